@@ -1,0 +1,34 @@
+// The category array and its tree: parents precede children once sorted.
+#pragma once
+#include "engine/items.h"
+
+extern category** categories;
+extern u16 categories_count;
+extern int cat_capacity;
+extern u16 cat_id_counter;
+extern int cats_sorted;
+extern unsigned char* cat_written;
+
+u16 get_cat_count();
+int is_valid_cat_index(int index);
+int is_root_cat(int index);
+category* get_cat(int index);
+int cat_index_by_id(u16 id);
+u16 cat_id_by_index(int index);
+int cat_name_exists(const char* name, int parent);
+int cat_in_set(const int* set, int index);
+int find_or_add_cat(const char* name, int parent);
+void create_root_cat();
+void swap_cats(int i, int j);
+void sort_cats();
+int delete_cat_by_id(u16 id);
+int delete_cat(int index);
+int make_cat_root(int index);
+int make_cat_root_by_id(u16 id);
+int make_cat_child(int parent, int child);
+int make_cat_child_by_id(u16 parent_id, u16 child_id);
+int merge_same_named_cat(int index);
+void free_categories();
+void clear_cat_written_flags();
+
+void categories_reset();

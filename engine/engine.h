@@ -1,0 +1,4 @@
+// Returns every piece of process-wide engine state to its start, for tests.
+#pragma once
+
+void engine_reset();

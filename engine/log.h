@@ -1,0 +1,15 @@
+// The engine's logger and allocator: every engine message goes through
+// log_error, every engine record through xmalloc/xcalloc.
+#pragma once
+#include <cstddef>
+
+#define CORE_VERSION "1.5.3"
+
+// Appends "<time> 1.5.3 <message>" to error.log of the open folder and repeats
+// the message on standard error; with no folder open, standard error only.
+void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// malloc that retries once after a second and ends the process when that fails too.
+void* xmalloc(size_t size);
+void* xcalloc(size_t count, size_t size);
+char* xstrdup(const char* text);

@@ -1,0 +1,21 @@
+// The open folder's path and the helpers that build file names from it.
+#pragma once
+#include <ctime>
+
+// The open database folder, always ending in '/'; empty while none is open.
+extern char path_to_data_dir[256];
+// Set while a database folder is open; the logger writes to its error.log then.
+extern int database_open;
+
+char* data_dir_path(const char* name);
+int file_exists(const char* path);
+time_t data_file_mtime(const char* name);
+void make_dirs(const char* path);
+int create_dirs_for_fname(const char* path);
+char* getPathFromFname(const char* path);
+char* constructAbsPath(const char* prefix, const char* relative);
+
+// Joins folder and a name that came from outside (server, imported file).
+// Returns null, and logs, when the name is empty, absolute, holds a ".."
+// component, or would otherwise land outside the folder. Backslashes count as '/'.
+char* safe_join(const char* folder, const char* name);

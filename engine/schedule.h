@@ -1,0 +1,32 @@
+// Day numbers, the ring of recently shown items, the review selection and
+// the choice of the next item to review or to learn.
+#pragma once
+#include "engine/items.h"
+
+#define RECENT_ELEMS 14
+
+extern int new_day_hour;
+extern int new_day_minute;
+extern elem* recent_elems[RECENT_ELEMS];
+extern int recent_pos;
+extern elem** selected_elems;
+extern int selected_count;
+
+u16 day_number(time_t t);
+void set_new_day_time(int hour, int minute);
+void get_new_day_time(int* hour, int* minute);
+int anything_due();
+int count_due_within(int n, const int* set);
+elem* push_recent_elem(elem* e);
+void select_elems(const int* set);
+void remove_from_selection(elem* e);
+int get_selection_count();
+elem* choose_random_selected();
+elem* choose_next_elem(const int* set, int ahead);
+elem* choose_elem(const int* set, int ahead, int mix);
+// Five ints per category (see make_cat_stats) then -1; the caller frees it.
+int* make_cat_stats();
+elem_queue* choose_elq(const int* set, int random);
+int random_below(int n);
+
+void schedule_reset();

@@ -1,0 +1,16 @@
+#include "engine/clock.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+TEST(Clock, FrozenTimeAndSeedRepeat) {
+    vd_set_now(1700000000);
+    EXPECT_EQ(vd_now(), 1700000000);
+    vd_set_now(0);
+    EXPECT_NEAR((double)vd_now(), (double)time(nullptr), 2.0);
+
+    vd_seed_random(42);
+    int a = rand(), b = rand();
+    vd_seed_random(42);
+    EXPECT_EQ(rand(), a);
+    EXPECT_EQ(rand(), b);
+}
