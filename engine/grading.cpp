@@ -93,7 +93,6 @@ u16 grade_elem(elem* e, u16 grade) {
     e->ivl = n;
     e->gr = grade;
     reinsert_elem(e);
-    mark_db_modified();
     return n;
 }
 
