@@ -1,48 +1,40 @@
-// Hand-over of loaded options to the learning engine and the server client,
-// and the values taken back from them for saving. The grade multipliers and
-// the server's address and credentials are held here until the grading module
-// and the server client take them over.
+// Hand-over of loaded options to the learning engine (new-day time, grade
+// multipliers) and the server client (address, credentials), and the values
+// taken back from them for saving.
 #include "framework/option_handover.h"
+#include "engine/ann.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
-#include <cstring>
-
-namespace {
-int gradePercents[6] = {40, 60, 80, 90, 100, 125};
-FXString serverAddress;
-FXString serverLogin;
-FXString serverPassword;
-}  // namespace
+#include "netclient/connection.h"
 
 void handOverNewDayTime(int hour, int minute) {
   set_new_day_time(hour, minute);
 }
 
 void handOverGradePercents(int percents[6]) {
-  memcpy(gradePercents, percents, sizeof gradePercents);
+  set_grade_multipliers(percents);
 }
 
 void currentGradePercents(int percents[6]) {
-  memcpy(percents, gradePercents, sizeof gradePercents);
+  get_grade_multipliers(percents);
 }
 
 void handOverServerAddress(const char* address) {
-  serverAddress = FXString(address).left(15);
+  set_server_ip(address);
 }
 
 FXString currentServerAddress() {
-  return serverAddress;
+  return get_server_ip();
 }
 
 void handOverCredentials(const char* login, const char* password) {
-  serverLogin = FXString(login).left(63);
-  serverPassword = FXString(password).left(15);
+  set_net_credentials(login, password);
 }
 
 bool currentCredentials(FXString& login, FXString& password) {
-  if (serverLogin.empty() || serverPassword.empty()) return false;
-  login = serverLogin;
-  password = serverPassword;
+  if (net_credentials_missing()) return false;
+  login = get_net_login();
+  password = get_net_password();
   return true;
 }
 

@@ -115,8 +115,7 @@ TEST_F(SoundTest, NoticeWithoutPlayerComesOnce) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
   std::string sound = tmp + "/here.wav";
   writeFile(sound, "RIFF");
-  settingsFile = nullptr;
-  myApp app;
+  myApp app;  // started with a settings file, as with "-s"
   int argc = 1;
   char name[] = "tessavoran";
   char* argv[] = {name, nullptr};
@@ -129,4 +128,5 @@ TEST_F(SoundTest, NoticeWithoutPlayerComesOnce) {
   app.playSound(sound.c_str());
   EXPECT_EQ(answerer.answered, 1);
   app.removeTimeout(&answerer, BoxAnswerer::ID_POLL);
+  EXPECT_FALSE(FXStat::exists((home + "/.foxrc").c_str()));
 }
