@@ -5,6 +5,6 @@
 int interfaceLanguage = 0;
 
 const char* langText(const char* english, const char* polish) {
-  if (interfaceLanguage == 0) interfaceLanguage = 1;
-  return interfaceLanguage == 2 ? polish : english;
+    if (interfaceLanguage == 0) interfaceLanguage = 1;
+    return interfaceLanguage == 2 ? polish : english;
 }

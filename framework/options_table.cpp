@@ -10,19 +10,19 @@ const char* const N = "Network";
 const char* const G = "Grades Padding";
 
 OptionSpec intOpt(const char* section, const char* key, int myApp::*m, int def, SaveRule rule = SAVE_DEFAULT) {
-  return {section, key, OPT_INT, rule, m, nullptr, nullptr, nullptr, (FXuint)def, nullptr};
+    return {section, key, OPT_INT, rule, m, nullptr, nullptr, nullptr, (FXuint)def, nullptr};
 }
 OptionSpec flagOpt(const char* section, const char* key, bool myApp::*m, bool def, SaveRule rule = SAVE_DEFAULT) {
-  return {section, key, OPT_FLAG, rule, nullptr, m, nullptr, nullptr, def, nullptr};
+    return {section, key, OPT_FLAG, rule, nullptr, m, nullptr, nullptr, def, nullptr};
 }
 OptionSpec boolOpt(const char* section, const char* key, bool myApp::*m, bool def) {
-  return {section, key, OPT_BOOL, SAVE_DEFAULT, nullptr, m, nullptr, nullptr, def, nullptr};
+    return {section, key, OPT_BOOL, SAVE_DEFAULT, nullptr, m, nullptr, nullptr, def, nullptr};
 }
 OptionSpec colorOpt(const char* key, FXColor myApp::*m, FXColor def) {
-  return {S, key, OPT_COLOR, SAVE_DEFAULT, nullptr, nullptr, m, nullptr, def, nullptr};
+    return {S, key, OPT_COLOR, SAVE_DEFAULT, nullptr, nullptr, m, nullptr, def, nullptr};
 }
 OptionSpec textOpt(const char* key, FXString myApp::*m, const char* def) {
-  return {S, key, OPT_STRING, SAVE_DEFAULT, nullptr, nullptr, nullptr, m, 0, def};
+    return {S, key, OPT_STRING, SAVE_DEFAULT, nullptr, nullptr, nullptr, m, 0, def};
 }
 
 }  // namespace
@@ -117,61 +117,87 @@ const OptionSpec optionTable[] = {
 const int optionCount = sizeof(optionTable) / sizeof(optionTable[0]);
 
 static FXString textDefault(const OptionSpec& o) {
-  return o.textDefault ? FXString(o.textDefault) : FXSystem::getHomeDirectory();
+    return o.textDefault ? FXString(o.textDefault) : FXSystem::getHomeDirectory();
 }
 
 void loadTableOptions(myApp& app, FXSettings& store) {
-  for (int i = 0; i < optionCount; i++) {
-    const OptionSpec& o = optionTable[i];
-    switch (o.kind) {
-      case OPT_INT: app.*o.intMember = store.readIntEntry(o.section, o.key, (FXint)o.numberDefault); break;
-      case OPT_FLAG: app.*o.boolMember = store.readIntEntry(o.section, o.key, (FXint)o.numberDefault) != 0; break;
-      case OPT_BOOL: app.*o.boolMember = store.readBoolEntry(o.section, o.key, o.numberDefault != 0); break;
-      case OPT_COLOR: app.*o.colorMember = store.readColorEntry(o.section, o.key, o.numberDefault); break;
-      case OPT_STRING: app.*o.stringMember = store.readStringEntry(o.section, o.key, textDefault(o).text()); break;
+    for (int i = 0; i < optionCount; i++) {
+        const OptionSpec& o = optionTable[i];
+        switch (o.kind) {
+            case OPT_INT:
+                app.*o.intMember = store.readIntEntry(o.section, o.key, (FXint)o.numberDefault);
+                break;
+            case OPT_FLAG:
+                app.*o.boolMember = store.readIntEntry(o.section, o.key, (FXint)o.numberDefault) != 0;
+                break;
+            case OPT_BOOL:
+                app.*o.boolMember = store.readBoolEntry(o.section, o.key, o.numberDefault != 0);
+                break;
+            case OPT_COLOR:
+                app.*o.colorMember = store.readColorEntry(o.section, o.key, o.numberDefault);
+                break;
+            case OPT_STRING:
+                app.*o.stringMember = store.readStringEntry(o.section, o.key, textDefault(o).text());
+                break;
+        }
     }
-  }
 }
 
 static bool equalsDefault(const myApp& app, const OptionSpec& o) {
-  switch (o.kind) {
-    case OPT_INT: return app.*o.intMember == (FXint)o.numberDefault;
-    case OPT_FLAG:
-    case OPT_BOOL: return app.*o.boolMember == (o.numberDefault != 0);
-    case OPT_COLOR: return app.*o.colorMember == o.numberDefault;
-    case OPT_STRING: return app.*o.stringMember == textDefault(o);
-  }
-  return false;
+    switch (o.kind) {
+        case OPT_INT:
+            return app.*o.intMember == (FXint)o.numberDefault;
+        case OPT_FLAG:
+        case OPT_BOOL:
+            return app.*o.boolMember == (o.numberDefault != 0);
+        case OPT_COLOR:
+            return app.*o.colorMember == o.numberDefault;
+        case OPT_STRING:
+            return app.*o.stringMember == textDefault(o);
+    }
+    return false;
 }
 
 static void write(const myApp& app, const OptionSpec& o, FXSettings& store) {
-  switch (o.kind) {
-    case OPT_INT: store.writeIntEntry(o.section, o.key, app.*o.intMember); break;
-    case OPT_FLAG: store.writeIntEntry(o.section, o.key, app.*o.boolMember ? 1 : 0); break;
-    case OPT_BOOL: store.writeBoolEntry(o.section, o.key, app.*o.boolMember); break;
-    case OPT_COLOR: store.writeColorEntry(o.section, o.key, app.*o.colorMember); break;
-    case OPT_STRING: store.writeStringEntry(o.section, o.key, (app.*o.stringMember).text()); break;
-  }
+    switch (o.kind) {
+        case OPT_INT:
+            store.writeIntEntry(o.section, o.key, app.*o.intMember);
+            break;
+        case OPT_FLAG:
+            store.writeIntEntry(o.section, o.key, app.*o.boolMember ? 1 : 0);
+            break;
+        case OPT_BOOL:
+            store.writeBoolEntry(o.section, o.key, app.*o.boolMember);
+            break;
+        case OPT_COLOR:
+            store.writeColorEntry(o.section, o.key, app.*o.colorMember);
+            break;
+        case OPT_STRING:
+            store.writeStringEntry(o.section, o.key, (app.*o.stringMember).text());
+            break;
+    }
 }
 
 void saveTableOptions(myApp& app, FXSettings& store) {
-  bool geometryKnown = !app.maximized && app.width >= 1 && app.height >= 1;
-  for (int i = 0; i < optionCount; i++) {
-    const OptionSpec& o = optionTable[i];
-    switch (o.rule) {
-      case SAVE_DEFAULT:
-        if (equalsDefault(app, o))
-          store.deleteEntry(o.section, o.key);
-        else
-          write(app, o, store);
-        break;
-      case SAVE_ALWAYS: write(app, o, store); break;
-      case SAVE_GEOMETRY:
-        if (geometryKnown) write(app, o, store);
-        break;
-      case SAVE_ZERO_WHEN_OFF:
-        if (!(app.*o.boolMember)) write(app, o, store);
-        break;
+    bool geometryKnown = !app.maximized && app.width >= 1 && app.height >= 1;
+    for (int i = 0; i < optionCount; i++) {
+        const OptionSpec& o = optionTable[i];
+        switch (o.rule) {
+            case SAVE_DEFAULT:
+                if (equalsDefault(app, o))
+                    store.deleteEntry(o.section, o.key);
+                else
+                    write(app, o, store);
+                break;
+            case SAVE_ALWAYS:
+                write(app, o, store);
+                break;
+            case SAVE_GEOMETRY:
+                if (geometryKnown) write(app, o, store);
+                break;
+            case SAVE_ZERO_WHEN_OFF:
+                if (!(app.*o.boolMember)) write(app, o, store);
+                break;
+        }
     }
-  }
 }

@@ -60,7 +60,7 @@ const char* const englishQuotes[] = {
 
 template <unsigned N>
 constexpr unsigned count(const char* const (&)[N]) {
-  return N;
+    return N;
 }
 
 static_assert(count(polishQuotes) == 9, "nine Polish quotations");
@@ -69,11 +69,11 @@ static_assert(count(englishQuotes) == 31, "thirty-one English quotations");
 }  // namespace
 
 const char* getQuote(unsigned index) {
-  if (interfaceLanguage == 2) return index < count(polishQuotes) ? polishQuotes[index] : nullptr;
-  return index < count(englishQuotes) ? englishQuotes[index] : nullptr;
+    if (interfaceLanguage == 2) return index < count(polishQuotes) ? polishQuotes[index] : nullptr;
+    return index < count(englishQuotes) ? englishQuotes[index] : nullptr;
 }
 
 const char* getRandomQuote() {
-  unsigned entries = interfaceLanguage == 2 ? count(polishQuotes) : count(englishQuotes);
-  return getQuote((unsigned)((unsigned long long)vd_now() % entries));
+    unsigned entries = interfaceLanguage == 2 ? count(polishQuotes) : count(englishQuotes);
+    return getQuote((unsigned)((unsigned long long)vd_now() % entries));
 }

@@ -11,47 +11,47 @@ const char* const defaultKeyShortCuts =
     "262192,53,52,51,50,49,48";
 
 static void* codeKey(FXuint code) {
-  return (void*)(FXuval)code;
+    return (void*)(FXuval)code;
 }
 
 keyShortCuts::keyShortCuts() {
-  for (FXuint& c : codes) c = 0;
+    for (FXuint& c : codes) c = 0;
 }
 
 void keyShortCuts::setShortCut(int slot, FXuint code) {
-  if (slot < 0 || slot >= SHORTCUT_SLOTS) return;
-  FXuint previous = codes[slot];
-  codes[slot] = code;
-  if (code == 0) {
-    if (previous) hash.remove(codeKey(previous));
-    return;
-  }
-  for (int other = 0; other < SHORTCUT_SLOTS; other++)
-    if (other != slot && codes[other] == code) {
-      codes[other] = 0;
-      break;
+    if (slot < 0 || slot >= SHORTCUT_SLOTS) return;
+    FXuint previous = codes[slot];
+    codes[slot] = code;
+    if (code == 0) {
+        if (previous) hash.remove(codeKey(previous));
+        return;
     }
-  if (previous && previous != code) hash.remove(codeKey(previous));
-  hash.replace(codeKey(code), (void*)(FXival)(slot + 1));
+    for (int other = 0; other < SHORTCUT_SLOTS; other++)
+        if (other != slot && codes[other] == code) {
+            codes[other] = 0;
+            break;
+        }
+    if (previous && previous != code) hash.remove(codeKey(previous));
+    hash.replace(codeKey(code), (void*)(FXival)(slot + 1));
 }
 
 int keyShortCuts::find(FXuint code) const {
-  if (code == 0) return 0;
-  return (int)(FXival)hash.find(codeKey(code));
+    if (code == 0) return 0;
+    return (int)(FXival)hash.find(codeKey(code));
 }
 
 FXString keyShortCuts::toText() const {
-  FXString text;
-  text.format("%u", codes[SHORTCUT_SLOTS - 1]);
-  for (int slot = SHORTCUT_SLOTS - 2; slot >= 0; slot--) {
-    text += ',';
-    text += FXStringVal(codes[slot]);
-  }
-  return text;
+    FXString text;
+    text.format("%u", codes[SHORTCUT_SLOTS - 1]);
+    for (int slot = SHORTCUT_SLOTS - 2; slot >= 0; slot--) {
+        text += ',';
+        text += FXStringVal(codes[slot]);
+    }
+    return text;
 }
 
 void keyShortCuts::fromText(const char* text) {
-  if (!text || !strchr(text, ',')) return;
-  std::vector<int> numbers = numbersFromEnd(text);
-  for (size_t i = 0; i < numbers.size() && i < SHORTCUT_SLOTS; i++) setShortCut((int)i, (FXuint)numbers[i]);
+    if (!text || !strchr(text, ',')) return;
+    std::vector<int> numbers = numbersFromEnd(text);
+    for (size_t i = 0; i < numbers.size() && i < SHORTCUT_SLOTS; i++) setShortCut((int)i, (FXuint)numbers[i]);
 }

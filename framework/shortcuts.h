@@ -8,20 +8,20 @@
 
 class keyShortCuts {
 public:
-  keyShortCuts();
-  // Binds code to slot (0 removes the slot's shortcut); a slot above 61 is
-  // ignored, and another slot holding the same code loses it.
-  void setShortCut(int slot, FXuint code);
-  // The slot holding code plus 1, or 0 when no slot holds it.
-  int find(FXuint code) const;
-  // Text form: the 62 codes joined by ",", slot 61 first and slot 0 last.
-  FXString toText() const;
-  // Applies a text form: the last number goes to slot 0, the one before to
-  // slot 1 and so on; a text without a comma sets nothing.
-  void fromText(const char* text);
+    keyShortCuts();
+    // Binds code to slot (0 removes the slot's shortcut); a slot above 61 is
+    // ignored, and another slot holding the same code loses it.
+    void setShortCut(int slot, FXuint code);
+    // The slot holding code plus 1, or 0 when no slot holds it.
+    int find(FXuint code) const;
+    // Text form: the 62 codes joined by ",", slot 61 first and slot 0 last.
+    FXString toText() const;
+    // Applies a text form: the last number goes to slot 0, the one before to
+    // slot 1 and so on; a text without a comma sets nothing.
+    void fromText(const char* text);
 
-  FXuint codes[SHORTCUT_SLOTS];
-  FXHash hash;  // code -> slot + 1; code 0 is never a key
+    FXuint codes[SHORTCUT_SLOTS];
+    FXHash hash;  // code -> slot + 1; code 0 is never a key
 };
 
 // The stored default: slots 52 down to 0.

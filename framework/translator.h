@@ -6,13 +6,13 @@
 #include <FXTranslator.h>
 
 class tnTr : public FXTranslator {
-  FXDECLARE(tnTr)
+    FXDECLARE(tnTr)
 protected:
-  tnTr() {}
+    tnTr() {}
 
 public:
-  explicit tnTr(FXApp* app) : FXTranslator(app) {}
-  // The Polish text of message when the language is 2 and one is known, else
-  // message itself; context and hint are not looked at.
-  virtual const FXchar* tr(const FXchar* context, const FXchar* message, const FXchar* hint = NULL) const;
+    explicit tnTr(FXApp* app) : FXTranslator(app) {}
+    // The Polish text of message when the language is 2 and one is known, else
+    // message itself; context and hint are not looked at.
+    virtual const FXchar* tr(const FXchar* context, const FXchar* message, const FXchar* hint = NULL) const;
 };
