@@ -29,7 +29,7 @@ const char* const englishQuotes[] = {
     "\"Practice is the best of all instructors.\" - Publilius Syrus",
     "\"The mind does not require filling like a bottle, but rather, like wood, it only requires kindling.\" - "
     "Plutarch",
-    "\"Memory is the treasury and guardian of all things.\" - Cicero",
+    "\"What shall I say of memory, the treasury of all things?\" - Cicero",
     "\"Study without a liking for it spoils the memory, and it retains nothing it takes in.\" - Leonardo da Vinci",
     "\"Nothing fixes a thing so intensely in the memory as the wish to forget it.\" - Michel de Montaigne",
     "\"Reading maketh a full man; conference a ready man; and writing an exact man.\" - Francis Bacon",
