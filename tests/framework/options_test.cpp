@@ -483,7 +483,13 @@ TEST_F(OptionsTest, SettingsFileKeepsTheUserRegistryOutOfPlay) {
 TEST_F(OptionsTest, WithoutSettingsFileTheUserRegistryIsUsed) {
     settingsFile = nullptr;
     std::string registry = home + "/.foxrc/Tessavoran";
-    ASSERT_EQ(mkdir((home + "/.foxrc").c_str(), 0755), 0);
+    struct stat st;
+    // A first save makes the registry folder, for its owner only.
+    ASSERT_TRUE(reload().saveSettings());
+    ASSERT_EQ(stat((home + "/.foxrc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_TRUE(FXStat::exists(registry.c_str()));
+
     writeFile(registry, "[SETTINGS]\ntitle=from registry\n");
     chmod(registry.c_str(), 0644);
     myApp& a = reload();
@@ -495,7 +501,6 @@ TEST_F(OptionsTest, WithoutSettingsFileTheUserRegistryIsUsed) {
     s.parseFile(registry.c_str(), true);
     EXPECT_STREQ(s.readStringEntry("SETTINGS", "title", ""), "changed");
     EXPECT_STREQ(s.readStringEntry("Network", "password", ""), "secret");
-    struct stat st;
     ASSERT_EQ(stat(registry.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_FALSE(FXStat::exists(settingsPath.c_str()));
