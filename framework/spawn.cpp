@@ -1,0 +1,65 @@
+// Detached start of external programs (sound players, viewers). A double fork
+// leaves the program to init, so no child is left to reap; a close-on-exec
+// pipe carries a failed exec's errno back, so the caller still learns whether
+// the program could be started.
+#include "framework/spawn.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool spawnDetached(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    pid_t child = fork();
+    if (child < 0) {
+        int reason = errno;
+        close(report[0]);
+        close(report[1]);
+        errno = reason;
+        return false;
+    }
+    if (child == 0) {
+        pid_t program = fork();
+        if (program == 0) {
+            int null = open("/dev/null", O_RDONLY);
+            if (null >= 0) dup2(null, 0);
+            // Descriptors of this process (database lock, sockets) stay here.
+            if (report[1] > 3) close_range(3, report[1] - 1, 0);
+            close_range(report[1] + 1, ~0U, 0);
+            execvp(argv[0], argv.data());
+            int reason = errno;
+            ssize_t ignored = write(report[1], &reason, sizeof reason);
+            (void)ignored;
+            _exit(127);
+        }
+        if (program < 0) {
+            int reason = errno;
+            ssize_t ignored = write(report[1], &reason, sizeof reason);
+            (void)ignored;
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int reason = 0;
+    ssize_t got;
+    while ((got = read(report[0], &reason, sizeof reason)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got == (ssize_t)sizeof reason) {
+        errno = reason;
+        return false;
+    }
+    return true;
+}

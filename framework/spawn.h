@@ -1,0 +1,11 @@
+// Starting an external program in the background without a shell: the
+// arguments reach the program exactly as given, whatever characters they hold.
+#pragma once
+#include <string>
+#include <vector>
+
+// Starts args[0] (looked up on PATH when it has no '/') with the arguments
+// args; returns at once without waiting for the program, which is never left
+// behind as a child of this process. False, with errno set, when the program
+// could not be started.
+bool spawnDetached(const std::vector<std::string>& args);
