@@ -2,10 +2,14 @@
 // image viewer found on PATH, or the file itself when it is executable.
 #include "framework/opener.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "framework/spawn.h"
 
@@ -44,6 +48,33 @@ bool isExecutableFile(const FXString& path) {
     return stat(path.text(), &st) == 0 && S_ISREG(st.st_mode) && access(path.text(), X_OK) == 0;
 }
 
+// The first executable file of that name in the folders of PATH, or empty.
+FXString findInPath(const char* program) {
+    const char* path = getenv("PATH");
+    if (!path) return FXString();
+    for (const char* dir = path;;) {
+        const char* end = strchr(dir, ':');
+        size_t len = end ? size_t(end - dir) : strlen(dir);
+        // An empty entry would mean the current folder; a viewer is never
+        // picked up from wherever the process happens to stand.
+        if (len > 0) {
+            FXString candidate(dir, FXint(len));
+            if (dir[len - 1] != '/') candidate.append('/');
+            candidate.append(program);
+            if (isExecutableFile(candidate)) return candidate;
+        }
+        if (!end) break;
+        dir = end + 1;
+    }
+    return FXString();
+}
+
+bool start(const FXString& program, const FXString& argument) {
+    std::vector<std::string> args{program.text()};
+    if (!argument.empty()) args.emplace_back(argument.text());
+    return spawnDetached(args);
+}
+
 }  // namespace
 
 bool openExternally(const FXString& target) {
@@ -55,12 +86,11 @@ bool openExternally(const FXString& target) {
         for (; *viewers; viewers++) {
             FXString program = findInPath(*viewers);
             if (program.empty()) continue;
-            const char* argv[] = {program.text(), t.text(), nullptr};
-            return spawnDetached(program.text(), argv);
+            return start(program, t);
         }
         return false;
     }
     if (!isExecutableFile(t)) return false;
-    const char* argv[] = {t.text(), nullptr};
-    return spawnDetached(t.text(), argv);
+    // A name without '/' would be looked up on PATH; this is the file itself.
+    return start(t.contains('/') ? t : "./" + t, FXString());
 }

@@ -1,13 +1,11 @@
-// Starting an outside program in the background without a shell: the
-// arguments reach it exactly as given, and a program that cannot be started
-// is reported, not taken for a success.
+// Starting an external program in the background without a shell: the
+// arguments reach the program exactly as given, whatever characters they hold.
 #pragma once
-#include <fx.h>
+#include <string>
+#include <vector>
 
-// The first executable regular file named program in the folders of PATH, or
-// empty when there is none.
-FXString findInPath(const char* program);
-// Runs program with argv (ended by null; argv[0] included), detached from
-// this process, its standard streams on /dev/null. True once the program is
-// running; false when it could not be started.
-bool spawnDetached(const char* program, const char* const* argv);
+// Starts args[0] (looked up on PATH when it has no '/') with the arguments
+// args; returns at once without waiting for the program, which is never left
+// behind as a child of this process. False, with errno set, when the program
+// could not be started.
+bool spawnDetached(const std::vector<std::string>& args);

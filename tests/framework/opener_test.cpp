@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "framework/spawn.h"
 #include "temp_dir.h"
 
 namespace {
@@ -102,15 +101,22 @@ TEST_F(Opener, RunsAnExecutableFileItself) {
     EXPECT_EQ(recorded(), "tool\n");
 }
 
-TEST(Spawn, FindsOnlyExecutableFilesOnPath) {
-    TempDir a, b;
-    a.write("prog", "", 0644);
-    b.write("prog", "#!/bin/sh\n", 0755);
-    setenv("PATH", (":" + a.path() + ":" + b.path()).c_str(), 1);
-    EXPECT_STREQ(findInPath("prog").text(), b.file("prog").c_str());
-    EXPECT_TRUE(findInPath("absent").empty());
+TEST_F(Opener, LooksOnlyAtExecutableFilesInNamedFolders) {
+    TempDir other;
+    other.write("evince", "", 0644);  // not executable: passed over
+    standIn("xpdf");
+    ASSERT_EQ(chdir(bin.path().c_str()), 0);
+    setenv("PATH", (":" + other.path() + ":" + bin.path()).c_str(), 1);
+    EXPECT_TRUE(openExternally("doc.pdf"));
+    EXPECT_EQ(recorded(), "xpdf\ndoc.pdf\n");
+
+    // The current folder holds a viewer, but only an empty entry names it.
+    remove(record.c_str());
+    setenv("PATH", (":" + other.path()).c_str(), 1);
+    EXPECT_FALSE(openExternally("doc.pdf"));
     unsetenv("PATH");
-    EXPECT_TRUE(findInPath("prog").empty());
+    EXPECT_FALSE(openExternally("doc.pdf"));
+    EXPECT_EQ(TempDir::read(record), "");
 }
 
 }  // namespace

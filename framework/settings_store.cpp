@@ -1,0 +1,81 @@
+// Reading and writing the options store file. The file holds the server
+// credentials, so it is created with mode 0600; it is written to a temporary
+// file beside it and renamed over the old one only after it reads back whole,
+// so a full disk never leaves a truncated options file behind.
+#include "framework/settings_store.h"
+#include "framework/app.h"
+#include "engine/log.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void fillOptionsStore(FXRegistry& store) {
+  if (settingsFile)
+    store.parseFile(settingsFile, true);
+  else
+    store.read();
+}
+
+FXString optionsStorePath(FXRegistry& store) {
+  if (settingsFile) return settingsFile;
+  FXString path = FXSystem::getHomeDirectory() + "/.foxrc/";
+  if (!store.getVendorKey().empty()) path += store.getVendorKey() + "/";
+  return path + store.getAppKey();
+}
+
+// The toolkit cuts very long values when it writes them; such a value counts
+// as read back when what came back is a beginning of it.
+static bool sameValue(const char* inMemory, const char* onDisk) {
+  if (!onDisk) return false;
+  if (strcmp(inMemory, onDisk) == 0) return true;
+  size_t written = strlen(onDisk);
+  return strlen(inMemory) > 1024 && written > 0 && strncmp(inMemory, onDisk, written) == 0;
+}
+
+static bool fileHoldsStore(FXSettings& store, const FXString& file) {
+  FXSettings check;
+  if (!check.parseFile(file, true)) return false;
+  for (FXint s = store.first(); s < store.size(); s = store.next(s)) {
+    FXStringDict* entries = store.data(s);
+    if (!entries) continue;
+    for (FXint e = entries->first(); e < entries->size(); e = entries->next(e)) {
+      if (!entries->mark(e)) continue;
+      const char* value = entries->data(e) ? entries->data(e) : "";
+      if (!sameValue(value, check.readStringEntry(store.key(s), entries->key(e), nullptr))) return false;
+    }
+  }
+  return true;
+}
+
+bool writeOptionsStore(FXRegistry& store) {
+  FXString path = optionsStorePath(store);
+  char resolved[PATH_MAX];
+  if (realpath(path.text(), resolved)) path = resolved;
+  FXString folder = FXPath::directory(path);
+  if (!settingsFile && !FXStat::exists(folder)) mkdir(folder.text(), 0700);
+
+  std::string temporary = std::string(path.text()) + ".XXXXXX";
+  int fd = mkstemp(&temporary[0]);
+  if (fd < 0) {
+    log_error("Cannot write the options to %s: %s\n", path.text(), strerror(errno));
+    return false;
+  }
+  close(fd);
+  if (!store.unparseFile(temporary.c_str()) || !fileHoldsStore(store, temporary.c_str())) {
+    unlink(temporary.c_str());
+    log_error("Cannot write the options to %s: the written file did not read back complete\n", path.text());
+    return false;
+  }
+  if (rename(temporary.c_str(), path.text()) != 0) {
+    int reason = errno;
+    unlink(temporary.c_str());
+    log_error("Cannot write the options to %s: %s\n", path.text(), strerror(reason));
+    return false;
+  }
+  store.setModified(false);
+  return true;
+}

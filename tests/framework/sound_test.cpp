@@ -1,0 +1,132 @@
+// Playing sounds through the external player: the path reaches the player as
+// one argument whatever it holds, the call does not wait for the player, and
+// without a player the notice comes once.
+#include "framework_fixture.h"
+#include "engine/log.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SoundTest : public FrameworkTest {
+protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    bin = tmp + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+    const char* path = getenv("PATH");
+    savedPath = path ? path : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    setenv("RECORD_DIR", tmp.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath.c_str(), 1);
+    FrameworkTest::TearDown();
+  }
+
+  // Waits up to five seconds for a file to appear.
+  static bool appears(const std::string& path) {
+    for (int i = 0; i < 500; i++) {
+      if (access(path.c_str(), F_OK) == 0) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+  std::string bin, savedPath;
+};
+
+}  // namespace
+
+TEST_F(SoundTest, PlayerGetsThePathAsOneArgumentAndRunsOnItsOwn) {
+  // The stand-in player records its arguments, then waits for the test's go.
+  writeFile(bin + "/standin-player",
+            "#!/bin/sh\n"
+            "printf '%s' \"$#\" > \"$RECORD_DIR/count\"\n"
+            "printf '%s' \"$1\" > \"$RECORD_DIR/argument\"\n"
+            "touch \"$RECORD_DIR/started\"\n"
+            "i=0; while [ ! -e \"$RECORD_DIR/go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+            "touch \"$RECORD_DIR/finished\"\n");
+  ASSERT_EQ(chmod((bin + "/standin-player").c_str(), 0755), 0);
+  std::string sound = tmp + "/a b\"c'd$(touch PWNED)`touch PWNED`;touch PWNED|&<>*?\\\n-x $HOME.wav";
+  writeFile(sound, "RIFF");
+
+  myApp app;
+  app.sound_app_path = "standin-player";
+  ASSERT_EQ(chdir(tmp.c_str()), 0);
+  app.playSound(sound.c_str());
+
+  // Back before the player ends, and no child of ours is left to reap.
+  ASSERT_TRUE(appears(tmp + "/started"));
+  EXPECT_NE(access((tmp + "/finished").c_str(), F_OK), 0);
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  writeFile(tmp + "/go", "");
+  ASSERT_TRUE(appears(tmp + "/finished"));
+
+  EXPECT_EQ(readFile(tmp + "/count"), "1");
+  EXPECT_EQ(readFile(tmp + "/argument"), sound);
+  EXPECT_NE(access((tmp + "/PWNED").c_str(), F_OK), 0);
+  EXPECT_FALSE(app.playSoundWarned);
+}
+
+TEST_F(SoundTest, MissingFileOrPlayerIsLogged) {
+  strcpy(path_to_data_dir, (tmp + "/").c_str());
+  database_open = 1;
+  myApp app;
+  app.sound_app_path = "no-such-player-anywhere";
+  std::string missing = tmp + "/gone.wav";
+  app.playSound(missing.c_str());
+  std::string present = tmp + "/here.wav";
+  writeFile(present, "RIFF");
+  app.playSound(present.c_str());
+  std::string log = readFile(tmp + "/error.log");
+  EXPECT_NE(log.find("playSound(" + missing + "): the file doesn't exist\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot start no-such-player-anywhere"), std::string::npos) << log;
+}
+
+namespace {
+
+// Answers every information box that opens and counts them.
+class BoxAnswerer : public FXObject {
+  FXDECLARE(BoxAnswerer)
+public:
+  enum { ID_POLL = 1 };
+  BoxAnswerer() {}
+  explicit BoxAnswerer(FXApp* a) : app(a) { app->addTimeout(this, ID_POLL, 10); }
+  long onPoll(FXObject*, FXSelector, void*) {
+    if (FXWindow* box = app->getModalWindow()) {
+      answered++;
+      box->handle(this, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+    }
+    app->addTimeout(this, ID_POLL, 10);
+    return 1;
+  }
+  FXApp* app = nullptr;
+  int answered = 0;
+};
+
+FXDEFMAP(BoxAnswerer) BoxAnswererMap[] = {FXMAPFUNC(SEL_TIMEOUT, BoxAnswerer::ID_POLL, BoxAnswerer::onPoll)};
+FXIMPLEMENT(BoxAnswerer, FXObject, BoxAnswererMap, ARRAYNUMBER(BoxAnswererMap))
+
+}  // namespace
+
+TEST_F(SoundTest, NoticeWithoutPlayerComesOnce) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  std::string sound = tmp + "/here.wav";
+  writeFile(sound, "RIFF");
+  settingsFile = nullptr;
+  myApp app;
+  int argc = 1;
+  char name[] = "tessavoran";
+  char* argv[] = {name, nullptr};
+  app.init(argc, argv);
+  app.create();
+  BoxAnswerer answerer(&app);
+  app.playSound(sound.c_str());
+  EXPECT_EQ(answerer.answered, 1);
+  EXPECT_TRUE(app.playSoundWarned);
+  app.playSound(sound.c_str());
+  EXPECT_EQ(answerer.answered, 1);
+  app.removeTimeout(&answerer, BoxAnswerer::ID_POLL);
+}
