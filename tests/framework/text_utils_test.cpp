@@ -143,3 +143,37 @@ TEST(IntList, CountsEntriesBeforeTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts built from pieces of tags, cut anywhere: neither function may read
+// or write outside its text and buffer, and the results keep their bounds.
+TEST(MarkupFragments, CutTagsStayWithinTheirBounds) {
+    const char* pieces[] = {"<", ">", "/", "<b>", "</b>", "<span style=", "\"color:#ff0000\"", "</span>", "<a href=",
+                            "</a>", "<img>", "</img>", "<snd>", "</snd>", "<exec>", "</exec>", "x", "\xC4\x85", "\n"};
+    srand(12345);
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        int n = rand() % 12;
+        for (int k = 0; k < n; k++) text += pieces[rand() % (sizeof pieces / sizeof *pieces)];
+        text.resize(text.size() - (text.empty() ? 0 : size_t(rand()) % (text.size() / 2 + 1)));
+
+        int dstSize = rand() % 24;
+        char* dst = static_cast<char*>(malloc(size_t(dstSize) + 1));
+        int count = plainCaption(dst, text.c_str(), dstSize);
+        EXPECT_LE(count, dstSize) << text;
+        EXPECT_LE(int(strlen(dst)), dstSize) << text;
+        EXPECT_EQ(strchr(dst, '\n'), nullptr) << text;
+        free(dst);
+
+        for (bool cut : {false, true}) {
+            // An exactly sized heap copy, so a read past the end is caught.
+            FXString s(text.c_str());
+            stripMarkup(s, cut);
+            EXPECT_LE(s.length(), int(text.size())) << text;
+            EXPECT_EQ(int(strlen(s.text())), s.length()) << text;
+        }
+    }
+}
+
+}  // namespace
