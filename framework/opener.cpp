@@ -72,7 +72,7 @@ FXString findInPath(const char* program) {
 bool start(const FXString& program, const FXString& argument) {
     std::vector<std::string> args{program.text()};
     if (!argument.empty()) args.emplace_back(argument.text());
-    return spawnDetached(args);
+    return spawnDetached(args, true);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool spawnDetached(const std::vector<std::string>& args) {
+bool spawnDetached(const std::vector<std::string>& args, bool silent) {
     if (args.empty()) {
         errno = EINVAL;
         return false;
@@ -30,8 +30,14 @@ bool spawnDetached(const std::vector<std::string>& args) {
     if (child == 0) {
         pid_t program = fork();
         if (program == 0) {
-            int null = open("/dev/null", O_RDONLY);
-            if (null >= 0) dup2(null, 0);
+            int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, 0);
+                if (silent) {
+                    dup2(null, 1);
+                    dup2(null, 2);
+                }
+            }
             // Descriptors of this process (database lock, sockets) stay here.
             if (report[1] > 3) close_range(3, report[1] - 1, 0);
             close_range(report[1] + 1, ~0U, 0);

@@ -7,5 +7,6 @@
 // Starts args[0] (looked up on PATH when it has no '/') with the arguments
 // args; returns at once without waiting for the program, which is never left
 // behind as a child of this process. False, with errno set, when the program
-// could not be started.
-bool spawnDetached(const std::vector<std::string>& args);
+// could not be started. With silent set, the program's output goes to
+// /dev/null instead of this process's terminal.
+bool spawnDetached(const std::vector<std::string>& args, bool silent = false);
