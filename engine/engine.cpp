@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
@@ -11,5 +12,6 @@ void engine_reset() {
     items_reset();
     categories_reset();
     paths_reset();
+    file_io_reset();
     vd_set_now(0);
 }
