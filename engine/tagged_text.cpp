@@ -304,6 +304,13 @@ int append_queue(const char* path, int category) {
     bool hard = false, soft = false;
     int state = 0, appended = 0;
     pending_item r;
+    // A group still open where its block ends (or the file does) would stick
+    // its last item to whatever comes next: that partner is dropped.
+    auto end_groups = [&] {
+        if (hard && last && last_hard_from_group) last->hstick = 0;
+        if (soft && last && last_soft_from_group) last->sstick = 0;
+        hard = soft = false;
+    };
     std::vector<char> buf(LINE_PIECE);
     bool first_line = true;
     int n;
@@ -318,7 +325,7 @@ int append_queue(const char* path, int category) {
             if (starts(line, "</category>")) {
                 if (blocks.empty()) log_error("WARNING: excessive </category> tag detected.\n");
                 else blocks.pop_back();
-                hard = soft = false;
+                end_groups();
             } else if (starts(line, "</hs>")) {
                 if (last && last->hstick && last_hard_from_group) last->hstick = 0;
                 hard = false;
@@ -333,7 +340,7 @@ int append_queue(const char* path, int category) {
                 if (!e) e = p + strcspn(p, "\r\n");
                 std::string name(p, e);
                 blocks.push_back(find_or_add_cat_checked(name.c_str(), blocks.empty() ? -1 : blocks.back()));
-                hard = soft = false;
+                end_groups();
             } else if (starts(line, "<hs>")) {
                 hard = true;
             } else if (starts(line, "<ss>")) {
@@ -404,6 +411,7 @@ int append_queue(const char* path, int category) {
         r = pending_item();
         state = 0;
     }
+    end_groups();
     if (state != 0) log_error("%s(), state=%d\n", "append_queue", state);
     free(r.question);
     close_read_stream(f, path);

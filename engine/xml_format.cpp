@@ -236,10 +236,6 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
             if (text_end != std::string::npos) break;
         }
         if (acc.size() >= MAX_TEXT) {
-            log_error("WARNING: Too long question (or answer) in the XML file (limit is %dB per question and %dB per "
-                      "answer); current position in the file: %ld, start position of offending tag: %ld, it will be "
-                      "truncated.\n",
-                      MAX_TEXT, MAX_TEXT, ftell(f), start_pos);
             text_end = acc.size();
             break;
         }
@@ -261,7 +257,13 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
         if (cdata_end != std::string::npos && cdata_end + 3 <= acc.size()) acc.erase(cdata_end, 3);
         acc.erase(0, open_len);
     }
-    if (acc.size() > MAX_TEXT) acc.resize(MAX_TEXT);
+    if (acc.size() > MAX_TEXT) {
+        log_error("WARNING: Too long question (or answer) in the XML file (limit is %dB per question and %dB per "
+                  "answer); current position in the file: %ld, start position of offending tag: %ld, it will be "
+                  "truncated.\n",
+                  MAX_TEXT, MAX_TEXT, ftell(f), start_pos);
+        acc.resize(MAX_TEXT);
+    }
     return xstrdup(acc.c_str());
 }
 

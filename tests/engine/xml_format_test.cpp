@@ -43,7 +43,7 @@ TEST_F(XmlFormatTest, WriterBytes) {
     EXPECT_EQ(file.substr(759, 26), "<!--\nTessavoran saves both");
     EXPECT_EQ(file.substr(759 + 304 - 2, 2), "\n\n");
     EXPECT_EQ(file.substr(759 + 304, 8), "LEGEND:\n");
-    EXPECT_EQ(file.substr(1617 - 7, 7), "-->\n\n\n");
+    EXPECT_EQ(file.substr(1617 - 6, 6), "-->\n\n\n");
     EXPECT_EQ(file.substr(1617),
               "<tessavoran core_version=\"12\" time_of_start=\"1600000000\">\n\n"
               "<category name=\"Lang\" qfntclr=\"#cc6633\" qimg=\"q.png\">\n\n"
@@ -98,8 +98,12 @@ TEST_F(XmlFormatTest, CoreVersions) {
         fresh();
         std::string log;
         EXPECT_EQ(load(doc(body, c.root_attrs), &log), c.result);
-        if (c.message) EXPECT_NE(log.find(c.message), std::string::npos) << log;
-        if (c.result == 0) EXPECT_EQ(time_of_start, 1600000000);
+        if (c.message) {
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(time_of_start, 1600000000);
+        }
         // The older form knows neither these tags nor lower-case texts.
         EXPECT_EQ(elem_count, c.result == 0 && !c.message ? 1 : 0);
     }
@@ -218,7 +222,9 @@ TEST_F(XmlFormatTest, DamagedFiles) {
         fresh();
         std::string log;
         EXPECT_EQ(load(c.text, &log), c.result);
-        if (c.message) EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        if (c.message) {
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        }
         if (c.result) {
             EXPECT_EQ(elem_list, nullptr);
             EXPECT_EQ(elem_count, 0);
