@@ -6,6 +6,7 @@
 #include "engine/bin_format.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -448,6 +449,7 @@ int vd_deinit(int fast) {
         }
         free_queue();
         remove_lockfile();
+        file_io_reset();
         free_categories();
     } else {
         remove_lockfile();

@@ -2,6 +2,7 @@
 // item file on open, saves that survive being killed at any moment, failed
 // saves that keep the folder open, and the fatal-signal handlers.
 #include "engine/ann.h"
+#include "engine/bin_format.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
@@ -9,6 +10,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/tagged_text.h"
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
@@ -413,6 +415,48 @@ TEST_F(DbFolder, TheNewerItemFileIsLoaded) {
     ASSERT_EQ(vd_deinit(1), 0);
     unlink(path("elements.xml").c_str());
     EXPECT_EXIT(vd_init(folder.c_str()), ::testing::ExitedWithCode(1), "FATAL ERROR: cannot read elements.bin");
+}
+
+// A save interrupted after both temporaries were complete and committed is
+// finished by the next open; one interrupted before that is ignored.
+TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 5, 3);
+    ASSERT_EQ(vd_deinit(0), 0);
+    auto write_temporaries = [&] {
+        return in_child([&] {
+            if (vd_init(folder.c_str()) != 0) return 1;
+            fill(2, 5, 3);
+            return write_queue_file(path("queue.tmp").c_str()) || save_bin(path("elements.tmp").c_str()) ? 1 : 0;
+        });
+    };
+    for (bool committed : {false, true}) {
+        ASSERT_EQ(write_temporaries(), 0);
+        if (committed) std::ofstream(path("save.commit"));
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        EXPECT_EQ(generation_of(5, 3), committed ? 2 : 1);
+        EXPECT_FALSE(exists("save.commit"));
+        ASSERT_EQ(vd_deinit(0), 0);
+    }
+
+    // A full save replaces a leftover temporary (with a warning), a quick
+    // save simply writes over it.
+    for (int bin_only : {0, 1}) {
+        std::ofstream(path("elements.tmp")) << "left over";
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        fill(3 + bin_only, 5, 3);
+        EXPECT_EQ(save_elements(bin_only), 0);
+        EXPECT_FALSE(exists("elements.tmp"));
+        ASSERT_EQ(vd_deinit(1), 0);
+    }
+    std::string log = read_file("error.log");
+    const std::string warning = "WARNING: elements.tmp already exists, deleting it.\n";
+    EXPECT_NE(log.find(warning), std::string::npos);
+    EXPECT_EQ(log.find(warning), log.rfind(warning));
+    // Each close saved what the quick save left out.
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(5, 3), 4);
+    EXPECT_EQ(vd_deinit(1), 0);
 }
 
 // The folder's state must survive the saving process being killed at any
