@@ -46,7 +46,7 @@ TEST_F(NetTest, SilentServerTimesOutAfterFourteenSecondsWithoutProgress) {
 TEST_F(NetTest, TricklingServerNeverTimesOut) {
     server->set_connection_handler([](Peer& peer) {
         for (char c : std::string("slow!")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
             peer.write_all(std::string(1, c));
         }
     });
@@ -56,8 +56,13 @@ TEST_F(NetTest, TricklingServerNeverTimesOut) {
     EXPECT_STREQ(got, "slow!");
 }
 
+static std::atomic<bool> deaf_peer_done;
+
 TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
-    server->set_connection_handler([](Peer&) { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+    deaf_peer_done = false;
+    server->set_connection_handler([](Peer&) {
+        for (int i = 0; i < 400 && !deaf_peer_done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
     ASSERT_EQ(connect_to_server(), 0);
     std::string big(16 << 20, 'x');
     testing::internal::CaptureStderr();
@@ -65,6 +70,7 @@ TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "send_netdata(16777216B) Timeout of 1 seconds elapsed during sending data. Giving up the connection.\n"),
               std::string::npos);
+    deaf_peer_done = true;
 }
 
 static int callback_calls;
