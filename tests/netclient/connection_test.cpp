@@ -1,6 +1,7 @@
 // The connection layer against loopback peers: time limits (one at full
 // length), abort from the idle callback, refused and hanging connects, the
 // stale cached address, dead connections, descriptor 0 and the idle jobs.
+#include "engine/dbfolder.h"
 #include "netclient/login.h"
 #include "netclient/online.h"
 #include "net_fixture.h"
@@ -218,4 +219,18 @@ TEST_F(NetTest, IdleJobsRunOneAtATimeInOrderBeforeTheCallback) {
     EXPECT_EQ(vd_net_get_my_rating(1), 0);
     EXPECT_EQ(job_log.substr(0, 2), "AC");
     EXPECT_EQ(pending_build_id_index + pending_scan_media, 0);
+}
+
+TEST_F(NetTest, ReleasingTheDatabaseFolderClosesTheConnection) {
+    char folder[] = "/tmp/tessavoran-net-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    vd_init(folder);
+    ASSERT_EQ(connect_to_server(), 0);
+    ASSERT_EQ(ensure_server_login(), 0);
+    vd_deinit(0);
+    EXPECT_EQ(server_socket, 0);
+    EXPECT_EQ(server_logged_in, 0);
+    EXPECT_TRUE(server->wait_connections_closed(1, 5000));
+    std::string cmd = std::string("rm -rf ") + folder;
+    EXPECT_EQ(system(cmd.c_str()), 0);
 }
