@@ -46,21 +46,24 @@ TEST_F(NetTest, SilentServerTimesOutAfterFourteenSecondsWithoutProgress) {
 
 TEST_F(NetTest, TricklingServerNeverTimesOut) {
     server->set_connection_handler([](Peer& peer) {
-        for (char c : std::string("slow!")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        for (char c : std::string("slow")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             peer.write_all(std::string(1, c));
         }
     });
     ASSERT_EQ(connect_to_server(), 0);
-    char got[6] = {0};
-    EXPECT_EQ(read_netdata(server_socket, got, 5), 5) << "each byte resets the one-second limit";
-    EXPECT_STREQ(got, "slow!");
+    char got[5] = {0};
+    auto start = Clock::now();
+    EXPECT_EQ(read_netdata(server_socket, got, 4), 4) << "each byte resets the two-second limit";
+    EXPECT_STREQ(got, "slow");
+    EXPECT_GT(seconds_since(start), 5.0);
 }
 
 static std::atomic<bool> deaf_peer_done;
 
 TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
     deaf_peer_done = false;
+    set_net_time_limits(1, 200, 500);
     server->set_connection_handler([](Peer&) {
         for (int i = 0; i < 400 && !deaf_peer_done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     });
