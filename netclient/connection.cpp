@@ -1,6 +1,8 @@
 // The shared server connection and the byte-exact timed transfers under every
 // request: non-blocking sockets polled with select, idle work between polls.
 #include "netclient/connection.h"
+#include "engine/ann.h"
+#include "engine/dbfolder.h"
 #include "engine/log.h"
 #include <arpa/inet.h>
 #include <cerrno>
@@ -30,7 +32,9 @@ static int address_port;
 static int no_progress_limit = 14;
 static int wait_step_limit_ms = 5000;
 static int connect_limit_ms = 3500;
-static void (*idle_jobs[NET_JOB_COUNT])();
+// The user-case cleaning belongs to the network below us; the other jobs are
+// installed by the synchronisation modules.
+static void (*idle_jobs[NET_JOB_COUNT])() = {nullptr, nullptr, nullptr, is_it_bad_ucase};
 
 static void copy_cut(char* to, const char* from, size_t size) {
     size_t n = from ? strnlen(from, size - 1) : 0;
@@ -238,6 +242,13 @@ void close_server_connection() {
     server_logged_in = 0;
 }
 
+// Makes the socket the shared connection; releasing the database folder closes it.
+static void adopt_server_socket(int socket) {
+    server_socket = socket;
+    server_logged_in = 0;
+    vd_close_server_hook = close_server_connection;
+}
+
 // A host entry for the cached dotted address, built without a name look-up.
 static hostent* cached_host() {
     static in_addr address;
@@ -281,6 +292,7 @@ int connect_to_server() {
         server_socket = 0;
         return -3;
     }
+    adopt_server_socket(server_socket);
     return 0;
 }
 
@@ -290,8 +302,7 @@ int plain_connect() {
     if (!host) return -1;
     int s = tcp_connect(host, server_port(), 0);
     if (s < 0) return -3;
-    server_socket = s;
-    server_logged_in = 0;
+    adopt_server_socket(s);
     return 0;
 }
 
