@@ -42,7 +42,16 @@ int within_edit_distance(const uint32_t* a, int n, const uint32_t* b, int m, int
 
     const int width = 2 * k + 1;
     const int over = k + 1;  // any value above k is as good as infinity here
-    std::vector<int> prev(width, over), cur(width, over);
+    // Small limits, the usual case, need no allocation.
+    int small[2 * 33];
+    std::vector<int> large;
+    int* prev = small;
+    if (width > 33) {
+        large.resize(2 * (size_t)width);
+        prev = large.data();
+    }
+    int* cur = prev + width;
+    std::fill(prev, prev + width, over);
     // Row 0: cell j sits at band index j + k.
     for (int j = 0; j <= std::min(k, m); j++) prev[j + k] = j;
 
