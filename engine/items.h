@@ -53,6 +53,9 @@ typedef int* cat_set;
 
 extern elem* elem_list;
 extern elem_queue* queue_list;
+// Readers that link records themselves raise these as they do.
+extern int elem_count;
+extern int elq_count;
 extern u32 elq_next_id;
 extern elem* insert_cursor;
 extern time_t db_modified_time;

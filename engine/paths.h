@@ -1,5 +1,6 @@
 // The open folder's path and the helpers that build file names from it.
 #pragma once
+#include <cstddef>
 #include <ctime>
 
 // The open database folder, always ending in '/'; empty while none is open.
@@ -19,3 +20,8 @@ char* constructAbsPath(const char* prefix, const char* relative);
 // Returns null, and logs, when the name is empty, absolute, holds a ".."
 // component, or would otherwise land outside the folder. Backslashes count as '/'.
 char* safe_join(const char* folder, const char* name);
+// The same for a name of known length, as it arrives from the wire: a NUL
+// byte inside the name is refused too.
+char* safe_join_len(const char* folder, const char* name, size_t len);
+
+void paths_reset();

@@ -1,0 +1,342 @@
+// The category array: look-ups by index, id and name, set membership through
+// ancestors, and the tree operations (sort, delete a subtree, re-parent, merge).
+#include "engine/categories.h"
+#include "engine/log.h"
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+category** categories = nullptr;
+u16 categories_count = 0;
+int cat_capacity = 0;
+u16 cat_id_counter = 0;
+int cats_sorted = 0;
+unsigned char* cat_written = nullptr;
+
+#define MAX_CAT_NAME 127
+#define MAX_CATS 65535
+
+u16 get_cat_count() { return categories_count; }
+int is_valid_cat_index(int index) { return index >= 0 && index < categories_count; }
+int is_root_cat(int index) { return is_valid_cat_index(index) && categories[index]->parent == index; }
+category* get_cat(int index) { return is_valid_cat_index(index) ? categories[index] : nullptr; }
+
+int cat_index_by_id(u16 id) {
+    for (int i = categories_count - 1; i >= 0; i--)
+        if (categories[i]->id == id) return i;
+    return -1;
+}
+
+u16 cat_id_by_index(int index) { return is_valid_cat_index(index) ? categories[index]->id : 0; }
+
+int cat_name_exists(const char* name, int parent) {
+    for (int i = categories_count - 1; i >= 0; i--) {
+        if (strcmp(categories[i]->name, name) != 0) continue;
+        if (parent == -1 ? categories[i]->parent == i : categories[i]->parent == parent) return 1;
+    }
+    return 0;
+}
+
+int cat_in_set(const int* set, int index) {
+    if (!set) return 1;
+    if (!is_valid_cat_index(index)) return 0;
+    // The walk is bounded so that a damaged parent chain cannot hold it forever.
+    for (int steps = 0, cur = index; steps <= categories_count; steps++) {
+        for (const int* s = set; *s != -1; s++)
+            if (*s == cur) return 1;
+        int parent = categories[cur]->parent;
+        if (parent == cur || !is_valid_cat_index(parent)) break;
+        cur = parent;
+    }
+    return 0;
+}
+
+static void grow_if_full() {
+    if (categories_count < cat_capacity) return;
+    int capacity = cat_capacity + 64;
+    category** grown = (category**)realloc(categories, capacity * sizeof(category*));
+    if (!grown) {
+        log_error("FATAL ERROR: out of memory\n");
+        exit(1);
+    }
+    categories = grown;
+    cat_capacity = capacity;
+}
+
+static int append_cat(const char* name, int parent) {
+    grow_if_full();
+    category* c = (category*)xcalloc(1, sizeof(category));
+    c->name = xstrdup(name);
+    c->id = ++cat_id_counter;
+    int index = categories_count;
+    c->parent = (u16)(parent == -1 ? index : parent);
+    categories[index] = c;
+    categories_count++;
+    return index;
+}
+
+int find_or_add_cat(const char* name, int parent) {
+    if (!name || name[0] == '\0' || name[0] == '\n') return 0;
+    char clean[MAX_CAT_NAME + 1];
+    int n = 0;
+    for (; n < MAX_CAT_NAME && name[n] && name[n] != '\n'; n++) clean[n] = name[n] == '"' ? '\'' : name[n];
+    clean[n] = '\0';
+    for (int i = categories_count - 1; i >= 0; i--) {
+        if (strcmp(categories[i]->name, clean) != 0) continue;
+        if (parent == -1 ? categories[i]->parent == i : (categories[i]->parent == parent && i != parent)) return i;
+    }
+    if (categories_count >= MAX_CATS) {
+        log_error("Too many categories, cannot add \"%s\".\n", clean);
+        return 0;
+    }
+    return append_cat(clean, parent);
+}
+
+void create_root_cat() {
+    if (categories_count != 0) return;
+    grow_if_full();
+    category* c = (category*)xcalloc(1, sizeof(category));
+    c->name = xstrdup("root");
+    categories[0] = c;
+    categories_count = 1;
+}
+
+// Exchanges two slots and the parent links that name them; records keep
+// their old numbers until the caller renumbers them.
+static void swap_slots(int i, int j) {
+    std::swap(categories[i], categories[j]);
+    for (int k = 0; k < categories_count; k++) {
+        u16& p = categories[k]->parent;
+        if (p == i)
+            p = (u16)j;
+        else if (p == j)
+            p = (u16)i;
+    }
+}
+
+// Gives every item and queued item the category number that new_index maps
+// its old one to.
+static void renumber_records(const std::vector<int>& new_index) {
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr < new_index.size()) e->ctgr = (u16)new_index[e->ctgr];
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr < new_index.size()) q->ctgr = (u16)new_index[q->ctgr];
+}
+
+void swap_cats(int i, int j) {
+    if (!is_valid_cat_index(i) || !is_valid_cat_index(j) || i == j) return;
+    swap_slots(i, j);
+    std::vector<int> new_index(categories_count);
+    for (int k = 0; k < categories_count; k++) new_index[k] = k;
+    new_index[i] = j;
+    new_index[j] = i;
+    renumber_records(new_index);
+    cats_sorted = 0;
+    mark_db_modified();
+}
+
+void sort_cats() {
+    if (cats_sorted) return;
+    // Swapping slots alone and renumbering the records once at the end keeps
+    // the cost apart from the number of items.
+    std::vector<int> old_at(categories_count);
+    for (int k = 0; k < categories_count; k++) old_at[k] = k;
+    bool swapped = false;
+    for (;;) {
+        int found = -1;
+        for (int k = categories_count - 1; k >= 0; k--)
+            if (categories[k]->parent > k) {
+                found = k;
+                break;
+            }
+        if (found < 0) break;
+        int parent = categories[found]->parent;
+        swap_slots(found, parent);
+        std::swap(old_at[found], old_at[parent]);
+        swapped = true;
+    }
+    if (swapped) {
+        std::vector<int> new_index(categories_count);
+        for (int k = 0; k < categories_count; k++) new_index[old_at[k]] = k;
+        renumber_records(new_index);
+        mark_db_modified();
+    }
+    cats_sorted = 1;
+}
+
+static void free_cat(category* c) {
+    free(c->name);
+    free(c->qimg);
+    free(c->aimg);
+    free(c->qfont);
+    free(c->afont);
+    free(c);
+}
+
+namespace {
+struct Doomed {
+    const std::vector<char>* in_subtree;
+};
+bool elem_in_doomed(const elem* e, void* ctx) {
+    auto* d = static_cast<Doomed*>(ctx);
+    return e->ctgr < d->in_subtree->size() && (*d->in_subtree)[e->ctgr];
+}
+bool elq_in_doomed(const elem_queue* q, void* ctx) {
+    auto* d = static_cast<Doomed*>(ctx);
+    return q->ctgr < d->in_subtree->size() && (*d->in_subtree)[q->ctgr];
+}
+}  // namespace
+
+int delete_cat(int index) {
+    if (!is_valid_cat_index(index)) return 0;
+    int count = categories_count;
+    // 0 unknown, 1 inside the subtree, 2 outside; each chain is walked once.
+    std::vector<char> state(count, 0);
+    state[index] = 1;
+    std::vector<int> chain;
+    for (int k = 0; k < count; k++) {
+        int cur = k;
+        chain.clear();
+        while (state[cur] == 0 && (int)chain.size() <= count) {
+            chain.push_back(cur);
+            int parent = categories[cur]->parent;
+            if (parent == cur || parent >= count) {
+                state[cur] = 2;
+                break;
+            }
+            cur = parent;
+        }
+        char verdict = state[cur] ? state[cur] : 2;
+        for (int c : chain) state[c] = verdict;
+    }
+    std::vector<char> in_subtree(count);
+    for (int k = 0; k < count; k++) in_subtree[k] = state[k] == 1;
+
+    int own = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr == index) own++;
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr == index) own++;
+    Doomed doomed{&in_subtree};
+    delete_elems_if(elem_in_doomed, &doomed);
+    delete_elqs_if(elq_in_doomed, &doomed);
+
+    std::vector<int> new_index(count, 0);
+    int kept = 0;
+    for (int k = 0; k < count; k++) {
+        if (in_subtree[k]) {
+            free_cat(categories[k]);
+        } else {
+            new_index[k] = kept;
+            categories[kept++] = categories[k];
+        }
+    }
+    categories_count = (u16)kept;
+    for (int k = 0; k < kept; k++) {
+        u16& p = categories[k]->parent;
+        if (p < count) p = (u16)new_index[p];
+    }
+    renumber_records(new_index);
+    if (categories_count == 0) create_root_cat();
+    cats_sorted = 0;
+    mark_db_modified();
+    return own;
+}
+
+int delete_cat_by_id(u16 id) {
+    int index = cat_index_by_id(id);
+    return index < 0 ? 0 : delete_cat(index);
+}
+
+int merge_same_named_cat(int index) {
+    if (!is_valid_cat_index(index)) return -1;
+    int parent = categories[index]->parent;
+    bool root = parent == index;
+    for (int j = categories_count - 1; j >= 0; j--) {
+        if (j == index || strcmp(categories[j]->name, categories[index]->name) != 0) continue;
+        if (!((root && categories[j]->parent == j) || categories[j]->parent == parent)) continue;
+        for (int k = 0; k < categories_count; k++)
+            if (k != index && categories[k]->parent == index) categories[k]->parent = (u16)j;
+        for (elem* e = elem_list; e; e = e->next)
+            if (e->ctgr == index) e->ctgr = (u16)j;
+        for (elem_queue* q = queue_list; q; q = q->next)
+            if (q->ctgr == index) q->ctgr = (u16)j;
+        delete_cat(index);
+        return j;
+    }
+    return -1;
+}
+
+int make_cat_root(int index) {
+    if (!is_valid_cat_index(index)) return -1;
+    categories[index]->parent = (u16)index;
+    cats_sorted = 0;
+    mark_db_modified();
+    return merge_same_named_cat(index);
+}
+
+int make_cat_root_by_id(u16 id) {
+    int index = cat_index_by_id(id);
+    return index < 0 ? -1 : make_cat_root(index);
+}
+
+static int refuse_move(int parent, int child) {
+    const char* c = categories[child]->name;
+    const char* p = categories[parent]->name;
+    log_error("Illegal operation. trying to make %s child of %s, but %s is already a parent for %s\n", c, p, c, p);
+    return -1;
+}
+
+int make_cat_child(int parent, int child) {
+    if (!is_valid_cat_index(parent) || !is_valid_cat_index(child)) return -1;
+    // A category dropped onto itself would otherwise silently become a root.
+    if (parent == child) return refuse_move(parent, child);
+    int b = parent;
+    for (int steps = 0; steps <= categories_count; steps++) {
+        int a = categories[b]->parent;
+        if (a == child) return refuse_move(parent, child);
+        if (a == b) break;
+        b = a;
+    }
+    categories[child]->parent = (u16)parent;
+    cats_sorted = 0;
+    mark_db_modified();
+    return merge_same_named_cat(child);
+}
+
+int make_cat_child_by_id(u16 parent_id, u16 child_id) {
+    int parent = cat_index_by_id(parent_id);
+    if (parent < 0) {
+        log_error("make_cat_child_by_id(), cannot find parentCat\n");
+        return -1;
+    }
+    int child = cat_index_by_id(child_id);
+    if (child < 0) {
+        log_error("make_cat_child_by_id(), cannot find cat\n");
+        return -1;
+    }
+    return make_cat_child(parent, child);
+}
+
+void free_categories() {
+    for (int k = 0; k < categories_count; k++) free_cat(categories[k]);
+    free(categories);
+    categories = nullptr;
+    categories_count = 0;
+    cat_capacity = 0;
+    free(cat_written);
+    cat_written = nullptr;
+}
+
+void clear_cat_written_flags() {
+    free(cat_written);
+    cat_written = (unsigned char*)xcalloc(categories_count ? categories_count : 1, 1);
+}
+
+void categories_reset() {
+    free_categories();
+    cat_id_counter = 0;
+    cats_sorted = 0;
+    create_root_cat();
+}

@@ -1,0 +1,454 @@
+// The learning items and the queue: the two lists, their look-ups, ordered
+// insertion, movement between them, deletion (single and in one pass) and
+// duplicate removal.
+#include "engine/items.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/schedule.h"
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+elem* elem_list = nullptr;
+elem_queue* queue_list = nullptr;
+int elem_count = 0;
+int elq_count = 0;
+u32 elq_next_id = 1;
+elem* insert_cursor = nullptr;
+time_t db_modified_time = 0;
+time_t db_saved_time = 0;
+time_t time_of_start = 0;
+
+// Index beside the queue so that refusing a duplicate and appending at the
+// tail stay constant-time while a queue of any size is loaded. It is trusted
+// only while the queue's head and count are what it last saw; windows that
+// edit queued texts in place call mark_db_modified, which drops it.
+namespace {
+struct QueueIndex {
+    bool valid = false;
+    elem_queue* head = nullptr;
+    int count = 0;
+    elem_queue* tail = nullptr;
+    std::unordered_multimap<size_t, elem_queue*> by_key;
+};
+QueueIndex qindex;
+
+size_t queue_key(u16 ctgr, const char* q, const char* a) {
+    std::hash<std::string_view> h;
+    size_t k = h(q) * 31 + h(a);
+    return k * 65599 + ctgr;
+}
+
+void queue_index_drop() {
+    qindex.valid = false;
+    qindex.by_key.clear();
+    qindex.tail = nullptr;
+}
+
+// Drops the index when the queue was changed behind its back (a reader that
+// links records itself and raises the count).
+void queue_index_check() {
+    if (qindex.valid && (qindex.head != queue_list || qindex.count != elq_count ||
+                         (qindex.tail && qindex.tail->next)))
+        queue_index_drop();
+}
+
+QueueIndex& queue_index() {
+    queue_index_check();
+    if (qindex.valid) return qindex;
+    int n = 0;
+    for (elem_queue* q = queue_list; q; q = q->next) {
+        qindex.by_key.emplace(queue_key(q->ctgr, q->q, q->a), q);
+        qindex.tail = q;
+        n++;
+    }
+    elq_count = n;
+    qindex.head = queue_list;
+    qindex.count = n;
+    qindex.valid = true;
+    return qindex;
+}
+
+void queue_index_forget(elem_queue* rec) {
+    if (!qindex.valid) return;
+    auto range = qindex.by_key.equal_range(queue_key(rec->ctgr, rec->q, rec->a));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == rec) {
+            qindex.by_key.erase(it);
+            return;
+        }
+    queue_index_drop();
+}
+
+void queue_index_settle() {
+    qindex.head = queue_list;
+    qindex.count = elq_count;
+}
+
+void note_change() { db_modified_time = vd_now(); }
+
+void free_elem(elem* e) {
+    free(e->q);
+    free(e->a);
+    free(e);
+}
+
+void free_elq(elem_queue* q) {
+    free(q->q);
+    free(q->a);
+    free(q);
+}
+
+bool ctgr_matches(u16 ctgr, int wanted) { return wanted == -1 || ctgr == wanted; }
+}  // namespace
+
+elem* next_elem(elem* e) { return e ? e->next : elem_list; }
+elem_queue* next_elq(elem_queue* q) { return q ? q->next : queue_list; }
+int get_elem_count() { return elem_count; }
+int get_elq_count() { return elq_count; }
+int get_total_count() { return elem_count + elq_count; }
+
+time_t mark_db_modified() {
+    queue_index_drop();
+    note_change();
+    return db_modified_time;
+}
+
+time_t get_db_modified_time() { return db_modified_time; }
+
+elem* find_elem_by_id(u32 id) {
+    if (id == 0) return nullptr;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->id == id) return e;
+    return nullptr;
+}
+
+elem_queue* find_elq_by_id(u32 id) {
+    if (id == 0) return nullptr;
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->id == id) return q;
+    return nullptr;
+}
+
+int find_by_id(u32 id, elem** e, elem_queue** q) {
+    elem* found = find_elem_by_id(id);
+    if (found) {
+        if (e) *e = found;
+        return 1;
+    }
+    elem_queue* fq = find_elq_by_id(id);
+    if (e) *e = nullptr;
+    if (q) *q = fq;
+    return fq ? 2 : 0;
+}
+
+elem* find_elem_by_qa(const char* q, const char* a, int ctgr) {
+    for (elem* e = elem_list; e; e = e->next)
+        if (ctgr_matches(e->ctgr, ctgr) && !strcmp(e->q, q) && !strcmp(e->a, a)) return e;
+    return nullptr;
+}
+
+elem* find_elem_by_q(const char* q, int ctgr) {
+    for (elem* e = elem_list; e; e = e->next)
+        if (ctgr_matches(e->ctgr, ctgr) && !strcmp(e->q, q)) return e;
+    return nullptr;
+}
+
+elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) {
+    for (elem_queue* r = queue_list; r; r = r->next)
+        if (ctgr_matches(r->ctgr, ctgr) && !strcmp(r->q, q) && !strcmp(r->a, a)) return r;
+    return nullptr;
+}
+
+elem_queue* find_elq_by_q(const char* q, int ctgr) {
+    for (elem_queue* r = queue_list; r; r = r->next)
+        if (ctgr_matches(r->ctgr, ctgr) && !strcmp(r->q, q)) return r;
+    return nullptr;
+}
+
+char* strdup_max(const char* text, int limit) {
+    if (!text) text = "";
+    size_t n = strnlen(text, limit > 0 ? (size_t)limit - 1 : 0);
+    char* p = (char*)xmalloc(n + 1);
+    memcpy(p, text, n);
+    p[n] = '\0';
+    return p;
+}
+
+elem_queue* append_elq(elem_queue* rec) {
+    QueueIndex& ix = queue_index();
+    auto range = ix.by_key.equal_range(queue_key(rec->ctgr, rec->q, rec->a));
+    for (auto it = range.first; it != range.second; ++it) {
+        const elem_queue* o = it->second;
+        if (o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a)) return nullptr;
+    }
+    rec->next = nullptr;
+    if (ix.tail)
+        ix.tail->next = rec;
+    else
+        queue_list = rec;
+    ix.tail = rec;
+    ix.by_key.emplace(queue_key(rec->ctgr, rec->q, rec->a), rec);
+    rec->id = elq_next_id++;
+    elq_count++;
+    queue_index_settle();
+    note_change();
+    return rec;
+}
+
+elem_queue* new_elq(const char* q, const char* a, int ctgr) {
+    elem_queue* rec = (elem_queue*)xcalloc(1, sizeof(elem_queue));
+    rec->q = strdup_max(q, MAX_TEXT_CREATE);
+    rec->a = strdup_max(a, MAX_TEXT_CREATE);
+    rec->ctgr = (u16)ctgr;
+    if (append_elq(rec)) return rec;
+    free_elq(rec);
+    return nullptr;
+}
+
+elem* unlink_elem(elem* e) {
+    note_change();
+    elem** link = &elem_list;
+    while (*link && *link != e) link = &(*link)->next;
+    if (!*link) return nullptr;
+    *link = e->next;
+    e->next = nullptr;
+    if (insert_cursor == e) insert_cursor = nullptr;
+    return e;
+}
+
+void insert_elem_sorted(elem* e) {
+    if (!e) {
+        insert_cursor = nullptr;
+        return;
+    }
+    if (!elem_list || e->tmtrpt < elem_list->tmtrpt) {
+        e->next = elem_list;
+        elem_list = e;
+        return;
+    }
+    elem* at = elem_list;
+    if (insert_cursor && insert_cursor != e && insert_cursor->tmtrpt <= e->tmtrpt) at = insert_cursor;
+    while (at->next && at->next->tmtrpt <= e->tmtrpt) at = at->next;
+    e->next = at->next;
+    at->next = e;
+    insert_cursor = e;
+}
+
+void reinsert_elem(elem* e) {
+    unlink_elem(e);
+    insert_elem_sorted(e);
+}
+
+void restore_elem_schedule(elem* e, const elem* saved) {
+    e->tmtrpt = saved->tmtrpt;
+    e->stmtrpt = saved->stmtrpt;
+    e->livl = saved->livl;
+    e->rllivl = saved->rllivl;
+    e->ivl = saved->ivl;
+    e->rp = saved->rp;
+    e->gr = saved->gr;
+    reinsert_elem(e);
+}
+
+elem* delete_elem(elem* e) {
+    for (int i = 0; i < selected_count; i++)
+        if (selected_elems[i] == e) {
+            selected_elems[i] = selected_elems[--selected_count];
+            break;
+        }
+    for (elem*& slot : recent_elems)
+        if (slot == e) slot = nullptr;
+    elem* following = e->next;
+    if (unlink_elem(e)) elem_count--;
+    free_elem(e);
+    insert_cursor = nullptr;
+    return following;
+}
+
+elem_queue* delete_elq(elem_queue* rec) {
+    note_change();
+    queue_index_check();
+    elem_queue* prev = nullptr;
+    elem_queue** link = &queue_list;
+    while (*link && *link != rec) {
+        prev = *link;
+        link = &(*link)->next;
+    }
+    elem_queue* following = rec->next;
+    if (*link) {
+        *link = following;
+        elq_count--;
+        queue_index_forget(rec);
+        if (qindex.valid && qindex.tail == rec) qindex.tail = prev;
+        queue_index_settle();
+    }
+    free_elq(rec);
+    return following;
+}
+
+int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
+    std::unordered_set<const elem*> doomed;
+    elem** link = &elem_list;
+    std::vector<elem*> unlinked;
+    while (*link) {
+        elem* e = *link;
+        if (pred(e, ctx)) {
+            *link = e->next;
+            doomed.insert(e);
+            unlinked.push_back(e);
+        } else {
+            link = &e->next;
+        }
+    }
+    if (unlinked.empty()) return 0;
+    int kept = 0;
+    for (int i = 0; i < selected_count; i++)
+        if (!doomed.count(selected_elems[i])) selected_elems[kept++] = selected_elems[i];
+    selected_count = kept;
+    for (elem*& slot : recent_elems)
+        if (slot && doomed.count(slot)) slot = nullptr;
+    for (elem* e : unlinked) free_elem(e);
+    elem_count -= (int)unlinked.size();
+    insert_cursor = nullptr;
+    note_change();
+    return (int)unlinked.size();
+}
+
+int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
+    int deleted = 0;
+    elem_queue** link = &queue_list;
+    while (*link) {
+        elem_queue* r = *link;
+        if (pred(r, ctx)) {
+            *link = r->next;
+            free_elq(r);
+            deleted++;
+        } else {
+            link = &r->next;
+        }
+    }
+    if (deleted == 0) return 0;
+    elq_count -= deleted;
+    queue_index_drop();
+    note_change();
+    return deleted;
+}
+
+elem_queue* elem_to_queue(elem* e) {
+    u32 hstick = e->hstick, sstick = e->sstick;
+    elem_queue* rec = new_elq(e->q, e->a, e->ctgr);
+    delete_elem(e);
+    if (!rec) return nullptr;
+    rec->hstick = hstick;
+    rec->sstick = sstick;
+    return rec;
+}
+
+void swap_qa_in_cat(int ctgr) {
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr == ctgr) std::swap(e->q, e->a);
+    bool touched = false;
+    for (elem_queue* r = queue_list; r; r = r->next)
+        if (r->ctgr == ctgr) {
+            std::swap(r->q, r->a);
+            touched = true;
+        }
+    if (touched) queue_index_drop();
+}
+
+namespace {
+template <class T>
+int compare_texts(const T* x, const T* y, bool any_category) {
+    if (!any_category && x->ctgr != y->ctgr) return x->ctgr < y->ctgr ? -1 : 1;
+    int c = strcmp(x->q, y->q);
+    return c ? c : strcmp(x->a, y->a);
+}
+
+template <class T>
+int by_texts_any(const void* x, const void* y) {
+    return compare_texts(*(T* const*)x, *(T* const*)y, true);
+}
+
+template <class T>
+int by_category_and_texts(const void* x, const void* y) {
+    return compare_texts(*(T* const*)x, *(T* const*)y, false);
+}
+
+template <class T>
+std::vector<T*> sorted_records(T* head, bool any_category) {
+    std::vector<T*> all;
+    for (T* r = head; r; r = r->next) all.push_back(r);
+    qsort(all.data(), all.size(), sizeof(T*), any_category ? by_texts_any<T> : by_category_and_texts<T>);
+    return all;
+}
+
+template <class T>
+bool marked(const T* r, void* ctx) {
+    return static_cast<std::unordered_set<const T*>*>(ctx)->count(r) != 0;
+}
+}  // namespace
+
+int remove_elem_duplicates(int any_category) {
+    if (!(elem_list && elem_list->next)) return 0;
+    std::vector<elem*> all = sorted_records(elem_list, any_category != 0);
+    std::unordered_set<const elem*> doomed;
+    for (size_t i = all.size(); i-- > 1;) {
+        elem* earlier = all[i - 1];
+        elem* later = all[i];
+        if (compare_texts(earlier, later, any_category != 0) != 0) continue;
+        if (later->rp > earlier->rp) {
+            doomed.insert(earlier);
+            all[i - 1] = later;
+        } else {
+            doomed.insert(later);
+        }
+    }
+    if (doomed.empty()) return 0;
+    return delete_elems_if(marked<elem>, &doomed);
+}
+
+int remove_elq_duplicates(int any_category) {
+    if (!(queue_list && queue_list->next)) return 0;
+    std::vector<elem_queue*> all = sorted_records(queue_list, any_category != 0);
+    std::unordered_set<const elem_queue*> doomed;
+    for (size_t i = all.size(); i-- > 1;)
+        if (compare_texts(all[i - 1], all[i], any_category != 0) == 0) doomed.insert(all[i]);
+    if (doomed.empty()) return 0;
+    return delete_elqs_if(marked<elem_queue>, &doomed);
+}
+
+void erase_memory_after_ll() {
+    while (elem_list) {
+        elem* next = elem_list->next;
+        free_elem(elem_list);
+        elem_list = next;
+    }
+    elem_count = 0;
+    for (elem*& slot : recent_elems) slot = nullptr;
+    selected_count = 0;
+    insert_cursor = nullptr;
+}
+
+void free_queue() {
+    while (queue_list) {
+        elem_queue* next = queue_list->next;
+        free_elq(queue_list);
+        queue_list = next;
+    }
+    elq_count = 0;
+    queue_index_drop();
+}
+
+void items_reset() {
+    erase_memory_after_ll();
+    free_queue();
+    elq_next_id = 1;
+    db_modified_time = 0;
+    db_saved_time = 0;
+    time_of_start = 0;
+}

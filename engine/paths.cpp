@@ -1,0 +1,130 @@
+// The open folder's path and the helpers that build, check and create file
+// names; safe_join is the one gate for names that come from outside.
+#include "engine/paths.h"
+#include "engine/log.h"
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+char path_to_data_dir[256];
+int database_open = 0;
+
+char* data_dir_path(const char* name) {
+    std::string s = std::string(path_to_data_dir) + name;
+    return xstrdup(s.c_str());
+}
+
+int file_exists(const char* path) {
+    FILE* f = fopen(path, "r");
+    if (!f) return 0;
+    fclose(f);
+    return 1;
+}
+
+time_t data_file_mtime(const char* name) {
+    std::string s = std::string(path_to_data_dir) + name;
+    struct stat st;
+    if (stat(s.c_str(), &st) != 0) return 0;
+    return st.st_mtime;
+}
+
+void make_dirs(const char* path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    for (size_t i = 1; i <= p.size(); i++) {
+        if (i == p.size() || p[i] == '/') {
+            std::string part = p.substr(0, i);
+            struct stat st;
+            if (stat(part.c_str(), &st) != 0) mkdir(part.c_str(), 0777);
+        }
+    }
+}
+
+int create_dirs_for_fname(const char* path) {
+    const char* slash = strrchr(path, '/');
+    if (!slash) return 1;
+    std::string dir(path, slash - path + 1);
+    make_dirs(dir.c_str());
+    return 1;
+}
+
+char* getPathFromFname(const char* path) {
+    const char* slash = strrchr(path, '/');
+    if (!slash) {
+        log_error("getPathFromFname(%s), cannot find %s.\n", path, "/");
+        return nullptr;
+    }
+    std::string dir(path, slash - path + 1);
+    return xstrdup(dir.c_str());
+}
+
+char* constructAbsPath(const char* prefix, const char* relative) {
+    size_t n = strlen(prefix);
+    if (n == 0 || (prefix[n - 1] != '/' && prefix[n - 1] != '\\')) {
+        log_error("Error: constructAbsPath(): prefix(%s) doesn't end with path-separator(%c)\n", prefix, '/');
+        return nullptr;
+    }
+    std::string s = std::string(prefix) + relative;
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return xstrdup(s.c_str());
+}
+
+// Name checks that need no file system: empty, absolute or ".." components.
+static bool name_stays_inside(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return name.back() != '/';
+}
+
+// A symbolic link already in the folder may still lead the name elsewhere:
+// the deepest existing folder along the result must resolve inside.
+static bool resolves_inside(const std::string& folder, const std::string& joined) {
+    char real_folder[PATH_MAX];
+    if (!realpath(folder.c_str(), real_folder)) return true;  // nothing exists yet to lead astray
+    std::string dir = joined.substr(0, joined.rfind('/'));
+    char real_dir[PATH_MAX];
+    while (!realpath(dir.c_str(), real_dir)) {
+        size_t slash = dir.rfind('/');
+        if (slash == std::string::npos || slash == 0) return false;
+        dir.erase(slash);
+    }
+    size_t n = strlen(real_folder);
+    if (strncmp(real_dir, real_folder, n) != 0) return false;
+    return real_dir[n] == '\0' || real_dir[n] == '/' || (n > 0 && real_folder[n - 1] == '/');
+}
+
+char* safe_join_len(const char* folder, const char* name, size_t len) {
+    std::string n(name, len);
+    if (memchr(name, '\0', len)) {
+        log_error("Refused file name with a NUL byte in folder \"%s\".\n", folder);
+        return nullptr;
+    }
+    for (char& c : n)
+        if (c == '\\') c = '/';
+    std::string f = folder;
+    if (!f.empty() && f.back() != '/') f += '/';
+    std::string joined = f + n;
+    if (!name_stays_inside(n) || !resolves_inside(f, joined)) {
+        log_error("Refused file name \"%s\": it leads outside the folder \"%s\".\n", n.c_str(), folder);
+        return nullptr;
+    }
+    return xstrdup(joined.c_str());
+}
+
+char* safe_join(const char* folder, const char* name) { return safe_join_len(folder, name, strlen(name)); }
+
+void paths_reset() {
+    path_to_data_dir[0] = '\0';
+    database_open = 0;
+}

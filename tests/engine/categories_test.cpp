@@ -1,0 +1,190 @@
+// The category array and tree: names, set membership through ancestors,
+// sorting parents first, subtree deletion, re-parenting and merging.
+#include "engine_fixture.h"
+
+namespace {
+// Category names of the records, in list order, so that renumbering shows.
+std::vector<std::string> item_categories() {
+    std::vector<std::string> out;
+    for (elem* e = elem_list; e; e = e->next) out.push_back(categories[e->ctgr]->name);
+    return out;
+}
+
+// Checks that every parent stands before its children and that each
+// category's parent has the expected name ("" for a root).
+void expect_tree(const std::vector<std::pair<std::string, std::string>>& name_parent) {
+    ASSERT_EQ(get_cat_count(), name_parent.size());
+    for (int i = 0; i < get_cat_count(); i++) {
+        category* c = get_cat(i);
+        EXPECT_LE(c->parent, i) << c->name;
+        std::string parent = c->parent == i ? "" : categories[c->parent]->name;
+        bool listed = false;
+        for (auto& np : name_parent)
+            if (np.first == c->name && np.second == parent) listed = true;
+        EXPECT_TRUE(listed) << c->name << " under " << parent;
+    }
+}
+}  // namespace
+
+TEST_F(EngineTest, FindOrAddCleansNamesAndFindsThemAgain) {
+    int i = find_or_add_cat("a\"b", -1);
+    EXPECT_STREQ(get_cat(i)->name, "a'b");
+    EXPECT_EQ(find_or_add_cat("a\"b", -1), i);
+    EXPECT_EQ(find_or_add_cat("a'b\nrest", -1), i);
+    EXPECT_EQ(find_or_add_cat("", -1), 0);
+    EXPECT_EQ(find_or_add_cat("\nx", 3), 0);
+    int longest = find_or_add_cat(std::string(200, 'n').c_str(), -1);
+    EXPECT_EQ(strlen(get_cat(longest)->name), 127u);
+    EXPECT_EQ(get_cat_count(), 3);
+    EXPECT_NE(cat_id_by_index(i), cat_id_by_index(longest));
+    EXPECT_EQ(cat_index_by_id(cat_id_by_index(longest)), longest);
+}
+
+TEST_F(EngineTest, ARootDoesNotMatchItsOwnNameAsAChild) {
+    int p = find_or_add_cat("Spanish", -1);
+    int child = find_or_add_cat("Spanish", p);
+    EXPECT_NE(child, p);
+    EXPECT_EQ(get_cat(child)->parent, p);
+    EXPECT_EQ(find_or_add_cat("Spanish", p), child);
+    EXPECT_TRUE(cat_name_exists("Spanish", -1));
+    EXPECT_TRUE(cat_name_exists("Spanish", p));
+    EXPECT_FALSE(cat_name_exists("Verbs", p));
+}
+
+TEST_F(EngineTest, SetMembershipGoesThroughAncestors) {
+    int lang = find_or_add_cat("lang", -1);
+    int es = find_or_add_cat("es", lang);
+    int verbs = find_or_add_cat("verbs", es);
+    int other = find_or_add_cat("other", -1);
+    struct Case {
+        std::vector<int> set;
+        int index;
+        int in;
+    } cases[] = {
+        {{es, -1}, verbs, 1}, {{es, -1}, es, 1},    {{es, -1}, lang, 0}, {{lang, -1}, verbs, 1},
+        {{other, -1}, verbs, 0}, {{-1}, 0, 0},      {{verbs, -1}, es, 0}, {{other, es, -1}, verbs, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cat_in_set(c.set.data(), c.index), c.in) << c.index;
+    EXPECT_EQ(cat_in_set(nullptr, verbs), 1);
+}
+
+TEST_F(EngineTest, SortPutsParentsFirstAndKeepsRecordsInTheirCategories) {
+    int child = find_or_add_cat("child", -1);
+    int grandchild = find_or_add_cat("grandchild", -1);
+    int parent = find_or_add_cat("parent", -1);
+    get_cat(child)->parent = (u16)parent;
+    get_cat(grandchild)->parent = (u16)child;
+    add_elem("g", "", 1, 1, (u16)grandchild);
+    add_elem("c", "", 2, 2, (u16)child);
+    add_elem("p", "", 3, 3, (u16)parent);
+    new_elq("qg", "", grandchild);
+    cats_sorted = 0;
+    sort_cats();
+    EXPECT_EQ(cats_sorted, 1);
+    expect_tree({{"root", ""}, {"parent", ""}, {"child", "parent"}, {"grandchild", "child"}});
+    EXPECT_EQ(item_categories(), (std::vector<std::string>{"grandchild", "child", "parent"}));
+    EXPECT_STREQ(categories[queue_list->ctgr]->name, "grandchild");
+}
+
+TEST_F(EngineTest, SwapCatsRenumbersParentsAndRecords) {
+    int a = find_or_add_cat("a", -1);
+    int b = find_or_add_cat("b", a);
+    add_elem("in a", "", 1, 1, (u16)a);
+    add_elem("in b", "", 1, 2, (u16)b);
+    swap_cats(a, b);
+    EXPECT_STREQ(get_cat(a)->name, "b");
+    EXPECT_EQ(get_cat(a)->parent, b);
+    EXPECT_EQ(get_cat(b)->parent, b);
+    EXPECT_EQ(item_categories(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(EngineTest, DeletingASubtreeCountsOnlyItsOwnRecords) {
+    int keep = find_or_add_cat("keep", -1);
+    int gone = find_or_add_cat("gone", -1);
+    int sub = find_or_add_cat("sub", gone);
+    int after = find_or_add_cat("after", -1);
+    int after_child = find_or_add_cat("after child", after);
+    for (int i = 0; i < 3; i++) add_elem(("s" + std::to_string(i)).c_str(), "", 1, 10 + i, (u16)sub);
+    add_elem("g1", "", 1, 20, (u16)gone);
+    add_elem("g2", "", 1, 21, (u16)gone);
+    new_elq("gq", "", gone);
+    add_elem("k", "", 1, 30, (u16)keep);
+    add_elem("ac", "", 1, 31, (u16)after_child);
+    new_elq("aq", "", after);
+    select_elems(nullptr);
+
+    EXPECT_EQ(delete_cat(gone), 3);
+    EXPECT_EQ(get_elem_count(), 2);
+    EXPECT_EQ(get_elq_count(), 1);
+    EXPECT_EQ(get_selection_count(), 2);
+    expect_tree({{"root", ""}, {"keep", ""}, {"after", ""}, {"after child", "after"}});
+    EXPECT_EQ(item_categories(), (std::vector<std::string>{"keep", "after child"}));
+    EXPECT_STREQ(categories[queue_list->ctgr]->name, "after");
+    EXPECT_EQ(delete_cat_by_id(9999), 0);
+}
+
+TEST_F(EngineTest, DeletingTheOnlyCategoryLeavesRoot) {
+    add_elem("x", "", 1, 1, 0);
+    EXPECT_EQ(delete_cat(0), 1);
+    ASSERT_EQ(get_cat_count(), 1);
+    EXPECT_STREQ(get_cat(0)->name, "root");
+    EXPECT_TRUE(is_root_cat(0));
+}
+
+TEST_F(EngineTest, AMoveUnderADescendantIsRefused) {
+    int top = find_or_add_cat("top", -1);
+    int mid = find_or_add_cat("mid", top);
+    int low = find_or_add_cat("low", mid);
+    for (auto move : {std::pair<int, int>{low, top}, {mid, top}, {low, mid}, {low, low}}) {
+        EXPECT_EQ(make_cat_child(move.first, move.second), -1);
+    }
+    expect_tree({{"root", ""}, {"top", ""}, {"mid", "top"}, {"low", "mid"}});
+}
+
+TEST_F(EngineTest, MovingOntoASameNamedSiblingMerges) {
+    int a = find_or_add_cat("A", -1);
+    int b = find_or_add_cat("B", -1);
+    int a_words = find_or_add_cat("words", a);
+    int b_words = find_or_add_cat("words", b);
+    find_or_add_cat("deep", b_words);
+    add_elem("from b", "", 1, 1, (u16)b_words);
+    add_elem("from a", "", 1, 2, (u16)a_words);
+    u16 absorbing_id = cat_id_by_index(a_words);
+
+    int result = make_cat_child_by_id(cat_id_by_index(a), cat_id_by_index(b_words));
+    EXPECT_EQ(result, a_words);
+    EXPECT_EQ(cat_index_by_id(absorbing_id), a_words);
+    expect_tree({{"root", ""}, {"A", ""}, {"B", ""}, {"words", "A"}, {"deep", "words"}});
+    EXPECT_EQ(item_categories(), (std::vector<std::string>{"words", "words"}));
+}
+
+TEST_F(EngineTest, MakingARootMergesWithASameNamedRoot) {
+    int a = find_or_add_cat("A", -1);
+    int x = find_or_add_cat("X", -1);
+    int inner = find_or_add_cat("X", a);
+    add_elem("inner", "", 1, 1, (u16)inner);
+    EXPECT_EQ(make_cat_root(inner), x);
+    expect_tree({{"root", ""}, {"A", ""}, {"X", ""}});
+    EXPECT_EQ(item_categories(), (std::vector<std::string>{"X"}));
+    EXPECT_EQ(make_cat_root_by_id(12345), -1);
+    int lone = find_or_add_cat("lone", a);
+    EXPECT_EQ(make_cat_root(lone), -1);
+    EXPECT_TRUE(is_root_cat(lone));
+}
+
+TEST_F(EngineTest, ByIdMovesReportMissingCategories) {
+    int a = find_or_add_cat("A", -1);
+    EXPECT_EQ(make_cat_child_by_id(999, cat_id_by_index(a)), -1);
+    EXPECT_EQ(make_cat_child_by_id(cat_id_by_index(a), 999), -1);
+}
+
+TEST_F(EngineTest, WrittenFlagsFollowTheCount) {
+    find_or_add_cat("A", -1);
+    clear_cat_written_flags();
+    ASSERT_NE(cat_written, nullptr);
+    EXPECT_EQ(cat_written[0], 0);
+    EXPECT_EQ(cat_written[1], 0);
+    free_categories();
+    EXPECT_EQ(get_cat_count(), 0);
+    EXPECT_EQ(get_cat(0), nullptr);
+}

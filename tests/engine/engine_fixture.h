@@ -1,0 +1,44 @@
+// Shared fixture for engine tests: a fresh engine per test and small builders
+// for items whose fields the test chooses.
+#pragma once
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/schedule.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine_reset(); }
+    void TearDown() override { engine_reset(); }
+
+    // An item linked in due order and counted, as the item loaders do.
+    static elem* add_elem(const char* q, const char* a, u16 tmtrpt, u32 id = 1000, u16 ctgr = 0, u16 rp = 0) {
+        elem* e = (elem*)xcalloc(1, sizeof(elem));
+        e->q = xstrdup(q);
+        e->a = xstrdup(a);
+        e->tmtrpt = e->stmtrpt = tmtrpt;
+        e->id = id;
+        e->ctgr = ctgr;
+        e->rp = rp;
+        insert_elem_sorted(e);
+        elem_count++;
+        return e;
+    }
+
+    static std::vector<std::string> questions() {
+        std::vector<std::string> out;
+        for (elem* e = next_elem(nullptr); e; e = next_elem(e)) out.push_back(e->q);
+        return out;
+    }
+
+    static std::vector<std::string> queued_questions() {
+        std::vector<std::string> out;
+        for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) out.push_back(q->q);
+        return out;
+    }
+};
