@@ -146,7 +146,7 @@ void sort_cats() {
     for (;;) {
         int found = -1;
         for (int k = categories_count - 1; k >= 0; k--)
-            if (categories[k]->parent > k) {
+            if (categories[k]->parent > k && categories[k]->parent < categories_count) {
                 found = k;
                 break;
             }
@@ -296,7 +296,7 @@ int make_cat_child(int parent, int child) {
     for (int steps = 0; steps <= categories_count; steps++) {
         int a = categories[b]->parent;
         if (a == child) return refuse_move(parent, child);
-        if (a == b) break;
+        if (a == b || !is_valid_cat_index(a)) break;
         b = a;
     }
     categories[child]->parent = (u16)parent;

@@ -3,6 +3,7 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/file_io.h"
 #include "engine/grading.h"
 #include "engine/items.h"
 #include "engine/paths.h"
@@ -17,5 +18,6 @@ void engine_reset() {
     items_reset();
     categories_reset();
     paths_reset();
+    file_io_reset();
     vd_set_now(0);
 }

@@ -1,0 +1,204 @@
+// The logger's two destinations and line format, and the path helpers,
+// including the checked join for names that come from outside.
+#include "engine/paths.h"
+#include "engine_fixture.h"
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/tessavoran-test-XXXXXX";
+        path_ = mkdtemp(tmpl);
+    }
+    ~TempDir() { system(("rm -rf '" + path_ + "'").c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Runs `body` with standard error sent to a file and returns what it wrote.
+template <class F>
+std::string capture_stderr(const TempDir& dir, F body) {
+    std::string file = dir.path() + "/stderr.txt";
+    fflush(stderr);
+    int saved = dup(2);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+    body();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return slurp(file);
+}
+
+bool is_dir(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class LogPathsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        vd_set_now(1700000000);  // 2023-11-14 22:13:20 UTC
+    }
+    void open_folder() {
+        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.path().c_str());
+        database_open = 1;
+    }
+    TempDir dir;
+};
+}  // namespace
+
+TEST_F(LogPathsTest, WithNoDatabaseTheLineGoesToStandardError) {
+    std::string err = capture_stderr(dir, [] { log_error("hello %d\n", 5); });
+    EXPECT_EQ(err, "2023-11-14 22:13:20 1.5.3 hello 5\n");
+}
+
+TEST_F(LogPathsTest, WithADatabaseTheLineGoesToTheFileAndBareToStandardError) {
+    open_folder();
+    std::string err = capture_stderr(dir, [] {
+        log_error("first %s\n", "one");
+        log_error("second\n");
+    });
+    EXPECT_EQ(err, "first one\nsecond\n");
+    EXPECT_EQ(slurp(dir.path() + "/error.log"),
+              "2023-11-14 22:13:20 1.5.3 first one\n2023-11-14 22:13:20 1.5.3 second\n");
+}
+
+TEST_F(LogPathsTest, AnUnwritableLogFallsBackToStandardError) {
+    open_folder();
+    ASSERT_EQ(mkdir((dir.path() + "/error.log").c_str(), 0755), 0);
+    std::string err = capture_stderr(dir, [] { log_error("lost?\n"); });
+    EXPECT_EQ(err, "2023-11-14 22:13:20 1.5.3 lost?\n");
+}
+
+TEST_F(LogPathsTest, ConstructAbsPathNeedsASeparatorAtTheEndOfThePrefix) {
+    struct Case {
+        const char *prefix, *name, *result;
+    } cases[] = {
+        {"/a/b/", "c\\d.png", "/a/b/c/d.png"},
+        {"C:\\data\\", "x.png", "C:/data/x.png"},
+        {"/a/b", "c.png", nullptr},
+        {"", "c.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string err = capture_stderr(dir, [&] {
+            char* p = constructAbsPath(c.prefix, c.name);
+            if (c.result)
+                EXPECT_STREQ(p, c.result);
+            else
+                EXPECT_EQ(p, nullptr);
+            free(p);
+        });
+        if (!c.result) {
+            EXPECT_NE(err.find(std::string("prefix(") + c.prefix + ") doesn't end with path-separator(/)"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(LogPathsTest, GetPathFromFnameKeepsTheFolderPart) {
+    char* p = getPathFromFname("/x/y/file.png");
+    EXPECT_STREQ(p, "/x/y/");
+    free(p);
+    std::string err = capture_stderr(dir, [] { EXPECT_EQ(getPathFromFname("file.png"), nullptr); });
+    EXPECT_NE(err.find("getPathFromFname(file.png), cannot find /.\n"), std::string::npos);
+}
+
+TEST_F(LogPathsTest, MakeDirsCreatesTheMissingFoldersOnly) {
+    std::string base = dir.path() + "/a";
+    ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+    std::ofstream(base + "/keep.txt") << "x";
+    make_dirs((base + "/b/c/").c_str());
+    EXPECT_TRUE(is_dir(base + "/b/c"));
+    EXPECT_EQ(slurp(base + "/keep.txt"), "x");
+    struct stat st;
+    stat(base.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(create_dirs_for_fname((dir.path() + "/m/n/file.txt").c_str()), 1);
+    EXPECT_TRUE(is_dir(dir.path() + "/m/n"));
+    EXPECT_FALSE(is_dir(dir.path() + "/m/n/file.txt"));
+    EXPECT_EQ(create_dirs_for_fname("plain.txt"), 1);
+}
+
+TEST_F(LogPathsTest, FolderFilesByName) {
+    open_folder();
+    char* p = data_dir_path("elements.bin");
+    EXPECT_EQ(std::string(p), dir.path() + "/elements.bin");
+    EXPECT_EQ(file_exists(p), 0);
+    EXPECT_EQ(data_file_mtime("elements.bin"), 0);
+    std::ofstream(p) << "data";
+    EXPECT_EQ(file_exists(p), 1);
+    struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+    utimensat(AT_FDCWD, p, times, 0);
+    EXPECT_EQ(data_file_mtime("elements.bin"), 1600000000);
+    free(p);
+}
+
+TEST_F(LogPathsTest, SafeJoinRefusesNamesThatLeaveTheFolder) {
+    ASSERT_EQ(mkdir((dir.path() + "/imgs").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/tmp", (dir.path() + "/imgs/out").c_str()), 0);
+    std::string folder = dir.path() + "/";
+    struct Case {
+        std::string name;
+        const char* joined;  // relative to the folder, or null when refused
+    } cases[] = {
+        {"a.png", "a.png"},
+        {"imgs/new/b.png", "imgs/new/b.png"},
+        {"imgs\\c.png", "imgs/c.png"},
+        {"x..y/..z", "x..y/..z"},
+        {"", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\etc\\passwd", nullptr},
+        {"..", nullptr},
+        {"../x", nullptr},
+        {"imgs/../../x", nullptr},
+        {"..\\..\\x", nullptr},
+        {"imgs/", nullptr},
+        {"imgs/out/evil", nullptr},
+        {std::string("a\0b", 3), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture_stderr(dir, [&] {
+            char* p = safe_join_len(folder.c_str(), c.name.data(), c.name.size());
+            if (c.joined)
+                EXPECT_EQ(p ? std::string(p) : "(null)", folder + c.joined);
+            else
+                EXPECT_EQ(p, nullptr);
+            free(p);
+        });
+    }
+    char* p = safe_join(dir.path().c_str(), "a.png");
+    EXPECT_EQ(std::string(p), folder + "a.png");
+    free(p);
+}
+
+TEST_F(LogPathsTest, AllocationsAreZeroedCopies) {
+    int* z = (int*)xcalloc(4, sizeof(int));
+    for (int i = 0; i < 4; i++) EXPECT_EQ(z[i], 0);
+    free(z);
+    char* s = xstrdup("text");
+    EXPECT_STREQ(s, "text");
+    free(s);
+    free(xmalloc(0));
+}

@@ -1,0 +1,292 @@
+// Day numbers, the recent-item ring, the selection, the per-category table
+// and the choice of the next item to review or to learn.
+#include "engine_fixture.h"
+#include <cstdlib>
+#include <map>
+
+namespace {
+void use_tz(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+}
+
+time_t local_time(int year, int month, int day, int hour, int minute) {
+    struct tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+const time_t START = 19000 * 86400LL;  // a midnight in UTC
+const u16 TODAY = 20;
+const time_t NOW = START + TODAY * 86400LL + 12 * 3600;
+const u32 OLD_ID = (u32)(NOW - 86400);
+
+class ScheduleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        use_tz("UTC");
+        time_of_start = START;
+        vd_set_now(NOW);
+        vd_seed_random(7);
+        ASSERT_EQ(day_number(0), TODAY);
+    }
+
+    static elem* due(const char* q, u16 tmtrpt, u16 ivl = 3, u32 id = OLD_ID, u16 ctgr = 0, const char* a = "") {
+        elem* e = add_elem(q, a, tmtrpt, id, ctgr);
+        e->ivl = ivl;
+        return e;
+    }
+
+    static std::string next_q(const int* set = nullptr, int ahead = 0) {
+        elem* e = choose_next_elem(set, ahead);
+        return e ? e->q : "(none)";
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, TheDayChangesAtTheChosenHourAndMinute) {
+    use_tz("UTC");
+    time_of_start = local_time(2024, 1, 10, 12, 0);
+    struct Case {
+        int month, day, hour, minute;
+        u16 number;
+    } cases[] = {
+        {1, 10, 12, 0, 0}, {1, 11, 3, 0, 0}, {1, 11, 3, 31, 1},
+        {1, 12, 3, 29, 1}, {1, 12, 3, 30, 2}, {1, 10, 1, 0, 0},  // before the first 03:30: still day 0
+        {1, 9, 2, 0, 65535},                                      // more than a day before the start wraps
+    };
+    for (const Case& c : cases) {
+        time_t t = local_time(2024, c.month, c.day, c.hour, c.minute);
+        vd_set_now(t);
+        EXPECT_EQ(day_number(0), c.number) << c.month << "-" << c.day << " " << c.hour << ":" << c.minute;
+        vd_set_now(local_time(2024, 1, 10, 12, 0));
+        EXPECT_EQ(day_number(t), c.number);
+    }
+    set_new_day_time(0, 0);
+    int h, m;
+    get_new_day_time(&h, &m);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(m, 0);
+    vd_set_now(local_time(2024, 1, 11, 0, 1));
+    EXPECT_EQ(day_number(0), 1);
+}
+
+TEST_F(EngineTest, SummerTimeKeepsTheDayChangeAtTheLocalHour) {
+    use_tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    time_of_start = local_time(2024, 1, 10, 12, 0);  // winter
+    struct Case {
+        int month, day, hour, minute;
+        u16 number;
+    } cases[] = {
+        {7, 10, 3, 20, 181}, {7, 10, 3, 40, 182},  // summer: the day still turns at 03:30
+        {12, 10, 3, 20, 334}, {12, 10, 3, 40, 335},
+    };
+    for (const Case& c : cases) {
+        vd_set_now(local_time(2024, c.month, c.day, c.hour, c.minute));
+        EXPECT_EQ(day_number(0), c.number) << c.month << " " << c.hour << ":" << c.minute;
+    }
+}
+
+TEST_F(ScheduleTest, DueCountsHonourDaysAheadAndTheSet) {
+    int sub = find_or_add_cat("sub", 0);
+    int other = find_or_add_cat("other", -1);
+    EXPECT_EQ(anything_due(), 0);
+    due("past", TODAY - 3, 3, OLD_ID, (u16)sub);
+    due("today", TODAY, 3, OLD_ID, (u16)other);
+    due("tomorrow", TODAY + 1);
+    due("week", TODAY + 7, 3, OLD_ID, (u16)sub);
+    EXPECT_EQ(anything_due(), 1);
+    int root_only[] = {0, -1};
+    struct Case {
+        int n;
+        const int* set;
+        int count;
+    } cases[] = {{0, nullptr, 2}, {1, nullptr, 3}, {7, nullptr, 4}, {0, root_only, 1}, {7, root_only, 3}};
+    for (const Case& c : cases) EXPECT_EQ(count_due_within(c.n, c.set), c.count) << c.n;
+}
+
+TEST_F(ScheduleTest, PoolsRankImmediateThenOrdinaryThenFreshThenRecent) {
+    due("ordinary", TODAY - 2);
+    due("fresh", TODAY - 1, 3, (u32)(NOW - 600));
+    due("immediate", TODAY, 0, (u32)(NOW - 7200));
+    due("future", TODAY + 1, 0);
+    EXPECT_EQ(next_q(), "immediate");
+    EXPECT_EQ(next_q(), "ordinary");
+    EXPECT_EQ(next_q(), "fresh");
+    EXPECT_EQ(next_q(), "immediate");  // every due item is recent: the oldest comes back
+    EXPECT_EQ(next_q(), "ordinary");
+}
+
+TEST_F(ScheduleTest, MirrorsOfRecentItemsWaitBehindTheOthers) {
+    elem* shown = due("dog", TODAY, 3, OLD_ID, 0, "pies");
+    due("pies", TODAY, 3, OLD_ID, 0, "dog");  // shown with its sides exchanged
+    due("pies", TODAY, 3, OLD_ID, 0, "cat");  // its question is the shown answer
+    due("unrelated", TODAY);
+    push_recent_elem(shown);
+    elem* first = choose_next_elem(nullptr, 0);
+    elem* second = choose_next_elem(nullptr, 0);
+    elem* third = choose_next_elem(nullptr, 0);
+    EXPECT_STREQ(first->q, "unrelated");
+    EXPECT_STREQ(second->a, "cat");
+    EXPECT_STREQ(third->a, "dog");
+}
+
+TEST_F(ScheduleTest, AheadReachesTheFirstSevenNotYetDue) {
+    for (int i = 0; i < 10; i++) due(("f" + std::to_string(i)).c_str(), (u16)(TODAY + 1 + i));
+    EXPECT_EQ(choose_next_elem(nullptr, 0), nullptr);
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 200; i++) {
+        for (elem*& slot : recent_elems) slot = nullptr;
+        seen[next_q(nullptr, 1)]++;
+    }
+    EXPECT_EQ(seen.size(), 7u);
+    for (int i = 0; i < 7; i++) EXPECT_GT(seen["f" + std::to_string(i)], 0) << i;
+}
+
+TEST_F(ScheduleTest, TheSetLimitsTheChoiceAndTheRingFallback) {
+    int other = find_or_add_cat("other", -1);
+    elem* mine = due("mine", TODAY);
+    due("theirs", TODAY - 1, 3, OLD_ID, (u16)other);
+    int root_only[] = {0, -1};
+    int other_only[] = {other, -1};
+    EXPECT_EQ(next_q(root_only), "mine");
+    EXPECT_EQ(next_q(root_only), "mine");  // only a recent one is left in the set
+    EXPECT_EQ(next_q(other_only), "theirs");
+    mine->tmtrpt = TODAY + 3;
+    reinsert_elem(mine);
+    EXPECT_EQ(next_q(root_only), "(none)");
+    EXPECT_EQ(next_q(root_only, 1), "mine");
+}
+
+TEST_F(ScheduleTest, TheRingHoldsEachItemOnce) {
+    std::vector<elem*> items;
+    for (int i = 0; i < 16; i++) items.push_back(due(std::to_string(i).c_str(), TODAY));
+    for (elem* e : items) push_recent_elem(e);
+    EXPECT_EQ(recent_pos, 16 % RECENT_ELEMS);
+    push_recent_elem(items[15]);
+    int held = 0;
+    for (elem* r : recent_elems) held += r == items[15];
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(recent_elems[recent_pos], items[15]);
+}
+
+TEST_F(ScheduleTest, SelectionRemovesAndDrawsAtRandom) {
+    EXPECT_EQ(choose_random_selected(), nullptr);
+    int other = find_or_add_cat("other", -1);
+    elem* a = due("a", TODAY);
+    elem* b = due("b", TODAY + 4);
+    due("c", TODAY, 3, OLD_ID, (u16)other);
+    int root_only[] = {0, -1};
+    select_elems(root_only);
+    EXPECT_EQ(get_selection_count(), 2);
+    remove_from_selection(a);
+    EXPECT_EQ(get_selection_count(), 1);
+    EXPECT_EQ(choose_random_selected(), b);
+    remove_from_selection(b);
+    EXPECT_EQ(choose_random_selected(), nullptr);
+}
+
+TEST_F(ScheduleTest, CategoryTableSumsDescendants) {
+    int lang = find_or_add_cat("lang", -1);
+    int es = find_or_add_cat("es", lang);
+    int verbs = find_or_add_cat("verbs", es);
+    int de = find_or_add_cat("de", lang);
+    due("yesterday", TODAY - 1, 3, OLD_ID, (u16)verbs);
+    due("later", TODAY + 2, 3, OLD_ID, (u16)verbs);
+    due("es today", TODAY, 3, OLD_ID, (u16)es);
+    due("lang today", TODAY, 3, OLD_ID, (u16)lang);
+    new_elq("q", "", de);
+    new_elq("q", "", verbs);
+    int* t = make_cat_stats();
+    struct Row {
+        int index;
+        int cols[5];
+    } rows[] = {
+        {0, {0, 0, 0, 0, 0}},     {lang, {4, 2, 1, 2, 3}}, {es, {3, 1, 1, 1, 1}},
+        {verbs, {2, 1, 1, 0, 0}}, {de, {0, 1, 0, 0, 0}},
+    };
+    for (const Row& r : rows)
+        for (int col = 0; col < 5; col++) EXPECT_EQ(t[r.index * 5 + col], r.cols[col]) << r.index << " col " << col;
+    EXPECT_EQ(t[get_cat_count() * 5], -1);
+    free(t);
+}
+
+TEST_F(ScheduleTest, WithoutMixingSubCategoriesComeBeforeTheirParent) {
+    int r = find_or_add_cat("R", -1);
+    int s = find_or_add_cat("S", r);
+    int t = find_or_add_cat("T", s);
+    elem* in_r = due("in R", TODAY - 5, 3, OLD_ID, (u16)r);
+    elem* in_s = due("in S", TODAY - 1, 3, OLD_ID, (u16)s);
+    elem* in_t = due("in T", TODAY, 3, OLD_ID, (u16)t);
+    int set_r[] = {r, -1};
+    int set_s[] = {s, -1};
+    struct Step {
+        const int* set;
+        elem* expected;
+        elem* then_postpone;
+    };
+    for (const Step& step : {Step{set_r, in_t, in_t}, Step{nullptr, in_s, nullptr}, Step{set_s, in_s, in_s},
+                             Step{set_s, nullptr, nullptr}, Step{set_r, in_r, nullptr}}) {
+        EXPECT_EQ(choose_elem(step.set, 0, 0), step.expected);
+        if (step.then_postpone) {
+            step.then_postpone->tmtrpt = TODAY + 9;
+            reinsert_elem(step.then_postpone);
+        }
+    }
+    in_r->tmtrpt = TODAY + 9;
+    reinsert_elem(in_r);
+    in_s->tmtrpt = TODAY + 9;
+    reinsert_elem(in_s);
+    EXPECT_EQ(choose_elem(nullptr, 1, 0), nullptr);  // ahead counts only when mixing
+    EXPECT_NE(choose_elem(nullptr, 1, 1), nullptr);
+}
+
+TEST_F(ScheduleTest, CategoryOrderFollowsASetAcrossResorting) {
+    int child = find_or_add_cat("child", -1);
+    int parent = find_or_add_cat("parent", -1);
+    int other = find_or_add_cat("other", -1);
+    get_cat(child)->parent = (u16)parent;
+    cats_sorted = 0;
+    due("in child", TODAY, 3, OLD_ID, (u16)child);
+    due("in other", TODAY, 3, OLD_ID, (u16)other);
+    int set_parent[] = {parent, -1};
+    elem* e = choose_elem(set_parent, 0, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->q, "in child");
+}
+
+TEST_F(ScheduleTest, QueuedItemsInOrderOrUniformlyAtRandom) {
+    int other = find_or_add_cat("other", -1);
+    new_elq("outside", "", other);
+    for (int i = 0; i < 3; i++) new_elq(("q" + std::to_string(i)).c_str(), "", 0);
+    int root_only[] = {0, -1};
+    EXPECT_STREQ(choose_elq(root_only, 0)->q, "q0");
+    EXPECT_STREQ(choose_elq(nullptr, 0)->q, "outside");
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 3000; i++) seen[choose_elq(root_only, 1)->q]++;
+    ASSERT_EQ(seen.size(), 3u);
+    for (auto& kv : seen) {
+        EXPECT_GT(kv.second, 850) << kv.first;
+        EXPECT_LT(kv.second, 1150) << kv.first;
+    }
+    int empty_cat = find_or_add_cat("empty", -1);
+    int empty_set[] = {empty_cat, -1};
+    EXPECT_EQ(choose_elq(empty_set, 0), nullptr);
+    EXPECT_EQ(choose_elq(empty_set, 1), nullptr);
+}
+
+TEST_F(ScheduleTest, RandomBelowStaysInRange) {
+    for (int n : {1, 2, 7, 1000, 2147483647}) {
+        for (int i = 0; i < 200; i++) {
+            int r = random_below(n);
+            EXPECT_GE(r, 0);
+            EXPECT_LT(r, n);
+        }
+    }
+}
