@@ -7,6 +7,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/tagged_text.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -217,11 +218,13 @@ TEST_F(QaFormats, ExportThenImportGivesTheSameItems) {
         const char* name;
         int (*exporter)(const char*, const int*);
         int (*importer)(const char*, int);
+        int detected;
         bool multiline;
     } formats[] = {
-        {"csv", tn_export_csv, tn_import_csv, true},
-        {"sm", tn_export_sm, tn_import_sm, true},
-        {"tab", tn_export_tab, tn_import, false},
+        {"csv", tn_export_csv, tn_import_csv, IMPORT_FORMAT_CSV, true},
+        {"sm", tn_export_sm, tn_import_sm, IMPORT_FORMAT_QA, true},
+        {"tab", tn_export_tab, tn_import, IMPORT_FORMAT_TAB, false},
+        {"tagged", tn_export_tn, tn_import_tn, IMPORT_FORMAT_TAGGED, true},
     };
     for (auto& fmt : formats) {
         engine_reset();
@@ -231,12 +234,12 @@ TEST_F(QaFormats, ExportThenImportGivesTheSameItems) {
         for (auto& p : items) ASSERT_NE(new_elq(p.first.c_str(), p.second.c_str(), 0), nullptr);
         std::string path = file(std::string("round.") + fmt.name);
         ASSERT_EQ(fmt.exporter(path.c_str(), nullptr), (int)items.size()) << fmt.name;
-        EXPECT_EQ(detect_import_format(path.c_str()),
-                  fmt.importer == tn_import_csv ? IMPORT_FORMAT_CSV
-                  : fmt.importer == tn_import_sm ? IMPORT_FORMAT_QA : IMPORT_FORMAT_TAB) << fmt.name;
-        int target = find_or_add_cat("Imported", -1);
-        EXPECT_EQ(fmt.importer(path.c_str(), target), (int)items.size()) << fmt.name;
-        EXPECT_EQ(queued(target), items) << fmt.name;
+        EXPECT_EQ(detect_import_format(path.c_str()), fmt.detected) << fmt.name;
+        // A fresh database: the tagged format brings its own category, the others take the one given.
+        engine_reset();
+        create_root_cat();
+        EXPECT_EQ(fmt.importer(path.c_str(), 0), (int)items.size()) << fmt.name;
+        EXPECT_EQ(queued(0), items) << fmt.name;
     }
 }
 
