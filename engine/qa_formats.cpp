@@ -2,6 +2,7 @@
 // importers into the queue and the exporters of a category set.
 #include "engine/qa_formats.h"
 #include "engine/categories.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -24,10 +25,6 @@ void remove_carriage_returns(char* text) {
     for (char* in = text; *in; in++)
         if (*in != '\r') *out++ = *in;
     *out = 0;
-}
-
-static void close_logged(FILE* f, const char* path) {
-    if (fclose(f) != 0) log_error("Cannot close \"%s\"; %s\n", path, strerror(errno));
 }
 
 int detect_import_format(const char* path) {
@@ -58,7 +55,7 @@ int detect_import_format(const char* path) {
             result = IMPORT_FORMAT_CSV;
         }
     }
-    close_logged(f, path);
+    close_read_stream(f, path);
     return result;
 }
 
@@ -132,7 +129,7 @@ int tn_import_sm(const char* path, int category) {
     if (state == 1) log_error("ERROR: tn_import_sm(): lack of \"A:\"; corrupted SM file?\n");
     if (state == 2) count += queue_pair(question, answer, category);
     free(line);
-    close_logged(f, path);
+    close_read_stream(f, path);
     return count;
 }
 
@@ -164,7 +161,7 @@ int tn_import(const char* path, int category) {
         if (new_elq(line, answer, category)) count++;
     }
     free(line);
-    close_logged(f, path);
+    close_read_stream(f, path);
     return count;
 }
 
@@ -223,7 +220,7 @@ int tn_import_csv(const char* path, int category) {
         remove_carriage_returns(&answer[0]);
         if (new_elq(question.c_str(), answer.c_str(), category)) count++;
     }
-    close_logged(f, path);
+    close_read_stream(f, path);
     return count;
 }
 
@@ -273,7 +270,7 @@ static int export_items(const char* path, const int* set, void (*write_item)(FIL
         fclose(existing);
         return -2;
     }
-    FILE* f = fopen(path, "wt");
+    FILE* f = open_io_stream(path, "wt");
     if (!f) return -3;
     int count = 0;
     for (elem* e = elem_list; e; e = e->next)
@@ -286,7 +283,8 @@ static int export_items(const char* path, const int* set, void (*write_item)(FIL
             write_item(f, q->q, q->a);
             count++;
         }
-    close_logged(f, path);
+    // The count stands even when the close fails; the failure is logged.
+    close_written_stream(f, path, "Cannot close \"%s\"; %s\n");
     return count;
 }
 
