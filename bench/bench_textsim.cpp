@@ -1,10 +1,15 @@
 // Similarity search over a 100,000-item collection: every question is tested
-// against a query as the search and duplicate windows do (length pre-test,
-// then the bounded edit test), plus the bounded test against the full distance.
+// against a query as the search and duplicate windows do (length pre-test on
+// the character count, decoding, then the bounded edit test), plus the bounded
+// test against the full distance on long texts.
+#include "engine/items.h"
 #include "engine/textsim.h"
+#include "support/collection.h"
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,15 +27,20 @@ Text random_text(int min_len, int max_len) {
     return t;
 }
 
-const std::vector<Text>& collection() {
-    static std::vector<Text> texts = [] {
-        srand(12345);
-        std::vector<Text> v;
-        v.reserve(kItems);
-        for (int i = 0; i < kItems; i++) v.push_back(random_text(8, 60));
-        return v;
-    }();
-    return texts;
+int char_count(const char* s) {
+    int n = 0;
+    for (int len = (int)strlen(s), step; len > 0; s += step, len -= step, n++) step = std::max(1, utf8SeqLength(s, len));
+    return n;
+}
+
+void decode(const char* s, Text& out) {
+    out.clear();
+    for (int len = (int)strlen(s), step; len > 0; s += step, len -= step) {
+        step = std::max(1, utf8SeqLength(s, len));
+        uint32_t c = step == 1 ? (unsigned char)*s : (unsigned char)*s & (0x3F >> (step - 1));
+        for (int k = 1; k < step; k++) c = c << 6 | (s[k] & 0x3F);
+        out.push_back(c);
+    }
 }
 
 // A query that has near twins in the collection: an item with two letters changed.
@@ -42,13 +52,16 @@ Text query_from(const Text& base) {
 }
 
 void BM_SimilaritySearch(benchmark::State& state) {
-    const auto& texts = collection();
-    Text query = query_from(texts[777]);
+    bench_make_collection(kItems, 60, 0, 1);
+    Text query, text;
+    decode(elem_list->next->q, query);
+    query = query_from(query);
     for (auto _ : state) {
         int found = 0;
-        for (const Text& t : texts) {
-            if (!could_be_similar((int)query.size(), (int)t.size())) continue;
-            found += is_similar(query.data(), (int)query.size(), t.data(), (int)t.size());
+        for (elem* e = elem_list; e; e = e->next) {
+            if (!could_be_similar((int)query.size(), char_count(e->q))) continue;
+            decode(e->q, text);
+            found += is_similar(query.data(), (int)query.size(), text.data(), (int)text.size());
         }
         benchmark::DoNotOptimize(found);
     }
