@@ -3,6 +3,7 @@
 // to the cases in memory), and its queue.txt appended to the queue.
 #include "engine/merge.h"
 #include "engine/ann.h"
+#include "engine/categories.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -136,6 +137,7 @@ int merge_database(const char* folder_arg) {
     std::string path = folder + "elements.xml";
     FILE* f = open_io_stream(path.c_str(), "r");
     if (!f) return MERGE_NO_DATABASE;
+    cats_sorted = 0;  // categories are about to be added
     xml_header header;
     int no_header = read_xml_header(f, &header);
     if (header.version > XML_CORE_VERSION) {
