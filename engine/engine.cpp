@@ -3,6 +3,7 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/dbfolder.h"
 #include "engine/file_io.h"
 #include "engine/grading.h"
 #include "engine/items.h"
@@ -11,6 +12,7 @@
 #include "engine/stats.h"
 
 void engine_reset() {
+    dbfolder_reset();
     schedule_reset();
     grading_reset();
     ann_reset();

@@ -85,10 +85,8 @@ static void write_block_start(FILE* f, int c) {
     fprintf(f, "<category name=\"%s\">\n\n", categories[c]->name ? categories[c]->name : "");
 }
 
-int save_queue() {
-    std::string tmp = std::string(path_to_data_dir) + "queue.tmp";
-    std::string dst = std::string(path_to_data_dir) + "queue.txt";
-    FILE* f = open_io_stream(tmp.c_str(), "w");
+int write_queue_file(const char* tmp) {
+    FILE* f = open_io_stream(tmp, "w");
     if (!f) {
         log_error("ERROR: can't open queue.txt file for writing.\n");
         return 1;
@@ -127,10 +125,17 @@ int save_queue() {
                 write_cat_queue_items(b, c, f, &count);
                 fputs("</category>\n\n", f);
             });
-    if (close_written_stream(f, tmp.c_str(), "Cannot close \"%s\"; %s\n")) {
-        remove(tmp.c_str());
+    if (close_written_stream(f, tmp, "Cannot close \"%s\"; %s\n")) {
+        remove(tmp);
         return 1;
     }
+    return 0;
+}
+
+int save_queue() {
+    std::string tmp = std::string(path_to_data_dir) + "queue.tmp";
+    std::string dst = std::string(path_to_data_dir) + "queue.txt";
+    if (write_queue_file(tmp.c_str())) return 1;
     if (rename(tmp.c_str(), dst.c_str()) != 0) {
         log_error("save_queue(): ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp.c_str(), dst.c_str(),
                   strerror(errno));

@@ -6,6 +6,9 @@
 // Writes the whole queue to queue.txt of the open folder (through queue.tmp,
 // renamed over it). 0 when written; 1 after logging (queue.txt is kept).
 int save_queue();
+// The same text written whole (synced) to path, with nothing renamed: the
+// folder's full save commits it together with elements.bin.
+int write_queue_file(const char* path);
 // Appends the items of a tagged text file to the queue; items outside every
 // category block go to category. Returns the number appended.
 int append_queue(const char* path, int category);
