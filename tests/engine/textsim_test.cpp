@@ -202,3 +202,13 @@ TEST_F(ExecDir, CallerDoesNotWaitForTheCommand) {
     close(fd);
     EXPECT_EQ(wait_for(path("out"), "released\n"), "released\n");
 }
+
+// A program that ignores SIGCHLD has its children reaped by the system; the
+// command still starts and is counted.
+TEST_F(ExecDir, StartsWhenChildSignalsAreIgnored) {
+    signal(SIGCHLD, SIG_IGN);
+    std::string text = "<exec>echo ignored > " + path("sig") + "</exec>";
+    EXPECT_EQ(run_exec_tags(text.c_str(), 1), 1);
+    EXPECT_EQ(wait_for(path("sig"), "ignored\n"), "ignored\n");
+    signal(SIGCHLD, SIG_DFL);
+}
