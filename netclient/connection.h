@@ -1,0 +1,63 @@
+// The one shared connection to the product's server: credentials, address,
+// connect, exact timed send/receive, the waiting loop with idle work, abort.
+#pragma once
+#include <netdb.h>
+#include "engine/items.h"
+
+#define SERVER_PORT 112
+#define SERVER_HOST_NAME "server.tessavoran.net"
+
+extern char net_login[64];
+extern char net_password[16];
+extern char server_ip[16];
+// 0 = no connection, otherwise the socket (never 0: see tcp_connect).
+extern int server_socket;
+extern int server_logged_in;
+extern void (*net_idle_callback)();
+extern int net_abort;
+extern int pending_build_id_index, pending_crc_categories, pending_scan_media, pending_clean_ucases;
+extern u32 categories_crc;
+
+char* get_net_login();
+char* get_net_password();
+void set_net_credentials(const char* login, const char* password);
+int net_credentials_missing();
+char* get_server_ip();
+void set_server_ip(const char* dotted);
+hostent* resolve_server(const char* hostname);
+
+// Where the server is: the built-in name and port 112, unless the environment
+// setting TESSAVORAN_SERVER=host:port or set_server_address says otherwise.
+void set_server_address(const char* host, int port);
+const char* server_host_name();
+int server_port();
+
+// Time limits: seconds without progress before a send/receive gives up (14),
+// the longest single waiting step (5000 ms), the connect limit (3500 ms).
+void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_ms);
+
+void set_net_idle_callback(void (*callback)());
+void abort_net_operation();
+
+// The deferred jobs that run while the client waits; each slot is filled by
+// the module that owns the job (null = nothing to run, the flag is just cleared).
+enum { NET_JOB_ID_INDEX, NET_JOB_CRC_CATEGORIES, NET_JOB_SCAN_MEDIA, NET_JOB_CLEAN_UCASES, NET_JOB_COUNT };
+void set_net_idle_job(int job, void (*run)());
+int net_idle_work();
+int net_wait(int socket, int mode);
+
+int tcp_connect(const hostent* host, int port, int blocking);
+int cnt(int socket);
+int connect_to_server();
+int server_connection_dead(int socket);
+int send_netdata(int socket, const void* data, int length);
+int read_netdata(int socket, void* buffer, int length);
+
+// Closes server_socket (when open) and clears it and the login state.
+void close_server_connection();
+// The three ways operations obtain the connection: 0 ok, else the failure
+// (-1 name not resolved, -3 no connection).
+int plain_connect();
+int probing_connect();
+
+void netclient_reset();

@@ -1,0 +1,44 @@
+// Shared fixture for client tests: a fresh client and engine, a loopback test
+// server with one account, short time limits, and a captured log.
+#pragma once
+#include "engine/engine.h"
+#include "netclient/connection.h"
+#include "server/test_server.h"
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class NetTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TestServer> server;
+
+    void SetUp() override {
+        engine_reset();
+        netclient_reset();
+        server.reset(new TestServer());
+        ASSERT_NE(server->port(), 0);
+        server->store().accounts["alice"] = "secret";
+        server->start();
+        set_server_address("127.0.0.1", server->port());
+        set_net_credentials("alice", "secret");
+        set_net_time_limits(1, 200, 500);
+    }
+
+    void TearDown() override {
+        netclient_reset();
+        server.reset();
+        engine_reset();
+    }
+
+    // Bytes the server received on one connection, after the 89-byte login.
+    std::string after_login(int connection = 0) {
+        std::string all = server->received().at((size_t)connection);
+        return all.size() >= 89 ? all.substr(89) : std::string();
+    }
+
+    static std::string bytes(std::initializer_list<int> list) {
+        std::string s;
+        for (int b : list) s.push_back((char)b);
+        return s;
+    }
+};
