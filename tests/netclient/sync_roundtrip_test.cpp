@@ -104,4 +104,19 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     EXPECT_EQ(media_of(other_dir).size(), 3u);
 }
 
+TEST_F(RoundTripTest, ServerRecordsSurviveARestart) {
+    build_client_db();
+    ASSERT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_OK);
+    ASSERT_TRUE(sync->wait_completed(1, 3000));
+    std::string first = other_dir + "/first.bin", second = other_dir + "/second.bin";
+    ASSERT_TRUE(sync->save(first));
+    SyncServer restarted(server_media);
+    ASSERT_TRUE(restarted.load(first));
+    ASSERT_TRUE(restarted.save(second));
+    EXPECT_EQ(read_bytes(second), read_bytes(first));
+    EXPECT_EQ(restarted.db().items.size(), 3u);
+    EXPECT_EQ(restarted.db().categories.size(), 2u);
+    EXPECT_EQ(restarted.db().cases.size(), 20u);
+}
+
 }  // namespace
