@@ -31,4 +31,5 @@ int merge_same_named_cat(int index);
 void free_categories();
 void clear_cat_written_flags();
 
+// Frees the array and leaves the single category "root", as a new database has.
 void categories_reset();

@@ -67,6 +67,9 @@ elem_queue* next_elq(elem_queue* q);
 int get_elem_count();
 int get_elq_count();
 int get_total_count();
+// Records a change made directly to engine records. It also makes the next
+// queue append re-read the queue, since queued texts may have changed in
+// place: call it once after a loop of changes rather than per record.
 time_t mark_db_modified();
 time_t get_db_modified_time();
 

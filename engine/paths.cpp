@@ -49,7 +49,8 @@ int create_dirs_for_fname(const char* path) {
     if (!slash) return 1;
     std::string dir(path, slash - path + 1);
     make_dirs(dir.c_str());
-    return 1;
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 char* getPathFromFname(const char* path) {

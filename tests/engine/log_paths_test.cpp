@@ -138,6 +138,7 @@ TEST_F(LogPathsTest, MakeDirsCreatesTheMissingFoldersOnly) {
     EXPECT_TRUE(is_dir(dir.path() + "/m/n"));
     EXPECT_FALSE(is_dir(dir.path() + "/m/n/file.txt"));
     EXPECT_EQ(create_dirs_for_fname("plain.txt"), 1);
+    EXPECT_EQ(create_dirs_for_fname((base + "/keep.txt/under/file.txt").c_str()), 0);
 }
 
 TEST_F(LogPathsTest, FolderFilesByName) {
