@@ -1,0 +1,37 @@
+// Statistics computed on request: the overall record, per-category counts,
+// histograms of repetitions and intervals, reviews per day, items added per day.
+#pragma once
+#include "engine/items.h"
+
+struct db_stats {
+    u32 items;
+    u32 categories;
+    u16 today;
+    u16 max_ivl, min_ivl, mean_ivl;
+    u16 max_livl, min_livl, mean_livl;
+    u16 max_rllivl, min_rllivl, mean_rllivl;
+    u16 max_rp;
+    float mean_grade;
+    float mean_rp;
+    u32 sum_rp;
+    u32 cases;
+    u32 user_cases;
+    float test_error;
+    float retention;
+    float items_per_day;
+    u32 time_of_start;
+};
+
+void get_stats(db_stats* s);
+// 2 x category count ints, freed by the caller: the first half counts each
+// category with all its descendants, the second half the category alone.
+int* count_elems_per_cat();
+int* count_all_per_cat();
+// Adds each item's rp (tables of at least 128 entries) and ivl (2048);
+// counts stop at 65535.
+void count_rp_ivl(u16* rp_table, u16* ivl_table);
+int count_due_between(u16 first, u16 last, elem** cursor);
+void make_added_per_day();
+u16 get_added_on_day(int day);
+
+void stats_reset();
