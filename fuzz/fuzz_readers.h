@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <string>
 
+// In memory where the system offers it: the writers sync every file they close.
 inline const std::string& fuzz_scratch_dir() {
     static std::string dir = [] {
-        char tmpl[] = "/tmp/tessavoran-fuzz-XXXXXX";
-        static char made[sizeof tmpl];
-        if (!mkdtemp(tmpl)) abort();
-        memcpy(made, tmpl, sizeof tmpl);
+        static char made[64];
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            snprintf(made, sizeof made, "%s/tessavoran-fuzz-XXXXXX", base);
+            if (mkdtemp(made)) break;
+            made[0] = 0;
+        }
+        if (!made[0]) abort();
         atexit([] { std::filesystem::remove_all(made); });
         return std::string(made) + "/";
     }();
