@@ -1,0 +1,181 @@
+// Merging another database folder: its elements.xml (either form) with the
+// day numbers brought onto one base, its user_cases.bin appended to ours (and
+// to the cases in memory), and its queue.txt appended to the queue.
+#include "engine/merge.h"
+#include "engine/ann.h"
+#include "engine/categories.h"
+#include "engine/file_io.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/schedule.h"
+#include "engine/tagged_text.h"
+#include "engine/xml_format.h"
+#include "engine/xml_old_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct merged_items {
+    int shift;  // days added to every merged item's repetition days
+    std::vector<elem*> items;
+};
+
+void collect_shifted(elem* e, void* ctx) {
+    merged_items* m = static_cast<merged_items*>(ctx);
+    e->tmtrpt = (u16)(e->tmtrpt + m->shift);
+    e->stmtrpt = (u16)(e->stmtrpt + m->shift);
+    m->items.push_back(e);
+}
+
+// One pass over both lists instead of a sorted insert per item: every merged
+// item lands after the items of an equal or earlier day, in file order.
+void insert_all_sorted(std::vector<elem*>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const elem* a, const elem* b) { return a->tmtrpt < b->tmtrpt; });
+    elem* cur = elem_list;
+    elem** tail = &elem_list;
+    size_t i = 0;
+    while (cur || i < items.size()) {
+        if (i < items.size() && (!cur || items[i]->tmtrpt < cur->tmtrpt)) {
+            *tail = items[i++];
+        } else {
+            *tail = cur;
+            cur = cur->next;
+        }
+        tail = &(*tail)->next;
+    }
+    *tail = nullptr;
+    elem_count += (int)items.size();
+    insert_elem_sorted(nullptr);  // the insertion hint may no longer be the best one
+}
+
+// The day shift D that brings the other database's days onto ours; when the
+// other one started earlier, ours moves back to its start instead and D is 0.
+int align_day_base(time_t their_start) {
+    time_t our_start = time_of_start;
+    u16 ours = day_number(0);
+    time_of_start = their_start;
+    u16 theirs = day_number(0);
+    time_of_start = our_start;
+    int shift = (int16_t)(u16)(ours - theirs);
+    if (shift >= 0) return shift;
+    for (elem* e = elem_list; e; e = e->next) {
+        e->tmtrpt = (u16)(e->tmtrpt - shift);
+        e->stmtrpt = (u16)(e->stmtrpt - shift);
+    }
+    time_of_start -= (time_t)(-shift) * 86400;
+    return 0;
+}
+
+float float_le(const unsigned char* p) {
+    uint32_t bits = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    float v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The cases written to our file also join the cases in memory, which are what
+// a later close writes back; without that the merged cases would be lost.
+void add_cases_to_memory(const std::string& bytes) {
+    if (!ucases) return;  // the network is not set up yet: it will read the file itself
+    const size_t record = 5 * sizeof(float);
+    for (size_t at = 0; at + record <= bytes.size(); at += record) {
+        ucase c;
+        for (int k = 0; k < 5; k++) c.v[k] = float_le((const unsigned char*)bytes.data() + at + 4 * k);
+        if (!ucase_is_valid(&c)) continue;
+        ucase* kept = (ucase*)xmalloc(sizeof(ucase));
+        *kept = c;
+        add_data_from_file(ucases_count + 1);
+        ucases[ucases_count++] = kept;
+    }
+}
+
+void append_user_cases(const std::string& folder) {
+    std::string theirs = folder + "user_cases.bin";
+    FILE* in = fopen(theirs.c_str(), "rb");
+    if (!in) return;
+    char* ours = data_dir_path("user_cases.bin");
+    FILE* out = fopen(ours, "ab");
+    if (out) {
+        std::string copied;
+        char block[16384];
+        size_t got;
+        while ((got = fread(block, 1, sizeof block, in)) > 0) {
+            if (fwrite(block, 1, got, out) != got) {
+                log_error("ERROR: problem writing to %s during merge.\n", ours);
+                break;
+            }
+            copied.append(block, got);
+        }
+        if (close_written_stream(out, ours, "Cannot close \"%s\"; %s\n") == 0) add_cases_to_memory(copied);
+    }
+    close_read_stream(in, theirs.c_str());
+    free(ours);
+}
+
+bool same_folder(const char* a, const char* b) {
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a, ra) && realpath(b, rb) && strcmp(ra, rb) == 0;
+}
+
+}  // namespace
+
+int merge_database(const char* folder_arg) {
+    std::string folder = folder_arg;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    // Merging a folder into itself would double every item and append
+    // user_cases.bin to itself without end.
+    if (same_folder(folder.c_str(), path_to_data_dir)) return MERGE_SAME_FOLDER;
+
+    std::string path = folder + "elements.xml";
+    FILE* f = open_io_stream(path.c_str(), "r");
+    if (!f) return MERGE_NO_DATABASE;
+    cats_sorted = 0;  // categories are about to be added
+    xml_header header;
+    int no_header = read_xml_header(f, &header);
+    if (header.version > XML_CORE_VERSION) {
+        log_error("ERROR: your 'Tessavoran core version'=%d, while elements.xml file I'm just reading was saved using "
+                  "%d version. I'm not prepared to this version! Please upgrade me.\n",
+                  XML_CORE_VERSION, header.version);
+        close_read_stream(f, path.c_str());
+        return MERGE_NEWER_VERSION;
+    }
+    const bool old_form = header.version >= 0 && header.version <= 10;
+    if (old_form) log_error("WARNING: old (pre TN-1-3) elements.xml file detected, will read using old routines\n");
+    if (no_header) {
+        if (old_form) log_error("ERROR: fatal error while reading %selements.xml\n", folder.c_str());
+        else log_error("ERROR error while reading %s, aborting reading it.\n", path.c_str());
+        close_read_stream(f, path.c_str());
+        return old_form ? MERGE_CORRUPTED : MERGE_NO_DATABASE;
+    }
+
+    merged_items merged;
+    merged.shift = align_day_base(header.time_of_start);
+    int end_seen = 0;
+    xml_body_result body = old_form ? read_old_xml_body(f, collect_shifted, &merged, &end_seen)
+                                    : read_xml_body(f, collect_shifted, &merged, &end_seen);
+    close_read_stream(f, path.c_str());
+    insert_all_sorted(merged.items);
+
+    if (body != XML_BODY_OK) {
+        bool question = body == XML_BODY_BAD_QUESTION || body == XML_BODY_MISSING_QUESTION;
+        if (old_form)
+            log_error("ERROR: aborting reading %selements.xml\n", folder.c_str());
+        else if (question)
+            log_error("ERROR: a problem while reading a question in elements.xml - aborting reading.\n");
+        else
+            log_error("ERROR: a problem while reading an answer in elements.xml - aborting reading.\n");
+        return question ? MERGE_BAD_QUESTION : MERGE_BAD_ANSWER;
+    }
+
+    append_user_cases(folder);
+    append_queue((folder + "queue.txt").c_str(), 0);
+    return MERGE_DONE;
+}

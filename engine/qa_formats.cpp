@@ -1,0 +1,293 @@
+// Q:/A: (SuperMemo-7), tab-delimited and CSV files: the format guess, the
+// importers into the queue and the exporters of a category set.
+#include "engine/qa_formats.h"
+#include "engine/categories.h"
+#include "engine/file_io.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static const size_t kTextLimit = MAX_TEXT_CREATE;
+static const int kFieldBuffer = 8192;
+
+void strip_utf8_bom(char* line) {
+    if ((unsigned char)line[0] == 0xEF && (unsigned char)line[1] == 0xBB && (unsigned char)line[2] == 0xBF)
+        memmove(line, line + 3, strlen(line + 3) + 1);
+}
+
+void remove_carriage_returns(char* text) {
+    char* out = text;
+    for (char* in = text; *in; in++)
+        if (*in != '\r') *out++ = *in;
+    *out = 0;
+}
+
+int detect_import_format(const char* path) {
+    FILE* f = fopen(path, "rt");
+    if (!f) return IMPORT_FORMAT_UNKNOWN;
+    // Pieces of at most 255 bytes: a long line arrives as several pieces.
+    char piece[256];
+    int result = IMPORT_FORMAT_UNKNOWN;
+    bool first = true, decided = false;
+    while (!decided && fgets(piece, sizeof piece, f)) {
+        strip_utf8_bom(piece);
+        if (first) {
+            first = false;
+            if (strncmp(piece, "Q:", 2) == 0) {
+                result = IMPORT_FORMAT_QA;
+                break;
+            }
+            const char* tab = piece[0] ? strchr(piece + 1, '\t') : nullptr;
+            if (tab && tab[1]) {
+                result = IMPORT_FORMAT_TAB;
+                break;
+            }
+        }
+        if (strncmp(piece, "<category", 9) == 0 || strncmp(piece, "<q>", 3) == 0) {
+            result = IMPORT_FORMAT_TAGGED;
+            decided = true;
+        } else if (strchr(piece, ',')) {
+            result = IMPORT_FORMAT_CSV;
+        }
+    }
+    close_read_stream(f, path);
+    return result;
+}
+
+// Reads one whole line without its line feed; false at end of file.
+static bool read_line(FILE* f, char** line, size_t* cap) {
+    ssize_t len = getline(line, cap, f);
+    if (len < 0) return false;
+    if (len > 0 && (*line)[len - 1] == '\n') (*line)[len - 1] = 0;
+    return true;
+}
+
+static void append_capped(std::string& text, const char* more) {
+    if (text.size() < kTextLimit) text.append(more, strnlen(more, kTextLimit - text.size()));
+}
+
+static int queue_pair(std::string& question, std::string& answer, int category) {
+    remove_carriage_returns(&question[0]);
+    remove_carriage_returns(&answer[0]);
+    return new_elq(question.c_str(), answer.c_str(), category) ? 1 : 0;
+}
+
+int tn_import_sm(const char* path, int category) {
+    FILE* f = fopen(path, "rt");
+    if (!f) {
+        log_error("ERROR: tn_import_sm(): cannot open \"%s\" file; %s\n", path, strerror(errno));
+        return 0;
+    }
+    char* line = nullptr;
+    size_t cap = 0;
+    std::string question, answer;
+    int state = 0, count = 0;
+    bool first = true;
+    while (read_line(f, &line, &cap)) {
+        if (first) {
+            strip_utf8_bom(line);
+            first = false;
+        }
+        // The tag and the blank after it are not part of the text.
+        const char* text = strlen(line) < 3 ? "" : line + 3;
+        if (state == 0) {
+            if (line[0] == 'Q') {
+                question.clear();
+                append_capped(question, text);
+                state = 1;
+            }
+        } else if (state == 1) {
+            if (line[0] == 'Q') {
+                append_capped(question, "\n");
+                append_capped(question, text);
+            } else if (line[0] == 'A') {
+                answer.clear();
+                append_capped(answer, text);
+                state = 2;
+            }
+        } else if (line[0] == 'A') {
+            append_capped(answer, "\n");
+            append_capped(answer, text);
+        } else {
+            count += queue_pair(question, answer, category);
+            if (strncmp(line, "Q:", 2) == 0) {
+                log_error("WARNING: tn_import_sm(): Whoa. \"Q:\" just after an \"A:\", I will read it, but I'm "
+                          "not sure the file has the right format.\n");
+                question.clear();
+                append_capped(question, text);
+                state = 1;
+            } else {
+                state = 0;
+            }
+        }
+    }
+    if (state == 1) log_error("ERROR: tn_import_sm(): lack of \"A:\"; corrupted SM file?\n");
+    if (state == 2) count += queue_pair(question, answer, category);
+    free(line);
+    close_read_stream(f, path);
+    return count;
+}
+
+int tn_import(const char* path, int category) {
+    std::string queue_file = std::string(path_to_data_dir) + "queue.txt";
+    if (queue_file == path) {
+        log_error("ERROR: tn_import(): f_in_name the same as QUEUE_FILE, aborting!\n");
+        return 0;
+    }
+    FILE* f = fopen(path, "rt");
+    if (!f) {
+        log_error("ERROR: tn_import(): cannot open \"%s\" file; %s\n", path, strerror(errno));
+        return 0;
+    }
+    char* line = nullptr;
+    size_t cap = 0;
+    int count = 0;
+    bool first = true;
+    while (read_line(f, &line, &cap)) {
+        if (first) {
+            strip_utf8_bom(line);
+            first = false;
+        }
+        char* tab = strchr(line, '\t');
+        if (!tab) continue;
+        *tab = 0;
+        char* answer = tab + 1;  // further tabs stay in the answer
+        remove_carriage_returns(answer);
+        if (new_elq(line, answer, category)) count++;
+    }
+    free(line);
+    close_read_stream(f, path);
+    return count;
+}
+
+// Each field consumes its own separator, so a separator right at the start of
+// a field is an empty field. Only blank lines before a record are passed over.
+int read_csv_field(FILE* f, char* buffer, int record_start) {
+    int c = fgetc(f);
+    while (record_start && (c == '\n' || c == '\r')) c = fgetc(f);
+    if (c == EOF) return 1;
+    int stored = 0;
+    auto store = [&](int ch) {
+        if (stored >= kFieldBuffer - 1) return false;
+        buffer[stored++] = (char)ch;
+        return true;
+    };
+    if (c == '"') {
+        for (;;) {
+            c = fgetc(f);
+            if (c == EOF) break;
+            if (c == '"') {
+                c = fgetc(f);
+                if (c == '"') {
+                    if (!store(c)) return -1;
+                    continue;
+                }
+                while (c == '\r') c = fgetc(f);
+                if (c != ',' && c != '\n' && c != EOF) ungetc(c, f);
+                break;
+            }
+            if (!store(c)) return -1;
+        }
+    } else {
+        while (c != ',' && c != '\n' && c != EOF) {
+            if (!store(c)) return -1;
+            c = fgetc(f);
+        }
+    }
+    buffer[stored] = 0;
+    return 0;
+}
+
+int tn_import_csv(const char* path, int category) {
+    FILE* f = fopen(path, "rt");
+    if (!f) {
+        log_error("ERROR: tn_import_sm(): cannot open \"%s\" file; %s\n", path, strerror(errno));
+        return 0;
+    }
+    // A byte-order mark must go before the first field, which may be quoted.
+    char mark[3];
+    if (fread(mark, 1, 3, f) != 3 || memcmp(mark, "\xEF\xBB\xBF", 3) != 0) rewind(f);
+    std::string question(kFieldBuffer, '\0'), answer(kFieldBuffer, '\0');
+    int count = 0;
+    while (read_csv_field(f, &question[0], 1) == 0) {
+        if (read_csv_field(f, &answer[0], 0) != 0) break;
+        remove_carriage_returns(&question[0]);
+        remove_carriage_returns(&answer[0]);
+        if (new_elq(question.c_str(), answer.c_str(), category)) count++;
+    }
+    close_read_stream(f, path);
+    return count;
+}
+
+static void write_csv_field(FILE* f, const char* text) {
+    if (!strpbrk(text, ",\n\"")) {
+        fputs(text, f);
+        return;
+    }
+    fputc('"', f);
+    for (const char* p = text; *p; p++) {
+        if (*p == '"') fputc('"', f);
+        fputc(*p, f);
+    }
+    fputc('"', f);
+}
+
+void write_csv_row(FILE* f, const char* question, const char* answer) {
+    write_csv_field(f, question);
+    fputc(',', f);
+    write_csv_field(f, answer);
+    fputc('\n', f);
+}
+
+static void write_tab_row(FILE* f, const char* question, const char* answer) {
+    fprintf(f, "%s\t%s\n", question, answer);
+}
+
+// Every line of the text gets the tag; the line feeds between them stay.
+static void write_sm_lines(FILE* f, const char* tag, const char* text) {
+    fputs(tag, f);
+    for (const char* p = text; *p; p++) {
+        fputc(*p, f);
+        if (*p == '\n') fputs(tag, f);
+    }
+    fputc('\n', f);
+}
+
+static void write_sm_item(FILE* f, const char* question, const char* answer) {
+    write_sm_lines(f, "Q: ", question);
+    write_sm_lines(f, "A: ", answer);
+    fputc('\n', f);
+}
+
+static int export_items(const char* path, const int* set, void (*write_item)(FILE*, const char*, const char*)) {
+    if (!elem_list && !queue_list) return -1;
+    if (FILE* existing = fopen(path, "r")) {
+        fclose(existing);
+        return -2;
+    }
+    FILE* f = open_io_stream(path, "wt");
+    if (!f) return -3;
+    int count = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (cat_in_set(set, e->ctgr)) {
+            write_item(f, e->q, e->a);
+            count++;
+        }
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (cat_in_set(set, q->ctgr)) {
+            write_item(f, q->q, q->a);
+            count++;
+        }
+    // The count stands even when the close fails; the failure is logged.
+    close_written_stream(f, path, "Cannot close \"%s\"; %s\n");
+    return count;
+}
+
+int tn_export_csv(const char* path, const int* set) { return export_items(path, set, write_csv_row); }
+int tn_export_tab(const char* path, const int* set) { return export_items(path, set, write_tab_row); }
+int tn_export_sm(const char* path, const int* set) { return export_items(path, set, write_sm_item); }

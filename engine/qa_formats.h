@@ -1,0 +1,41 @@
+// The foreign question/answer text formats: SuperMemo-7 Q:/A: text,
+// tab-delimited text and CSV. Format guess, import into the queue, export.
+#pragma once
+#include <cstdio>
+
+enum {
+    IMPORT_FORMAT_UNKNOWN = -1,
+    IMPORT_FORMAT_TAGGED = 1,
+    IMPORT_FORMAT_QA = 2,
+    IMPORT_FORMAT_TAB = 3,
+    IMPORT_FORMAT_CSV = 4,
+};
+
+// Guesses the format of an import file: one of the codes above.
+int detect_import_format(const char* path);
+
+// Each adds the file's pairs as queued items of the category index and
+// returns the number of queued items created (equal items already queued are
+// refused by new_elq).
+int tn_import_sm(const char* path, int category);
+int tn_import(const char* path, int category);  // tab-delimited
+int tn_import_csv(const char* path, int category);
+
+// Each writes the learning items, then the queued items, of a category set
+// (null = all) to a new file. Returns the number written; -1 when the
+// database holds no item at all, -2 when the file exists, -3 when it cannot
+// be created.
+int tn_export_csv(const char* path, const int* set);
+int tn_export_tab(const char* path, const int* set);
+int tn_export_sm(const char* path, const int* set);
+
+// One CSV record: question, comma, answer, line feed. A field holding a
+// comma, a line feed or a double quote is quoted with its quotes doubled.
+void write_csv_row(FILE* f, const char* question, const char* answer);
+// Reads one CSV field into an 8192-byte buffer. record_start is 1 for the
+// first field of a record, where blank lines are passed over. Returns 0 for a
+// field read, 1 at end of file before a field, -1 when the field did not fit.
+int read_csv_field(FILE* f, char* buffer, int record_start);
+
+void strip_utf8_bom(char* line);
+void remove_carriage_returns(char* text);

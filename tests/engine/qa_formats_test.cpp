@@ -1,0 +1,259 @@
+// Q:/A:, tab-delimited and CSV files: format guess, import, export and the
+// round trips through each format.
+#include "engine/qa_formats.h"
+#include "engine/categories.h"
+#include "engine/encoding.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/tagged_text.h"
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::pair<std::string, std::string>> Pairs;
+
+struct QaFormats : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        engine_reset();
+        create_root_cat();
+        char tmpl[] = "/tmp/qa_formats_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        engine_reset();
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string put(const std::string& name, const std::string& bytes) {
+        std::string p = dir + "/" + name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    std::string file(const std::string& name) { return dir + "/" + name; }
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static Pairs queued(int ctgr) {
+        Pairs out;
+        for (elem_queue* q = queue_list; q; q = q->next)
+            if (q->ctgr == ctgr) out.push_back({q->q, q->a});
+        return out;
+    }
+    static void add_learning_item(const char* q, const char* a, int ctgr, u16 day) {
+        elem* e = (elem*)xcalloc(1, sizeof(elem));
+        e->q = xstrdup(q);
+        e->a = xstrdup(a);
+        e->ctgr = (u16)ctgr;
+        e->tmtrpt = e->stmtrpt = day;
+        e->id = 1000 + day;
+        insert_elem_sorted(e);
+    }
+};
+
+// Texts every format must carry unchanged (the tab format only those
+// without tabs and line feeds).
+const Pairs kAwkward = {
+    {"Zażółć gęślą jaźń?", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ"},
+    {"He said \"yes\", then \"no\"", "\"quoted\""},
+    {"a,b,,c", ",leading comma"},
+    {"<b>bold</b> and <span style=\"color:#ff0000\">red</span>", "<a href=\"http://x.pl/?a=1,2\">link</a> after"},
+    {"<img>imgs/kot ąę.png</img>Kot?", "<snd>snds/kot.ogg</snd>cat"},
+    {"empty answer", ""},
+    {"", "empty question"},
+    {"Q: looks like a tag", "A: so does this"},
+    {"trailing blank ", " leading blank"},
+};
+const Pairs kMultiline = {
+    {"line one\nline two", "answer\nover\nthree lines"},
+    {"tab\tinside", "tab\tand\nline, \"all\""},
+    {"ends with a line feed\n", "\nstarts with one"},
+    {"a\n\nblank line inside", "x"},
+};
+
+}  // namespace
+
+TEST_F(QaFormats, DetectionTable) {
+    struct { const char* name; std::string bytes; int format; } cases[] = {
+        {"qa.txt", "Q: a\nA: b\n\n", IMPORT_FORMAT_QA},
+        {"qa_first.txt", "Q: x, y\n<q>a</q>\n", IMPORT_FORMAT_QA},
+        {"qa_bom.txt", "\xEF\xBB\xBFQ: a\nA: b\n", IMPORT_FORMAT_QA},
+        {"tab.txt", "pytanie\todpowiedź\n", IMPORT_FORMAT_TAB},
+        {"tab_lf.txt", "x\t\n", IMPORT_FORMAT_TAB},                  // the line feed counts as a character
+        {"tab_eof.txt", "x\t", IMPORT_FORMAT_UNKNOWN},               // nothing after the tab
+        {"tab_first_col.txt", "\tx\n", IMPORT_FORMAT_UNKNOWN},
+        {"tab_second_line.txt", "x\ny\tz\n", IMPORT_FORMAT_UNKNOWN},  // only the first piece counts
+        {"tab_long.txt", std::string(300, 'x') + "\ty\n", IMPORT_FORMAT_UNKNOWN},
+        {"csv.txt", "a,b\nc,d\n", IMPORT_FORMAT_CSV},
+        {"csv_then_tag.txt", "a,b\nc,d\n<q>x</q>\n<a>y</a>\n", IMPORT_FORMAT_TAGGED},
+        {"tag_then_csv.txt", "<category name=\"x\">\na,b\n", IMPORT_FORMAT_TAGGED},
+        {"tagged_bom.txt", "\xEF\xBB\xBF<q>a</q>\n", IMPORT_FORMAT_TAGGED},
+        {"indented_tag.txt", " <q>a</q>\n", IMPORT_FORMAT_UNKNOWN},
+        {"plain.txt", "just text\nmore\n", IMPORT_FORMAT_UNKNOWN},
+        {"empty.txt", "", IMPORT_FORMAT_UNKNOWN},
+    };
+    for (auto& c : cases) EXPECT_EQ(detect_import_format(put(c.name, c.bytes).c_str()), c.format) << c.name;
+    EXPECT_EQ(detect_import_format(file("missing.txt").c_str()), IMPORT_FORMAT_UNKNOWN);
+}
+
+TEST_F(QaFormats, QaImportStatesAndWarnings) {
+    std::string text =
+        "\xEF\xBB\xBFQ: first\r\n"
+        "Q: second line\r\n"
+        "ignored line\r\n"
+        "A: answer\r\n"
+        "A: more\r\n"
+        "Q: straight after an answer\n"
+        "A:\n"
+        "\n"
+        "Quick line starts a question\n"
+        "A: x\n"
+        "Qnocolon\n"            // ends the item above and is dropped
+        "A: stray answer\n"
+        "\n"
+        "Q: no answer at the end\n";
+    EXPECT_EQ(tn_import_sm(put("sm.txt", text).c_str(), 0), 3);
+    Pairs expect = {
+        {"first\nsecond line", "answer\nmore"},
+        {"straight after an answer", ""},
+        {"ck line starts a question", "x"},
+    };
+    EXPECT_EQ(queued(0), expect);
+    EXPECT_EQ(tn_import_sm(file("missing.txt").c_str(), 0), 0);
+}
+
+TEST_F(QaFormats, TabImport) {
+    std::string text = "\xEF\xBB\xBFkot\tcat\r\nno tab here\npies\tdog\twith a tab\n\t\nkot\tcat\n";
+    EXPECT_EQ(tn_import(put("tab.txt", text).c_str(), 0), 3);
+    Pairs expect = {{"kot", "cat"}, {"pies", "dog\twith a tab"}, {"", ""}};
+    EXPECT_EQ(queued(0), expect);
+    EXPECT_EQ(tn_import(file("tab.txt").c_str(), 0), 0);  // every pair is queued already
+}
+
+TEST_F(QaFormats, CsvReader) {
+    std::string text =
+        "\xEF\xBB\xBF\"quoted, with comma\",plain\n"
+        "\n\n"
+        "\"multi\nline\",\"say \"\"hi\"\"\"\r\n"
+        "q only,\n"
+        ",a only\n"
+        ",\n"
+        "\"\",\"\"\n"
+        "last,\"unterminated\n";
+    EXPECT_EQ(tn_import_csv(put("in.csv", text).c_str(), 0), 6);
+    Pairs expect = {
+        {"quoted, with comma", "plain"}, {"multi\nline", "say \"hi\""}, {"q only", ""}, {"", "a only"},
+        {"", ""}, {"last", "unterminated\n"},
+    };
+    // ",\n" and "\"\",\"\"\n" are the same empty pair, queued once.
+    EXPECT_EQ(queued(0), expect);
+}
+
+TEST_F(QaFormats, CsvFieldTooLongStopsTheImport) {
+    std::string text = "a,b\nc,d\n" + std::string(8192, 'x') + ",e\nf,g\n";
+    EXPECT_EQ(tn_import_csv(put("long.csv", text).c_str(), 0), 2);
+    EXPECT_EQ(queued(0), (Pairs{{"a", "b"}, {"c", "d"}}));
+
+    std::string fits = std::string(8191, 'y');
+    FILE* f = fopen(put("fits.csv", fits + ",\"" + fits + "\"\n").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string buf(8192, '\0');
+    EXPECT_EQ(read_csv_field(f, &buf[0], 1), 0);
+    EXPECT_EQ(strlen(buf.c_str()), 8191u);
+    EXPECT_EQ(read_csv_field(f, &buf[0], 0), 0);
+    EXPECT_EQ(buf.c_str(), fits);
+    EXPECT_EQ(read_csv_field(f, &buf[0], 1), 1);
+    fclose(f);
+}
+
+TEST_F(QaFormats, ExportResultsAndCategorySet) {
+    typedef int (*Exporter)(const char*, const int*);
+    Exporter exporters[] = {tn_export_csv, tn_export_tab, tn_export_sm};
+    for (Exporter exp : exporters) EXPECT_EQ(exp(file("none.txt").c_str(), nullptr), -1);
+
+    int lang = find_or_add_cat("Języki", -1);
+    int verbs = find_or_add_cat("Verbs", lang);
+    int other = find_or_add_cat("Other", -1);
+    new_elq("queued verb", "q1", verbs);
+    new_elq("queued lang", "q2", lang);
+    new_elq("queued other", "q3", other);
+    add_learning_item("learned verb", "l1", verbs, 5);
+    add_learning_item("learned root", "l0", 0, 3);
+
+    int only_lang[] = {lang, -1};
+    EXPECT_EQ(tn_export_tab(file("lang.txt").c_str(), only_lang), 3);
+    EXPECT_EQ(slurp(file("lang.txt")), "learned verb\tl1\nqueued verb\tq1\nqueued lang\tq2\n");
+    EXPECT_EQ(tn_export_csv(file("all.csv").c_str(), nullptr), 5);
+    EXPECT_EQ(slurp(file("all.csv")),
+              "learned root,l0\nlearned verb,l1\nqueued verb,q1\nqueued lang,q2\nqueued other,q3\n");
+    int only_verbs[] = {verbs, -1};
+    EXPECT_EQ(tn_export_sm(file("verbs.txt").c_str(), only_verbs), 2);
+    EXPECT_EQ(slurp(file("verbs.txt")), "Q: learned verb\nA: l1\n\nQ: queued verb\nA: q1\n\n");
+
+    std::string existing = put("exists.txt", "keep me");
+    for (Exporter exp : exporters) {
+        EXPECT_EQ(exp(existing.c_str(), nullptr), -2);
+        EXPECT_EQ(exp(file("no/such/folder.txt").c_str(), nullptr), -3);
+    }
+    EXPECT_EQ(slurp(existing), "keep me");
+}
+
+TEST_F(QaFormats, ExportThenImportGivesTheSameItems) {
+    struct Format {
+        const char* name;
+        int (*exporter)(const char*, const int*);
+        int (*importer)(const char*, int);
+        int detected;
+        bool multiline;
+    } formats[] = {
+        {"csv", tn_export_csv, tn_import_csv, IMPORT_FORMAT_CSV, true},
+        {"sm", tn_export_sm, tn_import_sm, IMPORT_FORMAT_QA, true},
+        {"tab", tn_export_tab, tn_import, IMPORT_FORMAT_TAB, false},
+        {"tagged", tn_export_tn, tn_import_tn, IMPORT_FORMAT_TAGGED, true},
+    };
+    for (auto& fmt : formats) {
+        engine_reset();
+        create_root_cat();
+        Pairs items = kAwkward;
+        if (fmt.multiline) items.insert(items.end(), kMultiline.begin(), kMultiline.end());
+        for (auto& p : items) ASSERT_NE(new_elq(p.first.c_str(), p.second.c_str(), 0), nullptr);
+        std::string path = file(std::string("round.") + fmt.name);
+        ASSERT_EQ(fmt.exporter(path.c_str(), nullptr), (int)items.size()) << fmt.name;
+        EXPECT_EQ(detect_import_format(path.c_str()), fmt.detected) << fmt.name;
+        // A fresh database: the tagged format brings its own category, the others take the one given.
+        engine_reset();
+        create_root_cat();
+        EXPECT_EQ(fmt.importer(path.c_str(), 0), (int)items.size()) << fmt.name;
+        EXPECT_EQ(queued(0), items) << fmt.name;
+    }
+}
+
+TEST_F(QaFormats, Utf16FileImportsThroughItsUtf8Copy) {
+    std::u16string text = u"\uFEFFżółw\tturtle\r\nźrebię\tfoal\r\n";
+    std::string bytes;
+    for (char16_t c : text) {
+        bytes += (char)(c & 0xFF);
+        bytes += (char)(c >> 8);
+    }
+    std::string src = put("utf16.txt", bytes);
+    utf8File copy(src.c_str(), file("import.tmp").c_str());
+    ASSERT_TRUE(copy.isTemporary);
+    EXPECT_EQ(detect_import_format(copy.path.c_str()), IMPORT_FORMAT_TAB);
+    EXPECT_EQ(tn_import(copy.path.c_str(), 0), 2);
+    EXPECT_EQ(queued(0), (Pairs{{"żółw", "turtle"}, {"źrebię", "foal"}}));
+}
