@@ -69,8 +69,8 @@ void BM_SimilaritySearch(benchmark::State& state) {
 }
 BENCHMARK(BM_SimilaritySearch)->Unit(benchmark::kMillisecond);
 
-// The same search on texts of one length, where the length pre-test passes
-// everything and every item reaches the bounded test.
+// The worst case of the search: decoded texts of one length, where the length
+// pre-test passes everything and every item reaches the bounded test.
 void BM_SimilaritySearchSameLength(benchmark::State& state) {
     srand(99);
     std::vector<Text> texts;

@@ -164,6 +164,26 @@ TEST_F(QaFormats, CsvReader) {
     EXPECT_EQ(queued(0), expect);
 }
 
+TEST_F(QaFormats, CsvRowQuoting) {
+    struct { const char* text; const char* field; } cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"line\nfeed", "\"line\nfeed\""},
+        {"carriage\rreturn", "carriage\rreturn"},  // a carriage return alone stays plain
+        {"tab\there", "tab\there"},
+    };
+    for (auto& c : cases) {
+        std::string path = file("row.csv");
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        write_csv_row(f, c.text, "x");
+        fclose(f);
+        EXPECT_EQ(slurp(path), std::string(c.field) + ",x\n") << c.text;
+    }
+}
+
 TEST_F(QaFormats, CsvFieldTooLongStopsTheImport) {
     std::string text = "a,b\nc,d\n" + std::string(8192, 'x') + ",e\nf,g\n";
     EXPECT_EQ(tn_import_csv(put("long.csv", text).c_str(), 0), 2);
