@@ -91,6 +91,9 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     vd_set_now(t0 + 30000);
     open_db(client_dir);
     ASSERT_EQ(sync_with_media(), NET_IMPORTED);
+    // Once more on the connection kept open: nothing left to do.
+    EXPECT_GT(server_socket, 0);
+    ASSERT_EQ(sync_with_media(), NET_ALREADY_SYNCED);
     ASSERT_EQ(vd_deinit(0), 0);
 
     DbSnapshot a = stored(client_dir), b = stored(other_dir);
@@ -102,6 +105,21 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     EXPECT_EQ(a.cats.size(), 2u);
     EXPECT_EQ(media_of(client_dir), media_of(other_dir));
     EXPECT_EQ(media_of(other_dir).size(), 3u);
+}
+
+TEST_F(RoundTripTest, ServerRecordsSurviveARestart) {
+    build_client_db();
+    ASSERT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_OK);
+    ASSERT_TRUE(sync->wait_completed(1, 3000));
+    std::string first = other_dir + "/first.bin", second = other_dir + "/second.bin";
+    ASSERT_TRUE(sync->save(first));
+    SyncServer restarted(server_media);
+    ASSERT_TRUE(restarted.load(first));
+    ASSERT_TRUE(restarted.save(second));
+    EXPECT_EQ(read_bytes(second), read_bytes(first));
+    EXPECT_EQ(restarted.db().items.size(), 3u);
+    EXPECT_EQ(restarted.db().categories.size(), 2u);
+    EXPECT_EQ(restarted.db().cases.size(), 20u);
 }
 
 }  // namespace
