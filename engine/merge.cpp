@@ -14,7 +14,6 @@
 #include "engine/xml_old_format.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>

@@ -129,7 +129,9 @@ static int spawn_detached(const char* command) {
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return 0;
+        if (errno == EINTR) continue;
+        // Reaped elsewhere (SIGCHLD ignored or a handler of the program's own): it did fork on.
+        return errno == ECHILD;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -224,3 +224,13 @@ TEST(StripExecTags, RemovesEveryBlockRunExecTagsWouldStart) {
         EXPECT_STREQ(text.c_str(), c.out) << c.in;
     }
 }
+
+// A program that ignores SIGCHLD has its children reaped by the system; the
+// command still starts and is counted.
+TEST_F(ExecDir, StartsWhenChildSignalsAreIgnored) {
+    signal(SIGCHLD, SIG_IGN);
+    std::string text = "<exec>echo ignored > " + path("sig") + "</exec>";
+    EXPECT_EQ(run_exec_tags(text.c_str(), 1), 1);
+    EXPECT_EQ(wait_for(path("sig"), "ignored\n"), "ignored\n");
+    signal(SIGCHLD, SIG_DFL);
+}
