@@ -467,42 +467,43 @@ TEST_F(DbFolder, KilledWhileSavingTheFolderHoldsAWholeState) {
     fill(0, items, queued);
     ASSERT_EQ(vd_deinit(0), 0);
 
+    // The saver reports every finished save; the kill lands a random moment
+    // after the first report, so it usually falls amid a later save, and the
+    // state found afterwards must be at least that first reported one.
     vd_seed_random(20261214);
-    int last = 0, advanced = 0;
+    int last = 0;
     for (int k = 0; k < kills; k++) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         pid_t saver = fork();
         if (saver == 0) {
-            close(ready[0]);
+            close(saved[0]);
             if (vd_init(folder.c_str()) != 0) _exit(3);
             int gen = generation_of(items, queued);
             if (gen < 0) _exit(4);
-            ssize_t ignored = write(ready[1], "r", 1);
-            (void)ignored;
             for (;;) {
                 fill(++gen, items, queued);
                 if (save_all(rand() % 4 == 0)) _exit(5);
+                ssize_t ignored = write(saved[1], "s", 1);
+                (void)ignored;
             }
         }
-        close(ready[1]);
+        close(saved[1]);
         char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1) << "the saver could not open the folder";
-        close(ready[0]);
-        usleep(rand() % 400000);
+        ASSERT_EQ(read(saved[0], &c, 1), 1) << "the saver could not open or save the folder";
+        usleep(rand() % 60000);
         kill(saver, SIGKILL);
+        close(saved[0]);
         int status;
         waitpid(saver, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself, status " << status;
 
         ASSERT_EQ(vd_init(folder.c_str()), 0) << "after kill " << k;
         int gen = generation_of(items, queued);
-        ASSERT_GE(gen, last) << "after kill " << k << ": mixed or lost state";
-        advanced += gen > last;
+        ASSERT_GT(gen, last) << "after kill " << k << ": mixed, lost or stale state";
         last = gen;
         ASSERT_EQ(vd_deinit(1), 0);
     }
-    EXPECT_GT(advanced, kills / 2);  // the kills did land amid saving
 }
 
 }  // namespace
