@@ -158,3 +158,20 @@ int run_exec_tags(const char* text, int mode) {
     }
     return started;
 }
+
+int strip_exec_tags(char* text) {
+    static const char open_tag[] = "<exec>";
+    static const char close_tag[] = "</exec>";
+    const size_t close_len = sizeof(close_tag) - 1;
+    int removed = 0;
+    for (;;) {
+        char* start = strstr(text, open_tag);
+        if (!start) break;
+        char* end = strstr(start + sizeof(open_tag) - 1, close_tag);
+        if (!end) break;
+        end += close_len;
+        memmove(start, end, strlen(end) + 1);
+        removed++;
+    }
+    return removed;
+}

@@ -25,3 +25,9 @@ int utf8SeqLength(const char* s, int available);
 // tags are skipped. Each one runs detached as "/bin/sh -c <command>" and the
 // caller never waits for it. Returns the number of commands started.
 int run_exec_tags(const char* text, int mode);
+
+// Removes every "<exec>"..."</exec>" block from the text in place, searching
+// again from the start after each removal so that no block run_exec_tags would
+// find is left. Used on texts that arrive from other people. Returns the
+// number of blocks removed.
+int strip_exec_tags(char* text);

@@ -366,7 +366,10 @@ int send_netdata(int socket, const void* data, int length) {
     return length;
 }
 
-int read_netdata(int socket, void* buffer, int length) {
+// The receiving loop of both readers: an exact read fills the buffer, a
+// partial one returns after the first bytes. A closed connection gives 0 when
+// partial, else -1 with its log line.
+static int receive(int socket, void* buffer, int length, bool exact) {
     int remaining = length;
     long started = 0;
     while (remaining > 0) {
@@ -376,9 +379,11 @@ int read_netdata(int socket, void* buffer, int length) {
         if (n > 0) {
             remaining -= (int)n;
             started = 0;
+            if (!exact) return (int)n;
             continue;
         }
         if (n == 0) {
+            if (!exact) return 0;
             log_error("peer closed the connection\n");
             return -1;
         }
@@ -407,6 +412,10 @@ int read_netdata(int socket, void* buffer, int length) {
     }
     return length;
 }
+
+int read_netdata(int socket, void* buffer, int length) { return receive(socket, buffer, length, true); }
+
+int read_netdata_some(int socket, void* buffer, int length) { return receive(socket, buffer, length, false); }
 
 void netclient_reset() {
     close_server_connection();

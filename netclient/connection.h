@@ -53,6 +53,10 @@ int connect_to_server();
 int server_connection_dead(int socket);
 int send_netdata(int socket, const void* data, int length);
 int read_netdata(int socket, void* buffer, int length);
+// Waits like read_netdata but returns the first bytes that arrive (at most
+// `length`): their count, 0 when the peer closed the connection, -1 on
+// time-out, abort or error.
+int read_netdata_some(int socket, void* buffer, int length);
 
 // Closes server_socket (when open) and clears it and the login state.
 void close_server_connection();

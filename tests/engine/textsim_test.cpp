@@ -203,6 +203,28 @@ TEST_F(ExecDir, CallerDoesNotWaitForTheCommand) {
     EXPECT_EQ(wait_for(path("out"), "released\n"), "released\n");
 }
 
+TEST(StripExecTags, RemovesEveryBlockRunExecTagsWouldStart) {
+    struct Case {
+        const char* in;
+        const char* out;
+        int removed;
+    } cases[] = {
+        {"no tags", "no tags", 0},
+        {"a<exec>rm -rf ~</exec>b<exec>x</exec>c", "abc", 2},
+        {"<exec>x</exec>", "", 1},
+        // A block hidden inside another tag's letters forms a new block once removed.
+        {"<ex<exec>y</exec>ec>touch z</exec>!", "!", 2},
+        {"kept <exec>unterminated", "kept <exec>unterminated", 0},
+        {"</exec> before <exec>", "</exec> before <exec>", 0},
+        {"<EXEC>upper case is not a command</EXEC>", "<EXEC>upper case is not a command</EXEC>", 0},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(strip_exec_tags(&text[0]), c.removed) << c.in;
+        EXPECT_STREQ(text.c_str(), c.out) << c.in;
+    }
+}
+
 // A program that ignores SIGCHLD has its children reaped by the system; the
 // command still starts and is counted.
 TEST_F(ExecDir, StartsWhenChildSignalsAreIgnored) {

@@ -48,9 +48,10 @@ void TestServer::set_connection_handler(std::function<void(Peer&)> handler) {
     handler_ = std::move(handler);
 }
 
-void TestServer::set_request_handler(int code, std::function<bool(Peer&, int)> handler) {
+void TestServer::set_request_handler(int code, std::function<bool(Peer&, int)> handler, bool anonymous) {
     std::lock_guard<std::mutex> lock(state_lock_);
     request_handlers_[code] = std::move(handler);
+    anonymous_codes_[code] = anonymous;
 }
 
 std::vector<std::string> TestServer::received() {
@@ -174,15 +175,17 @@ bool TestServer::handle_request(Peer& peer, int code, bool& logged_in, const std
         reply(peer, s.canned.count(code) ? s.canned[code] : version);
         return true;
     }
-    if (!logged_in) {
-        violations_++;
-        return false;
-    }
     std::function<bool(Peer&, int)> extra;
+    bool anonymous = false;
     {
         std::lock_guard<std::mutex> lock(state_lock_);
         auto it = request_handlers_.find(code);
         if (it != request_handlers_.end()) extra = it->second;
+        anonymous = anonymous_codes_[code];
+    }
+    if (!logged_in && !(extra && anonymous)) {
+        violations_++;
+        return false;
     }
     if (extra) return extra(peer, timeout);
 

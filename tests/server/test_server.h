@@ -68,9 +68,10 @@ public:
     ServerScript& script() { return script_; }
     std::mutex& lock() { return state_lock_; }
 
-    // Serves a request code after the login; the handler gets the read time-out
-    // and returns false to close the connection.
-    void set_request_handler(int code, std::function<bool(Peer&, int)> handler);
+    // Serves a request code after the login (or also without one when
+    // `anonymous`); the handler gets the read time-out and returns false to
+    // close the connection.
+    void set_request_handler(int code, std::function<bool(Peer&, int)> handler, bool anonymous = false);
 
     // Takes over whole connections (for peers that go silent, trickle bytes ...).
     void set_connection_handler(std::function<void(Peer&)> handler);
@@ -99,6 +100,7 @@ private:
     ServerScript script_;
     std::function<void(Peer&)> handler_;
     std::map<int, std::function<bool(Peer&, int)>> request_handlers_;
+    std::map<int, bool> anonymous_codes_;
     std::deque<std::string> records_;
     std::atomic<int> violations_{0};
     std::atomic<int> closed_{0};

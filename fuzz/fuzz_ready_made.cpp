@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the ready-made database requests as the server's
+// side of an anonymous connection (challenge first): the list when the first
+// byte is even, the download into a scratch database folder when it is odd.
+#include "engine/engine.h"
+#include "engine/paths.h"
+#include "netclient/connection.h"
+#include "netclient/ready_made.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+static int remove_entry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
+
+// The scratch folder of this process, removed when the process ends.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char tmpl[] = "/tmp/tv-fuzz-ready-XXXXXX";
+        if (mkdtemp(tmpl)) path = tmpl;
+    }
+    ~ScratchFolder() {
+        if (!path.empty()) nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ScratchFolder scratch;
+    const std::string& folder = scratch.path;
+    if (folder.empty()) return 0;
+    if (size < 6 || size > 60000) return 0;
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
+    if (write(fds[1], data + 1, size - 1) != (ssize_t)(size - 1)) {
+        close(fds[0]);
+        close(fds[1]);
+        return 0;
+    }
+    // The far end stops sending but still takes the client's request bytes.
+    shutdown(fds[1], SHUT_WR);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+
+    engine_reset();
+    netclient_reset();
+    set_net_time_limits(0, 0, 0);
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", folder.c_str());
+    server_socket = fds[0];
+    if (data[0] % 2 == 0) {
+        ready_made_db* list = nullptr;
+        int count = 0;
+        vd_net_list_databases(&list, 1, &count);
+        free_ready_made_dbs(list, count);
+    } else {
+        vd_net_get_database("fuzz");
+    }
+    netclient_reset();
+    engine_reset();
+    close(fds[1]);
+    nftw(folder.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    mkdir(folder.c_str(), 0700);
+    return 0;
+}

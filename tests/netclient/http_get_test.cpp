@@ -1,0 +1,204 @@
+// HTTP downloads against the loopback HTTP peer: refused addresses, body
+// lengths, redirects and their limit, statuses that are not a success, and the
+// header line reader.
+#include "engine/engine.h"
+#include "netclient/connection.h"
+#include "netclient/http_get.h"
+#include "server/http_server.h"
+#include <gtest/gtest.h>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class HttpGetTest : public ::testing::Test {
+protected:
+    std::unique_ptr<HttpServer> server;
+    std::string dir, target;
+
+    void SetUp() override {
+        engine_reset();
+        netclient_reset();
+        server.reset(new HttpServer());
+        ASSERT_NE(server->port(), 0);
+        set_http_port(server->port());
+        set_net_time_limits(2, 200, 1000);
+        char tmpl[] = "/tmp/tv-http-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        target = dir + "/image.png";
+    }
+
+    void TearDown() override {
+        set_http_port(0);
+        server.reset();
+        unlink(target.c_str());
+        rmdir(dir.c_str());
+        netclient_reset();
+        engine_reset();
+    }
+
+    static std::string url(const std::string& path) { return "http://127.0.0.1" + path; }
+
+    bool saved(std::string* content) const {
+        std::ifstream f(target, std::ios::binary);
+        if (!f) return false;
+        content->assign((std::istreambuf_iterator<char>(f)), {});
+        return true;
+    }
+
+    // The path each connection asked for, in order.
+    std::vector<std::string> requested_paths() {
+        std::vector<std::string> paths;
+        for (const std::string& r : server->requests()) paths.push_back(r.substr(4, r.find(' ', 4) - 4));
+        return paths;
+    }
+};
+
+// Bytes that are not all alike, so a shifted or cut body shows.
+std::string body_of(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; i++) s.push_back((char)(i * 7 + i / 251));
+    return s;
+}
+
+TEST_F(HttpGetTest, AddressesOutsidePlainHttpAreRefusedWithoutConnecting) {
+    struct Case {
+        const char* url;
+        int code;
+    } cases[] = {
+        {"https://127.0.0.1/a.png", HTTP_NOT_HTTP},
+        {"HTTP://127.0.0.1/a.png", HTTP_NOT_HTTP},
+        {"ftp://127.0.0.1/a.png", HTTP_NOT_HTTP},
+        {" http://127.0.0.1/a.png", HTTP_NOT_HTTP},
+        {"http://127.0.0.1", HTTP_NO_PATH},
+        {"http://no-such-host.invalid/a.png", HTTP_NO_HOST},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(http_get_file(c.url, target.c_str()), c.code) << c.url;
+        EXPECT_NE(access(target.c_str(), F_OK), 0) << c.url;
+    }
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(HttpGetTest, RequestIsTheMinimalGetAndTheBodyIsSaved) {
+    std::string body = body_of(1300);
+    server->route("/img/Cat%20one.png?size=2", HttpServer::reply("200 OK", "Content-Type: image/png\r\n", body));
+    ASSERT_EQ(http_get_file(url("/img/Cat%20one.png?size=2").c_str(), target.c_str()), HTTP_SAVED);
+    std::string content;
+    ASSERT_TRUE(saved(&content));
+    EXPECT_EQ(content, body);
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests()[0],
+              "GET /img/Cat%20one.png?size=2 HTTP/1.0\r\nHost:127.0.0.1\r\nConnection:close\r\n\r\n");
+}
+
+// One reply each: what is saved, or that nothing is.
+TEST_F(HttpGetTest, BodyLengthAndStatusDecideWhatIsSaved) {
+    std::string body = body_of(1234);
+    struct Case {
+        const char* what;
+        std::string reply;
+        int code;
+        bool file;
+        std::string content;
+    } cases[] = {
+        {"length in any case, blanks before the digits, extra bytes after the body",
+         HttpServer::reply("200 OK", "X-Note: before\r\nCoNtEnT-LeNgTh: \t 1234\r\nX-Note: after\r\n", body + "trailing"),
+         HTTP_SAVED, true, body},
+        {"no length: everything up to the close, final partial block included",
+         HttpServer::reply("200 OK", "", body), HTTP_SAVED, true, body},
+        {"a length of 0 saves an empty file", HttpServer::reply("200 OK", "Content-Length: 0\r\n", ""), HTTP_SAVED,
+         true, ""},
+        {"a length field without digits is ignored",
+         HttpServer::reply("200 OK", "Content-Length: none\r\n", "abc"), HTTP_SAVED, true, "abc"},
+        {"an empty location on a success: the body up to the close",
+         HttpServer::reply("200 OK", "Location: \t\r\nContent-Length: 1\r\n", "xyz"), HTTP_SAVED, true, "xyz"},
+        {"connection closed before the announced length",
+         HttpServer::reply("200 OK", "Content-Length: 5000\r\n", body), HTTP_BODY_SHORT, false, ""},
+        {"not found page", HttpServer::reply("404 Not Found", "Content-Length: 9\r\n", "<h1>no</h1>"),
+         HTTP_BAD_STATUS, false, ""},
+        {"server error", HttpServer::reply("500 Internal Server Error", "", "oops"), HTTP_BAD_STATUS, false, ""},
+        {"redirect without a target", HttpServer::reply("302 Found", "Location:\r\n", "moved"), HTTP_BAD_STATUS,
+         false, ""},
+        {"no status line at all", "\r\nbody", HTTP_BAD_STATUS, false, ""},
+        {"headers cut off", "HTTP/1.0 200 OK\r\nContent-Type: image/png", HTTP_HEADER_BROKEN, false, ""},
+        {"headers cut off after the length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\nX-A: b", HTTP_HEADER_SKIP_BROKEN,
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        server->route("/f", c.reply);
+        EXPECT_EQ(http_get_file(url("/f").c_str(), target.c_str()), c.code) << c.what;
+        std::string content;
+        EXPECT_EQ(saved(&content), c.file) << c.what;
+        if (c.file) EXPECT_EQ(content, c.content) << c.what;
+        unlink(target.c_str());
+    }
+}
+
+TEST_F(HttpGetTest, TwoRedirectsAreFollowedKeepingThePathsCase) {
+    server->route("/start", HttpServer::reply("302 Found", "Location: http://127.0.0.1/Img/One.PNG\r\n", "moved"));
+    server->route("/Img/One.PNG", HttpServer::reply("301 Moved", "LOCATION:\thttp://127.0.0.1/Final.png\r\n", ""));
+    server->route("/Final.png", HttpServer::reply("200 OK", "Content-Length: 4\r\n", "done"));
+    ASSERT_EQ(http_get_file(url("/start").c_str(), target.c_str()), HTTP_SAVED);
+    std::string content;
+    ASSERT_TRUE(saved(&content));
+    EXPECT_EQ(content, "done");
+    EXPECT_EQ(requested_paths(), (std::vector<std::string>{"/start", "/Img/One.PNG", "/Final.png"}));
+}
+
+// A third redirect is not followed: its reply is a redirect, not the image,
+// so nothing is saved. A loop ends the same way.
+TEST_F(HttpGetTest, RedirectsAreLimitedToTwo) {
+    server->route("/r0", HttpServer::reply("302 Found", "Location: http://127.0.0.1/r1\r\n", ""));
+    server->route("/r1", HttpServer::reply("302 Found", "Location: http://127.0.0.1/r2\r\n", ""));
+    server->route("/r2", HttpServer::reply("302 Found", "Location: http://127.0.0.1/r3\r\n", "third"));
+    server->route("/r3", HttpServer::reply("200 OK", "", "never"));
+    EXPECT_EQ(http_get_file(url("/r0").c_str(), target.c_str()), HTTP_BAD_STATUS);
+    EXPECT_NE(access(target.c_str(), F_OK), 0);
+    EXPECT_EQ(requested_paths(), (std::vector<std::string>{"/r0", "/r1", "/r2"}));
+
+    server->route("/loop", HttpServer::reply("302 Found", "Location: http://127.0.0.1/loop\r\n", ""));
+    EXPECT_EQ(http_get_file(url("/loop").c_str(), target.c_str()), HTTP_BAD_STATUS);
+    EXPECT_EQ(requested_paths().size(), 6u);
+}
+
+TEST_F(HttpGetTest, RedirectToAnotherSchemeIsRefused) {
+    server->route("/s", HttpServer::reply("301 Moved", "Location: https://127.0.0.1/s\r\n", ""));
+    EXPECT_EQ(http_get_file(url("/s").c_str(), target.c_str()), HTTP_NOT_HTTP);
+    EXPECT_EQ(requested_paths().size(), 1u);
+}
+
+TEST_F(HttpGetTest, FileThatCannotBeCreated) {
+    server->route("/f", HttpServer::reply("200 OK", "", "abc"));
+    std::string inside_missing = dir + "/missing/folder/x.png";
+    EXPECT_EQ(http_get_file(url("/f").c_str(), inside_missing.c_str()), HTTP_CANNOT_CREATE);
+}
+
+TEST(HttpReadLine, LowerCasesDropsCarriageReturnsAndKeeps509Characters) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    std::string long_line = "X-Long: " + std::string(600, 'A') + "Z\r\n";
+    std::string input = "Content-TYPE: Image/PNG\r\n" + long_line + "\r\nno end";
+    ASSERT_EQ(write(sv[1], input.data(), input.size()), (ssize_t)input.size());
+    shutdown(sv[1], SHUT_WR);
+    set_net_time_limits(1, 100, 500);
+    char buffer[512];
+    ASSERT_NE(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "content-type: image/png\n");
+    ASSERT_NE(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
+    std::string kept = buffer;
+    EXPECT_EQ(kept.size(), 509u);
+    EXPECT_EQ(kept.substr(0, 10), "x-long: aa");
+    EXPECT_EQ(kept.back(), '\n');
+    ASSERT_NE(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "\n");
+    EXPECT_EQ(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
+    close(sv[0]);
+    close(sv[1]);
+}
+
+}  // namespace
