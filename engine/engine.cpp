@@ -3,6 +3,8 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/dbfolder.h"
+#include "engine/file_io.h"
 #include "engine/grading.h"
 #include "engine/items.h"
 #include "engine/paths.h"
@@ -10,6 +12,7 @@
 #include "engine/stats.h"
 
 void engine_reset() {
+    dbfolder_reset();
     schedule_reset();
     grading_reset();
     ann_reset();
@@ -17,5 +20,6 @@ void engine_reset() {
     items_reset();
     categories_reset();
     paths_reset();
+    file_io_reset();
     vd_set_now(0);
 }

@@ -1,0 +1,320 @@
+// elements.bin: writer and reader of the compact category-and-item store.
+// The reader takes damaged files: every length and index is checked, a file
+// cut short is rejected whole, bad parent links become roots.
+#include "engine/bin_format.h"
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/file_io.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define MAX_CTGR_LEN 128
+#define MAX_TEXT 8191
+
+// ---- writing ----
+
+namespace {
+struct bin_writer {
+    FILE* f;
+    void u16v(unsigned v) {
+        unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)};
+        fwrite(b, 1, 2, f);
+    }
+    void u32v(u32 v) {
+        unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
+                              (unsigned char)(v >> 24)};
+        fwrite(b, 1, 4, f);
+    }
+    // A length-prefixed text; null is length 0. Lengths cannot pass 65535.
+    void text(const char* s) {
+        size_t n = s ? strlen(s) : 0;
+        if (n > 0xFFFF) n = 0xFFFF;
+        u16v((unsigned)n);
+        if (n) fwrite(s, 1, n, f);
+    }
+};
+}  // namespace
+
+int save_bin(const char* path) {
+    sort_cats();
+    FILE* f = open_io_stream(path, "wb");
+    if (!f) {
+        log_error("ERROR: cannot save %s; %s\n", path, strerror(errno));
+        return 1;
+    }
+    bin_writer w{f};
+    w.u16v(BIN_FORMAT_VERSION);
+    w.u32v((u32)time_of_start);
+    w.u16v(categories_count);
+    for (int i = 0; i < categories_count; i++) {
+        category* c = categories[i];
+        if (c->name && strlen(c->name) > MAX_CTGR_LEN - 1) c->name[MAX_CTGR_LEN - 1] = 0;
+        w.u16v(c->parent);
+        w.text(c->name);
+        w.u32v(c->qbgclr);
+        w.u32v(c->abgclr);
+        w.u32v(c->qfntclr);
+        w.u32v(c->afntclr);
+        w.text(c->qimg);
+        w.text(c->aimg);
+        w.text(c->qfont);
+        w.text(c->afont);
+    }
+    for (elem* e = elem_list; e && !ferror(f); e = e->next) {
+        w.u16v(e->tmtrpt);
+        w.u16v(e->stmtrpt);
+        w.u16v(e->ctgr);
+        w.u32v(e->id);
+        w.text(e->q);
+        w.text(e->a);
+        w.u16v(e->livl);
+        w.u16v(e->rllivl);
+        w.u16v(e->ivl);
+        w.u16v(e->rp);
+        w.u16v(e->gr);
+        w.u32v(e->sstick);
+        w.u32v(e->hstick);
+    }
+    return close_written_stream(f, path, "ERROR: cannot close \"%s\"; %s\n");
+}
+
+// ---- reading ----
+
+namespace {
+struct bin_reader {
+    FILE* f;
+    bool ok = true;
+    bool bytes(void* dst, size_t n) {
+        if (ok && n && fread(dst, 1, n, f) != n) ok = false;
+        return ok;
+    }
+    unsigned u16v() {
+        unsigned char b[2] = {0, 0};
+        bytes(b, 2);
+        return b[0] | (b[1] << 8);
+    }
+    u32 u32v() {
+        unsigned char b[4] = {0, 0, 0, 0};
+        bytes(b, 4);
+        return b[0] | (b[1] << 8) | (b[2] << 16) | ((u32)b[3] << 24);
+    }
+    // A length-prefixed text of up to 65535 bytes into buf (NUL-terminated).
+    unsigned text(std::vector<char>& buf) {
+        unsigned n = u16v();
+        buf.resize(n + 1);
+        bytes(buf.data(), n);
+        buf[ok ? n : 0] = 0;
+        return ok ? n : 0;
+    }
+};
+
+void set_text(char** field, std::vector<char>& buf, unsigned n) {
+    if (!n) return;
+    free(*field);
+    *field = xstrdup(buf.data());
+}
+
+char* text_copy(const std::vector<char>& buf, unsigned n) {
+    if (n > MAX_TEXT) n = MAX_TEXT;
+    char* s = (char*)xmalloc(n + 1);
+    memcpy(s, buf.data(), n);
+    s[n] = 0;
+    return s;
+}
+
+void free_item_chain(elem* e) {
+    while (e) {
+        elem* next = e->next;
+        free(e->q);
+        free(e->a);
+        free(e);
+        e = next;
+    }
+}
+
+void log_fixed_cat(int pos, int index) {
+    log_error("Warning: categoriesMap[%d]==%d, curCat=%d, catName=[%s] (seems like there is a problem "
+              "with category data, but it will be automatically fixed)\n",
+              pos, index, index, categories[index]->name ? categories[index]->name : "");
+}
+
+// Parent links pointing forward were only recorded while reading; link them
+// now. One naming no record becomes a root; where links form a cycle, the
+// category whose link pointed forward becomes a root.
+void link_forward_parents(const std::vector<std::pair<int, u16>>& forward, const std::vector<int>& map) {
+    int n = categories_count;
+    std::vector<char> linked_forward(n, 0);
+    for (auto& fw : forward) {
+        int c = map[fw.first];
+        if (fw.second < map.size() && map[fw.second] != c) {
+            categories[c]->parent = (u16)map[fw.second];
+            linked_forward[c] = 1;
+        } else {
+            log_fixed_cat(fw.first, c);
+        }
+    }
+    // 0 unvisited, 1 on the current path, 2 known to reach a root.
+    std::vector<char> state(n, 0);
+    std::vector<int> path;
+    for (int s = 0; s < n; s++) {
+        for (int c = s; state[c] == 0;) {
+            state[c] = 1;
+            path.push_back(c);
+            int p = categories[c]->parent;
+            if (p == c) break;
+            if (state[p] == 1) {
+                size_t k = path.size() - 1;
+                while (path[k] != p) k--;
+                int cut = c;
+                for (; k < path.size(); k++)
+                    if (linked_forward[path[k]]) cut = path[k];
+                categories[cut]->parent = (u16)cut;
+                log_fixed_cat(cut, cut);
+                break;
+            }
+            c = p;
+        }
+        for (int k : path) state[k] = 2;
+        path.clear();
+    }
+    cats_sorted = 0;
+}
+
+}  // namespace
+
+int load_bin(const char* path) {
+    if (elem_list) {
+        log_error("WARNING: load_bin(): List is not empty! I will call erase_memory_after_ll() myself.\n");
+        erase_memory_after_ll();
+    }
+    FILE* f = open_io_stream(path, "rb");
+    if (!f) {
+        time_of_start = vd_now();
+        return 1;
+    }
+    bin_reader r{f};
+    unsigned version = r.u16v();
+    if (!r.ok || version != BIN_FORMAT_VERSION) {
+        log_error("WARNING: Old format of binary file detected (or binary file corrupted) \"%s\", I will try "
+                  "to read elements.xml instead if possible.\n",
+                  path);
+        time_of_start = vd_now();
+        close_read_stream(f, path);
+        return 1;
+    }
+    time_of_start = r.u32v();
+    unsigned n_cats = r.u16v();
+    if (categories_count) free_categories();
+
+    std::vector<int> map;
+    std::vector<std::pair<int, u16>> forward;
+    std::vector<char> buf;
+    bool too_long = false;
+    for (unsigned i = 0; i < n_cats && r.ok; i++) {
+        unsigned p = r.u16v();
+        unsigned len = r.u16v();
+        if (len > MAX_CTGR_LEN + 1) {
+            log_error("FATAL ERROR: load_bin(): len(=%hu) > (MAX_CTGR_LEN + 1)\n", (unsigned short)len);
+            too_long = true;
+            break;
+        }
+        char name[MAX_CTGR_LEN + 2] = {0};
+        r.bytes(name, len);
+        if (!r.ok) break;
+        name[len] = 0;
+        int parent = p < i ? map[p] : -1;
+        if (p > i) forward.push_back({(int)i, (u16)p});
+        bool fresh = categories_count == 0 && (!name[0] || name[0] == '\n');
+        int index = find_or_add_cat_checked(name, parent);
+        map.push_back(index);
+        if (index != (int)i || fresh) log_fixed_cat(i, index);
+        category* c = categories[index];
+        c->qbgclr = r.u32v();
+        c->abgclr = r.u32v();
+        c->qfntclr = r.u32v();
+        c->afntclr = r.u32v();
+        char** texts[4] = {&c->qimg, &c->aimg, &c->qfont, &c->afont};
+        for (char** t : texts) {
+            unsigned n = r.text(buf);
+            set_text(t, buf, n);
+        }
+    }
+
+    elem* head = nullptr;
+    elem** tail = &head;
+    int count = 0;
+    if (r.ok && !too_long) {
+        if (categories_count < n_cats)
+            log_error("Warning: %d category/categories data was superflous in elements.bin\n",
+                      (int)(n_cats - categories_count));
+        if (!forward.empty()) link_forward_parents(forward, map);
+        else cats_sorted = 1;
+        for (;;) {
+            unsigned char first[2];
+            size_t got = fread(first, 1, 2, f);
+            if (got == 0 && !ferror(f)) break;
+            if (got != 2) {
+                r.ok = false;
+                break;
+            }
+            elem* e = (elem*)xcalloc(1, sizeof(elem));
+            *tail = e;
+            tail = &e->next;
+            e->tmtrpt = first[0] | (first[1] << 8);
+            e->stmtrpt = r.u16v();
+            unsigned ctgr = r.u16v();
+            if (ctgr < n_cats && ctgr < map.size()) {
+                e->ctgr = (u16)map[ctgr];
+            } else {
+                log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
+                          "associated with non-existing category, it will be moved to default (first root) "
+                          "category\n",
+                          (int)ctgr, (int)n_cats);
+                e->ctgr = 0;
+            }
+            e->id = r.u32v();
+            unsigned n = r.text(buf);
+            e->q = text_copy(buf, n);
+            n = r.text(buf);
+            e->a = text_copy(buf, n);
+            e->livl = r.u16v();
+            e->rllivl = r.u16v();
+            e->ivl = r.u16v();
+            e->rp = r.u16v();
+            e->gr = r.u16v();
+            e->sstick = r.u32v();
+            e->hstick = r.u32v();
+            if (!r.ok) break;
+            if (e->rp > 127) e->rp = 127;
+            if (e->ivl > 2047) {
+                log_error("WARNING: e->ivl out of scale (%hu), correcting\n", e->ivl);
+                e->ivl = 2047;
+            }
+            count++;
+        }
+    }
+    if (!r.ok || too_long) {
+        if (!too_long)
+            log_error("ERROR: a problem while reading binary file format was detected.\nPossible reasons:\n\t1. "
+                      "Bug in Tessavoran core related to load/save binary file format routines (unlikely).\n\t2. "
+                      "I/O error (e.g., failure of disk).\n\t3. Data wasn't fully saved on last Tessavoran exit "
+                      "(e.g., sudden lack of power supply while writting database).\nTherefore I can't read %s; I "
+                      "will try to load the database version in XML format.\n",
+                      path);
+        free_item_chain(head);
+        free_categories();
+        time_of_start = vd_now();
+        close_read_stream(f, path);
+        return 1;
+    }
+    close_read_stream(f, path);
+    if (categories_count == 0) create_root_cat();
+    elem_list = head;
+    elem_count = count;
+    return 0;
+}

@@ -1,0 +1,467 @@
+// Opening, saving and releasing the database folder: the lock that keeps a
+// second process out, the fatal-signal handlers, the choice of the item file
+// to load, and saves that never leave the folder without a whole file.
+#include "engine/dbfolder.h"
+#include "engine/ann.h"
+#include "engine/bin_format.h"
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/file_io.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/schedule.h"
+#include "engine/tagged_text.h"
+#include "engine/xml_format.h"
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void (*vd_close_server_hook)() = nullptr;
+
+// The open lock file; its flock is what excludes a second process.
+static int lock_fd = -1;
+
+// ---------------------------------------------------------------- the lock
+
+static void lockfile_path(char* out, size_t size) { snprintf(out, size, "%slockfile", path_to_data_dir); }
+
+static int pid_from_bytes(const unsigned char b[4]) {
+    uint32_t v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+    return (int)v;
+}
+
+int read_lockfile_pid() {
+    char path[300];
+    lockfile_path(path, sizeof path);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    unsigned char b[4];
+    ssize_t n = read(fd, b, 4);
+    close(fd);
+    return n == 4 ? pid_from_bytes(b) : 0;
+}
+
+// True when pid is a live process that looks like a copy of this program.
+// A pid that is not positive, is our own, or names no process cannot be
+// one: such a lock was left behind by a copy that ended.
+static bool pid_is_running_copy(int pid) {
+    if (pid <= 0 || pid == (int)getpid()) return false;
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/cmdline", pid);
+    FILE* f = fopen(path, "r");
+    if (!f) return true;
+    char cmd[64] = {0};
+    size_t n = fread(cmd, 1, sizeof cmd - 1, f);
+    fclose(f);
+    cmd[n] = '\0';
+    return strstr(cmd, "tessavoran") || strstr(cmd, "TN") || strstr(cmd, "Tessavoran") || strstr(cmd, "tn");
+}
+
+static void report_running_copy(const char* path) {
+    log_error("ERROR: Seems a copy of Tessavoran is already running\n\ttry deleting \"%s\" file if this is not true "
+              "(e.g. previous copy of Tessavoran crashed)\n",
+              path);
+}
+
+// Opens the lock file and takes its flock. The file may be replaced between
+// open and flock (a closing copy deletes it), so the lock counts only when it
+// sits on the file that the name still leads to. Returns the descriptor,
+// -1 when the folder cannot be written, -2 when another process holds it.
+static int take_flock(const char* path) {
+    for (int attempt = 0; attempt < 16; attempt++) {
+        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int err = errno;
+            if (err == EWOULDBLOCK) {
+                close(fd);
+                return -2;
+            }
+            // A file system without flock: the process id check alone guards.
+            return fd;
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+// Takes the folder for this process. 0 when taken, else the vd_init flag.
+static int lock_folder() {
+    char path[300];
+    lockfile_path(path, sizeof path);
+    int fd = take_flock(path);
+    if (fd == -2) {
+        report_running_copy(path);
+        return VD_LOCKED;
+    }
+    unsigned char b[4];
+    if (fd >= 0 && pread(fd, b, 4, 0) == 4 && pid_is_running_copy(pid_from_bytes(b))) {
+        close(fd);
+        report_running_copy(path);
+        return VD_LOCKED;
+    }
+    uint32_t pid = (uint32_t)getpid();
+    unsigned char own[4] = {(unsigned char)pid, (unsigned char)(pid >> 8), (unsigned char)(pid >> 16),
+                            (unsigned char)(pid >> 24)};
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, own, 4, 0) != 4) {
+        if (fd >= 0) close(fd);
+        log_error("INFO: vd_init(): directory (%s) is not accessible.\n", path_to_data_dir);
+        return VD_NOT_ACCESSIBLE;
+    }
+    lock_fd = fd;
+    return 0;
+}
+
+static void release_lock() {
+    if (lock_fd >= 0) close(lock_fd);
+    lock_fd = -1;
+}
+
+int remove_lockfile() {
+    char path[300];
+    lockfile_path(path, sizeof path);
+    int failed = 0;
+    if (unlink(path) != 0) {
+        log_error("Error while deleting lock file (%s); %s\n", path, strerror(errno));
+        failed = 1;
+    }
+    release_lock();
+    return failed;
+}
+
+// ----------------------------------------------------- fatal-signal handlers
+
+// The handler may interrupt malloc or stdio, so it formats its log line by
+// hand and writes it with write(2); the log path and the local time offset
+// are prepared when the handlers are installed.
+static char fatal_log_path[300];
+static long fatal_utc_offset = 0;
+
+static char* put_digits(char* p, long v, int width) {
+    char tmp[24];
+    int n = 0;
+    do {
+        tmp[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < width);
+    while (n > 0) *p++ = tmp[--n];
+    return p;
+}
+
+static char* put_text(char* p, const char* s) {
+    while (*s) *p++ = *s++;
+    return p;
+}
+
+// "YYYY-MM-DD HH:MM:SS " of a local time given as seconds (civil calendar
+// from a day count, valid for any date after 1970).
+static char* put_stamp(char* p, long t) {
+    long days = t / 86400, secs = t % 86400;
+    long z = days + 719468, era = z / 146097, doe = z - era * 146097;
+    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+    long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
+    long y = yoe + era * 400 + (m <= 2);
+    p = put_digits(p, y, 4);
+    *p++ = '-';
+    p = put_digits(p, m, 2);
+    *p++ = '-';
+    p = put_digits(p, d, 2);
+    *p++ = ' ';
+    p = put_digits(p, secs / 3600, 2);
+    *p++ = ':';
+    p = put_digits(p, secs / 60 % 60, 2);
+    *p++ = ':';
+    p = put_digits(p, secs % 60, 2);
+    *p++ = ' ';
+    return p;
+}
+
+static void on_fatal_signal(int sig) {
+    char line[256];
+    char* p = put_stamp(line, (long)vd_now() + fatal_utc_offset);
+    p = put_text(p, CORE_VERSION " ");
+    char* message = p;
+    p = put_text(p, "FATAL ERROR: Tesavoran received signal ");
+    p = put_digits(p, sig, 1);
+    p = put_text(p, " and exits now without saving anything.\n");
+    int fd = database_open ? open(fatal_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd >= 0) {
+        ssize_t ignored = write(fd, line, p - line);
+        close(fd);
+        ignored = write(2, message, p - message);
+        (void)ignored;
+    } else {
+        ssize_t ignored = write(2, line, p - line);
+        (void)ignored;
+    }
+    _exit(1);
+}
+
+static void on_trap_signal(int) {}
+
+static void install_signal_handlers() {
+    snprintf(fatal_log_path, sizeof fatal_log_path, "%serror.log", path_to_data_dir);
+    time_t now = vd_now();
+    struct tm local;
+    localtime_r(&now, &local);
+    fatal_utc_offset = local.tm_gmtoff;
+
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sa.sa_handler = on_fatal_signal;
+    for (int sig : {SIGILL, SIGSEGV, SIGFPE, SIGABRT, SIGBUS}) sigaction(sig, &sa, nullptr);
+    sa.sa_flags = 0;
+    sa.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &sa, nullptr);
+    sa.sa_handler = on_trap_signal;
+    sigaction(SIGTRAP, &sa, nullptr);
+}
+
+// ------------------------------------------------------------- the folder
+
+static void set_data_dir(const char* path) {
+    if (!path || !*path) {
+        strcpy(path_to_data_dir, "data/");
+        return;
+    }
+    size_t n = strlen(path);
+    bool has_slash = path[n - 1] == '/';
+    if (n + (has_slash ? 0 : 1) > sizeof path_to_data_dir - 1) {
+        log_error("FATAL ERROR: set_data_dir(): path_to_data_dir too long\n");
+        exit(1);
+    }
+    memcpy(path_to_data_dir, path, n);
+    if (!has_slash) path_to_data_dir[n++] = '/';
+    path_to_data_dir[n] = '\0';
+}
+
+// Makes the renames and removals in the folder durable.
+static void sync_folder() {
+    int fd = open(path_to_data_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+static std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
+
+static int replace_by_temporary(const char* temporary, const char* name) {
+    std::string from = folder_file(temporary), to = folder_file(name);
+    if (rename(from.c_str(), to.c_str()) == 0) return 0;
+    log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", from.c_str(), to.c_str(), strerror(errno));
+    return 1;
+}
+
+// ------------------------------------------------------------------ saving
+//
+// Every file is written whole to its temporary, synced, and renamed over the
+// old one, so a file of the folder is always either the old or the new one.
+// A full save changes the queue and the binary item store together; the
+// commit mark makes that pair one step: it is created only once both
+// temporaries are complete, and an open that finds it finishes the renames.
+
+static const char* const COMMIT_MARK = "save.commit";
+static const char* const committed_pairs[][2] = {{"queue.tmp", "queue.txt"}, {"elements.tmp", "elements.bin"}};
+
+static void finish_interrupted_save() {
+    std::string mark = folder_file(COMMIT_MARK);
+    if (access(mark.c_str(), F_OK) != 0) return;
+    for (auto& pair : committed_pairs)
+        if (access(folder_file(pair[0]).c_str(), F_OK) == 0) replace_by_temporary(pair[0], pair[1]);
+    sync_folder();
+    unlink(mark.c_str());
+    sync_folder();
+}
+
+// Renames the written temporaries (the queue's only when with_queue) over
+// their files as one step. 0 when all were replaced.
+static int commit_temporaries(bool with_queue) {
+    if (!with_queue) {
+        int failed = replace_by_temporary("elements.tmp", "elements.bin");
+        sync_folder();
+        return failed;
+    }
+    std::string mark = folder_file(COMMIT_MARK);
+    int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        log_error("ERROR: cannot save %s; %s\n", mark.c_str(), strerror(errno));
+        return 1;
+    }
+    close(fd);
+    sync_folder();
+    int failed = 0;
+    for (auto& pair : committed_pairs) failed |= replace_by_temporary(pair[0], pair[1]);
+    sync_folder();
+    unlink(mark.c_str());
+    sync_folder();
+    return failed;
+}
+
+// A full save starts from a clean temporary; one left by an interrupted save
+// is dropped.
+static int drop_leftover_temporary() {
+    std::string tmp = folder_file("elements.tmp");
+    struct stat st;
+    if (lstat(tmp.c_str(), &st) != 0) return 0;
+    log_error("WARNING: elements.tmp already exists, deleting it.\n");
+    if (remove(tmp.c_str()) == 0) return 0;
+    log_error("ERROR: Can't delete elements.tmp; %s; Tessavoran database won't be updated on disk!\n",
+              strerror(errno));
+    return 1;
+}
+
+// The item files, with the queue's temporary (already written) committed
+// together with elements.bin when with_queue.
+static int save_item_files(int bin_only, bool with_queue) {
+    sort_cats();
+    if (!bin_only && drop_leftover_temporary()) return 2;
+    std::string tmp = folder_file("elements.tmp");
+    int result = save_bin(tmp.c_str()) || commit_temporaries(with_queue) ? 1 : 0;
+    if (bin_only) return result;
+    if (save_xml(tmp.c_str()) || replace_by_temporary("elements.tmp", "elements.xml")) return 2;
+    sync_folder();
+    return result;
+}
+
+int save_elements(int bin_only) { return save_item_files(bin_only, false); }
+
+// A change stamps db_modified_time with its second, so a saved mark equal to
+// the current second could hide a change made later in that same second; the
+// mark is therefore kept before the current second.
+static time_t saved_mark(time_t changed) {
+    time_t now = vd_now();
+    return changed < now ? changed : now - 1;
+}
+
+int db_has_unsaved_changes() { return db_modified_time != db_saved_time; }
+
+int save_all(int fast) {
+    time_t changed = db_modified_time;
+    sort_cats();
+    std::string queue_tmp = folder_file("queue.tmp");
+    int result = write_queue_file(queue_tmp.c_str()) ? 1 : save_item_files(fast, true);
+    if (result == 0) db_saved_time = saved_mark(changed);
+    return result;
+}
+
+// ----------------------------------------------------------------- loading
+
+[[noreturn]] static void cannot_read(const char* which) {
+    log_error("FATAL ERROR: cannot read %s, yet stat() returned that %s exists;\neither I don't have read+write access "
+              "to the file or the file is blocked because another application opened it in write-mode or there was a "
+              "problem reading the file;\nI'm quitting now.\n",
+              which, which);
+    exit(1);
+}
+
+[[noreturn]] static void cannot_read_both() {
+    log_error("FATAL ERROR: cannot read elements.bin nor elements.xml, yet stat() returned that the files exist;\n"
+              "either I don't have read+write access to the files or files are blocked because another application "
+              "opened them in write-mode or there were problems during reading of the files;\nI'm quitting now.\n");
+    exit(1);
+}
+
+// Loads the newer item file (elements.xml only when clearly newer, so that a
+// hand edit wins) and returns the vd_init flags; *loaded_time is the time of
+// the file read, 0 for a new database.
+static int load_item_files(time_t* loaded_time) {
+    std::string bin = folder_file("elements.bin"), xml = folder_file("elements.xml");
+    time_t b = data_file_mtime("elements.bin"), x = data_file_mtime("elements.xml");
+    *loaded_time = b;
+    int flags = 0;
+    if (b == 0 && x == 0) {
+        time_of_start = vd_now();
+        create_root_cat();
+        return VD_NEW_DATABASE;
+    } else if (b == 0) {
+        if (load_xml(xml.c_str())) cannot_read("elements.xml");
+        *loaded_time = x;
+        flags = VD_XML_LOADED;
+    } else if (x == 1) {
+        if (load_bin(bin.c_str())) cannot_read("elements.bin");
+        flags = VD_XML_MARKED;
+    } else if (b < x - 8) {
+        if (load_xml(xml.c_str()) && load_bin(bin.c_str())) cannot_read_both();
+        *loaded_time = x;
+    } else if (load_bin(bin.c_str()) && load_xml(xml.c_str())) {
+        cannot_read_both();
+    }
+    return flags;
+}
+
+int vd_init(const char* path) {
+    set_data_dir(path);
+    int flags = lock_folder();
+    if (flags) return flags;
+
+    insert_cursor = nullptr;
+    for (elem*& e : recent_elems) e = nullptr;
+    elq_next_id = 1;
+    install_signal_handlers();
+
+    finish_interrupted_save();
+    erase_memory_after_ll();
+    free_categories();
+    time_t loaded_time;
+    flags = load_item_files(&loaded_time);
+    if (categories_count == 0) create_root_cat();
+    free_queue();
+    std::string queue = folder_file("queue.txt");
+    append_queue(queue.c_str(), 0);
+    // Reading the files is no change of the database.
+    db_modified_time = db_saved_time = loaded_time ? saved_mark(loaded_time) : 0;
+
+    database_open = 1;
+    return flags;
+}
+
+// ----------------------------------------------------------------- closing
+
+int vd_deinit(int fast) {
+    if (!database_open) {
+        log_error("WARNING: called vd_deinit(%d) on unitialized database!\n", fast);
+        return 1;
+    }
+    if (db_has_unsaved_changes() && save_all(fast)) return 2;
+    if (!fast) {
+        erase_memory_after_ll();
+        is_it_bad_ucase();
+        save_user_cases();
+        if (nn_ready) {
+            save_weights();
+            free_ann();
+        }
+        free_queue();
+        remove_lockfile();
+        file_io_reset();
+        free_categories();
+    } else {
+        remove_lockfile();
+    }
+    database_open = 0;
+    free(cat_written);
+    cat_written = nullptr;
+    if (vd_close_server_hook) vd_close_server_hook();
+    return 0;
+}
+
+void dbfolder_reset() {
+    release_lock();
+    vd_close_server_hook = nullptr;
+}

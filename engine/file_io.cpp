@@ -1,0 +1,95 @@
+// Plumbing shared by the engine's file readers and writers: the lent stdio
+// buffer, checked closing of written files, line reading, the category walk.
+#include "engine/file_io.h"
+#include "engine/categories.h"
+#include "engine/log.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+char* io_buffer = nullptr;
+static FILE* io_buffer_owner = nullptr;
+
+FILE* open_io_stream(const char* path, const char* mode) {
+    FILE* f = fopen(path, mode);
+    if (!f) return nullptr;
+    if (!io_buffer_owner) {
+        if (!io_buffer) io_buffer = (char*)xmalloc(IO_BUFFER_SIZE);
+        setvbuf(f, io_buffer, _IOFBF, IO_BUFFER_SIZE);
+        io_buffer_owner = f;
+    }
+    return f;
+}
+
+static int release_and_close(FILE* f) {
+    if (f == io_buffer_owner) io_buffer_owner = nullptr;
+    return fclose(f);
+}
+
+void close_read_stream(FILE* f, const char* path) {
+    if (release_and_close(f) != 0)
+        log_error("Cannot close \"%s\"; %s\n", path, strerror(errno));
+}
+
+int close_written_stream(FILE* f, const char* path, const char* close_format) {
+    int failed = fflush(f) != 0 || ferror(f);
+    int err = failed ? (errno ? errno : EIO) : 0;
+    if (!failed && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) {
+        failed = 1;
+        err = errno;
+    }
+    if (release_and_close(f) != 0 && !failed) {
+        failed = 1;
+        err = errno;
+    }
+    if (failed) log_error(close_format, path, strerror(err));
+    return failed;
+}
+
+void file_io_reset() {
+    free(io_buffer);
+    io_buffer = nullptr;
+    io_buffer_owner = nullptr;
+}
+
+int read_line(FILE* f, char* buf, int size) {
+    int n = 0;
+    while (n < size - 1) {
+        int c = getc_unlocked(f);
+        if (c == EOF) break;
+        buf[n++] = (char)c;
+        if (c == '\n') break;
+    }
+    buf[n] = 0;
+    if (n == 0 && ferror(f)) return -1;
+    return n;
+}
+
+int find_or_add_cat_checked(const char* name, int parent) {
+    if (categories_count == 0 && (!name[0] || name[0] == '\n')) create_root_cat();
+    return find_or_add_cat(name, parent);
+}
+
+cat_tree build_cat_tree() {
+    cat_tree t;
+    int n = categories_count;
+    std::vector<int> parent(n);
+    t.first.assign(n + 2, 0);
+    for (int c = 0; c < n; c++) {
+        int p = categories[c]->parent;
+        if (p == c || p >= n) {
+            parent[c] = -1;
+            t.roots.push_back(c);
+        } else {
+            parent[c] = p;
+            t.first[p + 2]++;
+        }
+    }
+    for (int c = 0; c < n; c++) t.first[c + 2] += t.first[c + 1];
+    t.child.resize(t.first[n + 1]);
+    for (int c = 0; c < n; c++)
+        if (parent[c] >= 0) t.child[t.first[parent[c] + 1]++] = c;
+    t.first.pop_back();
+    return t;
+}

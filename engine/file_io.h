@@ -1,0 +1,80 @@
+// Plumbing shared by the engine's file readers and writers: the one 16 KiB
+// stdio buffer they lend to their main stream, closing a written file with
+// every write checked, a line reader, and the category-tree walk they share.
+#pragma once
+#include <cstdio>
+#include <vector>
+
+#define IO_BUFFER_SIZE 16384
+
+// Lent to one main stream at a time; a second stream opened while it is
+// lent falls back to the C library's own buffer.
+extern char* io_buffer;
+
+FILE* open_io_stream(const char* path, const char* mode);
+// Closes a stream that was only read; a failed close is logged with
+// "Cannot close \"%s\"; %s\n".
+void close_read_stream(FILE* f, const char* path);
+// Flushes, syncs and closes a written stream. Any failed write or a failed
+// close logs close_format (a printf format taking the path and the system's
+// reason) and gives 1; a complete write gives 0.
+int close_written_stream(FILE* f, const char* path, const char* close_format);
+void file_io_reset();
+
+// Reads one line (up to and including '\n') of at most size-1 bytes into buf.
+// Returns its length, 0 at end of file, -1 on a read error.
+int read_line(FILE* f, char* buf, int size);
+
+// find_or_add_cat that always yields a valid index: an empty name while no
+// category exists first creates "root" (index 0), which the name then means.
+int find_or_add_cat_checked(const char* name, int parent);
+
+// The category forest as child lists in ascending index order, built once so
+// writers visit it without rescanning the array per category.
+struct cat_tree {
+    std::vector<int> roots;
+    std::vector<int> first;     // children of c: child[first[c] .. first[c+1])
+    std::vector<int> child;
+};
+cat_tree build_cat_tree();
+
+// Depth-first walk from a root without recursion (trees can be deep).
+// enter(c) returns true to visit c's children and then call leave(c).
+template <class Enter, class Leave>
+void walk_cat_tree(const cat_tree& t, int root, Enter enter, Leave leave) {
+    if (!enter(root)) return;
+    std::vector<std::pair<int, int>> stack{{root, t.first[root]}};
+    while (!stack.empty()) {
+        auto& top = stack.back();
+        int c = top.first;
+        if (top.second < t.first[c + 1]) {
+            int k = t.child[top.second++];
+            if (enter(k)) stack.push_back({k, t.first[k]});
+        } else {
+            stack.pop_back();
+            leave(c);
+        }
+    }
+}
+
+// Records of a list (elem or elem_queue) grouped by category in list order,
+// in one pass: bucket c is items[first[c] .. first[c+1]). Records whose
+// category is not below count are left out.
+template <class T>
+struct ctgr_buckets {
+    std::vector<int> first;
+    std::vector<T*> items;
+};
+template <class T>
+ctgr_buckets<T> bucket_by_ctgr(T* head, int count) {
+    ctgr_buckets<T> b;
+    b.first.assign(count + 2, 0);
+    for (T* e = head; e; e = e->next)
+        if (e->ctgr < count) b.first[e->ctgr + 2]++;
+    for (int c = 0; c < count; c++) b.first[c + 2] += b.first[c + 1];
+    b.items.resize(b.first[count + 1]);
+    for (T* e = head; e; e = e->next)
+        if (e->ctgr < count) b.items[b.first[e->ctgr + 1]++] = e;
+    b.first.pop_back();
+    return b;
+}

@@ -1,0 +1,29 @@
+// The tagged text format: queue.txt of the database folder, and the export
+// and import of categories with their queued items, stick groups and media.
+#pragma once
+#include "engine/items.h"
+
+// Writes the whole queue to queue.txt of the open folder (through queue.tmp,
+// renamed over it). 0 when written; 1 after logging (queue.txt is kept).
+int save_queue();
+// The same text written whole (synced) to path, with nothing renamed: the
+// folder's full save commits it together with elements.bin.
+int write_queue_file(const char* path);
+// Appends the items of a tagged text file to the queue; items outside every
+// category block go to category. Returns the number appended.
+int append_queue(const char* path, int category);
+// Import: records a change of the database, then append_queue.
+int tn_import_tn(const char* path, int category);
+// Exports the categories of set (null = all) to a new file: the number of
+// items written, -1 nothing to export, -2 the file exists, -3 it cannot be
+// created or written.
+int tn_export_tn(const char* path, const int* set);
+// Copies the media that question and answer name by relative path from
+// folder into the open database folder; existing files are never overwritten.
+void copy_file(const char* question, const char* answer, const char* folder);
+
+// The answer's closing "</a>" in line, passing over those that close a web
+// link opened earlier in the same line; null when there is none.
+const char* find_answer_end(const char* line);
+// The decimal id at text (0 when there is none or it does not fit 32 bits).
+u32 parse_stick_id(const char* text);

@@ -1,0 +1,494 @@
+// elements.xml in its current form: the writer, and the line-oriented reader
+// that looks for the tags and attributes the writer produces. It hands files
+// of the older form to xml_old_format.
+#include "engine/xml_format.h"
+#include "engine/categories.h"
+#include "engine/file_io.h"
+#include "engine/log.h"
+#include "engine/tagged_text.h"
+#include "engine/xml_old_format.h"
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define MAX_TEXT 8191
+#define MAX_ATTR_VALUE 128
+
+static const char XML_DOCTYPE[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE tessavoran [\n"
+    "\t<!ELEMENT tessavoran (category?)>\n"
+    "\t<!ELEMENT category (item?)>\n"
+    "\t<!ELEMENT item (q, a)>\n"
+    "\t<!ELEMENT q (#PCDATA)>\n"
+    "\t<!ELEMENT a (#PCDATA)>\n"
+    "\t<!ATTLIST tessavoran core_version CDATA #IMPLIED\n"
+    "\t\ttime_of_start CDATA #REQUIRED>\n"
+    "\t<!ATTLIST category name CDATA #REQUIRED\n"
+    "\t\tqbgclr CDATA #IMPLIED\n"
+    "\t\tabgclr CDATA #IMPLIED\n"
+    "\t\tqfntclr CDATA #IMPLIED\n"
+    "\t\tafntclr CDATA #IMPLIED\n"
+    "\t\tqfont CDATA #IMPLIED\n"
+    "\t\tafont CDATA #IMPLIED\n"
+    "\t\tqimg CDATA #IMPLIED\n"
+    "\t\taimg CDATA #IMPLIED>\n"
+    "\t<!ATTLIST item id ID #REQUIRED\n"
+    "\t\ttmtrpt CDATA #REQUIRED\n"
+    "\t\tstmtrpt CDATA #REQUIRED\n"
+    "\t\tllivl CDATA #REQUIRED\n"
+    "\t\trlivl CDATA #REQUIRED\n"
+    "\t\tivl CDATA #REQUIRED\n"
+    "\t\trp CDATA #REQUIRED\n"
+    "\t\tgr CDATA #REQUIRED\n"
+    "\t\tsstick IDREF #IMPLIED\n"
+    "\t\thstick IDREF #IMPLIED>\n"
+    "]>\n"
+    "\n";
+static const char XML_COMMENT_OPEN[] =
+    "<!--\n"
+    "Tessavoran saves both elements.bin (space and speed efficient format)\n"
+    "and elements.xml (this file contains the same data in human-readable XML format)\n"
+    "Tessavoran reads this file instead of elements.bin if either elements.bin is unavailable\n"
+    "or this file was modified more recently than elements.bin\n"
+    "\n";
+static const char XML_COMMENT_CLOSE[] =
+    "LEGEND:\n"
+    " time_of_start = first day of your Tessavoran learning (in Unix time format)\n"
+    " ITEM DATA:\n"
+    "  id  = id number (in fact: time of creating item in Unix time format)\n"
+    "  tmtrpt  = time to repeat\n"
+    "  stmtrpt = time to repeat computed on not-ahead-of-scheduled-time review\n"
+    "  livl= last interval computed by ANN (in days; 0-2048)\n"
+    "  rllivl  = real last interval (in days; 0-2048)\n"
+    "  ivl = interval (in days; 0-2048)\n"
+    "  rp  = number of not-ahead-of-scheduled-time reviews (0-128)\n"
+    "  gr  = grade (0-5; 0=the worst, 5=the best)\n"
+    "  q   = question\n"
+    "  a   = answer\n"
+    "-->\n"
+    "\n"
+    "\n";
+
+// ---- writing ----
+
+static void write_colour(FILE* f, const char* name, u32 v) {
+    if (v) fprintf(f, " %s=\"#%02x%02x%02x\"", name, v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+static void write_text_attr(FILE* f, const char* name, const char* v) {
+    if (v) fprintf(f, " %s=\"%s\"", name, v);
+}
+
+static void write_item_text(FILE* f, const char* text, const char* close) {
+    if (!text) text = "";
+    if (strpbrk(text, "<&")) fprintf(f, "<![CDATA[%s]]>%s", text, close);
+    else fprintf(f, "%s%s", text, close);
+}
+
+static void write_xml_item(FILE* f, const elem* e) {
+    fprintf(f, "<item id=\"%lu\" tmtrpt=\"%hu\" stmtrpt=\"%hu\" livl=\"%hu\" rllivl=\"%hu\" ivl=\"%hu\" rp=\"%hu\" gr=\"%hu\"",
+            (unsigned long)e->id, e->tmtrpt, e->stmtrpt, e->livl, e->rllivl, e->ivl, e->rp, e->gr);
+    if (e->sstick) fprintf(f, " sstick=\"%lu\"", (unsigned long)e->sstick);
+    if (e->hstick) fprintf(f, " hstick=\"%lu\"", (unsigned long)e->hstick);
+    fputs(">\n<q>", f);
+    write_item_text(f, e->q, "</q>\n<a>");
+    write_item_text(f, e->a, "</a>\n</item>\n\n");
+}
+
+// One category element with its sub-categories, then its own items.
+static void write_xml_category(FILE* f, const cat_tree& tree, const ctgr_buckets<elem>& b, int root) {
+    walk_cat_tree(
+        tree, root,
+        [&](int c) {
+            const category* k = categories[c];
+            fprintf(f, "<category name=\"%s\"", k->name ? k->name : "");
+            write_colour(f, "qbgclr", k->qbgclr);
+            write_colour(f, "abgclr", k->abgclr);
+            write_colour(f, "qfntclr", k->qfntclr);
+            write_colour(f, "afntclr", k->afntclr);
+            write_text_attr(f, "qfont", k->qfont);
+            write_text_attr(f, "afont", k->afont);
+            write_text_attr(f, "qimg", k->qimg);
+            write_text_attr(f, "aimg", k->aimg);
+            fputs(">\n\n", f);
+            return true;
+        },
+        [&](int c) {
+            for (int i = b.first[c]; i < b.first[c + 1]; i++) write_xml_item(f, b.items[i]);
+            fputs("</category>\n\n", f);
+        });
+}
+
+int save_xml(const char* path) {
+    sort_cats();
+    FILE* f = open_io_stream(path, "w");
+    if (!f) {
+        log_error("ERROR: save_xml(): cannot write/create/access %s\n", path);
+        return 1;
+    }
+    fputs(XML_DOCTYPE, f);
+    fputs(XML_COMMENT_OPEN, f);
+    fputs(XML_COMMENT_CLOSE, f);
+    fprintf(f, "<tessavoran core_version=\"%d\" time_of_start=\"%ld\">\n\n", XML_CORE_VERSION, (long)time_of_start);
+    cat_tree tree = build_cat_tree();
+    ctgr_buckets<elem> b = bucket_by_ctgr(elem_list, categories_count);
+    for (int root : tree.roots) write_xml_category(f, tree, b, root);
+    fputs("</tessavoran>", f);
+    return close_written_stream(f, path, "ERROR: cannot close \"%s\"; %s\n");
+}
+
+// ---- reading: small pieces ----
+
+unsigned long read_number_ul(const char* p, const char* end, int* found) {
+    while (p < end && *p && (*p < '0' || *p > '9')) p++;
+    *found = p < end && *p >= '0' && *p <= '9';
+    unsigned long v = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; p++) v = v > ULONG_MAX / 10 - 1 ? ULONG_MAX : v * 10 + (*p - '0');
+    return v;
+}
+
+static unsigned long read_number_logged(const char* p, const char* end) {
+    int found;
+    unsigned long v = read_number_ul(p, end, &found);
+    if (!found) log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
+    return v;
+}
+
+int read_a_number(const char* text) {
+    if (!text) {
+        log_error("WARNING: read_a_number(): got NULL\n");
+        return 0;
+    }
+    unsigned long v = read_number_logged(text, text + strlen(text));
+    return v > INT_MAX ? INT_MAX : (int)v;
+}
+
+int copy_quoted(const char* p, char* out, int max) {
+    if (*p == '"') p++;
+    int n = 0;
+    while (n < max && p[n] && p[n] != '"' && p[n] != '\n' && p[n] != '\r') {
+        out[n] = p[n];
+        n++;
+    }
+    out[n] = 0;
+    return n;
+}
+
+const char* read_tag_attrs(const char* s, const char* const* names, int n, int* attr, int* in_tag,
+                           void (*store)(int i, const char* value, const char* end, void* ctx), void* ctx) {
+    const char* close = strchr(s, '>');
+    const char* end = close ? close : s + strlen(s);
+    std::string seg(s, end);
+    size_t pos = 0;
+    while (*attr < n) {
+        size_t k = seg.find(names[*attr], pos);
+        if (k == std::string::npos) {
+            if (!close) break;
+            ++*attr;
+            continue;
+        }
+        pos = k + strlen(names[*attr]);
+        store(*attr, s + pos, end, ctx);
+        ++*attr;
+    }
+    *in_tag = !close;
+    return close ? close + 1 : end;
+}
+
+// Appends a line, reading a CR LF line end as LF.
+static void append_text_line(std::string& acc, const char* line) {
+    size_t n = strlen(line);
+    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
+        acc.append(line, n - 2);
+        acc += '\n';
+    } else {
+        acc.append(line, n);
+    }
+}
+
+char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
+    static const char CDATA_OPEN[] = "<![CDATA[";
+    const size_t open_len = sizeof CDATA_OPEN - 1;
+    long start_pos = ftell(f);
+    bool answer = strcmp(end_tag, "</a>") == 0;
+    std::string acc;
+    append_text_line(acc, rest);
+    bool cdata = acc.compare(0, open_len, CDATA_OPEN) == 0;
+    size_t cdata_end = std::string::npos;
+    size_t from = 0, text_end = std::string::npos;
+    std::vector<char> line;
+    for (;;) {
+        if (cdata && cdata_end == std::string::npos) {
+            size_t k = acc.find("]]>", std::max(from, open_len));
+            if (k != std::string::npos) from = (cdata_end = k) + 3;
+        }
+        if (!cdata || cdata_end != std::string::npos) {
+            if (answer) {
+                const char* e = find_answer_end(acc.c_str() + from);
+                if (e) text_end = e - acc.c_str();
+            } else {
+                text_end = acc.find(end_tag, from);
+            }
+            if (text_end != std::string::npos) break;
+        }
+        if (acc.size() >= MAX_TEXT) {
+            text_end = acc.size();
+            break;
+        }
+        if (line.empty()) line.resize(XML_LINE_SIZE);
+        int n = read_line(f, line.data(), XML_LINE_SIZE);
+        if (n < 0) {
+            log_error("ERROR: an error in extract_cdata().\n");
+            return nullptr;
+        }
+        if (n == 0) {
+            log_error("ERROR: extract_cdata() hit EOF; your elements.xml file doesn't look well.\n");
+            return nullptr;
+        }
+        from = acc.size();
+        append_text_line(acc, line.data());
+    }
+    acc.resize(text_end);
+    if (cdata) {
+        if (cdata_end != std::string::npos && cdata_end + 3 <= acc.size()) acc.erase(cdata_end, 3);
+        acc.erase(0, open_len);
+    }
+    if (acc.size() > MAX_TEXT) {
+        log_error("WARNING: Too long question (or answer) in the XML file (limit is %dB per question and %dB per "
+                  "answer); current position in the file: %ld, start position of offending tag: %ld, it will be "
+                  "truncated.\n",
+                  MAX_TEXT, MAX_TEXT, ftell(f), start_pos);
+        acc.resize(MAX_TEXT);
+    }
+    return xstrdup(acc.c_str());
+}
+
+int read_xml_header(FILE* f, xml_header* h) {
+    h->version = -1;
+    bool in_comment = false, root = false;
+    std::vector<char> buf(XML_LINE_SIZE);
+    while (read_line(f, buf.data(), XML_LINE_SIZE) > 0) {
+        const char* s = buf.data();
+        if (!root) {
+            if (in_comment || strncmp(s, "<!--", 4) == 0) {
+                const char* e = strstr(in_comment ? s : s + 4, "-->");
+                in_comment = !e;
+                if (!e) continue;
+                s = e + 3;
+            }
+            const char* r = strstr(s, "<tessavoran");
+            if (!r) r = strstr(s, "<vindra");
+            if (!r) continue;
+            root = true;
+            s = r;
+        }
+        if (const char* v = strstr(s, " core_version=")) h->version = read_a_number(v + 14);
+        if (const char* t = strstr(s, " time_of_start=")) {
+            h->time_of_start = (time_t)read_number_logged(t + 15, t + strlen(t));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// ---- reading: the body of the current form ----
+
+namespace {
+const char* const ITEM_ATTRS[] = {" id=", " tmtrpt=", " stmtrpt=", " livl=", " rllivl=",
+                                  " ivl=", " rp=", " gr=", " sstick=", " hstick="};
+const int N_ITEM_ATTRS = sizeof ITEM_ATTRS / sizeof *ITEM_ATTRS;
+
+void store_item_attr(int i, const char* value, const char* end, void* ctx) {
+    elem* e = (elem*)ctx;
+    unsigned long v = read_number_logged(value, end);
+    u16* fields[] = {nullptr, &e->tmtrpt, &e->stmtrpt, &e->livl, &e->rllivl, &e->ivl, &e->rp, &e->gr};
+    if (i == 0) e->id = (u32)v;
+    else if (i == 8) e->sstick = (u32)v;
+    else if (i == 9) e->hstick = (u32)v;
+    else if (i == 6) e->rp = v > 127 ? 127 : (u16)v;
+    else *fields[i] = (u16)v;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb", or "#rgb" with each digit a component of 0-15; alpha 255.
+void parse_colour(const char* p, u32* out) {
+    if (*p == '"') p++;
+    if (*p++ != '#') return;
+    int d[6], n = 0;
+    while (n < 6 && (d[n] = hex_digit(p[n])) >= 0) n++;
+    u32 r, g, b;
+    if (n == 6) r = d[0] * 16 + d[1], g = d[2] * 16 + d[3], b = d[4] * 16 + d[5];
+    else if (n >= 3) r = d[0], g = d[1], b = d[2];
+    else return;
+    *out = 0xFF000000u | b << 16 | g << 8 | r;
+}
+
+// Handles a category start tag at c; returns where the line goes on after it.
+const char* start_category(const char* c, std::vector<int>& stack) {
+    char name[MAX_ATTR_VALUE + 1] = {0};
+    const char* s = c + 10;
+    if (const char* p = strstr(s, "name=")) {
+        p += 5;
+        int n = copy_quoted(p, name, MAX_ATTR_VALUE);
+        s = p + (*p == '"') + n + (p[(*p == '"') + n] == '"');
+    }
+    int index = find_or_add_cat_checked(name, stack.empty() ? -1 : stack.back());
+    stack.push_back(index);
+    category* k = categories[index];
+    struct { const char* name; u32* colour; char** text; } attrs[] = {
+        {" qbgclr=", &k->qbgclr, nullptr}, {" abgclr=", &k->abgclr, nullptr},
+        {" qfntclr=", &k->qfntclr, nullptr}, {" afntclr=", &k->afntclr, nullptr},
+        {" qfont=", nullptr, &k->qfont}, {" afont=", nullptr, &k->afont},
+        {" qimg=", nullptr, &k->qimg}, {" aimg=", nullptr, &k->aimg},
+    };
+    const char* pos = s;
+    for (auto& a : attrs) {
+        const char* p = strstr(pos, a.name);
+        if (!p) continue;
+        pos = p += strlen(a.name);
+        if (a.colour) {
+            parse_colour(p, a.colour);
+        } else {
+            char value[MAX_ATTR_VALUE + 1];
+            if (copy_quoted(p, value, MAX_ATTR_VALUE)) {
+                free(*a.text);
+                *a.text = xstrdup(value);
+            }
+        }
+    }
+    return s;
+}
+
+void free_item(elem* e) {
+    if (!e) return;
+    free(e->q);
+    free(e->a);
+    free(e);
+}
+}  // namespace
+
+xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen) {
+    std::vector<int> stack;
+    std::vector<char> buf(XML_LINE_SIZE);
+    elem* item = nullptr;
+    int attr = 0, in_tag = 0;
+    *end_seen = 0;
+    while (read_line(f, buf.data(), XML_LINE_SIZE) > 0) {
+        const char* s = buf.data();
+        if (!item) {
+            if (const char* c = strstr(s, "<category ")) s = start_category(c, stack);
+            if (strstr(s, "</tessavoran>")) *end_seen = 1;
+            if (strstr(s, "</category>")) {
+                if (stack.empty()) log_error("WARNING: excessive </category> tag detected.\n");
+                else stack.pop_back();
+            }
+            const char* it = strstr(s, "<item ");
+            if (!it) continue;
+            if (categories_count == 0) create_root_cat();
+            item = (elem*)xcalloc(1, sizeof(elem));
+            item->ctgr = stack.empty() ? 0 : (u16)stack.back();
+            attr = 0;
+            in_tag = 1;
+            s = it + 5;
+        }
+        if (in_tag) {
+            s = read_tag_attrs(s, ITEM_ATTRS, N_ITEM_ATTRS, &attr, &in_tag, store_item_attr, item);
+            if (in_tag) continue;
+        }
+        const char* t = strchr(s, '<');
+        if (t && strncmp(t, "<q>", 3) == 0) {
+            free(item->q);
+            if (!(item->q = extract_cdata(t + 3, f, "</q>"))) {
+                free_item(item);
+                return XML_BODY_BAD_QUESTION;
+            }
+        } else if (t && strncmp(t, "<a>", 3) == 0) {
+            free(item->a);
+            if (!(item->a = extract_cdata(t + 3, f, "</a>"))) {
+                free_item(item);
+                return XML_BODY_BAD_ANSWER;
+            }
+        } else if (strstr(s, "</item>")) {
+            xml_body_result missing = !item->q ? XML_BODY_MISSING_QUESTION
+                                      : !item->a ? XML_BODY_MISSING_ANSWER : XML_BODY_OK;
+            if (missing != XML_BODY_OK) {
+                free_item(item);
+                return missing;
+            }
+            sink(item, ctx);
+            item = nullptr;
+        }
+    }
+    free_item(item);
+    return XML_BODY_OK;
+}
+
+// ---- load_xml ----
+
+static void collect_item(elem* e, void* ctx) { static_cast<std::vector<elem*>*>(ctx)->push_back(e); }
+
+int load_xml(const char* path) {
+    erase_memory_after_ll();
+    if (categories_count) free_categories();
+    FILE* f = open_io_stream(path, "r");
+    if (!f) return 1;
+    xml_header h;
+    if (read_xml_header(f, &h) != 0) {
+        log_error("ERROR: problem while reading %s, aborting reading it.\n", path);
+        close_read_stream(f, path);
+        return 1;
+    }
+    if (h.version > XML_CORE_VERSION) {
+        log_error("ERROR: your 'Tessavoran core version'=%d, while elements.xml file I'm just reading was saved using "
+                  "%d version. I'm not prepared to this version! Please upgrade me.\n",
+                  XML_CORE_VERSION, h.version);
+        close_read_stream(f, path);
+        return 1;
+    }
+    bool old_form = h.version >= 0 && h.version <= 10;
+    if (old_form) log_error("WARNING: old (pre TN-1-3) elements.xml file detected, will read using old routines\n");
+    time_of_start = h.time_of_start;
+
+    std::vector<elem*> items;
+    int end_seen = 0;
+    xml_body_result r = old_form ? read_old_xml_body(f, collect_item, &items, &end_seen)
+                                 : read_xml_body(f, collect_item, &items, &end_seen);
+    close_read_stream(f, path);
+    if (r != XML_BODY_OK) {
+        static const char* const messages[] = {
+            nullptr,
+            "ERROR: a problem while reading a question in elements.xml - aborting reading %s\n",
+            "ERROR: a problem while reading an answer in elements.xml - aborting reading %s\n",
+            "ERROR: a problem while reading an answer in elements.xml - (missing question), aborting reading %s\n",
+            "ERROR: a problem while reading an answer in elements.xml - (missing answer), aborting reading %s\n",
+        };
+        log_error(messages[r], path);
+        for (elem* e : items) free_item(e);
+        free_categories();
+        return 1;
+    }
+    if (!end_seen)
+        log_error(old_form ? "WARNING: </tessavoran> tag in elements.xml file not found, some items could be missed.\n"
+                           : "WARNING: </tessavoran> tag in elements.xml file not found, some elements could be lost.\n");
+    // The list's order: by day, and in file order among equal days.
+    std::stable_sort(items.begin(), items.end(), [](const elem* a, const elem* b) { return a->tmtrpt < b->tmtrpt; });
+    elem** tail = &elem_list;
+    for (elem* e : items) {
+        *tail = e;
+        tail = &e->next;
+    }
+    *tail = nullptr;
+    elem_count = (int)items.size();
+    if (categories_count == 0) create_root_cat();
+    return 0;
+}

@@ -1,0 +1,508 @@
+// The database folder: its lock against other processes, the choice of the
+// item file on open, saves that survive being killed at any moment, failed
+// saves that keep the folder open, and the fatal-signal handlers.
+#include "engine/ann.h"
+#include "engine/bin_format.h"
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/dbfolder.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/tagged_text.h"
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class DbFolder : public ::testing::Test {
+protected:
+    std::string base, folder;
+
+    void SetUp() override {
+        engine_reset();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        char tmpl[] = "/tmp/tn-dbfolder-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base = tmpl;
+        folder = base + "/db/";
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    }
+    void TearDown() override {
+        engine_reset();
+        ASSERT_EQ(chdir("/"), 0);
+        std::string cmd = "rm -rf '" + base + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+
+    std::string path(const char* name) const { return folder + name; }
+    bool exists(const char* name) const { return access(path(name).c_str(), F_OK) == 0; }
+    std::string read_file(const char* name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void write_lockfile(uint32_t pid) const {
+        unsigned char b[4] = {(unsigned char)pid, (unsigned char)(pid >> 8), (unsigned char)(pid >> 16),
+                              (unsigned char)(pid >> 24)};
+        FILE* f = fopen(path("lockfile").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fwrite(b, 1, 4, f), 4u);
+        ASSERT_EQ(fclose(f), 0);
+    }
+    void set_mtime(const char* name, time_t t) const {
+        struct timeval tv[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(utimes(path(name).c_str(), tv), 0);
+    }
+
+    // Replaces the whole database by `items` learning items and `queued`
+    // queued items whose texts all carry the generation number.
+    static void fill(int generation, int items, int queued) {
+        erase_memory_after_ll();
+        free_queue();
+        std::string pad(150, 'x');
+        for (int i = 0; i < items; i++) {
+            elem* e = (elem*)xcalloc(1, sizeof(elem));
+            std::string q = "q" + std::to_string(i) + " " + pad, a = "gen " + std::to_string(generation) + " " + pad;
+            e->q = xstrdup(q.c_str());
+            e->a = xstrdup(a.c_str());
+            e->id = 1000000 + i;
+            e->tmtrpt = e->stmtrpt = (u16)(i % 50);
+            e->ivl = (u16)(i % 2000);
+            insert_elem_sorted(e);
+            elem_count++;
+        }
+        for (int i = 0; i < queued; i++) {
+            std::string q = "queued " + std::to_string(i), a = "gen " + std::to_string(generation);
+            new_elq(q.c_str(), a.c_str(), 0);
+        }
+        mark_db_modified();
+    }
+
+    // The generation every text of the open database carries, or -1 when
+    // the texts disagree or the counts are not the expected ones.
+    static int generation_of(int items, int queued) {
+        int gen = -2, seen_items = 0, seen_queued = 0;
+        auto take = [&gen](const char* a) {
+            int g = atoi(a + 4);
+            if (strncmp(a, "gen ", 4) != 0 || (gen != -2 && g != gen)) return false;
+            gen = g;
+            return true;
+        };
+        for (elem* e = next_elem(nullptr); e; e = next_elem(e), seen_items++)
+            if (!take(e->a)) return -1;
+        for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q), seen_queued++)
+            if (!take(q->a)) return -1;
+        return seen_items == items && seen_queued == queued ? gen : -1;
+    }
+};
+
+// Runs body in a child process and returns its exit status (-1 when it died).
+template <class Body>
+int in_child(Body body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int code = body();
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts /bin/sleep under the given program name and waits until the system
+// shows that name for it.
+pid_t start_named_process(const char* name) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sleep", name, "30", (char*)nullptr);
+        _exit(127);
+    }
+    std::string cmdline_path = "/proc/" + std::to_string(pid) + "/cmdline";
+    for (int i = 0; i < 500; i++) {
+        std::ifstream in(cmdline_path);
+        std::string argv0;
+        std::getline(in, argv0, '\0');
+        if (argv0 == name) break;
+        usleep(10000);
+    }
+    return pid;
+}
+
+void stop_process(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+int own_pid() { return (int)getpid(); }
+
+TEST_F(DbFolder, StaleLocksAreTakenOver) {
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    pid_t stranger = start_named_process("sleeper");
+
+    struct Case {
+        const char* what;
+        bool file;
+        uint32_t pid;
+    } cases[] = {
+        {"no lock file", false, 0},
+        {"process id 0", true, 0},
+        {"negative process id", true, 0xFFFFFFFFu},
+        {"process that ended", true, (uint32_t)dead},
+        {"live process of another program", true, (uint32_t)stranger},
+        {"this very process id, left by an earlier copy", true, (uint32_t)own_pid()},
+    };
+    for (const Case& c : cases) {
+        unlink(path("lockfile").c_str());
+        if (c.file) write_lockfile(c.pid);
+        EXPECT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE) << c.what;
+        EXPECT_EQ(read_lockfile_pid(), own_pid()) << c.what;
+        EXPECT_EQ(vd_deinit(0), 0) << c.what;
+        EXPECT_FALSE(exists("lockfile")) << c.what;
+    }
+    stop_process(stranger);
+}
+
+TEST_F(DbFolder, ARunningCopyKeepsTheFolder) {
+    // A live process that carries the program's name and is named by the lock.
+    pid_t copy = start_named_process("tessavoran");
+    write_lockfile((uint32_t)copy);
+    EXPECT_EQ(vd_init(folder.c_str()), VD_LOCKED);
+    EXPECT_EQ(read_lockfile_pid(), (int)copy);
+    EXPECT_EQ(read_file("lockfile").size(), 4u);
+    stop_process(copy);
+
+    // A second process cannot open a folder this one holds, whatever the lock
+    // file names; once this one lets go, it can.
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()); }), VD_LOCKED);
+    write_lockfile(0);
+    EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()); }), VD_LOCKED);
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()) == VD_NEW_DATABASE ? 0 : 1; }), 0);
+}
+
+TEST_F(DbFolder, OfManyProcessesOpeningAtOnceOnlyOneGetsTheFolder) {
+    const int copies = 8;
+    int start[2], release[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < copies; i++) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(start[1]);
+            close(release[1]);
+            char c;
+            if (read(start[0], &c, 1) < 0) _exit(99);  // all wait for the start
+            int flags = vd_init(folder.c_str());
+            if (flags & (VD_LOCKED | VD_NOT_ACCESSIBLE)) _exit(flags);
+            if (read(release[0], &c, 1) < 0) _exit(99);  // hold it until all have tried
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(start[0]);
+    close(release[0]);
+    usleep(100000);
+    close(start[1]);
+
+    // The copies that lost exit at once; the holder waits for the release.
+    int holders = 0, refused = 0, other = 0;
+    auto count = [&](int status) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == VD_LOCKED) refused++;
+        else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) holders++;
+        else other++;
+    };
+    int status;
+    for (int i = 0; i < 500 && refused + other < copies - 1; i++) {
+        if (waitpid(-1, &status, WNOHANG) > 0) count(status);
+        else usleep(10000);
+    }
+    close(release[1]);
+    while (waitpid(-1, &status, 0) > 0) count(status);
+    EXPECT_EQ(refused, copies - 1);
+    EXPECT_EQ(holders, 1);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(DbFolder, FolderPathAndInaccessibleFolders) {
+    ASSERT_EQ(chdir(base.c_str()), 0);
+    ASSERT_EQ(mkdir("data", 0777), 0);
+    for (const char* empty : {(const char*)nullptr, ""}) {
+        EXPECT_EQ(vd_init(empty), VD_NEW_DATABASE);
+        EXPECT_STREQ(path_to_data_dir, "data/");
+        EXPECT_EQ(vd_deinit(0), 0);
+    }
+    std::string no_slash = folder.substr(0, folder.size() - 1);
+    EXPECT_EQ(vd_init(no_slash.c_str()), VD_NEW_DATABASE);
+    EXPECT_EQ(std::string(path_to_data_dir), folder);
+    EXPECT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(vd_deinit(0), 1);  // nothing open any more
+
+    EXPECT_EQ(vd_init((base + "/missing").c_str()), VD_NOT_ACCESSIBLE);
+    EXPECT_EQ(database_open, 0);
+    EXPECT_EXIT(vd_init(std::string(255, 'd').c_str()), ::testing::ExitedWithCode(1),
+                "FATAL ERROR: set_data_dir\\(\\): path_to_data_dir too long");
+    std::string fits = "/tmp/" + std::string(249, 'd');  // 254 characters and its '/'
+    EXPECT_EQ(vd_init(fits.c_str()), VD_NOT_ACCESSIBLE);
+}
+
+TEST_F(DbFolder, FatalSignalsAreLoggedAndEndTheProcess) {
+    for (int sig : {SIGILL, SIGSEGV, SIGFPE, SIGABRT, SIGBUS}) {
+        std::string expected = "FATAL ERROR: Tesavoran received signal " + std::to_string(sig) +
+                               " and exits now without saving anything.\n";
+        EXPECT_EXIT(
+            {
+                vd_set_now(1796644800);  // 2026-12-07 12:00:00 UTC
+                vd_init(folder.c_str());
+                raise(sig);
+            },
+            ::testing::ExitedWithCode(1), expected);
+        std::string log = read_file("error.log");
+        EXPECT_NE(log.find("2026-12-07 12:00:00 1.5.3 " + expected), std::string::npos) << log;
+        unlink(path("error.log").c_str());
+    }
+    // Broken pipes and traps do not end the process.
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    raise(SIGPIPE);
+    raise(SIGTRAP);
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
+TEST_F(DbFolder, ClosingCallsTheServerHookAndSavesOnlyChanges) {
+    static int closed = 0;
+    vd_close_server_hook = [] { closed++; };
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    EXPECT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(exists("elements.bin"));  // nothing changed, nothing written
+    EXPECT_FALSE(exists("queue.txt"));
+
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    EXPECT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(exists("elements.bin"));
+    EXPECT_TRUE(exists("elements.xml"));
+    EXPECT_TRUE(exists("queue.txt"));
+    EXPECT_FALSE(exists("elements.tmp"));
+    EXPECT_FALSE(exists("queue.tmp"));
+
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(3, 2), 1);
+    EXPECT_FALSE(db_has_unsaved_changes());
+    EXPECT_EQ(vd_deinit(0), 0);
+
+    // The network's files: a close without the network set up leaves the
+    // user's training cases alone; with it, cases and weights are written.
+    const std::string one_case(20, '\0');
+    std::ofstream(path("user_cases.bin"), std::ios::binary) << one_case;
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(read_file("user_cases.bin"), one_case);
+    EXPECT_FALSE(exists("weights.bin"));
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    vd_nn_init();
+    EXPECT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(read_file("user_cases.bin").size(), 20u);
+    EXPECT_EQ(read_file("weights.bin").size(), 640u);
+}
+
+TEST_F(DbFolder, AFailedSaveKeepsTheFolderOpenAndIsRetried) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(save_all(0), 0);
+    ASSERT_EQ(vd_deinit(0), 0);
+
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    fill(2, 3, 2);
+    // A temporary that cannot be replaced: a directory with something in it.
+    ASSERT_EQ(mkdir(path("elements.tmp").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(path("elements.tmp/x").c_str(), 0777), 0);
+    EXPECT_EQ(save_elements(1), 1);
+    EXPECT_EQ(save_all(0), 2);
+    EXPECT_TRUE(db_has_unsaved_changes());
+    EXPECT_EQ(vd_deinit(0), 2);
+    EXPECT_EQ(database_open, 1);
+    EXPECT_EQ(read_lockfile_pid(), own_pid());
+    EXPECT_EQ(generation_of(3, 2), 2);  // still in memory
+
+    // The folder still holds the last good state and its lock.
+    EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()); }), VD_LOCKED);
+
+    ASSERT_EQ(rmdir(path("elements.tmp/x").c_str()), 0);
+    ASSERT_EQ(rmdir(path("elements.tmp").c_str()), 0);
+    EXPECT_EQ(vd_deinit(0), 0);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(3, 2), 2);
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
+TEST_F(DbFolder, AChangeInTheSecondOfASaveIsNotLost) {
+    vd_set_now(1796644800);
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 2, 1);
+    ASSERT_EQ(save_all(0), 0);
+    fill(2, 2, 1);  // same second as the save
+    EXPECT_TRUE(db_has_unsaved_changes());
+    ASSERT_EQ(vd_deinit(0), 0);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(2, 1), 2);
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
+TEST_F(DbFolder, TheNewerItemFileIsLoaded) {
+    // elements.xml holds generation 1, elements.bin generation 2.
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 4, 0);
+    ASSERT_EQ(save_all(0), 0);
+    fill(2, 4, 0);
+    ASSERT_EQ(save_elements(1), 0);
+    ASSERT_EQ(vd_deinit(1), 0);
+    const time_t noon = 1796644800;
+
+    struct Case {
+        const char* what;
+        time_t bin, xml;  // 0: file removed
+        int flags, generation;
+    } cases[] = {
+        {"xml 8 s newer: bin", noon, noon + 8, 0, 2},
+        {"xml 9 s newer: xml", noon, noon + 9, 0, 1},
+        {"bin newer", noon + 100, noon, 0, 2},
+        {"xml marked new", noon, 1, VD_XML_MARKED, 2},
+        {"only xml", 0, noon, VD_XML_LOADED, 1},
+    };
+    std::string bin = read_file("elements.bin");
+    for (const Case& c : cases) {
+        std::ofstream(path("elements.bin"), std::ios::binary) << bin;
+        if (c.bin) set_mtime("elements.bin", c.bin);
+        else unlink(path("elements.bin").c_str());
+        set_mtime("elements.xml", c.xml);
+        ASSERT_EQ(vd_init(folder.c_str()), c.flags) << c.what;
+        EXPECT_EQ(generation_of(4, 0), c.generation) << c.what;
+        EXPECT_EQ(db_modified_time, c.bin && c.generation == 2 ? c.bin : c.xml) << c.what;
+        EXPECT_FALSE(db_has_unsaved_changes()) << c.what;
+        ASSERT_EQ(vd_deinit(1), 0) << c.what;
+    }
+
+    // An elements.bin of another format version gives way to elements.xml;
+    // with no readable item file at all the program ends.
+    std::string old = bin;
+    old[0] = 11;
+    std::ofstream(path("elements.bin"), std::ios::binary) << old;
+    set_mtime("elements.bin", noon + 100);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(4, 0), 1);
+    ASSERT_EQ(vd_deinit(1), 0);
+    unlink(path("elements.xml").c_str());
+    EXPECT_EXIT(vd_init(folder.c_str()), ::testing::ExitedWithCode(1), "FATAL ERROR: cannot read elements.bin");
+}
+
+// A save interrupted after both temporaries were complete and committed is
+// finished by the next open; one interrupted before that is ignored.
+TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 5, 3);
+    ASSERT_EQ(vd_deinit(0), 0);
+    auto write_temporaries = [&] {
+        return in_child([&] {
+            if (vd_init(folder.c_str()) != 0) return 1;
+            fill(2, 5, 3);
+            return write_queue_file(path("queue.tmp").c_str()) || save_bin(path("elements.tmp").c_str()) ? 1 : 0;
+        });
+    };
+    for (bool committed : {false, true}) {
+        ASSERT_EQ(write_temporaries(), 0);
+        if (committed) std::ofstream(path("save.commit"));
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        EXPECT_EQ(generation_of(5, 3), committed ? 2 : 1);
+        EXPECT_FALSE(exists("save.commit"));
+        ASSERT_EQ(vd_deinit(0), 0);
+    }
+
+    // A full save replaces a leftover temporary (with a warning), a quick
+    // save simply writes over it.
+    for (int bin_only : {0, 1}) {
+        std::ofstream(path("elements.tmp")) << "left over";
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        fill(3 + bin_only, 5, 3);
+        EXPECT_EQ(save_elements(bin_only), 0);
+        EXPECT_FALSE(exists("elements.tmp"));
+        ASSERT_EQ(vd_deinit(1), 0);
+    }
+    std::string log = read_file("error.log");
+    const std::string warning = "WARNING: elements.tmp already exists, deleting it.\n";
+    EXPECT_NE(log.find(warning), std::string::npos);
+    EXPECT_EQ(log.find(warning), log.rfind(warning));
+    // Each close saved what the quick save left out.
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(5, 3), 4);
+    EXPECT_EQ(vd_deinit(1), 0);
+}
+
+// The folder's state must survive the saving process being killed at any
+// moment: each kill leaves the previous or the new generation, whole.
+TEST_F(DbFolder, KilledWhileSavingTheFolderHoldsAWholeState) {
+    const int items = 1500, queued = 300, kills = 30;
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(0, items, queued);
+    ASSERT_EQ(vd_deinit(0), 0);
+
+    vd_seed_random(20261214);
+    int last = 0, advanced = 0;
+    for (int k = 0; k < kills; k++) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t saver = fork();
+        if (saver == 0) {
+            close(ready[0]);
+            if (vd_init(folder.c_str()) != 0) _exit(3);
+            int gen = generation_of(items, queued);
+            if (gen < 0) _exit(4);
+            ssize_t ignored = write(ready[1], "r", 1);
+            (void)ignored;
+            for (;;) {
+                fill(++gen, items, queued);
+                if (save_all(rand() % 4 == 0)) _exit(5);
+            }
+        }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1) << "the saver could not open the folder";
+        close(ready[0]);
+        usleep(rand() % 400000);
+        kill(saver, SIGKILL);
+        int status;
+        waitpid(saver, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself, status " << status;
+
+        ASSERT_EQ(vd_init(folder.c_str()), 0) << "after kill " << k;
+        int gen = generation_of(items, queued);
+        ASSERT_GE(gen, last) << "after kill " << k << ": mixed or lost state";
+        advanced += gen > last;
+        last = gen;
+        ASSERT_EQ(vd_deinit(1), 0);
+    }
+    EXPECT_GT(advanced, kills / 2);  // the kills did land amid saving
+}
+
+}  // namespace
