@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,21 +45,8 @@ int shortfall_percent(int a, int b) {
     return 100 - clamp_to_int(p, 0, 1000);
 }
 
-void put_float_le(unsigned char* out, float v) {
-    uint32_t bits;
-    memcpy(&bits, &v, 4);
-    for (int k = 0; k < 4; k++) out[k] = (unsigned char)(bits >> (8 * k));
-}
-
-float get_float_le(const unsigned char* in) {
-    uint32_t bits = 0;
-    for (int k = 0; k < 4; k++) bits |= (uint32_t)in[k] << (8 * k);
-    float v;
-    memcpy(&v, &bits, 4);
-    return v;
-}
-
-std::vector<unsigned char> read_file(const char* path, bool* opened, int* read_error) {
+// Up to `limit` bytes of a file.
+std::vector<unsigned char> read_file(const char* path, size_t limit, bool* opened, int* read_error) {
     std::vector<unsigned char> data;
     FILE* f = fopen(path, "rb");
     *opened = f != nullptr;
@@ -66,7 +54,8 @@ std::vector<unsigned char> read_file(const char* path, bool* opened, int* read_e
     if (!f) return data;
     unsigned char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    while (data.size() < limit && (n = fread(buf, 1, std::min(sizeof buf, limit - data.size()), f)) > 0)
+        data.insert(data.end(), buf, buf + n);
     *read_error = ferror(f);
     fclose(f);
     return data;
@@ -103,12 +92,12 @@ void load_user_cases() {
     char* path = data_dir_path("user_cases.bin");
     bool opened;
     int read_error;
-    std::vector<unsigned char> data = read_file(path, &opened, &read_error);
+    std::vector<unsigned char> data = read_file(path, SIZE_MAX, &opened, &read_error);
     free(path);
     int dropped = 0;
     for (size_t at = 0; at + kCaseBytes <= data.size(); at += kCaseBytes) {
         ucase* c = (ucase*)xmalloc(sizeof(ucase));
-        for (int k = 0; k < 5; k++) c->v[k] = get_float_le(&data[at + 4 * k]);
+        ann_get_floats_le(c->v, &data[at], 5);
         if (ucase_is_valid(c)) {
             append_user_case(c);
         } else {
@@ -128,12 +117,10 @@ void load_weights() {
     char* path = data_dir_path("weights.bin");
     bool opened;
     int read_error;
-    std::vector<unsigned char> data = read_file(path, &opened, &read_error);
+    std::vector<unsigned char> data = read_file(path, kWeightBytes, &opened, &read_error);
     free(path);
     if (opened && data.size() >= (size_t)kWeightBytes) {
-        float w[ANN_WEIGHTS];
-        for (int k = 0; k < ANN_WEIGHTS; k++) w[k] = get_float_le(&data[4 * k]);
-        if (install_ann_weights(w)) {
+        if (install_ann_weights_le(data.data())) {
             weights_loaded = 1;
             return;
         }
@@ -147,7 +134,7 @@ void load_weights() {
     use_default_weights();
 }
 
-// Error of a pass, the learning rate that follows from it, and the warning.
+// The learning rate that follows from a pass's summed error.
 float summed_error_to_rate(float summed) { return summed > 1.6f ? 0.4f : summed * 0.25f; }
 
 void warn_if_above_threshold() {
@@ -164,9 +151,7 @@ float sample_errors(int steps, int mode) {
     return sum;
 }
 
-// Stable merge sort for the user cases: the comparison treats near values as
-// equal, which is no strict ordering, so only a sort that never relies on
-// transitivity is safe here.
+// Descending by livl, rllivl and rp; near values count as equal.
 int compare_cases(const ucase* a, const ucase* b) {
     const float tolerance[3] = {kSameValue, kSameValue, kInputFloor};
     for (int k = 0; k < 3; k++)
@@ -174,6 +159,8 @@ int compare_cases(const ucase* a, const ucase* b) {
     return 0;
 }
 
+// Stable merge sort: the comparison's tolerance makes it no strict ordering,
+// so only a sort that never relies on transitivity is safe here.
 void sort_cases(ucase** first, int count) {
     std::vector<ucase*> buffer(count);
     for (int width = 1; width < count; width *= 2) {
@@ -186,11 +173,6 @@ void sort_cases(ucase** first, int count) {
         }
         std::copy(buffer.begin(), buffer.end(), first);
     }
-}
-
-bool cases_match(const ucase* a, const ucase* b) {
-    return fabsf(a->v[0] - b->v[0]) <= kSameValue && fabsf(a->v[1] - b->v[1]) <= kSameValue &&
-           fabsf(a->v[2] - b->v[2]) <= kInputFloor;
 }
 
 bool contradicts_grade(const ucase* c, int grade) {
@@ -411,7 +393,7 @@ void is_it_bad_ucase() {
             remove_user_case(i);
         } else if (contradicts_grade(c, grade)) {
             remove_user_case(i);
-        } else if (cases_match(c, ucases[i + 1])) {
+        } else if (compare_cases(c, ucases[i + 1]) == 0) {
             int sum = decode_target_days(c->v[4]) + decode_target_days(ucases[i + 1]->v[4]);
             ucases[i + 1]->v[4] = sum > 4097 ? 1.0f : ann_encode_interval(sum / 2);
             remove_user_case(i);
@@ -429,8 +411,7 @@ void save_user_cases() {
         remove(final_path);
     } else if (FILE* f = fopen(tmp_path, "wb")) {
         std::vector<unsigned char> bytes((size_t)count * kCaseBytes);
-        for (int i = 0; i < count; i++)
-            for (int k = 0; k < 5; k++) put_float_le(&bytes[(size_t)i * kCaseBytes + 4 * k], ucases[builtin_ucases_count + i]->v[k]);
+        for (int i = 0; i < count; i++) ann_put_floats_le(&bytes[(size_t)i * kCaseBytes], ucases[builtin_ucases_count + i]->v, 5);
         bool written = write_all(f, bytes);
         int write_error = errno;
         bool closed = fclose(f) == 0;
@@ -456,7 +437,7 @@ void save_weights() {
         return;
     }
     std::vector<unsigned char> bytes(kWeightBytes);
-    for (int k = 0; k < ANN_WEIGHTS; k++) put_float_le(&bytes[4 * k], ann_weights[k]);
+    ann_put_floats_le(bytes.data(), ann_weights, ANN_WEIGHTS);
     bool written = write_all(f, bytes);
     if (fclose(f) != 0)
         log_error("Cannot close \"%s\"; %s\n", path, strerror(errno));
@@ -483,6 +464,28 @@ void get_grade_multipliers(int* p) {
 }
 
 void set_default_grade_multipliers() { memcpy(grade_multipliers, kDefaultMultipliers, sizeof grade_multipliers); }
+
+void ann_put_floats_le(unsigned char* out, const float* values, int count) {
+    for (int i = 0; i < count; i++) {
+        uint32_t bits;
+        memcpy(&bits, &values[i], 4);
+        for (int k = 0; k < 4; k++) out[4 * i + k] = (unsigned char)(bits >> (8 * k));
+    }
+}
+
+void ann_get_floats_le(float* values, const unsigned char* in, int count) {
+    for (int i = 0; i < count; i++) {
+        uint32_t bits = 0;
+        for (int k = 0; k < 4; k++) bits |= (uint32_t)in[4 * i + k] << (8 * k);
+        memcpy(&values[i], &bits, 4);
+    }
+}
+
+int install_ann_weights_le(const unsigned char* bytes) {
+    float w[ANN_WEIGHTS];
+    ann_get_floats_le(w, bytes, ANN_WEIGHTS);
+    return install_ann_weights(w);
+}
 
 int install_ann_weights(const float* weights) {
     for (int k = 0; k < ANN_WEIGHTS; k++)

@@ -61,6 +61,11 @@ void set_default_grade_multipliers();
 // previous weights stay); a case with a value that is not finite or lies
 // outside 0..1 is dropped.
 int install_ann_weights(const float* weights);
+// The same for the 640 bytes of weights.bin or of the server's copy.
+int install_ann_weights_le(const unsigned char* bytes);
+// Little-endian single-precision floats, as files and the server hold them.
+void ann_put_floats_le(unsigned char* out, const float* values, int count);
+void ann_get_floats_le(float* values, const unsigned char* in, int count);
 int ucase_is_valid(const ucase* c);
 // Replaces the user's cases by `received` (each allocated with malloc);
 // takes ownership of the cases and of the array. Returns the number kept.

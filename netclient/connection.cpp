@@ -1,6 +1,7 @@
 // The shared server connection and the byte-exact timed transfers under every
 // request: non-blocking sockets polled with select, idle work between polls.
 #include "netclient/connection.h"
+#include "engine/ann.h"
 #include "engine/log.h"
 #include <arpa/inet.h>
 #include <cerrno>
@@ -30,7 +31,9 @@ static int address_port;
 static int no_progress_limit = 14;
 static int wait_step_limit_ms = 5000;
 static int connect_limit_ms = 3500;
-static void (*idle_jobs[NET_JOB_COUNT])();
+// The user-case cleaning belongs to the network below us; the other jobs are
+// installed by the synchronisation modules.
+static void (*idle_jobs[NET_JOB_COUNT])() = {nullptr, nullptr, nullptr, is_it_bad_ucase};
 
 static void copy_cut(char* to, const char* from, size_t size) {
     size_t n = from ? strnlen(from, size - 1) : 0;

@@ -39,8 +39,9 @@ void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_
 void set_net_idle_callback(void (*callback)());
 void abort_net_operation();
 
-// The deferred jobs that run while the client waits; each slot is filled by
-// the module that owns the job (null = nothing to run, the flag is just cleared).
+// The deferred jobs that run while the client waits, in this order; the
+// user-case cleaning is the network's own, the others are installed by the
+// synchronisation modules that own them (null = the flag is just cleared).
 enum { NET_JOB_ID_INDEX, NET_JOB_CRC_CATEGORIES, NET_JOB_SCAN_MEDIA, NET_JOB_CLEAN_UCASES, NET_JOB_COUNT };
 void set_net_idle_job(int job, void (*run)());
 int net_idle_work();

@@ -79,6 +79,20 @@ TEST_F(AnnTest, DefaultWeightsPassTheCheckAndLandNearTheTellingRows) {
     }
 }
 
+TEST_F(AnnTest, CheckGivesUpWhenTrainingCannotReachTheThreshold) {
+    vd_nn_init();
+    // A saturated output (hidden units at 0.5, output f(1600) = 1) has no
+    // gradient, so no training pass can lower the error.
+    float w[ANN_WEIGHTS];
+    for (int k = 0; k < ANN_WEIGHTS; k++) w[k] = k < 4 * ANN_HIDDEN ? 0.0f : 100.0f;
+    ASSERT_EQ(install_ann_weights(w), 1);
+    weights_loaded = 1;
+
+    EXPECT_EQ(check_ann_state(), 0);
+    EXPECT_GT(TestError, ann_error_threshold());
+    EXPECT_NE(error_log().find("WARNING: TestError="), std::string::npos);
+}
+
 TEST_F(AnnTest, ForwardPassRaisesZeroInputsToTheFloor) {
     // Inputs at 2^-9 drive every hidden unit to f(4 * 2^-9 * 1000) = 0.9996;
     // output f(32 * 0.9996 * -0.1) = 0.0392, which decodes to 3 days. Zero

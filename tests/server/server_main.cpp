@@ -2,6 +2,7 @@
 // one database folder so the client can be tried by hand against it.
 #include "server/test_server.h"
 #include <csignal>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
         store.summary[1] = database_mtime(folder);
         store.categories.push_back({1, 0, "Shared"});
         server.script().read_timeout_ms = 60000;
+        std::random_device random;
+        std::string challenge;
+        for (int i = 0; i < 4; i++) challenge.push_back((char)(random() & 0xFF));
+        server.script().challenge = challenge;
     }
     signal(SIGINT, on_signal);
     signal(SIGTERM, on_signal);

@@ -48,6 +48,11 @@ void TestServer::set_connection_handler(std::function<void(Peer&)> handler) {
     handler_ = std::move(handler);
 }
 
+void TestServer::set_request_handler(int code, std::function<bool(Peer&, int)> handler) {
+    std::lock_guard<std::mutex> lock(state_lock_);
+    request_handlers_[code] = std::move(handler);
+}
+
 std::vector<std::string> TestServer::received() {
     std::lock_guard<std::mutex> lock(record_lock_);
     return std::vector<std::string>(records_.begin(), records_.end());
@@ -173,6 +178,13 @@ bool TestServer::handle_request(Peer& peer, int code, bool& logged_in, const std
         violations_++;
         return false;
     }
+    std::function<bool(Peer&, int)> extra;
+    {
+        std::lock_guard<std::mutex> lock(state_lock_);
+        auto it = request_handlers_.find(code);
+        if (it != request_handlers_.end()) extra = it->second;
+    }
+    if (extra) return extra(peer, timeout);
 
     std::string out;
     std::unique_lock<std::mutex> lock(state_lock_, std::defer_lock);

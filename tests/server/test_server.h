@@ -68,6 +68,10 @@ public:
     ServerScript& script() { return script_; }
     std::mutex& lock() { return state_lock_; }
 
+    // Serves a request code after the login; the handler gets the read time-out
+    // and returns false to close the connection.
+    void set_request_handler(int code, std::function<bool(Peer&, int)> handler);
+
     // Takes over whole connections (for peers that go silent, trickle bytes ...).
     void set_connection_handler(std::function<void(Peer&)> handler);
 
@@ -94,6 +98,7 @@ private:
     OnlineStore store_;
     ServerScript script_;
     std::function<void(Peer&)> handler_;
+    std::map<int, std::function<bool(Peer&, int)>> request_handlers_;
     std::deque<std::string> records_;
     std::atomic<int> violations_{0};
     std::atomic<int> closed_{0};

@@ -1,0 +1,82 @@
+// The database folder at 100,000 items and 10,000 queued items: a full save
+// (queue, binary and XML item files), a quick save and an open.
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/dbfolder.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+const int ITEMS = 100000, QUEUED = 10000;
+
+std::string folder;
+
+// An open folder holding the collection, saved once.
+void open_collection() {
+    engine_reset();
+    char tmpl[] = "/tmp/tn-bench-db-XXXXXX";
+    if (!mkdtemp(tmpl)) abort();
+    folder = std::string(tmpl) + "/";
+    if (vd_init(folder.c_str()) != VD_NEW_DATABASE) abort();
+    find_or_add_cat("other", -1);
+    elem** tail = &elem_list;
+    for (int i = 0; i < ITEMS; i++) {
+        elem* e = (elem*)xcalloc(1, sizeof(elem));
+        std::string q = "question " + std::to_string(i);
+        e->q = xstrdup(q.c_str());
+        e->a = xstrdup("an answer of some length, as answers go");
+        e->id = 1000000 + i;
+        e->tmtrpt = e->stmtrpt = (u16)(i * 200 / ITEMS);
+        e->ctgr = (u16)(i % 2);
+        e->ivl = 5;
+        *tail = e;
+        tail = &e->next;
+        elem_count++;
+    }
+    for (int i = 0; i < QUEUED; i++) {
+        std::string q = "queued " + std::to_string(i);
+        new_elq(q.c_str(), "answer", i % 2);
+    }
+    if (save_all(0)) abort();
+}
+
+void close_collection() {
+    vd_deinit(1);
+    engine_reset();
+    std::string cmd = "rm -rf '" + folder + "'";
+    if (system(cmd.c_str())) abort();
+}
+
+void BM_FullSave(benchmark::State& state) {
+    open_collection();
+    for (auto _ : state) benchmark::DoNotOptimize(save_all(0));
+    close_collection();
+}
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond);
+
+void BM_QuickSave(benchmark::State& state) {
+    open_collection();
+    for (auto _ : state) benchmark::DoNotOptimize(save_elements(1));
+    close_collection();
+}
+BENCHMARK(BM_QuickSave)->Unit(benchmark::kMillisecond);
+
+void BM_Open(benchmark::State& state) {
+    open_collection();
+    vd_deinit(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vd_init(folder.c_str()));
+        state.PauseTiming();
+        vd_deinit(1);
+        state.ResumeTiming();
+    }
+    vd_init(folder.c_str());
+    close_collection();
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+}  // namespace

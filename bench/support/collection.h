@@ -1,0 +1,6 @@
+// A generated collection for the benchmarks, the same for the same seed.
+#pragma once
+
+// Fills the engine with a generated collection, deterministic for a seed:
+// `items` learning items spread over `categories` categories (a small tree), `queued` queued items.
+void bench_make_collection(int items, int categories, int queued, unsigned seed);

@@ -1,0 +1,307 @@
+// The media phase of a synchronisation: the scan of referenced image and
+// sound files, the list and uploads the server asks for, and downloads, whose
+// names are confined to the database folder.
+#include "netclient/media_sync.h"
+#include "engine/categories.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "netclient/channel.h"
+#include "netclient/connection.h"
+#include "netclient/wire_io.h"
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+u32 media_size_limit = 0xFFFFFFFFu;
+int media_too_big = 0;
+std::vector<media_file> media_files;
+
+namespace {
+
+std::set<std::string> media_refs;
+// The server may announce at most this many downloads in one phase.
+const size_t kMaxDownloads = 1000000;
+
+const char* const kImageExt[] = {"png", "jpg", "jpeg", "gif", "ico", "tif", "tiff", "cur", "bmp"};
+const char* const kSoundExt[] = {"wav", "mp1", "mp2", "mp3", "mp4", "wma", "ogg", "aac", "vqf", "snd", "au", "aif",
+                                 "aiff", "mid", "midi", "asf", "rm", "ra", "ac3", "flac", "m4a", "m4b", "amr"};
+
+std::string slashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool media_extension(const char* path) {
+    const char* dot = strrchr(path, '.');
+    if (!dot) return false;
+    std::string ext(dot + 1);
+    if (ext.empty() || ext.size() > 7) return false;
+    for (char& c : ext) c = (char)tolower((unsigned char)c);
+    for (const char* e : kImageExt)
+        if (ext == e) return true;
+    for (const char* e : kSoundExt)
+        if (ext == e) return true;
+    return false;
+}
+
+void add_tagged_ref(const char* text, const char* open, const char* close) {
+    const char* start = strstr(text, open);
+    if (!start) return;
+    start += strlen(open);
+    const char* end = strstr(start, close);
+    if (!end) return;
+    media_refs.insert(slashes(std::string(start, (size_t)(end - start))));
+}
+
+size_t prefix_length;
+
+int media_scan_visit(const char* path, const struct stat* st, int type, FTW*) {
+    if (type != FTW_F) return 0;
+    const char* rel = path + std::min(prefix_length, strlen(path));
+    while (*rel == '/') rel++;
+    if (!media_extension(rel) || !is_media_referenced(rel)) return 0;
+    if (!st) {
+        log_error("%s(%s) returned -1\n", "getFileSizeAndLastMod", path);
+        return 0;
+    }
+    if ((u32)st->st_size >= media_size_limit || (unsigned long long)st->st_size > 0xFFFFFFFFull) {
+        media_too_big++;
+        return 0;
+    }
+    size_t n = strlen(rel);
+    if (n > 0xFFFF) return 0;
+    media_files.push_back({rel, path, (u16)n, (u32)st->st_size, (u32)st->st_mtime});
+    return 0;
+}
+
+[[noreturn]] void raise(int nr) { throw net_exception{nr}; }
+
+// Sends exactly the listed size of file k: the server counts on it.
+void upload(const media_file& f) {
+    FILE* in = fopen(f.path.c_str(), "rb");
+    if (!in) {
+        log_error("netsync_media: cannot open \"%s\"; %s\n", f.path.c_str(), strerror(errno));
+        raise(13001);
+    }
+    unsigned char block[4096];
+    u32 left = f.size;
+    bool ok = true;
+    while (left > 0 && ok) {
+        size_t want = std::min<u32>(left, sizeof block);
+        size_t got = fread(block, 1, want, in);
+        if (got != want) {
+            log_error("netsync_media: \"%s\" became shorter than listed (%u bytes)\n", f.path.c_str(), f.size);
+            ok = false;
+            break;
+        }
+        ok = send_netdata(server_socket, block, (int)got) == (int)got;
+        left -= (u32)got;
+    }
+    if (fclose(in) != 0) log_error("Cannot close \"%s\"; %s\n", f.path.c_str(), strerror(errno));
+    if (!ok) raise(13002);
+}
+
+struct download_entry {
+    std::string name;
+    u32 size;
+};
+
+std::vector<download_entry> read_download_entries() {
+    std::vector<download_entry> entries;
+    ccr_stream r;
+    ccr_init(&r, server_socket);
+    for (;;) {
+        u16 n = ccr_get16(&r);
+        if (n == 0) break;
+        std::string name(n, '\0');
+        ccr_get(&r, &name[0], n);
+        u32 size = ccr_get32(&r);
+        if (entries.size() >= kMaxDownloads) {
+            log_error("netsync_media: the server announced more than %zu files\n", kMaxDownloads);
+            raise(13003);
+        }
+        entries.push_back({slashes(name), size});
+    }
+    ccr_deinit(&r);
+    return entries;
+}
+
+int download(const std::vector<download_entry>& entries, int* received) {
+    for (const download_entry& d : entries) {
+        char* path = safe_join_len(path_to_data_dir, d.name.data(), d.name.size());
+        int r = receiveFile(server_socket, path, (int)d.size, 1);
+        free(path);
+        if (r == 2) {
+            close_server_connection();
+            return 3;
+        }
+        if (r == 0) (*received)++;
+    }
+    return 1;
+}
+
+// Folders made for one download, removed again when it fails.
+std::vector<std::string> make_missing_dirs(const std::string& path) {
+    std::vector<std::string> made;
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        std::string dir = path.substr(0, at);
+        struct stat st;
+        if (stat(dir.c_str(), &st) == 0) continue;
+        if (mkdir(dir.c_str(), 0777) == 0) made.push_back(dir);
+    }
+    return made;
+}
+
+}  // namespace
+
+void set_media_size_limit(int kib) { media_size_limit = (u32)kib << 10; }
+int get_media_too_big_count() { return media_too_big; }
+
+int add_media_ref(char* path) {
+    for (char* p = path; *p; p++)
+        if (*p == '\\') *p = '/';
+    if (!media_refs.insert(path).second) return 1;
+    free(path);   // the set keeps its own copy
+    return 0;
+}
+
+void collect_media_refs(const char* text) {
+    if (!text) return;
+    add_tagged_ref(text, "<img>", "</img>");
+    add_tagged_ref(text, "<snd>", "</snd>");
+}
+
+int is_media_referenced(const char* relative_path) { return media_refs.count(slashes(relative_path)) ? 1 : 0; }
+
+int scan_media_files() {
+    media_too_big = 0;
+    for (elem* e = elem_list; e; e = e->next) {
+        collect_media_refs(e->q);
+        collect_media_refs(e->a);
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) {
+        collect_media_refs(q->q);
+        collect_media_refs(q->a);
+    }
+    for (int i = 0; i < categories_count; i++)
+        for (const char* img : {categories[i]->qimg, categories[i]->aimg})
+            if (img) media_refs.insert(slashes(img));
+    media_files.clear();
+    if (media_files.capacity() < 256) media_files.reserve(256);
+    prefix_length = strlen(path_to_data_dir);
+    if (path_to_data_dir[0]) nftw(path_to_data_dir, media_scan_visit, 256, 0);
+    return (int)media_files.size();
+}
+
+void free_media_scan() {
+    media_refs.clear();
+    media_files.clear();
+}
+
+int receiveFile(int socket, const char* path, int size, int overwrite) {
+    std::vector<std::string> made;
+    int fd = -1;
+    std::string temp;
+    if (path) {
+        made = make_missing_dirs(path);
+        if (overwrite || !file_exists(path)) {
+            temp = std::string(path) + ".XXXXXX";
+            fd = mkstemp(&temp[0]);
+            if (fd < 0) {
+                log_error("%s(), cannot open the file %s\n", "receiveFile", path);
+            } else {
+                mode_t mask = umask(0);
+                umask(mask);
+                fchmod(fd, 0666 & ~mask);
+            }
+        }
+    }
+    int result = fd >= 0 ? 0 : 1;
+    unsigned char block[4096];
+    for (int left = size; left > 0;) {
+        int n = std::min(left, (int)sizeof block);
+        if (read_netdata(socket, block, n) != n) {
+            log_error("%s(): Error while receiving file %s from server.\n", "receiveFile", path ? path : "(refused)");
+            result = 2;
+            break;
+        }
+        if (fd >= 0 && write(fd, block, (size_t)n) != n) {
+            log_error("%s(): Error while saving file \"%s\". strerror=%s\n", "receiveFile", path, strerror(errno));
+            result = 2;
+            break;
+        }
+        left -= n;
+    }
+    if (fd >= 0) {
+        if (close(fd) != 0) log_error("Cannot close \"%s\"; %s\n", temp.c_str(), strerror(errno));
+        if (result == 0 && rename(temp.c_str(), path) != 0) {
+            log_error("%s(): Error while saving file \"%s\". strerror=%s\n", "receiveFile", path, strerror(errno));
+            result = 1;
+        }
+        if (result != 0) unlink(temp.c_str());
+    }
+    if (result == 2)
+        for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    return result;
+}
+
+int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) {
+    int r_count = 0, s_count = 0;
+    int* rc = received ? received : &r_count;
+    int* sc = sent ? sent : &s_count;
+    *rc = 0;
+    *sc = 0;
+    auto failed = [] {
+        close_server_connection();
+        free_media_scan();
+        return net_abort ? 2 : 3;
+    };
+    try {
+        if (pending_scan_media) {
+            scan_media_files();
+            pending_scan_media = 0;
+        }
+        if (too_big) *too_big = media_too_big;
+        {
+            ccs_stream s;
+            ccs_init(&s, server_socket, 0);
+            ccs_put32(&s, (u32)media_files.size());
+            ccs_put32(&s, (u32)shrink_above_kib);
+            ccs_put32(&s, media_size_limit);
+            for (const media_file& f : media_files) {
+                ccs_put16(&s, f.name_length);
+                ccs_put32(&s, f.size);
+                ccs_put32(&s, f.mtime);
+                ccs_putBytes(&s, f.name.data(), f.name_length);
+            }
+            ccs_finish(&s);
+        }
+        for (;;) {
+            unsigned char b[4];
+            if (read_netdata(server_socket, b, 4) != 4) return failed();
+            int k = (int)le_get32(b);
+            if (k == -1) {
+                std::vector<download_entry> entries = read_download_entries();
+                int result = download(entries, rc);
+                free_media_scan();
+                return result;
+            }
+            if (k < 0 || (size_t)k >= media_files.size()) {
+                log_error("netsync_media: the server asked for file %d of %zu\n", k, media_files.size());
+                return failed();
+            }
+            upload(media_files[(size_t)k]);
+            (*sc)++;
+        }
+    } catch (const net_exception& e) {
+        if (!net_abort) log_error("network exception nr=%d\n", e.nr);
+        return failed();
+    }
+}

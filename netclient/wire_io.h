@@ -1,0 +1,63 @@
+// Little-endian fields on the compressed channel and in raw buffers, written
+// field by field so that no record layout or host byte order leaks out.
+#pragma once
+#include "engine/items.h"
+#include "netclient/channel.h"
+#include <cstring>
+
+inline void le_put16(unsigned char* p, u16 v) {
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+}
+inline void le_put32(unsigned char* p, u32 v) {
+    for (int i = 0; i < 4; i++) p[i] = (unsigned char)(v >> (8 * i));
+}
+inline u16 le_get16(const unsigned char* p) { return (u16)(p[0] | p[1] << 8); }
+inline u32 le_get32(const unsigned char* p) {
+    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+inline void le_putf(unsigned char* p, float f) {
+    u32 v;
+    memcpy(&v, &f, 4);
+    le_put32(p, v);
+}
+inline float le_getf(const unsigned char* p) {
+    u32 v = le_get32(p);
+    float f;
+    memcpy(&f, &v, 4);
+    return f;
+}
+
+inline void ccs_put8(ccs_stream* s, unsigned v) {
+    unsigned char b = (unsigned char)v;
+    ccs_sendData(s, &b, 1);
+}
+inline void ccs_put16(ccs_stream* s, u16 v) {
+    unsigned char b[2];
+    le_put16(b, v);
+    ccs_sendData(s, b, 2);
+}
+inline void ccs_put32(ccs_stream* s, u32 v) {
+    unsigned char b[4];
+    le_put32(b, v);
+    ccs_sendData(s, b, 4);
+}
+inline void ccs_putBytes(ccs_stream* s, const void* data, int n) {
+    if (n > 0) ccs_sendData(s, data, n);
+}
+
+inline unsigned ccr_get8(ccr_stream* s) {
+    unsigned char b;
+    ccr_get(s, &b, 1);
+    return b;
+}
+inline u16 ccr_get16(ccr_stream* s) {
+    unsigned char b[2];
+    ccr_get(s, b, 2);
+    return le_get16(b);
+}
+inline u32 ccr_get32(ccr_stream* s) {
+    unsigned char b[4];
+    ccr_get(s, b, 4);
+    return le_get32(b);
+}

@@ -1,0 +1,215 @@
+// The connection layer against loopback peers: time limits (one at full
+// length), abort from the idle callback, refused and hanging connects, the
+// stale cached address, dead connections, descriptor 0 and the idle jobs.
+#include "netclient/login.h"
+#include "netclient/online.h"
+#include "net_fixture.h"
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using Clock = std::chrono::steady_clock;
+
+static double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// A peer that sends its challenge and then nothing, until the client leaves.
+static void silent(Peer& peer) {
+    peer.write_all("1234");
+    std::string ignored;
+    peer.read_exact(ignored, 1 << 30, 40000);
+}
+
+TEST_F(NetTest, SilentServerTimesOutAfterFourteenSecondsWithoutProgress) {
+    set_net_time_limits(14, 5000, 3500);
+    server->set_connection_handler(silent);
+    ASSERT_EQ(connect_to_server(), 0);
+    char challenge[4];
+    ASSERT_EQ(read_netdata(server_socket, challenge, 4), 4);
+    testing::internal::CaptureStderr();
+    auto start = Clock::now();
+    char reply[6];
+    EXPECT_EQ(read_netdata(server_socket, reply, 6), -1);
+    double waited = seconds_since(start);
+    EXPECT_GT(waited, 14.0);
+    EXPECT_LT(waited, 21.5);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "read_netdata(6) Timeout of 14 seconds elapsed, during waiting for data, without any reply from the "
+                  "TN server, giving up the connection.\n"),
+              std::string::npos);
+}
+
+TEST_F(NetTest, TricklingServerNeverTimesOut) {
+    server->set_connection_handler([](Peer& peer) {
+        for (char c : std::string("slow!")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            peer.write_all(std::string(1, c));
+        }
+    });
+    ASSERT_EQ(connect_to_server(), 0);
+    char got[6] = {0};
+    EXPECT_EQ(read_netdata(server_socket, got, 5), 5) << "each byte resets the one-second limit";
+    EXPECT_STREQ(got, "slow!");
+}
+
+TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
+    server->set_connection_handler([](Peer&) { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+    ASSERT_EQ(connect_to_server(), 0);
+    std::string big(16 << 20, 'x');
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(send_netdata(server_socket, big.data(), (int)big.size()), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "send_netdata(16777216B) Timeout of 1 seconds elapsed during sending data. Giving up the connection.\n"),
+              std::string::npos);
+}
+
+static int callback_calls;
+static void abort_on_third_call() {
+    if (++callback_calls == 3) abort_net_operation();
+}
+
+TEST_F(NetTest, AbortFromTheIdleCallbackEndsTheWait) {
+    set_net_time_limits(14, 5000, 3500);
+    server->set_connection_handler(silent);
+    set_net_idle_callback(abort_on_third_call);
+    ASSERT_EQ(connect_to_server(), 0);
+    callback_calls = 0;
+    auto start = Clock::now();
+    char buf[64];
+    EXPECT_EQ(read_netdata(server_socket, buf, 64), -1);
+    EXPECT_LT(seconds_since(start), 2.0);
+    EXPECT_GE(callback_calls, 3);
+
+    // The flag stays set: a request on the kept connection fails at once,
+    // while a new connection clears it.
+    EXPECT_EQ(send_netdata(server_socket, "x", 1), -1);
+    close_server_connection();
+    ASSERT_EQ(connect_to_server(), 0);
+    EXPECT_EQ(net_abort, 0);
+}
+
+TEST_F(NetTest, RefusedAndHangingConnects) {
+    int port = server->port();
+    server.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(connect_to_server(), -3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cnt(): getsockopt(), valopt==111\n"), std::string::npos);
+    EXPECT_EQ(server_socket, 0);
+
+    // A listener that never accepts and whose backlog is full lets further
+    // connects neither complete nor fail.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons((uint16_t)port);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ASSERT_EQ(bind(listener, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; i++) {
+        int f = socket(AF_INET, SOCK_STREAM, 0);
+        fcntl(f, F_SETFL, O_NONBLOCK);
+        connect(f, (sockaddr*)&addr, sizeof addr);
+        fillers.push_back(f);
+    }
+    auto start = Clock::now();
+    EXPECT_EQ(connect_to_server(), -3);
+    EXPECT_GT(seconds_since(start), 0.45);
+    EXPECT_LT(seconds_since(start), 3.0);
+    for (int f : fillers) close(f);
+    close(listener);
+}
+
+TEST_F(NetTest, StaleCachedAddressIsReplaced) {
+    set_server_ip("127.0.0.2");   // nothing of ours listens there
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(connect_to_server(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("info: stale server's IP address detected, discarding.\n"),
+              std::string::npos);
+    EXPECT_STREQ(get_server_ip(), "127.0.0.1");
+    EXPECT_EQ(server_login(server_socket), 0);
+
+    // With a cached address and no name service the connect fails.
+    close_server_connection();
+    set_server_address("name.that.does.not.resolve.invalid", server->port());
+    EXPECT_EQ(connect_to_server(), -1);
+    EXPECT_EQ(server_socket, 0);
+}
+
+TEST_F(NetTest, ClosedConnectionIsNoticedByTheProbingRequests) {
+    server->set_connection_handler([](Peer& peer) {
+        std::string login;
+        peer.write_all("abcd");
+        peer.read_exact(login, 89, 5000);
+        peer.write_all("OK 200");
+    });
+    ASSERT_EQ(connect_to_server(), 0);
+    ASSERT_EQ(ensure_server_login(), 0);
+    // The handler has returned and the server shut its side.
+    for (int i = 0; i < 200 && !server_connection_dead(server_socket); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server_connection_dead(server_socket), 1);
+    server->set_connection_handler(nullptr);
+    server->store().categories = {{3, 0, "C"}};
+    void** cats;
+    EXPECT_EQ(vd_net_list_categories(&cats, 0), 1);
+    free_net_list(cats);
+    EXPECT_EQ(server->connections(), 2);
+}
+
+TEST_F(NetTest, SocketOnDescriptorZeroIsMoved) {
+    int saved = dup(0);
+    close(0);
+    ASSERT_EQ(connect_to_server(), 0);
+    EXPECT_GT(server_socket, 0);
+    EXPECT_EQ(ensure_server_login(), 0);
+    dup2(saved, 0);
+    close(saved);
+}
+
+TEST_F(NetTest, ServerAddressFromTheEnvironment) {
+    netclient_reset();
+    set_net_credentials("alice", "secret");
+    EXPECT_STREQ(server_host_name(), SERVER_HOST_NAME);
+    EXPECT_EQ(server_port(), 112);
+    std::string address = "127.0.0.1:" + std::to_string(server->port());
+    setenv("TESSAVORAN_SERVER", address.c_str(), 1);
+    EXPECT_STREQ(server_host_name(), "127.0.0.1");
+    EXPECT_EQ(server_port(), server->port());
+    EXPECT_EQ(vd_net_get_my_rating(1), 0);
+    EXPECT_EQ(server->connections(), 1);
+    unsetenv("TESSAVORAN_SERVER");
+}
+
+static std::string job_log;
+static void job_a() { job_log += "A"; }
+static void job_b() { job_log += "B"; }
+static void job_c() { job_log += "C"; }
+static void job_d() { job_log += "D"; }
+static void note_callback() { job_log += "."; }
+
+TEST_F(NetTest, IdleJobsRunOneAtATimeInOrderBeforeTheCallback) {
+    set_net_idle_job(NET_JOB_ID_INDEX, job_a);
+    set_net_idle_job(NET_JOB_CRC_CATEGORIES, job_b);
+    set_net_idle_job(NET_JOB_SCAN_MEDIA, job_c);
+    set_net_idle_job(NET_JOB_CLEAN_UCASES, job_d);
+    set_net_idle_callback(note_callback);
+    pending_clean_ucases = pending_scan_media = pending_crc_categories = pending_build_id_index = 1;
+    job_log.clear();
+    for (int i = 0; i < 6; i++) net_wait(0, -1);
+    EXPECT_EQ(job_log, "ABCD..");
+
+    // Jobs also run inside a wait for data, which polls without delay meanwhile.
+    server->script().reply_delay_ms = 300;
+    pending_build_id_index = pending_scan_media = 1;
+    job_log.clear();
+    EXPECT_EQ(vd_net_get_my_rating(1), 0);
+    EXPECT_EQ(job_log.substr(0, 2), "AC");
+    EXPECT_EQ(pending_build_id_index + pending_scan_media, 0);
+}

@@ -1,0 +1,236 @@
+// Fixture for synchronisation tests: the loopback server with its sync side
+// and media folder, a client database folder, builders for items, and a
+// snapshot of everything a synchronisation may change.
+#pragma once
+#include "engine/ann.h"
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "netclient/media_sync.h"
+#include "netclient/netsync.h"
+#include "netclient/sync_data.h"
+#include "net_fixture.h"
+#include "server/sync_server.h"
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+
+inline std::string make_temp_dir() {
+    char tmpl[] = "/tmp/tv-sync-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "";
+}
+
+inline void remove_tree(const std::string& path) {
+    DIR* d = opendir(path.c_str());
+    if (d) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            std::string p = path + "/" + n;
+            struct stat st;
+            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                remove_tree(p);
+            else
+                unlink(p.c_str());
+        }
+        closedir(d);
+    }
+    rmdir(path.c_str());
+}
+
+inline void write_bytes(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+inline std::string read_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+// Every file under `root` with its content, by relative name.
+inline std::map<std::string, std::string> folder_files(const std::string& root, const std::string& rel = "") {
+    std::map<std::string, std::string> out;
+    DIR* d = opendir((root + "/" + rel).c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        std::string r = rel.empty() ? n : rel + "/" + n;
+        struct stat st;
+        if (stat((root + "/" + r).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            auto sub = folder_files(root, r);
+            out.insert(sub.begin(), sub.end());
+            out[r + "/"] = "";
+        } else {
+            out[r] = read_bytes(root + "/" + r);
+        }
+    }
+    closedir(d);
+    return out;
+}
+
+// What a synchronisation may change in the open database.
+struct DbSnapshot {
+    std::map<u32, std::tuple<std::string, std::string, std::vector<u16>, u32, u32>> items;
+    std::vector<std::tuple<u16, std::string, std::string>> queue;
+    std::vector<std::tuple<std::string, std::vector<u32>, u16, std::vector<std::string>>> cats;
+    std::vector<float> weights;
+    std::vector<std::vector<float>> cases;
+    time_t start;
+
+    static DbSnapshot take() {
+        DbSnapshot s;
+        for (elem* e = elem_list; e; e = e->next)
+            s.items[e->id] = std::make_tuple(std::string(e->q), std::string(e->a),
+                                             std::vector<u16>{e->tmtrpt, e->stmtrpt, e->ctgr, e->livl, e->rllivl,
+                                                              e->ivl, e->rp, e->gr},
+                                             e->sstick, e->hstick);
+        for (elem_queue* q = queue_list; q; q = q->next) s.queue.emplace_back(q->ctgr, q->q, q->a);
+        for (int i = 0; i < categories_count; i++) {
+            const category* c = categories[i];
+            std::vector<std::string> strings;
+            for (const char* t : {c->qimg, c->aimg, c->qfont, c->afont}) strings.push_back(t ? t : "");
+            s.cats.emplace_back(c->name, std::vector<u32>{c->qbgclr, c->abgclr, c->qfntclr, c->afntclr},
+                                      c->parent, strings);
+        }
+        s.weights.assign(ann_weights, ann_weights + ANN_WEIGHTS);
+        for (int i = builtin_ucases_count; ucases && i < ucases_count; i++)
+            s.cases.emplace_back(ucases[i]->v, ucases[i]->v + 5);
+        s.start = time_of_start;
+        return s;
+    }
+    // Rebuilds the engine's memory from a snapshot, as opening that folder would.
+    void restore(time_t modified) const {
+        items_reset();
+        for (const auto& kv : items) {
+            elem* e = (elem*)xcalloc(1, sizeof(elem));
+            e->id = kv.first;
+            e->q = xstrdup(std::get<0>(kv.second).c_str());
+            e->a = xstrdup(std::get<1>(kv.second).c_str());
+            const std::vector<u16>& f = std::get<2>(kv.second);
+            u16* fields[8] = {&e->tmtrpt, &e->stmtrpt, &e->ctgr, &e->livl, &e->rllivl, &e->ivl, &e->rp, &e->gr};
+            for (int i = 0; i < 8; i++) *fields[i] = f[(size_t)i];
+            e->sstick = std::get<3>(kv.second);
+            e->hstick = std::get<4>(kv.second);
+            insert_elem_sorted(e);
+            elem_count++;
+        }
+        for (const auto& q : queue) new_elq(std::get<1>(q).c_str(), std::get<2>(q).c_str(), std::get<0>(q));
+        free_categories();
+        categories = (category**)xcalloc(cats.size(), sizeof(category*));
+        for (const auto& c : cats) {
+            category* rec = (category*)xcalloc(1, sizeof(category));
+            rec->name = xstrdup(std::get<0>(c).c_str());
+            const std::vector<u32>& colours = std::get<1>(c);
+            rec->qbgclr = colours[0];
+            rec->abgclr = colours[1];
+            rec->qfntclr = colours[2];
+            rec->afntclr = colours[3];
+            rec->parent = std::get<2>(c);
+            char** strings[4] = {&rec->qimg, &rec->aimg, &rec->qfont, &rec->afont};
+            for (int k = 0; k < 4; k++)
+                if (!std::get<3>(c)[(size_t)k].empty()) *strings[k] = xstrdup(std::get<3>(c)[(size_t)k].c_str());
+            rec->id = (u16)(categories_count + 1);
+            categories[categories_count++] = rec;
+        }
+        cat_capacity = categories_count;
+        memcpy(ann_weights, weights.data(), sizeof ann_weights);
+        ucase** all = (ucase**)malloc(sizeof(ucase*) * (cases.size() + 1));
+        for (size_t i = 0; i < cases.size(); i++) {
+            all[i] = (ucase*)malloc(sizeof(ucase));
+            memcpy(all[i]->v, cases[i].data(), sizeof all[i]->v);
+        }
+        replace_user_cases(all, (int)cases.size());
+        time_of_start = start;
+        db_modified_time = modified;
+    }
+
+    bool operator==(const DbSnapshot& o) const {
+        return items == o.items && queue == o.queue && cats == o.cats && weights == o.weights &&
+               cases == o.cases && start == o.start;
+    }
+};
+
+class SyncTest : public NetTest {
+protected:
+    std::unique_ptr<SyncServer> sync;
+    std::string client_dir, server_media;
+
+    void SetUp() override {
+        NetTest::SetUp();
+        vd_seed_random(7);
+        client_dir = make_temp_dir();
+        server_media = make_temp_dir();
+        ASSERT_FALSE(client_dir.empty());
+        ASSERT_FALSE(server_media.empty());
+        open_folder(client_dir);
+        sync.reset(new SyncServer(server_media));
+        sync->attach(*server);
+        set_net_time_limits(2, 200, 1000);
+    }
+
+    void TearDown() override {
+        free_sync_state();
+        NetTest::TearDown();
+        sync.reset();
+        remove_tree(client_dir);
+        remove_tree(server_media);
+    }
+
+    // Makes `dir` the open database folder (memory only: nothing is loaded).
+    static void open_folder(const std::string& dir) {
+        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.c_str());
+    }
+
+    static elem* add_elem(const char* q, const char* a, u16 tmtrpt, u32 id, u16 ctgr = 0) {
+        elem* e = (elem*)xcalloc(1, sizeof(elem));
+        e->q = xstrdup(q);
+        e->a = xstrdup(a);
+        e->tmtrpt = e->stmtrpt = tmtrpt;
+        e->id = id;
+        e->ctgr = ctgr;
+        e->ivl = 3;
+        e->rp = 2;
+        e->gr = 4;
+        insert_elem_sorted(e);
+        elem_count++;
+        return e;
+    }
+
+    // Appends one user case to those already there.
+    static void add_user_case(float a, float b, float c, float d, float target) {
+        int own = ucases ? ucases_count - builtin_ucases_count : 0;
+        ucase** all = (ucase**)malloc(sizeof(ucase*) * (size_t)(own + 1));
+        for (int i = 0; i < own; i++) {
+            all[i] = (ucase*)malloc(sizeof(ucase));
+            *all[i] = *ucases[builtin_ucases_count + i];
+        }
+        all[own] = (ucase*)malloc(sizeof(ucase));
+        *all[own] = ucase{{a, b, c, d, target}};
+        replace_user_cases(all, own + 1);
+    }
+
+    // A small database of the client: two categories, items, queue, a case.
+    void build_client_db(u32 first_id = 1000) {
+        int sub = find_or_add_cat("Words", 0);
+        categories[sub]->qbgclr = 0x112233;
+        categories[sub]->qimg = xstrdup("imgs/cat.png");
+        add_elem("house", "dom", 10, first_id, 0);
+        add_elem("tree <img>imgs/tree.png</img>", "drzewo", 12, first_id + 1, (u16)sub);
+        add_elem("cat", "kot <snd>snds/miau.wav</snd>", 11, first_id + 2, (u16)sub);
+        new_elq("dog", "pies", sub);
+        new_elq("bird", "ptak", 0);
+        add_user_case(0.1f, 0.2f, 0.3f, 0.4f, 0.5f);
+        ann_weights[0] = 0.25f;
+        time_of_start = 1600000000;
+        db_modified_time = 1700000000;
+    }
+
+    std::string client_file(const std::string& rel) { return client_dir + "/" + rel; }
+};

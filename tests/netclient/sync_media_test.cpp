@@ -1,0 +1,121 @@
+// Media files: which files the scan lists, uploads and downloads through the
+// server, names that would leave the database folder, and a download that
+// breaks off.
+#include "sync_fixture.h"
+
+namespace {
+
+TEST_F(SyncTest, ScanListsReferencedMediaBelowTheLimit) {
+    mkdir(client_file("imgs").c_str(), 0777);
+    mkdir(client_file("snds").c_str(), 0777);
+    write_bytes(client_file("imgs/a.JPG"), std::string(10, 'a'));          // upper-case extension
+    write_bytes(client_file("imgs/b.png"), std::string(99, 'b'));          // one byte below the limit
+    write_bytes(client_file("imgs/big.png"), std::string(100, 'c'));       // at the limit
+    write_bytes(client_file("imgs/second.png"), "x");                      // only the first tag counts
+    write_bytes(client_file("imgs/unused.png"), "x");                      // not referenced
+    write_bytes(client_file("snds/t.wav"), "wav");
+    add_elem("<img>imgs\\a.JPG</img>", "<img>imgs/b.png</img> <img>imgs/second.png</img>", 1, 1);
+    add_elem("<img>imgs/big.png</img>", "", 2, 2);
+    new_elq("<snd>snds/t.wav</snd>", "q", 0);
+    char* p = xstrdup("imgs\\a.JPG");
+    EXPECT_EQ(add_media_ref(p), 0);
+    char* again = xstrdup("imgs/a.JPG");
+    EXPECT_EQ(add_media_ref(again), 1);
+    free(again);
+    media_size_limit = 100;
+    EXPECT_EQ(scan_media_files(), 3);
+    std::vector<std::string> names;
+    for (const media_file& f : media_files) names.push_back(f.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"imgs/a.JPG", "imgs/b.png", "snds/t.wav"}));
+    EXPECT_EQ(get_media_too_big_count(), 1);
+    EXPECT_TRUE(is_media_referenced("imgs\\b.png"));
+    EXPECT_FALSE(is_media_referenced("imgs/second.png"));
+    free_media_scan();
+    EXPECT_EQ(media_files.size(), 0u);
+}
+
+TEST_F(SyncTest, MediaTravelBothWaysAndStrayNamesStayOutside) {
+    build_client_db();
+    mkdir(client_file("imgs").c_str(), 0777);
+    write_bytes(client_file("imgs/tree.png"), "tree bytes");
+    write_bytes(client_file("imgs/cat.png"), "category image");
+    mkdir((server_media + "/snds").c_str(), 0777);
+    write_bytes(server_media + "/snds/miau.wav", std::string(5000, 'm'));
+    std::string outside = make_temp_dir();
+    std::string escape = "../" + outside.substr(outside.rfind('/') + 1) + "/escaped.png";
+    {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->db().start = 1600000000;
+        sync->script().extra_downloads = {{"imgs/../../" + escape.substr(3), "no"},
+                                          {"/tmp/absolute.png", "no"},
+                                          {"imgs\\nested\\n.png", "nested"}};
+    }
+    int received = -1, sent = -1, too_big = -1, media_result = -1;
+    testing::internal::CaptureStderr();
+    int r = netsync(SYNC_EXPORT, 1, &received, &sent, &too_big, 1024, 300, &media_result);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, NET_OK);
+    EXPECT_EQ(media_result, 1);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(received, 2);
+    EXPECT_EQ(too_big, 0);
+    ASSERT_TRUE(sync->wait_completed(1, 3000));
+    EXPECT_EQ(read_bytes(server_media + "/imgs/tree.png"), "tree bytes");
+    EXPECT_EQ(read_bytes(server_media + "/imgs/cat.png"), "category image");
+    EXPECT_EQ(read_bytes(client_file("snds/miau.wav")), std::string(5000, 'm'));
+    EXPECT_EQ(read_bytes(client_file("imgs/nested/n.png")), "nested");
+    EXPECT_TRUE(folder_files(outside).empty());
+    EXPECT_NE(log.find("Refused file name"), std::string::npos);
+    remove_tree(outside);
+}
+
+TEST_F(SyncTest, BrokenDownloadLeavesTheFolderAsItWas) {
+    build_client_db();
+    mkdir(client_file("snds").c_str(), 0777);
+    write_bytes(client_file("snds/old.wav"), "kept");
+    {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->db().start = 1600000000;
+        sync->script().extra_downloads = {{"snds/miau.wav", std::string(9000, 'n')}, {"snds/old.wav", "new"}};
+        sync->script().break_at = SyncBreak::mid_download;
+        sync->script().breaks = 1;
+    }
+    auto before = folder_files(client_dir);
+    int received = -1, sent = -1, too_big = -1, media_result = -1;
+    EXPECT_EQ(netsync(SYNC_FORCE_EXPORT, 1, &received, &sent, &too_big, 1024, 0, &media_result), NET_OK);
+    EXPECT_EQ(media_result, 3);
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(server_socket, 0);
+    EXPECT_EQ(folder_files(client_dir), before);
+}
+
+TEST_F(SyncTest, AlreadyInSyncStillMovesMedia) {
+    build_client_db();
+    mkdir((server_media + "/imgs").c_str(), 0777);
+    write_bytes(server_media + "/imgs/tree.png", "from the server");
+    sync->script().decision = 102;
+    int received = 0, sent = 0, too_big = 0, media_result = 0;
+    EXPECT_EQ(netsync(SYNC_AUTO, 1, &received, &sent, &too_big, 1024, 0, &media_result), NET_ALREADY_SYNCED);
+    EXPECT_EQ(media_result, 1);
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(read_bytes(client_file("imgs/tree.png")), "from the server");
+}
+
+TEST_F(SyncTest, ReceiveFileKeepsAnExistingFileWithoutOverwrite) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    write_bytes(client_file("keep.png"), "old");
+    ASSERT_EQ(write(pair[1], "newnew", 6), 6);
+    std::string keep = client_file("keep.png");
+    EXPECT_EQ(receiveFile(pair[0], keep.c_str(), 3, 0), 1);
+    EXPECT_EQ(read_bytes(keep), "old");
+    EXPECT_EQ(receiveFile(pair[0], keep.c_str(), 3, 1), 0);
+    EXPECT_EQ(read_bytes(keep), "new");
+    close(pair[1]);
+    EXPECT_EQ(receiveFile(pair[0], client_file("deep/er/x.png").c_str(), 10, 1), 2);
+    EXPECT_EQ(folder_files(client_dir), (std::map<std::string, std::string>{{"keep.png", "new"}}));
+    close(pair[0]);
+}
+
+}  // namespace
