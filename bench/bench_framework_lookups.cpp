@@ -1,0 +1,78 @@
+// Whole-collection look-ups of the windows' helpers over 100,000 items: the
+// sets of stuck items, one fill of the stick cache, the media-use test and
+// the stripping of every text for a search.
+#include <benchmark/benchmark.h>
+
+#include <set>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "framework/media_usage.h"
+#include "framework/stick_lookup.h"
+#include "framework/text_utils.h"
+
+namespace {
+
+const int itemCount = 100000;
+
+// Items with ids 1..n, every fifth soft-stuck and every seventh hard-stuck to
+// a partner far away in the list.
+void buildCollection(int n) {
+    engine_reset();
+    elem** link = &elem_list;
+    for (int i = 1; i <= n; i++) {
+        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
+        std::string q = "<b>Question</b> number " + std::to_string(i) + " <span style=\"color:#ff0000\">red</span>";
+        e->q = xstrdup(q.c_str());
+        e->a = xstrdup("answer <img>imgs/picture.png</img> text");
+        e->id = u32(i);
+        if (i % 5 == 0) e->sstick = u32((i + n / 2) % n + 1);
+        if (i % 7 == 0) e->hstick = u32((i + n / 3) % n + 1);
+        *link = e;
+        link = &e->next;
+        elem_count++;
+    }
+}
+
+void BM_CollectSoftSticked(benchmark::State& state) {
+    buildCollection(itemCount);
+    for (auto _ : state) {
+        std::set<elem*> items;
+        std::set<elem_queue*> queued;
+        collectSoftSticked(items, queued);
+        benchmark::DoNotOptimize(items.size());
+    }
+}
+BENCHMARK(BM_CollectSoftSticked)->Unit(benchmark::kMillisecond);
+
+void BM_StickCacheFill(benchmark::State& state) {
+    buildCollection(itemCount);
+    unsigned long id = 1;
+    for (auto _ : state) {
+        stickCache.id = 0;
+        benchmark::DoNotOptimize(softStuckFrom(id++ % itemCount + 1, nullptr));
+    }
+}
+BENCHMARK(BM_StickCacheFill)->Unit(benchmark::kMillisecond);
+
+void BM_IsMediaFileUsed(benchmark::State& state) {
+    buildCollection(itemCount);
+    for (auto _ : state) benchmark::DoNotOptimize(isMediaFileUsed("imgs/unused.png"));
+}
+BENCHMARK(BM_IsMediaFileUsed)->Unit(benchmark::kMillisecond);
+
+void BM_StripEveryQuestion(benchmark::State& state) {
+    buildCollection(itemCount);
+    for (auto _ : state) {
+        for (const elem* e = elem_list; e; e = e->next) {
+            FXString text(e->q);
+            stripMarkup(text, true);
+            benchmark::DoNotOptimize(text.length());
+        }
+    }
+}
+BENCHMARK(BM_StripEveryQuestion)->Unit(benchmark::kMillisecond);
+
+}  // namespace

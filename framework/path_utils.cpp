@@ -1,0 +1,58 @@
+// File path helpers, the scaling of an image size into a box, and the power
+// source the autosave counters and image scaling ask about.
+#include "framework/path_utils.h"
+
+#include <cstdlib>
+#include <cstring>
+
+bool isRelativePath(const char* path) {
+    return path[0] != '/';
+}
+
+bool isRelativePath(const FXString& path) {
+    return isRelativePath(path.text());
+}
+
+bool samePath(const char* a, const char* b) {
+    size_t la = strlen(a), lb = strlen(b);
+    if (la == lb) return memcmp(a, b, la) == 0;
+    if (la + 1 == lb && b[la] == '/') return memcmp(a, b, la) == 0;
+    if (lb + 1 == la && a[lb] == '/') return memcmp(a, b, lb) == 0;
+    return false;
+}
+
+void normalizeDirName(FXString& dir) {
+    dir.substitute('\\', '/');
+    if (!dir.empty() && dir[dir.length() - 1] != '/') dir.append('/');
+}
+
+void joinDirAndName(FXString& out, const FXString& dir, const FXString& file) {
+    FXint slash = file.rfind('/');
+    out = dir + (slash < 0 ? file : file.mid(slash + 1, file.length() - slash - 1));
+}
+
+bool freeAndNull(void** p) {
+    if (!*p) return false;
+    free(*p);
+    *p = nullptr;
+    return true;
+}
+
+bool fitSize(int* w, int* h, int maxW, int maxH) {
+    if (*w <= maxW && *h <= maxH) return false;
+    float fh = float(maxH) / float(*h);
+    float fw = float(maxW) / float(*w);
+    float f = fh < fw ? fh : fw;
+    *w = int(float(*w) * f);
+    *h = int(float(*h) * f);
+    return true;
+}
+
+void getImageSize(int* w, int* h, const FXImage* image) {
+    *w = image->getWidth();
+    *h = image->getHeight();
+}
+
+bool isOnBattery() {
+    return false;
+}

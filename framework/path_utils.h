@@ -1,0 +1,20 @@
+// File path helpers, the scaling of an image size into a box, and the power
+// source the autosave counters and image scaling ask about.
+#pragma once
+#include <fx.h>
+
+bool isRelativePath(const FXString& path);
+bool isRelativePath(const char* path);
+// Equal, or equal but for one trailing '/' on either side.
+bool samePath(const char* a, const char* b);
+// Backslashes become '/', and a non-empty name gets a final '/'.
+void normalizeDirName(FXString& dir);
+// out = dir followed by the last component of file.
+void joinDirAndName(FXString& out, const FXString& dir, const FXString& file);
+// False when *p is null; else frees it, nulls it and returns true.
+bool freeAndNull(void** p);
+// Shrinks w x h to fit maxW x maxH keeping its proportions; true when reduced.
+bool fitSize(int* w, int* h, int maxW, int maxH);
+void getImageSize(int* w, int* h, const FXImage* image);
+// The computer is always taken to run on mains power.
+bool isOnBattery();

@@ -1,0 +1,98 @@
+// Which items are stuck to a given item (the one-entry cache the windows ask
+// at every update), and the sets of all items that take part in sticks.
+#include "framework/stick_lookup.h"
+
+#include <unordered_map>
+
+#include "engine/clock.h"
+
+cache stickCache;
+
+// Besides the explicit reset, the entry is trusted only while the database's
+// change time is the one seen at the fill. A change in the very second of the
+// fill would not move that time, so an entry filled in that second is never
+// trusted and the next look-up walks again.
+void cache::find(unsigned long wanted) {
+    time_t changed = get_db_modified_time();
+    if (wanted == id && settled && changed == filledAtChange) return;
+    id = wanted;
+    filledAtChange = changed;
+    settled = vd_now() > changed;
+    hardFromText = softFromText = nullptr;
+    hardFromId = softFromId = 0;
+    if (wanted == 0) return;
+    const char* hard = nullptr;
+    const char* soft = nullptr;
+    auto look = [&](u32 itemId, u32 hstick, u32 sstick, const char* q) {
+        if (hstick == wanted) {
+            hard = q;
+            hardFromId = itemId;
+        }
+        if (sstick == wanted) {
+            soft = q;
+            softFromId = itemId;
+        }
+    };
+    for (const elem* e = elem_list; e; e = e->next) look(e->id, e->hstick, e->sstick, e->q);
+    for (const elem_queue* q = queue_list; q; q = q->next) look(q->id, q->hstick, q->sstick, q->q);
+    if (hard) {
+        hardText = hard;
+        hardFromText = hardText.c_str();
+    }
+    if (soft) {
+        softText = soft;
+        softFromText = softText.c_str();
+    }
+}
+
+const char* softStuckFrom(unsigned long id, unsigned long* fromId) {
+    stickCache.find(id);
+    if (stickCache.softFromText && fromId) *fromId = stickCache.softFromId;
+    return stickCache.softFromText;
+}
+
+const char* hardStuckFrom(unsigned long id, unsigned long* fromId) {
+    stickCache.find(id);
+    if (stickCache.hardFromText && fromId) *fromId = stickCache.hardFromId;
+    return stickCache.hardFromText;
+}
+
+namespace {
+
+// One index of both lists per call, so each partner is found without a walk.
+void collectSticked(u32 elem::*elemPartner, u32 elem_queue::*queuedPartner, std::set<elem*>& items,
+                    std::set<elem_queue*>& queued) {
+    std::unordered_map<u32, elem*> elemById;
+    std::unordered_map<u32, elem_queue*> queuedById;
+    for (elem* e = elem_list; e; e = e->next) elemById.emplace(e->id, e);
+    for (elem_queue* q = queue_list; q; q = q->next) queuedById.emplace(q->id, q);
+    auto addPartner = [&](u32 partner) {
+        auto e = elemById.find(partner);
+        if (e != elemById.end()) {
+            items.insert(e->second);
+            return;
+        }
+        auto q = queuedById.find(partner);
+        if (q != queuedById.end()) queued.insert(q->second);
+    };
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->*elemPartner) {
+            items.insert(e);
+            addPartner(e->*elemPartner);
+        }
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->*queuedPartner) {
+            queued.insert(q);
+            addPartner(q->*queuedPartner);
+        }
+}
+
+}  // namespace
+
+void collectSoftSticked(std::set<elem*>& items, std::set<elem_queue*>& queued) {
+    collectSticked(&elem::sstick, &elem_queue::sstick, items, queued);
+}
+
+void collectHardSticked(std::set<elem*>& items, std::set<elem_queue*>& queued) {
+    collectSticked(&elem::hstick, &elem_queue::hstick, items, queued);
+}

@@ -1,0 +1,189 @@
+// Item texts turned into one-line captions and plain searchable text, the image
+// path of a text, the UTF-8 check and the short form of a text for labels.
+#include "framework/text_utils.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool startsWith(const char* s, const char* prefix) {
+    return strncmp(s, prefix, strlen(prefix)) == 0;
+}
+
+bool isOneOf(char c, const char* set) {
+    return c != 0 && strchr(set, c) != nullptr;
+}
+
+}  // namespace
+
+int plainCaption(char* dst, const char* text, int dstSize) {
+    int s = 0, d = 0, count = 0;
+    for (;;) {
+        if (text[s] == 0 || d >= dstSize) break;
+        char c = text[s];
+        if (c != '<') {
+            dst[d++] = c == '\n' ? ' ' : c;
+            count++;
+            s++;
+            continue;
+        }
+        const char* t = text + s;
+        if (isOneOf(t[1], "bus") && t[2] == '>') {
+            s += 3;
+        } else if (t[1] == '/' && isOneOf(t[2], "asbu") && t[3] == '>') {
+            s += 4;
+        } else if (startsWith(t + 1, "span style=") || startsWith(t + 1, "a href=")) {
+            // The '>' is looked for only after the tag's name, never past the text's end.
+            const char* close = strchr(t + (t[1] == 's' ? 12 : 7), '>');
+            if (!close) break;
+            s = int(close - text) + 1;
+        } else if (startsWith(t + 1, "/span>")) {
+            s += 7;
+        } else if (startsWith(t + 1, "img>") || startsWith(t + 1, "snd>")) {
+            break;
+        } else if (startsWith(t + 1, "exec>")) {
+            for (const char* m = "<exec"; *m && d < dstSize; m++) dst[d++] = *m;
+            const char* end = strstr(t + 6, "</exec>");
+            s = end ? int(end - text) + 7 : s + 5;
+        } else {
+            dst[d++] = '<';
+            count++;
+            s++;
+        }
+    }
+    dst[d] = 0;
+    return count;
+}
+
+bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2) {
+    static char first[8192], second[8192];
+    plainCaption(first, q1, 8191);
+    plainCaption(second, q2, 8191);
+    if (strcmp(first, second) != 0) return false;
+    plainCaption(first, a1, 8191);
+    plainCaption(second, a2, 8191);
+    return strcmp(first, second) == 0;
+}
+
+// Tags are told apart by their length and the place of '>', not by name. The
+// text is compacted in one pass: r reads, w writes, and "removing" bytes means
+// reading past them, so positions after r are the positions of the shortened text.
+void stripMarkup(FXString& text, bool cutAtMedia) {
+    int len = text.length();
+    if (len == 0) return;
+    char* buf = &text[0];
+    int r = 0, w = 0, mediaOpened = 0;
+    auto copyRest = [&]() {
+        memmove(buf + w, buf + r, size_t(len - r));
+        w += len - r;
+        r = len;
+    };
+    auto copyOne = [&]() { buf[w++] = buf[r++]; };
+    auto at = [&](int k) { return buf[r + k]; };
+    auto left = [&]() { return len - r; };
+    for (;;) {
+        while (r < len && buf[r] != '<') copyOne();
+        if (r >= len) break;
+        if (left() >= 2 && at(1) == '/') {
+            if (left() < 4) { copyRest(); break; }
+            if (at(3) == '>') { r += 4; continue; }
+            if (left() < 6) { copyRest(); break; }
+            if (mediaOpened > 0 && at(5) == '>') { r += 6; mediaOpened--; continue; }
+            if (left() < 7) { copyRest(); break; }
+            if (at(6) == '>') { r += 7; continue; }
+            copyOne();
+            continue;
+        }
+        if (left() < 3) { copyRest(); break; }
+        if (at(2) == '>') { r += 3; continue; }
+        if (left() < 5) { copyRest(); break; }
+        if (at(4) == '>') {
+            bool removed = false;
+            if (memcmp(buf + r, "<img>", 5) == 0) {
+                if (cutAtMedia) { len = r; break; }
+                r += 5;
+                mediaOpened++;
+                removed = true;
+            }
+            if (left() >= 5 && memcmp(buf + r, "<snd>", 5) == 0) {
+                if (cutAtMedia) { len = r; break; }
+                r += 5;
+                mediaOpened++;
+                continue;
+            }
+            if (removed) {
+                if (r < len) copyOne();
+                continue;
+            }
+            copyOne();
+            continue;
+        }
+        int c = -1;
+        if (left() >= 12 && memcmp(buf + r, "<span style=", 12) == 0) c = 12;
+        else if (left() >= 8 && memcmp(buf + r, "<a href=", 8) == 0) c = 8;
+        if (c > 0) {
+            const char* close = static_cast<const char*>(memchr(buf + r + c, '>', size_t(len - r - c)));
+            if (close) { r = int(close - buf) + 1; continue; }
+        }
+        copyOne();
+    }
+    text.trunc(w);
+}
+
+char* extractImgPath(const char* text) {
+    const char* open = strstr(text, "<img>");
+    if (!open) return nullptr;
+    const char* start = open + 5;
+    const char* close = strstr(start, "</img>");
+    if (!close) return nullptr;
+    return strndup(start, size_t(close - start));
+}
+
+char* extractRelativeImgPath(const char* text) {
+    char* path = extractImgPath(text);
+    if (path && path[0] == '/') {
+        free(path);
+        return nullptr;
+    }
+    return path;
+}
+
+bool isValidUtf8(const FXString& text) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.text());
+    int len = text.length();
+    for (int i = 0; i < len;) {
+        unsigned char b = s[i];
+        int seq = 0;
+        while (seq < 8 && (b & (0x80 >> seq))) seq++;
+        if (seq == 0) seq = 1;
+        if (seq > 6 || i + seq > len) return false;
+        for (int k = 1; k < seq; k++)
+            if (s[i + k] < 0x20) return false;
+        i += seq;
+    }
+    return true;
+}
+
+const char* shortenText(const char* text) {
+    static char shortText[16];
+    if (!text) text = "";
+    size_t len = strlen(text);
+    if (len <= 13) {
+        memcpy(shortText, text, len + 1);
+        return shortText;
+    }
+    size_t cut = 9;
+    // Back off to the start of a character that the cut would split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+    memcpy(shortText, text, cut);
+    memcpy(shortText + cut, "...", 4);
+    return shortText;
+}
+
+int intListLength(const int* list) {
+    if (!list) return -1;
+    int n = 0;
+    while (list[n] != -1) n++;
+    return n;
+}

@@ -1,0 +1,26 @@
+// Item texts turned into one-line captions and plain searchable text, the image
+// path of a text, the UTF-8 check and the short form of a text for labels.
+// Pure functions over bytes: they read no engine data.
+#pragma once
+#include <fx.h>
+
+// Writes the caption of text into dst, which must hold dstSize + 1 bytes.
+// Returns the number of text bytes copied; an "<exec" marker is not counted.
+int plainCaption(char* dst, const char* text, int dstSize);
+// True when both questions, then both answers, give equal captions.
+bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2);
+// Removes formatting, span, link and media tags in place; with cutAtMedia the
+// text ends before its first image or sound tag.
+void stripMarkup(FXString& text, bool cutAtMedia);
+// Copy of the path between the first "<img>" and the "</img>" after it, or
+// null; the caller frees it with free.
+char* extractImgPath(const char* text);
+// The same, but null for an absolute path.
+char* extractRelativeImgPath(const char* text);
+bool isValidUtf8(const FXString& text);
+// A text of at most 13 bytes whole, a longer one as its first 9 bytes (never
+// part of a UTF-8 character) and "..."; one static buffer, overwritten by the
+// next call.
+const char* shortenText(const char* text);
+// Entries before the -1 ending a category set; -1 for a null set.
+int intListLength(const int* list);

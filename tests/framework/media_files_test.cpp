@@ -1,0 +1,133 @@
+// Media extensions, checksums and the free names under which media files are
+// copied, downloaded or created.
+#include "framework/media_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+TEST(MediaTypes, ExactAndPrefixExtensions) {
+    for (const char* e : {"mp3", "midi", "aiff", "au", "wav", "wave", "ogg", "wma", "asf"})
+        EXPECT_TRUE(isSoundFile(e)) << e;
+    for (const char* e : {"oggx", "MP3", "flac", "png", ""}) EXPECT_FALSE(isSoundFile(e)) << e;
+    for (const char* e : {"jpeg", "jpg", "png", "gif", "bmp", "ico", "cur"}) EXPECT_TRUE(isImageFile(e)) << e;
+    for (const char* e : {"tif", "tiff", "PNG", "pngx", "svg", ""}) EXPECT_FALSE(isImageFile(e)) << e;
+}
+
+TEST(MediaChecksum, Crc32OfBytesAndZeroWhenUnreadable) {
+    TempDir dir;
+    EXPECT_EQ(fileCrc32(dir.write("check", "123456789").c_str()), 0xCBF43926ul);
+    EXPECT_EQ(fileCrc32(dir.write("empty", "").c_str()), 0ul);
+    EXPECT_EQ(fileCrc32(dir.file("missing").c_str()), 0ul);
+}
+
+TEST(MediaCopyTarget, NumbersPastDifferentFilesAndReusesAnEqualOne) {
+    TempDir src, db;
+    std::string photo = src.write("a.png", "PICTURE");
+    db.write("a.png", "other");
+    db.write("a_0.png", "SAME LEN");  // same size as the source, other bytes
+
+    bool there = true;
+    FXString target = mediaCopyTarget(db.path().c_str(), photo.c_str(), &there);
+    EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
+    EXPECT_FALSE(there);
+    // The name is reserved at once; the files that were there are untouched.
+    struct stat st;
+    ASSERT_EQ(stat(target.text(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(TempDir::read(db.file("a.png")), "other");
+    EXPECT_EQ(TempDir::read(db.file("a_0.png")), "SAME LEN");
+
+    ASSERT_TRUE(copyIntoReservedTarget(photo.c_str(), target));
+    EXPECT_EQ(TempDir::read(target.text()), "PICTURE");
+
+    // The copy now holds the same bytes: it is used again, nothing new is made.
+    target = mediaCopyTarget(db.path().c_str(), photo.c_str(), &there);
+    EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
+    EXPECT_TRUE(there);
+    EXPECT_NE(stat(db.file("a_2.png").c_str(), &st), 0);
+}
+
+TEST(MediaCopyTarget, NamesWithoutExtensionAndThingsThatAreNotEqualFiles) {
+    TempDir src, db;
+    std::string plain = src.write("notes", "n");
+    std::string hidden = src.write(".rc", "r");
+    db.write("notes", "x");
+    db.write(".rc", "y");
+    mkdir(db.file("pic.jpg").c_str(), 0755);  // a folder in the way, never "equal"
+    std::string pic = src.write("pic.jpg", "");
+
+    bool there = true;
+    EXPECT_STREQ(mediaCopyTarget(db.path().c_str(), plain.c_str(), &there).text(), db.file("notes_0").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.path().c_str(), hidden.c_str(), &there).text(), db.file(".rc_0").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.path().c_str(), pic.c_str(), &there).text(), db.file("pic_0.jpg").c_str());
+    EXPECT_FALSE(there);
+}
+
+TEST(MediaCopyTarget, NoNameWhenTheSourceOrTheFolderIsMissing) {
+    TempDir src, db;
+    db.write("gone.png", "");  // an empty file of the same size as nothing
+    bool there = true;
+    EXPECT_TRUE(mediaCopyTarget(db.path().c_str(), src.file("gone.png").c_str(), &there).empty());
+    EXPECT_FALSE(there);
+
+    std::string photo = src.write("a.png", "P");
+    EXPECT_TRUE(mediaCopyTarget((db.path() + "no/such/").c_str(), photo.c_str(), &there).empty());
+    EXPECT_FALSE(there);
+}
+
+TEST(MediaCopyTarget, FailedCopyRemovesTheReservedName) {
+    TempDir src, db;
+    std::string photo = src.write("a.png", "P");
+    bool there;
+    FXString target = mediaCopyTarget(db.path().c_str(), photo.c_str(), &there);
+    ASSERT_FALSE(target.empty());
+    EXPECT_FALSE(copyIntoReservedTarget(src.file("missing.png").c_str(), target));
+    struct stat st;
+    EXPECT_NE(stat(target.text(), &st), 0);
+}
+
+TEST(UniqueNames, FileSuffixesAccumulateDirSuffixesDoNot) {
+    TempDir dir;
+    for (const char* n : {"x.jpg", "x_0.jpg", "x_0_1.jpg", "plain", "new", "new_1"}) dir.write(n, "");
+
+    FXString path = dir.file("x.jpg").c_str();
+    EXPECT_FALSE(makeUniqueFileName(path, 9000));
+    EXPECT_STREQ(path.text(), dir.file("x_0_1_2.jpg").c_str());
+
+    path = dir.file("x.jpg").c_str();
+    EXPECT_TRUE(makeUniqueFileName(path, 2));
+    EXPECT_STREQ(path.text(), dir.file("x.jpg").c_str());
+
+    path = dir.file("plain").c_str();
+    EXPECT_FALSE(makeUniqueFileName(path, 10));
+    EXPECT_STREQ(path.text(), dir.file("plain_0").c_str());
+
+    path = dir.file("free.png").c_str();
+    EXPECT_FALSE(makeUniqueFileName(path, 10));
+    EXPECT_STREQ(path.text(), dir.file("free.png").c_str());
+
+    FXString name = "new";
+    EXPECT_FALSE(makeUniqueDirName(dir.path().c_str(), name, 10));
+    EXPECT_STREQ(name.text(), "new_2");
+    name = "new";
+    EXPECT_TRUE(makeUniqueDirName(dir.path().c_str(), name, 2));
+    EXPECT_STREQ(name.text(), "new");
+}
+
+TEST(UniqueNames, EndlessGrowthStopsAtTheLongestPath) {
+    TempDir dir;
+    dir.write("y.png", "");
+    // Under a plain file every name fails with ENOTDIR: all count as taken,
+    // and the ever longer names end at the longest path, not after 9000 tries.
+    FXString path = (dir.file("y.png") + "/inside.png").c_str();
+    EXPECT_TRUE(makeUniqueFileName(path, 9000));
+    EXPECT_STREQ(path.text(), (dir.file("y.png") + "/inside.png").c_str());
+}
+
+}  // namespace

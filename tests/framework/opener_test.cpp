@@ -1,0 +1,122 @@
+// Opening addresses and files in outside programs, with stand-in programs on a
+// temporary PATH that write down the arguments they were given.
+#include "framework/opener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+class Opener : public ::testing::Test {
+protected:
+    TempDir bin, work;
+    std::string record;
+
+    void SetUp() override {
+        record = work.file("record");
+        setenv("PATH", bin.path().c_str(), 1);
+        setenv("OPENER_RECORD", record.c_str(), 1);
+    }
+
+    // A program that writes its name and each argument on a line of its own.
+    void standIn(const std::string& name) {
+        bin.write(name,
+                  "#!/bin/sh\n"
+                  "PATH=/usr/bin:/bin\n"
+                  "{ echo \"${0##*/}\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$OPENER_RECORD.tmp\"\n"
+                  "mv \"$OPENER_RECORD.tmp\" \"$OPENER_RECORD\"\n",
+                  0755);
+    }
+
+    // What the started program wrote down, waiting a bounded while for it.
+    std::string recorded() {
+        for (int i = 0; i < 200; i++) {
+            std::string s = TempDir::read(record);
+            if (!s.empty()) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return "";
+    }
+};
+
+TEST_F(Opener, ChoosesTheListByAddressAndRunsTheFirstInstalledOne) {
+    struct Case {
+        const char* target;
+        std::vector<const char*> installed;
+        const char* expected;  // program name, then the one argument
+    };
+    const std::vector<Case> cases = {
+        {"HTTP://example.com/a?b=1&c=2", {"lynx", "firefox"}, "firefox\nHTTP://example.com/a?b=1&c=2\n"},
+        {"ftp://h/f", {"tear", "sensible-browser"}, "sensible-browser\nftp://h/f\n"},
+        {"notes/page.HTML", {"dillo"}, "dillo\nnotes/page.HTML\n"},
+        {"file:///x/DOC.PDF", {"xpdf", "evince"}, "evince\n/x/DOC.PDF\n"},
+        {"pics/a.JPEG", {"xv"}, "xv\npics/a.JPEG\n"},
+        {"-rf.pdf", {"xpdf"}, "xpdf\n./-rf.pdf\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* p : c.installed) standIn(p);
+        remove(record.c_str());
+        EXPECT_TRUE(openExternally(c.target)) << c.target;
+        EXPECT_EQ(recorded(), c.expected) << c.target;
+        for (const char* p : c.installed) remove(bin.file(p).c_str());
+    }
+}
+
+TEST_F(Opener, ShellCharactersReachTheProgramAsOneArgument) {
+    standIn("firefox");
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    const std::string hostile = work.path() + "a b\"$(touch P1)`touch P2`;touch P3 & 'x'>P4 | *.html";
+    EXPECT_TRUE(openExternally(hostile.c_str()));
+    EXPECT_EQ(recorded(), "firefox\n" + hostile + "\n");
+    for (const char* p : {"P1", "P2", "P3", "P4"}) EXPECT_NE(access(work.file(p).c_str(), F_OK), 0) << p;
+}
+
+TEST_F(Opener, FailsWhenNothingFitsOrNothingStarts) {
+    // Only a PDF viewer is installed: a web address tries no other list.
+    standIn("evince");
+    EXPECT_FALSE(openExternally("http://example.com/"));
+    // No list and not an executable file.
+    EXPECT_FALSE(openExternally(work.write("data.txt", "x").c_str()));
+    EXPECT_FALSE(openExternally(work.file("absent").c_str()));
+    EXPECT_FALSE(openExternally(""));
+    // Found on PATH but cannot be started: its interpreter does not exist.
+    bin.write("firefox", "#!/nonexistent/interpreter\n", 0755);
+    EXPECT_FALSE(openExternally("https://example.com/"));
+    // A folder named like a viewer is not a program.
+    mkdir(bin.file("sensible-browser").c_str(), 0755);
+    EXPECT_FALSE(openExternally("https://example.com/"));
+    EXPECT_EQ(TempDir::read(record), "");
+}
+
+TEST_F(Opener, RunsAnExecutableFileItself) {
+    standIn("tool");
+    std::string tool = bin.file("tool");
+    EXPECT_TRUE(openExternally(("file://" + tool).c_str()));
+    EXPECT_EQ(recorded(), "tool\n");
+}
+
+TEST_F(Opener, LooksOnlyAtExecutableFilesInNamedFolders) {
+    TempDir other;
+    other.write("evince", "", 0644);  // not executable: passed over
+    standIn("xpdf");
+    ASSERT_EQ(chdir(bin.path().c_str()), 0);
+    setenv("PATH", (":" + other.path() + ":" + bin.path()).c_str(), 1);
+    EXPECT_TRUE(openExternally("doc.pdf"));
+    EXPECT_EQ(recorded(), "xpdf\ndoc.pdf\n");
+
+    // The current folder holds a viewer, but only an empty entry names it.
+    remove(record.c_str());
+    setenv("PATH", (":" + other.path()).c_str(), 1);
+    EXPECT_FALSE(openExternally("doc.pdf"));
+    unsetenv("PATH");
+    EXPECT_FALSE(openExternally("doc.pdf"));
+    EXPECT_EQ(TempDir::read(record), "");
+}
+
+}  // namespace

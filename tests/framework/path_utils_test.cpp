@@ -1,0 +1,70 @@
+// Path helpers and the scaling of image sizes.
+#include "framework/path_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+TEST(Paths, SamePathAllowsOneTrailingSlash) {
+    struct Case {
+        const char *a, *b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"/data/db", "/data/db", true},   {"/data/db", "/data/db/", true}, {"/data/db/", "/data/db", true},
+        {"/data/db", "/data/dbx", false}, {"/data/db", "/data/db//", false}, {"/data/db", "/data", false},
+        {"", "/", true},                  {"a", "b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(samePath(c.a, c.b), c.same) << c.a << " | " << c.b;
+}
+
+TEST(Paths, NormalizeDirNameAndJoin) {
+    const std::vector<std::pair<const char*, const char*>> dirs = {
+        {"C:\\pics", "C:/pics/"}, {"", ""}, {"imgs/", "imgs/"}, {"imgs", "imgs/"}, {"a\\b\\", "a/b/"}};
+    for (const auto& d : dirs) {
+        FXString s(d.first);
+        normalizeDirName(s);
+        EXPECT_STREQ(s.text(), d.second) << d.first;
+    }
+    FXString out;
+    joinDirAndName(out, "/db/imgs/", "/home/u/photo.jpg");
+    EXPECT_STREQ(out.text(), "/db/imgs/photo.jpg");
+    joinDirAndName(out, "/db/imgs/", "photo.jpg");
+    EXPECT_STREQ(out.text(), "/db/imgs/photo.jpg");
+
+    EXPECT_TRUE(isRelativePath("imgs/a.png"));
+    EXPECT_TRUE(isRelativePath(FXString("")));
+    EXPECT_FALSE(isRelativePath(FXString("/a.png")));
+}
+
+TEST(Paths, FitSizeScalesByTheTighterSide) {
+    struct Case {
+        int w, h, maxW, maxH, outW, outH;
+        bool reduced;
+    };
+    const std::vector<Case> cases = {
+        {800, 600, 400, 400, 400, 300, true},
+        {300, 200, 400, 400, 300, 200, false},
+        {400, 400, 400, 400, 400, 400, false},
+        {100, 1000, 50, 50, 5, 50, true},
+        {1000, 3, 100, 100, 100, 0, true},
+    };
+    for (const Case& c : cases) {
+        int w = c.w, h = c.h;
+        EXPECT_EQ(fitSize(&w, &h, c.maxW, c.maxH), c.reduced) << c.w << "x" << c.h;
+        EXPECT_EQ(w, c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.outH) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Paths, FreeAndNull) {
+    void* p = malloc(4);
+    EXPECT_TRUE(freeAndNull(&p));
+    EXPECT_EQ(p, nullptr);
+    EXPECT_FALSE(freeAndNull(&p));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The stick cache and the sets of stuck items.
+#include "framework/stick_lookup.h"
+
+#include "engine/sticks.h"
+#include "engine_records.h"
+
+namespace {
+
+class StickLookup : public EngineRecords {
+protected:
+    void SetUp() override {
+        EngineRecords::SetUp();
+        stickCache.id = 0;
+        vd_set_now(1700000000);
+    }
+};
+
+TEST_F(StickLookup, LastMatchWinsAndQueuedItemsAfterLearningOnes) {
+    elem* x = addItem("X", 1000000);
+    addItem("first", 1000001, 1, x->id);
+    addItem("second", 1000002, 2, x->id);
+    addItem("hard", 1000003, 3, 0, x->id);
+    unsigned long from = 0;
+    EXPECT_STREQ(softStuckFrom(x->id, &from), "second");
+    EXPECT_EQ(from, 1000002ul);
+    EXPECT_STREQ(hardStuckFrom(x->id, &from), "hard");
+    EXPECT_EQ(from, 1000003ul);
+
+    elem_queue* q = addQueued("queued", x->id);
+    EXPECT_STREQ(softStuckFrom(x->id, &from), "queued");
+    EXPECT_EQ(from, q->id);
+    EXPECT_EQ(softStuckFrom(1000003, &from), nullptr);
+    EXPECT_EQ(from, q->id);  // untouched without a result
+    EXPECT_EQ(softStuckFrom(0, nullptr), nullptr);
+}
+
+TEST_F(StickLookup, NewStickAndDeletedPartnerSeenByTheNextLookUp) {
+    elem* x = addItem("X", 1000000);
+    elem* a = addItem("A", 1000001, 1);
+    EXPECT_EQ(softStuckFrom(x->id, nullptr), nullptr);
+
+    // A stick made in a later second than the fill.
+    vd_set_now(1700000005);
+    set_sstick(a->id, x->id);
+    EXPECT_STREQ(softStuckFrom(x->id, nullptr), "A");
+
+    // The same second as the fill: the entry was never trusted.
+    elem* b = addItem("B", 1000002, 2);
+    set_sstick(b->id, x->id);
+    EXPECT_STREQ(softStuckFrom(x->id, nullptr), "B");
+
+    // An explicit reset after an in-place change that marks nothing.
+    vd_set_now(1700000010);
+    EXPECT_STREQ(softStuckFrom(x->id, nullptr), "B");
+    vd_set_now(1700000011);
+    EXPECT_STREQ(softStuckFrom(x->id, nullptr), "B");
+    b->sstick = 0;
+    stickCache.id = 0;
+    EXPECT_STREQ(softStuckFrom(x->id, nullptr), "A");
+
+    // The text handed out stays readable after its item is deleted.
+    const char* text = softStuckFrom(x->id, nullptr);
+    delete_elem(a);
+    EXPECT_STREQ(text, "A");
+    EXPECT_EQ(softStuckFrom(x->id, nullptr), nullptr);
+}
+
+TEST_F(StickLookup, CollectsStuckItemsWithTheirPartnersOfEachKind) {
+    elem* x = addItem("X", 1000000);
+    elem* y = addItem("Y", 1000001, 1, x->id);
+    elem* z = addItem("Z", 1000002, 2, 0, x->id);
+    addItem("lonely", 1000003, 3);
+    elem_queue* p = addQueued("P");
+    elem_queue* q = addQueued("Q", p->id);
+    elem_queue* r = addQueued("R", 0, x->id);
+    addItem("to queued", 1000004, 4, p->id);
+    elem* toMissing = addItem("to nothing", 1000005, 5, 424242);
+
+    std::set<elem*> items;
+    std::set<elem_queue*> queued;
+    collectSoftSticked(items, queued);
+    EXPECT_EQ(items, (std::set<elem*>{x, y, find_elem_by_id(1000004), toMissing}));
+    EXPECT_EQ(queued, (std::set<elem_queue*>{p, q}));
+
+    items.clear();
+    queued.clear();
+    collectHardSticked(items, queued);
+    EXPECT_EQ(items, (std::set<elem*>{x, z}));
+    EXPECT_EQ(queued, (std::set<elem_queue*>{r}));
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Captions, markup stripping, image paths, the UTF-8 check and short texts.
+#include "framework/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CaptionCase {
+    const char* text;
+    int dstSize;
+    const char* caption;
+    int count;
+};
+
+TEST(PlainCaption, SkipsMarkupEndsAtMediaAndKeepsToItsBound) {
+    const std::vector<CaptionCase> cases = {
+        {"a<b>b</b>\nc<img>x</img>d", 100, "ab c", 4},
+        {"x<exec>ls</exec>y", 100, "x<execy", 2},
+        {"x<exec>ls", 100, "x<exec>ls", 4},
+        {"1 < 2", 100, "1 < 2", 5},
+        {"<span style=\"color:#ff0000\">red</span> <a href=\"http://h/\">l</a>", 100, "red l", 5},
+        {"<u>u</u><s>s</s>", 100, "us", 2},
+        {"<i>x</i>", 100, "<i>x</i>", 8},
+        {"a<snd>s.wav</snd>b", 100, "a", 1},
+        {"a<span style=\"color:red", 100, "a", 1},
+        {"a<a href=", 100, "a", 1},
+        {"abcdef", 3, "abc", 3},
+        {"ab<exec>x</exec>", 4, "ab<e", 2},
+        {"", 10, "", 0},
+    };
+    for (const CaptionCase& c : cases) {
+        // Exactly dstSize + 1 bytes, so a write past the bound is caught.
+        char* dst = static_cast<char*>(malloc(size_t(c.dstSize) + 1));
+        int n = plainCaption(dst, c.text, c.dstSize);
+        EXPECT_STREQ(dst, c.caption) << c.text;
+        EXPECT_EQ(n, c.count) << c.text;
+        free(dst);
+    }
+}
+
+TEST(PlainCaption, SameQAPlainComparesCaptionsOfBothSides) {
+    EXPECT_TRUE(sameQAPlain("<b>q</b>", "a<img>1.png</img>", "q", "a<img>2.png</img>"));
+    EXPECT_TRUE(sameQAPlain("q\nr", "a", "q r", "a"));
+    EXPECT_FALSE(sameQAPlain("q", "a", "q", "b"));
+    EXPECT_FALSE(sameQAPlain("q", "a", "Q", "a"));
+}
+
+struct StripCase {
+    const char* text;
+    bool cutAtMedia;
+    const char* plain;
+};
+
+TEST(StripMarkup, RemovesTagsByLengthAndPlaceOfTheClosingBracket) {
+    const std::vector<StripCase> cases = {
+        {"<span style=\"color:#ff0000\">red</span> <a href=\"http://h/\">l</a>", false, "red l"},
+        {"a</img>b", false, "a</img>b"},
+        {"a</img>", false, "a</img>"},
+        {"<img>p.png</img>", false, "p.png"},
+        {"<img>a.png</img><snd>b.wav</snd>", false, "a.pngb.wav"},
+        {"x<exec>ls</exec>", false, "x<exec>ls"},
+        {"<q>1</q><i>2</i>", false, "12"},
+        {"q <snd>s.wav</snd>r", true, "q "},
+        {"q <snd>s.wav</snd>r", false, "q s.wavr"},
+        {"t<img>a.png</img>", true, "t"},
+        {"<img><snd>x</snd></img>", false, "x"},
+        {"<img><b>x", false, "<b>x"},
+        {"ab<x", false, "ab<x"},
+        {"ab<", false, "ab<"},
+        {"a</", false, "a</"},
+        {"a<span style=x", false, "a<span style=x"},
+        {"<b>", false, ""},
+        {"", false, ""},
+    };
+    for (const StripCase& c : cases) {
+        FXString text(c.text);
+        stripMarkup(text, c.cutAtMedia);
+        EXPECT_STREQ(text.text(), c.plain) << c.text << (c.cutAtMedia ? " (cut)" : "");
+        EXPECT_EQ(text.length(), int(strlen(c.plain))) << c.text;
+    }
+}
+
+TEST(ImagePath, FirstImageTagOfTheText) {
+    char* p = extractImgPath("q<img>imgs/a b.png</img><img>second.png</img>");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p, "imgs/a b.png");
+    free(p);
+    EXPECT_EQ(extractImgPath("q<img>open"), nullptr);
+    EXPECT_EQ(extractImgPath("</img>x<img>"), nullptr);
+    EXPECT_EQ(extractImgPath("plain"), nullptr);
+
+    EXPECT_EQ(extractRelativeImgPath("<img>/home/u/a.png</img>"), nullptr);
+    p = extractRelativeImgPath("<img>imgs/a.png</img>");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p, "imgs/a.png");
+    free(p);
+}
+
+TEST(Utf8Check, LenientAboutFollowingBytesStrictAboutLength) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {"abc", true},
+        {"\xC3\xA9t\xC3\xA9", true},
+        {"\xC3\x41", true},
+        {"\x80", true},
+        {"\xFE", false},
+        {"\xFF", false},
+        {"a\xC3", false},
+        {"\xE2\x82", false},
+        {"\xE2\x82\x19", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isValidUtf8(FXString(c.first.data(), FXint(c.first.size()))), c.second) << c.first;
+}
+
+TEST(ShortText, WholeUpTo13BytesElseNineBytesNeverSplittingACharacter) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1234567890123", "1234567890123"},
+        {"12345678901234", "123456789..."},
+        {"", ""},
+        {"abcdefgh\xC4\x85xyzw", "abcdefgh..."},                            // ą over the 9th/10th byte
+        {"abcdefg\xE2\x82\xACxyzw", "abcdefg..."},                          // € over bytes 8-10
+        {"\xC4\x85\xC4\x85\xC4\x85\xC4\x85\xC4\x85\xC4\x85\xC4\x85", "\xC4\x85\xC4\x85\xC4\x85\xC4\x85..."},
+        {"ab\xC5\x82\xC3\xB3\xC5\xBC\xC4\x87", "ab\xC5\x82\xC3\xB3\xC5\xBC\xC4\x87"},  // 12 bytes stay whole
+    };
+    for (const auto& c : cases) {
+        std::string s = shortenText(c.first.c_str());
+        EXPECT_EQ(s, c.second) << c.first;
+        EXPECT_TRUE(isValidUtf8(FXString(s.c_str()))) << c.first;
+    }
+}
+
+TEST(IntList, CountsEntriesBeforeTheEnd) {
+    const int two[] = {3, 0, -1};
+    const int none[] = {-1};
+    EXPECT_EQ(intListLength(two), 2);
+    EXPECT_EQ(intListLength(none), 0);
+    EXPECT_EQ(intListLength(nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts built from pieces of tags, cut anywhere: neither function may read
+// or write outside its text and buffer, and the results keep their bounds.
+TEST(MarkupFragments, CutTagsStayWithinTheirBounds) {
+    const char* pieces[] = {"<", ">", "/", "<b>", "</b>", "<span style=", "\"color:#ff0000\"", "</span>", "<a href=",
+                            "</a>", "<img>", "</img>", "<snd>", "</snd>", "<exec>", "</exec>", "x", "\xC4\x85", "\n"};
+    srand(12345);
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        int n = rand() % 12;
+        for (int k = 0; k < n; k++) text += pieces[rand() % (sizeof pieces / sizeof *pieces)];
+        text.resize(text.size() - (text.empty() ? 0 : size_t(rand()) % (text.size() / 2 + 1)));
+
+        int dstSize = rand() % 24;
+        char* dst = static_cast<char*>(malloc(size_t(dstSize) + 1));
+        int count = plainCaption(dst, text.c_str(), dstSize);
+        EXPECT_LE(count, dstSize) << text;
+        EXPECT_LE(int(strlen(dst)), dstSize) << text;
+        EXPECT_EQ(strchr(dst, '\n'), nullptr) << text;
+        free(dst);
+
+        for (bool cut : {false, true}) {
+            // An exactly sized heap copy, so a read past the end is caught.
+            FXString s(text.c_str());
+            stripMarkup(s, cut);
+            EXPECT_LE(s.length(), int(text.size())) << text;
+            EXPECT_EQ(int(strlen(s.text())), s.length()) << text;
+        }
+    }
+}
+
+}  // namespace
