@@ -3,6 +3,7 @@
 // and the media phase; a broken exchange is retried once from a new connection.
 #include "netclient/netsync.h"
 #include "engine/clock.h"
+#include "engine/dbfolder.h"
 #include "engine/log.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
@@ -143,6 +144,7 @@ int netsync(unsigned char mode, unsigned char ann_flag, int* received, int* sent
             if (net_abort) return NET_ABORTED;
             return c == -1 ? NET_DNS_ERROR : NET_CONNECTION_PROBLEM;
         }
+        vd_close_server_hook = close_server_connection;
         call.login_pending = false;
         if (!server_logged_in) {
             int r = server_login_send(server_socket);

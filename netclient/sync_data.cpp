@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <zlib.h>
@@ -64,11 +65,14 @@ int find_queue_entry(u32 qh, u32 ah, u16 ctgr) {
     return -2;
 }
 
-void send_text(ccs_stream* s, const char* text) {
+// A text as the wire carries it: u16 length, then the bytes.
+void append_text(std::string& out, const char* text) {
     size_t n = strlen(text);
     if (n > 0xFFFF) n = 0xFFFF;
-    ccs_put16(s, (u16)n);
-    ccs_putBytes(s, text, (int)n);
+    unsigned char b[2];
+    le_put16(b, (u16)n);
+    out.append((const char*)b, 2);
+    out.append(text, n);
 }
 
 // Category strings travel behind one length byte; longer ones are cut.
@@ -682,13 +686,19 @@ void netsync_export(int socket, unsigned char ann_flag) {
                 log_error("netsync: the server asked for item %u, which is not here\n", id);
                 raise(kUnknownItemAsked);
             }
+            // One answer goes to the compressor in one piece.
+            std::string answer;
             if (flags & 1) {
-                for (u16 f : {e->tmtrpt, e->stmtrpt, e->ctgr, e->livl, e->rllivl, e->ivl, e->rp, e->gr}) ccs_put16(&s, f);
-                ccs_put32(&s, e->sstick);
-                ccs_put32(&s, e->hstick);
+                unsigned char b[24];
+                const u16 f[8] = {e->tmtrpt, e->stmtrpt, e->ctgr, e->livl, e->rllivl, e->ivl, e->rp, e->gr};
+                for (int i = 0; i < 8; i++) le_put16(b + 2 * i, f[i]);
+                le_put32(b + 16, e->sstick);
+                le_put32(b + 20, e->hstick);
+                answer.append((const char*)b, sizeof b);
             }
-            if (flags & 2) send_text(&s, e->q);
-            if (flags & 4) send_text(&s, e->a);
+            if (flags & 2) append_text(answer, e->q);
+            if (flags & 4) append_text(answer, e->a);
+            ccs_putBytes(&s, answer.data(), (int)answer.size());
             break;
         }
         case 2: {
@@ -700,9 +710,13 @@ void netsync_export(int socket, unsigned char ann_flag) {
                 raise(kUnknownQueuedAsked);
             }
             const elem_queue* q = queue_summary[(size_t)entry].item;
-            send_text(&s, q->q);
-            send_text(&s, q->a);
-            ccs_put16(&s, q->ctgr);
+            std::string answer;
+            append_text(answer, q->q);
+            append_text(answer, q->a);
+            unsigned char b[2];
+            le_put16(b, q->ctgr);
+            answer.append((const char*)b, 2);
+            ccs_putBytes(&s, answer.data(), (int)answer.size());
             break;
         }
         case 5:

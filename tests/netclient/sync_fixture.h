@@ -105,52 +105,6 @@ struct DbSnapshot {
         s.start = time_of_start;
         return s;
     }
-    // Rebuilds the engine's memory from a snapshot, as opening that folder would.
-    void restore(time_t modified) const {
-        items_reset();
-        for (const auto& kv : items) {
-            elem* e = (elem*)xcalloc(1, sizeof(elem));
-            e->id = kv.first;
-            e->q = xstrdup(std::get<0>(kv.second).c_str());
-            e->a = xstrdup(std::get<1>(kv.second).c_str());
-            const std::vector<u16>& f = std::get<2>(kv.second);
-            u16* fields[8] = {&e->tmtrpt, &e->stmtrpt, &e->ctgr, &e->livl, &e->rllivl, &e->ivl, &e->rp, &e->gr};
-            for (int i = 0; i < 8; i++) *fields[i] = f[(size_t)i];
-            e->sstick = std::get<3>(kv.second);
-            e->hstick = std::get<4>(kv.second);
-            insert_elem_sorted(e);
-            elem_count++;
-        }
-        for (const auto& q : queue) new_elq(std::get<1>(q).c_str(), std::get<2>(q).c_str(), std::get<0>(q));
-        free_categories();
-        categories = (category**)xcalloc(cats.size(), sizeof(category*));
-        for (const auto& c : cats) {
-            category* rec = (category*)xcalloc(1, sizeof(category));
-            rec->name = xstrdup(std::get<0>(c).c_str());
-            const std::vector<u32>& colours = std::get<1>(c);
-            rec->qbgclr = colours[0];
-            rec->abgclr = colours[1];
-            rec->qfntclr = colours[2];
-            rec->afntclr = colours[3];
-            rec->parent = std::get<2>(c);
-            char** strings[4] = {&rec->qimg, &rec->aimg, &rec->qfont, &rec->afont};
-            for (int k = 0; k < 4; k++)
-                if (!std::get<3>(c)[(size_t)k].empty()) *strings[k] = xstrdup(std::get<3>(c)[(size_t)k].c_str());
-            rec->id = (u16)(categories_count + 1);
-            categories[categories_count++] = rec;
-        }
-        cat_capacity = categories_count;
-        memcpy(ann_weights, weights.data(), sizeof ann_weights);
-        ucase** all = (ucase**)malloc(sizeof(ucase*) * (cases.size() + 1));
-        for (size_t i = 0; i < cases.size(); i++) {
-            all[i] = (ucase*)malloc(sizeof(ucase));
-            memcpy(all[i]->v, cases[i].data(), sizeof all[i]->v);
-        }
-        replace_user_cases(all, (int)cases.size());
-        time_of_start = start;
-        db_modified_time = modified;
-    }
-
     bool operator==(const DbSnapshot& o) const {
         return items == o.items && queue == o.queue && cats == o.cats && weights == o.weights &&
                cases == o.cases && start == o.start;

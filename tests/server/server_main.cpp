@@ -1,5 +1,6 @@
 // tessavoran-test-server: the loopback test server as a program, answering for
 // one database folder so the client can be tried by hand against it.
+#include "server/sync_server.h"
 #include "server/test_server.h"
 #include <csignal>
 #include <random>
@@ -76,6 +77,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 4; i++) challenge.push_back((char)(random() & 0xFF));
         server.script().challenge = challenge;
     }
+    // The user's synchronised database: its records in one file, its media
+    // files under media/, both kept in the folder between runs.
+    std::string media = folder + "/media", records = folder + "/sync-database.bin";
+    mkdir(media.c_str(), 0777);
+    SyncServer sync(media);
+    sync.load(records);
+    sync.attach(server);
     signal(SIGINT, on_signal);
     signal(SIGTERM, on_signal);
     signal(SIGPIPE, SIG_IGN);
@@ -84,5 +92,6 @@ int main(int argc, char** argv) {
     fflush(stdout);
     while (!stop_requested) usleep(100000);
     server.stop();
+    if (!sync.save(records)) fprintf(stderr, "cannot write %s\n", records.c_str());
     return 0;
 }
