@@ -9,6 +9,7 @@
 #include "netclient/netsync.h"
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -49,26 +50,37 @@ private:
 
 void not_found(int id) { log_error("Element with id=%d cannot be found.\n", id); }
 
-// Deletes (or re-queues) each id's item; 1 when one was not found.
+bool is_doomed(const elem* e, void* doomed) { return static_cast<std::unordered_set<const elem*>*>(doomed)->count(e); }
+
+// Deletes each id's item, or with to_queue turns it back into a queued item
+// (same texts, category and stick partners; in id order). The items leave
+// the list in one pass, since unlinking them one by one would walk the list
+// once per item. Returns 1 when an id was not found.
 int remove_items(ItemsById& items, const std::set<int>& ids, bool to_queue) {
+    std::unordered_set<const elem*> doomed;
     int failed = 0;
     for (int id : ids) {
         elem* e = items.take(id);
         if (!e) {
             not_found(id);
             failed = 1;
-        } else if (to_queue) {
-            elem_to_queue(e);
-        } else {
-            delete_elem(e);
+            continue;
         }
+        if (to_queue) {
+            elem_queue* queued = new_elq(e->q, e->a, e->ctgr);
+            if (queued) {
+                queued->sstick = e->sstick;
+                queued->hstick = e->hstick;
+            }
+        }
+        doomed.insert(e);
     }
+    if (!doomed.empty()) delete_elems_if(is_doomed, &doomed);
     return failed;
 }
 
 // Moves each item to its named category. Returns 1 when an item was not
-// found; *stopped is set when a name denotes no single category, which ends
-// the category changes and skips the synchronisation.
+// found; *stopped is set when a name denotes no single category.
 int change_categories(const ItemsById& items, const std::map<int, std::string>& changes, bool* stopped) {
     std::unordered_map<std::string, int> resolved;
     int failed = 0;
@@ -104,6 +116,14 @@ int change_categories(const ItemsById& items, const std::map<int, std::string>& 
 }
 
 }  // namespace
+
+int run_item_operations(const CommandLine& cl, bool* stopped) {
+    ItemsById items(cl);
+    int failed = remove_items(items, cl.deleteIds, false);
+    failed |= remove_items(items, cl.resetIds, true);
+    failed |= change_categories(items, cl.categoryChanges, stopped);
+    return failed;
+}
 
 NetworkOutcome network_outcome(int result) {
     switch (result) {
@@ -143,11 +163,8 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
         return 1;
     }
 
-    ItemsById items(cl);
-    int failed = remove_items(items, cl.deleteIds, false);
-    failed |= remove_items(items, cl.resetIds, true);
     bool stopped = false;
-    failed |= change_categories(items, cl.categoryChanges, &stopped);
+    int failed = run_item_operations(cl, &stopped);
     if (stopped) {
         failed = 1;
     } else if (cl.networkMode >= 0) {
