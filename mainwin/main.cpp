@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     drop_arguments(argc, argv, cl.settingsArgs);
     theApp->init(argc, argv);
     new FXToolTip(theApp, TOOLTIP_VARIABLE);
+    // The toolkit does not free the translator it is replacing.
+    FXTranslator* stock = theApp->getTranslator();
     theApp->setTranslator(new tnTr(theApp));
+    delete stock;
     theApp->create();
     fputs("The main window of Tessavoran is not built yet; only the command-line mode can be used. "
           "Run with -h to list its options.\n",

@@ -237,7 +237,7 @@ TEST_F(Cli, HelpPrintsTheTextAndReadsNothingAfterIt) {
 TEST_F(Cli, WithoutOperationsTheWindowStartIsTaken) {
     std::string db = make_sample();
     RunResult r = run(with_folder(db, {"-t", "--unknown"}));
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Unrecognized command-line option: --unknown"), std::string::npos);
     if (getenv("DISPLAY")) {
         EXPECT_NE(r.err.find("main window of Tessavoran is not built yet"), std::string::npos) << r.err;

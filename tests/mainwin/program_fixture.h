@@ -87,6 +87,7 @@ protected:
 
     // Runs the program with args after the program name, in cwd when given,
     // with HOME in the test's folder and env added. Ends it after 60 seconds.
+    // Any sanitizer report of the program fails the test.
     RunResult run(const std::vector<std::string>& args, const std::string& cwd = "",
                   const std::vector<std::pair<std::string, std::string>>& env = {}) const {
         return run_binary(program(), args, cwd, env);
@@ -144,6 +145,9 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        // A sanitizer's report does not always change the exit status.
+        EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << result.err;
         return result;
     }
 
