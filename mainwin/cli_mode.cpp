@@ -31,7 +31,7 @@ public:
         auto it = id > 0 ? items.find((u32)id) : items.end();
         return it == items.end() || it->second.empty() ? nullptr : it->second.front();
     }
-    // The item, which the caller then frees.
+    // Takes the item out of the index; the caller deletes it.
     elem* take(int id) {
         elem* e = find(id);
         if (e) {

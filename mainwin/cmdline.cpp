@@ -175,7 +175,12 @@ void drop_arguments(int& argc, char** argv, const std::vector<int>& positions) {
 
 void apply_start_values(const CommandLine& cl) {
     dataDirFromCommandLine = cl.dataDirGiven;
-    if (cl.dataDirGiven) startDataDir = xstrdup(cl.dataDir.c_str());
+    if (cl.dataDirGiven) {
+        // Folder names are joined to file names, so the folder ends in '/'.
+        std::string folder = cl.dataDir;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        startDataDir = xstrdup(folder.c_str());
+    }
     if (cl.settingsFileGiven) settingsFile = xstrdup(cl.settingsFile.c_str());
     if (cl.timing) {
         startClock = (clock_t*)xmalloc(sizeof(clock_t));

@@ -49,6 +49,7 @@ extern const char* const command_line_help;
 extern clock_t* startClock;           // null unless "-t" was given
 extern bool dataDirFromCommandLine;   // "-d" was given
 
-// Sets startDataDir, settingsFile, startClock and dataDirFromCommandLine from
-// a parsed command line (heap copies the process keeps).
+// Sets startDataDir (ending in '/'), settingsFile, startClock and
+// dataDirFromCommandLine from a parsed command line (heap copies the process
+// keeps).
 void apply_start_values(const CommandLine& cl);

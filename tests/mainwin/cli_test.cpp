@@ -176,7 +176,7 @@ TEST_F(Cli, FolderThatCannotBeUsed) {
     // A folder with no database: said so, and left without a lock file or log.
     std::string empty = folder("empty");
     ASSERT_EQ(mkdir(empty.c_str(), 0777), 0);
-    r = run(with_folder(empty, {"--delete-item", "101"}));
+    r = run(with_folder(base + "/empty", {"--delete-item", "101"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Database in this path (" + empty + ") doesn't exist."), std::string::npos) << r.err;
     EXPECT_EQ(system(("test -z \"$(ls -A '" + empty + "')\"").c_str()), 0) << "the folder must stay empty";

@@ -2,6 +2,7 @@
 // the operands the options take, the stops, and the arguments kept from the
 // toolkit.
 #include "engine/engine.h"
+#include "framework/app.h"
 #include "mainwin/cmdline.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -152,6 +153,28 @@ TEST(CommandLine, SettingsArgumentsAreDroppedForTheToolkit) {
     EXPECT_EQ(kept, (std::vector<std::string>{"tessavoran", "-display", ":1", "--change-item-category", "1", "-sx",
                                               "-t"}));
     EXPECT_EQ(argv[argc], nullptr);
+}
+
+TEST(CommandLine, StartValuesForTheOptionsAndTheMainWindow) {
+    Parsed p = parse({"-d", "/a/b", "-s", "/o.ini", "-t"});
+    apply_start_values(p.cl);
+    EXPECT_STREQ(startDataDir, "/a/b/");
+    EXPECT_STREQ(settingsFile, "/o.ini");
+    EXPECT_TRUE(dataDirFromCommandLine);
+    ASSERT_NE(startClock, nullptr);
+    EXPECT_EQ(*startClock, p.cl.clockAtTiming);
+    free(startDataDir);
+    free(settingsFile);
+    free(startClock);
+    startDataDir = settingsFile = nullptr;
+    startClock = nullptr;
+
+    apply_start_values(parse({"-d", "/a/"}).cl);
+    EXPECT_STREQ(startDataDir, "/a/");
+    EXPECT_EQ(settingsFile, nullptr);
+    EXPECT_EQ(startClock, nullptr);
+    free(startDataDir);
+    startDataDir = nullptr;
 }
 
 }  // namespace
