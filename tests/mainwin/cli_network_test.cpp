@@ -1,6 +1,6 @@
 // The program's network options run against the standalone test server:
-// a database exported from one folder and imported into another, the
-// outcomes that count as done, and failures that end with status 1.
+// a database exported from one folder and imported into another copy of it,
+// the outcomes that count as done, and failures that end with status 1.
 #include "program_fixture.h"
 #include <cstdio>
 
@@ -60,9 +60,10 @@ protected:
         return run(with_folder(db, args), "", {{"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server_port)}});
     }
 
-    // A small database unlike the sample, to be overwritten by an import.
-    std::string make_other(const char* name) {
-        return make_database(name, [] {
+    // A small database unlike the sample, begun at start.
+    std::string make_other(const char* name, time_t start) {
+        return make_database(name, [start] {
+            time_of_start = start;
             find_or_add_cat("Elsewhere", 0);
             add_item(500, "other q", "other a", 1);
         });
@@ -73,13 +74,22 @@ TEST_F(CliNetwork, ExportFromOneFolderImportIntoAnother) {
     start_server();
     write_settings("secret");
     std::string a = make_sample("a");
-    std::string b = make_other("b");
+    // Another copy of the same database, which has gone its own way.
+    std::string b = make_other("b", SAMPLE_START);
+    // A database of its own, which an import must not overwrite.
+    std::string c = make_other("c", SAMPLE_START + 86400);
 
     // A deletion that fails does not count once a synchronisation ran.
     RunResult r = run_against(port, a, {"--delete-item", "101,999", "--network-export"});
     EXPECT_EQ(r.out, "OK, done\n") << r.err;
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("Element with id=999 cannot be found."), std::string::npos);
+
+    FolderContents c_before = contents(c);
+    r = run_against(port, c, {"--network-import"});
+    EXPECT_EQ(r.out, "Unknown error (-" + std::to_string(SAMPLE_START) + ")\n") << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contents(c) == c_before);
 
     r = run_against(port, b, {"--network-import"});
     EXPECT_EQ(r.out, "OK, done\n") << r.err;
@@ -94,6 +104,21 @@ TEST_F(CliNetwork, ExportFromOneFolderImportIntoAnother) {
     r = run_against(port, b, {"--network-sync"});
     EXPECT_EQ(r.out, "OK, done (database is already synced)\n") << r.err;
     EXPECT_EQ(r.status, 0);
+
+    // A change made later in A travels to B through two automatic runs, the
+    // first copying up, the second down. Changes are stamped by the second.
+    sleep(2);
+    r = run_against(port, a, {"--reset-item", "102", "--network-sync"});
+    EXPECT_EQ(r.out, "OK, done\n") << r.err;
+    EXPECT_EQ(r.status, 0);
+    r = run_against(port, b, {"--network-sync"});
+    EXPECT_EQ(r.out, "OK, done\n") << r.err;
+    EXPECT_EQ(r.status, 0);
+    from = contents(a);
+    to = contents(b);
+    EXPECT_EQ(from.items.count(102), 0u);
+    EXPECT_EQ(from.queue.size(), 3u);
+    EXPECT_TRUE(from == to);
 }
 
 // The synchronisation's outcome decides the status, whatever the item

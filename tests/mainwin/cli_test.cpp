@@ -45,7 +45,7 @@ TEST_F(Cli, ResetMovesItemsToTheQueueWithTheirTextsAndCategory) {
     FolderContents c = contents(db);
     EXPECT_EQ(c.items.count(102), 0u);
     ASSERT_EQ(c.queue.size(), 3u);
-    EXPECT_NE(std::find(c.queue.begin(), c.queue.end(), FolderContents::Item{"q102", "a102", "/root/Sciences"}),
+    EXPECT_NE(std::find(c.queue.begin(), c.queue.end(), FolderContents::Item{"q102", "a102", "/root/Sciences", {0, 0}}),
               c.queue.end());
 }
 

@@ -36,14 +36,22 @@ struct RunResult {
 struct FolderContents {
     struct Item {
         std::string q, a, category;
-        bool operator==(const Item& o) const { return q == o.q && a == o.a && category == o.category; }
-        friend void PrintTo(const Item& i, std::ostream* os) { *os << "{" << i.q << ", " << i.a << ", " << i.category << "}"; }
+        std::vector<u32> fields;  // schedule and stick partners
+        bool operator==(const Item& o) const {
+            return q == o.q && a == o.a && category == o.category && fields == o.fields;
+        }
+        friend void PrintTo(const Item& i, std::ostream* os) {
+            *os << "{" << i.q << ", " << i.a << ", " << i.category << ",";
+            for (u32 f : i.fields) *os << " " << f;
+            *os << "}";
+        }
     };
     std::map<u32, Item> items;     // learning items by id
     std::vector<Item> queue;       // queued items in order
     std::vector<std::string> categories;
+    time_t start = 0;
     bool operator==(const FolderContents& o) const {
-        return items == o.items && queue == o.queue && categories == o.categories;
+        return items == o.items && queue == o.queue && categories == o.categories && start == o.start;
     }
 };
 
@@ -159,9 +167,11 @@ protected:
         e->id = id;
         e->ctgr = (u16)ctgr;
         e->tmtrpt = e->stmtrpt = tmtrpt;
-        e->ivl = e->livl = e->rllivl = 3;
-        e->rp = 2;
-        e->gr = 4;
+        e->ivl = (u16)(tmtrpt + 2);
+        e->livl = e->rllivl = (u16)(tmtrpt + 1);
+        e->rp = (u16)(id % 7);
+        e->gr = (u16)(id % 6);
+        e->sstick = id == 103 ? 102 : 0;
         insert_elem_sorted(e);
         elem_count++;
     }
@@ -180,11 +190,16 @@ protected:
         return path;
     }
 
+    // The start of the sample database; another folder given the same start
+    // holds another copy of the same database.
+    static const time_t SAMPLE_START = 1700000000;
+
     // The sample database most tests start from. Categories: 0 "root",
     // 1 "Sciences" and 2 "Physics" under it, 3 another "Physics" under root,
     // 4 "A/B" under root. Items 101-105; queued items get ids 1 and 2.
     std::string make_sample(const char* name = "db") {
         return make_database(name, [] {
+            time_of_start = SAMPLE_START;
             int sciences = find_or_add_cat("Sciences", 0);
             int physics = find_or_add_cat("Physics", sciences);
             find_or_add_cat("Physics", 0);
@@ -213,8 +228,12 @@ protected:
             return p;
         };
         for (int i = 0; i < get_cat_count(); i++) c.categories.push_back(category_path(i));
-        for (elem* e = next_elem(nullptr); e; e = next_elem(e)) c.items[e->id] = {e->q, e->a, category_path(e->ctgr)};
-        for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) c.queue.push_back({q->q, q->a, category_path(q->ctgr)});
+        for (elem* e = next_elem(nullptr); e; e = next_elem(e))
+            c.items[e->id] = {e->q, e->a, category_path(e->ctgr),
+                              {e->tmtrpt, e->stmtrpt, e->livl, e->rllivl, e->ivl, e->rp, e->gr, e->sstick, e->hstick}};
+        for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q))
+            c.queue.push_back({q->q, q->a, category_path(q->ctgr), {q->sstick, q->hstick}});
+        c.start = time_of_start;
         vd_deinit(1);
         engine_reset();
         return c;
