@@ -8,7 +8,8 @@
 #define IO_BUFFER_SIZE 16384
 
 // Lent to one main stream at a time; a second stream opened while it is
-// lent falls back to the C library's own buffer.
+// lent falls back to the C library's own buffer. Allocated on first use and
+// freed by file_io_reset, so opening and closing a folder need not manage it.
 extern char* io_buffer;
 
 FILE* open_io_stream(const char* path, const char* mode);

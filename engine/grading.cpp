@@ -22,6 +22,9 @@ const int kCountedDays = 2048;
 // the following ids without searching from the creation second again.
 u32 last_new_id = 0;
 
+// The change time alone: no queued text changed, so the queue's index stays valid.
+void record_change() { db_modified_time = vd_now(); }
+
 int float_to_days(float v) {
     if (!(v >= 0.0f)) return 0;
     if (v >= 65535.0f) return 65535;
@@ -190,7 +193,7 @@ int getReviewsForDay(int limit) {
     }
     if (!moved.empty()) {
         relink_moved(due_items, is_moved, moved);
-        mark_db_modified();
+        record_change();
     }
     return 1;
 }
@@ -207,7 +210,7 @@ elem* new_elem(u16 grade, const char* q, const char* a, int ctgr) {
     e->a = strdup_max(a, MAX_TEXT_CREATE);
     insert_elem_sorted(e);
     elem_count++;
-    mark_db_modified();
+    record_change();
     return e;
 }
 

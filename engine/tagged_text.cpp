@@ -175,7 +175,7 @@ int tn_export_tn(const char* path, const int* set) {
             tree, root,
             [&](int c) {
                 int p = categories[c]->parent;
-                whole[c] = !set || listed[c] || (p != c && whole[p]);
+                whole[c] = !set || listed[c] || (p != c && p < n && whole[p]);
                 if (!whole[c] && !ancestor[c]) return false;
                 write_block_start(f, c);
                 return true;

@@ -213,7 +213,7 @@ static void append_text_line(std::string& acc, const char* line) {
 char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
     static const char CDATA_OPEN[] = "<![CDATA[";
     const size_t open_len = sizeof CDATA_OPEN - 1;
-    long start_pos = ftell(f);
+    long start_pos = -1;  // where the text began, noted only when it goes on past its first line
     bool answer = strcmp(end_tag, "</a>") == 0;
     std::string acc;
     append_text_line(acc, rest);
@@ -239,7 +239,10 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
             text_end = acc.size();
             break;
         }
-        if (line.empty()) line.resize(XML_LINE_SIZE);
+        if (line.empty()) {
+            line.resize(XML_LINE_SIZE);
+            start_pos = ftell(f);
+        }
         int n = read_line(f, line.data(), XML_LINE_SIZE);
         if (n < 0) {
             log_error("ERROR: an error in extract_cdata().\n");
@@ -261,7 +264,7 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
         log_error("WARNING: Too long question (or answer) in the XML file (limit is %dB per question and %dB per "
                   "answer); current position in the file: %ld, start position of offending tag: %ld, it will be "
                   "truncated.\n",
-                  MAX_TEXT, MAX_TEXT, ftell(f), start_pos);
+                  MAX_TEXT, MAX_TEXT, ftell(f), start_pos < 0 ? ftell(f) : start_pos);
         acc.resize(MAX_TEXT);
     }
     return xstrdup(acc.c_str());

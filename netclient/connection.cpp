@@ -2,6 +2,7 @@
 // request: non-blocking sockets polled with select, idle work between polls.
 #include "netclient/connection.h"
 #include "engine/ann.h"
+#include "engine/dbfolder.h"
 #include "engine/log.h"
 #include <arpa/inet.h>
 #include <cerrno>
@@ -241,6 +242,13 @@ void close_server_connection() {
     server_logged_in = 0;
 }
 
+// Makes the socket the shared connection; releasing the database folder closes it.
+static void adopt_server_socket(int socket) {
+    server_socket = socket;
+    server_logged_in = 0;
+    vd_close_server_hook = close_server_connection;
+}
+
 // A host entry for the cached dotted address, built without a name look-up.
 static hostent* cached_host() {
     static in_addr address;
@@ -284,6 +292,7 @@ int connect_to_server() {
         server_socket = 0;
         return -3;
     }
+    adopt_server_socket(server_socket);
     return 0;
 }
 
@@ -293,8 +302,7 @@ int plain_connect() {
     if (!host) return -1;
     int s = tcp_connect(host, server_port(), 0);
     if (s < 0) return -3;
-    server_socket = s;
-    server_logged_in = 0;
+    adopt_server_socket(s);
     return 0;
 }
 

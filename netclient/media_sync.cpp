@@ -63,11 +63,11 @@ void add_tagged_ref(const char* text, const char* open, const char* close) {
 size_t prefix_length;
 
 int media_scan_visit(const char* path, const struct stat* st, int type, FTW*) {
-    if (type != FTW_F) return 0;
+    if (type != FTW_F && type != FTW_NS) return 0;
     const char* rel = path + std::min(prefix_length, strlen(path));
     while (*rel == '/') rel++;
     if (!media_extension(rel) || !is_media_referenced(rel)) return 0;
-    if (!st) {
+    if (type == FTW_NS || !S_ISREG(st->st_mode)) {
         log_error("%s(%s) returned -1\n", "getFileSizeAndLastMod", path);
         return 0;
     }

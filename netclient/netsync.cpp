@@ -11,6 +11,8 @@
 #include "netclient/media_sync.h"
 #include "netclient/sync_data.h"
 #include "netclient/wire_io.h"
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -91,8 +93,9 @@ int exchange(sync_call& call) {
 
     bool import = mode == SYNC_IMPORT || mode == SYNC_FORCE_IMPORT;
     if (import && B == 0) return finish(NET_NO_DB_ON_SERVER);
-    if (mode == SYNC_IMPORT && A != (u32)time_of_start && db_modified_time != 0) return finish(-(int)A);
-    if (mode == SYNC_EXPORT && A != (u32)time_of_start && B != 0) return finish(-(int)A);
+    int other_database = -(int)std::min<u32>(A, INT_MAX);
+    if (mode == SYNC_IMPORT && A != (u32)time_of_start && db_modified_time != 0) return finish(other_database);
+    if (mode == SYNC_EXPORT && A != (u32)time_of_start && B != 0) return finish(other_database);
     if ((mode == SYNC_EXPORT || mode == SYNC_FORCE_EXPORT) && db_modified_time == 0) return finish(NET_NO_LOCAL_DB);
     if (mode == SYNC_EXPORT || mode == SYNC_FORCE_EXPORT) pending_clean_ucases = 1;
 

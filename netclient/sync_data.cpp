@@ -238,11 +238,17 @@ void collect_changes(ccr_stream* r, pending_list& list) {
     }
 }
 
-// Items whose category is not in the table go to the first category.
+bool id_index_marked(const elem* e) {
+    auto it = id_index.find(e->id);
+    return it != id_index.end() && it->second.item == e && it->second.delete_mark;
+}
+
+// Items whose category is not in the table go to the first category; those
+// about to be deleted are left alone.
 void settle_categories() {
     int moved = 0, moved_queued = 0;
     for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr >= categories_count) {
+        if (e->ctgr >= categories_count && !id_index_marked(e)) {
             e->ctgr = 0;
             moved++;
         }
@@ -251,10 +257,11 @@ void settle_categories() {
             q->ctgr = 0;
             moved_queued++;
         }
-    if (moved + moved_queued)
+    if (moved + moved_queued) {
         log_error("netsync: %d items named a category that does not exist; they were moved to the first one.\n",
                   moved + moved_queued);
-    if (moved_queued) mark_db_modified();
+        mark_db_modified();
+    }
 }
 
 // Puts the changed and the new items (in arrival order) into the due-ordered

@@ -1,4 +1,5 @@
 // A generated collection for the benchmarks, the same for the same seed.
+// It starts with engine_reset(), sets TZ=UTC and freezes the engine's clock.
 #pragma once
 
 // Fills the engine with a generated collection, deterministic for a seed:

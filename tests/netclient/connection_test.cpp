@@ -1,6 +1,7 @@
 // The connection layer against loopback peers: time limits (one at full
 // length), abort from the idle callback, refused and hanging connects, the
 // stale cached address, dead connections, descriptor 0 and the idle jobs.
+#include "engine/dbfolder.h"
 #include "netclient/login.h"
 #include "netclient/online.h"
 #include "net_fixture.h"
@@ -45,19 +46,27 @@ TEST_F(NetTest, SilentServerTimesOutAfterFourteenSecondsWithoutProgress) {
 
 TEST_F(NetTest, TricklingServerNeverTimesOut) {
     server->set_connection_handler([](Peer& peer) {
-        for (char c : std::string("slow!")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        for (char c : std::string("slow")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             peer.write_all(std::string(1, c));
         }
     });
     ASSERT_EQ(connect_to_server(), 0);
-    char got[6] = {0};
-    EXPECT_EQ(read_netdata(server_socket, got, 5), 5) << "each byte resets the one-second limit";
-    EXPECT_STREQ(got, "slow!");
+    char got[5] = {0};
+    auto start = Clock::now();
+    EXPECT_EQ(read_netdata(server_socket, got, 4), 4) << "each byte resets the two-second limit";
+    EXPECT_STREQ(got, "slow");
+    EXPECT_GT(seconds_since(start), 5.0);
 }
 
+static std::atomic<bool> deaf_peer_done;
+
 TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
-    server->set_connection_handler([](Peer&) { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+    deaf_peer_done = false;
+    set_net_time_limits(1, 200, 500);
+    server->set_connection_handler([](Peer&) {
+        for (int i = 0; i < 400 && !deaf_peer_done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
     ASSERT_EQ(connect_to_server(), 0);
     std::string big(16 << 20, 'x');
     testing::internal::CaptureStderr();
@@ -65,6 +74,7 @@ TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "send_netdata(16777216B) Timeout of 1 seconds elapsed during sending data. Giving up the connection.\n"),
               std::string::npos);
+    deaf_peer_done = true;
 }
 
 static int callback_calls;
@@ -212,4 +222,18 @@ TEST_F(NetTest, IdleJobsRunOneAtATimeInOrderBeforeTheCallback) {
     EXPECT_EQ(vd_net_get_my_rating(1), 0);
     EXPECT_EQ(job_log.substr(0, 2), "AC");
     EXPECT_EQ(pending_build_id_index + pending_scan_media, 0);
+}
+
+TEST_F(NetTest, ReleasingTheDatabaseFolderClosesTheConnection) {
+    char folder[] = "/tmp/tessavoran-net-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    vd_init(folder);
+    ASSERT_EQ(connect_to_server(), 0);
+    ASSERT_EQ(ensure_server_login(), 0);
+    vd_deinit(0);
+    EXPECT_EQ(server_socket, 0);
+    EXPECT_EQ(server_logged_in, 0);
+    EXPECT_TRUE(server->wait_connections_closed(1, 5000));
+    std::string cmd = std::string("rm -rf ") + folder;
+    EXPECT_EQ(system(cmd.c_str()), 0);
 }

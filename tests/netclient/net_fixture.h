@@ -21,7 +21,7 @@ protected:
         server->start();
         set_server_address("127.0.0.1", server->port());
         set_net_credentials("alice", "secret");
-        set_net_time_limits(1, 200, 500);
+        set_net_time_limits(2, 200, 500);
     }
 
     void TearDown() override {

@@ -2,6 +2,7 @@
 // cancel, and imports that break off or carry inconsistent data, which must
 // leave the local database as it was.
 #include "sync_fixture.h"
+#include <cmath>
 
 namespace {
 
@@ -267,6 +268,22 @@ TEST_F(SyncTest, ImportOfNothingNewKeepsTheServersModificationTime) {
     EXPECT_EQ(db_modified_time, (time_t)(1750000000 - 100));
     EXPECT_EQ(get_elem_count(), 4);
     EXPECT_EQ(elem_list->id, 777u);
+}
+
+TEST_F(SyncTest, WeightsThatAreNotNumbersAreRefusedAlone) {
+    build_client_db();
+    give_server_database(*sync, kStart, 1750000000);
+    {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->db().weights = std::string();
+        for (int k = 0; k < ANN_WEIGHTS; k++) sync->db().weights += lef32(k == 7 ? NAN : 0.5f);
+    }
+    std::vector<float> before(ann_weights, ann_weights + ANN_WEIGHTS);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(netsync_without_media(SYNC_IMPORT, 1), NET_OK);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("weights are not numbers"), std::string::npos);
+    EXPECT_EQ(std::vector<float>(ann_weights, ann_weights + ANN_WEIGHTS), before);
+    ASSERT_NE(find_elem_by_id(9000), nullptr);
 }
 
 TEST_F(SyncTest, ExportSendsWhatTheServerLacks) {

@@ -91,6 +91,9 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     vd_set_now(t0 + 30000);
     open_db(client_dir);
     ASSERT_EQ(sync_with_media(), NET_IMPORTED);
+    // Once more on the connection kept open: nothing left to do.
+    EXPECT_GT(server_socket, 0);
+    ASSERT_EQ(sync_with_media(), NET_ALREADY_SYNCED);
     ASSERT_EQ(vd_deinit(0), 0);
 
     DbSnapshot a = stored(client_dir), b = stored(other_dir);

@@ -1,0 +1,72 @@
+// Feeds arbitrary bytes to the import of a synchronisation as the server's
+// stream (changes, weights, training cases) against a small database. The
+// import either applies whole or raises and leaves the database as it was.
+#include "engine/ann.h"
+#include "engine/categories.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "netclient/channel.h"
+#include "netclient/connection.h"
+#include "netclient/sync_data.h"
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+static void small_database() {
+    engine_reset();
+    int words = find_or_add_cat("Words", 0);
+    for (u32 i = 0; i < 4; i++) {
+        elem* e = (elem*)xcalloc(1, sizeof(elem));
+        e->q = xstrdup(i % 2 ? "tree" : "house");
+        e->a = xstrdup("answer");
+        e->id = 1000 + i;
+        e->tmtrpt = (u16)(10 + i);
+        e->ctgr = (u16)(i % 2 ? words : 0);
+        insert_elem_sorted(e);
+        elem_count++;
+    }
+    new_elq("dog", "pies", words);
+    new_elq("bird", "ptak", 0);
+}
+
+// The summary goes to a socket pair nobody reads; it is small enough to fit.
+static void send_summary() {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+    pending_build_id_index = 1;
+    pending_crc_categories = 1;
+    try {
+        ccs_stream s;
+        ccs_init(&s, fds[0], 2);
+        netsync_sendSummary(&s, 0);
+        ccs_finish(&s);
+    } catch (const net_exception&) {
+    }
+    close(fds[0]);
+    close(fds[1]);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 60000) return 0;
+    small_database();
+    send_summary();
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
+    if (write(fds[1], data, size) != (ssize_t)size) {
+        close(fds[0]);
+        close(fds[1]);
+        return 0;
+    }
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    set_net_time_limits(0, 0, 0);
+    try {
+        netsync_import(fds[0], 1600000000, 1700000000);
+    } catch (const net_exception&) {
+    }
+    free_sync_state();
+    close(fds[0]);
+    return 0;
+}
