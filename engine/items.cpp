@@ -103,7 +103,14 @@ void free_elq(elem_queue* q) {
     free(q);
 }
 
-bool ctgr_matches(u16 ctgr, int wanted) { return wanted == -1 || ctgr == wanted; }
+// The first record of a list with this question (and answer, unless null)
+// in the category, or in any when it is -1.
+template <class T>
+T* find_by_texts(T* head, const char* q, const char* a, int ctgr) {
+    for (T* r = head; r; r = r->next)
+        if ((ctgr == -1 || r->ctgr == ctgr) && !strcmp(r->q, q) && (!a || !strcmp(r->a, a))) return r;
+    return nullptr;
+}
 }  // namespace
 
 elem* next_elem(elem* e) { return e ? e->next : elem_list; }
@@ -146,29 +153,13 @@ int find_by_id(u32 id, elem** e, elem_queue** q) {
     return fq ? 2 : 0;
 }
 
-elem* find_elem_by_qa(const char* q, const char* a, int ctgr) {
-    for (elem* e = elem_list; e; e = e->next)
-        if (ctgr_matches(e->ctgr, ctgr) && !strcmp(e->q, q) && !strcmp(e->a, a)) return e;
-    return nullptr;
-}
+elem* find_elem_by_qa(const char* q, const char* a, int ctgr) { return find_by_texts(elem_list, q, a, ctgr); }
 
-elem* find_elem_by_q(const char* q, int ctgr) {
-    for (elem* e = elem_list; e; e = e->next)
-        if (ctgr_matches(e->ctgr, ctgr) && !strcmp(e->q, q)) return e;
-    return nullptr;
-}
+elem* find_elem_by_q(const char* q, int ctgr) { return find_by_texts(elem_list, q, nullptr, ctgr); }
 
-elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) {
-    for (elem_queue* r = queue_list; r; r = r->next)
-        if (ctgr_matches(r->ctgr, ctgr) && !strcmp(r->q, q) && !strcmp(r->a, a)) return r;
-    return nullptr;
-}
+elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) { return find_by_texts(queue_list, q, a, ctgr); }
 
-elem_queue* find_elq_by_q(const char* q, int ctgr) {
-    for (elem_queue* r = queue_list; r; r = r->next)
-        if (ctgr_matches(r->ctgr, ctgr) && !strcmp(r->q, q)) return r;
-    return nullptr;
-}
+elem_queue* find_elq_by_q(const char* q, int ctgr) { return find_by_texts(queue_list, q, nullptr, ctgr); }
 
 char* strdup_max(const char* text, int limit) {
     if (!text) text = "";
