@@ -91,16 +91,21 @@ void queue_index_settle() {
 
 void note_change() { db_modified_time = vd_now(); }
 
-void free_elem(elem* e) {
-    free(e->q);
-    free(e->a);
-    free(e);
+// An item or a queued item with its texts.
+template <class T>
+void free_record(T* r) {
+    free(r->q);
+    free(r->a);
+    free(r);
 }
 
-void free_elq(elem_queue* q) {
-    free(q->q);
-    free(q->a);
-    free(q);
+template <class T>
+void free_chain(T*& head) {
+    while (head) {
+        T* next = head->next;
+        free_record(head);
+        head = next;
+    }
 }
 
 // The first record of a list with this question (and answer, unless null)
@@ -197,7 +202,7 @@ elem_queue* new_elq(const char* q, const char* a, int ctgr) {
     rec->a = strdup_max(a, MAX_TEXT_CREATE);
     rec->ctgr = (u16)ctgr;
     if (append_elq(rec)) return rec;
-    free_elq(rec);
+    free_record(rec);
     return nullptr;
 }
 
@@ -256,7 +261,7 @@ elem* delete_elem(elem* e) {
         if (slot == e) slot = nullptr;
     elem* following = e->next;
     if (unlink_elem(e)) elem_count--;
-    free_elem(e);
+    free_record(e);
     insert_cursor = nullptr;
     return following;
 }
@@ -278,7 +283,7 @@ elem_queue* delete_elq(elem_queue* rec) {
         if (qindex.valid && qindex.tail == rec) qindex.tail = prev;
         queue_index_settle();
     }
-    free_elq(rec);
+    free_record(rec);
     return following;
 }
 
@@ -303,7 +308,7 @@ int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
     selected_count = kept;
     for (elem*& slot : recent_elems)
         if (slot && doomed.count(slot)) slot = nullptr;
-    for (elem* e : unlinked) free_elem(e);
+    for (elem* e : unlinked) free_record(e);
     elem_count -= (int)unlinked.size();
     insert_cursor = nullptr;
     note_change();
@@ -317,7 +322,7 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
         elem_queue* r = *link;
         if (pred(r, ctx)) {
             *link = r->next;
-            free_elq(r);
+            free_record(r);
             deleted++;
         } else {
             link = &r->next;
@@ -414,11 +419,7 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
-    while (elem_list) {
-        elem* next = elem_list->next;
-        free_elem(elem_list);
-        elem_list = next;
-    }
+    free_chain(elem_list);
     elem_count = 0;
     for (elem*& slot : recent_elems) slot = nullptr;
     selected_count = 0;
@@ -426,11 +427,7 @@ void erase_memory_after_ll() {
 }
 
 void free_queue() {
-    while (queue_list) {
-        elem_queue* next = queue_list->next;
-        free_elq(queue_list);
-        queue_list = next;
-    }
+    free_chain(queue_list);
     elq_count = 0;
     queue_index_drop();
 }
