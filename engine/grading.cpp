@@ -85,7 +85,9 @@ void relink_moved(const std::vector<elem*>& due, const std::vector<char>& is_mov
 
 u16 grade_elem(elem* e, u16 grade) {
     u16 today = day_number(0);
-    u16 elapsed = (u16)(e->ivl + today - e->tmtrpt);
+    // A clock set back before the last review would wrap the 16-bit difference
+    // into ~65,000 days and train the network on it; no days have passed then.
+    u16 elapsed = (u16)std::max(0, e->ivl + today - e->tmtrpt);
     feedback_to_ann(e->livl, e->rllivl, e->rp, e->gr, e->ivl, elapsed, grade);
     bool on_schedule = e->stmtrpt <= today;
     if (on_schedule && e->ivl != 0 && e->rp <= 126) e->rp++;

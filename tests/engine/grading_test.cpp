@@ -82,6 +82,7 @@ TEST_F(GradingTest, GradeSetsTheScheduleFromTodayAndCountsOnlyOnScheduleReviews)
         {"a day ahead of schedule", 10, 1, 1, 3, 3},
         {"interval 0", 0, 0, 0, 3, 3},
         {"rp at its ceiling", 10, 0, 0, 127, 127},
+        {"clock set back before the last review", 10, 15, 15, 3, 3},
     };
     // Records what the scheduler asked, to see the state new_interval got.
     static std::vector<std::tuple<int, int, int, int>> asked;
@@ -95,7 +96,9 @@ TEST_F(GradingTest, GradeSetsTheScheduleFromTodayAndCountsOnlyOnScheduleReviews)
         elem* e = add_scheduled((u16)(today + r.due_offset), r.ivl, 2, r.rp);
         e->stmtrpt = (u16)(today + r.scheduled_offset);
         u16 old_stmtrpt = e->stmtrpt;
-        u16 elapsed = (u16)(r.ivl + today - e->tmtrpt);
+        // Days since the review that set the schedule; none when that review
+        // lies in the future of a clock set back.
+        u16 elapsed = (u16)std::max(0, r.ivl + today - (int)e->tmtrpt);
 
         u16 n = grade_elem(e, 4);
 
