@@ -3,9 +3,9 @@
 #pragma once
 
 // Writes today's archive anew, replacing last week's only once the new one
-// is complete. Returns 0 when queue.txt and elements.bin were both stored (or
-// are missing), 1 when one of them failed, 2 when both did or the archive
-// could not be written at all.
+// is complete (with nothing to store, last week's stays). Returns 0 when
+// queue.txt and elements.bin were both stored (or are missing), 1 when one of
+// them failed, 2 when both did or the archive could not be written at all.
 int make_backup_zip(const char* folder);
 // Adds the file at path under the name entry to the temporary of the
 // weekday's archive in folder, which is created anew when create is set, else

@@ -143,18 +143,14 @@ int save_xml(const char* path) {
 
 // ---- reading: small pieces ----
 
-unsigned long read_number_ul(const char* p, const char* end, int* found) {
+unsigned long read_number_ul(const char* p, const char* end) {
     while (p < end && *p && (*p < '0' || *p > '9')) p++;
-    *found = p < end && *p >= '0' && *p <= '9';
+    if (!(p < end && *p >= '0' && *p <= '9')) {
+        log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
+        return 0;
+    }
     unsigned long v = 0;
     for (; p < end && *p >= '0' && *p <= '9'; p++) v = v > ULONG_MAX / 10 - 1 ? ULONG_MAX : v * 10 + (*p - '0');
-    return v;
-}
-
-static unsigned long read_number_logged(const char* p, const char* end) {
-    int found;
-    unsigned long v = read_number_ul(p, end, &found);
-    if (!found) log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
     return v;
 }
 
@@ -163,7 +159,7 @@ int read_a_number(const char* text) {
         log_error("WARNING: read_a_number(): got NULL\n");
         return 0;
     }
-    unsigned long v = read_number_logged(text, text + strlen(text));
+    unsigned long v = read_number_ul(text, text + strlen(text));
     return v > INT_MAX ? INT_MAX : (int)v;
 }
 
@@ -295,7 +291,9 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
     return xstrdup(acc.c_str());
 }
 
-int read_xml_header(FILE* f, xml_header* h) {
+// Reads lines up to the root's time_of_start ("<tessavoran" or "<vindra").
+// 0 when found, 1 when the file ends first.
+static int read_xml_header(FILE* f, xml_header* h) {
     h->version = -1;
     bool in_comment = false, root = false;
     std::vector<char> buf(XML_LINE_SIZE);
@@ -316,7 +314,7 @@ int read_xml_header(FILE* f, xml_header* h) {
         }
         if (const char* v = strstr(s, " core_version=")) h->version = read_a_number(v + 14);
         if (const char* t = strstr(s, " time_of_start=")) {
-            h->time_of_start = (time_t)read_number_logged(t + 15, t + strlen(t));
+            h->time_of_start = (time_t)read_number_ul(t + 15, t + strlen(t));
             return 0;
         }
     }
@@ -346,7 +344,7 @@ const int N_ITEM_ATTRS = sizeof ITEM_ATTRS / sizeof *ITEM_ATTRS;
 
 void store_item_attr(int i, const char* value, const char* end, void* ctx) {
     elem* e = (elem*)ctx;
-    unsigned long v = read_number_logged(value, end);
+    unsigned long v = read_number_ul(value, end);
     u16* fields[] = {nullptr, &e->tmtrpt, &e->stmtrpt, &e->livl, &e->rllivl, &e->ivl, &e->rp, &e->gr};
     if (i == 0) e->id = (u32)v;
     else if (i == 8) e->sstick = (u32)v;

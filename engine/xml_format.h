@@ -26,12 +26,10 @@ struct xml_header {
     int version;           // -1 when the root carries no core_version
     time_t time_of_start;
 };
-// Reads lines up to the root's time_of_start ("<tessavoran" or "<vindra").
-// 0 when found, 1 when the file ends first.
-int read_xml_header(FILE* f, xml_header* h);
 enum xml_header_result { XML_HEADER_OK = 0, XML_HEADER_MISSING = 1, XML_HEADER_NEWER = 2 };
-// read_xml_header, then the version checks both readers of the file share: a
-// version above ours is refused and logged; *old_form tells (and logs) a file
+// Reads lines up to the root's time_of_start ("<tessavoran" or "<vindra"),
+// then makes the version checks both readers of the file share: a version
+// above ours is refused and logged; *old_form tells (and logs) a file
 // of the older form. A missing header is left to the caller to report.
 xml_header_result read_checked_xml_header(FILE* f, xml_header* h, bool* old_form);
 
@@ -49,8 +47,8 @@ enum xml_body_result {
 // "</tessavoran>" was met.
 xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen);
 
-// Shared with the older form's reader.
-unsigned long read_number_ul(const char* p, const char* end, int* found);
+// Shared with the older form's reader: read_a_number within [p, end).
+unsigned long read_number_ul(const char* p, const char* end);
 // Looks for the attributes names[attr..n) of a start tag in order within s,
 // each after the one before; the tag may go on in later lines. Once the tag's
 // '>' is in s, attributes still missing are passed over. store(i, value)

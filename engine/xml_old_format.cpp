@@ -28,9 +28,7 @@ void store_old_attr(int i, const char* value, const char* end, void* ctx) {
         e->ctgr = (u16)find_or_add_cat_checked(name, -1);
         return;
     }
-    int found;
-    unsigned long v = read_number_ul(value, end, &found);
-    if (!found) log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
+    unsigned long v = read_number_ul(value, end);
     switch (i) {
     case 0: it->has_id = true; e->id = (u32)v; break;
     case 1: e->tmtrpt = (u16)v; break;
