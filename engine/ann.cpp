@@ -45,10 +45,12 @@ int shortfall_percent(int a, int b) {
     return 100 - clamp_to_int(p, 0, 1000);
 }
 
-// Up to `limit` bytes of a file.
-std::vector<unsigned char> read_file(const char* path, size_t limit, bool* opened, int* read_error) {
+// Up to `limit` bytes of a file of the open folder.
+std::vector<unsigned char> read_data_file(const char* name, size_t limit, bool* opened, int* read_error) {
     std::vector<unsigned char> data;
+    char* path = data_dir_path(name);
     FILE* f = fopen(path, "rb");
+    free(path);
     *opened = f != nullptr;
     *read_error = 0;
     if (!f) return data;
@@ -89,11 +91,9 @@ void append_user_case(ucase* c) {
 }
 
 void load_user_cases() {
-    char* path = data_dir_path("user_cases.bin");
     bool opened;
     int read_error;
-    std::vector<unsigned char> data = read_file(path, SIZE_MAX, &opened, &read_error);
-    free(path);
+    std::vector<unsigned char> data = read_data_file("user_cases.bin", SIZE_MAX, &opened, &read_error);
     int dropped = 0;
     for (size_t at = 0; at + kCaseBytes <= data.size(); at += kCaseBytes) {
         ucase* c = (ucase*)xmalloc(sizeof(ucase));
@@ -114,11 +114,9 @@ void use_default_weights() {
 }
 
 void load_weights() {
-    char* path = data_dir_path("weights.bin");
     bool opened;
     int read_error;
-    std::vector<unsigned char> data = read_file(path, kWeightBytes, &opened, &read_error);
-    free(path);
+    std::vector<unsigned char> data = read_data_file("weights.bin", kWeightBytes, &opened, &read_error);
     if (opened && data.size() >= (size_t)kWeightBytes) {
         if (install_ann_weights_le(data.data())) {
             weights_loaded = 1;

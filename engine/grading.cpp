@@ -18,8 +18,9 @@ namespace {
 // Days ahead that the reviews-per-day limit counts.
 const int kCountedDays = 2048;
 
-// The last id new_elem handed out: items created within one second take
-// the following ids without searching from the creation second again.
+// The last id handed out. Ids never go back below it, so an id freed by a
+// deletion in the same second is not given again: stick references that
+// still name the deleted item must not land on a new one.
 u32 last_new_id = 0;
 
 // The change time alone: no queued text changed, so the queue's index stays valid.
@@ -198,14 +199,16 @@ int getReviewsForDay(int limit) {
     return 1;
 }
 
-elem* new_elem(u16 grade, const char* q, const char* a, int ctgr) {
+namespace {
+// An item at its first grade whose id is the first free one from `wanted` on.
+elem* create_elem(u16 grade, const char* q, const char* a, int ctgr, u32 wanted) {
     u16 n = new_interval(0, 0, 0, grade);
     elem* e = (elem*)xcalloc(1, sizeof(elem));
     e->tmtrpt = e->stmtrpt = (u16)(day_number(0) + n);
     e->ivl = n;
     e->gr = grade;
     e->ctgr = (u16)ctgr;
-    e->id = free_item_id((u32)vd_now());
+    e->id = free_item_id(wanted);
     e->q = strdup_max(q, MAX_TEXT_CREATE);
     e->a = strdup_max(a, MAX_TEXT_CREATE);
     insert_elem_sorted(e);
@@ -214,9 +217,14 @@ elem* new_elem(u16 grade, const char* q, const char* a, int ctgr) {
     return e;
 }
 
+}  // namespace
+
+elem* new_elem(u16 grade, const char* q, const char* a, int ctgr) {
+    return create_elem(grade, q, a, ctgr, (u32)vd_now());
+}
+
 elem* new_elem_next_id(u16 grade, const char* q, const char* a, int ctgr) {
-    // Ids are unique already: a second item of the same second takes the next one.
-    return new_elem(grade, q, a, ctgr);
+    return create_elem(grade, q, a, ctgr, (u32)vd_now() + 1);
 }
 
 elem* introduce_elq(u16 grade, elem_queue* q) {

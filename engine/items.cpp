@@ -91,19 +91,31 @@ void queue_index_settle() {
 
 void note_change() { db_modified_time = vd_now(); }
 
-void free_elem(elem* e) {
-    free(e->q);
-    free(e->a);
-    free(e);
+// An item or a queued item with its texts.
+template <class T>
+void free_record(T* r) {
+    free(r->q);
+    free(r->a);
+    free(r);
 }
 
-void free_elq(elem_queue* q) {
-    free(q->q);
-    free(q->a);
-    free(q);
+template <class T>
+void free_chain(T*& head) {
+    while (head) {
+        T* next = head->next;
+        free_record(head);
+        head = next;
+    }
 }
 
-bool ctgr_matches(u16 ctgr, int wanted) { return wanted == -1 || ctgr == wanted; }
+// The first record of a list with this question (and answer, unless null)
+// in the category, or in any when it is -1.
+template <class T>
+T* find_by_texts(T* head, const char* q, const char* a, int ctgr) {
+    for (T* r = head; r; r = r->next)
+        if ((ctgr == -1 || r->ctgr == ctgr) && !strcmp(r->q, q) && (!a || !strcmp(r->a, a))) return r;
+    return nullptr;
+}
 }  // namespace
 
 elem* next_elem(elem* e) { return e ? e->next : elem_list; }
@@ -146,29 +158,13 @@ int find_by_id(u32 id, elem** e, elem_queue** q) {
     return fq ? 2 : 0;
 }
 
-elem* find_elem_by_qa(const char* q, const char* a, int ctgr) {
-    for (elem* e = elem_list; e; e = e->next)
-        if (ctgr_matches(e->ctgr, ctgr) && !strcmp(e->q, q) && !strcmp(e->a, a)) return e;
-    return nullptr;
-}
+elem* find_elem_by_qa(const char* q, const char* a, int ctgr) { return find_by_texts(elem_list, q, a, ctgr); }
 
-elem* find_elem_by_q(const char* q, int ctgr) {
-    for (elem* e = elem_list; e; e = e->next)
-        if (ctgr_matches(e->ctgr, ctgr) && !strcmp(e->q, q)) return e;
-    return nullptr;
-}
+elem* find_elem_by_q(const char* q, int ctgr) { return find_by_texts(elem_list, q, nullptr, ctgr); }
 
-elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) {
-    for (elem_queue* r = queue_list; r; r = r->next)
-        if (ctgr_matches(r->ctgr, ctgr) && !strcmp(r->q, q) && !strcmp(r->a, a)) return r;
-    return nullptr;
-}
+elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) { return find_by_texts(queue_list, q, a, ctgr); }
 
-elem_queue* find_elq_by_q(const char* q, int ctgr) {
-    for (elem_queue* r = queue_list; r; r = r->next)
-        if (ctgr_matches(r->ctgr, ctgr) && !strcmp(r->q, q)) return r;
-    return nullptr;
-}
+elem_queue* find_elq_by_q(const char* q, int ctgr) { return find_by_texts(queue_list, q, nullptr, ctgr); }
 
 char* strdup_max(const char* text, int limit) {
     if (!text) text = "";
@@ -206,7 +202,7 @@ elem_queue* new_elq(const char* q, const char* a, int ctgr) {
     rec->a = strdup_max(a, MAX_TEXT_CREATE);
     rec->ctgr = (u16)ctgr;
     if (append_elq(rec)) return rec;
-    free_elq(rec);
+    free_record(rec);
     return nullptr;
 }
 
@@ -265,7 +261,7 @@ elem* delete_elem(elem* e) {
         if (slot == e) slot = nullptr;
     elem* following = e->next;
     if (unlink_elem(e)) elem_count--;
-    free_elem(e);
+    free_record(e);
     insert_cursor = nullptr;
     return following;
 }
@@ -287,7 +283,7 @@ elem_queue* delete_elq(elem_queue* rec) {
         if (qindex.valid && qindex.tail == rec) qindex.tail = prev;
         queue_index_settle();
     }
-    free_elq(rec);
+    free_record(rec);
     return following;
 }
 
@@ -312,7 +308,7 @@ int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
     selected_count = kept;
     for (elem*& slot : recent_elems)
         if (slot && doomed.count(slot)) slot = nullptr;
-    for (elem* e : unlinked) free_elem(e);
+    for (elem* e : unlinked) free_record(e);
     elem_count -= (int)unlinked.size();
     insert_cursor = nullptr;
     note_change();
@@ -326,7 +322,7 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
         elem_queue* r = *link;
         if (pred(r, ctx)) {
             *link = r->next;
-            free_elq(r);
+            free_record(r);
             deleted++;
         } else {
             link = &r->next;
@@ -423,11 +419,7 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
-    while (elem_list) {
-        elem* next = elem_list->next;
-        free_elem(elem_list);
-        elem_list = next;
-    }
+    free_chain(elem_list);
     elem_count = 0;
     for (elem*& slot : recent_elems) slot = nullptr;
     selected_count = 0;
@@ -435,11 +427,7 @@ void erase_memory_after_ll() {
 }
 
 void free_queue() {
-    while (queue_list) {
-        elem_queue* next = queue_list->next;
-        free_elq(queue_list);
-        queue_list = next;
-    }
+    free_chain(queue_list);
     elq_count = 0;
     queue_index_drop();
 }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-
 namespace {
 
 bool inList(const char* ext, const char* const* exact, const char* const* prefixes) {
@@ -21,23 +20,41 @@ bool inList(const char* ext, const char* const* exact, const char* const* prefix
     return false;
 }
 
+// Hands the bytes of fd to use chunk by chunk until its end; false when a
+// read fails or use refuses a chunk.
+template <class Use>
+bool readChunks(int fd, Use use) {
+    static unsigned char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (!use(buf, size_t(n))) return false;
+    }
+}
+
+bool writeAll(int fd, const unsigned char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        ssize_t m = write(fd, data + done, size - done);
+        if (m < 0 && errno == EINTR) continue;
+        if (m <= 0) return false;
+        done += size_t(m);
+    }
+    return true;
+}
+
 // The checksum, or false when the file cannot be read to its end.
 bool readCrc32(const FXString& path, unsigned long* crc) {
     int fd = open(path.text(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    static unsigned char buf[65536];
     uLong sum = crc32(0L, Z_NULL, 0);
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        sum = crc32(sum, buf, uInt(n));
-    }
+    bool ok = readChunks(fd, [&](const unsigned char* data, size_t size) {
+        sum = crc32(sum, data, uInt(size));
+        return true;
+    });
     close(fd);
     *crc = sum;
     return ok;
@@ -136,23 +153,8 @@ FXString mediaCopyTarget(const FXString& dir, const FXString& srcFile, bool* alr
 bool copyIntoReservedTarget(const FXString& src, const FXString& target) {
     int in = open(src.text(), O_RDONLY | O_CLOEXEC);
     int out = open(target.text(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = in >= 0 && out >= 0;
-    static char buf[65536];
-    while (ok) {
-        ssize_t n = read(in, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t m = write(out, buf + done, size_t(n - done));
-            if (m < 0 && errno == EINTR) continue;
-            if (m <= 0) ok = false;
-            else done += m;
-        }
-    }
+    bool ok = in >= 0 && out >= 0 &&
+              readChunks(in, [out](const unsigned char* data, size_t size) { return writeAll(out, data, size); });
     if (in >= 0) close(in);
     if (out >= 0 && close(out) != 0) ok = false;
     if (!ok) unlink(target.text());

@@ -80,8 +80,7 @@ bool start(const FXString& program, const FXString& argument) {
 bool openExternally(const FXString& target) {
     FXString t = target.left(7) == "file://" ? target.mid(7, target.length() - 7) : target;
     if (t.empty()) return false;
-    // A path that begins with '-' must not be read as an option by the program.
-    if (t[0] == '-') t.prepend("./");
+    t = asOperand(t.text()).c_str();
     if (const char* const* viewers = viewersFor(t)) {
         for (; *viewers; viewers++) {
             FXString program = findInPath(*viewers);

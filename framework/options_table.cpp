@@ -25,8 +25,6 @@ OptionSpec textOpt(const char* key, FXString myApp::*m, const char* def) {
     return {S, key, OPT_STRING, SAVE_DEFAULT, nullptr, nullptr, nullptr, m, 0, def};
 }
 
-}  // namespace
-
 const OptionSpec optionTable[] = {
     // Main window and appearance.
     intOpt(S, "x", &myApp::x, 140, SAVE_GEOMETRY),
@@ -115,6 +113,8 @@ const OptionSpec optionTable[] = {
 };
 
 const int optionCount = sizeof(optionTable) / sizeof(optionTable[0]);
+
+}  // namespace
 
 static FXString textDefault(const OptionSpec& o) {
     return o.textDefault ? FXString(o.textDefault) : FXSystem::getHomeDirectory();

@@ -1,5 +1,5 @@
 // The options that are stored one key each, with their section, type, default
-// and saving rule; the options persistence walks this table both ways.
+// and saving rule, loaded and saved by walking one table both ways.
 #pragma once
 #include "framework/app.h"
 
@@ -30,9 +30,6 @@ struct OptionSpec {
     FXuint numberDefault;     // int, flag, bool and colour options
     const char* textDefault;  // string options; null means the user's home folder
 };
-
-extern const OptionSpec optionTable[];
-extern const int optionCount;
 
 // Every option of the table from the store, with its default when missing.
 void loadTableOptions(myApp& app, FXSettings& store);

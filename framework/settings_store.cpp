@@ -20,7 +20,8 @@ void fillOptionsStore(FXRegistry& store) {
         store.read();
 }
 
-FXString optionsStorePath(FXRegistry& store) {
+// The file the store is written to.
+static FXString optionsStorePath(FXRegistry& store) {
     if (settingsFile) return settingsFile;
     FXString path = FXSystem::getHomeDirectory() + "/.foxrc/";
     if (!store.getVendorKey().empty()) path += store.getVendorKey() + "/";

@@ -6,8 +6,6 @@
 // Fills the store from the settings file (a missing or unreadable one leaves
 // it empty) or from the registry.
 void fillOptionsStore(FXRegistry& store);
-// The file the store is written to.
-FXString optionsStorePath(FXRegistry& store);
 // Writes the store's own entries to its file, readable by its owner only, and
 // replaces the old file only once the new one reads back complete. A failure
 // leaves the old file as it was, is logged and gives false.

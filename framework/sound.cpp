@@ -14,8 +14,8 @@ void myApp::playSound(const FXString& file) {
     }
     if (!sound_app_path.empty()) {
         // The path may come from a shared database: it goes to the player as one
-        // argument and never through a shell.
-        if (!spawnDetached({sound_app_path.text(), file.text()}))
+        // argument, never through a shell and never taken for an option.
+        if (!spawnDetached({sound_app_path.text(), asOperand(file.text())}))
             log_error("playSound: cannot start %s: %s\n", sound_app_path.text(), strerror(errno));
         return;
     }

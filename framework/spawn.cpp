@@ -69,3 +69,7 @@ bool spawnDetached(const std::vector<std::string>& args, bool silent) {
     }
     return true;
 }
+
+std::string asOperand(const std::string& path) {
+    return !path.empty() && path[0] == '-' ? "./" + path : path;
+}

@@ -10,3 +10,7 @@
 // could not be started. With silent set, the program's output goes to
 // /dev/null instead of this process's terminal.
 bool spawnDetached(const std::vector<std::string>& args, bool silent = false);
+
+// path as an operand of such a program: one that begins with '-' is led by
+// "./", so the program cannot take the file for an option.
+std::string asOperand(const std::string& path);

@@ -1,12 +1,29 @@
 // The category array and tree: names, set membership through ancestors,
 // sorting parents first, subtree deletion, re-parenting and merging.
-#include "engine_fixture.h"
+#include "file_fixture.h"
 
 namespace {
 // Category names of the records, in list order, so that renumbering shows.
 std::vector<std::string> item_categories() {
     std::vector<std::string> out;
     for (elem* e = elem_list; e; e = e->next) out.push_back(categories[e->ctgr]->name);
+    return out;
+}
+
+// The messages of log lines written to standard error, time stamp and
+// version taken off; each line must end in its line feed.
+std::vector<std::string> logged_messages(const std::string& log) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) {
+            out.push_back("(unterminated) " + log.substr(at));
+            break;
+        }
+        size_t msg = log.find(" 1.5.3 ", at);
+        out.push_back(msg < end ? log.substr(msg + 7, end - msg - 7) : "(no prefix) " + log.substr(at, end - at));
+        at = end + 1;
+    }
     return out;
 }
 
@@ -135,8 +152,18 @@ TEST_F(EngineTest, AMoveUnderADescendantIsRefused) {
     int top = find_or_add_cat("top", -1);
     int mid = find_or_add_cat("mid", top);
     int low = find_or_add_cat("low", mid);
-    for (auto move : {std::pair<int, int>{low, top}, {mid, top}, {low, mid}, {low, low}}) {
-        EXPECT_EQ(make_cat_child(move.first, move.second), -1);
+    struct Move {
+        int parent, child;
+        const char* logged;
+    } moves[] = {
+        {low, top, "Illegal operation. trying to make top child of low, but top is already a parent for low"},
+        {mid, top, "Illegal operation. trying to make top child of mid, but top is already a parent for mid"},
+        {low, mid, "Illegal operation. trying to make mid child of low, but mid is already a parent for low"},
+        {low, low, "Illegal operation. trying to make low child of low, but low is already a parent for low"},
+    };
+    for (const Move& m : moves) {
+        std::string log = capture_log([&] { EXPECT_EQ(make_cat_child(m.parent, m.child), -1); });
+        EXPECT_EQ(logged_messages(log), std::vector<std::string>{m.logged});
     }
     expect_tree({{"root", ""}, {"top", ""}, {"mid", "top"}, {"low", "mid"}});
 }
@@ -174,8 +201,14 @@ TEST_F(EngineTest, MakingARootMergesWithASameNamedRoot) {
 
 TEST_F(EngineTest, ByIdMovesReportMissingCategories) {
     int a = find_or_add_cat("A", -1);
-    EXPECT_EQ(make_cat_child_by_id(999, cat_id_by_index(a)), -1);
-    EXPECT_EQ(make_cat_child_by_id(cat_id_by_index(a), 999), -1);
+    std::string log = capture_log([&] {
+        EXPECT_EQ(make_cat_child_by_id(999, cat_id_by_index(a)), -1);
+        EXPECT_EQ(make_cat_child_by_id(cat_id_by_index(a), 999), -1);
+        EXPECT_EQ(make_cat_child_by_id(999, 998), -1);
+    });
+    EXPECT_EQ(logged_messages(log), (std::vector<std::string>{"make_cat_child_by_id(), cannot find parentCat",
+                                                              "make_cat_child_by_id(), cannot find cat",
+                                                              "make_cat_child_by_id(), cannot find parentCat"}));
 }
 
 TEST_F(EngineTest, WrittenFlagsFollowTheCount) {

@@ -1,3 +1,5 @@
+// The test seams of the engine's clock and random source: a frozen "now"
+// and a seed that repeats the same draws.
 #include "engine/clock.h"
 #include <gtest/gtest.h>
 #include <cstdlib>

@@ -149,6 +149,13 @@ TEST_F(GradingTest, NewItemTakesItsFirstIntervalAndAFreeId) {
     EXPECT_EQ(c->id, (u32)now + 3);
     vd_set_now(now + 60);
     EXPECT_EQ(new_elem(3, "d", "d", 0)->id, (u32)now + 60);
+    vd_set_now(now + 120);
+    elem* gone = new_elem(3, "e", "e", 0);
+    EXPECT_EQ(gone->id, (u32)now + 120);
+    delete_elem(gone);
+    EXPECT_EQ(new_elem(3, "f", "f", 0)->id, (u32)now + 121) << "a deleted item's id is not given again";
+    vd_set_now(now + 180);
+    EXPECT_EQ(new_elem_next_id(3, "g", "g", 0)->id, (u32)now + 181) << "the pair's second item, even alone";
 }
 
 TEST_F(GradingTest, IntroducedQueuedItemKeepsEveryStickReferringToIt) {

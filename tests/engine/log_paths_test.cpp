@@ -1,51 +1,9 @@
 // The logger's two destinations and line format, and the path helpers,
 // including the checked join for names that come from outside.
-#include "engine/paths.h"
-#include "engine_fixture.h"
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include "file_fixture.h"
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A fresh temporary folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tessavoran-test-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { system(("rm -rf '" + path_ + "'").c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Runs `body` with standard error sent to a file and returns what it wrote.
-template <class F>
-std::string capture_stderr(const TempDir& dir, F body) {
-    std::string file = dir.path() + "/stderr.txt";
-    fflush(stderr);
-    int saved = dup(2);
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-    body();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return slurp(file);
-}
-
 bool is_dir(const std::string& p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -68,25 +26,25 @@ protected:
 }  // namespace
 
 TEST_F(LogPathsTest, WithNoDatabaseTheLineGoesToStandardError) {
-    std::string err = capture_stderr(dir, [] { log_error("hello %d\n", 5); });
+    std::string err = capture_log([] { log_error("hello %d\n", 5); });
     EXPECT_EQ(err, "2023-11-14 22:13:20 1.5.3 hello 5\n");
 }
 
 TEST_F(LogPathsTest, WithADatabaseTheLineGoesToTheFileAndBareToStandardError) {
     open_folder();
-    std::string err = capture_stderr(dir, [] {
+    std::string err = capture_log([] {
         log_error("first %s\n", "one");
         log_error("second\n");
     });
     EXPECT_EQ(err, "first one\nsecond\n");
-    EXPECT_EQ(slurp(dir.path() + "/error.log"),
+    EXPECT_EQ(read_file(dir.path() + "/error.log"),
               "2023-11-14 22:13:20 1.5.3 first one\n2023-11-14 22:13:20 1.5.3 second\n");
 }
 
 TEST_F(LogPathsTest, AnUnwritableLogFallsBackToStandardError) {
     open_folder();
     ASSERT_EQ(mkdir((dir.path() + "/error.log").c_str(), 0755), 0);
-    std::string err = capture_stderr(dir, [] { log_error("lost?\n"); });
+    std::string err = capture_log([] { log_error("lost?\n"); });
     EXPECT_EQ(err, "2023-11-14 22:13:20 1.5.3 lost?\n");
 }
 
@@ -100,7 +58,7 @@ TEST_F(LogPathsTest, ConstructAbsPathNeedsASeparatorAtTheEndOfThePrefix) {
         {"", "c.png", nullptr},
     };
     for (const Case& c : cases) {
-        std::string err = capture_stderr(dir, [&] {
+        std::string err = capture_log([&] {
             char* p = constructAbsPath(c.prefix, c.name);
             if (c.result)
                 EXPECT_STREQ(p, c.result);
@@ -119,7 +77,7 @@ TEST_F(LogPathsTest, GetPathFromFnameKeepsTheFolderPart) {
     char* p = getPathFromFname("/x/y/file.png");
     EXPECT_STREQ(p, "/x/y/");
     free(p);
-    std::string err = capture_stderr(dir, [] { EXPECT_EQ(getPathFromFname("file.png"), nullptr); });
+    std::string err = capture_log([] { EXPECT_EQ(getPathFromFname("file.png"), nullptr); });
     EXPECT_NE(err.find("getPathFromFname(file.png), cannot find /.\n"), std::string::npos);
 }
 
@@ -129,7 +87,7 @@ TEST_F(LogPathsTest, MakeDirsCreatesTheMissingFoldersOnly) {
     std::ofstream(base + "/keep.txt") << "x";
     make_dirs((base + "/b/c/").c_str());
     EXPECT_TRUE(is_dir(base + "/b/c"));
-    EXPECT_EQ(slurp(base + "/keep.txt"), "x");
+    EXPECT_EQ(read_file(base + "/keep.txt"), "x");
     struct stat st;
     stat(base.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -180,7 +138,7 @@ TEST_F(LogPathsTest, SafeJoinRefusesNamesThatLeaveTheFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        capture_stderr(dir, [&] {
+        capture_log([&] {
             char* p = safe_join_len(folder.c_str(), c.name.data(), c.name.size());
             if (c.joined)
                 EXPECT_EQ(p ? std::string(p) : "(null)", folder + c.joined);

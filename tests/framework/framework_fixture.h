@@ -5,10 +5,9 @@
 #include "engine/paths.h"
 #include "framework/app.h"
 #include "framework/language.h"
+#include "temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -16,9 +15,8 @@ class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_reset();
-        char pattern[] = "/tmp/tessavoran-fw-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
+        ASSERT_FALSE(dir.path().empty());
+        tmp = dir.path().substr(0, dir.path().size() - 1);
         home = tmp + "/home";
         ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
         const char* h = getenv("HOME");
@@ -36,21 +34,12 @@ protected:
         startDataDir = nullptr;
         theApp = nullptr;
         setenv("HOME", savedHome.c_str(), 1);
-        std::string command = "rm -rf '" + tmp + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
         engine_reset();
     }
 
-    static void writeFile(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static void writeFile(const std::string& path, const std::string& text) { TempDir::writeTo(path, text); }
+    static std::string readFile(const std::string& path) { return TempDir::read(path); }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
+    TempDir dir;  // removed with everything in it after TearDown
     std::string tmp, home, savedHome, settingsPath;
 };

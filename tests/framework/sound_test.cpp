@@ -48,24 +48,35 @@ TEST_F(SoundTest, PlayerGetsThePathAsOneArgumentAndRunsOnItsOwn) {
               "i=0; while [ ! -e \"$RECORD_DIR/go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
               "touch \"$RECORD_DIR/finished\"\n");
     ASSERT_EQ(chmod((bin + "/standin-player").c_str(), 0755), 0);
-    std::string sound = tmp + "/a b\"c'd$(touch PWNED)`touch PWNED`;touch PWNED|&<>*?\\\n-x $HOME.wav";
-    writeFile(sound, "RIFF");
+    std::string hostile = tmp + "/a b\"c'd$(touch PWNED)`touch PWNED`;touch PWNED|&<>*?\\\n-x $HOME.wav";
+    struct {
+        std::string file, argument;
+    } cases[] = {
+        {hostile, hostile},
+        // A name that begins with '-' must not reach the player as an option.
+        {"-ao null.wav", "./-ao null.wav"},
+    };
 
     myApp app;
     app.sound_app_path = "standin-player";
     ASSERT_EQ(chdir(tmp.c_str()), 0);
-    app.playSound(sound.c_str());
+    for (auto& c : cases) {
+        for (const char* record : {"count", "argument", "started", "go", "finished"})
+            unlink((tmp + "/" + record).c_str());
+        writeFile(c.file[0] == '/' ? c.file : tmp + "/" + c.file, "RIFF");
+        app.playSound(c.file.c_str());
 
-    // Back before the player ends, and no child of ours is left to reap.
-    ASSERT_TRUE(appears(tmp + "/started"));
-    EXPECT_NE(access((tmp + "/finished").c_str(), F_OK), 0);
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
-    writeFile(tmp + "/go", "");
-    ASSERT_TRUE(appears(tmp + "/finished"));
+        // Back before the player ends, and no child of ours is left to reap.
+        ASSERT_TRUE(appears(tmp + "/started")) << c.file;
+        EXPECT_NE(access((tmp + "/finished").c_str(), F_OK), 0);
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+        writeFile(tmp + "/go", "");
+        ASSERT_TRUE(appears(tmp + "/finished")) << c.file;
 
-    EXPECT_EQ(readFile(tmp + "/count"), "1");
-    EXPECT_EQ(readFile(tmp + "/argument"), sound);
+        EXPECT_EQ(readFile(tmp + "/count"), "1") << c.file;
+        EXPECT_EQ(readFile(tmp + "/argument"), c.argument);
+    }
     EXPECT_NE(access((tmp + "/PWNED").c_str(), F_OK), 0);
     EXPECT_FALSE(app.playSoundWarned);
 }

@@ -29,13 +29,17 @@ public:
 
     std::string write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
         std::string p = file(name);
-        FILE* f = fopen(p.c_str(), "wb");
+        writeTo(p, bytes, mode);
+        return p;
+    }
+
+    static void writeTo(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+        FILE* f = fopen(path.c_str(), "wb");
         if (f) {
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
-        chmod(p.c_str(), mode);
-        return p;
+        chmod(path.c_str(), mode);
     }
 
     static std::string read(const std::string& path) {

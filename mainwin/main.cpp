@@ -1,0 +1,43 @@
+// The program's entry: reads the command line, loads the options, then runs
+// the command-line mode or starts the toolkit and the windows.
+#include "engine/log.h"
+#include "framework/app.h"
+#include "framework/translator.h"
+#include "mainwin/cli_mode.h"
+#include "mainwin/cmdline.h"
+#include <cstdio>
+#include <fx.h>
+#include <new>
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    switch (parse_command_line(argc, argv, cl)) {
+    case CommandLineResult::Help: puts(command_line_help); return 0;
+    case CommandLineResult::Fail: return 1;
+    case CommandLineResult::Run: break;
+    }
+    apply_start_values(cl);
+    fputs("Loading...\n", stderr);
+
+    theApp = new (std::nothrow) myApp;
+    if (!theApp) {
+        log_error("Fatal error: out of memory\n");
+        return 1;
+    }
+    theApp->loadSettings();
+    if (wants_command_line_mode(cl)) return run_command_line_mode(startDataDir, cl);
+
+    // The toolkit knows no "-s"; it gets every other argument.
+    drop_arguments(argc, argv, cl.settingsArgs);
+    theApp->init(argc, argv);
+    new FXToolTip(theApp, TOOLTIP_VARIABLE);
+    // The toolkit does not free the translator it is replacing.
+    FXTranslator* stock = theApp->getTranslator();
+    theApp->setTranslator(new tnTr(theApp));
+    delete stock;
+    theApp->create();
+    fputs("The main window of Tessavoran is not built yet; only the command-line mode can be used. "
+          "Run with -h to list its options.\n",
+          stderr);
+    return 1;
+}

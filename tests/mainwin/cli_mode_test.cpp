@@ -1,0 +1,98 @@
+// The command-line mode in this process: the item operations on an engine
+// filled here, and the line and exit status of each synchronisation result.
+#include "engine/categories.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "mainwin/cli_mode.h"
+#include "netclient/netsync.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+elem* add_item(u32 id, const char* q, u16 tmtrpt) {
+    elem* e = (elem*)xcalloc(1, sizeof(elem));
+    e->q = xstrdup(q);
+    e->a = xstrdup("a");
+    e->id = id;
+    e->tmtrpt = tmtrpt;
+    insert_elem_sorted(e);
+    elem_count++;
+    return e;
+}
+
+class ItemOperations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_reset();
+        create_root_cat();
+    }
+    void TearDown() override { engine_reset(); }
+};
+
+// Items return to the queue in id order with their stick partners; where two
+// items share an id, the one met first in the list is taken first.
+TEST_F(ItemOperations, ResetsKeepSticksAndIdOrder) {
+    add_item(30, "thirty", 1)->hstick = 10;
+    elem* twin_first = add_item(20, "twenty first", 2);
+    twin_first->sstick = 30;
+    add_item(20, "twenty second", 3);
+    add_item(10, "ten", 4);
+    CommandLine cl;
+    cl.deleteIds = {20};
+    cl.resetIds = {30, 20, 10};
+    bool stopped = false;
+    EXPECT_EQ(run_item_operations(cl, &stopped), 0);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(elem_list, nullptr);
+    EXPECT_EQ(elem_count, 0);
+    std::vector<std::string> queued;
+    for (elem_queue* q = queue_list; q; q = q->next) queued.push_back(q->q);
+    EXPECT_EQ(queued, (std::vector<std::string>{"ten", "twenty second", "thirty"}));
+    EXPECT_EQ(queue_list->next->next->hstick, 10u);
+    EXPECT_EQ(get_elq_count(), 3);
+}
+
+TEST_F(ItemOperations, ChangesAreRecordedForSaving) {
+    int sub = find_or_add_cat("sub", 0);
+    add_item(5, "five", 1);
+    db_modified_time = db_saved_time = 0;
+    CommandLine cl;
+    cl.categoryChanges = {{5, "sub"}, {6, "sub"}};
+    bool stopped = false;
+    EXPECT_EQ(run_item_operations(cl, &stopped), 1);
+    EXPECT_EQ(elem_list->ctgr, sub);
+    EXPECT_NE(db_modified_time, 0);
+}
+
+TEST(NetworkOutcome, EveryResultHasItsLineAndStatus) {
+    struct Case {
+        int result;
+        const char* line;
+        int status;
+    } cases[] = {
+        {NET_OK, "OK, done\n", 0},
+        {NET_ALREADY_SYNCED, "OK, done (database is already synced)\n", 0},
+        {NET_IMPORTED, "OK, done\n", 0},
+        {NET_EXPORTED, "OK, done\n", 0},
+        {NET_DNS_ERROR, "DNS Error\n", 1},
+        {NET_CONNECTION_PROBLEM, "Connection problem\n", 1},
+        {NET_AUTHORIZATION_PROBLEM, "Authorization problem\n", 1},
+        {NET_DIRECTION_UNCERTAIN,
+         "Cannot conclude sync-direction with certainty, please use explicit network-import or network-export\n", 1},
+        {NET_CONNECTION_TERMINATED, "Connection terminated\n", 1},
+        {NET_NO_DB_ON_SERVER, "No DB on server\n", 1},
+        {NET_NO_LOCAL_DB, "No local DB, cannot copy empty database to the server\n", 1},
+        {NET_CLOCK_MISSET, "DB is not synced due to mis-set clock on this device\n", 1},
+        {6, "Unknown error (6)\n", 1},
+        {NET_ABORTED, "Unknown error (25)\n", 1},
+        {-1700000000, "Unknown error (-1700000000)\n", 1},
+    };
+    for (auto& c : cases) {
+        NetworkOutcome o = network_outcome(c.result);
+        EXPECT_EQ(o.line, c.line) << c.result;
+        EXPECT_EQ(o.status, c.status) << c.result;
+    }
+}
+
+}  // namespace
