@@ -36,17 +36,28 @@ static bool archive_name(const char* folder, const char* weekday, std::string& o
     return out.size() <= MAX_ARCHIVE_NAME;
 }
 
-enum { STORED = 0, MISSING = 1, FAILED = 3 };
+static bool flush_to_disk(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
 
-// Adds one file of the database folder under its bare name, deflated at
-// level 1 and dated with its modification time.
-static int add_file_to_backup(zipFile zf, const char* entry, std::vector<char>& buffer) {
-    char* path = data_dir_path(entry);
+// Results of add_file_to_backup.
+enum { STORED = 0, MISSING = 1, NO_ARCHIVE = 2, FAILED = 3 };
+
+int add_file_to_backup(const char* weekday, const char* folder, const char* entry, const char* path, char* buffer,
+                       int create) {
+    std::string name;
+    if (!archive_name(folder, weekday, name)) return NO_ARCHIVE;
+    name += ".tmp";
     FILE* src = fopen(path, "rb");
-    if (!src) {
-        int missing = errno == ENOENT;
-        free(path);
-        return missing ? MISSING : FAILED;
+    if (!src) return errno == ENOENT ? MISSING : FAILED;
+    zipFile zf = zipOpen64(name.c_str(), create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+    if (!zf) {
+        fclose(src);
+        return NO_ARCHIVE;
     }
     struct stat st;
     zip_fileinfo info;
@@ -66,45 +77,49 @@ static int add_file_to_backup(zipFile zf, const char* entry, std::vector<char>& 
     if (zipOpenNewFileInZip64(zf, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, zip64) == ZIP_OK) {
         bool ok = true;
         size_t n;
-        while (ok && (n = fread(buffer.data(), 1, buffer.size(), src)) > 0)
-            ok = zipWriteInFileInZip(zf, buffer.data(), (unsigned)n) == ZIP_OK;
+        while (ok && (n = fread(buffer, 1, BACKUP_COPY_SIZE, src)) > 0)
+            ok = zipWriteInFileInZip(zf, buffer, (unsigned)n) == ZIP_OK;
         ok = ok && !ferror(src);
         if (zipCloseFileInZip(zf) == ZIP_OK && ok) result = STORED;
     }
     if (fclose(src) != 0) log_error("Cannot close \"%s\"; %s\n", path, strerror(errno));
-    free(path);
+    if (zipClose(zf, nullptr) != ZIP_OK || !flush_to_disk(name.c_str())) result = FAILED;
     return result;
-}
-
-static bool flush_to_disk(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
 }
 
 int make_backup_zip(const char* folder) {
     time_t now = vd_now();
     struct tm local;
     localtime_r(&now, &local);
+    const char* weekday = weekday_names[local.tm_wday];
     std::string name;
-    if (!archive_name(folder, weekday_names[local.tm_wday], name)) return 2;
+    if (!archive_name(folder, weekday, name)) return 2;
     std::string temporary = name + ".tmp";
 
-    zipFile zf = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
-    if (!zf) return 2;
     std::vector<char> buffer(BACKUP_COPY_SIZE);
-    int failures = (add_file_to_backup(zf, "queue.txt", buffer) == FAILED) +
-                   (add_file_to_backup(zf, "elements.bin", buffer) == FAILED);
     // Training cases exist only once the user has some; their absence is normal.
-    if (add_file_to_backup(zf, "user_cases.bin", buffer) == FAILED && failures == 0) failures = 1;
-    if (zipClose(zf, nullptr) != ZIP_OK || !flush_to_disk(temporary.c_str())) failures = 2;
-    if (failures == 0 && rename(temporary.c_str(), name.c_str()) != 0) {
+    const char* const entries[] = {"queue.txt", "elements.bin", "user_cases.bin"};
+    int failures = 0;
+    bool stored = false, no_archive = false;
+    for (const char* entry : entries) {
+        char* path = data_dir_path(entry);
+        // The first file stored creates the archive anew, so nothing of last
+        // week's archive is carried over.
+        int r = add_file_to_backup(weekday, folder, entry, path, buffer.data(), !stored);
+        free(path);
+        stored = stored || r == STORED;
+        bool failed = r == NO_ARCHIVE || r == FAILED;
+        if (entry != entries[2]) failures += failed;
+        else if (failed && failures == 0) failures = 1;
+        no_archive = no_archive || r == NO_ARCHIVE;
+    }
+    if (no_archive) failures = 2;
+    if (stored && failures == 0 && rename(temporary.c_str(), name.c_str()) != 0) {
         log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", temporary.c_str(), name.c_str(), strerror(errno));
         failures = 2;
     }
-    // A broken archive must not replace last week's whole one.
-    if (failures) unlink(temporary.c_str());
+    // A broken archive must not replace last week's whole one, and with
+    // nothing to store last week's stays too.
+    unlink(temporary.c_str());
     return failures;
 }

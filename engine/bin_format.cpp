@@ -218,6 +218,9 @@ int load_bin(const char* path) {
     for (unsigned i = 0; i < n_cats && r.ok; i++) {
         unsigned p = r.u16v();
         unsigned len = r.u16v();
+        // The message keeps its old wording, but the file is only rejected:
+        // elements.xml may still hold the database, and vd_init ends the
+        // process itself when neither file can be read.
         if (len > MAX_CTGR_LEN + 1) {
             log_error("FATAL ERROR: load_bin(): len(=%hu) > (MAX_CTGR_LEN + 1)\n", (unsigned short)len);
             too_long = true;

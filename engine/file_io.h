@@ -22,6 +22,14 @@ void close_read_stream(FILE* f, const char* path);
 int close_written_stream(FILE* f, const char* path, const char* close_format);
 void file_io_reset();
 
+// The new file of an export, on the lent buffer. Null with *result -2 when
+// the file exists (it is left untouched) or -3 when it cannot be created; it
+// is created exclusively, so a file that appears meanwhile is not overwritten.
+FILE* create_export_file(const char* path, int* result);
+// Closes an export: count when every byte reached the file; -3 after a failed
+// write or close, which is logged and the partial file removed.
+int finish_export_file(FILE* f, const char* path, int count);
+
 // Reads one line (up to and including '\n') of at most size-1 bytes into buf.
 // Returns its length, 0 at end of file, -1 on a read error.
 int read_line(FILE* f, char* buf, int size);

@@ -138,21 +138,15 @@ int merge_database(const char* folder_arg) {
     if (!f) return MERGE_NO_DATABASE;
     cats_sorted = 0;  // categories are about to be added
     xml_header header;
-    int no_header = read_xml_header(f, &header);
-    if (header.version > XML_CORE_VERSION) {
-        log_error("ERROR: your 'Tessavoran core version'=%d, while elements.xml file I'm just reading was saved using "
-                  "%d version. I'm not prepared to this version! Please upgrade me.\n",
-                  XML_CORE_VERSION, header.version);
+    bool old_form;
+    xml_header_result checked = read_checked_xml_header(f, &header, &old_form);
+    if (checked != XML_HEADER_OK) {
+        if (checked == XML_HEADER_MISSING && old_form)
+            log_error("ERROR: fatal error while reading %selements.xml\n", folder.c_str());
+        else if (checked == XML_HEADER_MISSING)
+            log_error("ERROR error while reading %s, aborting reading it.\n", path.c_str());
         close_read_stream(f, path.c_str());
-        return MERGE_NEWER_VERSION;
-    }
-    const bool old_form = header.version >= 0 && header.version <= 10;
-    if (old_form) log_error("WARNING: old (pre TN-1-3) elements.xml file detected, will read using old routines\n");
-    if (no_header) {
-        if (old_form) log_error("ERROR: fatal error while reading %selements.xml\n", folder.c_str());
-        else log_error("ERROR error while reading %s, aborting reading it.\n", path.c_str());
-        close_read_stream(f, path.c_str());
-        return old_form ? MERGE_CORRUPTED : MERGE_NO_DATABASE;
+        return checked == XML_HEADER_NEWER ? MERGE_NEWER_VERSION : old_form ? MERGE_CORRUPTED : MERGE_NO_DATABASE;
     }
 
     merged_items merged;

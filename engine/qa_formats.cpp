@@ -59,13 +59,40 @@ int detect_import_format(const char* path) {
     return result;
 }
 
-// Reads one whole line without its line feed; false at end of file.
-static bool read_line(FILE* f, char** line, size_t* cap) {
-    ssize_t len = getline(line, cap, f);
-    if (len < 0) return false;
-    if (len > 0 && (*line)[len - 1] == '\n') (*line)[len - 1] = 0;
-    return true;
+static FILE* open_import_file(const char* path, const char* importer) {
+    FILE* f = fopen(path, "rt");
+    if (!f) log_error("ERROR: %s(): cannot open \"%s\" file; %s\n", importer, path, strerror(errno));
+    return f;
 }
+
+// The lines of an open import file without their line feeds, the first one
+// without its byte-order mark; closes the file when done.
+class import_lines {
+public:
+    import_lines(FILE* f, const char* path) : f_(f), path_(path) {}
+    ~import_lines() {
+        free(line_);
+        close_read_stream(f_, path_);
+    }
+    import_lines(const import_lines&) = delete;
+    import_lines& operator=(const import_lines&) = delete;
+    // The next line, or null at the end of the file.
+    char* next() {
+        ssize_t len = getline(&line_, &cap_, f_);
+        if (len < 0) return nullptr;
+        if (len > 0 && line_[len - 1] == '\n') line_[len - 1] = 0;
+        if (first_) strip_utf8_bom(line_);
+        first_ = false;
+        return line_;
+    }
+
+private:
+    FILE* f_;
+    const char* path_;
+    char* line_ = nullptr;
+    size_t cap_ = 0;
+    bool first_ = true;
+};
 
 static void append_capped(std::string& text, const char* more) {
     if (text.size() < kTextLimit) text.append(more, strnlen(more, kTextLimit - text.size()));
@@ -78,21 +105,12 @@ static int queue_pair(std::string& question, std::string& answer, int category) 
 }
 
 int tn_import_sm(const char* path, int category) {
-    FILE* f = fopen(path, "rt");
-    if (!f) {
-        log_error("ERROR: tn_import_sm(): cannot open \"%s\" file; %s\n", path, strerror(errno));
-        return 0;
-    }
-    char* line = nullptr;
-    size_t cap = 0;
+    FILE* f = open_import_file(path, "tn_import_sm");
+    if (!f) return 0;
+    import_lines lines(f, path);
     std::string question, answer;
     int state = 0, count = 0;
-    bool first = true;
-    while (read_line(f, &line, &cap)) {
-        if (first) {
-            strip_utf8_bom(line);
-            first = false;
-        }
+    while (char* line = lines.next()) {
         // The tag and the blank after it are not part of the text.
         const char* text = strlen(line) < 3 ? "" : line + 3;
         if (state == 0) {
@@ -128,8 +146,6 @@ int tn_import_sm(const char* path, int category) {
     }
     if (state == 1) log_error("ERROR: tn_import_sm(): lack of \"A:\"; corrupted SM file?\n");
     if (state == 2) count += queue_pair(question, answer, category);
-    free(line);
-    close_read_stream(f, path);
     return count;
 }
 
@@ -139,20 +155,11 @@ int tn_import(const char* path, int category) {
         log_error("ERROR: tn_import(): f_in_name the same as QUEUE_FILE, aborting!\n");
         return 0;
     }
-    FILE* f = fopen(path, "rt");
-    if (!f) {
-        log_error("ERROR: tn_import(): cannot open \"%s\" file; %s\n", path, strerror(errno));
-        return 0;
-    }
-    char* line = nullptr;
-    size_t cap = 0;
+    FILE* f = open_import_file(path, "tn_import");
+    if (!f) return 0;
+    import_lines lines(f, path);
     int count = 0;
-    bool first = true;
-    while (read_line(f, &line, &cap)) {
-        if (first) {
-            strip_utf8_bom(line);
-            first = false;
-        }
+    while (char* line = lines.next()) {
         char* tab = strchr(line, '\t');
         if (!tab) continue;
         *tab = 0;
@@ -160,8 +167,6 @@ int tn_import(const char* path, int category) {
         remove_carriage_returns(answer);
         if (new_elq(line, answer, category)) count++;
     }
-    free(line);
-    close_read_stream(f, path);
     return count;
 }
 
@@ -204,11 +209,9 @@ int read_csv_field(FILE* f, char* buffer, int record_start) {
 }
 
 int tn_import_csv(const char* path, int category) {
-    FILE* f = fopen(path, "rt");
-    if (!f) {
-        log_error("ERROR: tn_import_sm(): cannot open \"%s\" file; %s\n", path, strerror(errno));
-        return 0;
-    }
+    // The cannot-open message is the Q:/A: importer's own.
+    FILE* f = open_import_file(path, "tn_import_sm");
+    if (!f) return 0;
     // A byte-order mark must go before the first field, which may be quoted.
     char mark[3];
     if (fread(mark, 1, 3, f) != 3 || memcmp(mark, "\xEF\xBB\xBF", 3) != 0) rewind(f);
@@ -266,12 +269,9 @@ static void write_sm_item(FILE* f, const char* question, const char* answer) {
 
 static int export_items(const char* path, const int* set, void (*write_item)(FILE*, const char*, const char*)) {
     if (!elem_list && !queue_list) return -1;
-    if (FILE* existing = fopen(path, "r")) {
-        fclose(existing);
-        return -2;
-    }
-    FILE* f = open_io_stream(path, "wt");
-    if (!f) return -3;
+    int failure;
+    FILE* f = create_export_file(path, &failure);
+    if (!f) return failure;
     int count = 0;
     for (elem* e = elem_list; e; e = e->next)
         if (cat_in_set(set, e->ctgr)) {
@@ -283,9 +283,7 @@ static int export_items(const char* path, const int* set, void (*write_item)(FIL
             write_item(f, q->q, q->a);
             count++;
         }
-    // The count stands even when the close fails; the failure is logged.
-    close_written_stream(f, path, "Cannot close \"%s\"; %s\n");
-    return count;
+    return finish_export_file(f, path, count);
 }
 
 int tn_export_csv(const char* path, const int* set) { return export_items(path, set, write_csv_row); }

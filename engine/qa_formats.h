@@ -24,7 +24,7 @@ int tn_import_csv(const char* path, int category);
 // Each writes the learning items, then the queued items, of a category set
 // (null = all) to a new file. Returns the number written; -1 when the
 // database holds no item at all, -2 when the file exists, -3 when it cannot
-// be created.
+// be created or written.
 int tn_export_csv(const char* path, const int* set);
 int tn_export_tab(const char* path, const int* set);
 int tn_export_sm(const char* path, const int* set);
@@ -35,7 +35,7 @@ void write_csv_row(FILE* f, const char* question, const char* answer);
 // Reads one CSV field into an 8192-byte buffer. record_start is 1 for the
 // first field of a record, where blank lines are passed over. Returns 0 for a
 // field read, 1 at end of file before a field, -1 when the field did not fit.
-int read_csv_field(FILE* f, char* buffer, int record_start);
+int read_csv_field(FILE* f, char* buffer, int record_start = 1);
 
 void strip_utf8_bom(char* line);
 void remove_carriage_returns(char* text);

@@ -146,12 +146,9 @@ int save_queue() {
 
 int tn_export_tn(const char* path, const int* set) {
     if (!elem_list && !queue_list) return -1;
-    if (FILE* probe = fopen(path, "r")) {
-        fclose(probe);
-        return -2;
-    }
-    FILE* f = open_io_stream(path, "wx");
-    if (!f) return errno == EEXIST ? -2 : -3;
+    int failure;
+    FILE* f = create_export_file(path, &failure);
+    if (!f) return failure;
     int n = categories_count;
     std::vector<char> listed(n, 0), ancestor(n, 0), whole(n, 0);
     for (const int* s = set; s && *s != -1; s++)
@@ -188,11 +185,7 @@ int tn_export_tn(const char* path, const int* set) {
                 }
                 fputs("</category>\n\n", f);
             });
-    if (close_written_stream(f, path, "Cannot close \"%s\"; %s\n")) {
-        remove(path);
-        return -3;
-    }
-    return count;
+    return finish_export_file(f, path, count);
 }
 
 // ---- media ----

@@ -143,18 +143,14 @@ int save_xml(const char* path) {
 
 // ---- reading: small pieces ----
 
-unsigned long read_number_ul(const char* p, const char* end, int* found) {
+unsigned long read_number_ul(const char* p, const char* end) {
     while (p < end && *p && (*p < '0' || *p > '9')) p++;
-    *found = p < end && *p >= '0' && *p <= '9';
+    if (!(p < end && *p >= '0' && *p <= '9')) {
+        log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
+        return 0;
+    }
     unsigned long v = 0;
     for (; p < end && *p >= '0' && *p <= '9'; p++) v = v > ULONG_MAX / 10 - 1 ? ULONG_MAX : v * 10 + (*p - '0');
-    return v;
-}
-
-static unsigned long read_number_logged(const char* p, const char* end) {
-    int found;
-    unsigned long v = read_number_ul(p, end, &found);
-    if (!found) log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
     return v;
 }
 
@@ -163,7 +159,7 @@ int read_a_number(const char* text) {
         log_error("WARNING: read_a_number(): got NULL\n");
         return 0;
     }
-    unsigned long v = read_number_logged(text, text + strlen(text));
+    unsigned long v = read_number_ul(text, text + strlen(text));
     return v > INT_MAX ? INT_MAX : (int)v;
 }
 
@@ -176,6 +172,31 @@ int copy_quoted(const char* p, char* out, int max) {
     }
     out[n] = 0;
     return n;
+}
+
+const char* find_attr_in_tag(const char* text, const char* pattern) {
+    const char* found = strstr(text, pattern);
+    if (!found) return nullptr;
+    const char* first_tag = strchr(text, '<');
+    return first_tag && first_tag < found ? nullptr : found;
+}
+
+static int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+u32 parse_hex_colour(const char* value) {
+    if (*value++ != '#') return 0;
+    int d[6], n = 0;
+    while (n < 6 && (d[n] = hex_digit(value[n])) >= 0) n++;
+    u32 r, g, b;
+    if (n == 6) r = d[0] * 16 + d[1], g = d[2] * 16 + d[3], b = d[4] * 16 + d[5];
+    else if (n >= 3) r = d[0], g = d[1], b = d[2];
+    else return 0;
+    return 0xFF000000u | b << 16 | g << 8 | r;
 }
 
 const char* read_tag_attrs(const char* s, const char* const* names, int n, int* attr, int* in_tag,
@@ -270,7 +291,9 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
     return xstrdup(acc.c_str());
 }
 
-int read_xml_header(FILE* f, xml_header* h) {
+// Reads lines up to the root's time_of_start ("<tessavoran" or "<vindra").
+// 0 when found, 1 when the file ends first.
+static int read_xml_header(FILE* f, xml_header* h) {
     h->version = -1;
     bool in_comment = false, root = false;
     std::vector<char> buf(XML_LINE_SIZE);
@@ -291,11 +314,25 @@ int read_xml_header(FILE* f, xml_header* h) {
         }
         if (const char* v = strstr(s, " core_version=")) h->version = read_a_number(v + 14);
         if (const char* t = strstr(s, " time_of_start=")) {
-            h->time_of_start = (time_t)read_number_logged(t + 15, t + strlen(t));
+            h->time_of_start = (time_t)read_number_ul(t + 15, t + strlen(t));
             return 0;
         }
     }
     return 1;
+}
+
+xml_header_result read_checked_xml_header(FILE* f, xml_header* h, bool* old_form) {
+    int missing = read_xml_header(f, h);
+    *old_form = false;
+    if (h->version > XML_CORE_VERSION) {
+        log_error("ERROR: your 'Tessavoran core version'=%d, while elements.xml file I'm just reading was saved using "
+                  "%d version. I'm not prepared to this version! Please upgrade me.\n",
+                  XML_CORE_VERSION, h->version);
+        return XML_HEADER_NEWER;
+    }
+    *old_form = h->version >= 0 && h->version <= 10;
+    if (*old_form) log_error("WARNING: old (pre TN-1-3) elements.xml file detected, will read using old routines\n");
+    return missing ? XML_HEADER_MISSING : XML_HEADER_OK;
 }
 
 // ---- reading: the body of the current form ----
@@ -307,33 +344,13 @@ const int N_ITEM_ATTRS = sizeof ITEM_ATTRS / sizeof *ITEM_ATTRS;
 
 void store_item_attr(int i, const char* value, const char* end, void* ctx) {
     elem* e = (elem*)ctx;
-    unsigned long v = read_number_logged(value, end);
+    unsigned long v = read_number_ul(value, end);
     u16* fields[] = {nullptr, &e->tmtrpt, &e->stmtrpt, &e->livl, &e->rllivl, &e->ivl, &e->rp, &e->gr};
     if (i == 0) e->id = (u32)v;
     else if (i == 8) e->sstick = (u32)v;
     else if (i == 9) e->hstick = (u32)v;
     else if (i == 6) e->rp = v > 127 ? 127 : (u16)v;
     else *fields[i] = (u16)v;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "#rrggbb", or "#rgb" with each digit a component of 0-15; alpha 255.
-void parse_colour(const char* p, u32* out) {
-    if (*p == '"') p++;
-    if (*p++ != '#') return;
-    int d[6], n = 0;
-    while (n < 6 && (d[n] = hex_digit(p[n])) >= 0) n++;
-    u32 r, g, b;
-    if (n == 6) r = d[0] * 16 + d[1], g = d[2] * 16 + d[3], b = d[4] * 16 + d[5];
-    else if (n >= 3) r = d[0], g = d[1], b = d[2];
-    else return;
-    *out = 0xFF000000u | b << 16 | g << 8 | r;
 }
 
 // Handles a category start tag at c; returns where the line goes on after it.
@@ -360,7 +377,8 @@ const char* start_category(const char* c, std::vector<int>& stack) {
         if (!p) continue;
         pos = p += strlen(a.name);
         if (a.colour) {
-            parse_colour(p, a.colour);
+            // A value of another form leaves the colour as it was.
+            if (u32 colour = parse_hex_colour(p + (*p == '"'))) *a.colour = colour;
         } else {
             char value[MAX_ATTR_VALUE + 1];
             if (copy_quoted(p, value, MAX_ATTR_VALUE)) {
@@ -372,13 +390,28 @@ const char* start_category(const char* c, std::vector<int>& stack) {
     return s;
 }
 
-void free_item(elem* e) {
+}  // namespace
+
+void free_xml_item(elem* e) {
     if (!e) return;
     free(e->q);
     free(e->a);
     free(e);
 }
-}  // namespace
+
+xml_item_line read_item_line(const char* s, FILE* f, elem* e, const char* q_tag, const char* a_tag) {
+    struct { const char* tag; char** text; xml_item_line failure; } texts[] = {
+        {q_tag, &e->q, XML_ITEM_BAD_QUESTION}, {a_tag, &e->a, XML_ITEM_BAD_ANSWER}};
+    for (auto& t : texts) {
+        const char* at = find_attr_in_tag(s, t.tag);
+        if (!at) continue;
+        std::string end_tag = std::string("</") + (t.tag + 1);
+        free(*t.text);
+        *t.text = extract_cdata(at + strlen(t.tag), f, end_tag.c_str());
+        return *t.text ? XML_ITEM_GOES_ON : t.failure;
+    }
+    return strstr(s, "</item>") ? XML_ITEM_ENDS : XML_ITEM_GOES_ON;
+}
 
 xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen) {
     std::vector<int> stack;
@@ -408,31 +441,23 @@ xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_s
             s = read_tag_attrs(s, ITEM_ATTRS, N_ITEM_ATTRS, &attr, &in_tag, store_item_attr, item);
             if (in_tag) continue;
         }
-        const char* t = strchr(s, '<');
-        if (t && strncmp(t, "<q>", 3) == 0) {
-            free(item->q);
-            if (!(item->q = extract_cdata(t + 3, f, "</q>"))) {
-                free_item(item);
-                return XML_BODY_BAD_QUESTION;
-            }
-        } else if (t && strncmp(t, "<a>", 3) == 0) {
-            free(item->a);
-            if (!(item->a = extract_cdata(t + 3, f, "</a>"))) {
-                free_item(item);
-                return XML_BODY_BAD_ANSWER;
-            }
-        } else if (strstr(s, "</item>")) {
+        switch (read_item_line(s, f, item, "<q>", "<a>")) {
+        case XML_ITEM_GOES_ON: break;
+        case XML_ITEM_BAD_QUESTION: free_xml_item(item); return XML_BODY_BAD_QUESTION;
+        case XML_ITEM_BAD_ANSWER: free_xml_item(item); return XML_BODY_BAD_ANSWER;
+        case XML_ITEM_ENDS: {
             xml_body_result missing = !item->q ? XML_BODY_MISSING_QUESTION
                                       : !item->a ? XML_BODY_MISSING_ANSWER : XML_BODY_OK;
             if (missing != XML_BODY_OK) {
-                free_item(item);
+                free_xml_item(item);
                 return missing;
             }
             sink(item, ctx);
             item = nullptr;
         }
+        }
     }
-    free_item(item);
+    free_xml_item(item);
     return XML_BODY_OK;
 }
 
@@ -446,20 +471,15 @@ int load_xml(const char* path) {
     FILE* f = open_io_stream(path, "r");
     if (!f) return 1;
     xml_header h;
-    if (read_xml_header(f, &h) != 0) {
-        log_error("ERROR: problem while reading %s, aborting reading it.\n", path);
+    bool old_form;
+    xml_header_result header = read_checked_xml_header(f, &h, &old_form);
+    if (header != XML_HEADER_OK) {
+        if (header == XML_HEADER_MISSING)
+            log_error(old_form ? "ERROR: error while reading %s\n" : "ERROR: problem while reading %s, aborting reading it.\n",
+                      path);
         close_read_stream(f, path);
         return 1;
     }
-    if (h.version > XML_CORE_VERSION) {
-        log_error("ERROR: your 'Tessavoran core version'=%d, while elements.xml file I'm just reading was saved using "
-                  "%d version. I'm not prepared to this version! Please upgrade me.\n",
-                  XML_CORE_VERSION, h.version);
-        close_read_stream(f, path);
-        return 1;
-    }
-    bool old_form = h.version >= 0 && h.version <= 10;
-    if (old_form) log_error("WARNING: old (pre TN-1-3) elements.xml file detected, will read using old routines\n");
     time_of_start = h.time_of_start;
 
     std::vector<elem*> items;
@@ -476,7 +496,7 @@ int load_xml(const char* path) {
             "ERROR: a problem while reading an answer in elements.xml - (missing answer), aborting reading %s\n",
         };
         log_error(messages[r], path);
-        for (elem* e : items) free_item(e);
+        for (elem* e : items) free_xml_item(e);
         free_categories();
         return 1;
     }

@@ -26,9 +26,12 @@ struct xml_header {
     int version;           // -1 when the root carries no core_version
     time_t time_of_start;
 };
-// Reads lines up to the root's time_of_start ("<tessavoran" or "<vindra").
-// 0 when found, 1 when the file ends first.
-int read_xml_header(FILE* f, xml_header* h);
+enum xml_header_result { XML_HEADER_OK = 0, XML_HEADER_MISSING = 1, XML_HEADER_NEWER = 2 };
+// Reads lines up to the root's time_of_start ("<tessavoran" or "<vindra"),
+// then makes the version checks both readers of the file share: a version
+// above ours is refused and logged; *old_form tells (and logs) a file
+// of the older form. A missing header is left to the caller to report.
+xml_header_result read_checked_xml_header(FILE* f, xml_header* h, bool* old_form);
 
 // Takes ownership of a completed item.
 typedef void (*xml_item_sink)(elem* e, void* ctx);
@@ -44,14 +47,29 @@ enum xml_body_result {
 // "</tessavoran>" was met.
 xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen);
 
-// Shared with the older form's reader.
-unsigned long read_number_ul(const char* p, const char* end, int* found);
+// Shared with the older form's reader: read_a_number within [p, end).
+unsigned long read_number_ul(const char* p, const char* end);
 // Looks for the attributes names[attr..n) of a start tag in order within s,
 // each after the one before; the tag may go on in later lines. Once the tag's
 // '>' is in s, attributes still missing are passed over. store(i, value)
 // receives each one found. Returns where the text after the tag begins.
 const char* read_tag_attrs(const char* s, const char* const* names, int n, int* attr, int* in_tag,
                            void (*store)(int i, const char* value, const char* end, void* ctx), void* ctx);
+// The first occurrence of pattern in text when no '<' stands before it, so a
+// tag is found only when it is the first tag left in the text; else null.
+const char* find_attr_in_tag(const char* text, const char* pattern);
+// A category colour from "#rrggbb" (or "#rgb", each digit a component of
+// 0-15): alpha 255 in the top byte, then blue, green, and red in the low byte.
+// 0, which means unset, for a value of any other form.
+u32 parse_hex_colour(const char* value);
+
+// What one line inside an item, after its start tag, held.
+enum xml_item_line { XML_ITEM_GOES_ON, XML_ITEM_ENDS, XML_ITEM_BAD_QUESTION, XML_ITEM_BAD_ANSWER };
+// Reads the question when q_tag ("<q>" or "<Q>") is the first tag left in s,
+// else the answer when a_tag is, each up to its end tag and possibly over
+// further lines of f; else notes "</item>". Both forms share these rules.
+xml_item_line read_item_line(const char* s, FILE* f, elem* e, const char* q_tag, const char* a_tag);
+void free_xml_item(elem* e);
 // Copies a possibly quoted value (up to the closing quote or the line end,
 // at most max bytes) into out; returns its length.
 int copy_quoted(const char* p, char* out, int max);

@@ -4,7 +4,6 @@
 #include "engine/categories.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,9 +28,7 @@ void store_old_attr(int i, const char* value, const char* end, void* ctx) {
         e->ctgr = (u16)find_or_add_cat_checked(name, -1);
         return;
     }
-    int found;
-    unsigned long v = read_number_ul(value, end, &found);
-    if (!found) log_error("WARNING: read_a_number(): cannot find any digit in string!\n");
+    unsigned long v = read_number_ul(value, end);
     switch (i) {
     case 0: it->has_id = true; e->id = (u32)v; break;
     case 1: e->tmtrpt = (u16)v; break;
@@ -61,12 +58,6 @@ bool old_category(const char* c) {
     return true;
 }
 
-void free_item(elem* e) {
-    if (!e) return;
-    free(e->q);
-    free(e->a);
-    free(e);
-}
 }  // namespace
 
 xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen) {
@@ -108,26 +99,17 @@ xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* e
             if (in_tag) continue;
         }
         elem* e = item.e;
-        const char* t = strchr(s, '<');
-        if (t && strncmp(t, "<Q>", 3) == 0) {
-            free(e->q);
-            if (!(e->q = extract_cdata(t + 3, f, "</Q>"))) {
-                free_item(e);
-                return XML_BODY_BAD_QUESTION;
-            }
-        } else if (t && strncmp(t, "<A>", 3) == 0) {
-            free(e->a);
-            if (!(e->a = extract_cdata(t + 3, f, "</A>"))) {
-                free_item(e);
-                return XML_BODY_BAD_ANSWER;
-            }
-        } else if (strstr(s, "</item>")) {
+        switch (read_item_line(s, f, e, "<Q>", "<A>")) {
+        case XML_ITEM_GOES_ON: break;
+        case XML_ITEM_BAD_QUESTION: free_xml_item(e); return XML_BODY_BAD_QUESTION;
+        case XML_ITEM_BAD_ANSWER: free_xml_item(e); return XML_BODY_BAD_ANSWER;
+        case XML_ITEM_ENDS:
             if (categories_count == 0) create_root_cat();
             if (item.has_id && e->q && e->a) sink(e, ctx);
-            else free_item(e);
+            else free_xml_item(e);
             item.e = nullptr;
         }
     }
-    free_item(item.e);
+    free_xml_item(item.e);
     return XML_BODY_OK;
 }

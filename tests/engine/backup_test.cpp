@@ -200,4 +200,34 @@ TEST_F(Backup, FailuresAreReportedAndKeepLastWeeksArchive) {
     EXPECT_EQ(make_backup_zip(backups.c_str()), 0);
 }
 
+TEST_F(Backup, AddFileToBackupResults) {
+    put("queue.txt", "queue");
+    ASSERT_EQ(mkdir((data + "adir").c_str(), 0777), 0);
+    std::vector<char> buffer(32768);
+    struct {
+        const char* what;
+        std::string folder, path;
+        int create, result;
+    } cases[] = {
+        {"stored, archive created", backups, data + "queue.txt", 1, 0},
+        {"stored, added", backups, data + "queue.txt", 0, 0},
+        {"no such file", backups, data + "none.txt", 0, 1},
+        {"no such backup folder", base + "/missing", data + "queue.txt", 1, 2},
+        {"file that cannot be read", backups, data + "adir", 0, 3},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(add_file_to_backup("monday", c.folder.c_str(), "e", c.path.c_str(), buffer.data(), c.create), c.result)
+            << c.what;
+
+    // Nothing to store: last week's archive is neither replaced nor emptied.
+    unlink((data + "queue.txt").c_str());
+    put("elements.bin", "items");
+    ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
+    unlink((data + "elements.bin").c_str());
+    vd_set_now(MONDAY_NOON + WEEK);
+    EXPECT_EQ(make_backup_zip(backups.c_str()), 0);
+    EXPECT_EQ(names_of(read_archive(archive("monday"))), std::vector<std::string>{"elements.bin"});
+    EXPECT_FALSE(exists(archive("monday") + ".tmp"));
+}
+
 }  // namespace

@@ -320,11 +320,17 @@ TEST_F(DbFolder, ClosingCallsTheServerHookAndSavesOnlyChanges) {
     EXPECT_EQ(vd_deinit(0), 0);
     EXPECT_EQ(read_file("user_cases.bin"), one_case);
     EXPECT_FALSE(exists("weights.bin"));
+    // Two equal cases: the close weeds them into one before saving, and
+    // leaves no network or cases behind in memory for the next folder.
+    std::ofstream(path("user_cases.bin"), std::ios::binary) << one_case << one_case;
     ASSERT_EQ(vd_init(folder.c_str()), 0);
     vd_nn_init();
+    ASSERT_EQ(ucases_count - builtin_ucases_count, 2);
     EXPECT_EQ(vd_deinit(0), 0);
     EXPECT_EQ(read_file("user_cases.bin").size(), 20u);
     EXPECT_EQ(read_file("weights.bin").size(), 640u);
+    EXPECT_EQ(nn_ready, 0);
+    EXPECT_EQ(ucases, nullptr);
 }
 
 TEST_F(DbFolder, AFailedSaveKeepsTheFolderOpenAndIsRetried) {

@@ -9,7 +9,9 @@
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +233,20 @@ TEST_F(QaFormats, ExportResultsAndCategorySet) {
         EXPECT_EQ(exp(file("no/such/folder.txt").c_str(), nullptr), -3);
     }
     EXPECT_EQ(slurp(existing), "keep me");
+
+    // A write that fails part way (here the file size limit) is no export:
+    // -3, and no partial file is left behind. The tagged format alike.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved, small = {16, 16};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    small.rlim_max = saved.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Exporter all[] = {tn_export_csv, tn_export_tab, tn_export_sm, tn_export_tn};
+    std::vector<int> results;
+    for (Exporter exp : all) results.push_back(exp(file("cut.txt").c_str(), nullptr));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(results, std::vector<int>(4, -3));
+    EXPECT_FALSE(std::ifstream(file("cut.txt")).good());
 }
 
 TEST_F(QaFormats, ExportThenImportGivesTheSameItems) {

@@ -80,6 +80,51 @@ TEST_F(XmlFormatTest, Colours) {
     EXPECT_EQ(categories[1]->abgclr, 0u);
 }
 
+TEST(XmlPieces, ParseHexColourAndFindAttrInTag) {
+    struct {
+        const char* value;
+        u32 colour;
+    } colours[] = {
+        {"#cc6633\"", 0xFF3366CCu}, {"#CC6633", 0xFF3366CCu}, {"#000000", 0xFF000000u},
+        {"#abc", 0xFF0C0B0Au},       {"#abc\"", 0xFF0C0B0Au},  {"#zz", 0u},
+        {"cc6633", 0u},              {"", 0u},
+    };
+    for (auto& c : colours) EXPECT_EQ(parse_hex_colour(c.value), c.colour) << c.value;
+
+    struct {
+        const char* text;
+        const char* pattern;
+        int at;  // -1: not found
+    } tags[] = {
+        {"<q>x</q>", "<q>", 0},    {"  <q>x", "<q>", 2},       {"<a>x <q>", "<q>", -1},
+        {"<a>x <q>", "<a>", 0},    {"</item>", "<q>", -1},     {"text only", "<q>", -1},
+    };
+    for (auto& t : tags) {
+        const char* found = find_attr_in_tag(t.text, t.pattern);
+        EXPECT_EQ(found ? (int)(found - t.text) : -1, t.at) << t.text;
+    }
+}
+
+TEST_F(XmlFormatTest, RootWithoutStartTime) {
+    struct {
+        const char* root;
+        const char* message;
+    } cases[] = {
+        {"<tessavoran core_version=\"12\">\n", "ERROR: problem while reading "},
+        {"<tessavoran>\n", "ERROR: problem while reading "},
+        {"<vindra core_version=\"10\">\n", "ERROR: error while reading "},
+        {"<tessavoran core_version=\"13\">\n", "I'm not prepared to this version!"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        fresh();
+        std::string log;
+        EXPECT_EQ(load(std::string(c.root) + "<category name=\"A\">\n</category>\n", &log), 1);
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_EQ(categories_count, 0);
+    }
+}
+
 TEST_F(XmlFormatTest, CoreVersions) {
     std::string body = "<category name=\"A\">\n\n" + item("id=\"1\" tmtrpt=\"1\"", "q", "a") + "</category>\n\n";
     struct {
