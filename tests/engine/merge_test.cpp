@@ -105,8 +105,12 @@ TEST_F(MergeTest, ResultCodesAndWhatStaysUnchanged) {
         int code = -1;
         std::string log = capture_log([&] { code = merge_database(folder().c_str()); });
         EXPECT_EQ(code, c.code) << c.name << "\n" << log;
-        if (c.unchanged) EXPECT_EQ(state(), before) << c.name;
-        if (c.merged_before_failure) EXPECT_NE(item(c.merged_before_failure), nullptr) << c.name;
+        if (c.unchanged) {
+            EXPECT_EQ(state(), before) << c.name;
+        }
+        if (c.merged_before_failure) {
+            EXPECT_NE(item(c.merged_before_failure), nullptr) << c.name;
+        }
         // The queue is only read once the items were merged.
         EXPECT_EQ(queued_questions().size(), c.code == MERGE_DONE ? 2u : 1u) << c.name;
         engine_reset();
