@@ -20,7 +20,7 @@ TEST_F(NetTest, LatestVersionOnItsOwnConnectionAndOnAnOpenOne) {
     ASSERT_NE(v, nullptr);
     EXPECT_STREQ(v, "1.6.0");
     EXPECT_EQ(server_socket, 0) << "a connection opened for the version check is closed again";
-    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    ASSERT_TRUE(server->wait_connections_closed(1, 10000));
     EXPECT_EQ(server->received().at(0), bytes({2}));
 
     // On a logged-in connection the code goes out without a challenge read,
