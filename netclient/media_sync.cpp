@@ -10,6 +10,7 @@
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,12 @@ std::vector<download_entry> read_download_entries() {
         std::string name(n, '\0');
         ccr_get(&r, &name[0], n);
         u32 size = ccr_get32(&r);
+        // The bytes are counted in an int on their way in; a larger size
+        // could not be consumed in step with the server.
+        if (size > (u32)INT_MAX) {
+            log_error("netsync_media: impossible size %u announced for a file\n", size);
+            raise(13004);
+        }
         if (entries.size() >= kMaxDownloads) {
             log_error("netsync_media: the server announced more than %zu files\n", kMaxDownloads);
             raise(13003);

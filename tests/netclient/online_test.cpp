@@ -62,7 +62,7 @@ TEST_F(NetTest, ConnectionAndLoginFailuresOfTheSharedRequests) {
     server->script().login_answer = "?? ???";
     EXPECT_EQ(vd_net_get_db_summary(&s), -11);
 
-    server.reset();   // nothing listens on the port any more
+    use_refusing_port();
     EXPECT_EQ(vd_net_get_my_rating(1), -1);
     EXPECT_FLOAT_EQ(vd_net_rate_item(1, 1), -1.0f);
     EXPECT_EQ(vd_net_get_db_summary(&s), -3);

@@ -156,7 +156,7 @@ TEST_F(ReadyMadeTest, RefusedLoginAndMissingServer) {
     EXPECT_EQ(vd_net_get_database("x"), -100);
     EXPECT_EQ(server_socket, 0);
 
-    server.reset();
+    use_refusing_port();
     set_net_credentials("alice", "secret");
     EXPECT_EQ(vd_net_list_databases(&list, 1, &count), -3);
     EXPECT_EQ(vd_net_get_database("x"), -3);
