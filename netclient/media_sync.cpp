@@ -146,10 +146,13 @@ int download(const std::vector<download_entry>& entries, int* received) {
         char* path = safe_join_len(path_to_data_dir, d.name.data(), d.name.size());
         int r = receiveFile(server_socket, path, (int)d.size, 1);
         free(path);
+        // A download that broke off is a failed phase: reported as done, the
+        // user would take the media for complete.
         if (r == 2) {
             close_server_connection();
             return 3;
         }
+        // Only files written count as received; a refused name did not arrive.
         if (r == 0) (*received)++;
     }
     return 1;

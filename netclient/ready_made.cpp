@@ -143,6 +143,8 @@ void append_downloaded_items(const char* staging, const char* database) {
     if (removed)
         log_error("INFO: %d <exec> command(s) removed from the items of the ready-made database \"%s\".\n", removed,
                   database);
+    // Recording the change also drops the queue's look-up index, which still
+    // holds the texts as they were before their commands were removed.
     if (elq_count != before) mark_db_modified();
 }
 

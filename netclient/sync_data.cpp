@@ -35,7 +35,7 @@ std::vector<queue_summary_entry> queue_summary;
 
 // Received cases are bounded so that a hostile count cannot exhaust memory.
 const int kMaxReceivedCases = 4 * 1024 * 1024;
-// Pending changes that could not be resolved against the local database.
+// Exception numbers of the checks this module adds to the stream reading.
 const int kNamedTwice = 12645;
 const int kBadCategoryTable = 12660;
 const int kWeightsShort = 12690;
