@@ -86,7 +86,7 @@ void BM_ListCountsItemsHeld(benchmark::State& state) {
         with_server_bytes(reply, [] {
             ready_made_db* list = nullptr;
             int count = 0;
-            if (vd_net_list_databases(&list, 1, &count) != 0 || count != 1 || list[0].items_present < kItems / 2)
+            if (vd_net_list_databases(&list, 1, &count) != 0 || count != 1 || list[0].itemsPresent < kItems / 2)
                 abort();
             free_ready_made_dbs(list, count);
         });

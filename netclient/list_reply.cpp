@@ -3,6 +3,7 @@
 #include "netclient/list_reply.h"
 #include "netclient/connection.h"
 #include "netclient/online.h"
+#include "netclient/wire_io.h"
 #include "engine/log.h"
 #include <cstdlib>
 #include <cstring>
@@ -142,9 +143,8 @@ int read_list_reply(int socket, net_list_kind kind, void*** list_out, int questi
             continue;
         }
         if (questions_parent && !questions_sent) {
-            unsigned char request[5] = {REQ_LIST_QUESTIONS, (unsigned char)questions_parent,
-                                        (unsigned char)(questions_parent >> 8), (unsigned char)(questions_parent >> 16),
-                                        (unsigned char)(questions_parent >> 24)};
+            unsigned char request[5] = {REQ_LIST_QUESTIONS};
+            le_put32(request + 1, (u32)questions_parent);
             questions_sent = 1;
             if (send_netdata(socket, request, 5) != 5) {
                 broken = 1;

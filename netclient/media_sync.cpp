@@ -10,9 +10,11 @@
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <set>
@@ -123,6 +125,12 @@ std::vector<download_entry> read_download_entries() {
         std::string name(n, '\0');
         ccr_get(&r, &name[0], n);
         u32 size = ccr_get32(&r);
+        // The bytes are counted in an int on their way in; a larger size
+        // could not be consumed in step with the server.
+        if (size > (u32)INT_MAX) {
+            log_error("netsync_media: impossible size %u announced for a file\n", size);
+            raise(13004);
+        }
         if (entries.size() >= kMaxDownloads) {
             log_error("netsync_media: the server announced more than %zu files\n", kMaxDownloads);
             raise(13003);
@@ -138,10 +146,13 @@ int download(const std::vector<download_entry>& entries, int* received) {
         char* path = safe_join_len(path_to_data_dir, d.name.data(), d.name.size());
         int r = receiveFile(server_socket, path, (int)d.size, 1);
         free(path);
+        // A download that broke off is a failed phase: reported as done, the
+        // user would take the media for complete.
         if (r == 2) {
             close_server_connection();
             return 3;
         }
+        // Only files written count as received; a refused name did not arrive.
         if (r == 0) (*received)++;
     }
     return 1;

@@ -3,7 +3,6 @@
 // and the media phase; a broken exchange is retried once from a new connection.
 #include "netclient/netsync.h"
 #include "engine/clock.h"
-#include "engine/dbfolder.h"
 #include "engine/log.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
@@ -113,6 +112,8 @@ int exchange(sync_call& call) {
     if (call.media) run_media(call);
     free_sync_state();
     if (call.mode != SYNC_AUTO) return NET_OK;
+    // Told by what happened, not by the decision byte: a forced import the
+    // server chose (3) copied its database here as well.
     return import ? NET_IMPORTED : NET_EXPORTED;
 }
 
@@ -147,21 +148,16 @@ int netsync(unsigned char mode, unsigned char ann_flag, int* received, int* sent
             if (net_abort) return NET_ABORTED;
             return c == -1 ? NET_DNS_ERROR : NET_CONNECTION_PROBLEM;
         }
-        vd_close_server_hook = close_server_connection;
         call.login_pending = false;
         if (!server_logged_in) {
             int r = server_login_send(server_socket);
-            if (r) {
-                close_server_connection();
-                free_sync_state();
-                if (net_abort) return NET_ABORTED;
-                return r == -1 ? NET_AUTHORIZATION_PROBLEM : NET_CONNECTION_TERMINATED;
-            }
+            if (r) return login_failure(r);
             call.login_pending = true;
         }
         unsigned char code = call.media ? REQ_SYNC_WITH_MEDIA : REQ_SYNC;
         if (send_netdata(server_socket, &code, 1) != 1) {
             close_server_connection();
+            // A Cancel ends it here: the new connection of a retry would clear it.
             if (request_retried || net_abort) return finish(net_abort ? NET_ABORTED : NET_CONNECTION_TERMINATED);
             request_retried = true;
             continue;

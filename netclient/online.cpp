@@ -4,25 +4,19 @@
 #include "netclient/connection.h"
 #include "netclient/list_reply.h"
 #include "netclient/login.h"
+#include "netclient/wire_io.h"
 #include "engine/log.h"
 #include "engine/clock.h"
 #include "engine/schedule.h"
 #include <cstdlib>
 #include <zlib.h>
 
-static void put_u32(unsigned char* p, u32 v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-    p[2] = (unsigned char)(v >> 16);
-    p[3] = (unsigned char)(v >> 24);
-}
-
 // A request head: the code byte and one i32.
 struct request_head {
     unsigned char bytes[5];
     request_head(int code, int value) {
         bytes[0] = (unsigned char)code;
-        put_u32(bytes + 1, (u32)value);
+        le_put32(bytes + 1, (u32)value);
     }
 };
 
@@ -86,7 +80,7 @@ float vd_net_rate_item(int item_id, int evaluation) {
     if (ensure_server_login()) return -3.0f;
     unsigned char message[6];
     message[0] = REQ_RATE_ITEM;
-    put_u32(message + 1, (u32)item_id);
+    le_put32(message + 1, (u32)item_id);
     message[5] = (unsigned char)evaluation;
     send_all(message, 6);
     unsigned char b[4];
@@ -130,14 +124,14 @@ static int finish_list(char*** list, net_list_kind kind) {
     return 0;
 }
 
-int vd_net_list_questions(char*** list) {
+int vd_net_list_questions(net_question_entry*** list) {
     *list = nullptr;
     int login;
     if (list_connect(&login) < 0 || login) return -1;
     return finish_list(list, NET_LIST_QUESTIONS);
 }
 
-int vd_net_list_answers(char*** list, int category_id) {
+int vd_net_list_answers(net_answer_entry*** list, int category_id) {
     *list = nullptr;
     int login;
     if (list_connect(&login) < 0 || login) return -1;
@@ -163,7 +157,7 @@ struct compressed_text {
     int make(const char* text) {
         uLongf length = NET_TEXT_WORK_AREA;
         if (compress(bytes + 4, &length, (const Bytef*)text, strlen(text)) != Z_OK) return 0;
-        put_u32(bytes, (u32)length);
+        le_put32(bytes, (u32)length);
         size = 4 + (int)length;
         return 1;
     }
@@ -219,7 +213,7 @@ int vd_net_create_category(int parent_id, const char* name) {
     if (!plain_connect_login()) return 1;
     unsigned char message[6 + 255];
     message[0] = REQ_CREATE_CATEGORY;
-    put_u32(message + 1, (u32)parent_id);
+    le_put32(message + 1, (u32)parent_id);
     message[5] = (unsigned char)length;
     memcpy(message + 6, name, length);
     send_all(message, (int)length + 6);
@@ -255,7 +249,7 @@ int vd_net_get_db_summary(net_db_summary* out) {
     out->third = net_entry_u32(summary, 8);
     out->items = net_entry_u32(summary, 12);
     out->queued = net_entry_u32(summary, 16);
-    out->due_now = (u16)(summary[20] | summary[21] << 8);
+    out->due_now = le_get16(summary + 20);
     out->media_files = net_entry_u32(summary, 22);
     return 0;
 }

@@ -36,6 +36,10 @@ struct net_db_summary {
 #define NET_CAT_ENTRY_TEXT 4
 #define NET_QUESTION_ENTRY_TEXT 12
 #define NET_ANSWER_ENTRY_TEXT 4
+// The entry records by name; each is such a block of bytes.
+typedef char net_cat_entry;
+typedef char net_question_entry;
+typedef char net_answer_entry;
 
 inline u32 net_entry_u32(const void* entry, int offset) {
     const unsigned char* p = (const unsigned char*)entry + offset;
@@ -54,8 +58,8 @@ const char* vd_net_get_latest_version();
 int vd_net_get_my_rating(int item_id);
 float vd_net_rate_item(int item_id, int evaluation);
 int vd_net_list_categories(void*** list, int parent_id);
-int vd_net_list_questions(char*** list);
-int vd_net_list_answers(char*** list, int category_id);
+int vd_net_list_questions(net_question_entry*** list);
+int vd_net_list_answers(net_answer_entry*** list, int category_id);
 int vd_net_get_answer(char** answer, int item_id);
 int vd_net_propose_change(const char* question, const char* answer, int item_id);
 int vd_net_publish_item(const char* question, const char* answer, int category_id);

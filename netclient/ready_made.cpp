@@ -69,7 +69,7 @@ std::vector<hash_pair> local_hash_pairs() {
 }
 
 void free_record(ready_made_db* db) {
-    for (char* text : {db->name, db->description, db->information, db->author, db->licence, db->url}) free(text);
+    for (char* text : {db->name, db->description, db->info, db->author, db->licence, db->url}) free(text);
     free(db->hashes);
 }
 
@@ -80,7 +80,7 @@ void read_record(ccr_stream* s, unsigned name_length, const std::vector<hash_pai
     ccr_get(s, db->name, (int)name_length);
     db->name[name_length] = 0;
     ccr_getString(s, &db->description);
-    ccr_getString(s, &db->information);
+    ccr_getString(s, &db->info);
     ccr_getString(s, &db->author);
     ccr_getString(s, &db->licence);
     u32 n = ccr_get32(s);
@@ -95,12 +95,12 @@ void read_record(ccr_stream* s, unsigned name_length, const std::vector<hash_pai
         u32 q = ccr_get32(s), a = ccr_get32(s);
         hashes.push_back(q);
         hashes.push_back(a);
-        if (std::binary_search(local.begin(), local.end(), hash_pair(q, a))) db->items_present++;
+        if (std::binary_search(local.begin(), local.end(), hash_pair(q, a))) db->itemsPresent++;
     }
     db->items = (int)n;
     db->hashes = (u32*)xmalloc(hashes.size() * sizeof(u32) + 1);
     if (!hashes.empty()) memcpy(db->hashes, hashes.data(), hashes.size() * sizeof(u32));
-    db->size_kib = (int)ccr_get32(s);
+    db->sizeKiB = (int)ccr_get32(s);
     db->files = (int)ccr_get32(s);
     ccr_getString(s, &db->url);
     db->language = (unsigned char)ccr_get8(s);
@@ -143,6 +143,8 @@ void append_downloaded_items(const char* staging, const char* database) {
     if (removed)
         log_error("INFO: %d <exec> command(s) removed from the items of the ready-made database \"%s\".\n", removed,
                   database);
+    // Recording the change also drops the queue's look-up index, which still
+    // holds the texts as they were before their commands were removed.
     if (elq_count != before) mark_db_modified();
 }
 

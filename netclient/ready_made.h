@@ -11,13 +11,13 @@
 struct ready_made_db {
     char* name;
     char* description;
-    char* information;   // a text, or a web address beginning with "http://"
+    char* info;   // the information: a text, or a web address beginning with "http://"
     char* author;
     char* licence;
     unsigned char language;   // 0 neutral, 1 English, 2 Polish, 3 other
     int items;
-    int items_present;   // of `items`, how many the local database already holds
-    int size_kib;
+    int itemsPresent;   // of `items`, how many the local database already holds
+    int sizeKiB;
     int files;
     char* url;
     u32* hashes;   // `items` pairs: CRC-32 of the question, of the answer

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -34,7 +35,7 @@ std::vector<queue_summary_entry> queue_summary;
 
 // Received cases are bounded so that a hostile count cannot exhaust memory.
 const int kMaxReceivedCases = 4 * 1024 * 1024;
-// Pending changes that could not be resolved against the local database.
+// Exception numbers of the checks this module adds to the stream reading.
 const int kNamedTwice = 12645;
 const int kBadCategoryTable = 12660;
 const int kWeightsShort = 12690;
@@ -45,6 +46,16 @@ const int kWeightsNotSent = 12730;
 [[noreturn]] void raise(int nr) { throw net_exception{nr}; }
 
 u32 crc_bytes(u32 crc, const void* p, size_t n) { return (u32)crc32(crc, (const Bytef*)p, (uInt)n); }
+
+// An item's scheduling fields as the checksum and the export carry them:
+// the eight u16 fields from tmtrpt to gr, then sstick and hstick.
+const int ELEM_FIELD_BYTES = 24;
+void put_elem_fields(unsigned char* b, const elem* e) {
+    const u16 f[8] = {e->tmtrpt, e->stmtrpt, e->ctgr, e->livl, e->rllivl, e->ivl, e->rp, e->gr};
+    for (int i = 0; i < 8; i++) le_put16(b + 2 * i, f[i]);
+    le_put32(b + 16, e->sstick);
+    le_put32(b + 20, e->hstick);
+}
 
 void cut_text(char* text) {
     if (strlen(text) > MAX_TEXT_CREATE - 1) text[MAX_TEXT_CREATE - 1] = 0;
@@ -307,7 +318,7 @@ void flush_queue_deletions(std::unordered_set<const elem_queue*>& doomed) {
     doomed.clear();
 }
 
-void apply_changes(pending_list& list, const float* weights, received_cases& cases) {
+void apply_changes(pending_list& list, const unsigned char* weights, received_cases& cases) {
     std::vector<elem*> placed;
     std::unordered_set<elem*> moved;
     std::unordered_set<const elem_queue*> doomed;
@@ -372,7 +383,7 @@ void apply_changes(pending_list& list, const float* weights, received_cases& cas
     flush_queue_deletions(doomed);
     place_items(placed, moved);
     settle_categories();
-    if (!install_ann_weights(weights))
+    if (!install_ann_weights_le(weights))
         log_error("netsync: the server's network weights are not numbers; the local weights stay.\n");
     replace_user_cases(cases.cases, cases.count);
     cases.cases = nullptr;
@@ -384,11 +395,8 @@ void apply_changes(pending_list& list, const float* weights, received_cases& cas
 u32 crc_text(const char* text) { return crc_bytes(0, text, strlen(text)); }
 
 u32 crc_elem_fields(const elem* e) {
-    unsigned char b[24];
-    const u16 f[8] = {e->tmtrpt, e->stmtrpt, e->ctgr, e->livl, e->rllivl, e->ivl, e->rp, e->gr};
-    for (int i = 0; i < 8; i++) le_put16(b + 2 * i, f[i]);
-    le_put32(b + 16, e->sstick);
-    le_put32(b + 20, e->hstick);
+    unsigned char b[ELEM_FIELD_BYTES];
+    put_elem_fields(b, e);
     return crc_bytes(0, b, sizeof b);
 }
 
@@ -606,7 +614,7 @@ ucase** netsync_receiveUcases(int socket, int* count) {
                 got.cases = grown;
             }
             ucase* c = (ucase*)xmalloc(sizeof(ucase));
-            for (int v = 0; v < 5; v++) c->v[v] = le_getf(out + k * UCASE_BYTES + 4 * v);
+            ann_get_floats_le(c->v, out + k * UCASE_BYTES, 5);
             got.cases[got.count++] = c;
         }
         held = have - whole * UCASE_BYTES;
@@ -666,14 +674,12 @@ void netsync_import(int socket, u32 start, u32 modified) {
     }
     unsigned char raw[NET_WEIGHTS_BYTES];
     if (read_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) raise(kWeightsShort);
-    float weights[ANN_WEIGHTS];
-    for (int k = 0; k < ANN_WEIGHTS; k++) weights[k] = le_getf(raw + 4 * k);
     received_cases cases;
     cases.cases = netsync_receiveUcases(socket, &cases.count);
 
     time_of_start = start;
     db_modified_time = modified;
-    apply_changes(list, weights, cases);
+    apply_changes(list, raw, cases);
 }
 
 void netsync_export(int socket, unsigned char ann_flag) {
@@ -696,11 +702,8 @@ void netsync_export(int socket, unsigned char ann_flag) {
             // One answer goes to the compressor in one piece.
             std::string answer;
             if (flags & 1) {
-                unsigned char b[24];
-                const u16 f[8] = {e->tmtrpt, e->stmtrpt, e->ctgr, e->livl, e->rllivl, e->ivl, e->rp, e->gr};
-                for (int i = 0; i < 8; i++) le_put16(b + 2 * i, f[i]);
-                le_put32(b + 16, e->sstick);
-                le_put32(b + 20, e->hstick);
+                unsigned char b[ELEM_FIELD_BYTES];
+                put_elem_fields(b, e);
                 answer.append((const char*)b, sizeof b);
             }
             if (flags & 2) append_text(answer, e->q);
@@ -742,13 +745,13 @@ void netsync_export(int socket, unsigned char ann_flag) {
     ccs_put32(&s, (u32)own);
     for (int i = 0; i < own; i++) {
         unsigned char b[UCASE_BYTES];
-        for (int v = 0; v < 5; v++) le_putf(b + 4 * v, ucases[builtin_ucases_count + i]->v[v]);
+        ann_put_floats_le(b, ucases[builtin_ucases_count + i]->v, 5);
         ccs_sendData(&s, b, UCASE_BYTES);
     }
     ccs_put8(&s, ann_flag);
     ccs_finish(&s);
     unsigned char raw[NET_WEIGHTS_BYTES];
-    for (int k = 0; k < ANN_WEIGHTS; k++) le_putf(raw + 4 * k, ann_weights[k]);
+    ann_put_floats_le(raw, ann_weights, ANN_WEIGHTS);
     if (send_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) raise(kWeightsNotSent);
     ccr_deinit(&r);
 }

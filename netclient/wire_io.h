@@ -3,7 +3,6 @@
 #pragma once
 #include "engine/items.h"
 #include "netclient/channel.h"
-#include <cstring>
 
 inline void le_put16(unsigned char* p, u16 v) {
     p[0] = (unsigned char)v;
@@ -15,17 +14,6 @@ inline void le_put32(unsigned char* p, u32 v) {
 inline u16 le_get16(const unsigned char* p) { return (u16)(p[0] | p[1] << 8); }
 inline u32 le_get32(const unsigned char* p) {
     return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-inline void le_putf(unsigned char* p, float f) {
-    u32 v;
-    memcpy(&v, &f, 4);
-    le_put32(p, v);
-}
-inline float le_getf(const unsigned char* p) {
-    u32 v = le_get32(p);
-    float f;
-    memcpy(&f, &v, 4);
-    return f;
 }
 
 inline void ccs_put8(ccs_stream* s, unsigned v) {

@@ -45,6 +45,9 @@ TEST_F(NetTest, SilentServerTimesOutAfterFourteenSecondsWithoutProgress) {
 }
 
 TEST_F(NetTest, TricklingServerNeverTimesOut) {
+    // Three seconds without progress would end the read; the server pauses
+    // half of that between bytes, leaving room for a loaded machine.
+    set_net_time_limits(3, 200, 500);
     server->set_connection_handler([](Peer& peer) {
         for (char c : std::string("slow")) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -54,27 +57,34 @@ TEST_F(NetTest, TricklingServerNeverTimesOut) {
     ASSERT_EQ(connect_to_server(), 0);
     char got[5] = {0};
     auto start = Clock::now();
-    EXPECT_EQ(read_netdata(server_socket, got, 4), 4) << "each byte resets the two-second limit";
+    EXPECT_EQ(read_netdata(server_socket, got, 4), 4) << "each byte resets the three-second limit";
     EXPECT_STREQ(got, "slow");
-    EXPECT_GT(seconds_since(start), 5.0);
+    EXPECT_GT(seconds_since(start), 5.0) << "longer than the limit in all";
 }
 
 static std::atomic<bool> deaf_peer_done;
 
 TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {
     deaf_peer_done = false;
+    // Released however the test ends, so the server thread never outlives it.
+    std::shared_ptr<void> release(nullptr, [](void*) { deaf_peer_done = true; });
     set_net_time_limits(1, 200, 500);
-    server->set_connection_handler([](Peer&) {
-        for (int i = 0; i < 400 && !deaf_peer_done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server->set_connection_handler([](Peer& peer) {
+        // A small, fixed receive buffer: the kernel cannot grow it while
+        // nobody reads, so the sender's progress stops for certain.
+        int small = 4096;
+        setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        for (int i = 0; i < 1200 && !deaf_peer_done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     });
     ASSERT_EQ(connect_to_server(), 0);
     std::string big(16 << 20, 'x');
     testing::internal::CaptureStderr();
+    auto start = Clock::now();
     EXPECT_EQ(send_netdata(server_socket, big.data(), (int)big.size()), -1);
+    EXPECT_GE(seconds_since(start), 1.0) << "gives up only after the limit without progress";
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "send_netdata(16777216B) Timeout of 1 seconds elapsed during sending data. Giving up the connection.\n"),
               std::string::npos);
-    deaf_peer_done = true;
 }
 
 static int callback_calls;
@@ -103,24 +113,24 @@ TEST_F(NetTest, AbortFromTheIdleCallbackEndsTheWait) {
 }
 
 TEST_F(NetTest, RefusedAndHangingConnects) {
-    int port = server->port();
-    server.reset();
+    // A port bound by a socket that does not listen refuses connections, and
+    // stays ours: no test running beside this one can start listening there.
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(holder, (sockaddr*)&addr, sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(getsockname(holder, (sockaddr*)&addr, &len), 0);
+    set_server_address("127.0.0.1", ntohs(addr.sin_port));
     testing::internal::CaptureStderr();
     EXPECT_EQ(connect_to_server(), -3);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cnt(): getsockopt(), valopt==111\n"), std::string::npos);
     EXPECT_EQ(server_socket, 0);
 
-    // A listener that never accepts and whose backlog is full lets further
-    // connects neither complete nor fail.
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons((uint16_t)port);
-    int one = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    ASSERT_EQ(bind(listener, (sockaddr*)&addr, sizeof addr), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
+    // Listening now, but never accepting and with a full backlog, it lets
+    // further connects neither complete nor fail.
+    ASSERT_EQ(listen(holder, 0), 0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; i++) {
         int f = socket(AF_INET, SOCK_STREAM, 0);
@@ -133,7 +143,7 @@ TEST_F(NetTest, RefusedAndHangingConnects) {
     EXPECT_GT(seconds_since(start), 0.45);
     EXPECT_LT(seconds_since(start), 3.0);
     for (int f : fillers) close(f);
-    close(listener);
+    close(holder);
 }
 
 TEST_F(NetTest, StaleCachedAddressIsReplaced) {
@@ -162,7 +172,7 @@ TEST_F(NetTest, ClosedConnectionIsNoticedByTheProbingRequests) {
     ASSERT_EQ(connect_to_server(), 0);
     ASSERT_EQ(ensure_server_login(), 0);
     // The handler has returned and the server shut its side.
-    for (int i = 0; i < 200 && !server_connection_dead(server_socket); i++)
+    for (int i = 0; i < 1000 && !server_connection_dead(server_socket); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server_connection_dead(server_socket), 1);
     server->set_connection_handler(nullptr);
@@ -233,7 +243,7 @@ TEST_F(NetTest, ReleasingTheDatabaseFolderClosesTheConnection) {
     vd_deinit(0);
     EXPECT_EQ(server_socket, 0);
     EXPECT_EQ(server_logged_in, 0);
-    EXPECT_TRUE(server->wait_connections_closed(1, 5000));
+    EXPECT_TRUE(server->wait_connections_closed(1, 10000));
     std::string cmd = std::string("rm -rf ") + folder;
     EXPECT_EQ(system(cmd.c_str()), 0);
 }

@@ -134,7 +134,9 @@ TEST_F(HttpGetTest, BodyLengthAndStatusDecideWhatIsSaved) {
         EXPECT_EQ(http_get_file(url("/f").c_str(), target.c_str()), c.code) << c.what;
         std::string content;
         EXPECT_EQ(saved(&content), c.file) << c.what;
-        if (c.file) EXPECT_EQ(content, c.content) << c.what;
+        if (c.file) {
+            EXPECT_EQ(content, c.content) << c.what;
+        }
         unlink(target.c_str());
     }
 }

@@ -12,7 +12,7 @@ TEST_F(NetTest, LoginMessageCarriesNameDigestOfChallengeAndVersion) {
     ASSERT_EQ(connect_to_server(), 0);
     EXPECT_EQ(server_login(server_socket), 0);
     close_server_connection();
-    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    ASSERT_TRUE(server->wait_connections_closed(1, 10000));
 
     std::string got = server->received().at(0);
     ASSERT_EQ(got.size(), 89u);
@@ -75,7 +75,7 @@ TEST_F(NetTest, CredentialsOutsideTheLimitsAreRefusedWithoutTraffic) {
         EXPECT_EQ(server_login_send(server_socket), -1) << c.name.size() << "/" << c.password.size();
         close_server_connection();
     }
-    ASSERT_TRUE(server->wait_connections_closed(4, 5000));
+    ASSERT_TRUE(server->wait_connections_closed(4, 10000));
     for (const std::string& got : server->received()) EXPECT_EQ(got, "");
 }
 

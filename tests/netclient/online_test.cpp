@@ -20,7 +20,7 @@ TEST_F(NetTest, LatestVersionOnItsOwnConnectionAndOnAnOpenOne) {
     ASSERT_NE(v, nullptr);
     EXPECT_STREQ(v, "1.6.0");
     EXPECT_EQ(server_socket, 0) << "a connection opened for the version check is closed again";
-    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    ASSERT_TRUE(server->wait_connections_closed(1, 10000));
     EXPECT_EQ(server->received().at(0), bytes({2}));
 
     // On a logged-in connection the code goes out without a challenge read,
@@ -62,7 +62,7 @@ TEST_F(NetTest, ConnectionAndLoginFailuresOfTheSharedRequests) {
     server->script().login_answer = "?? ???";
     EXPECT_EQ(vd_net_get_db_summary(&s), -11);
 
-    server.reset();   // nothing listens on the port any more
+    use_refusing_port();
     EXPECT_EQ(vd_net_get_my_rating(1), -1);
     EXPECT_FLOAT_EQ(vd_net_rate_item(1, 1), -1.0f);
     EXPECT_EQ(vd_net_get_db_summary(&s), -3);

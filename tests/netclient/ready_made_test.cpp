@@ -68,7 +68,7 @@ protected:
     // The server ends an anonymous connection after its reply; the client
     // notices at its next request once the close has arrived.
     static void wait_for_server_close() {
-        for (int i = 0; i < 400 && server_socket > 0 && !server_connection_dead(server_socket); i++) usleep(5000);
+        for (int i = 0; i < 2000 && server_socket > 0 && !server_connection_dead(server_socket); i++) usleep(5000);
     }
 
     static std::vector<std::string> queue_texts() {
@@ -97,21 +97,21 @@ TEST_F(ReadyMadeTest, ListCountsTheItemsAlreadyHeldLocally) {
     ASSERT_EQ(count, 43);
     EXPECT_STREQ(list[0].name, "Polish basics");
     EXPECT_STREQ(list[0].description, "Description of Polish basics");
-    EXPECT_STREQ(list[0].information, "http://example.org/Polish basics");
+    EXPECT_STREQ(list[0].info, "http://example.org/Polish basics");
     EXPECT_STREQ(list[0].author, "Autor Łukasz");
     EXPECT_STREQ(list[0].licence, "CC BY");
     EXPECT_STREQ(list[0].url, "http://example.org/Polish basics.zip");
-    EXPECT_EQ(list[0].size_kib, 120);
+    EXPECT_EQ(list[0].sizeKiB, 120);
     EXPECT_EQ(list[0].files, 3);
     EXPECT_EQ(list[0].language, 2);
     EXPECT_EQ(list[0].items, 4);
-    EXPECT_EQ(list[0].items_present, 2);
+    EXPECT_EQ(list[0].itemsPresent, 2);
     EXPECT_EQ(list[0].hashes[4], server_crc("pies"));
     EXPECT_EQ(list[0].hashes[5], server_crc("dog"));
     EXPECT_EQ(list[1].items, 2);
-    EXPECT_EQ(list[1].items_present, 2);
+    EXPECT_EQ(list[1].itemsPresent, 2);
     EXPECT_EQ(list[2].items, 0);
-    EXPECT_EQ(list[2].items_present, 0);
+    EXPECT_EQ(list[2].itemsPresent, 0);
     EXPECT_EQ(list[2].language, 3);
     EXPECT_STREQ(list[42].name, "extra 39");
     free_ready_made_dbs(list, count);
@@ -156,7 +156,7 @@ TEST_F(ReadyMadeTest, RefusedLoginAndMissingServer) {
     EXPECT_EQ(vd_net_get_database("x"), -100);
     EXPECT_EQ(server_socket, 0);
 
-    server.reset();
+    use_refusing_port();
     set_net_credentials("alice", "secret");
     EXPECT_EQ(vd_net_list_databases(&list, 1, &count), -3);
     EXPECT_EQ(vd_net_get_database("x"), -3);

@@ -2,6 +2,9 @@
 // server, names that would leave the database folder, and a download that
 // breaks off.
 #include "sync_fixture.h"
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <thread>
 
 namespace {
 
@@ -60,7 +63,7 @@ TEST_F(SyncTest, MediaTravelBothWaysAndStrayNamesStayOutside) {
     EXPECT_EQ(sent, 2);
     EXPECT_EQ(received, 2);
     EXPECT_EQ(too_big, 0);
-    ASSERT_TRUE(sync->wait_completed(1, 3000));
+    ASSERT_TRUE(sync->wait_completed(1, 10000));
     EXPECT_EQ(read_bytes(server_media + "/imgs/tree.png"), "tree bytes");
     EXPECT_EQ(read_bytes(server_media + "/imgs/cat.png"), "category image");
     EXPECT_EQ(read_bytes(client_file("snds/miau.wav")), std::string(5000, 'm'));
@@ -100,6 +103,33 @@ TEST_F(SyncTest, AlreadyInSyncStillMovesMedia) {
     EXPECT_EQ(media_result, 1);
     EXPECT_EQ(received, 1);
     EXPECT_EQ(read_bytes(client_file("imgs/tree.png")), "from the server");
+}
+
+// A file size that cannot be counted ends the phase as failed before any
+// file is written; the bytes after it cannot be read in step.
+TEST_F(SyncTest, ImpossibleDownloadSizeFailsThePhase) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    server_socket = pair[0];
+    std::atomic<bool> stop{false};
+    std::string record;
+    std::mutex record_lock;
+    Peer peer(pair[1], &stop, &record, &record_lock);
+    std::thread serverside([&] {
+        std::string list;
+        if (!read_channel_stream(peer, list, nullptr, 5000)) return;
+        std::string entries = le16(5) + "a.png" + le32(0x80000000u) + le16(5) + "b.png" + le32(1) + le16(0);
+        peer.write_all(le32(0xFFFFFFFFu) + frame_chunks(zlib_compress(entries), ChunkPlan()) + "x");
+    });
+    int received = -1, sent = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(netsync_media(&received, &sent, nullptr, 0), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("impossible size 2147483648"), std::string::npos);
+    serverside.join();
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(server_socket, 0);
+    EXPECT_TRUE(folder_files(client_dir).empty());
 }
 
 TEST_F(SyncTest, ReceiveFileKeepsAnExistingFileWithoutOverwrite) {

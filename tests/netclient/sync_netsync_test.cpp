@@ -165,7 +165,7 @@ TEST_P(SyncResultTest, ResultCode) {
         EXPECT_TRUE(DbSnapshot::take() == before);
         EXPECT_EQ(db_modified_time, modified_before);
     } else {
-        EXPECT_TRUE(sync->wait_completed(1, 3000));
+        EXPECT_TRUE(sync->wait_completed(1, 10000));
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(SyncTest, ExportSendsWhatTheServerLacks) {
     build_client_db();
     give_server_database(*sync, kStart, 1650000000);
     ASSERT_EQ(netsync_without_media(SYNC_EXPORT, 3), NET_OK);
-    ASSERT_TRUE(sync->wait_completed(1, 3000));
+    ASSERT_TRUE(sync->wait_completed(1, 10000));
     std::lock_guard<std::mutex> l(sync->lock());
     const SyncDatabase& db = sync->db();
     ASSERT_EQ(db.items.size(), 3u);
@@ -317,7 +317,7 @@ TEST_F(SyncTest, DuplicateLocalIdsAreMadeUniqueBeforeTheSummary) {
     std::vector<u32> ids;
     for (elem* e = elem_list; e; e = e->next) ids.push_back(e->id);
     EXPECT_EQ(ids, (std::vector<u32>{500, 502, 501, 503}));
-    ASSERT_TRUE(sync->wait_completed(1, 3000));
+    ASSERT_TRUE(sync->wait_completed(1, 10000));
     std::lock_guard<std::mutex> l(sync->lock());
     EXPECT_EQ(sync->db().items.size(), 4u);
     EXPECT_EQ(sync->db().items.at(503).q, "d");

@@ -59,11 +59,17 @@ bool Peer::read_exact(std::string& out, size_t n, int timeout_ms) {
 }
 
 bool Peer::write_all(const std::string& bytes) {
+    // A client that stops reading must not hold the server thread (and the
+    // test that stops it) for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (*stop_ || std::chrono::steady_clock::now() > deadline) return false;
+        pollfd p = {fd_, POLLOUT, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             return false;
         }
         done += (size_t)n;
