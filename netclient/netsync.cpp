@@ -92,7 +92,9 @@ int exchange(sync_call& call) {
 
     bool import = mode == SYNC_IMPORT || mode == SYNC_FORCE_IMPORT;
     if (import && B == 0) return finish(NET_NO_DB_ON_SERVER);
-    int other_database = -(int)std::min<u32>(A, INT_MAX);
+    // Another database is told by its negated start; one claiming start 0
+    // must still read as a refusal, never as 0 (done).
+    int other_database = A ? -(int)std::min<u32>(A, INT_MAX) : -1;
     if (mode == SYNC_IMPORT && A != (u32)time_of_start && db_modified_time != 0) return finish(other_database);
     if (mode == SYNC_EXPORT && A != (u32)time_of_start && B != 0) return finish(other_database);
     if ((mode == SYNC_EXPORT || mode == SYNC_FORCE_EXPORT) && db_modified_time == 0) return finish(NET_NO_LOCAL_DB);

@@ -66,6 +66,8 @@ const ResultCase kCases[] = {
      [](SyncTest*, SyncServer& s, TestServer&) { give_server_database(s, 1500000000, 1750000000); }, false},
     {"ExportOverAnotherDatabase", SYNC_EXPORT, -1500000000,
      [](SyncTest*, SyncServer& s, TestServer&) { give_server_database(s, 1500000000, 1750000000); }, true},
+    {"ExportOverADatabaseWithoutStartTime", SYNC_EXPORT, -1,
+     [](SyncTest*, SyncServer& s, TestServer&) { give_server_database(s, 0, 1750000000); }, true},
     {"RejectedLogin", SYNC_EXPORT, NET_AUTHORIZATION_PROBLEM,
      [](SyncTest*, SyncServer&, TestServer& server) { server.script().login_answer = "ER 401"; }, true},
     {"RejectedLoginInAutomaticMode", SYNC_AUTO, NET_AUTHORIZATION_PROBLEM,
