@@ -5,6 +5,7 @@
 #include "engine/paths.h"
 #include "netclient/connection.h"
 #include "netclient/ready_made.h"
+#include "fuzz/fuzz_peer.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,22 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& folder = scratch.path;
     if (folder.empty()) return 0;
     if (size < 6 || size > 60000) return 0;
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
-    if (write(fds[1], data + 1, size - 1) != (ssize_t)(size - 1)) {
-        close(fds[0]);
-        close(fds[1]);
-        return 0;
-    }
-    // The far end stops sending but still takes the client's request bytes.
-    shutdown(fds[1], SHUT_WR);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int far_end;
+    int client = fuzz_peer_socket(data + 1, size - 1, true, &far_end);
+    if (client < 0) return 0;
 
     engine_reset();
     netclient_reset();
     set_net_time_limits(0, 0, 0);
     snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", folder.c_str());
-    server_socket = fds[0];
+    server_socket = client;
     if (data[0] % 2 == 0) {
         ready_made_db* list = nullptr;
         int count = 0;
@@ -59,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     netclient_reset();
     engine_reset();
-    close(fds[1]);
+    close(far_end);
     nftw(folder.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     mkdir(folder.c_str(), 0700);
     return 0;

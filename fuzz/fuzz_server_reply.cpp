@@ -5,6 +5,7 @@
 #include "netclient/connection.h"
 #include "netclient/list_reply.h"
 #include "netclient/online.h"
+#include "fuzz/fuzz_peer.h"
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,28 +14,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 60000) return 0;
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
-    if (write(fds[1], data + 1, size - 1) != (ssize_t)(size - 1)) {
-        close(fds[0]);
-        close(fds[1]);
-        return 0;
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int client = fuzz_peer_socket(data + 1, size - 1);
+    if (client < 0) return 0;
     set_net_time_limits(0, 0, 0);
     int mode = data[0] % 5;
     if (mode < 3) {
         void** list = nullptr;
-        read_list_reply(fds[0], (net_list_kind)mode, &list, 0);
+        read_list_reply(client, (net_list_kind)mode, &list, 0);
         free_net_list(list);
     } else if (mode == 3) {
         char* answer = nullptr;
-        read_answer_reply(fds[0], &answer);
+        read_answer_reply(client, &answer);
         free(answer);
     } else {
         ccr_stream r;
-        ccr_init(&r, fds[0]);
+        ccr_init(&r, client);
         try {
             char buf[300];
             for (int i = 0; i < 64; i++) ccr_get(&r, buf, 1 + (i * 37) % 300);
@@ -42,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const net_exception&) {
         }
     }
-    close(fds[0]);
+    close(client);
     return 0;
 }

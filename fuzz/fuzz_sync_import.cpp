@@ -8,6 +8,7 @@
 #include "netclient/channel.h"
 #include "netclient/connection.h"
 #include "netclient/sync_data.h"
+#include "fuzz/fuzz_peer.h"
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -52,21 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 60000) return 0;
     small_database();
     send_summary();
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
-    if (write(fds[1], data, size) != (ssize_t)size) {
-        close(fds[0]);
-        close(fds[1]);
-        return 0;
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int client = fuzz_peer_socket(data, size);
+    if (client < 0) return 0;
     set_net_time_limits(0, 0, 0);
     try {
-        netsync_import(fds[0], 1600000000, 1700000000);
+        netsync_import(client, 1600000000, 1700000000);
     } catch (const net_exception&) {
     }
     free_sync_state();
-    close(fds[0]);
+    close(client);
     return 0;
 }
