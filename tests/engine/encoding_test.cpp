@@ -1,5 +1,6 @@
 // Encoding detection and the temporary UTF-8 copies.
 #include "engine/encoding.h"
+#include "file_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,27 +13,13 @@
 namespace {
 
 struct EncodingDir : ::testing::Test {
-    std::string dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/encoding_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
+    TempDir tmp;
+    const std::string dir = tmp.path();
     std::string put(const std::string& name, const std::string& bytes) {
-        std::string p = dir + "/" + name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
+        write_file(tmp.file(name), bytes);
+        return tmp.file(name);
     }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    static std::string slurp(const std::string& p) { return read_file(p); }
     static bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
 };
 

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
+#include "file_fixture.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -26,31 +27,18 @@ namespace {
 typedef std::vector<std::pair<std::string, std::string>> Pairs;
 
 struct QaFormats : ::testing::Test {
-    std::string dir;
+    TempDir tmp;
     void SetUp() override {
         engine_reset();
         create_root_cat();
-        char tmpl[] = "/tmp/qa_formats_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
     }
-    void TearDown() override {
-        engine_reset();
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
+    void TearDown() override { engine_reset(); }
     std::string put(const std::string& name, const std::string& bytes) {
-        std::string p = dir + "/" + name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
+        write_file(file(name), bytes);
+        return file(name);
     }
-    std::string file(const std::string& name) { return dir + "/" + name; }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string file(const std::string& name) { return tmp.file(name); }
+    static std::string slurp(const std::string& p) { return read_file(p); }
     static Pairs queued(int ctgr) {
         Pairs out;
         for (elem_queue* q = queue_list; q; q = q->next)
