@@ -76,6 +76,16 @@ void prepare() {
     bench_make_collection(ITEMS, 50, 10000, 42);
 }
 
+// The summary builds the id index that an import or export works through.
+void send_summary_to_nobody() {
+    pending_build_id_index = 1;
+    Peer sink("");
+    ccs_stream s;
+    ccs_init(&s, sink.client(), 2);
+    netsync_sendSummary(&s, 0);
+    ccs_finish(&s);
+}
+
 void BM_SyncSummary(benchmark::State& state) {
     prepare();
     for (auto _ : state) {
@@ -107,14 +117,7 @@ void BM_SyncImportEverything(benchmark::State& state) {
             commands += "\x04" + le(q->ctgr, 2) + le(crc_text(q->q), 4) + le(crc_text(q->a), 4);
         commands += "\x06";
         Peer peer(channel(commands) + std::string(640, '\0') + le(0, 4));
-        pending_build_id_index = 1;
-        {
-            Peer sink("");
-            ccs_stream s;
-            ccs_init(&s, sink.client(), 2);
-            netsync_sendSummary(&s, 0);
-            ccs_finish(&s);
-        }
+        send_summary_to_nobody();
         state.ResumeTiming();
         netsync_import(peer.client(), 1600000000, 1700000000);
         free_sync_state();
@@ -132,14 +135,7 @@ void BM_SyncExportEverything(benchmark::State& state) {
         for (elem_queue* q = queue_list; q; q = q->next)
             requests += "\x02" + le(q->ctgr, 2) + le(crc_text(q->q), 4) + le(crc_text(q->a), 4);
         requests += "\x05\x06";
-        pending_build_id_index = 1;
-        {
-            Peer sink("");
-            ccs_stream s;
-            ccs_init(&s, sink.client(), 2);
-            netsync_sendSummary(&s, 0);
-            ccs_finish(&s);
-        }
+        send_summary_to_nobody();
         Peer peer(channel(requests));
         state.ResumeTiming();
         netsync_export(peer.client(), 1);

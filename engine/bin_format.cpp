@@ -127,16 +127,6 @@ char* text_copy(const std::vector<char>& buf, unsigned n) {
     return s;
 }
 
-void free_item_chain(elem* e) {
-    while (e) {
-        elem* next = e->next;
-        free(e->q);
-        free(e->a);
-        free(e);
-        e = next;
-    }
-}
-
 void log_fixed_cat(int pos, int index) {
     log_error("Warning: categoriesMap[%d]==%d, curCat=%d, catName=[%s] (seems like there is a problem "
               "with category data, but it will be automatically fixed)\n",
@@ -309,7 +299,7 @@ int load_bin(const char* path) {
                       "(e.g., sudden lack of power supply while writting database).\nTherefore I can't read %s; I "
                       "will try to load the database version in XML format.\n",
                       path);
-        free_item_chain(head);
+        free_elem_chain(head);
         free_categories();
         time_of_start = vd_now();
         close_read_stream(f, path);

@@ -94,6 +94,7 @@ void note_change() { db_modified_time = vd_now(); }
 // An item or a queued item with its texts.
 template <class T>
 void free_record(T* r) {
+    if (!r) return;
     free(r->q);
     free(r->a);
     free(r);
@@ -123,6 +124,10 @@ elem_queue* next_elq(elem_queue* q) { return q ? q->next : queue_list; }
 int get_elem_count() { return elem_count; }
 int get_elq_count() { return elq_count; }
 int get_total_count() { return elem_count + elq_count; }
+
+void free_elem_record(elem* e) { free_record(e); }
+void free_elq_record(elem_queue* q) { free_record(q); }
+void free_elem_chain(elem* head) { free_chain(head); }
 
 time_t mark_db_modified() {
     queue_index_drop();

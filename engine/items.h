@@ -96,6 +96,12 @@ int remove_elq_duplicates(int any_category);
 void erase_memory_after_ll();
 void free_queue();
 char* strdup_max(const char* text, int limit);
+// Free one record with its texts (null does nothing); for records that were
+// never linked into a list, or were taken out of it.
+void free_elem_record(elem* e);
+void free_elq_record(elem_queue* q);
+// Frees a chain of unlinked records linked through next.
+void free_elem_chain(elem* head);
 
 // Bulk deletion in one pass over each list: every item and queued item for
 // which the predicate holds is deleted as delete_elem/delete_elq would.

@@ -392,13 +392,6 @@ const char* start_category(const char* c, std::vector<int>& stack) {
 
 }  // namespace
 
-void free_xml_item(elem* e) {
-    if (!e) return;
-    free(e->q);
-    free(e->a);
-    free(e);
-}
-
 xml_item_line read_item_line(const char* s, FILE* f, elem* e, const char* q_tag, const char* a_tag) {
     struct { const char* tag; char** text; xml_item_line failure; } texts[] = {
         {q_tag, &e->q, XML_ITEM_BAD_QUESTION}, {a_tag, &e->a, XML_ITEM_BAD_ANSWER}};
@@ -443,13 +436,13 @@ xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_s
         }
         switch (read_item_line(s, f, item, "<q>", "<a>")) {
         case XML_ITEM_GOES_ON: break;
-        case XML_ITEM_BAD_QUESTION: free_xml_item(item); return XML_BODY_BAD_QUESTION;
-        case XML_ITEM_BAD_ANSWER: free_xml_item(item); return XML_BODY_BAD_ANSWER;
+        case XML_ITEM_BAD_QUESTION: free_elem_record(item); return XML_BODY_BAD_QUESTION;
+        case XML_ITEM_BAD_ANSWER: free_elem_record(item); return XML_BODY_BAD_ANSWER;
         case XML_ITEM_ENDS: {
             xml_body_result missing = !item->q ? XML_BODY_MISSING_QUESTION
                                       : !item->a ? XML_BODY_MISSING_ANSWER : XML_BODY_OK;
             if (missing != XML_BODY_OK) {
-                free_xml_item(item);
+                free_elem_record(item);
                 return missing;
             }
             sink(item, ctx);
@@ -457,7 +450,7 @@ xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_s
         }
         }
     }
-    free_xml_item(item);
+    free_elem_record(item);
     return XML_BODY_OK;
 }
 
@@ -496,7 +489,7 @@ int load_xml(const char* path) {
             "ERROR: a problem while reading an answer in elements.xml - (missing answer), aborting reading %s\n",
         };
         log_error(messages[r], path);
-        for (elem* e : items) free_xml_item(e);
+        for (elem* e : items) free_elem_record(e);
         free_categories();
         return 1;
     }

@@ -69,7 +69,6 @@ enum xml_item_line { XML_ITEM_GOES_ON, XML_ITEM_ENDS, XML_ITEM_BAD_QUESTION, XML
 // else the answer when a_tag is, each up to its end tag and possibly over
 // further lines of f; else notes "</item>". Both forms share these rules.
 xml_item_line read_item_line(const char* s, FILE* f, elem* e, const char* q_tag, const char* a_tag);
-void free_xml_item(elem* e);
 // Copies a possibly quoted value (up to the closing quote or the line end,
 // at most max bytes) into out; returns its length.
 int copy_quoted(const char* p, char* out, int max);

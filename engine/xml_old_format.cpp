@@ -101,15 +101,15 @@ xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* e
         elem* e = item.e;
         switch (read_item_line(s, f, e, "<Q>", "<A>")) {
         case XML_ITEM_GOES_ON: break;
-        case XML_ITEM_BAD_QUESTION: free_xml_item(e); return XML_BODY_BAD_QUESTION;
-        case XML_ITEM_BAD_ANSWER: free_xml_item(e); return XML_BODY_BAD_ANSWER;
+        case XML_ITEM_BAD_QUESTION: free_elem_record(e); return XML_BODY_BAD_QUESTION;
+        case XML_ITEM_BAD_ANSWER: free_elem_record(e); return XML_BODY_BAD_ANSWER;
         case XML_ITEM_ENDS:
             if (categories_count == 0) create_root_cat();
             if (item.has_id && e->q && e->a) sink(e, ctx);
-            else free_xml_item(e);
+            else free_elem_record(e);
             item.e = nullptr;
         }
     }
-    free_xml_item(item.e);
+    free_elem_record(item.e);
     return XML_BODY_OK;
 }

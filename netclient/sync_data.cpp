@@ -507,9 +507,7 @@ elem* ccr_getElem(ccr_stream* s) {
         e->sstick = le_get32(b + 20);
         e->hstick = le_get32(b + 24);
     } catch (...) {
-        free(e->q);
-        free(e->a);
-        free(e);
+        free_elem_record(e);
         throw;
     }
     cut_text(e->q);
@@ -637,20 +635,12 @@ void free_internal_pending_change_data(pending_change* pc) {
     case 0:
     case 3:
         break;
-    case 1: {
-        elem* e = (elem*)pc->data;
-        free(e->q);
-        free(e->a);
-        free(e);
+    case 1:
+        free_elem_record((elem*)pc->data);
         break;
-    }
-    case 2: {
-        elem_queue* q = (elem_queue*)pc->data;
-        free(q->q);
-        free(q->a);
-        free(q);
+    case 2:
+        free_elq_record((elem_queue*)pc->data);
         break;
-    }
     case 4:
         free(pc->data);
         break;

@@ -12,10 +12,7 @@
 #include <vector>
 
 class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine_reset(); }
-    void TearDown() override { engine_reset(); }
-
+public:
     // An item linked in due order and counted, as the item loaders do.
     static elem* add_elem(const char* q, const char* a, u16 tmtrpt, u32 id = 1000, u16 ctgr = 0, u16 rp = 0) {
         elem* e = (elem*)xcalloc(1, sizeof(elem));
@@ -29,6 +26,10 @@ protected:
         elem_count++;
         return e;
     }
+
+protected:
+    void SetUp() override { engine_reset(); }
+    void TearDown() override { engine_reset(); }
 
     static std::vector<std::string> questions() {
         std::vector<std::string> out;

@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/engine_fixture.h"
 #include "netclient/media_sync.h"
 #include "netclient/netsync.h"
 #include "netclient/sync_data.h"
@@ -142,18 +143,11 @@ protected:
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.c_str());
     }
 
+    // An item with some learning history, so that its fields travel too.
     static elem* add_elem(const char* q, const char* a, u16 tmtrpt, u32 id, u16 ctgr = 0) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        e->tmtrpt = e->stmtrpt = tmtrpt;
-        e->id = id;
-        e->ctgr = ctgr;
+        elem* e = EngineTest::add_elem(q, a, tmtrpt, id, ctgr, 2);
         e->ivl = 3;
-        e->rp = 2;
         e->gr = 4;
-        insert_elem_sorted(e);
-        elem_count++;
         return e;
     }
 
