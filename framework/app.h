@@ -28,83 +28,85 @@ public:
     virtual void exit(FXint code = 0);
 
     keyShortCuts* shortCuts;
-    bool playSoundWarned;
-    FXDragType dragTypeTree;
-    FXDragType dragTypeList;
+    bool playSoundWarned = false;
+    FXDragType dragTypeTree = 0;
+    FXDragType dragTypeList = 0;
 
+    // Every option below is filled by loadSettings(); until then numbers are
+    // zero, strings empty and fonts none.
     // Main window and appearance.
-    int x, y, width, height;
-    bool maximized;
-    bool always_on_top;
-    int width_catdialog, height_catdialog;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool maximized = false;
+    bool always_on_top = false;
+    int width_catdialog = 0, height_catdialog = 0;
     FXString title;
-    int status_bar_mode;
-    int status_bar_verbosity;
+    int status_bar_mode = 0;
+    int status_bar_verbosity = 0;
     FXString status_bar_order;
-    int ctgr_name_pos;
-    int ctgr_name_display_type;
-    int qatxtmargin;
-    bool qaautoscaling;
-    bool autohide_answer_pane;
-    int qimg_pos, aimg_pos;
-    bool img_stands_itself;
-    int qprependcatname;
-    bool visual_confirmation;
-    int buttonsorder;
-    FXFont* qfont;
-    FXFont* afont;
+    int ctgr_name_pos = 0;
+    int ctgr_name_display_type = 0;
+    int qatxtmargin = 0;
+    bool qaautoscaling = false;
+    bool autohide_answer_pane = false;
+    int qimg_pos = 0, aimg_pos = 0;
+    bool img_stands_itself = false;
+    int qprependcatname = 0;
+    bool visual_confirmation = false;
+    int buttonsorder = 0;
+    FXFont* qfont = nullptr;
+    FXFont* afont = nullptr;
 
     // Grade buttons.
-    FXColor grade0color, grade1color, grade2color, grade3color, grade4color, grade5color;
-    int grades_buttons_mode;
-    int grades_width;
-    bool auto_scalling_grades_height;
-    int gr0_pad, gr1_pad, gr2_pad, gr3_pad, gr4_pad, gr5_pad;
-    bool grade_focus;
+    FXColor grade0color = 0, grade1color = 0, grade2color = 0, grade3color = 0, grade4color = 0, grade5color = 0;
+    int grades_buttons_mode = 0;
+    int grades_width = 0;
+    bool auto_scalling_grades_height = false;
+    int gr0_pad = 0, gr1_pad = 0, gr2_pad = 0, gr3_pad = 0, gr4_pad = 0, gr5_pad = 0;
+    bool grade_focus = false;
 
     // Learning and review.
-    int new_day_hour, new_day_minute;
-    int soft_limit;
-    bool mixreviewsfromdifferentcategories;
-    bool randomqueue;
-    bool randomforce;
-    bool alwaysdefaultcat;
-    bool and_vice_versa;
+    int new_day_hour = 0, new_day_minute = 0;
+    int soft_limit = 0;
+    bool mixreviewsfromdifferentcategories = false;
+    bool randomqueue = false;
+    bool randomforce = false;
+    bool alwaysdefaultcat = false;
+    bool and_vice_versa = false;
     FXString clozestring;
-    bool exectags;
-    bool exectagsBit1;
-    bool help_on_difficult_items;
-    int dif_interval, dif_repetitions;
-    int duplicate_all;
-    int removeexactduplicates, removeexactqueueduplicates;
-    int save_items_ac, save_items_bat, save_reviews_ac, save_reviews_bat;
-    bool splash;
-    bool quotes;
-    bool custom_quotes;
-    int lastchosencategory;
+    bool exectags = false;
+    bool exectagsBit1 = false;
+    bool help_on_difficult_items = false;
+    int dif_interval = 0, dif_repetitions = 0;
+    int duplicate_all = 0;
+    int removeexactduplicates = 0, removeexactqueueduplicates = 0;
+    int save_items_ac = 0, save_items_bat = 0, save_reviews_ac = 0, save_reviews_bat = 0;
+    bool splash = false;
+    bool quotes = false;
+    bool custom_quotes = false;
+    int lastchosencategory = 0;
     std::set<int> lastchosencategories;
 
     // Search.
-    int searchMode;   // 0 normal, 1 regular expression, 2 similar, 3 exact
-    int searchScope;  // 0 all items, 1 learning items, 2 queued items
-    bool searchCaseSensitive;
-    bool searchQuestionsOnly;
-    bool ignore_filenames;
-    int find_sort_by;
-    bool autograb_replace_questionpart;
+    int searchMode = 0;   // 0 normal, 1 regular expression, 2 similar, 3 exact
+    int searchScope = 0;  // 0 all items, 1 learning items, 2 queued items
+    bool searchCaseSensitive = false;
+    bool searchQuestionsOnly = false;
+    bool ignore_filenames = false;
+    int find_sort_by = 0;
+    bool autograb_replace_questionpart = false;
 
     // Files, media and network.
     FXString backup_path;
     FXString imgs_from_internet_path, snds_from_internet_path;
-    int images_handling, sounds_handling;
+    int images_handling = 0, sounds_handling = 0;
     FXString default_image_directory, default_sound_directory;
     FXString sound_app_path;
-    int netmode;
-    int lastnetworkexport;
-    bool sync_multimedia_during_netsync;
-    bool allow_use_of_uploaded_ann_data;
-    int check_version;
-    int last_check_version_data;
+    int netmode = 0;
+    int lastnetworkexport = 0;
+    bool sync_multimedia_during_netsync = false;
+    bool allow_use_of_uploaded_ann_data = false;
+    int check_version = 0;
+    int last_check_version_data = 0;
 };
 
 // The one application object, set by main() right after construction.
