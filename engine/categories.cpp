@@ -1,5 +1,6 @@
-// The category array: look-ups by index, id and name, set membership through
-// ancestors, and the tree operations (sort, delete a subtree, re-parent, merge).
+// The category array: look-ups by index, id, name and typed path, set
+// membership through ancestors, and the tree operations (sort, delete a
+// subtree, re-parent, merge).
 #include "engine/categories.h"
 #include "engine/log.h"
 #include <cstdlib>
@@ -339,4 +340,42 @@ void categories_reset() {
     cat_id_counter = 0;
     cats_sorted = 0;
     create_root_cat();
+}
+
+// The highest index whose name is the len bytes at piece and whose parent is
+// parent (a root when parent is -1); -1 when none.
+static int find_child(const char* piece, size_t len, int parent) {
+    for (int i = categories_count - 1; i >= 0; i--) {
+        const char* name = categories[i]->name;
+        if (strncmp(name, piece, len) != 0 || name[len] != '\0') continue;
+        if (parent < 0 ? is_root_cat(i) : categories[i]->parent == parent) return i;
+    }
+    return -1;
+}
+
+static int find_by_path(const char* name) {
+    const char* p = name[0] == '/' ? name + 1 : name;
+    int found = -1;
+    while (true) {
+        size_t len = strcspn(p, "/");
+        if (len == 0) break;
+        found = find_child(p, len, found);
+        if (found < 0) return CATEGORY_NOT_FOUND;
+        p += len;
+        if (*p == '\0') break;
+        p++;
+    }
+    return found < 0 ? CATEGORY_NOT_FOUND : found;
+}
+
+int find_category_by_name_or_path(const char* name) {
+    int matches = 0, lowest = -1;
+    for (int i = categories_count - 1; i >= 0; i--)
+        if (strcmp(categories[i]->name, name) == 0) {
+            matches++;
+            lowest = i;
+        }
+    if (matches == 1) return lowest;
+    if (!strchr(name, '/')) return matches > 1 ? CATEGORY_AMBIGUOUS : CATEGORY_NOT_FOUND;
+    return find_by_path(name);
 }

@@ -33,3 +33,12 @@ void clear_cat_written_flags();
 
 // Frees the array and leaves the single category "root", as a new database has.
 void categories_reset();
+
+#define CATEGORY_NOT_FOUND (-1)
+#define CATEGORY_AMBIGUOUS (-2)
+
+// The index of the category that a typed name denotes. A name that exactly one
+// category bears wins; a name without "/" borne by several categories is
+// ambiguous; otherwise the name is read as a "/"-separated path from a root,
+// where among equal names under one parent the highest index wins.
+int find_category_by_name_or_path(const char* name);

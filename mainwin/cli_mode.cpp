@@ -2,10 +2,10 @@
 // re-categorises the requested items, synchronises with the server when asked,
 // then saves and releases the folder and tells the outcome by the exit status.
 #include "mainwin/cli_mode.h"
+#include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
 #include "engine/log.h"
-#include "mainwin/category_lookup.h"
 #include "netclient/netsync.h"
 #include <cstdio>
 #include <unordered_map>

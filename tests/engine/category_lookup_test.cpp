@@ -1,21 +1,17 @@
 // Finding the category a typed name or path denotes, on a tree built in
 // this process.
-#include "engine/categories.h"
-#include "engine/engine.h"
-#include "mainwin/category_lookup.h"
-#include <gtest/gtest.h>
+#include "engine_fixture.h"
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-class CategoryLookup : public ::testing::Test {
+class CategoryLookup : public EngineTest {
 protected:
     int root = 0, sciences = 0, physics = 0, physics2 = 0, slashed = 0, other_root = 0, other_sciences = 0;
 
     void SetUp() override {
-        engine_reset();
-        create_root_cat();
+        EngineTest::SetUp();
         root = 0;
         sciences = find_or_add_cat("Sciences", root);
         physics = find_or_add_cat("Physics", sciences);
@@ -24,7 +20,6 @@ protected:
         other_root = find_or_add_cat("Other", -1);
         other_sciences = find_or_add_cat("Sciences", other_root);
     }
-    void TearDown() override { engine_reset(); }
 };
 
 TEST_F(CategoryLookup, NamesAndPaths) {
