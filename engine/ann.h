@@ -14,19 +14,23 @@ struct ucase {
     float v[5];
 };
 
+// The 160 weights: for each hidden unit h the four from the inputs
+// (element 4h + i), then the 32 from the hidden units to the output (128 + h).
 extern float ann_weights[ANN_WEIGHTS];
 // The first builtin_ucases_count entries point into the built-in table; the
 // rest are the user's cases, each allocated on its own and owned here.
 extern ucase** ucases;
-extern int ucases_count;
-extern int ucases_capacity;
-extern u16 builtin_ucases_count;
-extern int ucases_added;
-extern int last_grading_added_case;
-extern float learning_rate;
-extern float TestError;
-extern int weights_loaded;
-extern int nn_ready;
+extern int ucases_count;            // cases in ucases, built-in and the user's
+extern int ucases_capacity;         // entries allocated in ucases; grows by 4096
+extern u16 builtin_ucases_count;    // built-in cases at the front of ucases
+extern int ucases_added;            // user cases added since the last clean-up (is_it_bad_ucase)
+extern int last_grading_added_case; // 1 when the latest grading fed a case to the network, else 0
+extern float learning_rate;         // step size of training; 0.1 after initialisation, then set by each error estimate
+extern float TestError;             // running estimate of the summed training error; 0 after initialisation
+extern int weights_loaded;          // 1 when weights.bin was read, 0 while the default weights serve
+extern int nn_ready;                // 1 from vd_nn_init until the network is freed, else 0
+// Per new grade 0-5, the factor applied to the observed interval to make a
+// training target.
 extern float grade_multipliers[6];
 
 // Encodings shared by the network, the case files and the tests.

@@ -8,5 +8,7 @@
 
 #define ANN_BUILTIN_CASES 1543
 
+// The built-in training cases, ordered by grade; the front of ucases points here.
 extern ucase ann_builtin_cases[ANN_BUILTIN_CASES];
+// The weights the network uses until weights.bin is read, in ann_weights' order.
 extern const float ann_default_weights[ANN_WEIGHTS];

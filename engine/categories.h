@@ -2,11 +2,18 @@
 #pragma once
 #include "engine/items.h"
 
+// The categories by index; a database always holds at least one.
 extern category** categories;
+// Number of categories in use.
 extern u16 categories_count;
+// Entries allocated in categories; grows by 64.
 extern int cat_capacity;
+// The last category id handed out; a new category gets the next one.
 extern u16 cat_id_counter;
+// 1 while every parent is known to stand before its children, else 0.
 extern int cats_sorted;
+// One flag byte per category index with which a file writer can mark the
+// categories it has written; zeroed by clear_cat_written_flags.
 extern unsigned char* cat_written;
 
 u16 get_cat_count();

@@ -2,6 +2,7 @@
 #include "engine/clock.h"
 #include <cstdlib>
 
+// The Unix time (seconds) a test froze the clock at; 0 while the real clock runs.
 static time_t frozen_now = 0;
 
 time_t vd_now() { return frozen_now ? frozen_now : time(nullptr); }

@@ -147,8 +147,8 @@ int remove_lockfile() {
 // The handler may interrupt malloc or stdio, so it formats its log line by
 // hand and writes it with write(2); the log path and the local time offset
 // are prepared when the handlers are installed.
-static char fatal_log_path[300];
-static long fatal_utc_offset = 0;
+static char fatal_log_path[300];   // error.log of the open folder
+static long fatal_utc_offset = 0;  // seconds the local time is ahead of UTC
 
 static char* put_digits(char* p, long v, int width) {
     char tmp[24];

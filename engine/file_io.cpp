@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 char* io_buffer = nullptr;
+// The stream io_buffer is lent to; null while it is free.
 static FILE* io_buffer_owner = nullptr;
 
 FILE* open_io_stream(const char* path, const char* mode) {

@@ -29,11 +29,11 @@ time_t time_of_start = 0;
 // edit queued texts in place call mark_db_modified, which drops it.
 namespace {
 struct QueueIndex {
-    bool valid = false;
-    elem_queue* head = nullptr;
-    int count = 0;
-    elem_queue* tail = nullptr;
-    std::unordered_multimap<size_t, elem_queue*> by_key;
+    bool valid = false;            // false until built, and after anything may have changed the queue
+    elem_queue* head = nullptr;    // queue_list as the index last saw it
+    int count = 0;                 // elq_count as the index last saw it
+    elem_queue* tail = nullptr;    // last queued item, where appends go
+    std::unordered_multimap<size_t, elem_queue*> by_key;  // queued items by hash of category, question and answer
 };
 QueueIndex qindex;
 

@@ -11,55 +11,68 @@ typedef uint32_t u32;
 #define MAX_TEXT_LOAD 8192     // texts read from files hold at most 8191 bytes
 
 struct elem {
-    elem* next;
-    char* q;
-    char* a;
-    u32 id;
-    u16 tmtrpt;
-    u16 stmtrpt;
-    u16 ctgr;
-    u16 livl;
-    u16 rllivl;
-    u16 ivl;
-    u16 rp;
-    u16 gr;
-    u32 sstick;
-    u32 hstick;
+    elem* next;     // next item of elem_list, in due order; null ends the list
+    char* q;        // question markup, owned; at most 8191 bytes before its zero
+    char* a;        // answer markup, owned; same limit
+    u32 id;         // creation time in Unix seconds, made unique; 0 names no item
+    u16 tmtrpt;     // day number (days since time_of_start) of the next repetition; the list's sort key
+    u16 stmtrpt;    // day number of the next repetition as set by the last review that was not ahead of schedule
+    u16 ctgr;       // index of the item's category in categories
+    u16 livl;       // interval in days that the item had when it was last graded, 0-2047
+    u16 rllivl;     // days that had really passed between the previous review and the last grading, 0-2047
+    u16 ivl;        // current interval in days, 0-2047
+    u16 rp;         // reviews that were not ahead of schedule, at most 127
+    u16 gr;         // last grade, 0 (worst) to 5 (best)
+    u32 sstick;     // id of the soft-stick partner (item or queued item), 0 = none
+    u32 hstick;     // id of the hard-stick partner, 0 = none
 };
 
 struct elem_queue {
-    elem_queue* next;
-    char* q;
-    char* a;
-    u32 id;
-    u16 ctgr;
-    u32 sstick;
-    u32 hstick;
+    elem_queue* next;  // next queued item in insertion order; null ends the queue
+    char* q;           // question markup, owned; same limits as elem's
+    char* a;           // answer markup, owned
+    u32 id;            // id from elq_next_id, given when appended; lives only in memory
+    u16 ctgr;          // index of the item's category in categories
+    u32 sstick;        // id of the soft-stick partner, 0 = none
+    u32 hstick;        // id of the hard-stick partner, 0 = none
 };
 
 struct category {
-    char* name;
+    char* name;  // at most 127 bytes, no line feed and no double quote
+    // Colours 0xAABBGGRR (red in the low byte) of the question background,
+    // answer background, question font and answer font; 0 = unset, the
+    // nearest ancestor's colour applies.
     u32 qbgclr, abgclr, qfntclr, afntclr;
-    u16 id;
-    u16 parent;
-    char* qimg;
-    char* aimg;
-    char* qfont;
-    char* afont;
+    u16 id;       // id from cat_id_counter, unique while the database is open; stored in no file
+    u16 parent;   // index of the parent category; a root is its own parent
+    char* qimg;   // file name of the image shown beside the category's questions, owned; null = unset
+    char* aimg;   // file name of the image shown beside the category's answers, owned; null = unset
+    char* qfont;  // toolkit font description for the category's questions, owned; null = unset
+    char* afont;  // toolkit font description for the category's answers, owned; null = unset
 };
 
 // Category indices ended by -1; a null set stands for all categories.
 typedef int* cat_set;
 
+// Head of the items, sorted by tmtrpt; an item inserted later stands after
+// those of the same day already there.
 extern elem* elem_list;
+// Head of the queued items, in insertion order.
 extern elem_queue* queue_list;
 // Readers that link records themselves raise these as they do.
-extern int elem_count;
-extern int elq_count;
+extern int elem_count;  // number of items in elem_list
+extern int elq_count;   // number of queued items in queue_list
+// Id the next appended queued item gets; 1 after a folder opens.
 extern u32 elq_next_id;
+// The item placed by the last ordered insertion, where the next insertion
+// starts looking; null = from the head.
 extern elem* insert_cursor;
+// Unix time (seconds) of the last change to items, queue or categories.
 extern time_t db_modified_time;
+// The change time (Unix seconds) that the last full save or the load covered;
+// changes are unsaved while it differs from db_modified_time.
 extern time_t db_saved_time;
+// Unix time (seconds) the database was created; its calendar day is day 0.
 extern time_t time_of_start;
 
 elem* next_elem(elem* e);

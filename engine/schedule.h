@@ -5,12 +5,16 @@
 
 #define RECENT_ELEMS 14
 
-extern int new_day_hour;
-extern int new_day_minute;
+extern int new_day_hour;    // hour (0-23, local time) at which a new day number begins; 3 by default
+extern int new_day_minute;  // minute (0-59) of that hour; 30 by default
+// The items shown most recently; null marks a free slot, and an item stands
+// in at most one slot.
 extern elem* recent_elems[RECENT_ELEMS];
+// Index of the slot written last; the slot after it (wrapping) holds the oldest.
 extern int recent_pos;
+// The review selection: items of the chosen categories, sized for all items.
 extern elem** selected_elems;
-extern int selected_count;
+extern int selected_count;  // entries of selected_elems in use
 
 u16 day_number(time_t t);
 void set_new_day_time(int hour, int minute);

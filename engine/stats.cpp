@@ -13,8 +13,8 @@
 
 namespace {
 
-u16* added_per_day = nullptr;
-int added_days = 0;
+u16* added_per_day = nullptr;  // items created on each day number, from day 0 to today
+int added_days = 0;            // entries in added_per_day: today's day number + 1, 0 while none
 
 void count_up(u16* counter) {
     if (*counter < 65535) (*counter)++;

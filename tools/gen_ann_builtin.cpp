@@ -229,7 +229,9 @@ bool write_files(const std::string& dir, const std::vector<Case>& table, const f
             "// weights trained on them.\n"
             "#pragma once\n#include \"engine/ann.h\"\n\n"
             "#define ANN_BUILTIN_CASES %zu\n\n"
+            "// The built-in training cases, ordered by grade; the front of ucases points here.\n"
             "extern ucase ann_builtin_cases[ANN_BUILTIN_CASES];\n"
+            "// The weights the network uses until weights.bin is read, in ann_weights' order.\n"
             "extern const float ann_default_weights[ANN_WEIGHTS];\n",
             table.size());
     fprintf(c, "%s", kHeaderNote);
