@@ -1,0 +1,14 @@
+// The main window's place in the toolkit's class tree and the screen's
+// process-wide state, kept below the windows that use them.
+#include "framework/main_window_services.h"
+
+mainWindowServices* mainWindow = nullptr;
+unsigned char screenMode = 0;
+elem* currentElem = nullptr;
+elem_queue* currentElq = nullptr;
+
+FXIMPLEMENT_ABSTRACT(mainWindowServices, FXMainWindow, NULL, 0)
+
+mainWindowServices::mainWindowServices(FXApp* a, const FXString& name, FXIcon* ic, FXIcon* mi, FXuint opts, FXint x,
+                                       FXint y, FXint w, FXint h)
+    : FXMainWindow(a, name, ic, mi, opts, x, y, w, h) {}

@@ -1,0 +1,120 @@
+// The main window as the collection windows and the settings dialog see it:
+// the operations they call, the members they read and write, and the screen's
+// process-wide state. The main window (mainwin/) derives from this class and
+// implements every operation; the windows it opens include only this header
+// and reach it through mainWindow, so mainwin/ depends on them, never the
+// reverse.
+#pragma once
+#include "engine/items.h"
+#include <fx.h>
+
+class myText;        // a rich-text question or answer area (editor/)
+class imageViewer;   // an item image view (editor/)
+class catImgViewer;  // a category image view (editor/)
+class searchPanel;   // the Find options bar
+
+class mainWindowServices : public FXMainWindow {
+    FXDECLARE_ABSTRACT(mainWindowServices)
+protected:
+    mainWindowServices() {}
+    mainWindowServices(FXApp* a, const FXString& name, FXIcon* ic = NULL, FXIcon* mi = NULL,
+                       FXuint opts = DECOR_ALL, FXint x = 0, FXint y = 0, FXint w = 0, FXint h = 0);
+
+private:
+    mainWindowServices(const mainWindowServices&);
+    mainWindowServices& operator=(const mainWindowServices&);
+
+public:
+    // Screen states and the shown item.
+    virtual void setScreenMode(unsigned char mode) = 0;  // switches screenMode with its buttons; nothing when unchanged
+    virtual void showIdleText(const char* status) = 0;   // back to the idle screen; null status = the learning status
+    virtual void showQuestion(const char* markup, int prependMode) = 0;  // prependMode 0 = no category-name prefix
+    virtual void showAnswer(const char* markup) = 0;
+    virtual void editItem(elem* item) = 0;  // shows the whole item in edit mode; it becomes currentElem
+    virtual void editQueueItem(elem_queue* item) = 0;  // the same for a queued item, which becomes currentElq
+    virtual void showEditButtons() = 0;  // the formatting buttons of the top bar
+    virtual void hideEditButtons() = 0;
+
+    // Item storage and deletion.
+    // The text areas written back into the item; visual switches them to
+    // read-only. Requests an autosave when a text changed.
+    virtual void saveEditedItem(elem* item, bool visual) = 0;
+    virtual void saveEditedQueueItem(elem_queue* item, bool visual) = 0;
+    // Deletion, offering to delete images that no other item uses.
+    virtual void deleteItem(elem* item) = 0;
+    virtual void deleteQueueItem(elem_queue* item) = 0;
+    // The item back to the queue: the new queued item, or null when an equal
+    // one was queued already; the learning item is gone in both cases.
+    virtual elem_queue* resetItem(elem* item) = 0;
+    // Notes unsaved changes (1 item files in full, 2 queue, 4 item data) and
+    // starts the autosave countdown.
+    virtual void requestAutosave(int flags) = 0;
+    virtual void clearUndoLists() = 0;  // of both text areas
+
+    // Status bar and title.
+    virtual void setStatusText(const char* text) = 0;  // shown and repainted at once
+    virtual void showCategoryName() = 0;  // the shown item's category in the status bar
+    virtual void refreshCategoryName() = 0;  // again, after the display option changed
+    virtual void hideCategoryName() = 0;
+    // The counters rebuilt from the status-bar order option; false also
+    // queues their refresh.
+    virtual void createCounters(bool fromConstructor) = 0;
+    virtual void rebuildStatusBar() = 0;  // after the category-name position option changed
+    virtual void moveStatusBarUp() = 0;
+    virtual void moveStatusBarDown() = 0;
+    virtual FXString expandTitle(const FXString& templ) = 0;  // the title template with its %-codes filled in
+    virtual void set_title() = 0;  // the window title from the title option
+
+    // Colours and fonts of the text areas; category index -1 = the defaults.
+    virtual void applyCategoryColors(int categoryIndex) = 0;  // background and font colours
+    virtual void applyCategoryBackColor(int categoryIndex) = 0;
+    virtual void applyCategoryFontColor(int categoryIndex) = 0;
+    virtual void applyCategoryFonts(int categoryIndex) = 0;
+    virtual void apply_fonts() = 0;  // the application's fonts
+
+    // Grade buttons.
+    virtual void layoutGradeButtons() = 0;  // fixed heights in proportion to the paddings
+    virtual bool gradeButtonsFit() = 0;  // whether their natural heights fit into the grade area
+
+    // Keyboard shortcuts; fieldId is the settings field of the slot (slot + 81).
+    virtual void setShortcut(FXHotKey code, int fieldId, const char* text) = 0;
+    virtual void clearShortcut(FXHotKey code, int fieldId) = 0;
+
+    // Media, clipboard and quotations.
+    virtual FXImage* loadImage(const FXString& path) = 0;  // null when it cannot be loaded; the caller owns it
+    virtual void setQuestionSound(const FXString& path) = 0;  // copied into the sounds folder first when set so
+    virtual void setAnswerSound(const FXString& path) = 0;
+    virtual void keepClipboardText(const FXString& text) = 0;  // stays pasteable after a dialog is gone
+    virtual void setCustomQuotes(const char* text, int length) = 0;  // the quotations of the idle screen
+
+    // The network progress dialog; its Cancel aborts the running transfer.
+    virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message) = 0;
+    virtual void closeProgressDialog() = 0;
+
+    // Members the main window's constructor fills and other windows use.
+    myText* questionArea = nullptr;                // question text area
+    myText* answerArea = nullptr;                  // answer text area
+    FXHorizontalFrame* questionPane = nullptr;     // the question area with its image views
+    FXStatusLine* statusLine = nullptr;            // the status line's message part
+    FXButton* okButton = nullptr;                  // OK; disabled while the search results are open
+    searchPanel* searchBar = nullptr;              // Find options; hidden while a found item is shown
+    FXButton* gradeButtons[6] = {};                // index = grade, 0 Null to 5 Ideal
+    imageViewer* questionImageView = nullptr;      // the shown item's question image
+    imageViewer* answerImageView = nullptr;        // the shown item's answer image
+    catImgViewer* questionCatImageView = nullptr;  // the category's question image
+    catImgViewer* answerCatImageView = nullptr;    // the category's answer image
+    FXString questionImage, answerImage;           // image paths of the shown item
+    FXString questionSound, answerSound;           // sound paths of the shown item
+    FXString findQuestion, findAnswer;             // Find texts kept while another screen is shown
+    int netBusy = 0;                               // nesting count of network waits; non-zero while one runs
+    unsigned char answerShown = 0;                 // 1 while the shown item's answer is on the screen
+    int inputCategory = 0;                         // category index of new items and of an item shown for another window
+};
+
+// The one main window; null until main() has created it.
+extern mainWindowServices* mainWindow;
+// What the main window is doing: one of the screen states, 0 = idle.
+extern unsigned char screenMode;
+// The learning item or the queued item on the screen; never both, null = none.
+extern elem* currentElem;
+extern elem_queue* currentElq;
