@@ -2,6 +2,7 @@
 // re-categorises the requested items, synchronises with the server when asked,
 // then saves and releases the folder and tells the outcome by the exit status.
 #include "mainwin/cli_mode.h"
+#include "engine/ann.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -168,6 +169,10 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
     if (stopped) {
         failed = 1;
     } else if (cl.networkMode >= 0) {
+        // The weights and the training cases travel with the database: an
+        // export must send the folder's own, and only a network that exists
+        // has what an import received written back when the folder closes.
+        vd_nn_init();
         NetworkOutcome outcome = network_outcome(netsync_without_media((unsigned char)cl.networkMode, 3));
         fputs(outcome.line.c_str(), stdout);
         fflush(stdout);

@@ -8,6 +8,14 @@ namespace {
 
 class CliNetwork : public ProgramTest {
 protected:
+    static std::string le_float(float f) {
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        std::string s;
+        for (int k = 0; k < 4; k++) s.push_back((char)(bits >> (8 * k)));
+        return s;
+    }
+
     pid_t server_pid = -1;
     int port = 0;
 
@@ -119,6 +127,34 @@ TEST_F(CliNetwork, ExportFromOneFolderImportIntoAnother) {
     EXPECT_EQ(from.items.count(102), 0u);
     EXPECT_EQ(from.queue.size(), 3u);
     EXPECT_TRUE(from == to);
+}
+
+// The network's own data travels with the database: what the user's grading
+// taught the network in one folder arrives in the other unchanged.
+TEST_F(CliNetwork, WeightsAndTrainingCasesTravelFromOneFolderToAnother) {
+    start_server();
+    write_settings("secret");
+    std::string a = make_sample("a");
+    std::string b = make_other("b", SAMPLE_START);
+    // Weights unlike the built-in ones, and cases that the clean-up before an
+    // export keeps as they are (distinct, ordered, no grade they contradict).
+    std::string weights, cases;
+    for (int i = 0; i < 160; i++) weights += le_float(0.25f * (float)(i % 13) - 1.5f);
+    for (int i = 0; i < 3; i++)
+        for (float v : {0.5f - 0.1f * (float)i, 0.5f, 0.125f, 0.6f, 0.55f}) cases += le_float(v);
+    write_file(a + "weights.bin", weights);
+    write_file(a + "user_cases.bin", cases);
+    write_file(b + "user_cases.bin", cases.substr(0, 20));
+
+    RunResult r = run_against(port, a, {"--network-export"});
+    EXPECT_EQ(r.out, "OK, done\n") << r.err;
+    r = run_against(port, b, {"--network-import"});
+    EXPECT_EQ(r.out, "OK, done\n") << r.err;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(a + "weights.bin"), weights);
+    EXPECT_EQ(read_file(a + "user_cases.bin"), cases);
+    EXPECT_EQ(read_file(b + "weights.bin"), weights);
+    EXPECT_EQ(read_file(b + "user_cases.bin"), cases);
 }
 
 // The synchronisation's outcome decides the status, whatever the item
