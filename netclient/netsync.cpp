@@ -133,6 +133,7 @@ int netsync(unsigned char mode, unsigned char ann_flag, int* received, int* sent
     sync_call call{mode, ann_flag, received != nullptr, received, sent, too_big, shrink_above_kib, media_result};
     for (int* counter : {received, sent, too_big})
         if (counter) *counter = 0;
+    if (refuse_long_password()) return NET_AUTHORIZATION_PROBLEM;
     categories_crc = 0;
     pending_clean_ucases = 0;
     pending_build_id_index = 1;

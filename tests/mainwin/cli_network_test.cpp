@@ -171,12 +171,15 @@ TEST_F(CliNetwork, FailedSynchronisationEndsWithStatusOne) {
         {"secret", port, "--network-import", "No DB on server\n"},
         {"wrong", port, "--network-export", "Authorization problem\n"},
         {"secret", 1, "--network-sync", "Connection problem\n"},
+        // Too long to be sent whole: refused before a connection is even tried.
+        {"secret-far-too-long", 1, "--network-export", "Authorization problem\n"},
     };
     for (auto& c : cases) {
         write_settings(c.password);
         RunResult r = run_against(c.port, db, {"--delete-item", "105", c.option});
         EXPECT_EQ(r.out, c.line) << r.err;
         EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_EQ(r.err.find("password") != std::string::npos, strlen(c.password) > 15) << r.err;
         EXPECT_FALSE(exists(db + "lockfile"));
     }
     // The deletion of the first run was saved all the same.
