@@ -160,7 +160,8 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
         // Nothing was loaded or changed: release the lock only, so the folder
         // is left as it was found.
         vd_deinit(1);
-        log_error("Database in this path (%s) doesn't exist.\n", folder);
+        // The folder as the user gave it, without the '/' added for joining.
+        log_error("Database in this path (%s) doesn't exist.\n", cl.dataDirGiven ? cl.dataDir.c_str() : folder);
         return 1;
     }
 
