@@ -103,7 +103,9 @@ static int lock_folder() {
     char path[300];
     lockfile_path(path, sizeof path);
     int fd = take_flock(path);
-    if (fd == -2) {
+    // A folder that cannot be written to may still be held by a running
+    // copy: its lock file is read before the folder is called inaccessible.
+    if (fd == -2 || (fd == -1 && pid_is_running_copy(read_lockfile_pid()))) {
         report_running_copy(path);
         return VD_LOCKED;
     }

@@ -263,11 +263,12 @@ u32 parse_stick_id(const char* text) {
 }
 
 namespace {
-// Appends text with its carriage returns dropped, keeping the whole within
-// the item text limit.
-void append_capped(std::string& acc, const char* s, size_t n) {
+// Appends text, keeping the whole within the item text limit. A line that a
+// text runs on past loses its carriage returns (its line end in a CR-LF
+// file); the text before a closing tag stands as it is.
+void append_capped(std::string& acc, const char* s, size_t n, bool drop_cr) {
     for (size_t i = 0; i < n && acc.size() < MAX_TEXT; i++)
-        if (s[i] != '\r') acc += s[i];
+        if (!drop_cr || s[i] != '\r') acc += s[i];
 }
 
 char* finish_text(std::string& acc) {
@@ -350,36 +351,36 @@ int append_queue(const char* path, int category) {
             } else if (starts(line, "<q>")) {
                 const char* rest = line + 3;
                 if (const char* e = strstr(rest, "</q>")) {
-                    append_capped(r.q, rest, e - rest);
+                    append_capped(r.q, rest, e - rest, false);
                     r.question = finish_text(r.q);
                     state = 2;
                 } else {
-                    append_capped(r.q, rest, end - rest);
+                    append_capped(r.q, rest, end - rest, true);
                     state = 1;
                 }
             }
             break;
         case 1:
             if (const char* e = strstr(line, "</q>")) {
-                append_capped(r.q, line, e - line);
+                append_capped(r.q, line, e - line, false);
                 r.question = finish_text(r.q);
                 state = 2;
             } else {
-                append_capped(r.q, line, end - line);
+                append_capped(r.q, line, end - line, true);
             }
             break;
         case 2:
             if (!starts(line, "<a>")) break;
             if ((answer_end = find_answer_end(line + 3))) {
-                append_capped(r.a, line + 3, answer_end - (line + 3));
+                append_capped(r.a, line + 3, answer_end - (line + 3), false);
             } else {
-                append_capped(r.a, line + 3, end - (line + 3));
+                append_capped(r.a, line + 3, end - (line + 3), true);
                 state = 3;
             }
             break;
         case 3:
-            if ((answer_end = find_answer_end(line))) append_capped(r.a, line, answer_end - line);
-            else append_capped(r.a, line, end - line);
+            if ((answer_end = find_answer_end(line))) append_capped(r.a, line, answer_end - line, false);
+            else append_capped(r.a, line, end - line, true);
             break;
         }
         if (!answer_end) continue;

@@ -2,6 +2,7 @@
 // re-categorises the requested items, synchronises with the server when asked,
 // then saves and releases the folder and tells the outcome by the exit status.
 #include "mainwin/cli_mode.h"
+#include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
@@ -159,7 +160,8 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
         // Nothing was loaded or changed: release the lock only, so the folder
         // is left as it was found.
         vd_deinit(1);
-        log_error("Database in this path (%s) doesn't exist.\n", folder);
+        // The folder as the user gave it, without the '/' added for joining.
+        log_error("Database in this path (%s) doesn't exist.\n", cl.dataDirGiven ? cl.dataDir.c_str() : folder);
         return 1;
     }
 
@@ -168,6 +170,10 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
     if (stopped) {
         failed = 1;
     } else if (cl.networkMode >= 0) {
+        // The weights and the training cases travel with the database: an
+        // export must send the folder's own, and only a network that exists
+        // has what an import received written back when the folder closes.
+        vd_nn_init();
         NetworkOutcome outcome = network_outcome(netsync_without_media((unsigned char)cl.networkMode, 3));
         fputs(outcome.line.c_str(), stdout);
         fflush(stdout);

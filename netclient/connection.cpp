@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -27,6 +28,9 @@ int net_abort;
 int pending_build_id_index, pending_crc_categories, pending_scan_media, pending_clean_ucases;
 u32 categories_crc;
 
+// The password as it was given; net_password holds at most its first 15
+// bytes, which are all the login can carry.
+static std::string given_password;
 static char address_host[256];
 static int address_port;
 static int no_progress_limit = 14;
@@ -48,7 +52,12 @@ char* get_net_password() { return net_password; }
 void set_net_credentials(const char* login, const char* password) {
     copy_cut(net_login, login, sizeof net_login);
     copy_cut(net_password, password, sizeof net_password);
+    given_password = password ? password : "";
 }
+
+const char* get_net_password_given() { return given_password.c_str(); }
+
+int net_password_too_long() { return given_password.size() >= sizeof net_password; }
 
 int net_credentials_missing() { return !net_login[0] || !net_password[0]; }
 
@@ -421,6 +430,7 @@ void netclient_reset() {
     close_server_connection();
     memset(net_login, 0, sizeof net_login);
     memset(net_password, 0, sizeof net_password);
+    given_password.clear();
     server_ip[0] = 0;
     net_idle_callback = nullptr;
     net_abort = 0;

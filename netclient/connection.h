@@ -20,7 +20,12 @@ extern u32 categories_crc;
 
 char* get_net_login();
 char* get_net_password();
+// Keeps at most 63 bytes of the login name and 15 of the password.
 void set_net_credentials(const char* login, const char* password);
+// The password as it was last given to set_net_credentials, whole.
+const char* get_net_password_given();
+// True when that password is longer than the 15 bytes the login carries.
+int net_password_too_long();
 int net_credentials_missing();
 char* get_server_ip();
 void set_server_ip(const char* dotted);

@@ -200,6 +200,33 @@ TEST_F(DbFolder, ARunningCopyKeepsTheFolder) {
     EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()) == VD_NEW_DATABASE ? 0 : 1; }), 0);
 }
 
+// The lock is read before anything is written: a folder this process may
+// not write to still tells a running copy from a stale lock.
+TEST_F(DbFolder, ReadOnlyFolderTellsARunningCopyFromAStaleLock) {
+    pid_t copy = start_named_process("tessavoran");
+    pid_t other = start_named_process("some-editor");
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    struct {
+        pid_t pid;
+        int flags;
+    } cases[] = {{copy, VD_LOCKED}, {other, VD_NOT_ACCESSIBLE}};
+    for (auto& c : cases) {
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        write_lockfile((uint32_t)c.pid);
+        ASSERT_EQ(chmod(path("lockfile").c_str(), 0444), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        std::string lock = read_file("lockfile");
+        // The superuser may write anywhere: the folder is opened as nobody.
+        EXPECT_EQ(in_child([&] { return geteuid() == 0 && setuid(65534) != 0 ? 99 : vd_init(folder.c_str()); }),
+                  c.flags)
+            << c.pid;
+        EXPECT_EQ(read_file("lockfile"), lock);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    stop_process(copy);
+    stop_process(other);
+}
+
 TEST_F(DbFolder, OfManyProcessesOpeningAtOnceOnlyOneGetsTheFolder) {
     const int copies = 8;
     int start[2], release[2];

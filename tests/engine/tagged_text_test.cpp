@@ -163,6 +163,22 @@ TEST_F(TaggedTextTest, HandWrittenFile) {
     EXPECT_EQ(get_elq_count(), 6);
 }
 
+// queue.txt is written and read back at every open: a carriage return inside
+// a text (not a line end) must survive that.
+TEST_F(TaggedTextTest, CarriageReturnsInsideTextsSurviveTheQueueFile) {
+    create_root_cat();
+    const char* const texts[][2] = {{"one\rline", "answer\r"}, {"\rq", "two\nlines\rhere"}, {"a\r\nb", "c"}};
+    for (auto& t : texts) new_elq(t[0], t[1], 0);
+    ASSERT_EQ(save_queue(), 0);
+    ASSERT_EQ(reload(queue_file), 3);
+    EXPECT_STREQ(queued(0)->q, "one\rline");
+    EXPECT_STREQ(queued(0)->a, "answer\r");
+    EXPECT_STREQ(queued(1)->q, "\rq");
+    EXPECT_STREQ(queued(1)->a, "two\nlines\rhere");
+    // A carriage return that ends a line is the file's line end, not text.
+    EXPECT_STREQ(queued(2)->q, "a\nb");
+}
+
 TEST_F(TaggedTextTest, ReaderLimits) {
     create_root_cat();
     std::string text;

@@ -173,12 +173,17 @@ TEST_F(Cli, FolderThatCannotBeUsed) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("DIR_NOT_ACCESSIBLE"), std::string::npos) << r.err;
 
-    // A folder with no database: said so, and left without a lock file or log.
+    // A folder with no database: said so, naming the folder as it was given,
+    // and left without a lock file or log.
     std::string empty = folder("empty");
     ASSERT_EQ(mkdir(empty.c_str(), 0777), 0);
-    r = run(with_folder(base + "/empty", {"--delete-item", "101"}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Database in this path (" + empty + ") doesn't exist."), std::string::npos) << r.err;
+    for (const std::string& given : {base + "/empty", empty}) {
+        r = run(with_folder(given, {"--delete-item", "101"}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Database in this path (" + given + ") doesn't exist."), std::string::npos) << r.err;
+    }
+    r = run({"-d", "empty", "--delete-item", "101"}, base);
+    EXPECT_NE(r.err.find("Database in this path (" + base + "/empty) doesn't exist."), std::string::npos) << r.err;
     EXPECT_EQ(system(("test -z \"$(ls -A '" + empty + "')\"").c_str()), 0) << "the folder must stay empty";
 }
 

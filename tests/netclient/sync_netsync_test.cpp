@@ -1,8 +1,11 @@
 // netsync against the scripted server: every result code, the retries, the
 // cancel, and imports that break off or carry inconsistent data, which must
 // leave the local database as it was.
+#include "netclient/login.h"
 #include "sync_fixture.h"
+#include <atomic>
 #include <cmath>
+#include <sys/socket.h>
 
 namespace {
 
@@ -190,6 +193,40 @@ TEST_F(SyncTest, CancelDuringTheExchangeReturnsAborted) {
     EXPECT_EQ(netsync_without_media(SYNC_IMPORT, 1), NET_ABORTED);
     EXPECT_TRUE(DbSnapshot::take() == before);
     EXPECT_EQ(server_socket, 0);
+}
+
+// A Cancel that lands while the request code waits to be sent: the send fails,
+// and the synchronisation starts again from the connection step, whose new
+// connection clears the Cancel.
+std::atomic<bool> cancelled{false};
+void cancel_once() {
+    if (!cancelled.exchange(true)) abort_net_operation();
+}
+
+TEST_F(SyncTest, FailedRequestCodeAfterCancelIsRetriedOnANewConnection) {
+    build_client_db();
+    give_server_database(*sync, kStart, 1750000000);
+    // The kept connection: logged in, then the server stops reading until
+    // the client has let go of it.
+    cancelled = false;
+    TestServer* s = server.get();
+    server->set_connection_handler([s](Peer& peer) {
+        std::string login;
+        if (!peer.write_all(std::string("\x00\xFF\x7F\x80", 4)) || !peer.read_exact(login, 89, 5000)) return;
+        peer.write_all("OK 200");
+        for (int i = 0; i < 500 && !cancelled; i++) usleep(10000);
+        s->set_connection_handler(nullptr);
+    });
+    ASSERT_EQ(connect_to_server(), 0);
+    ASSERT_EQ(ensure_server_login(), 0);
+    // Fill the way to the server, so that the request code has to wait.
+    std::string filler(65536, '\0');
+    for (int i = 0; i < 1000 && send(server_socket, filler.data(), filler.size(), MSG_NOSIGNAL) > 0; i++) {}
+    set_net_idle_callback(cancel_once);
+    EXPECT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_OK);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(server->connections(), 2);
+    EXPECT_TRUE(sync->wait_completed(1, 10000));
 }
 
 TEST_F(SyncTest, ImportAppliesEveryKindOfChange) {
