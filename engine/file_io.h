@@ -36,7 +36,9 @@ int read_line(FILE* f, char* buf, int size);
 
 // find_or_add_cat that always yields a valid index: an empty name while no
 // category exists first creates "root" (index 0), which the name then means.
-int find_or_add_cat_checked(const char* name, int parent);
+// A reader that names many categories passes its look-up index.
+struct cat_name_index;
+int find_or_add_cat_checked(const char* name, int parent, cat_name_index* index = nullptr);
 
 // The category forest as child lists in ascending index order, built once so
 // writers visit it without rescanning the array per category.

@@ -300,6 +300,7 @@ int append_queue(const char* path, int category) {
     bool last_hard_from_group = false, last_soft_from_group = false;
 
     std::vector<int> blocks;
+    cat_name_index names;
     bool hard = false, soft = false;
     int state = 0, appended = 0;
     pending_item r;
@@ -338,7 +339,7 @@ int append_queue(const char* path, int category) {
                 if (!e) e = strchr(p, '>');
                 if (!e) e = p + strcspn(p, "\r\n");
                 std::string name(p, e);
-                blocks.push_back(find_or_add_cat_checked(name.c_str(), blocks.empty() ? -1 : blocks.back()));
+                blocks.push_back(find_or_add_cat_checked(name.c_str(), blocks.empty() ? -1 : blocks.back(), &names));
                 end_groups();
             } else if (starts(line, "<hs>")) {
                 hard = true;

@@ -40,6 +40,9 @@ int server_port();
 // Time limits: seconds without progress before a send/receive gives up (14),
 // the longest single waiting step (5000 ms), the connect limit (3500 ms).
 void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_ms);
+// The least a reply must deliver: `min_bytes` in every `window_ms` of waiting
+// for it (4096 bytes a minute); a reply slower than that fails as a time-out.
+void set_net_rate_limit(int window_ms, int min_bytes);
 
 void set_net_idle_callback(void (*callback)());
 void abort_net_operation();

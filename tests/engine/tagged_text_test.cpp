@@ -196,6 +196,30 @@ TEST_F(TaggedTextTest, ReaderLimits) {
     EXPECT_EQ(parse_stick_id("4294967296>"), 0u);
 }
 
+// Each category line costs one look-up however many categories came before
+// it: a walk over the table per line makes a large shared file take minutes.
+// The answers stay those of find_or_add_cat: known names are found again.
+TEST_F(TaggedTextTest, CategoryLookupsGrowLinearlyWithTheFile) {
+    create_root_cat();
+    int known = find_or_add_cat("Cat 7", -1);
+    const int blocks = 3000;
+    std::string text;
+    for (int i = 0; i < blocks; i++)
+        text += "<category name=\"Cat " + std::to_string(i) + "\">\n<category name=\"Sub\">\n<q>q" +
+                std::to_string(i) + "</q>\n<a>a</a>\n</category>\n</category>\n";
+    unsigned long before = cat_lookup_steps;
+    ASSERT_EQ(read_text(text), blocks);
+    EXPECT_LE(cat_lookup_steps - before, 2ul * blocks) << "one step per category line";
+    EXPECT_EQ(categories_count, 2 * blocks + 1);
+    EXPECT_EQ(categories[queued(7)->ctgr]->parent, known);
+    EXPECT_STREQ(categories[queued(7)->ctgr]->name, "Sub");
+    EXPECT_EQ(find_or_add_cat("Sub", known), queued(7)->ctgr);
+
+    ASSERT_EQ(read_text(text), blocks);
+    EXPECT_EQ(categories_count, 2 * blocks + 1) << "read again, every name is found";
+    EXPECT_EQ(queued(blocks + 7)->ctgr, queued(7)->ctgr);
+}
+
 TEST_F(TaggedTextTest, GroupsReadFromAFile) {
     create_root_cat();
     std::string text = "<ss>\n<q>1</q>\n<a>1</a>\n<sstick=42>\n<q>2</q>\n<a>2</a>\n<q>3</q>\n<a>3</a>\n</ss>\n"

@@ -2,6 +2,7 @@
 // cancel, and imports that break off or carry inconsistent data, which must
 // leave the local database as it was.
 #include "netclient/login.h"
+#include "netclient/reply_limits.h"
 #include "sync_fixture.h"
 #include <atomic>
 #include <cmath>
@@ -282,6 +283,57 @@ TEST_F(SyncTest, ImportAppliesEveryKindOfChange) {
     ASSERT_EQ(ucases_count - builtin_ucases_count, 1);
     EXPECT_EQ(ucases[builtin_ucases_count]->v[4], 0.25f);
     EXPECT_EQ(time_of_start, (time_t)kStart);
+}
+
+// Counts near the bounds of one import: at the bound the changes are
+// applied; beyond it the reply is refused (its retry meets the same reply)
+// and the database and its folder stay as they were.
+TEST_F(SyncTest, ImportBeyondTheBoundsIsRefused) {
+    struct Case {
+        const char* name;
+        uint32_t records;
+        size_t bytes;
+        int commands;
+        size_t text;
+        int expected;
+    } cases[] = {
+        {"commands at the bound", 120, 1 << 24, 120, 10, NET_OK},
+        {"one command beyond", 120, 1 << 24, 121, 10, NET_CONNECTION_TERMINATED},
+        {"texts within the memory bound", 100000, 64 << 10, 25, 1000, NET_OK},
+        {"texts beyond the memory bound", 100000, 64 << 10, 40, 1000, NET_CONNECTION_TERMINATED},
+    };
+    for (const Case& c : cases) {
+        free_queue();
+        time_of_start = kStart;
+        db_modified_time = 1700000000;
+        std::string commands;
+        for (int i = 0; i < c.commands; i++) {
+            std::string q = "q" + std::to_string(i);
+            q.resize(c.text, '.');
+            commands += std::string(1, '\2') + le16(0) + le16((uint16_t)q.size()) + q + le16((uint16_t)q.size()) + q;
+        }
+        {
+            std::lock_guard<std::mutex> l(sync->lock());
+            sync->db().start = kStart;
+            sync->db().modified = 1750000000;
+            sync->script().extra_import = commands;
+        }
+        set_net_reply_limits(c.records, c.bytes);
+        DbSnapshot before = DbSnapshot::take();
+        auto files = folder_files(client_dir);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(netsync_without_media(SYNC_FORCE_IMPORT, 1), c.expected) << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        if (c.expected == NET_OK) {
+            EXPECT_EQ(get_elq_count(), c.commands) << c.name;
+        } else {
+            EXPECT_TRUE(DbSnapshot::take() == before) << c.name;
+            EXPECT_EQ(db_modified_time, 1700000000) << c.name;
+            EXPECT_NE(log.find("netsync: the server's reply holds more than a database can"), std::string::npos)
+                << c.name << log;
+        }
+        EXPECT_EQ(folder_files(client_dir), files) << c.name;
+    }
 }
 
 TEST_F(SyncTest, ImportOfNothingNewKeepsTheServersModificationTime) {
