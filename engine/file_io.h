@@ -7,6 +7,10 @@
 
 #define IO_BUFFER_SIZE 16384
 
+// Result of the item file loaders when the file exists but reading it
+// failed (as opposed to 1: damaged or of another version).
+#define LOAD_UNREADABLE 2
+
 // Lent to one main stream at a time; a second stream opened while it is
 // lent falls back to the C library's own buffer. Allocated on first use and
 // freed by file_io_reset, so opening and closing a folder need not manage it.

@@ -3,6 +3,7 @@
 // included. Stick groups never reach past the category block they open in.
 #include "engine/tagged_text.h"
 #include "engine/categories.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -287,9 +288,14 @@ struct pending_item {
 bool starts(const char* s, const char* tag) { return strncmp(s, tag, strlen(tag)) == 0; }
 }  // namespace
 
-int append_queue(const char* path, int category) {
+int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
+
+int append_queue_checked(const char* path, int category, int* unreadable) {
     FILE* f = open_io_stream(path, "r");
-    if (!f) return 0;
+    if (!f) {
+        if (unreadable) *unreadable = errno != ENOENT;
+        return 0;
+    }
     const char* slash = strrchr(path, '/');
     std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
     bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
@@ -302,7 +308,7 @@ int append_queue(const char* path, int category) {
     std::vector<int> blocks;
     cat_name_index names;
     bool hard = false, soft = false;
-    int state = 0, appended = 0;
+    int state = 0, appended = 0, skipped = 0;
     pending_item r;
     // A group still open where its block ends (or the file does) would stick
     // its last item to whatever comes next: that partner is dropped.
@@ -371,6 +377,8 @@ int append_queue(const char* path, int category) {
             }
             break;
         case 2:
+            // A question before the pending one's answer is lost.
+            if (starts(line, "<q>")) skipped++;
             if (!starts(line, "<a>")) break;
             if ((answer_end = find_answer_end(line + 3))) {
                 append_capped(r.a, line + 3, answer_end - (line + 3), false);
@@ -412,9 +420,17 @@ int append_queue(const char* path, int category) {
         state = 0;
     }
     end_groups();
-    if (state != 0) log_error("%s(), state=%d\n", "append_queue", state);
+    if (state != 0) {
+        log_error("%s(), state=%d\n", "append_queue", state);
+        skipped++;
+    }
     free(r.question);
+    if (ferror(f)) {
+        log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+        if (unreadable) *unreadable = 1;
+    }
     close_read_stream(f, path);
+    note_skipped_records(path, skipped);
     return appended;
 }
 

@@ -38,6 +38,7 @@ std::vector<queue_summary_entry> queue_summary;
 const int kMaxReceivedCases = 4 * 1024 * 1024;
 // Exception numbers of the checks this module adds to the stream reading.
 const int kNamedTwice = 12645;
+const int kItemWithoutId = 12646;
 const int kTooManyChanges = 12647;
 const int kBadCategoryTable = 12660;
 const int kWeightsShort = 12690;
@@ -529,6 +530,13 @@ elem* ccr_getElem(ccr_stream* s) {
     } catch (...) {
         free_elem_record(e);
         throw;
+    }
+    // Every item has an id; the item files take a record without one for
+    // damage, so such an item must never reach the database.
+    if (e->id == 0) {
+        free_elem_record(e);
+        log_error("netsync: the server sent an item without an id\n");
+        raise(kItemWithoutId);
     }
     cut_text(e->q);
     cut_text(e->a);

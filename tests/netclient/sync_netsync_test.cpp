@@ -118,6 +118,13 @@ const ResultCase kCases[] = {
          s.script().extra_import = std::string("\x03") + le32(1000) + std::string("\x03") + le32(1000);
      },
      true},
+    {"ItemWithoutId", SYNC_IMPORT, NET_CONNECTION_TERMINATED,
+     [](SyncTest*, SyncServer& s, TestServer&) {
+         give_server_database(s, kStart, 1750000000);
+         std::lock_guard<std::mutex> l(s.lock());
+         s.db().items[0] = s.db().items[9000];
+     },
+     true},
     {"UpdateAndDeleteOfOneItem", SYNC_IMPORT, NET_CONNECTION_TERMINATED,
      [](SyncTest*, SyncServer& s, TestServer&) {
          give_server_database(s, kStart, 1750000000);
