@@ -233,7 +233,9 @@ TEST_F(DbFolder, ReadOnlyFolderTellsARunningCopyFromAStaleLock) {
         ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
         int holder = open(path("lockfile").c_str(), O_RDONLY);
         ASSERT_GE(holder, 0);
-        if (c.held) ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        if (c.held) {
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
         std::string lock = read_file("lockfile");
         // The superuser may write anywhere: the folder is opened as nobody.
         EXPECT_EQ(in_child([&] { return geteuid() == 0 && setuid(65534) != 0 ? 99 : vd_init(folder.c_str()); }),
@@ -582,7 +584,9 @@ TEST_F(DbFolder, AFailedCommitLeavesTheOldOrTheWholeNewState) {
         failing = c.step;
         EXPECT_EQ(save_all(0), c.result) << c.step;
         failing = nullptr;
-        if (!c.saved) EXPECT_TRUE(db_has_unsaved_changes()) << c.step;
+        if (!c.saved) {
+            EXPECT_TRUE(db_has_unsaved_changes()) << c.step;
+        }
         EXPECT_EQ(read_file("elements.xml"), before[2]) << c.step;
         EXPECT_FALSE(exists("elements.tmp") && !c.saved) << c.step;
         EXPECT_FALSE(exists("queue.tmp") && !c.saved) << c.step;

@@ -85,7 +85,7 @@ TEST_F(EncodingDir, DetectionTable) {
         // bytes are alike in both code pages, and a letter followed by other
         // letters once passed for UTF-8.
         {"cp1250_common_letters.txt", "\xF3smy dzie\xF1 pi\xEA\xE6 \xF3smych\n", ENC_UNKNOWN},
-        {"iso_common_letters.txt", "Pi\xEA\xE6 \xF3semek, cie\xF1 b\xEAdzie\n", ENC_UNKNOWN},
+        {"iso_common_letters.txt", "Pi\xEA\xE6 \xF3semek, cie\xF1 b\xEA" "dzie\n", ENC_UNKNOWN},
     };
     for (auto& c : cases) EXPECT_EQ(detect_text_encoding(put(c.name, c.bytes).c_str()), c.code) << c.name;
     EXPECT_EQ(detect_text_encoding((dir + "/missing.txt").c_str()), ENC_UTF8);

@@ -164,8 +164,12 @@ TEST_F(ReadyMadeTest, ListBeyondTheBoundsIsRefusedWhole) {
         EXPECT_EQ(vd_net_list_databases(&list, 1, &count), c.result) << c.name;
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(count, c.count) << c.name;
-        if (c.count) EXPECT_EQ(list[c.count - 1].items, c.pairs) << c.name;
-        if (c.result) EXPECT_NE(log.find("it is refused"), std::string::npos) << c.name << log;
+        if (c.count) {
+            EXPECT_EQ(list[c.count - 1].items, c.pairs) << c.name;
+        }
+        if (c.result) {
+            EXPECT_NE(log.find("it is refused"), std::string::npos) << c.name << log;
+        }
         free_ready_made_dbs(list, count);
     }
 }
