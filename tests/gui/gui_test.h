@@ -25,6 +25,7 @@ protected:
     }
 
     void TearDown() override {
+        if (!gui_) return;  // skipped before the application started
         for (const std::string& failure : modals_->failures()) ADD_FAILURE() << failure;
         EXPECT_EQ(modals_->pending(), 0u) << "answers were armed for modal windows that never came";
         input_.reset();
