@@ -11,15 +11,6 @@
 
 namespace {
 
-FXButton* buttonLabelled(FXWindow* within, const char* text) {
-    for (FXWindow* child = within->getFirst(); child; child = child->getNext()) {
-        if (child->isMemberOf(FXMETACLASS(FXButton)) && static_cast<FXButton*>(child)->getText() == text)
-            return static_cast<FXButton*>(child);
-        if (FXButton* found = buttonLabelled(child, text)) return found;
-    }
-    return nullptr;
-}
-
 FXint xWithin(FXWindow* window, FXWindow* top) {
     FXint x = 0, y = 0;
     window->translateCoordinatesTo(x, y, top, 0, 0);
@@ -59,7 +50,7 @@ TEST_F(ButtonRowTest, MarkedRowsStandReversedWhenTheOptionIsSet) {
         std::string order;
         std::vector<std::pair<FXint, char>> placed;
         for (const char* label : {"A", "B", "C"})
-            placed.push_back({xWithin(buttonLabelled(frame, label), main), label[0]});
+            placed.push_back({xWithin(gui::findButton(frame, label), main), label[0]});
         std::sort(placed.begin(), placed.end());
         for (const auto& p : placed) order += p.second;
         EXPECT_EQ(order, row.order);
@@ -92,10 +83,10 @@ TEST_F(ButtonRowTest, ToolkitSelectorsFollowTheOption) {
                 d->show(PLACEMENT_OWNER);
             }
             settle();
-            FXint stockAccept = xWithin(buttonLabelled(stock.get(), s.accept), stock.get());
-            FXint stockCancel = xWithin(buttonLabelled(stock.get(), "Cancel"), stock.get());
-            FXint myAccept = xWithin(buttonLabelled(mine.get(), s.accept), mine.get());
-            FXint myCancel = xWithin(buttonLabelled(mine.get(), "Cancel"), mine.get());
+            FXint stockAccept = xWithin(gui::findButton(stock.get(), s.accept), stock.get());
+            FXint stockCancel = xWithin(gui::findButton(stock.get(), "Cancel"), stock.get());
+            FXint myAccept = xWithin(gui::findButton(mine.get(), s.accept), mine.get());
+            FXint myCancel = xWithin(gui::findButton(mine.get(), "Cancel"), mine.get());
             ASSERT_NE(stockAccept, stockCancel);
             EXPECT_NEAR(myAccept, reversed ? stockCancel : stockAccept, 2);
             EXPECT_NEAR(myCancel, reversed ? stockAccept : stockCancel, 2);

@@ -29,14 +29,6 @@ TEST(FileIconKind, ByTheLastExtensionInLowerCase) {
 
 class FileIconsTest : public gui::GuiTest {};
 
-FXFileList* fileListOf(FXWindow* within) {
-    for (FXWindow* child = within->getFirst(); child; child = child->getNext()) {
-        if (child->isMemberOf(FXMETACLASS(FXFileList))) return static_cast<FXFileList*>(child);
-        if (FXFileList* found = fileListOf(child)) return found;
-    }
-    return nullptr;
-}
-
 TEST_F(FileIconsTest, TheFileDialogShowsMediaIconsAlsoForExecutables) {
     const TempDir& dir = gui().folder();
     std::string folder = dir.path() + "files";
@@ -51,7 +43,7 @@ TEST_F(FileIconsTest, TheFileDialogShowsMediaIconsAlsoForExecutables) {
     main->create();
     myFileDialog dialog(main, "Open");
     dialog.setDirectory(folder.c_str());
-    FXFileList* list = fileListOf(&dialog);
+    FXFileList* list = gui::findWidget<FXFileList>(&dialog);
     ASSERT_NE(list, nullptr);
     dialog.create();
     dialog.show(PLACEMENT_OWNER);

@@ -61,15 +61,6 @@ TEST_F(HotKeyTest, HotKeysFollowVisualConfirmation) {
     delete main;
 }
 
-FXButton* buttonLabelled(FXWindow* within, const char* text) {
-    for (FXWindow* child = within->getFirst(); child; child = child->getNext()) {
-        if (child->isMemberOf(FXMETACLASS(FXButton)) && static_cast<FXButton*>(child)->getText() == text)
-            return static_cast<FXButton*>(child);
-        if (FXButton* found = buttonLabelled(child, text)) return found;
-    }
-    return nullptr;
-}
-
 // The Cancel button of the toolkit's font selector: pressed look while Alt+C
 // is held only with visual confirmation; the release cancels either way.
 TEST_F(HotKeyTest, ToolkitDialogButtonsFollowTheOptionToo) {
@@ -79,7 +70,7 @@ TEST_F(HotKeyTest, ToolkitDialogButtonsFollowTheOptionToo) {
         SCOPED_TRACE(confirmation);
         app()->reg().writeIntEntry("SETTINGS", "visual_confirmation", confirmation);
         myFontDialog dialog(main, "Font");
-        FXButton* cancel = buttonLabelled(&dialog, "Cancel");
+        FXButton* cancel = gui::findButton(&dialog, "Cancel");
         ASSERT_NE(cancel, nullptr);
         FXuint cancelWhileHeld = 99;
         bool openWhileHeld = false;

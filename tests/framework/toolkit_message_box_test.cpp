@@ -11,14 +11,6 @@ namespace {
 
 using gui::ModalSeam;
 
-FXButton* buttonWithId(FXWindow* within, FXSelector id) {
-    for (FXWindow* child = within->getFirst(); child; child = child->getNext()) {
-        if (child->isMemberOf(FXMETACLASS(FXButton)) && child->getSelector() == id) return static_cast<FXButton*>(child);
-        if (FXButton* found = buttonWithId(child, id)) return found;
-    }
-    return nullptr;
-}
-
 class MessageBoxTest : public gui::GuiTest {
 protected:
     void SetUp() override {
@@ -74,8 +66,8 @@ TEST_F(MessageBoxTest, NoIsTheFocusedDefaultAndTheRowKeepsItsOrder) {
     app()->reg().writeIntEntry("SETTINGS", "buttonsorder", 1);
     bool noDefault = false, noFocused = false, yesDefault = true;
     modals().arm([&](FXTopWindow* box) {
-        FXButton* yes = buttonWithId(box, FXMessageBox::ID_CLICKED_YES);
-        FXButton* no = buttonWithId(box, FXMessageBox::ID_CLICKED_NO);
+        FXButton* yes = gui::findButton(box, FXMessageBox::ID_CLICKED_YES);
+        FXButton* no = gui::findButton(box, FXMessageBox::ID_CLICKED_NO);
         noDefault = no->isDefault();
         FXWindow* focus = box;
         while (focus->getFocus()) focus = focus->getFocus();
@@ -126,7 +118,7 @@ TEST_F(MessageBoxTest, HeldYFollowsVisualConfirmation) {
             },
             150,
             [&](FXTopWindow* box) {
-                stateWhileHeld = buttonWithId(box, FXMessageBox::ID_CLICKED_YES)->getState();
+                stateWhileHeld = gui::findButton(box, FXMessageBox::ID_CLICKED_YES)->getState();
                 openWhileHeld = app()->getModalWindow() == box;
                 input().releaseKey(KEY_y);
             }));

@@ -3,6 +3,7 @@
 // failures at the end. See README.md in this folder.
 #pragma once
 #include "gui/bell_counter.h"
+#include "gui/find_widget.h"
 #include "gui/gui_app.h"
 #include "gui/modal_seam.h"
 #include "gui/real_input.h"
