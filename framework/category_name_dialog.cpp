@@ -53,6 +53,10 @@ void editCategoryName::buildCommonPart() {
     FXVerticalFrame* sunken = new FXVerticalFrame(this, FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 1,
                                                   1, 1, 1);
     nameField = new FXTextField(sunken, 43, this, ID_ACCEPT, TEXTFIELD_ENTER_ONLY | FRAME_SUNKEN | LAYOUT_FILL_X);
+}
+
+void editCategoryName::create() {
+    FXDialogBox::create();
     nameField->setFocus();
 }
 

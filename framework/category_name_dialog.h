@@ -30,6 +30,8 @@ public:
     editCategoryName(FXWindow* owner, const char* parentName);
     // The rename form, holding the present name.
     editCategoryName(FXWindow* owner, const FXString& name);
+    // Gives the name field the focus: a text field takes it only once it exists.
+    virtual void create();
 
     // The name typed (never empty after acceptance; blanks are a name).
     FXString getName() const { return nameField->getText(); }

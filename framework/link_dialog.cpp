@@ -81,8 +81,11 @@ linkDialog::linkDialog(FXWindow* owner, const FXString& name, const FXString& ta
                  BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2, 2);
     new FXButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0,
                  0, 38, 38, 2, 2);
+}
 
-    if (!name.empty() && targetField->getText().empty())
+void linkDialog::create() {
+    FXDialogBox::create();
+    if (!nameField->getText().empty() && targetField->getText().empty())
         targetField->setFocus();
     else
         nameField->setFocus();

@@ -36,6 +36,9 @@ public:
 
     linkDialog(FXWindow* owner, const FXString& name, const FXString& target);
     virtual ~linkDialog();
+    // Gives the focus to the field to fill: the target when only the name is
+    // given, else the name. A text field takes it only once it exists.
+    virtual void create();
 
     // The link as accepted: the name as typed and the target made an address.
     void getLink(FXString& name, FXString& target) const;
