@@ -7,6 +7,19 @@
 
 FXIMPLEMENT(searchPanel, FXHorizontalFrame, NULL, 0)
 
+namespace {
+
+// A drop-down list of the bar showing all its choices at once.
+void addChoiceList(FXComposite* p, FXObject* target, FXSelector id, const char* const* choices, int count,
+                   const char* tip) {
+    FXListBox* box = new FXListBox(p, target, id, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 0, 0);
+    for (int i = 0; i < count; i++) box->appendItem(choices[i]);
+    box->setNumVisible(count);
+    box->setTipText(tip);
+}
+
+}  // namespace
+
 searchPanel::searchPanel(FXComposite* p, FXObject* target) : FXHorizontalFrame(p, LAYOUT_FILL_X) {
     FXColor back = getApp()->reg().readColorEntry("SETTINGS", "backcolor", FXColor(-1));
     setBackColor(back);
@@ -20,32 +33,24 @@ searchPanel::searchPanel(FXComposite* p, FXObject* target) : FXHorizontalFrame(p
                       NULL, target, ID_SEARCH_CATEGORIES,
                       FRAME_RAISED | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, 92, 0, 5, 5, 0, 0);
 
-    FXListBox* mode = new FXListBox(inner, target, ID_SEARCH_MODE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y, 0, 0,
-                                    0, 0, 2, 2, 0, 0);
-    mode->appendItem(langText("Normal", "Normalne"));
-    mode->appendItem(langText("Regex", "Regex"));
-    mode->appendItem(langText("Similar", "Podobne"));
-    mode->appendItem(langText("Exact", "Dokładne"));
-    mode->setNumVisible(4);
-    mode->setTipText(langText(
-        "Normal -> element has to contain typed string\nRegex -> regular expressions\nSimilar -> fuzzy search, "
-        "element can have a similar string, i.e., string that differs on 1-2 letters\nExact -> element has to "
-        "match exactly up to every character",
-        "Normalne -> Element musi zawierać wpisany ciąg znaków.\nRegex -> Wyrażenia regularne.\nPodobne -> "
-        "Wyszukiwanie rozmyte, element może zawierać podobny ciąg znaków, tj. różniący się np. 1-2 "
-        "znakami.\nDokładne -> Element musi pokrywać się co do znaku, od początku do końca."));
-
-    FXListBox* scope = new FXListBox(inner, target, ID_SEARCH_SCOPE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y, 0,
-                                     0, 0, 0, 2, 2, 0, 0);
-    scope->appendItem(langText("All items", "Wszystkie"));
-    scope->appendItem(langText("Regular", "Normalne"));
-    scope->appendItem(langText("Queued", "Skolejkowane"));
-    scope->setNumVisible(3);
-    scope->setTipText(langText(
-        "All items -> search among all items\nRegular -> search only among items that are in the learning "
-        "process\nQueued -> search only among items that are in the queue",
-        "Wszystkie -> szukaj pośród wszystkich jednostek\nNormalne -> szukaj tylko pośród jednostek, które są w "
-        "procesie nauki\nSkolejkowane -> szukaj tylko pośród jednostek z kolejki"));
+    const char* const modes[] = {langText("Normal", "Normalne"), langText("Regex", "Regex"),
+                                 langText("Similar", "Podobne"), langText("Exact", "Dokładne")};
+    addChoiceList(inner, target, ID_SEARCH_MODE, modes, 4,
+                  langText("Normal -> element has to contain typed string\nRegex -> regular expressions\nSimilar -> "
+                           "fuzzy search, element can have a similar string, i.e., string that differs on 1-2 "
+                           "letters\nExact -> element has to match exactly up to every character",
+                           "Normalne -> Element musi zawierać wpisany ciąg znaków.\nRegex -> Wyrażenia "
+                           "regularne.\nPodobne -> Wyszukiwanie rozmyte, element może zawierać podobny ciąg znaków, "
+                           "tj. różniący się np. 1-2 znakami.\nDokładne -> Element musi pokrywać się co do znaku, od "
+                           "początku do końca."));
+    const char* const scopes[] = {langText("All items", "Wszystkie"), langText("Regular", "Normalne"),
+                                  langText("Queued", "Skolejkowane")};
+    addChoiceList(inner, target, ID_SEARCH_SCOPE, scopes, 3,
+                  langText("All items -> search among all items\nRegular -> search only among items that are in the "
+                           "learning process\nQueued -> search only among items that are in the queue",
+                           "Wszystkie -> szukaj pośród wszystkich jednostek\nNormalne -> szukaj tylko pośród "
+                           "jednostek, które są w procesie nauki\nSkolejkowane -> szukaj tylko pośród jednostek z "
+                           "kolejki"));
 
     FXMenuBar* bar = new FXMenuBar(inner, LAYOUT_CENTER_Y);
     bar->setBackColor(back);
