@@ -1,6 +1,8 @@
 // The item picker and the gathering of its entries from the engine's lists.
 #include "framework/item_picker.h"
 
+#include <climits>
+
 #include "engine/items.h"
 #include "framework/dialog_icons.h"
 
@@ -16,9 +18,11 @@ namespace {
 const char* const SECTION = "Item Picker";
 
 // One of the picker's place and size entries; the dialog is not built yet when
-// they are needed, so the store is reached through the owner.
-FXint stored(FXWindow* owner, const char* key, FXint fallback) {
-    return owner->getApp()->reg().readIntEntry(SECTION, key, fallback);
+// they are needed, so the store is reached through the owner. A size that
+// could not show a window is taken as unset.
+FXint stored(FXWindow* owner, const char* key, FXint fallback, FXint least) {
+    FXint value = owner->getApp()->reg().readIntEntry(SECTION, key, fallback);
+    return value < least ? fallback : value;
 }
 
 }  // namespace
@@ -35,8 +39,8 @@ std::vector<pickItemStruct> pickItemsOfCategory(int category) {
 pickItem::pickItem(FXWindow* owner, const char* title, const std::vector<pickItemStruct*>& items)
     : FXDialogBox(owner, title,
                   DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_SHRINKABLE | DECOR_STRETCHABLE,
-                  stored(owner, "xpos", 0), stored(owner, "ypos", 0), stored(owner, "width", 610),
-                  stored(owner, "height", 460), 1, 1, 1, 1) {
+                  stored(owner, "xpos", 0, INT_MIN), stored(owner, "ypos", 0, INT_MIN),
+                  stored(owner, "width", 610, 1), stored(owner, "height", 460, 1), 1, 1, 1, 1) {
     queuedIcon = new FXXPMIcon(getApp(), queuedIconXpm);
     itemIcon = new FXXPMIcon(getApp(), itemIconXpm);
 
