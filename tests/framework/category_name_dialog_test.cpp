@@ -5,27 +5,16 @@
 
 #include "framework/category_name_dialog.h"
 #include "framework/language.h"
-#include "gui/gui_test.h"
+#include "dialog_test.h"
 #include "widget_probe.h"
 
 namespace {
 
 using gui::ModalSeam;
 
-class CategoryName : public gui::GuiTest {
+class CategoryName : public DialogTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        owner = new FXMainWindow(app(), "Knowledge Manager", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 300);
-        owner->create();
-        owner->show(PLACEMENT_SCREEN);
-    }
-    void TearDown() override {
-        delete owner;
-        GuiTest::TearDown();
-    }
     int storedMode() { return app()->reg().readIntEntry("SETTINGS", "edit_cat_name_dialog_mode", -7); }
-    FXMainWindow* owner = nullptr;
 };
 
 TEST_F(CategoryName, EnterOnAnEmptyNameWarnsAndKeepsTheDialogOpen) {

@@ -9,26 +9,15 @@
 #include "framework/link_dialog.h"
 #include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
-#include "gui/gui_test.h"
+#include "dialog_test.h"
 #include "widget_probe.h"
 
 namespace {
 
 using gui::ModalSeam;
 
-class DialogScreenshots : public gui::GuiTest {
+class DialogScreenshots : public DialogTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        owner = new FXMainWindow(app(), "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, 640, 120);
-        new searchPanel(owner, owner);
-        owner->create();
-        owner->show(PLACEMENT_SCREEN);
-    }
-    void TearDown() override {
-        delete owner;
-        GuiTest::TearDown();
-    }
     // Shows the window, checks that every text fits its widget and saves a
     // picture of it.
     void look(FXTopWindow* window, const std::string& name) {
@@ -44,7 +33,6 @@ protected:
         }
         screenshot(name, window);
     }
-    FXMainWindow* owner = nullptr;
 };
 
 TEST_F(DialogScreenshots, EveryDialogInEnglishAndPolish) {

@@ -4,31 +4,19 @@
 #include <fxkeys.h>
 
 #include "framework/item_picker.h"
-#include "gui/gui_test.h"
+#include "dialog_test.h"
 #include "widget_probe.h"
 
 namespace {
 
 using gui::ModalSeam;
 
-class ItemPicker : public gui::GuiTest {
+class ItemPicker : public DialogTest {
 protected:
     void SetUp() override {
-        GuiTest::SetUp();
-        owner = new FXMainWindow(app(), "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 300);
-        owner->create();
-        owner->show(PLACEMENT_SCREEN);
+        DialogTest::SetUp();
         for (pickItemStruct& e : entries) pointers.push_back(&e);
     }
-    void TearDown() override {
-        delete owner;
-        GuiTest::TearDown();
-    }
-    void update() {
-        app()->forceRefresh();
-        runFor(30);
-    }
-    FXMainWindow* owner = nullptr;
     pickItemStruct entries[4] = {
         {"What is the capital of Poland?", 0, 1001},
         {"Zażółć gęślą jaźń", 1, 7},

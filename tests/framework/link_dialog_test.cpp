@@ -4,33 +4,17 @@
 #include <fxkeys.h>
 
 #include "framework/link_dialog.h"
-#include "gui/gui_test.h"
+#include "dialog_test.h"
 #include "widget_probe.h"
 
 namespace {
 
 using gui::ModalSeam;
 
-class LinkDialog : public gui::GuiTest {
+class LinkDialog : public DialogTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        owner = new FXMainWindow(app(), "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 300);
-        owner->create();
-        owner->show(PLACEMENT_SCREEN);
-    }
-    void TearDown() override {
-        delete owner;
-        GuiTest::TearDown();
-    }
     static FXTextField* nameField(FXWindow* d) { return probe::all<FXTextField>(d)[0]; }
     static FXTextField* targetField(FXWindow* d) { return probe::all<FXTextField>(d)[1]; }
-    // Runs the GUI updates, which enable and disable the buttons.
-    void update() {
-        app()->forceRefresh();
-        runFor(30);
-    }
-    FXMainWindow* owner = nullptr;
 };
 
 TEST_F(LinkDialog, OkAndEnterAcceptOnlyWithBothFieldsFilled) {

@@ -9,7 +9,7 @@
 #include "framework/help_window.h"
 #include "framework/my_dialog.h"
 #include "framework/progress_dialog.h"
-#include "gui/gui_test.h"
+#include "dialog_test.h"
 #include "netclient/connection.h"
 #include "widget_probe.h"
 
@@ -17,21 +17,16 @@ namespace {
 
 using gui::ModalSeam;
 
-class SharedDialogs : public gui::GuiTest {
+class SharedDialogs : public DialogTest {
 protected:
     void SetUp() override {
-        GuiTest::SetUp();
-        owner = new FXMainWindow(app(), "Owner", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 300);
-        owner->create();
-        owner->show(PLACEMENT_SCREEN);
+        DialogTest::SetUp();
         netclient_reset();
     }
     void TearDown() override {
-        delete owner;
         netclient_reset();
-        GuiTest::TearDown();
+        DialogTest::TearDown();
     }
-    FXMainWindow* owner = nullptr;
 };
 
 TEST_F(SharedDialogs, ProgressDotBouncesAndCancelOnlyAsksTheClientToStop) {
