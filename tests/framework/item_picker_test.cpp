@@ -62,7 +62,10 @@ TEST_F(ItemPicker, EntriesInOrderWithTheirMarksAndOkFollowingTheSelection) {
 }
 
 TEST_F(ItemPicker, RealDoubleClickAcceptsThatEntry) {
+    probe::ServerInputHeld held;
     pickItem* picker = new pickItem(owner, "Pick Source Item", pointers);
+    picker->resize(300, 200);
+    probe::intoCorner(picker);
     FXList* list = probe::first<FXList>(picker);
     modals().arm([&](FXTopWindow* d) {
         input().focus(d);

@@ -100,9 +100,11 @@ TEST_F(LinkDialog, OpensWithoutHttpOnTheTargetAndFocusOnWhatIsMissing) {
 }
 
 TEST_F(LinkDialog, RightClickInAFieldOffersItsEditingCommands) {
+    probe::ServerInputHeld held;
     linkDialog* dialog = new linkDialog(owner, "Name", "x.org");
+    probe::intoCorner(dialog);
     dialog->create();
-    dialog->show(PLACEMENT_OWNER);
+    dialog->show(PLACEMENT_DEFAULT);
     settle();
     std::vector<std::string> entries;
     std::vector<FXObject*> targets;

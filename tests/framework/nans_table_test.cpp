@@ -11,7 +11,11 @@ class ColouredTable : public gui::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
+        // The bottom right corner of the screen, where the windows of the
+        // tests running beside this one do not come: the colours are read
+        // off the screen.
         window = new FXMainWindow(app(), "Statistics", nullptr, nullptr, DECOR_ALL, 0, 0, 420, 200);
+        window->move(window->getRoot()->getWidth() - 430, window->getRoot()->getHeight() - 210);
         table = new NansTable(window, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
         table->setTableSize(3, 3);
     }
@@ -52,7 +56,7 @@ TEST_F(ColouredTable, CellsAreDrawnInTheirOwnColoursUnlessSelected) {
     table->setItemBackColor(0, 0, FXRGB(255, 0, 0));
     table->setItemBackColor(1, 1, FXRGB(0, 0, 255));
     window->create();
-    window->show(PLACEMENT_SCREEN);
+    window->show(PLACEMENT_DEFAULT);
     input().focus(window);
     settle();
 

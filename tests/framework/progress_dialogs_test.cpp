@@ -68,14 +68,16 @@ void pumpProgress() {
 }
 
 TEST_F(SharedDialogs, ProgressCancelClickedDuringATransferStopsItsWait) {
+    probe::ServerInputHeld held;
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
     // Limits far beyond the test's life: only Cancel can end the wait.
     set_net_time_limits(3600, 3600 * 1000, 3500);
     waitingDialog = new myProgressDialog(owner, "Network", "Waiting for the server...");
+    probe::intoCorner(waitingDialog);
     waitingDialog->create();
-    waitingDialog->show(PLACEMENT_OWNER);
+    waitingDialog->show(PLACEMENT_DEFAULT);
     settle();
     input().focus(waitingDialog);
     input().click(probe::button(waitingDialog, "Cancel"));

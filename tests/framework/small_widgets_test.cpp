@@ -25,16 +25,18 @@ class SmallWidgets : public gui::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        window = new FXMainWindow(app(), "Widgets", nullptr, nullptr, DECOR_ALL, 0, 0, 420, 240);
+        window = new FXMainWindow(app(), "Widgets", nullptr, nullptr, DECOR_ALL, 0, 0, 420, 180);
     }
     void TearDown() override {
         delete window;
         GuiTest::TearDown();
     }
-    // Creates and shows the window once its widgets are in.
-    void showWindow() {
+    // Creates and shows the window once its widgets are in: in the middle of
+    // the screen, or in the corner for real input.
+    void showWindow(bool forRealInput = false) {
         window->create();
-        window->show(PLACEMENT_SCREEN);
+        if (forRealInput) probe::intoCorner(window);
+        window->show(forRealInput ? PLACEMENT_DEFAULT : PLACEMENT_SCREEN);
         settle();
     }
     FXMainWindow* window = nullptr;
@@ -42,9 +44,10 @@ protected:
 };
 
 TEST_F(SmallWidgets, ClickableLabelReportsBothButtonsAndPassesTheTargetsAnswer) {
+    probe::ServerInputHeld held;
     clickableLabel* label = new clickableLabel(window, "Category: root", nullptr, &target, 42);
     clickableLabel* alone = new clickableLabel(window, "No target");
-    showWindow();
+    showWindow(true);
     target.answers[SEL_CLICKED] = 1;
     EXPECT_EQ(probe::mouse(label, SEL_LEFTBUTTONRELEASE, LEFTBUTTON), 1);
     EXPECT_EQ(probe::mouse(label, SEL_RIGHTBUTTONRELEASE, RIGHTBUTTON), 0);  // the target did not take it
@@ -106,10 +109,9 @@ TEST_F(LinkLabel, ClickOpensAWebAddressAsOneArgumentOfTheBrowser) {
     EXPECT_EQ(link->getTextColor(), FXColor(0xFFFF0000));
     EXPECT_EQ(link->getDefaultCursor(), app()->getDefaultCursor(DEF_HAND_CURSOR));
 
-    input().focus(window);
-    input().click(link);
+    EXPECT_EQ(probe::mouse(link, SEL_LEFTBUTTONPRESS, LEFTBUTTON), 1);
     // The wait cursor ends a second after the browser was started.
-    ASSERT_TRUE(runUntil([&] { return app()->hasTimeout(link, FXLinkLabel::ID_TIMER); }));
+    EXPECT_TRUE(app()->hasTimeout(link, FXLinkLabel::ID_TIMER));
     EXPECT_EQ(opened(), std::string(url) + "\n");
     struct stat st;
     EXPECT_NE(stat("pwned", &st), 0);
@@ -234,9 +236,10 @@ TEST_F(SmallWidgets, RightClickableButtonGivesItsSecondCommandOnRightClickAndShi
 }
 
 TEST_F(SmallWidgets, RightClickableButtonAnswersRealRightClicksAndShiftSpace) {
+    probe::ServerInputHeld held;
     FXTextField* field = new FXTextField(window, 20);
     buttonVariableVisualPush* review = new buttonVariableVisualPush(window, "&Review", nullptr, &target, 7);
-    showWindow();
+    showWindow(true);
     input().focus(window);
     field->setFocus();
     input().click(review, 3);
@@ -252,10 +255,11 @@ TEST_F(SmallWidgets, RightClickableButtonAnswersRealRightClicksAndShiftSpace) {
 }
 
 TEST_F(SmallWidgets, FocusLessButtonLeavesTheFocusWhereItWas) {
+    probe::ServerInputHeld held;
     FXTextField* field = new FXTextField(window, 20);
     buttonNoFocus* bold = new buttonNoFocus(window, "Bold", nullptr, &target, 9);
     FXButton* stock = new FXButton(window, "Stock", nullptr, &target, 10);
-    showWindow();
+    showWindow(true);
     input().focus(window);
     input().click(field);
     ASSERT_TRUE(runUntil([&] { return window->getFocus() == field; }));

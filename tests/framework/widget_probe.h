@@ -4,6 +4,7 @@
 #pragma once
 #include <fx.h>
 #include <FXPNGImage.h>
+#include "gui/input_lock.h"
 #include <functional>
 #include <map>
 #include <string>
@@ -77,6 +78,27 @@ inline FXWindow* focused(FXWindow* top) {
     FXWindow* w = top;
     while (w->getFocus()) w = w->getFocus();
     return w;
+}
+
+// For tests that send real input to their window: they take the server's
+// input lock before their window is shown, so that no other such test's
+// window comes up over it while its clicks and keys are under way, and put
+// the window in the corner (intoCorner), away from the centred windows of
+// the tests that run beside without real input.
+struct ServerInputHeld {
+    ServerInputHeld() { gui::holdServerInput(); }
+    ~ServerInputHeld() { gui::releaseServerInput(); }
+    ServerInputHeld(const ServerInputHeld&) = delete;
+    ServerInputHeld& operator=(const ServerInputHeld&) = delete;
+};
+
+// Puts a window in the bottom left corner of the screen, at its own size (or
+// its default size while it has none yet). Show it with PLACEMENT_DEFAULT,
+// which keeps the place.
+inline void intoCorner(FXTopWindow* w) {
+    FXint width = w->getWidth() > 1 ? w->getWidth() : w->getDefaultWidth();
+    FXint height = w->getHeight() > 1 ? w->getHeight() : w->getDefaultHeight();
+    w->position(0, w->getRoot()->getHeight() - height, width, height);
 }
 
 // What a click on the button sends: its command to its target.
