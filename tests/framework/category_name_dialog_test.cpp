@@ -6,6 +6,7 @@
 #include "framework/category_name_dialog.h"
 #include "framework/language.h"
 #include "dialog_test.h"
+#include "gui/find_widget.h"
 #include "widget_probe.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST_F(CategoryName, EnterOnAnEmptyNameWarnsAndKeepsTheDialogOpen) {
     for (int language : {1, 2}) {
         interfaceLanguage = language;
         editCategoryName* dialog = new editCategoryName(owner, "Animals");
-        FXTextField* field = probe::first<FXTextField>(dialog);
+        FXTextField* field = gui::findWidget<FXTextField>(dialog);
         bool openAfterWarning = false, focusBack = false;
         modals().arm([&](FXTopWindow* d) {
             ModalSeam::key(KEY_Return)(d);  // the field has the focus: its Enter accepts
@@ -59,7 +60,7 @@ TEST_F(CategoryName, ChoiceOfMainCategoryHoldsForTheNextDialog) {
     } steps[] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (const Step& s : steps) {
         editCategoryName* dialog = new editCategoryName(owner, "Animals");
-        FXListBox* choice = probe::first<FXListBox>(dialog);
+        FXListBox* choice = gui::findWidget<FXListBox>(dialog);
         ASSERT_NE(choice, nullptr);
         ASSERT_EQ(choice->getNumItems(), 2);
         EXPECT_EQ(choice->getItem(0), "Create subcategory of \"Animals\"");
@@ -69,9 +70,9 @@ TEST_F(CategoryName, ChoiceOfMainCategoryHoldsForTheNextDialog) {
             choice->setCurrentItem(s.chosen, TRUE);
             // Written the moment it is chosen, and the typing goes on in the name.
             EXPECT_EQ(storedMode(), s.chosen);
-            EXPECT_EQ(probe::focused(d), probe::first<FXTextField>(d));
-            probe::first<FXTextField>(d)->setText("Mammals");
-            probe::push(probe::button(d, "Accept"));
+            EXPECT_EQ(probe::focused(d), gui::findWidget<FXTextField>(d));
+            gui::findWidget<FXTextField>(d)->setText("Mammals");
+            probe::push(gui::findButton(d, "Accept"));
         });
         EXPECT_EQ(dialog->execute(PLACEMENT_OWNER), 1u);
         EXPECT_EQ(dialog->getMode(), s.chosen);
@@ -81,9 +82,9 @@ TEST_F(CategoryName, ChoiceOfMainCategoryHoldsForTheNextDialog) {
 
 TEST_F(CategoryName, WithoutParentAndRenameFormsOfferNoChoice) {
     editCategoryName* fresh = new editCategoryName(owner, static_cast<const char*>(nullptr));
-    EXPECT_EQ(probe::first<FXListBox>(fresh), nullptr);
+    EXPECT_EQ(gui::findWidget<FXListBox>(fresh), nullptr);
     modals().arm([](FXTopWindow* d) {
-        probe::first<FXTextField>(d)->setText("   ");  // blanks are a name
+        gui::findWidget<FXTextField>(d)->setText("   ");  // blanks are a name
         ModalSeam::key(KEY_Return)(d);
     });
     EXPECT_EQ(fresh->execute(PLACEMENT_OWNER), 1u);
@@ -96,15 +97,15 @@ TEST_F(CategoryName, WithoutParentAndRenameFormsOfferNoChoice) {
         ModalSeam::Answer answer;
         FXuint result;
     } cases[] = {
-        {"Accept", [](FXTopWindow* d) { probe::push(probe::button(d, "Accept")); }, 1},
-        {"Cancel", [](FXTopWindow* d) { probe::push(probe::button(d, "Cancel")); }, 0},
+        {"Accept", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Accept")); }, 1},
+        {"Cancel", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Cancel")); }, 0},
         {"Escape", ModalSeam::key(KEY_Escape), 0},
     };
     for (const Case& c : cases) {
         editCategoryName* rename = new editCategoryName(owner, FXString("Old name"));
-        EXPECT_EQ(probe::first<FXListBox>(rename), nullptr);
+        EXPECT_EQ(gui::findWidget<FXListBox>(rename), nullptr);
         EXPECT_EQ(rename->getName(), "Old name");
-        EXPECT_EQ(probe::first<FXTextField>(rename)->getNumColumns(), 43);
+        EXPECT_EQ(gui::findWidget<FXTextField>(rename)->getNumColumns(), 43);
         modals().arm(c.answer);
         EXPECT_EQ(rename->execute(PLACEMENT_OWNER), c.result) << c.how;
         delete rename;

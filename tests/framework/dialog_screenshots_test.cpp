@@ -71,10 +71,9 @@ TEST_F(DialogScreenshots, EveryDialogInEnglishAndPolish) {
             ModalSeam::cancel()(d);
         });
         const std::string shot = gui::screenshotFolder() + "category_empty_warning" + suffix + ".png";
-        modals().arm([shot](FXTopWindow* box) {
-            gui::settle(box->getApp());  // a box just mapped may not be painted yet
-            ModalSeam::screenshot(shot, ModalSeam::send(FXMessageBox::ID_CLICKED_OK))(box);
-        });
+        // A box just mapped may not be painted yet: its picture waits a while.
+        modals().arm(ModalSeam::then([](FXTopWindow*) {}, 100,
+                                     ModalSeam::screenshot(shot, ModalSeam::send(FXMessageBox::ID_CLICKED_OK))));
         EXPECT_EQ(empty.execute(PLACEMENT_SCREEN), 0u);
     }
 }

@@ -15,10 +15,8 @@ protected:
         delete owner;
         GuiTest::TearDown();
     }
-    // Runs the GUI updates, which enable and disable the buttons.
-    void update() {
-        app()->forceRefresh();
-        runFor(30);
-    }
+    // Runs the GUI updates, which enable and disable the buttons, at once:
+    // also inside a modal dialog's answer, where no loop may run.
+    void update() { app()->forceRefresh(); }
     FXMainWindow* owner = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "framework/item_picker.h"
 #include "dialog_test.h"
+#include "gui/find_widget.h"
 #include "widget_probe.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(ItemPicker, EntriesInOrderWithTheirMarksAndOkFollowingTheSelection) {
     pickItem* picker = new pickItem(owner, "Pick Target Item", pointers);
-    FXList* list = probe::first<FXList>(picker);
+    FXList* list = gui::findWidget<FXList>(picker);
     ASSERT_EQ(list->getNumItems(), 4);
     for (int i = 0; i < 4; i++) EXPECT_EQ(list->getItemText(i), entries[i].text);
     EXPECT_NE(list->getItemIcon(0), nullptr);
@@ -38,7 +39,7 @@ TEST_F(ItemPicker, EntriesInOrderWithTheirMarksAndOkFollowingTheSelection) {
 
     std::vector<bool> okEnabled;
     modals().arm([&](FXTopWindow* d) {
-        FXButton* ok = probe::button(d, "OK");
+        FXButton* ok = gui::findButton(d, "OK");
         update();
         okEnabled.push_back(ok->isEnabled());
         list->setCurrentItem(2);
@@ -66,7 +67,7 @@ TEST_F(ItemPicker, RealDoubleClickAcceptsThatEntry) {
     pickItem* picker = new pickItem(owner, "Pick Source Item", pointers);
     picker->resize(300, 200);
     probe::intoCorner(picker);
-    FXList* list = probe::first<FXList>(picker);
+    FXList* list = gui::findWidget<FXList>(picker);
     modals().arm([&](FXTopWindow* d) {
         input().focus(d);
         FXint h = list->getItemHeight(0);
@@ -86,7 +87,7 @@ TEST_F(ItemPicker, CancelAndEscapeChooseNothing) {
         const char* how;
         ModalSeam::Answer answer;
     } cases[] = {
-        {"Cancel", [](FXTopWindow* d) { probe::push(probe::button(d, "Cancel")); }},
+        {"Cancel", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Cancel")); }},
         {"Escape", ModalSeam::key(KEY_Escape)},
     };
     for (const Case& c : cases) {

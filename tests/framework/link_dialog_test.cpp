@@ -5,6 +5,7 @@
 
 #include "framework/link_dialog.h"
 #include "dialog_test.h"
+#include "gui/find_widget.h"
 #include "widget_probe.h"
 
 namespace {
@@ -21,8 +22,8 @@ TEST_F(LinkDialog, OkAndEnterAcceptOnlyWithBothFieldsFilled) {
     linkDialog* dialog = new linkDialog(owner, "", "");
     std::vector<std::string> steps;
     modals().arm([&](FXTopWindow* d) {
-        FXButton* ok = probe::button(d, "OK");
-        FXButton* clearName = probe::button(d, "Clear");
+        FXButton* ok = gui::findButton(d, "OK");
+        FXButton* clearName = gui::findButton(d, "Clear");
         auto state = [&](const char* when) {
             update();
             steps.push_back(std::string(when) + (ok->isEnabled() ? " ok" : " -") +
@@ -80,7 +81,7 @@ TEST_F(LinkDialog, OpensWithoutHttpOnTheTargetAndFocusOnWhatIsMissing) {
             focusOnTarget = probe::focused(d) == targetField(d);
             if (c.result) {
                 update();
-                probe::push(probe::button(d, "OK"));
+                probe::push(gui::findButton(d, "OK"));
             } else {
                 ModalSeam::key(KEY_Escape)(d);
             }

@@ -11,6 +11,7 @@
 #include "framework/progress_dialog.h"
 #include "dialog_test.h"
 #include "netclient/connection.h"
+#include "gui/find_widget.h"
 #include "widget_probe.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(SharedDialogs, ProgressDotBouncesAndCancelOnlyAsksTheClientToStop) {
     for (int i = 0; i < 7; i++) dialog->increment();
     EXPECT_EQ(dialog->getDots(), ".");
 
-    FXButton* cancel = probe::button(dialog, "Cancel");
+    FXButton* cancel = gui::findButton(dialog, "Cancel");
     ASSERT_NE(cancel, nullptr);
     EXPECT_TRUE(cancel->isDefault());
     for (int i = 0; i < 2; i++) {
@@ -80,7 +81,7 @@ TEST_F(SharedDialogs, ProgressCancelClickedDuringATransferStopsItsWait) {
     waitingDialog->show(PLACEMENT_DEFAULT);
     settle();
     input().focus(waitingDialog);
-    input().click(probe::button(waitingDialog, "Cancel"));
+    input().click(gui::findButton(waitingDialog, "Cancel"));
     idleCalls = 0;
     set_net_idle_callback(pumpProgress);
 
@@ -101,14 +102,14 @@ TEST_F(SharedDialogs, HelpWindowShowsItsTextReadOnlyAndClosesWithZero) {
         const char* how;
         ModalSeam::Answer answer;
     } cases[] = {
-        {"Close", [](FXTopWindow* d) { probe::push(probe::button(d, "Close")); }},
+        {"Close", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Close")); }},
         {"Escape", ModalSeam::key(KEY_Escape)},
         {"Return on the focused Close", ModalSeam::key(KEY_Return)},
     };
     for (const Case& c : cases) {
         help_window* help = new help_window(owner, "Help", text);
-        FXButton* close = probe::button(help, "Close");
-        FXText* body = probe::first<FXText>(help);
+        FXButton* close = gui::findButton(help, "Close");
+        FXText* body = gui::findWidget<FXText>(help);
         ASSERT_NE(body, nullptr);
         bool focusOnClose = false;
         modals().arm([&](FXTopWindow* d) {
@@ -136,10 +137,10 @@ TEST_F(SharedDialogs, ThreeAnswerDialogReturnsTheAnswerChosen) {
         ModalSeam::Answer answer;
         FXuint result;
     } cases[] = {
-        {"third button", [](FXTopWindow* d) { probe::push(probe::button(d, "Later")); },
+        {"third button", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Later")); },
          2},
         {"accept", ModalSeam::send(FXDialogBox::ID_ACCEPT), 1},
-        {"cancel", [](FXTopWindow* d) { probe::push(probe::button(d, "Cancel")); },
+        {"cancel", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Cancel")); },
          0},
         {"Escape", ModalSeam::key(KEY_Escape), 0},
     };

@@ -6,6 +6,7 @@
 #include "framework/main_window_ids.h"
 #include "framework/search_panel.h"
 #include "gui/gui_test.h"
+#include "gui/find_widget.h"
 #include "widget_probe.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(SearchBar, WidgetsCarryTheirTextsAndIdsInBothLanguages) {
     for (int language : {1, 2}) {
         const Texts& t = languages[language - 1];
         searchPanel* bar = build(language);
-        buttonNoFocus* categories = probe::first<buttonNoFocus>(bar);
+        buttonNoFocus* categories = gui::findWidget<buttonNoFocus>(bar);
         ASSERT_NE(categories, nullptr);
         EXPECT_EQ(categories->getText(), t.categories);
         EXPECT_EQ(categories->getTipText(), t.categoriesTip);
@@ -81,7 +82,7 @@ TEST_F(SearchBar, WidgetsCarryTheirTextsAndIdsInBothLanguages) {
                                 : "Podobne -> Wyszukiwanie rozmyte, element może zawierać podobny ciąg znaków, tj. "
                                   "różniący się np. 1-2 znakami.");
 
-        FXMenuTitle* title = probe::first<FXMenuTitle>(bar);
+        FXMenuTitle* title = gui::findWidget<FXMenuTitle>(bar);
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getText(), t.menu);
         FXPopup* menu = title->getMenu();
@@ -102,7 +103,7 @@ TEST_F(SearchBar, ChoosingAModeTellsTheTargetAndTheBackgroundComesFromTheStore) 
     app()->reg().writeColorEntry("SETTINGS", "backcolor", FXRGB(0xf0, 0xe0, 0xc0));
     searchPanel* bar = build(1);
     EXPECT_EQ(bar->getBackColor(), FXRGB(0xf0, 0xe0, 0xc0));
-    FXListBox* mode = probe::first<FXListBox>(bar);
+    FXListBox* mode = gui::findWidget<FXListBox>(bar);
     mode->setCurrentItem(2, TRUE);
     ASSERT_EQ(target.ofType(SEL_COMMAND).size(), 1u);
     EXPECT_EQ(target.ofType(SEL_COMMAND)[0].id, (FXuint)ids::ID_SEARCH_MODE);
@@ -114,9 +115,9 @@ TEST_F(SearchBar, FontChangeReachesOnlyTheCategoriesButton) {
     FXFont big(app(), "helvetica", 16, FXFont::Bold);
     big.create();
     bar->setFont(&big);
-    EXPECT_EQ(probe::first<buttonNoFocus>(bar)->getFont(), &big);
+    EXPECT_EQ(gui::findWidget<buttonNoFocus>(bar)->getFont(), &big);
     for (FXListBox* list : probe::all<FXListBox>(bar)) EXPECT_NE(list->getFont(), &big);
-    EXPECT_NE(probe::first<FXMenuTitle>(bar)->getFont(), &big);
+    EXPECT_NE(gui::findWidget<FXMenuTitle>(bar)->getFont(), &big);
     delete window;  // before the font goes
     window = nullptr;
 }

@@ -1,6 +1,6 @@
 // Small tools of the window tests: a target that writes down the messages it
-// gets, look-ups of widgets inside a window, made-up mouse and key events, and
-// the colour of a screenshot's pixel.
+// gets, all the widgets of a class inside a window, made-up mouse and key
+// events, and the colour of a screenshot's pixel.
 #pragma once
 #include <fx.h>
 #include <FXPNGImage.h>
@@ -56,20 +56,6 @@ std::vector<W*> all(FXWindow* top) {
     std::vector<W*> out;
     for (FXWindow* w : found) out.push_back(static_cast<W*>(w));
     return out;
-}
-
-// The first widget of a class inside `top`, null when none.
-template <class W>
-W* first(FXWindow* top) {
-    std::vector<W*> found = all<W>(top);
-    return found.empty() ? nullptr : found.front();
-}
-
-// The button inside `top` whose caption (without its '&') is `caption`.
-inline FXButton* button(FXWindow* top, const char* caption) {
-    for (FXButton* b : all<FXButton>(top))
-        if (b->getText() == caption) return b;
-    return nullptr;
 }
 
 // The widget at the end of a window's focus path (getFocus() names only the
