@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
+#include "netclient/net_exceptions.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cstdlib>
@@ -25,13 +26,13 @@ received_cases::~received_cases() {
 ucase** netsync_receiveUcases(int socket, int* count) {
     *count = 0;
     unsigned char size_bytes[4];
-    if (read_netdata(socket, size_bytes, 4) != 4) net_raise(11129);
+    if (read_netdata(socket, size_bytes, 4) != 4) net_raise(EXC_CASES_NO_SIZE);
     u32 remaining = le_get32(size_bytes);
     if (remaining == 0) return nullptr;
 
     z_stream z;
     memset(&z, 0, sizeof z);
-    if (inflateInit(&z) != Z_OK) net_raise(11127);
+    if (inflateInit(&z) != Z_OK) net_raise(EXC_CASES_INFLATE_INIT);
     struct inflate_owner {
         z_stream* z;
         ~inflate_owner() { inflateEnd(z); }
@@ -47,7 +48,7 @@ ucase** netsync_receiveUcases(int socket, int* count) {
         u32 room = (u32)sizeof in - z.avail_in;
         u32 want = std::min(room, remaining);
         if (want > 0) {
-            if (read_netdata(socket, in + z.avail_in, (int)want) != (int)want) net_raise(11153);
+            if (read_netdata(socket, in + z.avail_in, (int)want) != (int)want) net_raise(EXC_CASES_NOT_RECEIVED);
             z.avail_in += want;
             remaining -= want;
         }
@@ -55,12 +56,12 @@ ucase** netsync_receiveUcases(int socket, int* count) {
         z.avail_out = (uInt)(sizeof out - held);
         int r = inflate(&z, Z_SYNC_FLUSH);
         switch (r) {
-        case Z_NEED_DICT: net_raise(11171);
-        case Z_DATA_ERROR: net_raise(11173);
-        case Z_MEM_ERROR: net_raise(11175);
-        case Z_STREAM_ERROR: net_raise(11165);
+        case Z_NEED_DICT: net_raise(EXC_CASES_NEED_DICT);
+        case Z_DATA_ERROR: net_raise(EXC_CASES_DATA_ERROR);
+        case Z_MEM_ERROR: net_raise(EXC_CASES_MEM_ERROR);
+        case Z_STREAM_ERROR: net_raise(EXC_CASES_STREAM_ERROR);
         case Z_BUF_ERROR:
-            if (remaining == 0 && want == 0) net_raise(11153);   // the stated size ended before the stream
+            if (remaining == 0 && want == 0) net_raise(EXC_CASES_NOT_RECEIVED);   // the stated size ended before the stream
             break;
         case Z_STREAM_END: ended = true; break;
         }
@@ -69,7 +70,7 @@ ucase** netsync_receiveUcases(int socket, int* count) {
         for (int k = 0; k < whole; k++) {
             if (got.count >= kMaxReceivedCases) {
                 log_error("netsync: more training cases than %d arrived\n", kMaxReceivedCases);
-                net_raise(11198);
+                net_raise(EXC_CASES_TOO_MANY);
             }
             if (got.count == capacity) {
                 capacity += 4097;
@@ -87,10 +88,10 @@ ucase** netsync_receiveUcases(int socket, int* count) {
         held = have - whole * UCASE_BYTES;
         memmove(out, out + whole * UCASE_BYTES, (size_t)held);
     }
-    if (held) net_raise(11197);
+    if (held) net_raise(EXC_CASES_PARTIAL);
     if (remaining || z.avail_in) {
         log_error("netsync: the training cases ended %u bytes before their stated size\n", remaining + z.avail_in);
-        net_raise(11196);
+        net_raise(EXC_CASES_SHORT);
     }
     *count = got.count;
     ucase** result = got.cases;

@@ -7,17 +7,9 @@
 #include "netclient/sync_records.h"
 #include "netclient/sync_summary.h"
 #include "netclient/connection.h"
+#include "netclient/net_exceptions.h"
 #include "netclient/wire_io.h"
 #include <string>
-
-namespace {
-
-// Exception numbers of the export's checks.
-const int kUnknownItemAsked = 12719;
-const int kUnknownQueuedAsked = 12720;
-const int kWeightsNotSent = 12730;
-
-}  // namespace
 
 void netsync_export(int socket, unsigned char ann_flag) {
     ccr_stream r;
@@ -34,7 +26,7 @@ void netsync_export(int socket, unsigned char ann_flag) {
             elem* e = id_index_find(id);
             if (!e) {
                 log_error("netsync: the server asked for item %u, which is not here\n", id);
-                net_raise(kUnknownItemAsked);
+                net_raise(EXC_EXPORT_UNKNOWN_ITEM);
             }
             // One answer goes to the compressor in one piece.
             std::string answer;
@@ -54,7 +46,7 @@ void netsync_export(int socket, unsigned char ann_flag) {
             int entry = find_queue_entry(qh, ah, ctgr);
             if (entry < 0) {
                 log_error("netsync: the server asked for queued item %08x/%08x, which is not here\n", qh, ah);
-                net_raise(kUnknownQueuedAsked);
+                net_raise(EXC_EXPORT_UNKNOWN_QUEUED_ITEM);
             }
             const elem_queue* q = get_queue_summary()[(size_t)entry].item;
             std::string answer;
@@ -71,7 +63,7 @@ void netsync_export(int socket, unsigned char ann_flag) {
             break;
         default:
             log_error("default case in %s, command=%d\n", "netsync", (int)req);
-            net_raise(12718);
+            net_raise(EXC_EXPORT_UNKNOWN_REQUEST);
         }
     }
     if (pending_clean_ucases) {
@@ -89,6 +81,6 @@ void netsync_export(int socket, unsigned char ann_flag) {
     ccs_finish(&s);
     unsigned char raw[NET_WEIGHTS_BYTES];
     ann_put_floats_le(raw, ann_weights, ANN_WEIGHTS);
-    if (send_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) net_raise(kWeightsNotSent);
+    if (send_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) net_raise(EXC_EXPORT_WEIGHTS_NOT_SENT);
     ccr_deinit(&r);
 }

@@ -9,6 +9,7 @@
 #include "netclient/sync_records.h"
 #include "netclient/sync_summary.h"
 #include "netclient/connection.h"
+#include "netclient/net_exceptions.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cstdint>
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Exception numbers of the checks the import adds to the stream reading.
-const int kNamedTwice = 12645;
-const int kTooManyChanges = 12647;
-const int kBadCategoryTable = 12660;
-const int kWeightsShort = 12690;
 
 // A table the engine can live with: at least one category, every parent
 // inside the table, and every chain of parents ending in a root.
@@ -63,7 +58,7 @@ struct queue_key_block {
 
 void named_twice(const char* what, unsigned long which) {
     log_error("netsync: the server named %s %lu twice\n", what, which);
-    net_raise(kNamedTwice);
+    net_raise(EXC_IMPORT_NAMED_TWICE);
 }
 
 size_t texts_size(const char* q, const char* a) { return strlen(q) + strlen(a) + 2; }
@@ -81,7 +76,7 @@ size_t category_table_size(category** cats, int count) {
 // Reads the commands into `list` until 5 or 6 ended them.
 void collect_changes(ccr_stream* r, pending_list& list) {
     std::unordered_set<u32> named_ids;
-    reply_budget budget("netsync", kTooManyChanges);
+    reply_budget budget("netsync", EXC_IMPORT_TOO_MANY_CHANGES);
     for (;;) {
         unsigned cmd = ccr_get8(r);
         pending_change pc{(unsigned char)cmd, nullptr, 0, nullptr};
@@ -140,7 +135,7 @@ void collect_changes(ccr_stream* r, pending_list& list) {
             const char* fault = category_table_fault(cats, count);
             if (fault) {
                 log_error("netsync: the server's category table is unusable: %s\n", fault);
-                net_raise(kBadCategoryTable);
+                net_raise(EXC_IMPORT_BAD_CATEGORY_TABLE);
             }
             break;
         }
@@ -148,7 +143,7 @@ void collect_changes(ccr_stream* r, pending_list& list) {
             break;
         default:
             log_error("default case in %s, command=%d\n", "netsync", (int)cmd);
-            net_raise(12643);
+            net_raise(EXC_IMPORT_UNKNOWN_COMMAND);
         }
         if (cmd > 4) return;
     }
@@ -321,7 +316,7 @@ void netsync_import(int socket, u32 start, u32 modified) {
         ccr_deinit(&r);
     }
     unsigned char raw[NET_WEIGHTS_BYTES];
-    if (read_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) net_raise(kWeightsShort);
+    if (read_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) net_raise(EXC_IMPORT_WEIGHTS_SHORT);
     received_cases cases;
     cases.cases = netsync_receiveUcases(socket, &cases.count);
 

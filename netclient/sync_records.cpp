@@ -3,15 +3,13 @@
 #include "netclient/sync_records.h"
 #include "engine/categories.h"
 #include "engine/log.h"
+#include "netclient/net_exceptions.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// Exception number of a received item without an id.
-const int kItemWithoutId = 12646;
 
 // Category strings travel behind one length byte; longer ones are cut.
 void send_short_string(ccs_stream* s, const char* text) {
@@ -98,7 +96,7 @@ elem* ccr_getElem(ccr_stream* s) {
     if (e->id == 0) {
         free_elem_record(e);
         log_error("netsync: the server sent an item without an id\n");
-        net_raise(kItemWithoutId);
+        net_raise(EXC_IMPORT_ITEM_WITHOUT_ID);
     }
     cut_text(e->q);
     cut_text(e->a);
