@@ -2,11 +2,11 @@
 // chunks of at least 1460 bytes; inflate chunk by chunk as the reader asks.
 #include "netclient/channel.h"
 #include "netclient/connection.h"
+#include "netclient/net_exceptions.h"
+#include "engine/le_bytes.h"
 #include "engine/log.h"
 #include <cstdlib>
 #include <cstring>
-
-[[noreturn]] static void raise(int nr) { throw net_exception{nr}; }
 
 ccs_stream::ccs_stream() { memset(this, 0, sizeof *this); finished = 1; }
 
@@ -30,8 +30,7 @@ void ccs_init(ccs_stream* s, int socket, int strategy) {
 
 // Sends the buffered chunk: its length in the two bytes in front, then the data.
 static int send_chunk(ccs_stream* s, int ready) {
-    s->buffer[0] = (unsigned char)(ready & 0xFF);
-    s->buffer[1] = (unsigned char)(ready >> 8);
+    le_put16(s->buffer, (uint16_t)ready);
     return send_netdata(s->socket, s->buffer, ready + 2) == ready + 2;
 }
 
@@ -52,14 +51,14 @@ void ccs_sendData(ccs_stream* s, const void* data, int length) {
         int r = deflate(&s->z, flush);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
             log_error("%s(),deflate() returned %d\n", "ccs_sendData", r);
-            raise(10570);
+            net_raise(EXC_DEFLATE_FAILED);
         }
         int ready = s->buffer_size - (int)s->z.avail_out;
         if (ready < CCS_MIN_CHUNK) {
             s->pending = ready;
             return;
         }
-        if (!send_chunk(s, ready)) raise(10579);
+        if (!send_chunk(s, ready)) net_raise(EXC_CHUNK_NOT_SENT);
         s->pending = 0;
     } while (s->z.avail_out == 0);
 }
@@ -71,9 +70,9 @@ void ccs_finish(ccs_stream* s) {
         s->z.next_out = s->buffer + 2 + s->pending;
         s->z.avail_out = (uInt)(s->buffer_size - s->pending);
         r = deflate(&s->z, Z_FINISH);
-        if (r != Z_OK && r != Z_STREAM_END) raise(10507);
+        if (r != Z_OK && r != Z_STREAM_END) net_raise(EXC_FINISH_DEFLATE_FAILED);
         int ready = s->buffer_size - (int)s->z.avail_out;
-        if (ready > 0 && !send_chunk(s, ready)) raise(10513);
+        if (ready > 0 && !send_chunk(s, ready)) net_raise(EXC_LAST_CHUNK_NOT_SENT);
         s->pending = 0;
     } while (r != Z_STREAM_END);
     s->finished = 1;
@@ -93,7 +92,7 @@ ccr_stream::~ccr_stream() {
 // Grows a receiver buffer (contents kept); running out of memory breaks the stream.
 static void grow(unsigned char** buffer, int* size, int wanted, int nr) {
     void* p = realloc(*buffer, (size_t)wanted);
-    if (!p) raise(nr);
+    if (!p) net_raise(nr);
     *buffer = (unsigned char*)p;
     *size = wanted;
 }
@@ -118,9 +117,12 @@ void ccr_init(ccr_stream* s, int socket) {
 struct inflate_codes {
     int stream_error, need_dict, data_error, mem_error, other;
 };
-static const inflate_codes held_input_codes = {10671, 10673, 10675, 10677, 10684};
-static const inflate_codes new_chunk_codes = {10751, 10753, 10756, 10761, 10768};
-static const inflate_codes empty_chunk_codes = {10725, 10709, 10711, 10714, 10725};
+static const inflate_codes held_input_codes = {EXC_HELD_STREAM_ERROR, EXC_HELD_NEED_DICT, EXC_HELD_DATA_ERROR,
+                                                  EXC_HELD_MEM_ERROR, EXC_HELD_INFLATE_FAILED};
+static const inflate_codes new_chunk_codes = {EXC_CHUNK_STREAM_ERROR, EXC_CHUNK_NEED_DICT, EXC_CHUNK_DATA_ERROR,
+                                                 EXC_CHUNK_MEM_ERROR, EXC_CHUNK_INFLATE_FAILED};
+static const inflate_codes empty_chunk_codes = {EXC_FLUSH_STREAM_ERROR, EXC_FLUSH_NEED_DICT, EXC_FLUSH_DATA_ERROR,
+                                                   EXC_FLUSH_MEM_ERROR, EXC_FLUSH_STREAM_ERROR};
 
 // Inflates the pending input into the free room behind the held bytes.
 static int inflate_held(ccr_stream* s, int flush) {
@@ -134,21 +136,21 @@ static int inflate_held(ccr_stream* s, int flush) {
 
 [[noreturn]] static void raise_inflate(const inflate_codes& codes, int r, int chunk_length) {
     switch (r) {
-    case Z_STREAM_ERROR: raise(codes.stream_error);
-    case Z_NEED_DICT: raise(codes.need_dict);
+    case Z_STREAM_ERROR: net_raise(codes.stream_error);
+    case Z_NEED_DICT: net_raise(codes.need_dict);
     case Z_DATA_ERROR:
         if (&codes == &new_chunk_codes) log_error("Z_DATA_ERROR in ccr_get(), chunkSize=%d\n", chunk_length);
-        raise(codes.data_error);
+        net_raise(codes.data_error);
     case Z_MEM_ERROR:
         if (&codes == &new_chunk_codes) log_error("Z_MEM_ERROR in ccr_get()\n");
         if (&codes == &empty_chunk_codes) log_error("Out of memory\n");
-        raise(codes.mem_error);
-    default: raise(codes.other);
+        net_raise(codes.mem_error);
+    default: net_raise(codes.other);
     }
 }
 
 static void hand_out(ccr_stream* s, void* destination, int n) {
-    if (!s->out) raise(10784);
+    if (!s->out) net_raise(EXC_READ_AFTER_CLOSE);
     memcpy(destination, s->out + s->read_pos, (size_t)n);
     s->read_pos += n;
     s->uncompressedSize -= n;
@@ -163,13 +165,13 @@ static void compact(ccr_stream* s) {
 static int read_chunk_length(ccr_stream* s, int* length) {
     unsigned char b[2];
     if (read_netdata(s->socket, b, 2) != 2) return 0;
-    *length = b[0] | b[1] << 8;
+    *length = le_get16(b);
     return 1;
 }
 
 static void read_chunk(ccr_stream* s, int length, int nr) {
     if (length > s->chunk_size) grow(&s->chunk, &s->chunk_size, length, nr);
-    if (length && read_netdata(s->socket, s->chunk, length) != length) raise(nr);
+    if (length && read_netdata(s->socket, s->chunk, length) != length) net_raise(nr);
     s->z.next_in = s->chunk;
     s->z.avail_in = (uInt)length;
 }
@@ -181,7 +183,7 @@ void ccr_get(ccr_stream* s, void* destination, int n) {
         return;
     }
     compact(s);
-    if (n > s->out_size) grow(&s->out, &s->out_size, n, 10677);
+    if (n > s->out_size) grow(&s->out, &s->out_size, n, EXC_HELD_MEM_ERROR);
 
     const inflate_codes* codes = &held_input_codes;
     int chunk_length = 0;
@@ -196,27 +198,27 @@ void ccr_get(ccr_stream* s, void* destination, int n) {
             if (r != Z_OK && r != Z_STREAM_END) raise_inflate(*codes, r, chunk_length);
             if (s->uncompressedSize >= n) break;
             // The zlib stream is over but the caller wants more than it held.
-            if (s->stream_end) raise(10734);
+            if (s->stream_end) net_raise(EXC_STREAM_ENDED_EARLY);
             continue;
         }
-        if (!read_chunk_length(s, &chunk_length)) raise(10699);
+        if (!read_chunk_length(s, &chunk_length)) net_raise(EXC_NO_CHUNK_LENGTH);
         if (chunk_length > 0) {
-            read_chunk(s, chunk_length, 10739);
+            read_chunk(s, chunk_length, EXC_CHUNK_NOT_RECEIVED);
             codes = &new_chunk_codes;
             have_input = 1;
             continue;
         }
         // An empty chunk: inflate finishes what the input so far allows.
-        if (s->stream_end) raise(10703);
+        if (s->stream_end) net_raise(EXC_EMPTY_CHUNK_AFTER_END);
         for (;;) {
             int r = inflate_held(s, Z_FINISH);
             if (r == Z_STREAM_END) break;
             if (r != Z_OK && r != Z_BUF_ERROR) raise_inflate(empty_chunk_codes, r, 0);
             if (s->z.avail_out != 0) break;   // input used up: no more output now
-            grow(&s->out, &s->out_size, s->out_size * 2, 10714);
+            grow(&s->out, &s->out_size, s->out_size * 2, EXC_FLUSH_MEM_ERROR);
         }
         if (s->uncompressedSize >= n) break;
-        if (s->stream_end) raise(10734);
+        if (s->stream_end) net_raise(EXC_STREAM_ENDED_EARLY);
     }
     hand_out(s, destination, n);
 }
@@ -224,7 +226,7 @@ void ccr_get(ccr_stream* s, void* destination, int n) {
 void ccr_getString(ccr_stream* s, char** out) {
     unsigned char b[2];
     ccr_get(s, b, 2);
-    int length = b[0] | b[1] << 8;
+    int length = le_get16(b);
     char* text = (char*)xmalloc((size_t)length + 1);
     try {
         ccr_get(s, text, length);
@@ -245,23 +247,23 @@ void ccr_deinit(ccr_stream* s) {
         int r = inflate_held(s, Z_SYNC_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
             log_error("ccr_deinit(), inflate() returned %d.\n", r);
-            raise(10625);
+            net_raise(EXC_CLOSE_INFLATE_FAILED);
         }
         if (s->uncompressedSize != before) {
             log_error("ccr_deinit(), 0==done. %d bytes left.\n", s->uncompressedSize - before);
-            raise(10629);
+            net_raise(EXC_CLOSE_DATA_LEFT);
         }
     }
     while (!s->stream_end) {
         int length;
         if (!read_chunk_length(s, &length)) {
             log_error("ccr_deinit(), cannot get chunkSize\n");
-            raise(10611);
+            net_raise(EXC_CLOSE_NO_CHUNK_LENGTH);
         }
-        if (length > s->chunk_size) grow(&s->chunk, &s->chunk_size, length, 10615);
+        if (length > s->chunk_size) grow(&s->chunk, &s->chunk_size, length, EXC_CLOSE_CHUNK_NOT_RECEIVED);
         if (length && read_netdata(s->socket, s->chunk, length) != length) {
             log_error("ccr_deinit(), cannot get chunk (chunkSize=%d)\n", length);
-            raise(10615);
+            net_raise(EXC_CLOSE_CHUNK_NOT_RECEIVED);
         }
         s->z.next_in = s->chunk;
         s->z.avail_in = (uInt)length;
@@ -271,23 +273,23 @@ void ccr_deinit(ccr_stream* s) {
         int produced = s->out_size - (int)s->z.avail_out;
         if (produced) {
             log_error("ccr_deinit(), 0==done. %d bytes left.\n", produced);
-            raise(10629);
+            net_raise(EXC_CLOSE_DATA_LEFT);
         }
         if (r == Z_STREAM_END) {
             s->stream_end = 1;
         } else if (length == 0 || r != Z_BUF_ERROR) {
             log_error("ccr_deinit(), inflate() returned %d.\n", r);
-            raise(10625);
+            net_raise(EXC_CLOSE_INFLATE_FAILED);
         }
     }
     if (s->uncompressedSize != 0) {
         log_error("ccr_deinit(): 0!=ccr->uncompressedSize\n");
-        raise(10634);
+        net_raise(EXC_CLOSE_BYTES_UNREAD);
     }
     s->active = 0;
     if (inflateEnd(&s->z) != Z_OK) {
         log_error("ccr_deinit(): Z_OK!=inflateEnd()\n");
-        raise(10638);
+        net_raise(EXC_CLOSE_INFLATE_END_FAILED);
     }
     free(s->chunk);
     free(s->out);

@@ -7,6 +7,7 @@
 #include "engine/paths.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
+#include "netclient/net_exceptions.h"
 #include "netclient/reply_limits.h"
 #include "netclient/server_names.h"
 #include "netclient/wire_io.h"
@@ -83,14 +84,12 @@ int media_scan_visit(const char* path, const struct stat* st, int type, FTW*) {
     return 0;
 }
 
-[[noreturn]] void raise(int nr) { throw net_exception{nr}; }
-
 // Sends exactly the listed size of file k: the server counts on it.
 void upload(const media_file& f) {
     FILE* in = fopen(f.path.c_str(), "rb");
     if (!in) {
         log_error("netsync_media: cannot open \"%s\"; %s\n", f.path.c_str(), strerror(errno));
-        raise(13001);
+        net_raise(EXC_MEDIA_CANNOT_OPEN);
     }
     unsigned char block[4096];
     u32 left = f.size;
@@ -107,7 +106,7 @@ void upload(const media_file& f) {
         left -= (u32)got;
     }
     if (fclose(in) != 0) log_error("Cannot close \"%s\"; %s\n", f.path.c_str(), strerror(errno));
-    if (!ok) raise(13002);
+    if (!ok) net_raise(EXC_MEDIA_NOT_SENT);
 }
 
 struct download_entry {
@@ -117,7 +116,7 @@ struct download_entry {
 
 std::vector<download_entry> read_download_entries() {
     std::vector<download_entry> entries;
-    reply_budget budget("netsync_media", 13003);
+    reply_budget budget("netsync_media", EXC_MEDIA_TOO_MANY_NAMES);
     ccr_stream r;
     ccr_init(&r, server_socket);
     for (;;) {
@@ -131,7 +130,7 @@ std::vector<download_entry> read_download_entries() {
         // could not be consumed in step with the server.
         if (size > (u32)INT_MAX) {
             log_error("netsync_media: impossible size %u announced for a file\n", size);
-            raise(13004);
+            net_raise(EXC_MEDIA_IMPOSSIBLE_SIZE);
         }
         entries.push_back({slashes(name), size});
     }

@@ -8,7 +8,10 @@
 #include "netclient/connection.h"
 #include "netclient/login.h"
 #include "netclient/media_sync.h"
-#include "netclient/sync_data.h"
+#include "netclient/net_exceptions.h"
+#include "netclient/sync_export.h"
+#include "netclient/sync_import.h"
+#include "netclient/sync_summary.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <climits>
@@ -65,21 +68,21 @@ int exchange(sync_call& call) {
     le_put32(header + 2, (u32)time_of_start);
     le_put32(header + 6, (u32)db_modified_time);
     le_put32(header + 10, (u32)vd_now());
-    if (send_netdata(server_socket, header, sizeof header) != (int)sizeof header) throw net_exception{12601};
+    if (send_netdata(server_socket, header, sizeof header) != (int)sizeof header) net_raise(EXC_SYNC_HEADER_NOT_SENT);
 
     int mode = call.mode;
     if (call.mode == SYNC_AUTO) {
         send_summary(1);
         read_login_answer(call);
         unsigned char decision;
-        if (read_netdata(server_socket, &decision, 1) != 1) throw net_exception{12602};
+        if (read_netdata(server_socket, &decision, 1) != 1) net_raise(EXC_SYNC_NO_DECISION);
         switch (decision) {
-        case 102:
+        case SYNC_DECIDED_ALREADY_SYNCED:
             if (call.media) run_media(call);
             return finish(NET_ALREADY_SYNCED);
-        case 103:
+        case SYNC_DECIDED_CLOCK_MISSET:
             return finish(NET_CLOCK_MISSET);
-        case 101:
+        case SYNC_DECIDED_UNCERTAIN:
             return finish(NET_DIRECTION_UNCERTAIN);
         default:
             mode = decision;
@@ -87,7 +90,7 @@ int exchange(sync_call& call) {
     }
     read_login_answer(call);
     unsigned char abc[12];
-    if (read_netdata(server_socket, abc, 12) != 12) throw net_exception{12603};
+    if (read_netdata(server_socket, abc, 12) != 12) net_raise(EXC_SYNC_NO_START_TIMES);
     u32 A = le_get32(abc), B = le_get32(abc + 4), C = le_get32(abc + 8);
 
     bool import = mode == SYNC_IMPORT || mode == SYNC_FORCE_IMPORT;

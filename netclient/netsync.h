@@ -4,6 +4,13 @@
 #include "engine/items.h"
 
 enum sync_mode { SYNC_AUTO = 0, SYNC_IMPORT = 1, SYNC_EXPORT = 2, SYNC_FORCE_IMPORT = 3, SYNC_FORCE_EXPORT = 4 };
+// What the server decides in automatic mode when it moves no data; any other
+// decision byte is the sync_mode it chose.
+enum sync_decision {
+    SYNC_DECIDED_UNCERTAIN = 101,       // it cannot tell which side changed
+    SYNC_DECIDED_ALREADY_SYNCED = 102,  // both sides are the same
+    SYNC_DECIDED_CLOCK_MISSET = 103,    // the local clock is too far from the server's
+};
 
 #define REQ_SYNC 14
 #define REQ_SYNC_WITH_MEDIA 18

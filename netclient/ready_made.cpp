@@ -5,9 +5,10 @@
 #include "netclient/connection.h"
 #include "netclient/login.h"
 #include "netclient/media_sync.h"
+#include "netclient/net_exceptions.h"
 #include "netclient/reply_limits.h"
 #include "netclient/server_names.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_summary.h"
 #include "netclient/wire_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -25,8 +26,6 @@ namespace {
 
 // File names longer than this are never sent by the server.
 const int kMaxNameLength = 4096;
-
-enum { EXC_TOO_MANY_PAIRS = 20701, EXC_LIST_TOO_LARGE = 20702 };
 
 typedef std::pair<u32, u32> hash_pair;
 

@@ -67,25 +67,19 @@ std::string noise(size_t size, unsigned seed) {
 
 class Backup : public ::testing::Test {
 protected:
-    std::string base, data, backups;
+    TempDir tmp;
+    std::string base = tmp.path(), data, backups;
 
     void SetUp() override {
         engine_reset();
         setenv("TZ", "UTC", 1);
         tzset();
         vd_set_now(MONDAY_NOON);
-        char tmpl[] = "/tmp/tn-backup-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base = tmpl;
+        ASSERT_FALSE(base.empty());
         backups = base + "/backup";
         ASSERT_EQ(mkdir(backups.c_str(), 0777), 0);
         use_folder("home/ann/data");
     }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + base + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-
     void use_folder(const std::string& relative) {
         data = base + "/" + relative + "/";
         std::string cmd = "mkdir -p '" + data + "'";

@@ -35,23 +35,20 @@ namespace {
 
 class DbFolder : public ::testing::Test {
 protected:
-    std::string base, folder;
+    TempDir tmp;
+    std::string base = tmp.path(), folder;
 
     void SetUp() override {
         engine_reset();
         setenv("TZ", "UTC", 1);
         tzset();
-        char tmpl[] = "/tmp/tn-dbfolder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base = tmpl;
+        ASSERT_FALSE(base.empty());
         folder = base + "/db/";
         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
     }
     void TearDown() override {
         engine_reset();
         ASSERT_EQ(chdir("/"), 0);
-        std::string cmd = "rm -rf '" + base + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
 
     std::string path(const char* name) const { return folder + name; }

@@ -3,6 +3,7 @@
 // byte builder, and a database builder with every field set.
 #pragma once
 #include "engine_fixture.h"
+#include "temp_dir.h"
 #include "engine/paths.h"
 #include <cstdio>
 #include <cstdlib>
@@ -11,32 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tessavoran-files-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Runs body with standard error sent to a file and returns what it wrote
 // (the engine's log goes there while no database folder is open).

@@ -6,11 +6,11 @@
 #include "engine/grading.h"
 #include "engine/paths.h"
 #include "engine_fixture.h"
+#include "temp_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,14 +27,6 @@ protected:
         time_of_start = kStart;
         set_today(100);
         vd_seed_random(7);
-    }
-
-    void TearDown() override {
-        if (!folder_.empty()) {
-            nftw(folder_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 8,
-                 FTW_DEPTH | FTW_PHYS);
-        }
-        EngineTest::TearDown();
     }
 
     static void set_today(int day) { vd_set_now(kStart + (time_t)day * 86400 + 12 * 3600); }
@@ -58,14 +50,12 @@ protected:
 
     // Opens a fresh folder as the database folder; the logger writes there.
     void open_folder() {
-        char tmpl[] = "/tmp/tessavoran-sched-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder_ = tmpl;
-        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", tmpl);
+        ASSERT_FALSE(folder_.path().empty());
+        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder_.slashed().c_str());
         database_open = 1;
     }
 
-    std::string file_path(const char* name) const { return folder_ + "/" + name; }
+    std::string file_path(const char* name) const { return folder_.file(name); }
 
     void write_file(const char* name, const std::vector<unsigned char>& bytes) const {
         FILE* f = fopen(file_path(name).c_str(), "wb");
@@ -97,5 +87,5 @@ protected:
 
     static int user_case_count() { return ucases_count - builtin_ucases_count; }
 
-    std::string folder_;
+    TempDir folder_;  // the database folder open_folder opens
 };

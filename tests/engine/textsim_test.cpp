@@ -1,5 +1,6 @@
 // Similarity, edit distance, UTF-8 sequence lengths and <exec> commands.
 #include "engine/textsim.h"
+#include "temp_dir.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -123,19 +124,16 @@ TEST(TextSim, Utf8SequenceLengths) {
 namespace {
 
 struct ExecDir : ::testing::Test {
-    std::string dir;
+    TempDir tmp;
+    std::string dir = tmp.path();
     void SetUp() override {
-        char tmpl[] = "/tmp/textsim_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(dir.empty());
         alarm(60);  // a command that held up the caller would hang the test
     }
     void TearDown() override {
         alarm(0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
-    std::string path(const char* name) { return dir + "/" + name; }
+    std::string path(const char* name) { return tmp.file(name); }
     // Commands run in the background: wait (bounded) for the file's expected content.
     std::string wait_for(const std::string& file, const std::string& expect) {
         std::string got;

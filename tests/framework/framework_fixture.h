@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         engine_reset();
         ASSERT_FALSE(dir.path().empty());
-        tmp = dir.path().substr(0, dir.path().size() - 1);
+        tmp = dir.path();
         home = tmp + "/home";
         ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
         const char* h = getenv("HOME");
@@ -37,8 +37,8 @@ protected:
         engine_reset();
     }
 
-    static void writeFile(const std::string& path, const std::string& text) { TempDir::writeTo(path, text); }
-    static std::string readFile(const std::string& path) { return TempDir::read(path); }
+    static void writeFile(const std::string& path, const std::string& text) { write_file(path, text, 0644); }
+    static std::string readFile(const std::string& path) { return read_file(path); }
 
     TempDir dir;  // removed with everything in it after TearDown
     std::string tmp, home, savedHome, settingsPath;

@@ -33,21 +33,21 @@ TEST(MediaCopyTarget, NumbersPastDifferentFilesAndReusesAnEqualOne) {
     db.write("a_0.png", "SAME LEN");  // same size as the source, other bytes
 
     bool there = true;
-    FXString target = mediaCopyTarget(db.path().c_str(), photo.c_str(), &there);
+    FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_FALSE(there);
     // The name is reserved at once; the files that were there are untouched.
     struct stat st;
     ASSERT_EQ(stat(target.text(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
-    EXPECT_EQ(TempDir::read(db.file("a.png")), "other");
-    EXPECT_EQ(TempDir::read(db.file("a_0.png")), "SAME LEN");
+    EXPECT_EQ(read_file(db.file("a.png")), "other");
+    EXPECT_EQ(read_file(db.file("a_0.png")), "SAME LEN");
 
     ASSERT_TRUE(copyIntoReservedTarget(photo.c_str(), target));
-    EXPECT_EQ(TempDir::read(target.text()), "PICTURE");
+    EXPECT_EQ(read_file(target.text()), "PICTURE");
 
     // The copy now holds the same bytes: it is used again, nothing new is made.
-    target = mediaCopyTarget(db.path().c_str(), photo.c_str(), &there);
+    target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_TRUE(there);
     EXPECT_NE(stat(db.file("a_2.png").c_str(), &st), 0);
@@ -63,9 +63,9 @@ TEST(MediaCopyTarget, NamesWithoutExtensionAndThingsThatAreNotEqualFiles) {
     std::string pic = src.write("pic.jpg", "");
 
     bool there = true;
-    EXPECT_STREQ(mediaCopyTarget(db.path().c_str(), plain.c_str(), &there).text(), db.file("notes_0").c_str());
-    EXPECT_STREQ(mediaCopyTarget(db.path().c_str(), hidden.c_str(), &there).text(), db.file(".rc_0").c_str());
-    EXPECT_STREQ(mediaCopyTarget(db.path().c_str(), pic.c_str(), &there).text(), db.file("pic_0.jpg").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), plain.c_str(), &there).text(), db.file("notes_0").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), hidden.c_str(), &there).text(), db.file(".rc_0").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), pic.c_str(), &there).text(), db.file("pic_0.jpg").c_str());
     EXPECT_FALSE(there);
 }
 
@@ -73,11 +73,11 @@ TEST(MediaCopyTarget, NoNameWhenTheSourceOrTheFolderIsMissing) {
     TempDir src, db;
     db.write("gone.png", "");  // an empty file of the same size as nothing
     bool there = true;
-    EXPECT_TRUE(mediaCopyTarget(db.path().c_str(), src.file("gone.png").c_str(), &there).empty());
+    EXPECT_TRUE(mediaCopyTarget(db.slashed().c_str(), src.file("gone.png").c_str(), &there).empty());
     EXPECT_FALSE(there);
 
     std::string photo = src.write("a.png", "P");
-    EXPECT_TRUE(mediaCopyTarget((db.path() + "no/such/").c_str(), photo.c_str(), &there).empty());
+    EXPECT_TRUE(mediaCopyTarget((db.slashed() + "no/such/").c_str(), photo.c_str(), &there).empty());
     EXPECT_FALSE(there);
 }
 
@@ -85,7 +85,7 @@ TEST(MediaCopyTarget, FailedCopyRemovesTheReservedName) {
     TempDir src, db;
     std::string photo = src.write("a.png", "P");
     bool there;
-    FXString target = mediaCopyTarget(db.path().c_str(), photo.c_str(), &there);
+    FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     ASSERT_FALSE(target.empty());
     EXPECT_FALSE(copyIntoReservedTarget(src.file("missing.png").c_str(), target));
     struct stat st;
@@ -113,10 +113,10 @@ TEST(UniqueNames, FileSuffixesAccumulateDirSuffixesDoNot) {
     EXPECT_STREQ(path.text(), dir.file("free.png").c_str());
 
     FXString name = "new";
-    EXPECT_FALSE(makeUniqueDirName(dir.path().c_str(), name, 10));
+    EXPECT_FALSE(makeUniqueDirName(dir.slashed().c_str(), name, 10));
     EXPECT_STREQ(name.text(), "new_2");
     name = "new";
-    EXPECT_TRUE(makeUniqueDirName(dir.path().c_str(), name, 2));
+    EXPECT_TRUE(makeUniqueDirName(dir.slashed().c_str(), name, 2));
     EXPECT_STREQ(name.text(), "new");
 }
 

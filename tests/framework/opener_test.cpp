@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override {
         record = work.file("record");
-        setenv("PATH", bin.path().c_str(), 1);
+        setenv("PATH", bin.slashed().c_str(), 1);
         setenv("OPENER_RECORD", record.c_str(), 1);
     }
 
@@ -37,7 +37,7 @@ protected:
     // What the started program wrote down, waiting a bounded while for it.
     std::string recorded() {
         for (int i = 0; i < 200; i++) {
-            std::string s = TempDir::read(record);
+            std::string s = read_file(record);
             if (!s.empty()) return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
@@ -71,7 +71,7 @@ TEST_F(Opener, ChoosesTheListByAddressAndRunsTheFirstInstalledOne) {
 TEST_F(Opener, ShellCharactersReachTheProgramAsOneArgument) {
     standIn("firefox");
     ASSERT_EQ(chdir(work.path().c_str()), 0);
-    const std::string hostile = work.path() + "a b\"$(touch P1)`touch P2`;touch P3 & 'x'>P4 | *.html";
+    const std::string hostile = work.slashed() + "a b\"$(touch P1)`touch P2`;touch P3 & 'x'>P4 | *.html";
     EXPECT_TRUE(openExternally(hostile.c_str()));
     EXPECT_EQ(recorded(), "firefox\n" + hostile + "\n");
     for (const char* p : {"P1", "P2", "P3", "P4"}) EXPECT_NE(access(work.file(p).c_str(), F_OK), 0) << p;
@@ -91,7 +91,7 @@ TEST_F(Opener, FailsWhenNothingFitsOrNothingStarts) {
     // A folder named like a viewer is not a program.
     mkdir(bin.file("sensible-browser").c_str(), 0755);
     EXPECT_FALSE(openExternally("https://example.com/"));
-    EXPECT_EQ(TempDir::read(record), "");
+    EXPECT_EQ(read_file(record), "");
 }
 
 TEST_F(Opener, RunsAnExecutableFileItself) {
@@ -106,17 +106,17 @@ TEST_F(Opener, LooksOnlyAtExecutableFilesInNamedFolders) {
     other.write("evince", "", 0644);  // not executable: passed over
     standIn("xpdf");
     ASSERT_EQ(chdir(bin.path().c_str()), 0);
-    setenv("PATH", (":" + other.path() + ":" + bin.path()).c_str(), 1);
+    setenv("PATH", (":" + other.slashed() + ":" + bin.slashed()).c_str(), 1);
     EXPECT_TRUE(openExternally("doc.pdf"));
     EXPECT_EQ(recorded(), "xpdf\ndoc.pdf\n");
 
     // The current folder holds a viewer, but only an empty entry names it.
     remove(record.c_str());
-    setenv("PATH", (":" + other.path()).c_str(), 1);
+    setenv("PATH", (":" + other.slashed()).c_str(), 1);
     EXPECT_FALSE(openExternally("doc.pdf"));
     unsetenv("PATH");
     EXPECT_FALSE(openExternally("doc.pdf"));
-    EXPECT_EQ(TempDir::read(record), "");
+    EXPECT_EQ(read_file(record), "");
 }
 
 }  // namespace

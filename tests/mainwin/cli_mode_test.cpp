@@ -85,9 +85,9 @@ TEST(CommandLineMode, AFailedSaveSaysWhetherTheChangesWereKept) {
     };
     for (const Case& c : cases) {
         engine_reset();
-        char tmpl[] = "/tmp/tn-climode-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        std::string folder = std::string(tmpl) + "/";
+        TempDir dir;
+        std::string folder = dir.slashed();
+        ASSERT_FALSE(dir.path().empty());
         ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
         add_item(101, "q", 1);
         mark_db_modified();
@@ -107,7 +107,6 @@ TEST(CommandLineMode, AFailedSaveSaysWhetherTheChangesWereKept) {
         EXPECT_EQ(elem_count, c.kept ? 0 : 1) << c.step;
         EXPECT_EQ(vd_deinit(0), 0);
         engine_reset();
-        EXPECT_EQ(system(("rm -rf '" + std::string(tmpl) + "'").c_str()), 0);
     }
 }
 

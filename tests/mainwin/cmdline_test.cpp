@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "framework/app.h"
 #include "mainwin/cmdline.h"
+#include "temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -119,9 +120,9 @@ TEST(CommandLine, FolderAndSettingsOperandsJoinedOrFollowing) {
 }
 
 TEST(CommandLine, RelativeFolderBecomesAbsoluteWhenItExists) {
-    char tmpl[] = "/tmp/tn-cmdline-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string base = tmpl;
+    TempDir folder;
+    std::string base = folder.path();
+    ASSERT_FALSE(base.empty());
     // Longer than any fixed buffer the resolution could be tempted to use.
     std::string deep = base;
     std::string relative = ".";
@@ -138,15 +139,14 @@ TEST(CommandLine, RelativeFolderBecomesAbsoluteWhenItExists) {
     EXPECT_EQ(parse({"-d" + relative + "/"}).cl.dataDir, deep);
     EXPECT_EQ(parse({"-d", "missing/db"}).cl.dataDir, "missing/db");
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
 }
 
 // A settings file not there yet is created on saving; one that exists but
 // cannot be read, a folder, or a file in a folder that is not there stops.
 TEST(CommandLine, SettingsFileThatCannotBeUsedFails) {
-    char tmpl[] = "/tmp/tn-cmdline-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string base = tmpl;
+    TempDir folder;
+    std::string base = folder.path();
+    ASSERT_FALSE(base.empty());
     std::string existing = base + "/o.ini";
     FILE* f = fopen(existing.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -165,7 +165,6 @@ TEST(CommandLine, SettingsFileThatCannotBeUsedFails) {
         {"/dev/null", CommandLineResult::Fail},
     };
     for (auto& c : cases) EXPECT_EQ(parse({"-s", c.file}).result, c.result) << c.file;
-    EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
 }
 
 TEST(CommandLine, SettingsArgumentsAreDroppedForTheToolkit) {

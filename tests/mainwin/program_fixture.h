@@ -9,6 +9,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "temp_dir.h"
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
@@ -57,15 +58,14 @@ struct FolderContents {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    std::string base, home, settings;
+    TempDir tmp;
+    std::string base = tmp.path(), home, settings;
 
     void SetUp() override {
         engine_reset();
         setenv("TZ", "UTC", 1);
         tzset();
-        char tmpl[] = "/tmp/tn-program-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base = tmpl;
+        ASSERT_FALSE(base.empty());
         home = base + "/home";
         settings = base + "/options.ini";
         ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
@@ -73,8 +73,6 @@ protected:
 
     void TearDown() override {
         engine_reset();
-        std::string cmd = "rm -rf '" + base + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
     }
 
     static std::string program() { return std::string(TESSAVORAN_TEST_BINARY_DIR) + "/../tessavoran"; }

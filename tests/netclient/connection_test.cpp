@@ -5,6 +5,7 @@
 #include "netclient/login.h"
 #include "netclient/online.h"
 #include "net_fixture.h"
+#include "temp_dir.h"
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -274,15 +275,13 @@ TEST_F(NetTest, IdleJobsRunOneAtATimeInOrderBeforeTheCallback) {
 }
 
 TEST_F(NetTest, ReleasingTheDatabaseFolderClosesTheConnection) {
-    char folder[] = "/tmp/tessavoran-net-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    vd_init(folder);
+    TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    vd_init(folder.path().c_str());
     ASSERT_EQ(connect_to_server(), 0);
     ASSERT_EQ(ensure_server_login(), 0);
     vd_deinit(0);
     EXPECT_EQ(server_socket, 0);
     EXPECT_EQ(server_logged_in, 0);
     EXPECT_TRUE(server->wait_connections_closed(1, 10000));
-    std::string cmd = std::string("rm -rf ") + folder;
-    EXPECT_EQ(system(cmd.c_str()), 0);
 }

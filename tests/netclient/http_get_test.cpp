@@ -5,6 +5,7 @@
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
 #include "server/http_server.h"
+#include "temp_dir.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <memory>
@@ -17,7 +18,8 @@ namespace {
 class HttpGetTest : public ::testing::Test {
 protected:
     std::unique_ptr<HttpServer> server;
-    std::string dir, target;
+    TempDir folder;
+    std::string dir = folder.path(), target = folder.file("image.png");
 
     void SetUp() override {
         engine_reset();
@@ -26,17 +28,12 @@ protected:
         ASSERT_NE(server->port(), 0);
         set_http_port(server->port());
         set_net_time_limits(2, 200, 1000);
-        char tmpl[] = "/tmp/tv-http-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        target = dir + "/image.png";
+        ASSERT_FALSE(dir.empty());
     }
 
     void TearDown() override {
         set_http_port(0);
         server.reset();
-        unlink(target.c_str());
-        rmdir(dir.c_str());
         netclient_reset();
         engine_reset();
     }

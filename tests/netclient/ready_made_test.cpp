@@ -16,24 +16,19 @@ namespace {
 class ReadyMadeTest : public NetTest {
 protected:
     ReadyMadeServer ready;
-    std::string dir;
+    TempDir folder;
+    std::string dir = folder.path();
 
     void SetUp() override {
         NetTest::SetUp();
         ready.attach(*server);
-        dir = make_temp_dir();
         ASSERT_FALSE(dir.empty());
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.c_str());
         create_root_cat();
         vd_set_now(1700000000);
     }
 
-    void TearDown() override {
-        NetTest::TearDown();
-        remove_tree(dir);
-    }
-
-    std::string file(const std::string& name) const { return dir + "/" + name; }
+    std::string file(const std::string& name) const { return folder.file(name); }
 
     static ReadyMadeDatabase database(const std::string& name) {
         ReadyMadeDatabase db;
@@ -312,7 +307,7 @@ TEST_F(ReadyMadeTest, ExistingFilesKeptAndEscapingNamesRefused) {
     std::string outside = "tv-ready-escape-" + std::to_string(getpid());
     std::string parent = dir.substr(0, dir.rfind('/'));
     mkdir(file("imgs").c_str(), 0777);
-    write_bytes(file("imgs/dog.png"), "my own dog");
+    write_file(file("imgs/dog.png"), "my own dog");
     ReadyMadeDatabase db = database("Dogs");
     db.content = {
         {"imgs/dog.png", "server dog"},
@@ -327,8 +322,8 @@ TEST_F(ReadyMadeTest, ExistingFilesKeptAndEscapingNamesRefused) {
     testing::internal::CaptureStderr();
     ASSERT_EQ(vd_net_get_database("Dogs"), 0);
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(read_bytes(file("imgs/dog.png")), "my own dog");
-    EXPECT_EQ(read_bytes(file("imgs/new.png")), "new one");
+    EXPECT_EQ(read_file(file("imgs/dog.png")), "my own dog");
+    EXPECT_EQ(read_file(file("imgs/new.png")), "new one");
     EXPECT_NE(access((parent + "/" + outside).c_str(), F_OK), 0);
     EXPECT_NE(log.find("Refused file name"), std::string::npos) << log;
     EXPECT_EQ(folder_files(dir).size(), 3u);   // imgs/, imgs/dog.png, imgs/new.png
@@ -338,7 +333,7 @@ TEST_F(ReadyMadeTest, ExistingFilesKeptAndEscapingNamesRefused) {
 // A ready-made database cannot plant the folder's own files either (those
 // not there yet would be written), and its refusals make one log line.
 TEST_F(ReadyMadeTest, DownloadRefusesTheDatabasesOwnFileNames) {
-    write_bytes(file("elements.bin"), "my items");
+    write_file(file("elements.bin"), "my items");
     ReadyMadeDatabase db = database("Planted");
     for (const std::string& name : own_file_names_planted()) db.content.push_back({name, "server bytes"});
     db.content.push_back({"imgs/ok.png", "picture"});
@@ -358,12 +353,12 @@ TEST_F(ReadyMadeTest, DownloadWithoutItemsChangesNothing) {
     ReadyMadeDatabase db = database("Media only");
     db.content = {{"imgs/x.png", "x"}};
     ready.databases() = {db};
-    write_bytes(file("queue-append.txt"), "<q>left over</q>\n<a>from before</a>\n");
+    write_file(file("queue-append.txt"), "<q>left over</q>\n<a>from before</a>\n");
     db_modified_time = 5;
     EXPECT_EQ(vd_net_get_database("Media only"), 0);
     EXPECT_EQ(queue_list, nullptr);
     EXPECT_EQ(db_modified_time, 5);
-    EXPECT_EQ(read_bytes(file("imgs/x.png")), "x");
+    EXPECT_EQ(read_file(file("imgs/x.png")), "x");
     EXPECT_NE(access(file("queue-append.txt").c_str(), F_OK), 0);
 }
 
@@ -397,7 +392,7 @@ TEST_F(ReadyMadeTest, BrokenDownloadsAppendNothing) {
         EXPECT_EQ(queue_list, nullptr);
         EXPECT_NE(access(file("imgs/part.png").c_str(), F_OK), 0);
     }
-    EXPECT_EQ(read_bytes(file("queue-append.txt")), "<q>a</q>\n<a>b</a>\n");
+    EXPECT_EQ(read_file(file("queue-append.txt")), "<q>a</q>\n<a>b</a>\n");
 }
 
 }  // namespace

@@ -10,48 +10,16 @@
 #include "engine/engine_fixture.h"
 #include "netclient/media_sync.h"
 #include "netclient/netsync.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_cases.h"
+#include "netclient/sync_summary.h"
 #include "net_fixture.h"
+#include "temp_dir.h"
 #include "server/sync_server.h"
 #include <dirent.h>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
-
-inline std::string make_temp_dir() {
-    char tmpl[] = "/tmp/tv-sync-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "";
-}
-
-inline void remove_tree(const std::string& path) {
-    DIR* d = opendir(path.c_str());
-    if (d) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n == "." || n == "..") continue;
-            std::string p = path + "/" + n;
-            struct stat st;
-            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                remove_tree(p);
-            else
-                unlink(p.c_str());
-        }
-        closedir(d);
-    }
-    rmdir(path.c_str());
-}
-
-inline void write_bytes(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
-
-inline std::string read_bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
-}
 
 // Every file under `root` with its content, by relative name.
 inline std::map<std::string, std::string> folder_files(const std::string& root, const std::string& rel = "") {
@@ -69,7 +37,7 @@ inline std::map<std::string, std::string> folder_files(const std::string& root, 
             out.insert(sub.begin(), sub.end());
             out[r + "/"] = "";
         } else {
-            out[r] = read_bytes(root + "/" + r);
+            out[r] = read_file(root + "/" + r);
         }
     }
     closedir(d);
@@ -129,13 +97,12 @@ struct DbSnapshot {
 class SyncTest : public NetTest {
 protected:
     std::unique_ptr<SyncServer> sync;
-    std::string client_dir, server_media;
+    TempDir client_folder, server_folder;
+    std::string client_dir = client_folder.path(), server_media = server_folder.path();
 
     void SetUp() override {
         NetTest::SetUp();
         vd_seed_random(7);
-        client_dir = make_temp_dir();
-        server_media = make_temp_dir();
         ASSERT_FALSE(client_dir.empty());
         ASSERT_FALSE(server_media.empty());
         open_folder(client_dir);
@@ -148,8 +115,6 @@ protected:
         free_sync_state();
         NetTest::TearDown();
         sync.reset();
-        remove_tree(client_dir);
-        remove_tree(server_media);
     }
 
     // Makes `dir` the open database folder (memory only: nothing is loaded).

@@ -12,12 +12,12 @@ namespace {
 TEST_F(SyncTest, ScanListsReferencedMediaBelowTheLimit) {
     mkdir(client_file("imgs").c_str(), 0777);
     mkdir(client_file("snds").c_str(), 0777);
-    write_bytes(client_file("imgs/a.JPG"), std::string(10, 'a'));          // upper-case extension
-    write_bytes(client_file("imgs/b.png"), std::string(99, 'b'));          // one byte below the limit
-    write_bytes(client_file("imgs/big.png"), std::string(100, 'c'));       // at the limit
-    write_bytes(client_file("imgs/second.png"), "x");                      // only the first tag counts
-    write_bytes(client_file("imgs/unused.png"), "x");                      // not referenced
-    write_bytes(client_file("snds/t.wav"), "wav");
+    write_file(client_file("imgs/a.JPG"), std::string(10, 'a'));          // upper-case extension
+    write_file(client_file("imgs/b.png"), std::string(99, 'b'));          // one byte below the limit
+    write_file(client_file("imgs/big.png"), std::string(100, 'c'));       // at the limit
+    write_file(client_file("imgs/second.png"), "x");                      // only the first tag counts
+    write_file(client_file("imgs/unused.png"), "x");                      // not referenced
+    write_file(client_file("snds/t.wav"), "wav");
     add_elem("<img>imgs\\a.JPG</img>", "<img>imgs/b.png</img> <img>imgs/second.png</img>", 1, 1);
     add_elem("<img>imgs/big.png</img>", "", 2, 2);
     new_elq("<snd>snds/t.wav</snd>", "q", 0);
@@ -42,11 +42,12 @@ TEST_F(SyncTest, ScanListsReferencedMediaBelowTheLimit) {
 TEST_F(SyncTest, MediaTravelBothWaysAndStrayNamesStayOutside) {
     build_client_db();
     mkdir(client_file("imgs").c_str(), 0777);
-    write_bytes(client_file("imgs/tree.png"), "tree bytes");
-    write_bytes(client_file("imgs/cat.png"), "category image");
+    write_file(client_file("imgs/tree.png"), "tree bytes");
+    write_file(client_file("imgs/cat.png"), "category image");
     mkdir((server_media + "/snds").c_str(), 0777);
-    write_bytes(server_media + "/snds/miau.wav", std::string(5000, 'm'));
-    std::string outside = make_temp_dir();
+    write_file(server_media + "/snds/miau.wav", std::string(5000, 'm'));
+    TempDir outside_folder;
+    std::string outside = outside_folder.path();
     std::string escape = "../" + outside.substr(outside.rfind('/') + 1) + "/escaped.png";
     {
         std::lock_guard<std::mutex> l(sync->lock());
@@ -65,21 +66,20 @@ TEST_F(SyncTest, MediaTravelBothWaysAndStrayNamesStayOutside) {
     EXPECT_EQ(received, 2);
     EXPECT_EQ(too_big, 0);
     ASSERT_TRUE(sync->wait_completed(1, 10000));
-    EXPECT_EQ(read_bytes(server_media + "/imgs/tree.png"), "tree bytes");
-    EXPECT_EQ(read_bytes(server_media + "/imgs/cat.png"), "category image");
-    EXPECT_EQ(read_bytes(client_file("snds/miau.wav")), std::string(5000, 'm'));
-    EXPECT_EQ(read_bytes(client_file("imgs/nested/n.png")), "nested");
+    EXPECT_EQ(read_file(server_media + "/imgs/tree.png"), "tree bytes");
+    EXPECT_EQ(read_file(server_media + "/imgs/cat.png"), "category image");
+    EXPECT_EQ(read_file(client_file("snds/miau.wav")), std::string(5000, 'm'));
+    EXPECT_EQ(read_file(client_file("imgs/nested/n.png")), "nested");
     EXPECT_TRUE(folder_files(outside).empty());
     EXPECT_NE(log.find("Refused file name"), std::string::npos);
-    remove_tree(outside);
 }
 
 // The database's own files cannot be planted by a media download: the next
 // start would read them as the database. The refusals make one log line.
 TEST_F(SyncTest, MediaDownloadRefusesTheDatabasesOwnFileNames) {
     build_client_db();
-    write_bytes(client_file("elements.bin"), "my items");
-    write_bytes(client_file("queue.txt"), "my queue");
+    write_file(client_file("elements.bin"), "my items");
+    write_file(client_file("queue.txt"), "my queue");
     {
         std::lock_guard<std::mutex> l(sync->lock());
         sync->db().start = 1600000000;
@@ -104,7 +104,7 @@ TEST_F(SyncTest, MediaDownloadRefusesTheDatabasesOwnFileNames) {
 TEST_F(SyncTest, BrokenDownloadLeavesTheFolderAsItWas) {
     build_client_db();
     mkdir(client_file("snds").c_str(), 0777);
-    write_bytes(client_file("snds/old.wav"), "kept");
+    write_file(client_file("snds/old.wav"), "kept");
     {
         std::lock_guard<std::mutex> l(sync->lock());
         sync->db().start = 1600000000;
@@ -171,13 +171,13 @@ TEST_F(SyncTest, MediaDownloadBeyondTheBoundsIsRefused) {
 TEST_F(SyncTest, AlreadyInSyncStillMovesMedia) {
     build_client_db();
     mkdir((server_media + "/imgs").c_str(), 0777);
-    write_bytes(server_media + "/imgs/tree.png", "from the server");
+    write_file(server_media + "/imgs/tree.png", "from the server");
     sync->script().decision = 102;
     int received = 0, sent = 0, too_big = 0, media_result = 0;
     EXPECT_EQ(netsync(SYNC_AUTO, 1, &received, &sent, &too_big, 1024, 0, &media_result), NET_ALREADY_SYNCED);
     EXPECT_EQ(media_result, 1);
     EXPECT_EQ(received, 1);
-    EXPECT_EQ(read_bytes(client_file("imgs/tree.png")), "from the server");
+    EXPECT_EQ(read_file(client_file("imgs/tree.png")), "from the server");
 }
 
 // A file size that cannot be counted ends the phase as failed before any
@@ -212,7 +212,7 @@ TEST_F(SyncTest, ImpossibleDownloadSizeFailsThePhase) {
 TEST_F(SyncTest, FileAskedForTwiceFailsThePhase) {
     build_client_db();
     mkdir(client_file("imgs").c_str(), 0777);
-    write_bytes(client_file("imgs/tree.png"), "tree bytes");
+    write_file(client_file("imgs/tree.png"), "tree bytes");
     pending_scan_media = 1;
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -243,13 +243,13 @@ TEST_F(SyncTest, FileAskedForTwiceFailsThePhase) {
 TEST_F(SyncTest, ReceiveFileKeepsAnExistingFileWithoutOverwrite) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    write_bytes(client_file("keep.png"), "old");
+    write_file(client_file("keep.png"), "old");
     ASSERT_EQ(write(pair[1], "newnew", 6), 6);
     std::string keep = client_file("keep.png");
     EXPECT_EQ(receiveFile(pair[0], keep.c_str(), 3, 0), 1);
-    EXPECT_EQ(read_bytes(keep), "old");
+    EXPECT_EQ(read_file(keep), "old");
     EXPECT_EQ(receiveFile(pair[0], keep.c_str(), 3, 1), 0);
-    EXPECT_EQ(read_bytes(keep), "new");
+    EXPECT_EQ(read_file(keep), "new");
     close(pair[1]);
     EXPECT_EQ(receiveFile(pair[0], client_file("deep/er/x.png").c_str(), 10, 1), 2);
     EXPECT_EQ(folder_files(client_dir), (std::map<std::string, std::string>{{"keep.png", "new"}}));

@@ -8,18 +8,17 @@ namespace {
 
 class RoundTripTest : public SyncTest {
 protected:
-    std::string other_dir;
+    TempDir other_folder;
+    std::string other_dir = other_folder.path();
 
     void SetUp() override {
         SyncTest::SetUp();
-        other_dir = make_temp_dir();
         ASSERT_FALSE(other_dir.empty());
     }
 
     void TearDown() override {
         if (database_open) vd_deinit(0);
         SyncTest::TearDown();
-        remove_tree(other_dir);
     }
 
     static void open_db(const std::string& dir) {
@@ -61,9 +60,9 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     build_client_db();
     mkdir(client_file("imgs").c_str(), 0777);
     mkdir(client_file("snds").c_str(), 0777);
-    write_bytes(client_file("imgs/tree.png"), "tree");
-    write_bytes(client_file("imgs/cat.png"), std::string(3000, 'c'));
-    write_bytes(client_file("snds/miau.wav"), "miau");
+    write_file(client_file("imgs/tree.png"), "tree");
+    write_file(client_file("imgs/cat.png"), std::string(3000, 'c'));
+    write_file(client_file("snds/miau.wav"), "miau");
     ASSERT_EQ(sync_with_media(), NET_EXPORTED);
     ASSERT_TRUE(sync->wait_completed(1, 10000));
     ASSERT_EQ(vd_deinit(0), 0);
@@ -116,7 +115,7 @@ TEST_F(RoundTripTest, ServerRecordsSurviveARestart) {
     SyncServer restarted(server_media);
     ASSERT_TRUE(restarted.load(first));
     ASSERT_TRUE(restarted.save(second));
-    EXPECT_EQ(read_bytes(second), read_bytes(first));
+    EXPECT_EQ(read_file(second), read_file(first));
     EXPECT_EQ(restarted.db().items.size(), 3u);
     EXPECT_EQ(restarted.db().categories.size(), 2u);
     EXPECT_EQ(restarted.db().cases.size(), 20u);
