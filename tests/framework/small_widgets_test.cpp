@@ -90,7 +90,7 @@ protected:
     // What the browser was given, waiting a bounded while for it.
     std::string opened() {
         for (int i = 0; i < 200; i++) {
-            std::string s = TempDir::read(record);
+            std::string s = read_file(record);
             if (!s.empty()) return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -139,7 +139,7 @@ TEST_F(LinkLabel, WhatIsNotOpenedRingsTheBellAndAnEmptyAddressDoesNothing) {
         before = now;
         EXPECT_FALSE(app()->hasTimeout(links[i], FXLinkLabel::ID_TIMER));
     }
-    EXPECT_EQ(TempDir::read(record), "");
+    EXPECT_EQ(read_file(record), "");
 
     // A web address with no browser installed: the bell, and no wait left on.
     setenv("PATH", work.path().c_str(), 1);

@@ -31,12 +31,12 @@ class FileIconsTest : public gui::GuiTest {};
 
 TEST_F(FileIconsTest, TheFileDialogShowsMediaIconsAlsoForExecutables) {
     const TempDir& dir = gui().folder();
-    std::string folder = dir.path() + "files";
+    std::string folder = dir.file("files");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     for (const char* name : {"song.MP3", "voice.wav", "a.jpeg", "a.tiff", "a.jp", "a.ti"})
-        TempDir::writeTo(folder + "/" + name, "x");
-    TempDir::writeTo(folder + "/run.wav", "x", 0755);
-    TempDir::writeTo(folder + "/tool", "x", 0755);
+        write_file(folder + "/" + name, "x");
+    write_file(folder + "/run.wav", "x", 0755);
+    write_file(folder + "/tool", "x", 0755);
     ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0755), 0);
 
     FXMainWindow* main = new FXMainWindow(app(), "Owner", nullptr, nullptr, DECOR_ALL, 0, 0, 200, 100);

@@ -86,7 +86,7 @@ TEST_F(ToolkitSettingsTest, ColoursAndFontHoldAcrossARestart) {
     app()->setTypingSpeed(777);
     app()->getNormalFont()->setFont("DejaVu Serif,120");
     ASSERT_TRUE(app()->saveSettings());
-    std::string settings = TempDir::read(gui().settingsPath());
+    std::string settings = read_file(gui().settingsPath());
     EXPECT_NE(settings.find("normalfont="), std::string::npos) << settings;
 
     EXPECT_EQ(gui::runTestsInChild("SecondRunTest.SecondRun", {{RESTART_FILE, gui().settingsPath()}}), 0);
@@ -96,7 +96,7 @@ TEST_F(ToolkitSettingsTest, ColoursAndFontHoldAcrossARestart) {
 // file the first run saved.
 class SecondRunTest : public gui::GuiTest {
 protected:
-    std::string settings() const override { return TempDir::read(getenv(RESTART_FILE)); }
+    std::string settings() const override { return read_file(getenv(RESTART_FILE)); }
     void SetUp() override {
         if (!getenv(RESTART_FILE)) GTEST_SKIP() << "run by ColoursAndFontHoldAcrossARestart";
         gui::GuiTest::SetUp();

@@ -47,14 +47,14 @@ GuiApp::GuiApp(const std::string& settings) {
         fprintf(stderr, "GUI tests need an X display: run them under xvfb-run, as `make test` does.\n");
         ::exit(1);
     }
-    std::string tmp = folder_.path();
+    std::string tmp = folder_.slashed();
     home_ = tmp + "home";
     mkdir(home_.c_str(), 0700);
     const char* h = getenv("HOME");
     savedHome_ = h ? h : "";
     setenv("HOME", home_.c_str(), 1);
     settingsPath_ = tmp + "options.ini";
-    if (!settings.empty()) TempDir::writeTo(settingsPath_, settings, 0600);
+    if (!settings.empty()) write_file(settingsPath_, settings, 0600);
     settingsFile = &settingsPath_[0];
     startDataDir = nullptr;
     interfaceLanguage = 0;
@@ -85,7 +85,7 @@ GuiApp::~GuiApp() {
 
 std::string GuiApp::saveAndReadSettings() {
     app_->saveSettings();
-    return TempDir::read(settingsPath_);
+    return read_file(settingsPath_);
 }
 
 void runFor(FXApp* app, int ms) {

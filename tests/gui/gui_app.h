@@ -3,7 +3,7 @@
 // it, and the event-loop helpers the tests run it with.
 #pragma once
 #include "framework/app.h"
-#include "framework/temp_dir.h"
+#include "temp_dir.h"
 #include <functional>
 #include <string>
 #include <utility>

@@ -80,7 +80,7 @@ TEST_F(HarnessTest, ScreenshotIsAPngOfTheWindow) {
     main->create();
     main->show();
     settle();
-    std::string bytes = TempDir::read(screenshot("harness_window", main));
+    std::string bytes = read_file(screenshot("harness_window", main));
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     auto be32 = [&](size_t at) {
