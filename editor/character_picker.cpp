@@ -82,7 +82,7 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
     FXRegistry& reg = getApp()->reg();
     int size = clampPickerFontSize(reg.readIntEntry(section, "fontSize", 0));
     if (size) {
-        ownFont = new FXFont(getApp(), areaFont->getName(), size * 10, areaFont->getWeight(), areaFont->getSlant());
+        ownFont = new FXFont(getApp(), areaFont->getName(), size, areaFont->getWeight(), areaFont->getSlant());
         ownFont->create();
     }
     recent = parseRecentChars(reg.readStringEntry(section, "recently_used", ""));
@@ -295,7 +295,7 @@ void characterPicker::changeFontSize(int points) {
     FXFont* old = ownFont ? ownFont : areaFont;
     points = clampPickerFontSize(points);
     if (points == fontSize()) return;
-    FXFont* font = new FXFont(getApp(), old->getName(), points * 10, old->getWeight(), old->getSlant());
+    FXFont* font = new FXFont(getApp(), old->getName(), points, old->getWeight(), old->getSlant());
     font->create();
     for (FXButton* b : charButtons) b->setFont(font);
     for (FXButton* b : recentButtons)

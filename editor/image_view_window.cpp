@@ -3,6 +3,7 @@
 
 #include "editor/image_files.h"
 #include "editor/image_window_size.h"
+#include "editor/pointer_menu.h"
 #include "framework/language.h"
 #include "framework/program_icon.h"
 
@@ -65,12 +66,7 @@ long imageViewWindow::onCmdClose(FXObject*, FXSelector, void*) {
 }
 
 long imageViewWindow::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
-    FXEvent* event = (FXEvent*)ptr;
-    if (event->moved) return 1;
-    menu->create();
-    menu->popup(NULL, event->root_x, event->root_y);
-    menu->grabKeyboard();
-    getApp()->runModalWhileShown(menu);
+    popUpAtPointer(menu, (FXEvent*)ptr);
     return 1;
 }
 
