@@ -117,12 +117,14 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
     FXListBox* groups = nullptr;
     std::vector<FXListBox*> lists;
     editor_test::collect(&picker, lists);
-    ASSERT_EQ(lists.size(), 4u);  // high, low, group, range
+    ASSERT_EQ(lists.size(), 3u);  // high, low, group
     groups = lists[2];
+    FXComboBox* ranges = gui::findWidget<FXComboBox>(&picker);
+    ASSERT_NE(ranges, nullptr);
     groups->setCurrentItem(7);
     picker.handle(groups, FXSEL(SEL_COMMAND, characterPicker::ID_GROUP), nullptr);
     EXPECT_EQ(picker.page(), 0x2E);
-    EXPECT_EQ(lists[3]->getItemText(lists[3]->getCurrentItem()), "CJK Radicals Supplement");
+    EXPECT_EQ(ranges->getText(), "CJK Radicals Supplement");
 
     // Ctrl+Left and Ctrl+Up from page 2E reach 1D; Down with Shift goes back.
     input().focus(&picker);
@@ -130,7 +132,7 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
     EXPECT_TRUE(runUntil([&] { return picker.page() == 0x2D; }));
     input().tapKey(KEY_Up, CONTROLMASK);
     EXPECT_TRUE(runUntil([&] { return picker.page() == 0x1D; }));
-    EXPECT_EQ(lists[3]->getItemText(lists[3]->getCurrentItem()), "Phonetic Extensions");
+    EXPECT_EQ(ranges->getText(), "Phonetic Extensions");
     input().tapKey(KEY_Down, SHIFTMASK);
     EXPECT_TRUE(runUntil([&] { return picker.page() == 0x2D; }));
 
@@ -138,7 +140,7 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
     lists[0]->setCurrentItem(2);
     lists[1]->setCurrentItem(0xB);
     picker.handle(lists[1], FXSEL(SEL_COMMAND, characterPicker::ID_SECTION_LOW), nullptr);
-    EXPECT_EQ(lists[3]->getItemText(lists[3]->getCurrentItem()), "Miscellaneous Symbols and Arrows");
+    EXPECT_EQ(ranges->getText(), "Miscellaneous Symbols and Arrows");
     EXPECT_EQ(groups->getCurrentItem(), 6);
 
     // A page in no block: blank group, one blank range. Surrogates are never offered.
@@ -146,7 +148,7 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
     lists[1]->setCurrentItem(0x8);
     picker.handle(lists[1], FXSEL(SEL_COMMAND, characterPicker::ID_SECTION_LOW), nullptr);
     EXPECT_EQ(groups->getCurrentItem(), 0);
-    EXPECT_EQ(lists[3]->getNumItems(), 1);
+    EXPECT_EQ(ranges->getNumItems(), 1);
     for (FXButton* b : buttons) {
         if (b->getSelector() == characterPicker::ID_CHAR) {
             EXPECT_FALSE(b->isEnabled());
@@ -174,12 +176,18 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
 
 TEST_F(CharacterPicker, HelpOpensTheHelpWindow) {
     Owner owner(app());
-    characterPicker picker(owner.window, owner.font, false);
-    picker.create();
-    modals().arm(gui::ModalSeam::cancel());
-    picker.handle(&picker, FXSEL(SEL_COMMAND, characterPicker::ID_CHARS_HELP), nullptr);
-    ASSERT_EQ(modals().shown().size(), 1u);
+    for (int language : {1, 2}) {
+        interfaceLanguage = language;
+        characterPicker picker(owner.window, owner.font, false);
+        picker.create();
+        modals().arm(gui::ModalSeam::screenshot(
+            gui::screenshotFolder() + (language == 2 ? "character_picker_help_pl.png" : "character_picker_help_en.png"),
+            gui::ModalSeam::cancel()));
+        picker.handle(&picker, FXSEL(SEL_COMMAND, characterPicker::ID_CHARS_HELP), nullptr);
+    }
+    ASSERT_EQ(modals().shown().size(), 2u);
     EXPECT_EQ(modals().shown()[0].caption, "Help on Character Picker");
+    EXPECT_EQ(modals().shown()[1].caption, "Pomoc dla Mapy znaków");
 }
 
 class CharacterPickerDamagedStore : public CharacterPicker {

@@ -1,7 +1,7 @@
 // The image views and the full-size image window on the screen, with image
 // files the test makes: PNG and JPEG shown at their size, a 10,000 x 10,000
-// image scaled to the screen, damaged, hostile and missing files giving an
-// empty window and a beep; the view's menu reaches the main window.
+// image scaled to the screen, damaged, hostile and missing files opening
+// nothing but a beep; the view's menu reaches the main window.
 #include "editor/cat_img_viewer.h"
 #include "editor/image_files.h"
 #include "editor/image_view_window.h"
@@ -123,7 +123,7 @@ TEST_F(ImageViews, LargeImagesAreScaledToTheScreenWhenFittingIsOn) {
     EXPECT_EQ(h, 964);
 }
 
-TEST_F(ImageViews, DamagedHostileAndMissingFilesGiveAnEmptyWindowAndABeep) {
+TEST_F(ImageViews, DamagedHostileAndMissingFilesOpenNothingAndBeep) {
     ASSERT_TRUE(editor_test::writeGradient(app(), file("good.jpg"), 200, 100, true));
     std::string jpeg = TempDir::read(file("good.jpg"));
     TempDir::writeTo(file("truncated.jpg"), jpeg.substr(0, jpeg.size() / 3));
@@ -132,16 +132,14 @@ TEST_F(ImageViews, DamagedHostileAndMissingFilesGiveAnEmptyWindowAndABeep) {
     ASSERT_TRUE(editor_test::writeLargePng(file("hostile.png"), 65537, 65537, 3));
     for (const char* name : {"truncated.jpg", "garbage.png", "hostile.png", "missing.png"}) {
         gui::BellCounter bells(app());
-        FXint w = 0, h = 0;
-        FXImage* image = reinterpret_cast<FXImage*>(1);
-        EXPECT_EQ(openAndClose(file(name), closeWindow, &w, &h, &image,
-                               std::string(name) == "missing.png" ? "image_window_missing" : nullptr),
-                  1)
-            << name;
-        EXPECT_EQ(w, 320) << name;
-        EXPECT_EQ(h, 200) << name;
+        FileLoader loader(app());
+        imageViewWindow window(app(), file(name).c_str(), &loader);
+        EXPECT_EQ(window.imageView->getImage(), nullptr) << name;
+        EXPECT_EQ(window.execute(PLACEMENT_SCREEN), 1) << name;
+        EXPECT_FALSE(window.shown()) << name;
         EXPECT_EQ(bells.count(), 1) << name;
     }
+    EXPECT_TRUE(modals().shown().empty());
 }
 
 TEST_F(ImageViews, ItemViewMenuAndPositionReachTheMainWindow) {
@@ -189,6 +187,45 @@ TEST_F(ImageViews, ItemViewMenuAndPositionReachTheMainWindow) {
     EXPECT_EQ(cascades[0]->getText(), "Answers Image Position");
     delete window;
     delete questionImage;
+}
+
+// Pictures of the menus of both image views and of the full-size window in
+// both languages, popped up as a right click pops them up, for looking at.
+TEST_F(ImageViews, MenuScreenshots) {
+    ASSERT_TRUE(editor_test::writeGradient(app(), file("q.png"), 300, 200, false));
+    FileLoader loader(app());
+    for (int language : {1, 2}) {
+        interfaceLanguage = language;
+        std::string suffix = language == 2 ? "_pl.png" : "_en.png";
+        FXMainWindow* window = new FXMainWindow(app(), "Item", nullptr, nullptr, DECOR_ALL, 0, 0, 500, 300);
+        imageViewer* view = new imageViewer(window, 2, language == 1, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        window->create();
+        window->show(PLACEMENT_SCREEN);
+        settle();
+        view->popupMenu->create();
+        view->popupMenu->popup(nullptr, window->getX() + 40, window->getY() + 40);
+        std::vector<FXMenuCascade*> cascades;
+        editor_test::collect(view->popupMenu, cascades);
+        ASSERT_EQ(cascades.size(), 1u);
+        FXint x = view->popupMenu->getX() + view->popupMenu->getWidth(), y = cascades[0]->getY() + view->popupMenu->getY();
+        view->positionMenu->popup(nullptr, x, y);
+        settle();
+        EXPECT_TRUE(gui::saveScreenshot(app(), gui::screenshotFolder() + "image_view_menu" + suffix));
+        view->positionMenu->popdown();
+        view->popupMenu->popdown();
+        delete window;
+
+        imageViewWindow full(app(), file("q.png").c_str(), &loader);
+        full.create();
+        full.show(PLACEMENT_SCREEN);
+        settle();
+        full.menu->create();
+        full.menu->popup(nullptr, full.getX() + 20, full.getY() + 20);
+        runFor(100);
+        settle();
+        EXPECT_TRUE(gui::saveScreenshot(app(), gui::screenshotFolder() + "image_window_menu" + suffix));
+        full.menu->popdown();
+    }
 }
 
 }  // namespace
