@@ -53,7 +53,18 @@ int add_file_to_backup(const char* weekday, const char* folder, const char* entr
     if (!archive_name(folder, weekday, name)) return NO_ARCHIVE;
     name += ".tmp";
     FILE* src = fopen(path, "rb");
-    if (!src) return errno == ENOENT ? MISSING : FAILED;
+    if (!src) {
+        if (errno != ENOENT) log_error("ERROR: cannot read \"%s\" for the backup; %s\n", path, strerror(errno));
+        return MISSING;
+    }
+    // The first piece is read before the archive is touched, so a file that
+    // cannot be read leaves no entry behind and the others are still stored.
+    size_t n = fread(buffer, 1, BACKUP_COPY_SIZE, src);
+    if (ferror(src)) {
+        log_error("ERROR: cannot read \"%s\" for the backup; %s\n", path, strerror(errno));
+        fclose(src);
+        return MISSING;
+    }
     zipFile zf = zipOpen64(name.c_str(), create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
     if (!zf) {
         fclose(src);
@@ -76,8 +87,7 @@ int add_file_to_backup(const char* weekday, const char* folder, const char* entr
     int result = FAILED;
     if (zipOpenNewFileInZip64(zf, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, zip64) == ZIP_OK) {
         bool ok = true;
-        size_t n;
-        while (ok && (n = fread(buffer, 1, BACKUP_COPY_SIZE, src)) > 0)
+        for (; ok && n > 0; n = fread(buffer, 1, BACKUP_COPY_SIZE, src))
             ok = zipWriteInFileInZip(zf, buffer, (unsigned)n) == ZIP_OK;
         ok = ok && !ferror(src);
         if (zipCloseFileInZip(zf) == ZIP_OK && ok) result = STORED;
@@ -97,24 +107,32 @@ int make_backup_zip(const char* folder) {
     std::string temporary = name + ".tmp";
 
     std::vector<char> buffer(BACKUP_COPY_SIZE);
-    // Training cases exist only once the user has some; their absence is normal.
     const char* const entries[] = {"queue.txt", "elements.bin", "user_cases.bin"};
     int failures = 0;
-    bool stored = false, no_archive = false;
+    bool stored = false, broken = false, no_archive = false;
     for (const char* entry : entries) {
+        // Training cases exist only once the user has some: whether they
+        // could be stored does not count.
+        bool counts = entry != entries[2];
         char* path = data_dir_path(entry);
         // The first file stored creates the archive anew, so nothing of last
         // week's archive is carried over.
         int r = add_file_to_backup(weekday, folder, entry, path, buffer.data(), !stored);
+        // A file that is there but cannot be read is missing from the archive,
+        // which is still made from the others.
+        if (r == MISSING && counts && access(path, F_OK) == 0) failures++;
         free(path);
         stored = stored || r == STORED;
-        bool failed = r == NO_ARCHIVE || r == FAILED;
-        if (entry != entries[2]) failures += failed;
-        else if (failed && failures == 0) failures = 1;
+        if (r == NO_ARCHIVE || r == FAILED) {
+            // The archive itself failed and may be broken.
+            broken = true;
+            if (counts) failures++;
+        }
         no_archive = no_archive || r == NO_ARCHIVE;
     }
+    if (broken && failures == 0) failures = 1;
     if (no_archive) failures = 2;
-    if (stored && failures == 0 && rename(temporary.c_str(), name.c_str()) != 0) {
+    if (stored && !broken && rename(temporary.c_str(), name.c_str()) != 0) {
         log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", temporary.c_str(), name.c_str(), strerror(errno));
         failures = 2;
     }

@@ -4,6 +4,7 @@
 #include "engine/bin_format.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -189,6 +190,11 @@ int load_bin(const char* path) {
     }
     bin_reader r{f};
     unsigned version = r.u16v();
+    if (!r.ok && ferror(f)) {
+        log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+        close_read_stream(f, path);
+        return LOAD_UNREADABLE;
+    }
     if (!r.ok || version != BIN_FORMAT_VERSION) {
         log_error("WARNING: Old format of binary file detected (or binary file corrupted) \"%s\", I will try "
                   "to read elements.xml instead if possible.\n",
@@ -271,6 +277,13 @@ int load_bin(const char* path) {
                 e->ctgr = 0;
             }
             e->id = r.u32v();
+            // Every item is saved with an id; a record without one (as in a
+            // run of zero bytes) means the file is damaged from here on.
+            if (r.ok && e->id == 0) {
+                log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, ftell(f) - 10);
+                r.ok = false;
+                break;
+            }
             unsigned n = r.text(buf);
             e->q = text_copy(buf, n);
             n = r.text(buf);
@@ -291,7 +304,15 @@ int load_bin(const char* path) {
             count++;
         }
     }
+    if (!r.ok && ferror(f)) {
+        log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+        free_elem_chain(head);
+        free_categories();
+        close_read_stream(f, path);
+        return LOAD_UNREADABLE;
+    }
     if (!r.ok || too_long) {
+        note_damaged_file(path);
         if (!too_long)
             log_error("ERROR: a problem while reading binary file format was detected.\nPossible reasons:\n\t1. "
                       "Bug in Tessavoran core related to load/save binary file format routines (unlikely).\n\t2. "

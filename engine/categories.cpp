@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ int cat_capacity = 0;
 u16 cat_id_counter = 0;
 int cats_sorted = 0;
 unsigned char* cat_written = nullptr;
+unsigned long cat_lookup_steps = 0;
 
 #define MAX_CAT_NAME 127
 #define MAX_CATS 65535
@@ -77,21 +79,59 @@ static int append_cat(const char* name, int parent) {
     return index;
 }
 
-int find_or_add_cat(const char* name, int parent) {
-    if (!name || name[0] == '\0' || name[0] == '\n') return 0;
-    char clean[MAX_CAT_NAME + 1];
+// The name as a category stores it: cut at a line feed and to 127 bytes,
+// double quotes made single. False for a name that means no category.
+static bool clean_cat_name(const char* name, char* clean) {
+    if (!name || name[0] == '\0' || name[0] == '\n') return false;
     int n = 0;
     for (; n < MAX_CAT_NAME && name[n] && name[n] != '\n'; n++) clean[n] = name[n] == '"' ? '\'' : name[n];
     clean[n] = '\0';
-    for (int i = categories_count - 1; i >= 0; i--) {
-        if (strcmp(categories[i]->name, clean) != 0) continue;
-        if (parent == -1 ? categories[i]->parent == i : (categories[i]->parent == parent && i != parent)) return i;
-    }
+    return true;
+}
+
+static int add_named_cat(const char* clean, int parent) {
     if (categories_count >= MAX_CATS) {
         log_error("Too many categories, cannot add \"%s\".\n", clean);
         return 0;
     }
     return append_cat(clean, parent);
+}
+
+int find_or_add_cat(const char* name, int parent) {
+    char clean[MAX_CAT_NAME + 1];
+    if (!clean_cat_name(name, clean)) return 0;
+    for (int i = categories_count - 1; i >= 0; i--) {
+        cat_lookup_steps++;
+        if (strcmp(categories[i]->name, clean) != 0) continue;
+        if (parent == -1 ? categories[i]->parent == i : (categories[i]->parent == parent && i != parent)) return i;
+    }
+    return add_named_cat(clean, parent);
+}
+
+// Roots under -1, every other category under its parent: the two sides of
+// the test in find_or_add_cat.
+static std::string index_key(int parent, const char* clean) {
+    std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+    return key.append(clean);
+}
+
+void cat_name_index::catch_up() {
+    for (; indexed < categories_count; indexed++) {
+        int p = categories[indexed]->parent;
+        by_name[index_key(p == indexed ? -1 : p, categories[indexed]->name)] = indexed;
+    }
+}
+
+int cat_name_index::find_or_add(const char* name, int parent) {
+    char clean[MAX_CAT_NAME + 1];
+    if (!clean_cat_name(name, clean)) return 0;
+    catch_up();
+    cat_lookup_steps++;
+    auto found = by_name.find(index_key(parent, clean));
+    if (found != by_name.end()) return found->second;
+    int index = add_named_cat(clean, parent);
+    catch_up();
+    return index;
 }
 
 void create_root_cat() {

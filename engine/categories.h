@@ -1,6 +1,8 @@
 // The category array and its tree: parents precede children once sorted.
 #pragma once
 #include "engine/items.h"
+#include <string>
+#include <unordered_map>
 
 // The categories by index; a database always holds at least one.
 extern category** categories;
@@ -15,6 +17,9 @@ extern int cats_sorted;
 // One flag byte per category index with which a file writer can mark the
 // categories it has written; zeroed by clear_cat_written_flags.
 extern unsigned char* cat_written;
+// Categories examined by name look-ups since the start: the measure of how a
+// reader's look-ups grow with the table.
+extern unsigned long cat_lookup_steps;
 
 u16 get_cat_count();
 int is_valid_cat_index(int index);
@@ -25,6 +30,17 @@ u16 cat_id_by_index(int index);
 int cat_name_exists(const char* name, int parent);
 int cat_in_set(const int* set, int index);
 int find_or_add_cat(const char* name, int parent);
+
+// find_or_add_cat for a reader that names many categories in one pass: the
+// same answers from a hash of (parent, name) instead of a walk over the table
+// per name. It follows categories appended after it was made; it must not
+// outlive any other change of the table (deletion, move, rename, sort).
+struct cat_name_index {
+    std::unordered_map<std::string, int> by_name;   // (-1 or parent index, name) -> the highest such index
+    int indexed = 0;                                // categories[0 .. indexed) are in by_name
+    void catch_up();
+    int find_or_add(const char* name, int parent);
+};
 void create_root_cat();
 void swap_cats(int i, int j);
 void sort_cats();

@@ -6,6 +6,7 @@
 #include "engine/bin_format.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,7 +53,8 @@ int read_lockfile_pid() {
 
 // True when pid is a live process that looks like a copy of this program.
 // A pid that is not positive, is our own, or names no process cannot be
-// one: such a lock was left behind by a copy that ended.
+// one: such a lock was left behind by a copy that ended. Only consulted
+// where the file system has no flock.
 static bool pid_is_running_copy(int pid) {
     if (pid <= 0 || pid == (int)getpid()) return false;
     if (kill(pid, 0) != 0 && errno == ESRCH) return false;
@@ -72,44 +75,57 @@ static void report_running_copy(const char* path) {
               path);
 }
 
-// Opens the lock file and takes its flock. The file may be replaced between
-// open and flock (a closing copy deletes it), so the lock counts only when it
-// sits on the file that the name still leads to. Returns the descriptor,
-// -1 when the folder cannot be written, -2 when another process holds it.
-static int take_flock(const char* path) {
+// Outcome of taking the lock file's flock.
+enum flock_result {
+    FLOCK_TAKEN,        // this process holds the folder now
+    FLOCK_UNSUPPORTED,  // the file system has no flock: only the process id can tell
+    FLOCK_HELD,         // another process holds the folder
+    FLOCK_NO_FILE,      // the lock file cannot be created: the folder is not accessible
+};
+
+// Opens the lock file into *fd and takes its flock. The file may be replaced
+// between open and flock (a closing copy deletes it), so the lock counts
+// only when it sits on the file that the name still leads to.
+static flock_result take_flock(const char* path, int* fd) {
     for (int attempt = 0; attempt < 16; attempt++) {
-        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return -1;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int err = errno;
-            if (err == EWOULDBLOCK) {
-                close(fd);
-                return -2;
-            }
-            // A file system without flock: the process id check alone guards.
-            return fd;
+        *fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A folder this process may not write to can still be held by a
+        // running copy: the lock is asked of the file as it can be read.
+        if (*fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            int ro = open(path, O_RDONLY | O_CLOEXEC);
+            int held = ro >= 0 && flock(ro, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (ro >= 0) close(ro);
+            if (held) return FLOCK_HELD;
+        }
+        if (*fd < 0) return FLOCK_NO_FILE;
+        if (flock(*fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) return FLOCK_UNSUPPORTED;
+            close(*fd);
+            *fd = -1;
+            return FLOCK_HELD;
         }
         struct stat held, named;
-        if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_ino == named.st_ino &&
+        if (fstat(*fd, &held) == 0 && stat(path, &named) == 0 && held.st_ino == named.st_ino &&
             held.st_dev == named.st_dev)
-            return fd;
-        close(fd);
+            return FLOCK_TAKEN;
+        close(*fd);
     }
-    return -1;
+    *fd = -1;
+    return FLOCK_NO_FILE;
 }
 
 // Takes the folder for this process. 0 when taken, else the vd_init flag.
+// The flock alone says whether another copy holds the folder; the process
+// id written into the file only lets a second copy find the running one.
 static int lock_folder() {
     char path[300];
     lockfile_path(path, sizeof path);
-    int fd = take_flock(path);
-    if (fd == -2) {
-        report_running_copy(path);
-        return VD_LOCKED;
-    }
+    int fd;
+    flock_result taken = take_flock(path, &fd);
     unsigned char b[4];
-    if (fd >= 0 && pread(fd, b, 4, 0) == 4 && pid_is_running_copy(pid_from_bytes(b))) {
-        close(fd);
+    if (taken == FLOCK_HELD ||
+        (taken == FLOCK_UNSUPPORTED && pread(fd, b, 4, 0) == 4 && pid_is_running_copy(pid_from_bytes(b)))) {
+        if (fd >= 0) close(fd);
         report_running_copy(path);
         return VD_LOCKED;
     }
@@ -261,12 +277,21 @@ static void sync_folder() {
 
 static std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
 
+int (*save_step_fault)(const char* name) = nullptr;
+
+// Replaces the folder's file name by a written temporary, keeping the old
+// file first when it was read as damaged.
 static int replace_by_temporary(const char* temporary, const char* name) {
     std::string from = folder_file(temporary), to = folder_file(name);
-    if (rename(from.c_str(), to.c_str()) == 0) return 0;
-    log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", from.c_str(), to.c_str(), strerror(errno));
+    if (keep_damaged_file(to.c_str())) return 1;
+    int err = save_step_fault ? save_step_fault(name) : 0;
+    if (!err && rename(from.c_str(), to.c_str()) != 0) err = errno;
+    if (!err) return 0;
+    log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", from.c_str(), to.c_str(), strerror(err));
     return 1;
 }
+
+static void remove_temporary(const char* name) { unlink(folder_file(name).c_str()); }
 
 // ------------------------------------------------------------------ saving
 //
@@ -274,43 +299,80 @@ static int replace_by_temporary(const char* temporary, const char* name) {
 // old one, so a file of the folder is always either the old or the new one.
 // A full save changes the queue and the binary item store together; the
 // commit mark makes that pair one step: it is created only once both
-// temporaries are complete, and an open that finds it finishes the renames.
+// temporaries are complete, and from then on the save counts as made: what
+// is left of its renames is finished by the next save or the next open.
+// elements.xml is written only after that pair is in place, so it is never
+// newer than the items and queue it goes with.
 
 static const char* const COMMIT_MARK = "save.commit";
 static const char* const committed_pairs[][2] = {{"queue.tmp", "queue.txt"}, {"elements.tmp", "elements.bin"}};
 
-static void finish_interrupted_save() {
+// Outcome of committing a save's temporaries.
+enum commit_result {
+    COMMIT_DONE,     // every temporary replaced its file
+    COMMIT_FAILED,   // nothing replaced: the folder holds the old state, temporaries removed
+    COMMIT_PENDING,  // committed, but a rename failed: the mark and the rest of the temporaries wait
+};
+
+// Finishes the renames of a committed save. 0 when none was pending or it
+// is finished now; 1 (logged) when its files are still not in place.
+static int finish_committed_save() {
     std::string mark = folder_file(COMMIT_MARK);
-    if (access(mark.c_str(), F_OK) != 0) return;
+    if (access(mark.c_str(), F_OK) != 0) return 0;
+    int failed = 0;
     for (auto& pair : committed_pairs)
-        if (access(folder_file(pair[0]).c_str(), F_OK) == 0) replace_by_temporary(pair[0], pair[1]);
+        if (!failed && access(folder_file(pair[0]).c_str(), F_OK) == 0) failed = replace_by_temporary(pair[0], pair[1]);
     sync_folder();
-    unlink(mark.c_str());
+    if (!failed && unlink(mark.c_str()) != 0) {
+        log_error("ERROR: cannot delete \"%s\"; %s\n", mark.c_str(), strerror(errno));
+        failed = 1;
+    }
     sync_folder();
+    if (failed)
+        log_error("ERROR: a save made earlier is not yet in place in %s; its new files wait there beside \"%s\".\n",
+                  path_to_data_dir, COMMIT_MARK);
+    return failed;
+}
+
+static commit_result commit_failed(bool with_queue) {
+    remove_temporary("elements.tmp");
+    if (with_queue) remove_temporary("queue.tmp");
+    sync_folder();
+    return COMMIT_FAILED;
 }
 
 // Renames the written temporaries (the queue's only when with_queue) over
-// their files as one step. 0 when all were replaced.
-static int commit_temporaries(bool with_queue) {
+// their files as one step.
+static commit_result commit_temporaries(bool with_queue) {
     if (!with_queue) {
-        int failed = replace_by_temporary("elements.tmp", "elements.bin");
+        if (replace_by_temporary("elements.tmp", "elements.bin")) return commit_failed(false);
         sync_folder();
-        return failed;
+        return COMMIT_DONE;
     }
+    // Damaged files are kept before the step that replaces them can begin.
+    for (auto& pair : committed_pairs)
+        if (keep_damaged_file(folder_file(pair[1]).c_str())) return commit_failed(true);
     std::string mark = folder_file(COMMIT_MARK);
-    int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int err = save_step_fault ? save_step_fault(COMMIT_MARK) : 0;
+    int fd = err ? -1 : open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        log_error("ERROR: cannot save %s; %s\n", mark.c_str(), strerror(errno));
-        return 1;
+        log_error("ERROR: cannot save %s; %s\n", mark.c_str(), strerror(err ? err : errno));
+        return commit_failed(true);
     }
     close(fd);
     sync_folder();
-    int failed = 0;
-    for (auto& pair : committed_pairs) failed |= replace_by_temporary(pair[0], pair[1]);
+    for (auto& pair : committed_pairs)
+        if (replace_by_temporary(pair[0], pair[1])) {
+            sync_folder();
+            log_error("ERROR: the save could not be finished; the new queue and items wait in %s beside \"%s\" and "
+                      "are put in place by the next save or the next start.\n",
+                      path_to_data_dir, COMMIT_MARK);
+            return COMMIT_PENDING;
+        }
     sync_folder();
     unlink(mark.c_str());
     sync_folder();
-    return failed;
+    return COMMIT_DONE;
 }
 
 // A full save starts from a clean temporary; one left by an interrupted save
@@ -327,19 +389,33 @@ static int drop_leftover_temporary() {
 }
 
 // The item files, with the queue's temporary (already written) committed
-// together with elements.bin when with_queue.
+// together with elements.bin when with_queue. 0 all written; 1 nothing
+// written (the folder holds its old state); 2 elements.bin (and the queue)
+// saved, elements.xml not.
 static int save_item_files(int bin_only, bool with_queue) {
     sort_cats();
-    if (!bin_only && drop_leftover_temporary()) return 2;
+    if (!bin_only && drop_leftover_temporary()) {
+        if (with_queue) remove_temporary("queue.tmp");
+        return 1;
+    }
     std::string tmp = folder_file("elements.tmp");
-    int result = save_bin(tmp.c_str()) || commit_temporaries(with_queue) ? 1 : 0;
-    if (bin_only) return result;
-    if (save_xml(tmp.c_str()) || replace_by_temporary("elements.tmp", "elements.xml")) return 2;
+    if (save_bin(tmp.c_str())) {
+        commit_failed(with_queue);
+        return 1;
+    }
+    commit_result committed = commit_temporaries(with_queue);
+    if (committed == COMMIT_FAILED) return 1;
+    if (committed == COMMIT_PENDING) return 2;
+    if (bin_only) return 0;
+    if (save_xml(tmp.c_str()) || replace_by_temporary("elements.tmp", "elements.xml")) {
+        remove_temporary("elements.tmp");
+        return 2;
+    }
     sync_folder();
-    return result;
+    return 0;
 }
 
-int save_elements(int bin_only) { return save_item_files(bin_only, false); }
+int save_elements(int bin_only) { return finish_committed_save() ? 1 : save_item_files(bin_only, false); }
 
 // A change stamps db_modified_time with its second, so a saved mark equal to
 // the current second could hide a change made later in that same second; the
@@ -351,38 +427,83 @@ static time_t saved_mark(time_t changed) {
 
 int db_has_unsaved_changes() { return db_modified_time != db_saved_time; }
 
+int last_save_result = 0;
+
 int save_all(int fast) {
     time_t changed = db_modified_time;
+    if (finish_committed_save()) return 1;
     sort_cats();
     std::string queue_tmp = folder_file("queue.tmp");
     int result = write_queue_file(queue_tmp.c_str()) ? 1 : save_item_files(fast, true);
-    if (result == 0) db_saved_time = saved_mark(changed);
+    // With 2 the queue and the items are saved; only elements.xml lags.
+    if (result != 1) db_saved_time = saved_mark(changed);
+    last_save_result = result;
     return result;
 }
 
 // ----------------------------------------------------------------- loading
+
+// An open that cannot go on ends the process; the lock file it wrote goes,
+// so the folder is left as it was found.
+[[noreturn]] static void quit_open() {
+    unlink(folder_file("lockfile").c_str());
+    exit(1);
+}
 
 [[noreturn]] static void cannot_read(const char* which) {
     log_error("FATAL ERROR: cannot read %s, yet stat() returned that %s exists;\neither I don't have read+write access "
               "to the file or the file is blocked because another application opened it in write-mode or there was a "
               "problem reading the file;\nI'm quitting now.\n",
               which, which);
-    exit(1);
+    quit_open();
 }
 
 [[noreturn]] static void cannot_read_both() {
     log_error("FATAL ERROR: cannot read elements.bin nor elements.xml, yet stat() returned that the files exist;\n"
               "either I don't have read+write access to the files or files are blocked because another application "
               "opened them in write-mode or there were problems during reading of the files;\nI'm quitting now.\n");
-    exit(1);
+    quit_open();
+}
+
+// A file of the folder that exists must be readable: one taken as missing
+// or empty would be replaced by the next save. Ends the open otherwise.
+static void check_readable(const char* name) {
+    std::string path = folder_file(name);
+    struct stat st;
+    const char* reason = nullptr;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return;
+        reason = strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? strerror(EISDIR) : "not a regular file";
+    } else {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) reason = strerror(errno);
+        else close(fd);
+    }
+    if (!reason) return;
+    log_error("ERROR: cannot read %s; %s\n", path.c_str(), reason);
+    cannot_read(name);
+}
+
+// Reads one item file: 0 loaded, 1 damaged or of another version (the other
+// file may be tried). A read error ends the open.
+static int load_item_file(int (*loader)(const char*), const char* name) {
+    std::string path = folder_file(name);
+    int result = loader(path.c_str());
+    if (result == LOAD_UNREADABLE) cannot_read(name);
+    return result;
 }
 
 // Loads the newer item file (elements.xml only when clearly newer, so that a
 // hand edit wins) and returns the vd_init flags; *loaded_time is the time of
 // the file read, 0 for a new database.
 static int load_item_files(time_t* loaded_time) {
-    std::string bin = folder_file("elements.bin"), xml = folder_file("elements.xml");
     time_t b = data_file_mtime("elements.bin"), x = data_file_mtime("elements.xml");
+    check_readable("elements.bin");
+    check_readable("elements.xml");
+    auto bin = [] { return load_item_file(load_bin, "elements.bin"); };
+    auto xml = [] { return load_item_file(load_xml, "elements.xml"); };
     *loaded_time = b;
     int flags = 0;
     if (b == 0 && x == 0) {
@@ -390,19 +511,25 @@ static int load_item_files(time_t* loaded_time) {
         create_root_cat();
         return VD_NEW_DATABASE;
     } else if (b == 0) {
-        if (load_xml(xml.c_str())) cannot_read("elements.xml");
+        if (xml()) cannot_read("elements.xml");
         *loaded_time = x;
         flags = VD_XML_LOADED;
     } else if (x == 1) {
-        if (load_bin(bin.c_str())) cannot_read("elements.bin");
+        if (bin()) cannot_read("elements.bin");
         flags = VD_XML_MARKED;
     } else if (b < x - 8) {
-        if (load_xml(xml.c_str()) && load_bin(bin.c_str())) cannot_read_both();
+        if (xml() && bin()) cannot_read_both();
         *loaded_time = x;
-    } else if (load_bin(bin.c_str()) && load_xml(xml.c_str())) {
+    } else if (bin() && xml()) {
         cannot_read_both();
     }
     return flags;
+}
+
+// C++ allocations that fail end the process with a message, as xmalloc's do.
+static void on_out_of_memory() {
+    log_error("Out of memory, cannot allocate more memory.\n");
+    exit(1);
 }
 
 int vd_init(const char* path) {
@@ -414,16 +541,24 @@ int vd_init(const char* path) {
     for (elem*& e : recent_elems) e = nullptr;
     elq_next_id = 1;
     install_signal_handlers();
+    std::set_new_handler(on_out_of_memory);
+    damaged_files_reset();
 
-    finish_interrupted_save();
+    if (finish_committed_save()) {
+        log_error("FATAL ERROR: the folder %s holds a save that cannot be put in place; I'm quitting now.\n",
+                  path_to_data_dir);
+        quit_open();
+    }
     erase_memory_after_ll();
     free_categories();
     time_t loaded_time;
     flags = load_item_files(&loaded_time);
     if (categories_count == 0) create_root_cat();
     free_queue();
-    std::string queue = folder_file("queue.txt");
-    append_queue(queue.c_str(), 0);
+    check_readable("queue.txt");
+    int unreadable = 0;
+    append_queue_checked(folder_file("queue.txt").c_str(), 0, &unreadable);
+    if (unreadable) cannot_read("queue.txt");
     // Reading the files is no change of the database.
     db_modified_time = db_saved_time = loaded_time ? saved_mark(loaded_time) : 0;
 
@@ -454,6 +589,7 @@ int vd_deinit(int fast) {
     } else {
         remove_lockfile();
     }
+    damaged_files_reset();
     database_open = 0;
     free(cat_written);
     cat_written = nullptr;
@@ -463,5 +599,7 @@ int vd_deinit(int fast) {
 
 void dbfolder_reset() {
     release_lock();
+    save_step_fault = nullptr;
+    last_save_result = 0;
     vd_close_server_hook = nullptr;
 }

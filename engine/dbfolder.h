@@ -13,12 +13,28 @@
 // released. Null while there is nothing to close.
 extern void (*vd_close_server_hook)();
 
+// Opens the folder. An item file or queue.txt that exists but cannot be
+// read, or a save committed earlier that cannot be put in place, ends the
+// process with a message, the folder left as it was.
 int vd_init(const char* path);
 int vd_deinit(int fast);
+// Results of both saves: 0 every file written; 1 nothing written, the folder
+// holds its old state; 2 elements.bin (with the queue, for save_all) saved
+// or committed, elements.xml not. save_all records the database as saved
+// unless the result is 1.
 int save_all(int fast);
 int save_elements(int bin_only);
+// The result of the last save_all, so that a caller whose vd_deinit failed
+// can tell whether the changes reached the folder (2) or not (1).
+extern int last_save_result;
 // True while a change is recorded that no full save has written yet.
 int db_has_unsaved_changes();
+
+// Test seam: when set, asked before a save creates its commit mark or
+// renames a temporary over a file of the folder, with that file's name
+// ("save.commit", "queue.txt", "elements.bin", "elements.xml"); a non-zero
+// answer makes the step fail with that errno.
+extern int (*save_step_fault)(const char* name);
 
 int read_lockfile_pid();
 int remove_lockfile();

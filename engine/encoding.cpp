@@ -1,7 +1,6 @@
 // Encoding detection (byte-order marks, a UTF-8 test, Polish code-page
 // statistics) and the conversion of a file into a temporary UTF-8 copy.
 #include "engine/encoding.h"
-#include "engine/textsim.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,17 +19,29 @@ static bool read_whole_file(const char* file, std::string& out) {
     return true;
 }
 
+// Well-formed UTF-8 only: a byte of an 8-bit code page followed by letters
+// must not pass, or its text would be stored as broken UTF-8. Each sequence
+// has the continuation bytes 0x80-0xBF, and the ranges its lead byte allows
+// rule out overlong forms, surrogates and code points above U+10FFFF.
 static bool passes_utf8_test(const std::string& data) {
+    const unsigned char* b = (const unsigned char*)data.data();
     const size_t size = data.size();
     for (size_t i = 0; i < size;) {
-        unsigned char c = data[i];
-        if (c < 0x80) { i++; continue; }
-        int ones = 0;
-        while (ones < 8 && (c & (0x80 >> ones))) ones++;
-        if (ones == 1 || ones > 6) return false;
-        if (size - i < (size_t)ones) return false;
-        if (utf8SeqLength(data.data() + i, ones) == 0) return false;
-        i += ones;
+        unsigned char c = b[i];
+        if (c < 0x80) {
+            i++;
+            continue;
+        }
+        size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (size - i < length || b[i + 1] < low || b[i + 1] > high) return false;
+        for (size_t k = 2; k < length; k++)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return false;
+        i += length;
     }
     return true;
 }

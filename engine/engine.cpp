@@ -3,6 +3,7 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/damaged_files.h"
 #include "engine/dbfolder.h"
 #include "engine/file_io.h"
 #include "engine/grading.h"
@@ -21,5 +22,6 @@ void engine_reset() {
     categories_reset();
     paths_reset();
     file_io_reset();
+    damaged_files_reset();
     vd_set_now(0);
 }

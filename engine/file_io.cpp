@@ -79,9 +79,9 @@ int read_line(FILE* f, char* buf, int size) {
     return n;
 }
 
-int find_or_add_cat_checked(const char* name, int parent) {
+int find_or_add_cat_checked(const char* name, int parent, cat_name_index* index) {
     if (categories_count == 0 && (!name[0] || name[0] == '\n')) create_root_cat();
-    return find_or_add_cat(name, parent);
+    return index ? index->find_or_add(name, parent) : find_or_add_cat(name, parent);
 }
 
 cat_tree build_cat_tree() {

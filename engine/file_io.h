@@ -7,6 +7,10 @@
 
 #define IO_BUFFER_SIZE 16384
 
+// Result of the item file loaders when the file exists but reading it
+// failed (as opposed to 1: damaged or of another version).
+#define LOAD_UNREADABLE 2
+
 // Lent to one main stream at a time; a second stream opened while it is
 // lent falls back to the C library's own buffer. Allocated on first use and
 // freed by file_io_reset, so opening and closing a folder need not manage it.
@@ -36,7 +40,9 @@ int read_line(FILE* f, char* buf, int size);
 
 // find_or_add_cat that always yields a valid index: an empty name while no
 // category exists first creates "root" (index 0), which the name then means.
-int find_or_add_cat_checked(const char* name, int parent);
+// A reader that names many categories passes its look-up index.
+struct cat_name_index;
+int find_or_add_cat_checked(const char* name, int parent, cat_name_index* index = nullptr);
 
 // The category forest as child lists in ascending index order, built once so
 // writers visit it without rescanning the array per category.

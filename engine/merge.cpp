@@ -4,6 +4,7 @@
 #include "engine/merge.h"
 #include "engine/ann.h"
 #include "engine/categories.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -151,10 +152,11 @@ int merge_database(const char* folder_arg) {
 
     merged_items merged;
     merged.shift = align_day_base(header.time_of_start);
-    int end_seen = 0;
-    xml_body_result body = old_form ? read_old_xml_body(f, collect_shifted, &merged, &end_seen)
-                                    : read_xml_body(f, collect_shifted, &merged, &end_seen);
+    int end_seen = 0, skipped = 0;
+    xml_body_result body = old_form ? read_old_xml_body(f, collect_shifted, &merged, &end_seen, &skipped)
+                                    : read_xml_body(f, collect_shifted, &merged, &end_seen, &skipped);
     close_read_stream(f, path.c_str());
+    note_skipped_records(path.c_str(), skipped);
     insert_all_sorted(merged.items);
 
     if (body != XML_BODY_OK) {

@@ -105,22 +105,33 @@ static bool resolves_inside(const std::string& folder, const std::string& joined
     return real_dir[n] == '\0' || real_dir[n] == '/' || (n > 0 && real_folder[n - 1] == '/');
 }
 
-char* safe_join_len(const char* folder, const char* name, size_t len) {
-    std::string n(name, len);
+char* join_inside(const char* folder, const char* name, size_t len, const char** refusal) {
     if (memchr(name, '\0', len)) {
-        log_error("Refused file name with a NUL byte in folder \"%s\".\n", folder);
+        *refusal = "it holds a NUL byte";
         return nullptr;
     }
+    std::string n(name, len);
     for (char& c : n)
         if (c == '\\') c = '/';
     std::string f = folder;
     if (!f.empty() && f.back() != '/') f += '/';
     std::string joined = f + n;
     if (!name_stays_inside(n) || !resolves_inside(f, joined)) {
-        log_error("Refused file name \"%s\": it leads outside the folder \"%s\".\n", n.c_str(), folder);
+        *refusal = "it leads outside the folder";
         return nullptr;
     }
+    *refusal = nullptr;
     return xstrdup(joined.c_str());
+}
+
+char* safe_join_len(const char* folder, const char* name, size_t len) {
+    const char* refusal;
+    char* joined = join_inside(folder, name, len, &refusal);
+    if (!joined && memchr(name, '\0', len))
+        log_error("Refused file name with a NUL byte in folder \"%s\".\n", folder);
+    else if (!joined)
+        log_error("Refused file name \"%s\": %s \"%s\".\n", std::string(name, len).c_str(), refusal, folder);
+    return joined;
 }
 
 char* safe_join(const char* folder, const char* name) { return safe_join_len(folder, name, strlen(name)); }

@@ -23,5 +23,9 @@ char* safe_join(const char* folder, const char* name);
 // The same for a name of known length, as it arrives from the wire: a NUL
 // byte inside the name is refused too.
 char* safe_join_len(const char* folder, const char* name, size_t len);
+// The check of safe_join_len without its log line, for callers that report
+// refusals together: null with *refusal saying why ("it leads outside the
+// folder", ...).
+char* join_inside(const char* folder, const char* name, size_t len, const char** refusal);
 
 void paths_reset();

@@ -3,6 +3,7 @@
 // included. Stick groups never reach past the category block they open in.
 #include "engine/tagged_text.h"
 #include "engine/categories.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -263,11 +264,12 @@ u32 parse_stick_id(const char* text) {
 }
 
 namespace {
-// Appends text with its carriage returns dropped, keeping the whole within
-// the item text limit.
-void append_capped(std::string& acc, const char* s, size_t n) {
+// Appends text, keeping the whole within the item text limit. A line that a
+// text runs on past loses its carriage returns (its line end in a CR-LF
+// file); the text before a closing tag stands as it is.
+void append_capped(std::string& acc, const char* s, size_t n, bool drop_cr) {
     for (size_t i = 0; i < n && acc.size() < MAX_TEXT; i++)
-        if (s[i] != '\r') acc += s[i];
+        if (!drop_cr || s[i] != '\r') acc += s[i];
 }
 
 char* finish_text(std::string& acc) {
@@ -286,9 +288,14 @@ struct pending_item {
 bool starts(const char* s, const char* tag) { return strncmp(s, tag, strlen(tag)) == 0; }
 }  // namespace
 
-int append_queue(const char* path, int category) {
+int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
+
+int append_queue_checked(const char* path, int category, int* unreadable) {
     FILE* f = open_io_stream(path, "r");
-    if (!f) return 0;
+    if (!f) {
+        if (unreadable) *unreadable = errno != ENOENT;
+        return 0;
+    }
     const char* slash = strrchr(path, '/');
     std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
     bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
@@ -299,8 +306,9 @@ int append_queue(const char* path, int category) {
     bool last_hard_from_group = false, last_soft_from_group = false;
 
     std::vector<int> blocks;
+    cat_name_index names;
     bool hard = false, soft = false;
-    int state = 0, appended = 0;
+    int state = 0, appended = 0, skipped = 0;
     pending_item r;
     // A group still open where its block ends (or the file does) would stick
     // its last item to whatever comes next: that partner is dropped.
@@ -337,7 +345,7 @@ int append_queue(const char* path, int category) {
                 if (!e) e = strchr(p, '>');
                 if (!e) e = p + strcspn(p, "\r\n");
                 std::string name(p, e);
-                blocks.push_back(find_or_add_cat_checked(name.c_str(), blocks.empty() ? -1 : blocks.back()));
+                blocks.push_back(find_or_add_cat_checked(name.c_str(), blocks.empty() ? -1 : blocks.back(), &names));
                 end_groups();
             } else if (starts(line, "<hs>")) {
                 hard = true;
@@ -350,36 +358,38 @@ int append_queue(const char* path, int category) {
             } else if (starts(line, "<q>")) {
                 const char* rest = line + 3;
                 if (const char* e = strstr(rest, "</q>")) {
-                    append_capped(r.q, rest, e - rest);
+                    append_capped(r.q, rest, e - rest, false);
                     r.question = finish_text(r.q);
                     state = 2;
                 } else {
-                    append_capped(r.q, rest, end - rest);
+                    append_capped(r.q, rest, end - rest, true);
                     state = 1;
                 }
             }
             break;
         case 1:
             if (const char* e = strstr(line, "</q>")) {
-                append_capped(r.q, line, e - line);
+                append_capped(r.q, line, e - line, false);
                 r.question = finish_text(r.q);
                 state = 2;
             } else {
-                append_capped(r.q, line, end - line);
+                append_capped(r.q, line, end - line, true);
             }
             break;
         case 2:
+            // A question before the pending one's answer is lost.
+            if (starts(line, "<q>")) skipped++;
             if (!starts(line, "<a>")) break;
             if ((answer_end = find_answer_end(line + 3))) {
-                append_capped(r.a, line + 3, answer_end - (line + 3));
+                append_capped(r.a, line + 3, answer_end - (line + 3), false);
             } else {
-                append_capped(r.a, line + 3, end - (line + 3));
+                append_capped(r.a, line + 3, end - (line + 3), true);
                 state = 3;
             }
             break;
         case 3:
-            if ((answer_end = find_answer_end(line))) append_capped(r.a, line, answer_end - line);
-            else append_capped(r.a, line, end - line);
+            if ((answer_end = find_answer_end(line))) append_capped(r.a, line, answer_end - line, false);
+            else append_capped(r.a, line, end - line, true);
             break;
         }
         if (!answer_end) continue;
@@ -410,9 +420,17 @@ int append_queue(const char* path, int category) {
         state = 0;
     }
     end_groups();
-    if (state != 0) log_error("%s(), state=%d\n", "append_queue", state);
+    if (state != 0) {
+        log_error("%s(), state=%d\n", "append_queue", state);
+        skipped++;
+    }
     free(r.question);
+    if (ferror(f)) {
+        log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+        if (unreadable) *unreadable = 1;
+    }
     close_read_stream(f, path);
+    note_skipped_records(path, skipped);
     return appended;
 }
 

@@ -10,8 +10,12 @@ int save_queue();
 // folder's full save commits it together with elements.bin.
 int write_queue_file(const char* path);
 // Appends the items of a tagged text file to the queue; items outside every
-// category block go to category. Returns the number appended.
+// category block go to category. Returns the number appended. Items lost to
+// damage are counted in the log and the file is noted as damaged.
 int append_queue(const char* path, int category);
+// The same; *unreadable (when not null) is set when the file exists but
+// cannot be opened or read.
+int append_queue_checked(const char* path, int category, int* unreadable);
 // Import: records a change of the database, then append_queue.
 int tn_import_tn(const char* path, int category);
 // Exports the categories of set (null = all) to a new file: the number of

@@ -3,11 +3,13 @@
 // of the older form to xml_old_format.
 #include "engine/xml_format.h"
 #include "engine/categories.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/tagged_text.h"
 #include "engine/xml_old_format.h"
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -406,12 +408,13 @@ xml_item_line read_item_line(const char* s, FILE* f, elem* e, const char* q_tag,
     return strstr(s, "</item>") ? XML_ITEM_ENDS : XML_ITEM_GOES_ON;
 }
 
-xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen) {
+xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen, int* skipped) {
     std::vector<int> stack;
     std::vector<char> buf(XML_LINE_SIZE);
     elem* item = nullptr;
     int attr = 0, in_tag = 0;
     *end_seen = 0;
+    *skipped = 0;
     while (read_line(f, buf.data(), XML_LINE_SIZE) > 0) {
         const char* s = buf.data();
         if (!item) {
@@ -445,12 +448,21 @@ xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_s
                 free_elem_record(item);
                 return missing;
             }
-            sink(item, ctx);
+            // Every item is saved with an id; one without is damaged.
+            if (item->id) {
+                sink(item, ctx);
+            } else {
+                free_elem_record(item);
+                ++*skipped;
+            }
             item = nullptr;
         }
         }
     }
-    free_elem_record(item);
+    if (item) {
+        free_elem_record(item);
+        ++*skipped;
+    }
     return XML_BODY_OK;
 }
 
@@ -467,18 +479,31 @@ int load_xml(const char* path) {
     bool old_form;
     xml_header_result header = read_checked_xml_header(f, &h, &old_form);
     if (header != XML_HEADER_OK) {
-        if (header == XML_HEADER_MISSING)
+        int result = 1;
+        if (ferror(f)) {
+            log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+            result = LOAD_UNREADABLE;
+        } else if (header == XML_HEADER_MISSING) {
             log_error(old_form ? "ERROR: error while reading %s\n" : "ERROR: problem while reading %s, aborting reading it.\n",
                       path);
+            note_damaged_file(path);
+        }
         close_read_stream(f, path);
-        return 1;
+        return result;
     }
     time_of_start = h.time_of_start;
 
     std::vector<elem*> items;
-    int end_seen = 0;
-    xml_body_result r = old_form ? read_old_xml_body(f, collect_item, &items, &end_seen)
-                                 : read_xml_body(f, collect_item, &items, &end_seen);
+    int end_seen = 0, skipped = 0;
+    xml_body_result r = old_form ? read_old_xml_body(f, collect_item, &items, &end_seen, &skipped)
+                                 : read_xml_body(f, collect_item, &items, &end_seen, &skipped);
+    if (ferror(f)) {
+        log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+        close_read_stream(f, path);
+        for (elem* e : items) free_elem_record(e);
+        free_categories();
+        return LOAD_UNREADABLE;
+    }
     close_read_stream(f, path);
     if (r != XML_BODY_OK) {
         static const char* const messages[] = {
@@ -489,13 +514,17 @@ int load_xml(const char* path) {
             "ERROR: a problem while reading an answer in elements.xml - (missing answer), aborting reading %s\n",
         };
         log_error(messages[r], path);
+        note_damaged_file(path);
         for (elem* e : items) free_elem_record(e);
         free_categories();
         return 1;
     }
-    if (!end_seen)
+    note_skipped_records(path, skipped);
+    if (!end_seen) {
         log_error(old_form ? "WARNING: </tessavoran> tag in elements.xml file not found, some items could be missed.\n"
                            : "WARNING: </tessavoran> tag in elements.xml file not found, some elements could be lost.\n");
+        note_damaged_file(path);
+    }
     // The list's order: by day, and in file order among equal days.
     std::stable_sort(items.begin(), items.end(), [](const elem* a, const elem* b) { return a->tmtrpt < b->tmtrpt; });
     elem** tail = &elem_list;

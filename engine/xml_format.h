@@ -8,7 +8,9 @@
 #define XML_LINE_SIZE 16384
 
 // Reads the file into the empty item list and category array; 0 on success,
-// 1 on failure (nothing is left loaded).
+// 1 on failure (nothing is left loaded), LOAD_UNREADABLE when reading
+// failed. Damage (items skipped, the file cut off or unusable) is noted
+// with the damaged files.
 int load_xml(const char* path);
 // Writes the open database to path (categories sorted first); 0 when the
 // whole file was written and closed, 1 after logging the failure.
@@ -44,8 +46,9 @@ enum xml_body_result {
 };
 // Reads the categories and items after the header; categories are found or
 // added in the category array, items handed to sink. end_seen tells whether
-// "</tessavoran>" was met.
-xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen);
+// "</tessavoran>" was met; skipped counts the items left out as damaged
+// (without an id, or cut off by the end of the file).
+xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen, int* skipped);
 
 // Shared with the older form's reader: read_a_number within [p, end).
 unsigned long read_number_ul(const char* p, const char* end);

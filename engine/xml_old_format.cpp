@@ -60,12 +60,13 @@ bool old_category(const char* c) {
 
 }  // namespace
 
-xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen) {
+xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen, int* skipped) {
     std::vector<char> buf(XML_LINE_SIZE);
     old_item item{nullptr, false};
     int attr = 0, in_tag = 0;
     bool in_comment = false;
     *end_seen = 0;
+    *skipped = 0;
     while (read_line(f, buf.data(), XML_LINE_SIZE) > 0) {
         const char* s = buf.data();
         for (;;) {
@@ -105,11 +106,18 @@ xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* e
         case XML_ITEM_BAD_ANSWER: free_elem_record(e); return XML_BODY_BAD_ANSWER;
         case XML_ITEM_ENDS:
             if (categories_count == 0) create_root_cat();
-            if (item.has_id && e->q && e->a) sink(e, ctx);
-            else free_elem_record(e);
+            if (item.has_id && e->id && e->q && e->a) {
+                sink(e, ctx);
+            } else {
+                free_elem_record(e);
+                ++*skipped;
+            }
             item.e = nullptr;
         }
     }
-    free_elem_record(item.e);
+    if (item.e) {
+        free_elem_record(item.e);
+        ++*skipped;
+    }
     return XML_BODY_OK;
 }

@@ -34,7 +34,9 @@ void handOverCredentials(const char* login, const char* password) {
 bool currentCredentials(FXString& login, FXString& password) {
     if (net_credentials_missing()) return false;
     login = get_net_login();
-    password = get_net_password();
+    // Whole, so that a password too long to be sent is kept for the user to
+    // see and mend rather than cut down to a wrong one.
+    password = get_net_password_given();
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 60000) return 0;
+    if (size < 1 || size > (1 << 20)) return 0;
     int client = fuzz_peer_socket(data + 1, size - 1);
     if (client < 0) return 0;
     set_net_time_limits(0, 0, 0);

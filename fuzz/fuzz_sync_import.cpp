@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the import of a synchronisation as the server's
 // stream (changes, weights, training cases) against a small database. The
 // import either applies whole or raises and leaves the database as it was.
+// The reply bounds are lowered so that an input can pass them, as a
+// compressed count bomb would pass the real ones.
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
+#include "netclient/reply_limits.h"
 #include "netclient/sync_data.h"
 #include "fuzz/fuzz_peer.h"
 #include <cstdint>
@@ -50,12 +53,13 @@ static void send_summary() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 60000) return 0;
+    if (size > (1 << 20)) return 0;
     small_database();
     send_summary();
     int client = fuzz_peer_socket(data, size);
     if (client < 0) return 0;
     set_net_time_limits(0, 0, 0);
+    set_net_reply_limits(64, 64 << 10);
     try {
         netsync_import(client, 1600000000, 1700000000);
     } catch (const net_exception&) {

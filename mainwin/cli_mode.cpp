@@ -2,6 +2,7 @@
 // re-categorises the requested items, synchronises with the server when asked,
 // then saves and releases the folder and tells the outcome by the exit status.
 #include "mainwin/cli_mode.h"
+#include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
@@ -19,20 +20,20 @@ namespace {
 class ItemsById {
 public:
     explicit ItemsById(const CommandLine& cl) {
-        for (int id : cl.deleteIds) wanted(id);
-        for (int id : cl.resetIds) wanted(id);
+        for (CommandLineId id : cl.deleteIds) wanted(id);
+        for (CommandLineId id : cl.resetIds) wanted(id);
         for (auto& change : cl.categoryChanges) wanted(change.first);
         for (elem* e = elem_list; e; e = e->next) {
             auto it = items.find(e->id);
             if (it != items.end()) it->second.push_back(e);
         }
     }
-    elem* find(int id) const {
-        auto it = id > 0 ? items.find((u32)id) : items.end();
+    elem* find(CommandLineId id) const {
+        auto it = names_item(id) ? items.find((u32)id) : items.end();
         return it == items.end() || it->second.empty() ? nullptr : it->second.front();
     }
     // Takes the item out of the index; the caller deletes it.
-    elem* take(int id) {
+    elem* take(CommandLineId id) {
         elem* e = find(id);
         if (e) {
             std::vector<elem*>& same = items[(u32)id];
@@ -42,13 +43,15 @@ public:
     }
 
 private:
-    void wanted(int id) {
-        if (id > 0) items.emplace((u32)id, std::vector<elem*>());
+    // Only 1 .. 4294967295 can be an item's id.
+    static bool names_item(CommandLineId id) { return id > 0 && id <= 0xFFFFFFFFll; }
+    void wanted(CommandLineId id) {
+        if (names_item(id)) items.emplace((u32)id, std::vector<elem*>());
     }
     std::unordered_map<u32, std::vector<elem*>> items;
 };
 
-void not_found(int id) { log_error("Element with id=%d cannot be found.\n", id); }
+void not_found(CommandLineId id) { log_error("Element with id=%lld cannot be found.\n", id); }
 
 bool is_doomed(const elem* e, void* doomed) { return static_cast<std::unordered_set<const elem*>*>(doomed)->count(e); }
 
@@ -56,10 +59,10 @@ bool is_doomed(const elem* e, void* doomed) { return static_cast<std::unordered_
 // (same texts, category and stick partners; in id order). The items leave
 // the list in one pass, since unlinking them one by one would walk the list
 // once per item. Returns 1 when an id was not found.
-int remove_items(ItemsById& items, const std::set<int>& ids, bool to_queue) {
+int remove_items(ItemsById& items, const std::set<CommandLineId>& ids, bool to_queue) {
     std::unordered_set<const elem*> doomed;
     int failed = 0;
-    for (int id : ids) {
+    for (CommandLineId id : ids) {
         elem* e = items.take(id);
         if (!e) {
             not_found(id);
@@ -81,7 +84,7 @@ int remove_items(ItemsById& items, const std::set<int>& ids, bool to_queue) {
 
 // Moves each item to its named category. Returns 1 when an item was not
 // found; *stopped is set when a name denotes no single category.
-int change_categories(const ItemsById& items, const std::map<int, std::string>& changes, bool* stopped) {
+int change_categories(const ItemsById& items, const std::map<CommandLineId, std::string>& changes, bool* stopped) {
     std::unordered_map<std::string, int> resolved;
     int failed = 0;
     bool changed = false;
@@ -159,7 +162,8 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
         // Nothing was loaded or changed: release the lock only, so the folder
         // is left as it was found.
         vd_deinit(1);
-        log_error("Database in this path (%s) doesn't exist.\n", folder);
+        // The folder as the user gave it, without the '/' added for joining.
+        log_error("Database in this path (%s) doesn't exist.\n", cl.dataDirGiven ? cl.dataDir.c_str() : folder);
         return 1;
     }
 
@@ -168,6 +172,10 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
     if (stopped) {
         failed = 1;
     } else if (cl.networkMode >= 0) {
+        // The weights and the training cases travel with the database: an
+        // export must send the folder's own, and only a network that exists
+        // has what an import received written back when the folder closes.
+        vd_nn_init();
         NetworkOutcome outcome = network_outcome(netsync_without_media((unsigned char)cl.networkMode, 3));
         fputs(outcome.line.c_str(), stdout);
         fflush(stdout);
@@ -175,7 +183,11 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
     }
 
     if (vd_deinit(0) == 2) {
-        log_error("ERROR: the database could not be saved; the changes made now are lost.\n");
+        if (last_save_result == 1)
+            log_error("ERROR: the database could not be saved; the changes made now are lost.\n");
+        else
+            log_error("ERROR: the changes were saved, but not every file of the database could be written (see the "
+                      "messages above).\n");
         remove_lockfile();
         return 1;
     }

@@ -4,8 +4,12 @@
 #include "engine/log.h"
 #include "framework/app.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fx.h>
 
 clock_t* startClock = nullptr;
@@ -56,16 +60,21 @@ const char* const command_line_help =
 
 namespace {
 
+// A piece of an id list read as the toolkit reads a number (blanks, a sign,
+// digits, the rest ignored), but without its wrap-around at 32 bits: a
+// number too large for any id stays too large.
+CommandLineId read_id(const std::string& piece) { return strtoll(piece.c_str(), nullptr, 10); }
+
 // Cuts an id list at spaces and commas; reading stops at the first empty
 // piece. False (after logging) when a piece is not a usable id or no id was
 // read at all.
-bool read_id_list(const char* option, const char* list, std::vector<int>& ids) {
+bool read_id_list(const char* option, const char* list, std::vector<CommandLineId>& ids) {
     const char* p = list;
     while (true) {
         size_t len = strcspn(p, " ,");
         if (len == 0) break;
         std::string piece(p, len);
-        int id = FXIntVal(FXString(piece.c_str()));
+        CommandLineId id = read_id(piece);
         if (id == 0) {
             log_error("Given item's number (\"%s\") is invalid, no actions were taken.\n", piece.c_str());
             return false;
@@ -100,6 +109,34 @@ std::string absolute_folder(const char* path) {
     return out;
 }
 
+// The "-s" file must be one the options can be read from, or one that can
+// be created on saving: a file not there yet is fine when its folder is.
+// False after logging when it cannot be used.
+bool settings_file_usable(const std::string& path) {
+    struct stat st;
+    std::string problem;
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            problem = "it is a folder";
+        } else if (!S_ISREG(st.st_mode)) {
+            problem = "it is not a regular file";
+        } else {
+            int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) problem = strerror(errno);
+            else close(fd);
+        }
+    } else if (errno == ENOENT) {
+        size_t slash = path.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) problem = "its folder does not exist";
+    } else {
+        problem = strerror(errno);
+    }
+    if (problem.empty()) return true;
+    log_error("Settings file \"%s\" cannot be used: %s\n", path.c_str(), problem.c_str());
+    return false;
+}
+
 }  // namespace
 
 CommandLineResult parse_command_line(int argc, char** argv, CommandLine& out) {
@@ -132,9 +169,9 @@ CommandLineResult parse_command_line(int argc, char** argv, CommandLine& out) {
                 log_error("No argument to %s\n", arg);
                 return CommandLineResult::Fail;
             }
-            std::vector<int> ids;
+            std::vector<CommandLineId> ids;
             if (!read_id_list(arg, argv[++i], ids)) return CommandLineResult::Fail;
-            std::set<int>& target = arg[2] == 'd' ? out.deleteIds : out.resetIds;
+            std::set<CommandLineId>& target = arg[2] == 'd' ? out.deleteIds : out.resetIds;
             target.insert(ids.begin(), ids.end());
         } else if (strcmp(arg, "--change-item-category") == 0) {
             if (i + 2 >= argc) {
@@ -142,9 +179,9 @@ CommandLineResult parse_command_line(int argc, char** argv, CommandLine& out) {
                           "category name\n");
                 return CommandLineResult::Fail;
             }
-            std::vector<int> ids;
+            std::vector<CommandLineId> ids;
             if (!read_id_list(arg, argv[i + 1], ids)) return CommandLineResult::Fail;
-            for (int id : ids) out.categoryChanges.emplace(id, argv[i + 2]);
+            for (CommandLineId id : ids) out.categoryChanges.emplace(id, argv[i + 2]);
             i += 2;
         } else if (strcmp(arg, "--network-import") == 0) {
             out.networkMode = 1;
@@ -158,6 +195,7 @@ CommandLineResult parse_command_line(int argc, char** argv, CommandLine& out) {
             log_error("Unrecognized command-line option: %s\n", arg);
         }
     }
+    if (out.settingsFileGiven && !settings_file_usable(out.settingsFile)) return CommandLineResult::Fail;
     return CommandLineResult::Run;
 }
 

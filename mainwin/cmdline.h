@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+// An item id as written on the command line. Ids are unsigned 32-bit
+// numbers; a value outside 1 .. 4294967295 is kept as given, so that it is
+// reported as not found rather than taken for another id.
+typedef long long CommandLineId;
+
 // What the command line asks for, filled by parse_command_line.
 struct CommandLine {
     bool dataDirGiven = false;
@@ -16,9 +21,9 @@ struct CommandLine {
     std::string settingsFile;
     bool timing = false;
     clock_t clockAtTiming = 0;     // the processor clock when "-t" was read
-    std::set<int> deleteIds;
-    std::set<int> resetIds;
-    std::map<int, std::string> categoryChanges;  // id -> category name or path
+    std::set<CommandLineId> deleteIds;
+    std::set<CommandLineId> resetIds;
+    std::map<CommandLineId, std::string> categoryChanges;  // id -> category name or path
     int networkMode = -1;          // -1 none, else the sync mode
     // Positions in argv of the "-s" options and their operands; the toolkit
     // must not see them.
@@ -32,6 +37,8 @@ enum class CommandLineResult {
 };
 
 // Reads argv[1..argc-1] in order. Messages go through the engine's logger.
+// A "-s" file that exists but cannot be read, is a folder, or whose folder
+// does not exist makes the result Fail.
 CommandLineResult parse_command_line(int argc, char** argv, CommandLine& out);
 
 // True when an item or network operation was requested: the program then

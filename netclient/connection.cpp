@@ -4,12 +4,14 @@
 #include "engine/ann.h"
 #include "engine/dbfolder.h"
 #include "engine/log.h"
+#include "netclient/reply_limits.h"
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -27,11 +29,24 @@ int net_abort;
 int pending_build_id_index, pending_crc_categories, pending_scan_media, pending_clean_ucases;
 u32 categories_crc;
 
+// The password as it was given; net_password holds at most its first 15
+// bytes, which are all the login can carry.
+static std::string given_password;
 static char address_host[256];
 static int address_port;
 static int no_progress_limit = 14;
 static int wait_step_limit_ms = 5000;
 static int connect_limit_ms = 3500;
+// The rate a reply must keep: at least rate_min_bytes arrive in every
+// rate_window_ms spent waiting for it. One byte now and then would otherwise
+// hold a transfer open for hours, as each byte restarts the no-progress limit.
+static int rate_window_ms = 60000;
+static int rate_min_bytes = 4096;
+// The current window: waiting time counted, bytes received, the socket it
+// belongs to; a send starts a new reply and so a new window.
+static long window_waited_ms;
+static long window_bytes;
+static int window_socket = -1;
 // The user-case cleaning belongs to the network below us; the other jobs are
 // installed by the synchronisation modules.
 static void (*idle_jobs[NET_JOB_COUNT])() = {nullptr, nullptr, nullptr, is_it_bad_ucase};
@@ -48,7 +63,12 @@ char* get_net_password() { return net_password; }
 void set_net_credentials(const char* login, const char* password) {
     copy_cut(net_login, login, sizeof net_login);
     copy_cut(net_password, password, sizeof net_password);
+    given_password = password ? password : "";
 }
+
+const char* get_net_password_given() { return given_password.c_str(); }
+
+int net_password_too_long() { return given_password.size() >= sizeof net_password; }
 
 int net_credentials_missing() { return !net_login[0] || !net_password[0]; }
 
@@ -108,6 +128,17 @@ void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_
     no_progress_limit = no_progress_seconds;
     wait_step_limit_ms = wait_step_ms;
     connect_limit_ms = connect_ms;
+}
+
+void set_net_rate_limit(int window_ms, int min_bytes) {
+    rate_window_ms = window_ms;
+    rate_min_bytes = min_bytes;
+}
+
+static void start_reply_window(int socket) {
+    window_socket = socket;
+    window_waited_ms = 0;
+    window_bytes = 0;
 }
 
 void set_net_idle_callback(void (*callback)()) { net_idle_callback = callback; }
@@ -192,6 +223,7 @@ int tcp_connect(const hostent* host, int port, int blocking) {
         s = moved;
     }
     increase_tcp_buffer_sizes(s);
+    window_socket = -1;   // the number may be an earlier connection's
     if (!blocking) fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
     int one = 1;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -318,11 +350,13 @@ int server_connection_dead(int socket) {
     return waiting == 0;
 }
 
-static long now_seconds() {
+static long now_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (long)ts.tv_sec;
+    return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
+
+static long now_seconds() { return now_ms() / 1000; }
 
 // The no-progress rule shared by both directions: 1 once more than the limit
 // has passed since the first wait without progress.
@@ -335,6 +369,29 @@ static int timed_out(long* started) {
     return now > *started + no_progress_limit;
 }
 
+// Checked whenever the socket holds nothing more: 1 when a whole window of
+// waiting has passed with fewer bytes than the least rate asks; a window that
+// brought enough starts the next one.
+static int reply_too_slow(int length) {
+    if (window_waited_ms < rate_window_ms) return 0;
+    if (window_bytes >= rate_min_bytes) {
+        start_reply_window(window_socket);
+        return 0;
+    }
+    log_error("%s(%d) Only %ld bytes arrived in %ld ms of waiting, less than %d; giving up the connection.\n",
+              "read_netdata", length, window_bytes, window_waited_ms, rate_min_bytes);
+    return 1;
+}
+
+// Waits for the socket to become readable and counts the time against the
+// reply's window. 1 when the wait was aborted.
+static int wait_for_reply(int socket) {
+    long started = now_ms();
+    if (net_wait(socket, 1)) return 1;
+    window_waited_ms += now_ms() - started;
+    return 0;
+}
+
 int send_netdata(int socket, const void* data, int length) {
     int remaining = length;
     long started = 0;
@@ -345,6 +402,7 @@ int send_netdata(int socket, const void* data, int length) {
         if (n >= 0) {
             remaining -= (int)n;
             started = 0;
+            if (n > 0) window_socket = -1;
             continue;
         }
         if (err == EAGAIN || err == EWOULDBLOCK) {
@@ -372,6 +430,7 @@ int send_netdata(int socket, const void* data, int length) {
 static int receive(int socket, void* buffer, int length, bool exact) {
     int remaining = length;
     long started = 0;
+    if (socket != window_socket) start_reply_window(socket);
     while (remaining > 0) {
         ssize_t n = recv(socket, (char*)buffer + (length - remaining), remaining, 0);
         int err = errno;
@@ -379,6 +438,7 @@ static int receive(int socket, void* buffer, int length, bool exact) {
         if (n > 0) {
             remaining -= (int)n;
             started = 0;
+            window_bytes += n;
             if (!exact) return (int)n;
             continue;
         }
@@ -394,7 +454,7 @@ static int receive(int socket, void* buffer, int length, bool exact) {
                           "read_netdata", length, no_progress_limit);
                 return -1;
             }
-            if (net_wait(socket, 1)) return -1;
+            if (reply_too_slow(length) || wait_for_reply(socket)) return -1;
             continue;
         }
         if (err == ECONNRESET) {
@@ -421,6 +481,7 @@ void netclient_reset() {
     close_server_connection();
     memset(net_login, 0, sizeof net_login);
     memset(net_password, 0, sizeof net_password);
+    given_password.clear();
     server_ip[0] = 0;
     net_idle_callback = nullptr;
     net_abort = 0;
@@ -431,4 +492,7 @@ void netclient_reset() {
     no_progress_limit = 14;
     wait_step_limit_ms = 5000;
     connect_limit_ms = 3500;
+    set_net_rate_limit(60000, 4096);
+    window_socket = -1;
+    reply_limits_reset();
 }

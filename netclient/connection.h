@@ -20,7 +20,12 @@ extern u32 categories_crc;
 
 char* get_net_login();
 char* get_net_password();
+// Keeps at most 63 bytes of the login name and 15 of the password.
 void set_net_credentials(const char* login, const char* password);
+// The password as it was last given to set_net_credentials, whole.
+const char* get_net_password_given();
+// True when that password is longer than the 15 bytes the login carries.
+int net_password_too_long();
 int net_credentials_missing();
 char* get_server_ip();
 void set_server_ip(const char* dotted);
@@ -35,6 +40,9 @@ int server_port();
 // Time limits: seconds without progress before a send/receive gives up (14),
 // the longest single waiting step (5000 ms), the connect limit (3500 ms).
 void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_ms);
+// The least a reply must deliver: `min_bytes` in every `window_ms` of waiting
+// for it (4096 bytes a minute); a reply slower than that fails as a time-out.
+void set_net_rate_limit(int window_ms, int min_bytes);
 
 void set_net_idle_callback(void (*callback)());
 void abort_net_operation();

@@ -5,6 +5,9 @@
 #define REQ_LOGIN 1
 #define LOGIN_MESSAGE_SIZE 89
 
+// -1 after logging why when the password given is longer than the login can
+// carry; 0 otherwise. Nothing is sent either way.
+int refuse_long_password();
 int server_login_send(int socket);
 int server_login_reply(int socket);
 int server_login(int socket);

@@ -7,6 +7,8 @@
 #include "engine/paths.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
+#include "netclient/reply_limits.h"
+#include "netclient/server_names.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cctype>
@@ -28,8 +30,6 @@ std::vector<media_file> media_files;
 namespace {
 
 std::set<std::string> media_refs;
-// The server may announce at most this many downloads in one phase.
-const size_t kMaxDownloads = 1000000;
 
 const char* const kImageExt[] = {"png", "jpg", "jpeg", "gif", "ico", "tif", "tiff", "cur", "bmp"};
 const char* const kSoundExt[] = {"wav", "mp1", "mp2", "mp3", "mp4", "wma", "ogg", "aac", "vqf", "snd", "au", "aif",
@@ -117,11 +117,13 @@ struct download_entry {
 
 std::vector<download_entry> read_download_entries() {
     std::vector<download_entry> entries;
+    reply_budget budget("netsync_media", 13003);
     ccr_stream r;
     ccr_init(&r, server_socket);
     for (;;) {
         u16 n = ccr_get16(&r);
         if (n == 0) break;
+        budget.add(sizeof(download_entry) + n);
         std::string name(n, '\0');
         ccr_get(&r, &name[0], n);
         u32 size = ccr_get32(&r);
@@ -131,10 +133,6 @@ std::vector<download_entry> read_download_entries() {
             log_error("netsync_media: impossible size %u announced for a file\n", size);
             raise(13004);
         }
-        if (entries.size() >= kMaxDownloads) {
-            log_error("netsync_media: the server announced more than %zu files\n", kMaxDownloads);
-            raise(13003);
-        }
         entries.push_back({slashes(name), size});
     }
     ccr_deinit(&r);
@@ -142,20 +140,24 @@ std::vector<download_entry> read_download_entries() {
 }
 
 int download(const std::vector<download_entry>& entries, int* received) {
+    name_refusals refused;
+    int result = 1;
     for (const download_entry& d : entries) {
-        char* path = safe_join_len(path_to_data_dir, d.name.data(), d.name.size());
+        char* path = server_file_path(path_to_data_dir, d.name.data(), d.name.size(), &refused);
         int r = receiveFile(server_socket, path, (int)d.size, 1);
         free(path);
         // A download that broke off is a failed phase: reported as done, the
         // user would take the media for complete.
         if (r == 2) {
             close_server_connection();
-            return 3;
+            result = 3;
+            break;
         }
         // Only files written count as received; a refused name did not arrive.
         if (r == 0) (*received)++;
     }
-    return 1;
+    log_name_refusals(refused, "the media download");
+    return result;
 }
 
 // Folders made for one download, removed again when it fails.
@@ -294,6 +296,7 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
             }
             ccs_finish(&s);
         }
+        std::vector<bool> uploaded(media_files.size(), false);
         for (;;) {
             unsigned char b[4];
             if (read_netdata(server_socket, b, 4) != 4) return failed();
@@ -308,6 +311,13 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
                 log_error("netsync_media: the server asked for file %d of %zu\n", k, media_files.size());
                 return failed();
             }
+            // Each listed file goes up once; a server asking again would keep
+            // the phase going for as long as it likes.
+            if (uploaded[(size_t)k]) {
+                log_error("netsync_media: the server asked for file %d again\n", k);
+                return failed();
+            }
+            uploaded[(size_t)k] = true;
             upload(media_files[(size_t)k]);
             (*sc)++;
         }

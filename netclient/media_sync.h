@@ -27,7 +27,8 @@ int is_media_referenced(const char* relative_path);
 int scan_media_files();
 void free_media_scan();
 
-// 1 done, 2 aborted, 3 failed.
+// 1 done, 2 aborted, 3 failed. Each listed file is uploaded at most once;
+// the downloads are refused whole when their names exceed the reply bounds.
 int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib);
 // Receives `size` bytes into `path` (null: a name that was refused, the bytes
 // are only consumed). 0 written, 1 not written (bytes consumed), 2 error.

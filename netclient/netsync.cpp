@@ -133,6 +133,7 @@ int netsync(unsigned char mode, unsigned char ann_flag, int* received, int* sent
     sync_call call{mode, ann_flag, received != nullptr, received, sent, too_big, shrink_above_kib, media_result};
     for (int* counter : {received, sent, too_big})
         if (counter) *counter = 0;
+    if (refuse_long_password()) return NET_AUTHORIZATION_PROBLEM;
     categories_crc = 0;
     pending_clean_ucases = 0;
     pending_build_id_index = 1;
@@ -159,8 +160,10 @@ int netsync(unsigned char mode, unsigned char ann_flag, int* received, int* sent
         unsigned char code = call.media ? REQ_SYNC_WITH_MEDIA : REQ_SYNC;
         if (send_netdata(server_socket, &code, 1) != 1) {
             close_server_connection();
-            // A Cancel ends it here: the new connection of a retry would clear it.
-            if (request_retried || net_abort) return finish(net_abort ? NET_ABORTED : NET_CONNECTION_TERMINATED);
+            // A kept connection that went stale fails here first, so one new
+            // connection is tried whatever the cause; opening it clears a
+            // Cancel, as every new connection does.
+            if (request_retried) return finish(net_abort ? NET_ABORTED : NET_CONNECTION_TERMINATED);
             request_retried = true;
             continue;
         }

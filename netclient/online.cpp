@@ -41,6 +41,19 @@ void free_net_list(void** list) {
     free(list);
 }
 
+// The 8 bytes of a version reply: printable text, NUL-padded ("400" when the
+// server knows no version).
+static bool is_version_text(const char reply[8]) {
+    int length = 0;
+    while (length < 8 && reply[length]) length++;
+    if (length == 0) return false;
+    for (int i = 0; i < 8; i++) {
+        unsigned char c = (unsigned char)reply[i];
+        if (i < length ? c < 0x21 || c > 0x7E : c != 0) return false;
+    }
+    return true;
+}
+
 const char* vd_net_get_latest_version() {
     static char version[9];
     static const unsigned char code = REQ_LATEST_VERSION;
@@ -59,8 +72,14 @@ const char* vd_net_get_latest_version() {
         }
     }
     memset(version, 0, sizeof version);
-    if (!read_reply(version, 8)) memset(version, 0, sizeof version);
-    version[8] = 0;
+    // A reply that is missing, empty or no version text (bytes of another
+    // reply, read out of step) is a failure, not "no newer version"; the
+    // stream's position is then unknown, so the connection goes.
+    if (!read_reply(version, 8) || !is_version_text(version)) {
+        close_server_connection();
+        memset(version, 0, sizeof version);
+        return nullptr;
+    }
     if (memcmp(version, "400", 4) == 0) version[0] = 0;
     if (opened) close_server_connection();
     return version;

@@ -54,6 +54,9 @@ inline float net_entry_f32(const void* entry, int offset) {
 // Frees a null-terminated list of entries and the list itself.
 void free_net_list(void** list);
 
+// The newest program version the server knows ("" when it knows none), in a
+// buffer the next call overwrites; null when the connection, the request or
+// the reply failed (a reply that is empty or no version text included).
 const char* vd_net_get_latest_version();
 int vd_net_get_my_rating(int item_id);
 float vd_net_rate_item(int item_id, int evaluation);

@@ -5,6 +5,8 @@
 #include "netclient/connection.h"
 #include "netclient/login.h"
 #include "netclient/media_sync.h"
+#include "netclient/reply_limits.h"
+#include "netclient/server_names.h"
 #include "netclient/sync_data.h"
 #include "netclient/wire_io.h"
 #include "engine/log.h"
@@ -21,12 +23,10 @@
 
 namespace {
 
-// More item pairs than any database holds: a count beyond it is a broken reply.
-const u32 kMaxPairs = 16u << 20;
 // File names longer than this are never sent by the server.
 const int kMaxNameLength = 4096;
 
-enum { EXC_TOO_MANY_PAIRS = 20701 };
+enum { EXC_TOO_MANY_PAIRS = 20701, EXC_LIST_TOO_LARGE = 20702 };
 
 typedef std::pair<u32, u32> hash_pair;
 
@@ -73,9 +73,13 @@ void free_record(ready_made_db* db) {
     free(db->hashes);
 }
 
+size_t text_size(const char* text) { return strlen(text) + 1; }
+
 // One record after its name length; the parts read stay in *db, so the
-// caller frees them when the stream breaks.
-void read_record(ccr_stream* s, unsigned name_length, const std::vector<hash_pair>& local, ready_made_db* db) {
+// caller frees them when the stream breaks. The list's memory is counted in
+// `budget` before the item checksums are read.
+void read_record(ccr_stream* s, unsigned name_length, const std::vector<hash_pair>& local, reply_budget& budget,
+                 ready_made_db* db) {
     db->name = (char*)xmalloc(name_length + 1);
     ccr_get(s, db->name, (int)name_length);
     db->name[name_length] = 0;
@@ -83,11 +87,12 @@ void read_record(ccr_stream* s, unsigned name_length, const std::vector<hash_pai
     ccr_getString(s, &db->info);
     ccr_getString(s, &db->author);
     ccr_getString(s, &db->licence);
+    budget.add(sizeof(ready_made_db) + text_size(db->name) + text_size(db->description) + text_size(db->info) +
+               text_size(db->author) + text_size(db->licence));
     u32 n = ccr_get32(s);
-    if (n > kMaxPairs) {
-        log_error("vd_net_list_databases(): %u item checksums announced for \"%s\"\n", n, db->name);
-        throw net_exception{EXC_TOO_MANY_PAIRS};
-    }
+    // One database holds no more items than any database can.
+    reply_budget("vd_net_list_databases(), item checksums of one database", EXC_TOO_MANY_PAIRS).expect(n, 0);
+    budget.add(2 * sizeof(u32) * (size_t)n, 0);
     // Grown as the pairs arrive, so a false count costs no memory up front.
     std::vector<u32> hashes;
     hashes.reserve(std::min<size_t>(2 * (size_t)n, 1 << 16));
@@ -103,31 +108,39 @@ void read_record(ccr_stream* s, unsigned name_length, const std::vector<hash_pai
     db->sizeKiB = (int)ccr_get32(s);
     db->files = (int)ccr_get32(s);
     ccr_getString(s, &db->url);
+    budget.add(text_size(db->url), 0);
     db->language = (unsigned char)ccr_get8(s);
 }
 
 // The raw file records of a download, written into the database folder until
 // the end mark; 0 or the download's failure code.
 int receive_database_files() {
+    name_refusals refused;
+    int result = 0;
     unsigned char b[4];
-    for (;;) {
-        if (read_netdata(server_socket, b, 4) != 4) return -5;
+    while (result == 0) {
+        if (read_netdata(server_socket, b, 4) != 4) {
+            result = -5;
+            break;
+        }
         int name_length = (int)le_get32(b);
-        if (name_length == -1) return 0;
+        if (name_length == -1) break;
         if (name_length < 0 || name_length > kMaxNameLength) {
             log_error("vd_net_get_database(): impossible file name length %d\n", name_length);
-            return -6;
+            result = -6;
+            break;
         }
         std::string name((size_t)name_length, '\0');
-        if (name_length && read_netdata(server_socket, &name[0], name_length) != name_length) return -6;
-        if (read_netdata(server_socket, b, 4) != 4) return -7;
+        if (name_length && read_netdata(server_socket, &name[0], name_length) != name_length) result = -6;
+        else if (read_netdata(server_socket, b, 4) != 4) result = -7;
         int size = (int)le_get32(b);
-        if (size <= 0) continue;
-        char* path = safe_join_len(path_to_data_dir, name.data(), name.size());
-        int r = receiveFile(server_socket, path, size, 0);
+        if (result || size <= 0) continue;
+        char* path = server_file_path(path_to_data_dir, name.data(), name.size(), &refused);
+        if (receiveFile(server_socket, path, size, 0) > 1) result = -8;
         free(path);
-        if (r > 1) return -8;
     }
+    log_name_refusals(refused, "the ready-made database download");
+    return result;
 }
 
 // Appends the staging file's items to the queue; commands written by someone
@@ -163,12 +176,13 @@ int vd_net_list_databases(ready_made_db** list, unsigned char language, int* cou
     int n = 0;
     try {
         ccr_stream s;
+        reply_budget budget("vd_net_list_databases()", EXC_LIST_TOO_LARGE);
         ccr_init(&s, server_socket);
         for (unsigned name_length; (name_length = ccr_get8(&s)) != 0;) {
             ready_made_db db;
             memset(&db, 0, sizeof db);
             try {
-                read_record(&s, name_length, local, &db);
+                read_record(&s, name_length, local, budget, &db);
             } catch (...) {
                 free_record(&db);
                 throw;
@@ -188,6 +202,12 @@ int vd_net_list_databases(ready_made_db** list, unsigned char language, int* cou
         // The rest of the reply is still on its way: the connection cannot carry another request.
         close_server_connection();
         r = 1;
+        // A reply beyond the bounds is refused whole, not shown in part.
+        if (e.nr == EXC_TOO_MANY_PAIRS || e.nr == EXC_LIST_TOO_LARGE) {
+            free_ready_made_dbs(dbs, n);
+            dbs = nullptr;
+            n = 0;
+        }
     }
     *list = dbs;
     *count = n;

@@ -25,7 +25,8 @@ struct ready_made_db {
 
 // 0 with the list; the connection's negative result (-1 name not resolved,
 // -3 no connection); -100 login refused; -4 other login failure; 1 the reply
-// broke off (the records complete so far are in *list and *count) or the
+// broke off (the records complete so far are in *list and *count), was
+// refused for holding more than a database can (no records), or the
 // challenge did not arrive. `language` is the interface language.
 int vd_net_list_databases(ready_made_db** list, unsigned char language, int* count);
 void free_ready_made_dbs(ready_made_db* list, int count);
@@ -34,6 +35,7 @@ void free_ready_made_dbs(ready_made_db* list, int count);
 // challenge did not arrive; -5 a name length did not arrive; -6 a name did
 // not arrive whole (or its length was impossible); -7 a size did not arrive;
 // -8 a file could not be received. Files already in the folder are kept;
-// names leading outside the folder are refused (their bytes are consumed).
+// names leading outside the folder or naming the folder's own files are
+// refused (their bytes are consumed).
 // The downloaded items lose their <exec> commands before they join the queue.
 int vd_net_get_database(const char* name);

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "netclient/connection.h"
 #include "netclient/media_sync.h"
+#include "netclient/reply_limits.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +38,8 @@ std::vector<queue_summary_entry> queue_summary;
 const int kMaxReceivedCases = 4 * 1024 * 1024;
 // Exception numbers of the checks this module adds to the stream reading.
 const int kNamedTwice = 12645;
+const int kItemWithoutId = 12646;
+const int kTooManyChanges = 12647;
 const int kBadCategoryTable = 12660;
 const int kWeightsShort = 12690;
 const int kUnknownItemAsked = 12719;
@@ -178,9 +181,22 @@ void named_twice(const char* what, unsigned long which) {
     raise(kNamedTwice);
 }
 
+size_t texts_size(const char* q, const char* a) { return strlen(q) + strlen(a) + 2; }
+
+size_t category_table_size(category** cats, int count) {
+    size_t n = 0;
+    for (int i = 0; i < count; i++) {
+        n += sizeof(category);
+        for (const char* t : {cats[i]->name, cats[i]->qimg, cats[i]->aimg, cats[i]->qfont, cats[i]->afont})
+            if (t) n += strlen(t) + 1;
+    }
+    return n;
+}
+
 // Reads the commands into `list` until 5 or 6 ended them.
 void collect_changes(ccr_stream* r, pending_list& list) {
     std::unordered_set<u32> named_ids;
+    reply_budget budget("netsync", kTooManyChanges);
     for (;;) {
         unsigned cmd = ccr_get8(r);
         pending_change pc{(unsigned char)cmd, nullptr, 0, nullptr};
@@ -189,6 +205,7 @@ void collect_changes(ccr_stream* r, pending_list& list) {
             elem* e = ccr_getElem(r);
             pc.data = e;
             list.changes.push_back(pc);
+            budget.add(sizeof(elem) + texts_size(e->q, e->a));
             if (!named_ids.insert(e->id).second) named_twice("item", e->id);
             break;
         }
@@ -201,10 +218,12 @@ void collect_changes(ccr_stream* r, pending_list& list) {
             ccr_getString(r, &q->a);
             cut_text(q->q);
             cut_text(q->a);
+            budget.add(sizeof(elem_queue) + texts_size(q->q, q->a));
             break;
         }
         case 3: {
             u32 id = ccr_get32(r);
+            budget.add(0);
             if (!named_ids.insert(id).second) named_twice("item", id);
             pc.data = (void*)(uintptr_t)id;
             list.changes.push_back(pc);
@@ -213,6 +232,7 @@ void collect_changes(ccr_stream* r, pending_list& list) {
         case 4: {
             u16 ctgr = ccr_get16(r);
             u32 qh = ccr_get32(r), ah = ccr_get32(r);
+            budget.add(0);
             int entry = find_queue_entry(qh, ah, ctgr);
             if (entry == -2) named_twice("queued item with checksum", qh);
             if (entry == -1) {
@@ -232,6 +252,7 @@ void collect_changes(ccr_stream* r, pending_list& list) {
             pc.data = cats;
             pc.count = count;
             list.changes.push_back(pc);
+            budget.add(category_table_size(cats, count));
             const char* fault = category_table_fault(cats, count);
             if (fault) {
                 log_error("netsync: the server's category table is unusable: %s\n", fault);
@@ -509,6 +530,13 @@ elem* ccr_getElem(ccr_stream* s) {
     } catch (...) {
         free_elem_record(e);
         throw;
+    }
+    // Every item has an id; the item files take a record without one for
+    // damage, so such an item must never reach the database.
+    if (e->id == 0) {
+        free_elem_record(e);
+        log_error("netsync: the server sent an item without an id\n");
+        raise(kItemWithoutId);
     }
     cut_text(e->q);
     cut_text(e->a);

@@ -4,6 +4,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "file_fixture.h"
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <cstdio>
@@ -171,32 +172,51 @@ TEST_F(Backup, AWeekLaterTheArchiveIsMadeAnewEvenWithoutQueue) {
     EXPECT_EQ(entries[0].bytes, "new items");
 }
 
-TEST_F(Backup, FailuresAreReportedAndKeepLastWeeksArchive) {
+TEST_F(Backup, FileThatCannotBeReadIsReportedAndTheOthersAreArchived) {
+    // A folder in a file's place opens but cannot be read, whoever runs this.
+    struct {
+        const char* unreadable;
+        int result;
+        std::vector<std::string> archived;
+    } cases[] = {
+        {"queue.txt", 1, {"elements.bin", "user_cases.bin"}},
+        {"elements.bin", 1, {"queue.txt", "user_cases.bin"}},
+        {"user_cases.bin", 0, {"queue.txt", "elements.bin"}},
+    };
+    for (auto& c : cases) {
+        for (const char* name : {"queue.txt", "elements.bin", "user_cases.bin"}) {
+            std::string path = data + name;
+            unlink(path.c_str());
+            rmdir(path.c_str());
+            if (strcmp(name, c.unreadable) == 0) ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
+            else put(name, std::string("bytes of ") + name);
+        }
+        unlink(archive("monday").c_str());
+        int result = -1;
+        std::string log = capture_log([&] { result = make_backup_zip(backups.c_str()); });
+        EXPECT_EQ(result, c.result) << c.unreadable;
+        std::vector<Entry> entries = read_archive(archive("monday"));
+        EXPECT_EQ(names_of(entries), c.archived) << c.unreadable;
+        for (const Entry& e : entries) EXPECT_EQ(e.bytes, "bytes of " + e.name);
+        EXPECT_NE(log.find(std::string("ERROR: cannot read \"") + data + c.unreadable + "\" for the backup"),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(exists(archive("monday") + ".tmp"));
+    }
+}
+
+TEST_F(Backup, ArchiveFailuresKeepLastWeeksArchive) {
     put("queue.txt", "queue");
     put("elements.bin", "items");
     ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
     vd_set_now(MONDAY_NOON + WEEK);
-
-    // elements.bin that opens but cannot be read.
-    unlink((data + "elements.bin").c_str());
-    ASSERT_EQ(mkdir((data + "elements.bin").c_str(), 0777), 0);
-    EXPECT_EQ(make_backup_zip(backups.c_str()), 1);
-    std::vector<Entry> kept = read_archive(archive("monday"));
-    ASSERT_EQ(names_of(kept), (std::vector<std::string>{"queue.txt", "elements.bin"}));
-    EXPECT_EQ(kept[1].bytes, "items");
-    EXPECT_FALSE(exists(archive("monday") + ".tmp"));
-
-    // Training cases that cannot be read fail the backup too.
-    rmdir((data + "elements.bin").c_str());
-    ASSERT_EQ(mkdir((data + "user_cases.bin").c_str(), 0777), 0);
-    EXPECT_EQ(make_backup_zip(backups.c_str()), 1);
-    rmdir((data + "user_cases.bin").c_str());
 
     // A backup folder that does not exist, and a name that does not fit.
     EXPECT_EQ(make_backup_zip((base + "/missing").c_str()), 2);
     EXPECT_FALSE(exists(base + "/missing"));
     std::string deep = backups + "/" + std::string(480, 'x');
     EXPECT_EQ(make_backup_zip(deep.c_str()), 2);
+    EXPECT_EQ(names_of(read_archive(archive("monday"))), (std::vector<std::string>{"queue.txt", "elements.bin"}));
     EXPECT_EQ(make_backup_zip(backups.c_str()), 0);
 }
 
@@ -213,7 +233,7 @@ TEST_F(Backup, AddFileToBackupResults) {
         {"stored, added", backups, data + "queue.txt", 0, 0},
         {"no such file", backups, data + "none.txt", 0, 1},
         {"no such backup folder", base + "/missing", data + "queue.txt", 1, 2},
-        {"file that cannot be read", backups, data + "adir", 0, 3},
+        {"file that cannot be read", backups, data + "adir", 0, 1},
     };
     for (auto& c : cases)
         EXPECT_EQ(add_file_to_backup("monday", c.folder.c_str(), "e", c.path.c_str(), buffer.data(), c.create), c.result)

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
+#include "file_fixture.h"
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
@@ -18,9 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -95,6 +99,17 @@ protected:
         mark_db_modified();
     }
 
+    // A new database of 4 items whose elements.xml holds generation 1 and
+    // elements.bin generation 2.
+    void save_two_generations() const {
+        ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+        fill(1, 4, 0);
+        ASSERT_EQ(save_all(0), 0);
+        fill(2, 4, 0);
+        ASSERT_EQ(save_elements(1), 0);
+        ASSERT_EQ(vd_deinit(1), 0);
+    }
+
     // The generation every text of the open database carries, or -1 when
     // the texts disagree or the counts are not the expected ones.
     static int generation_of(int items, int queued) {
@@ -157,6 +172,9 @@ TEST_F(DbFolder, StaleLocksAreTakenOver) {
     if (dead == 0) _exit(0);
     waitpid(dead, nullptr, 0);
     pid_t stranger = start_named_process("sleeper");
+    // The system hands process ids out again: a live process bearing the
+    // program's name that holds no lock is no copy holding the folder.
+    pid_t namesake = start_named_process("tessavoran");
 
     struct Case {
         const char* what;
@@ -168,6 +186,7 @@ TEST_F(DbFolder, StaleLocksAreTakenOver) {
         {"negative process id", true, 0xFFFFFFFFu},
         {"process that ended", true, (uint32_t)dead},
         {"live process of another program", true, (uint32_t)stranger},
+        {"live process bearing the program's name", true, (uint32_t)namesake},
         {"this very process id, left by an earlier copy", true, (uint32_t)own_pid()},
     };
     for (const Case& c : cases) {
@@ -179,25 +198,54 @@ TEST_F(DbFolder, StaleLocksAreTakenOver) {
         EXPECT_FALSE(exists("lockfile")) << c.what;
     }
     stop_process(stranger);
+    stop_process(namesake);
 }
 
 TEST_F(DbFolder, ARunningCopyKeepsTheFolder) {
-    // A live process that carries the program's name and is named by the lock.
-    pid_t copy = start_named_process("tessavoran");
-    write_lockfile((uint32_t)copy);
-    EXPECT_EQ(vd_init(folder.c_str()), VD_LOCKED);
-    EXPECT_EQ(read_lockfile_pid(), (int)copy);
-    EXPECT_EQ(read_file("lockfile").size(), 4u);
-    stop_process(copy);
-
-    // A second process cannot open a folder this one holds, whatever the lock
-    // file names; once this one lets go, it can.
+    // A second process cannot open a folder this one holds, and leaves the
+    // lock file (which names the holder) as it is; whatever the lock file
+    // names, once this one lets go, it can.
     ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
     EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()); }), VD_LOCKED);
+    EXPECT_EQ(read_lockfile_pid(), own_pid());
+    EXPECT_EQ(read_file("lockfile").size(), 4u);
     write_lockfile(0);
     EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()); }), VD_LOCKED);
     ASSERT_EQ(vd_deinit(0), 0);
     EXPECT_EQ(in_child([&] { return vd_init(folder.c_str()) == VD_NEW_DATABASE ? 0 : 1; }), 0);
+}
+
+// A folder this process may not write to still tells a copy holding it from
+// a stale lock, and nothing is written into it either way.
+TEST_F(DbFolder, ReadOnlyFolderTellsARunningCopyFromAStaleLock) {
+    pid_t namesake = start_named_process("tessavoran");
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    struct {
+        const char* what;
+        bool held;
+        int flags;
+    } cases[] = {{"held by a running copy", true, VD_LOCKED},
+                 {"stale, naming a live process of the program's name", false, VD_NOT_ACCESSIBLE}};
+    for (auto& c : cases) {
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        write_lockfile((uint32_t)namesake);
+        ASSERT_EQ(chmod(path("lockfile").c_str(), 0444), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        int holder = open(path("lockfile").c_str(), O_RDONLY);
+        ASSERT_GE(holder, 0);
+        if (c.held) {
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
+        std::string lock = read_file("lockfile");
+        // The superuser may write anywhere: the folder is opened as nobody.
+        EXPECT_EQ(in_child([&] { return geteuid() == 0 && setuid(65534) != 0 ? 99 : vd_init(folder.c_str()); }),
+                  c.flags)
+            << c.what;
+        EXPECT_EQ(read_file("lockfile"), lock) << c.what;
+        close(holder);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    stop_process(namesake);
 }
 
 TEST_F(DbFolder, OfManyProcessesOpeningAtOnceOnlyOneGetsTheFolder) {
@@ -345,7 +393,7 @@ TEST_F(DbFolder, AFailedSaveKeepsTheFolderOpenAndIsRetried) {
     ASSERT_EQ(mkdir(path("elements.tmp").c_str(), 0777), 0);
     ASSERT_EQ(mkdir(path("elements.tmp/x").c_str(), 0777), 0);
     EXPECT_EQ(save_elements(1), 1);
-    EXPECT_EQ(save_all(0), 2);
+    EXPECT_EQ(save_all(0), 1);
     EXPECT_TRUE(db_has_unsaved_changes());
     EXPECT_EQ(vd_deinit(0), 2);
     EXPECT_EQ(database_open, 1);
@@ -377,13 +425,7 @@ TEST_F(DbFolder, AChangeInTheSecondOfASaveIsNotLost) {
 }
 
 TEST_F(DbFolder, TheNewerItemFileIsLoaded) {
-    // elements.xml holds generation 1, elements.bin generation 2.
-    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
-    fill(1, 4, 0);
-    ASSERT_EQ(save_all(0), 0);
-    fill(2, 4, 0);
-    ASSERT_EQ(save_elements(1), 0);
-    ASSERT_EQ(vd_deinit(1), 0);
+    save_two_generations();
     const time_t noon = 1796644800;
 
     struct Case {
@@ -510,6 +552,190 @@ TEST_F(DbFolder, KilledWhileSavingTheFolderHoldsAWholeState) {
         last = gen;
         ASSERT_EQ(vd_deinit(1), 0);
     }
+}
+
+// A save whose commit fails part-way leaves either the old state, with its
+// temporaries removed, or the whole new state (finished by the next save or
+// the next open); elements.xml is never written beside an older queue.
+TEST_F(DbFolder, AFailedCommitLeavesTheOldOrTheWholeNewState) {
+    static const char* failing = nullptr;
+    auto fail_step = [](const char* name) { return failing && strcmp(name, failing) == 0 ? EIO : 0; };
+    struct Case {
+        const char* step;
+        int result;
+        bool saved, then_save;  // then_save: the next save in the same process finishes it
+    } cases[] = {
+        {"save.commit", 1, false, false},
+        {"queue.txt", 2, true, false},
+        {"elements.bin", 2, true, true},
+        {"elements.xml", 2, true, false},
+    };
+    const char* files[] = {"queue.txt", "elements.bin", "elements.xml"};
+    int gen = 1;
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(gen, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    for (const Case& c : cases) {
+        std::vector<std::string> before;
+        for (const char* f : files) before.push_back(read_file(f));
+        ASSERT_EQ(vd_init(folder.c_str()), 0) << c.step;
+        fill(++gen, 3, 2);
+        save_step_fault = fail_step;
+        failing = c.step;
+        EXPECT_EQ(save_all(0), c.result) << c.step;
+        failing = nullptr;
+        if (!c.saved) {
+            EXPECT_TRUE(db_has_unsaved_changes()) << c.step;
+        }
+        EXPECT_EQ(read_file("elements.xml"), before[2]) << c.step;
+        EXPECT_FALSE(exists("elements.tmp") && !c.saved) << c.step;
+        EXPECT_FALSE(exists("queue.tmp") && !c.saved) << c.step;
+        if (!c.saved) {
+            for (int i = 0; i < 3; i++) EXPECT_EQ(read_file(files[i]), before[i]) << c.step << " " << files[i];
+            EXPECT_FALSE(exists("save.commit")) << c.step;
+            EXPECT_EQ(vd_deinit(0), 0) << c.step;  // the retry saves
+        } else if (c.then_save) {
+            EXPECT_TRUE(exists("save.commit")) << c.step;
+            fill(++gen, 3, 2);
+            EXPECT_EQ(save_all(0), 0) << c.step;
+            EXPECT_FALSE(exists("save.commit")) << c.step;
+            EXPECT_EQ(vd_deinit(1), 0) << c.step;
+        } else {
+            EXPECT_EQ(vd_deinit(1), 0) << c.step;
+        }
+        ASSERT_EQ(vd_init(folder.c_str()), 0) << c.step;
+        EXPECT_EQ(generation_of(3, 2), gen) << c.step;
+        for (const char* left : {"save.commit", "queue.tmp", "elements.tmp"}) EXPECT_FALSE(exists(left)) << c.step;
+        ASSERT_EQ(vd_deinit(0), 0);
+    }
+
+    // A committed save that still cannot be put in place stops the open and
+    // is left waiting; once the fault is gone, the open finishes it.
+    save_step_fault = fail_step;
+    failing = "elements.bin";
+    ++gen;
+    EXPECT_EQ(in_child([&] {
+                  if (vd_init(folder.c_str()) != 0) return 1;
+                  fill(gen, 3, 2);
+                  return save_all(0);  // and the process ends
+              }),
+              2);
+    EXPECT_TRUE(exists("save.commit"));
+    EXPECT_EXIT(vd_init(folder.c_str()), ::testing::ExitedWithCode(1), "holds a save that cannot be put in place");
+    EXPECT_TRUE(exists("save.commit"));
+    EXPECT_FALSE(exists("lockfile"));
+    failing = nullptr;
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(3, 2), gen);
+    EXPECT_FALSE(exists("save.commit"));
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
+// A file of the folder that exists but cannot be read stops the open: taken
+// as missing or empty, it would be replaced by the next save.
+TEST_F(DbFolder, AFileThatCannotBeReadStopsTheOpen) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    for (const char* name : {"queue.txt", "elements.bin", "elements.xml"}) {
+        std::string kept = read_file(name);
+        ASSERT_EQ(unlink(path(name).c_str()), 0);
+        ASSERT_EQ(mkdir(path(name).c_str(), 0777), 0);
+        std::string inside = std::string(name) + "/x";
+        std::ofstream(path(inside.c_str())) << "x";
+        EXPECT_EXIT(vd_init(folder.c_str()), ::testing::ExitedWithCode(1),
+                    std::string("FATAL ERROR: cannot read ") + name)
+            << name;
+        EXPECT_FALSE(exists("lockfile")) << name;
+        EXPECT_TRUE(exists(inside.c_str())) << name;
+        ASSERT_EQ(unlink(path(inside.c_str()).c_str()), 0);
+        ASSERT_EQ(rmdir(path(name).c_str()), 0);
+        std::ofstream(path(name), std::ios::binary) << kept;
+    }
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(3, 2), 1);
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
+// An elements.bin followed by a run of zero bytes holds records no save
+// writes: it is damaged, elements.xml is read instead, and the damaged file
+// is kept beside its name when the next save replaces it.
+TEST_F(DbFolder, AZeroTailedItemFileIsDamaged) {
+    save_two_generations();
+    std::string damaged = read_file("elements.bin") + std::string(4 << 20, '\0');
+    std::ofstream(path("elements.bin"), std::ios::binary) << damaged;
+    const time_t noon = 1796644800;
+    set_mtime("elements.bin", noon + 100);
+    set_mtime("elements.xml", noon);
+
+    std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+    EXPECT_EQ(generation_of(4, 0), 1);
+    EXPECT_NE(log.find("holds an item record without an id"), std::string::npos) << log;
+    EXPECT_FALSE(exists("elements.bin.damaged"));
+    fill(3, 4, 0);
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(read_file("elements.bin.damaged"), damaged);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(4, 0), 3);
+    ASSERT_EQ(vd_deinit(0), 0);
+
+    // Without elements.xml there is nothing to fall back on: a message, not
+    // millions of empty items.
+    std::ofstream(path("elements.bin"), std::ios::binary) << damaged;
+    unlink(path("elements.xml").c_str());
+    EXPECT_EXIT(vd_init(folder.c_str()), ::testing::ExitedWithCode(1), "FATAL ERROR: cannot read elements.bin");
+}
+
+// Records a reader has to skip are logged with their number and file, and
+// the damaged file is kept under a name that says so before the first save
+// that replaces it (a save that leaves it alone keeps nothing).
+TEST_F(DbFolder, SkippedRecordsAreLoggedAndTheDamagedFileKept) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+
+    // A queue whose last question lost its answer, read twice: the second
+    // copy gets the next free name.
+    for (const char* kept : {"queue.txt.damaged", "queue.txt.damaged-2"}) {
+        std::ofstream(path("queue.txt"), std::ios::app) << "<q>cut off\n";
+        std::string damaged = read_file("queue.txt");
+        std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+        EXPECT_EQ(generation_of(3, 2), 1);
+        EXPECT_NE(log.find("1 damaged record(s) skipped while reading " + path("queue.txt")), std::string::npos) << log;
+        fill(1, 3, 2);
+        ASSERT_EQ(save_elements(1), 0);
+        EXPECT_FALSE(exists(kept));
+        ASSERT_EQ(save_all(0), 0);
+        EXPECT_EQ(read_file(kept), damaged);
+        fill(1, 3, 2);
+        ASSERT_EQ(save_all(0), 0);  // kept once only
+        ASSERT_EQ(vd_deinit(0), 0);
+    }
+    EXPECT_FALSE(exists("queue.txt.damaged-3"));
+
+    // An item saved without an id in a hand-edited elements.xml.
+    std::string xml = read_file("elements.xml");
+    size_t id = xml.find(" id=\"1000001\"");
+    ASSERT_NE(id, std::string::npos);
+    std::string damaged = xml.erase(id, 13);
+    std::ofstream(path("elements.xml"), std::ios::binary) << damaged;
+    set_mtime("elements.xml", vd_now() + 100);
+    std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+    EXPECT_EQ(elem_count, 2);
+    EXPECT_NE(log.find("1 damaged record(s) skipped while reading " + path("elements.xml")), std::string::npos) << log;
+    mark_db_modified();
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(read_file("elements.xml.damaged"), damaged);
+}
+
+// Memory that runs out in the middle of reading ends the process with a
+// message, as the engine's own allocations do.
+TEST_F(DbFolder, RunningOutOfMemoryEndsWithAMessage) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EXIT(handler(), ::testing::ExitedWithCode(1), "Out of memory");
+    EXPECT_EQ(vd_deinit(0), 0);
 }
 
 }  // namespace

@@ -72,7 +72,20 @@ TEST_F(EncodingDir, DetectionTable) {
         {"iso_c1.txt", "\xB1\xF3\xF3\x85\n", ENC_UNKNOWN},
         {"few_common.txt", "\xB9\xB9\xB9\x9C\n", ENC_UNKNOWN},  // Windows-only letters outnumber the shared ones
         {"lone_continuation.txt", "abc\x80", ENC_UNKNOWN},
-        {"lenient.txt", "\xC3\x41xyz", ENC_UTF8},               // any byte from 0x20 passes as a continuation
+        // Only sequences that are well formed make a file UTF-8.
+        {"four_bytes.txt", "smile \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF\n", ENC_UTF8},
+        {"bad_continuation.txt", "\xC3\x41xyz", ENC_UNKNOWN},
+        {"overlong_two.txt", "\xC0\xAFxyz", ENC_UNKNOWN},
+        {"overlong_three.txt", "\xE0\x80\xAFxyz", ENC_UNKNOWN},
+        {"overlong_four.txt", "\xF0\x80\x80\xAFxyz", ENC_UNKNOWN},
+        {"surrogate.txt", "\xED\xA0\x80xyz", ENC_UNKNOWN},
+        {"above_unicode.txt", "\xF4\x90\x80\x80xyz", ENC_UNKNOWN},
+        {"five_bytes.txt", "\xF8\x88\x80\x80\x80xyz", ENC_UNKNOWN},
+        // Polish text whose only letters are \u00F3, \u0144, \u0107 and \u0119: their
+        // bytes are alike in both code pages, and a letter followed by other
+        // letters once passed for UTF-8.
+        {"cp1250_common_letters.txt", "\xF3smy dzie\xF1 pi\xEA\xE6 \xF3smych\n", ENC_UNKNOWN},
+        {"iso_common_letters.txt", "Pi\xEA\xE6 \xF3semek, cie\xF1 b\xEA" "dzie\n", ENC_UNKNOWN},
     };
     for (auto& c : cases) EXPECT_EQ(detect_text_encoding(put(c.name, c.bytes).c_str()), c.code) << c.name;
     EXPECT_EQ(detect_text_encoding((dir + "/missing.txt").c_str()), ENC_UTF8);

@@ -163,6 +163,22 @@ TEST_F(TaggedTextTest, HandWrittenFile) {
     EXPECT_EQ(get_elq_count(), 6);
 }
 
+// queue.txt is written and read back at every open: a carriage return inside
+// a text (not a line end) must survive that.
+TEST_F(TaggedTextTest, CarriageReturnsInsideTextsSurviveTheQueueFile) {
+    create_root_cat();
+    const char* const texts[][2] = {{"one\rline", "answer\r"}, {"\rq", "two\nlines\rhere"}, {"a\r\nb", "c"}};
+    for (auto& t : texts) new_elq(t[0], t[1], 0);
+    ASSERT_EQ(save_queue(), 0);
+    ASSERT_EQ(reload(queue_file), 3);
+    EXPECT_STREQ(queued(0)->q, "one\rline");
+    EXPECT_STREQ(queued(0)->a, "answer\r");
+    EXPECT_STREQ(queued(1)->q, "\rq");
+    EXPECT_STREQ(queued(1)->a, "two\nlines\rhere");
+    // A carriage return that ends a line is the file's line end, not text.
+    EXPECT_STREQ(queued(2)->q, "a\nb");
+}
+
 TEST_F(TaggedTextTest, ReaderLimits) {
     create_root_cat();
     std::string text;
@@ -178,6 +194,30 @@ TEST_F(TaggedTextTest, ReaderLimits) {
     EXPECT_EQ(parse_stick_id("123>"), 123u);
     EXPECT_EQ(parse_stick_id("4294967295>"), 4294967295u);
     EXPECT_EQ(parse_stick_id("4294967296>"), 0u);
+}
+
+// Each category line costs one look-up however many categories came before
+// it: a walk over the table per line makes a large shared file take minutes.
+// The answers stay those of find_or_add_cat: known names are found again.
+TEST_F(TaggedTextTest, CategoryLookupsGrowLinearlyWithTheFile) {
+    create_root_cat();
+    int known = find_or_add_cat("Cat 7", -1);
+    const int blocks = 3000;
+    std::string text;
+    for (int i = 0; i < blocks; i++)
+        text += "<category name=\"Cat " + std::to_string(i) + "\">\n<category name=\"Sub\">\n<q>q" +
+                std::to_string(i) + "</q>\n<a>a</a>\n</category>\n</category>\n";
+    unsigned long before = cat_lookup_steps;
+    ASSERT_EQ(read_text(text), blocks);
+    EXPECT_LE(cat_lookup_steps - before, 2ul * blocks) << "one step per category line";
+    EXPECT_EQ(categories_count, 2 * blocks + 1);
+    EXPECT_EQ(categories[queued(7)->ctgr]->parent, known);
+    EXPECT_STREQ(categories[queued(7)->ctgr]->name, "Sub");
+    EXPECT_EQ(find_or_add_cat("Sub", known), queued(7)->ctgr);
+
+    ASSERT_EQ(read_text(text), blocks);
+    EXPECT_EQ(categories_count, 2 * blocks + 1) << "read again, every name is found";
+    EXPECT_EQ(queued(blocks + 7)->ctgr, queued(7)->ctgr);
 }
 
 TEST_F(TaggedTextTest, GroupsReadFromAFile) {

@@ -495,12 +495,14 @@ TEST_F(OptionsTest, WithoutSettingsFileTheUserRegistryIsUsed) {
     myApp& a = reload();
     EXPECT_EQ(a.title, "from registry");
     a.title = "changed";
-    handOverCredentials("learner", "secret");
+    // A password too long for the server is refused when used, but stays as
+    // the user gave it.
+    handOverCredentials("learner", "secret-longer-than-15");
     ASSERT_TRUE(a.saveSettings());
     FXSettings s;
     s.parseFile(registry.c_str(), true);
     EXPECT_STREQ(s.readStringEntry("SETTINGS", "title", ""), "changed");
-    EXPECT_STREQ(s.readStringEntry("Network", "password", ""), "secret");
+    EXPECT_STREQ(s.readStringEntry("Network", "password", ""), "secret-longer-than-15");
     ASSERT_EQ(stat(registry.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_FALSE(FXStat::exists(settingsPath.c_str()));

@@ -1,12 +1,18 @@
 // The command-line mode in this process: the item operations on an engine
 // filled here, and the line and exit status of each synchronisation result.
 #include "engine/categories.h"
+#include "engine/dbfolder.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "mainwin/cli_mode.h"
 #include "netclient/netsync.h"
+#include "../engine/file_fixture.h"
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +69,46 @@ TEST_F(ItemOperations, ChangesAreRecordedForSaving) {
     EXPECT_EQ(run_item_operations(cl, &stopped), 1);
     EXPECT_EQ(elem_list->ctgr, sub);
     EXPECT_NE(db_modified_time, 0);
+}
+
+// When the closing save fails, the message says whether the changes reached
+// the folder: not at all, or with only elements.xml left behind.
+TEST(CommandLineMode, AFailedSaveSaysWhetherTheChangesWereKept) {
+    static const char* failing = nullptr;
+    struct Case {
+        const char* step;
+        const char* message;
+        bool kept;
+    } cases[] = {
+        {"save.commit", "the database could not be saved; the changes made now are lost", false},
+        {"elements.xml", "the changes were saved, but not every file of the database could be written", true},
+    };
+    for (const Case& c : cases) {
+        engine_reset();
+        char tmpl[] = "/tmp/tn-climode-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string folder = std::string(tmpl) + "/";
+        ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+        add_item(101, "q", 1);
+        mark_db_modified();
+        ASSERT_EQ(vd_deinit(0), 0);
+
+        failing = c.step;
+        save_step_fault = [](const char* name) { return strcmp(name, failing) == 0 ? EIO : 0; };
+        CommandLine cl;
+        cl.deleteIds = {101};
+        int status = -1;
+        std::string err = capture_log([&] { status = run_command_line_mode(folder.c_str(), cl); });
+        EXPECT_EQ(status, 1) << c.step;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.step << "\n" << err;
+
+        engine_reset();
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        EXPECT_EQ(elem_count, c.kept ? 0 : 1) << c.step;
+        EXPECT_EQ(vd_deinit(0), 0);
+        engine_reset();
+        EXPECT_EQ(system(("rm -rf '" + std::string(tmpl) + "'").c_str()), 0);
+    }
 }
 
 TEST(NetworkOutcome, EveryResultHasItsLineAndStatus) {

@@ -8,6 +8,14 @@ namespace {
 
 class CliNetwork : public ProgramTest {
 protected:
+    static std::string le_float(float f) {
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        std::string s;
+        for (int k = 0; k < 4; k++) s.push_back((char)(bits >> (8 * k)));
+        return s;
+    }
+
     pid_t server_pid = -1;
     int port = 0;
 
@@ -121,6 +129,34 @@ TEST_F(CliNetwork, ExportFromOneFolderImportIntoAnother) {
     EXPECT_TRUE(from == to);
 }
 
+// The network's own data travels with the database: what the user's grading
+// taught the network in one folder arrives in the other unchanged.
+TEST_F(CliNetwork, WeightsAndTrainingCasesTravelFromOneFolderToAnother) {
+    start_server();
+    write_settings("secret");
+    std::string a = make_sample("a");
+    std::string b = make_other("b", SAMPLE_START);
+    // Weights unlike the built-in ones, and cases that the clean-up before an
+    // export keeps as they are (distinct, ordered, no grade they contradict).
+    std::string weights, cases;
+    for (int i = 0; i < 160; i++) weights += le_float(0.25f * (float)(i % 13) - 1.5f);
+    for (int i = 0; i < 3; i++)
+        for (float v : {0.5f - 0.1f * (float)i, 0.5f, 0.125f, 0.6f, 0.55f}) cases += le_float(v);
+    write_file(a + "weights.bin", weights);
+    write_file(a + "user_cases.bin", cases);
+    write_file(b + "user_cases.bin", cases.substr(0, 20));
+
+    RunResult r = run_against(port, a, {"--network-export"});
+    EXPECT_EQ(r.out, "OK, done\n") << r.err;
+    r = run_against(port, b, {"--network-import"});
+    EXPECT_EQ(r.out, "OK, done\n") << r.err;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(a + "weights.bin"), weights);
+    EXPECT_EQ(read_file(a + "user_cases.bin"), cases);
+    EXPECT_EQ(read_file(b + "weights.bin"), weights);
+    EXPECT_EQ(read_file(b + "user_cases.bin"), cases);
+}
+
 // The synchronisation's outcome decides the status, whatever the item
 // operations did.
 TEST_F(CliNetwork, FailedSynchronisationEndsWithStatusOne) {
@@ -135,12 +171,15 @@ TEST_F(CliNetwork, FailedSynchronisationEndsWithStatusOne) {
         {"secret", port, "--network-import", "No DB on server\n"},
         {"wrong", port, "--network-export", "Authorization problem\n"},
         {"secret", 1, "--network-sync", "Connection problem\n"},
+        // Too long to be sent whole: refused before a connection is even tried.
+        {"secret-far-too-long", 1, "--network-export", "Authorization problem\n"},
     };
     for (auto& c : cases) {
         write_settings(c.password);
         RunResult r = run_against(c.port, db, {"--delete-item", "105", c.option});
         EXPECT_EQ(r.out, c.line) << r.err;
         EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_EQ(r.err.find("password") != std::string::npos, strlen(c.password) > 15) << r.err;
         EXPECT_FALSE(exists(db + "lockfile"));
     }
     // The deletion of the first run was saved all the same.

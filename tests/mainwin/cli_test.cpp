@@ -38,6 +38,29 @@ TEST_F(Cli, IdListsSeparatedBySpacesAndReadUpToAnEmptyPiece) {
     EXPECT_EQ(item_ids(contents(db)), (Ids{105}));
 }
 
+// Ids are unsigned 32-bit numbers: one beyond them names no item (it must
+// not wrap around onto a small id), and ids from 2^31 up can be named.
+TEST_F(Cli, IdsBeyondThirtyTwoBitsAreNotFoundAndHighIdsCanBeNamed) {
+    std::string db = make_database("db", [] {
+        time_of_start = SAMPLE_START;
+        add_item(101, "q101", "a101", 0);
+        add_item(2147483648u, "q2^31", "a2^31", 0);
+        add_item(4294967295u, "qmax", "amax", 0);
+    });
+    RunResult r = run(with_folder(db, {"--delete-item", "4294967397", "--reset-item", "4294967296,-101"}));
+    EXPECT_EQ(r.status, 1);
+    for (const char* line : {"Element with id=4294967397 cannot be found.", "Element with id=4294967296 cannot be found.",
+                             "Element with id=-101 cannot be found."})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    FolderContents c = contents(db);
+    EXPECT_EQ(item_ids(c), (Ids{101, 2147483648u, 4294967295u}));
+    EXPECT_TRUE(c.queue.empty());
+
+    r = run(with_folder(db, {"--delete-item", "2147483648", "--change-item-category", "4294967295", "root"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(item_ids(contents(db)), (Ids{101, 4294967295u}));
+}
+
 TEST_F(Cli, ResetMovesItemsToTheQueueWithTheirTextsAndCategory) {
     std::string db = make_sample();
     RunResult r = run(with_folder(db, {"--reset-item", "102"}));
@@ -139,7 +162,7 @@ TEST_F(Cli, CategoryChangeOfAnUnknownItemFails) {
 TEST_F(Cli, BadCommandLinesTouchNoFolder) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--delete-item", "abc"}, "Given item's number (\"abc\") is invalid, no actions were taken."},
         {{"--delete-item", "101", "--reset-item", "0,5"}, "Given item's number (\"0\") is invalid"},
@@ -151,6 +174,10 @@ TEST_F(Cli, BadCommandLinesTouchNoFolder) {
         {{"--change-item-category", "101"},
          "--change-item-category needs TWO arguments: item's (or items') number(s) and new category name"},
         {{"--delete-item", "101", "-s"}, "No argument to -s"},
+        // The settings file named last is the one used.
+        {{"--delete-item", "101", "-s", base}, "Settings file \"" + base + "\" cannot be used: it is a folder"},
+        {{"--delete-item", "101", "-s", base + "/missing/o.ini"},
+         "Settings file \"" + base + "/missing/o.ini\" cannot be used: its folder does not exist"},
     };
     std::string db = make_sample();
     std::string before = read_file(db + "elements.bin");
@@ -173,12 +200,17 @@ TEST_F(Cli, FolderThatCannotBeUsed) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("DIR_NOT_ACCESSIBLE"), std::string::npos) << r.err;
 
-    // A folder with no database: said so, and left without a lock file or log.
+    // A folder with no database: said so, naming the folder as it was given,
+    // and left without a lock file or log.
     std::string empty = folder("empty");
     ASSERT_EQ(mkdir(empty.c_str(), 0777), 0);
-    r = run(with_folder(base + "/empty", {"--delete-item", "101"}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Database in this path (" + empty + ") doesn't exist."), std::string::npos) << r.err;
+    for (const std::string& given : {base + "/empty", empty}) {
+        r = run(with_folder(given, {"--delete-item", "101"}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Database in this path (" + given + ") doesn't exist."), std::string::npos) << r.err;
+    }
+    r = run({"-d", "empty", "--delete-item", "101"}, base);
+    EXPECT_NE(r.err.find("Database in this path (" + base + "/empty) doesn't exist."), std::string::npos) << r.err;
     EXPECT_EQ(system(("test -z \"$(ls -A '" + empty + "')\"").c_str()), 0) << "the folder must stay empty";
 }
 

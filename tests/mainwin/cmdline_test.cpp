@@ -28,7 +28,8 @@ Parsed parse(std::vector<std::string> args) {
     return p;
 }
 
-using IdSet = std::set<int>;
+using IdSet = std::set<CommandLineId>;
+using CategoryMap = std::map<CommandLineId, std::string>;
 
 TEST(CommandLine, OptionsCollectTheirOperations) {
     Parsed p = parse({"--delete-item", "3,100,90", "--reset-item", "7 8", "--delete-item", "4",
@@ -39,7 +40,7 @@ TEST(CommandLine, OptionsCollectTheirOperations) {
     EXPECT_EQ(p.cl.resetIds, (IdSet{7, 8}));
     // An id keeps the first category it was given.
     EXPECT_EQ(p.cl.categoryChanges,
-              (std::map<int, std::string>{{5, "/Root/Sciences/"}, {6, "/Root/Sciences/"}, {9, "Other"}}));
+              (CategoryMap{{5, "/Root/Sciences/"}, {6, "/Root/Sciences/"}, {9, "Other"}}));
     EXPECT_EQ(p.cl.networkMode, 2);
     EXPECT_TRUE(wants_command_line_mode(p.cl));
 }
@@ -57,6 +58,8 @@ TEST(CommandLine, IdPiecesReadAsIntegers) {
         {"3,", CommandLineResult::Run, {3}},
         {"12abc,-4", CommandLineResult::Run, {-4, 12}},
         {"3,3", CommandLineResult::Run, {3}},
+        // Read without wrapping at 32 bits: the cli reports these as not found.
+        {"4294967297,2147483648", CommandLineResult::Run, {2147483648ll, 4294967297ll}},
         {",3", CommandLineResult::Fail, {}},
         {"", CommandLineResult::Fail, {}},
         {"0,5", CommandLineResult::Fail, {}},
@@ -74,7 +77,7 @@ TEST(CommandLine, IdPiecesReadAsIntegers) {
 TEST(CommandLine, OperandsAreNotReadAsOptions) {
     Parsed p = parse({"--change-item-category", "4", "-h", "--delete-item", "5", "-d", "-s"});
     ASSERT_EQ(p.result, CommandLineResult::Run);
-    EXPECT_EQ(p.cl.categoryChanges, (std::map<int, std::string>{{4, "-h"}}));
+    EXPECT_EQ(p.cl.categoryChanges, (CategoryMap{{4, "-h"}}));
     EXPECT_EQ(p.cl.deleteIds, (IdSet{5}));
     EXPECT_EQ(p.cl.dataDir, "-s");
     EXPECT_FALSE(p.cl.settingsFileGiven);
@@ -135,6 +138,33 @@ TEST(CommandLine, RelativeFolderBecomesAbsoluteWhenItExists) {
     EXPECT_EQ(parse({"-d" + relative + "/"}).cl.dataDir, deep);
     EXPECT_EQ(parse({"-d", "missing/db"}).cl.dataDir, "missing/db");
     ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
+}
+
+// A settings file not there yet is created on saving; one that exists but
+// cannot be read, a folder, or a file in a folder that is not there stops.
+TEST(CommandLine, SettingsFileThatCannotBeUsedFails) {
+    char tmpl[] = "/tmp/tn-cmdline-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string base = tmpl;
+    std::string existing = base + "/o.ini";
+    FILE* f = fopen(existing.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("[SETTINGS]\n", f);
+    fclose(f);
+    struct Case {
+        std::string file;
+        CommandLineResult result;
+    } cases[] = {
+        {existing, CommandLineResult::Run},
+        {base + "/new.ini", CommandLineResult::Run},
+        {base, CommandLineResult::Fail},
+        {base + "/", CommandLineResult::Fail},
+        {base + "/missing/o.ini", CommandLineResult::Fail},
+        {existing + "/o.ini", CommandLineResult::Fail},
+        {"/dev/null", CommandLineResult::Fail},
+    };
+    for (auto& c : cases) EXPECT_EQ(parse({"-s", c.file}).result, c.result) << c.file;
     EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
 }
 

@@ -62,6 +62,45 @@ TEST_F(NetTest, TricklingServerNeverTimesOut) {
     EXPECT_GT(seconds_since(start), 5.0) << "longer than the limit in all";
 }
 
+// Each byte comes well within the no-progress limit; what decides is the
+// rate over a whole window of waiting: far below it the reply fails as a
+// time-out, a slow but steady link spans several windows and arrives whole.
+TEST_F(NetTest, ReplyBelowTheLeastRateTimesOutWhileASlowLinkArrives) {
+    struct Case {
+        const char* name;
+        size_t piece;
+        int pause_ms;
+        int length;
+        int result;
+    } cases[] = {
+        {"one byte every 100 ms", 1, 100, 60, -1},
+        {"100 bytes every 200 ms", 100, 200, 1500, 1500},
+    };
+    for (const Case& c : cases) {
+        close_server_connection();
+        set_net_time_limits(3, 200, 500);
+        set_net_rate_limit(1000, 200);
+        server->set_connection_handler([c](Peer& peer) {
+            for (int sent = 0; sent < c.length + 100; sent += (int)c.piece) {
+                if (!peer.write_all(std::string(c.piece, 'x'))) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+            }
+        });
+        ASSERT_EQ(connect_to_server(), 0);
+        std::string got((size_t)c.length, '\0');
+        testing::internal::CaptureStderr();
+        auto start = Clock::now();
+        EXPECT_EQ(read_netdata(server_socket, &got[0], c.length), c.result) << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        if (c.result < 0) {
+            EXPECT_LT(seconds_since(start), 2.5) << c.name << ": ends after the first window, not the whole reply";
+            EXPECT_NE(log.find("less than 200; giving up the connection"), std::string::npos) << log;
+        } else {
+            EXPECT_GT(seconds_since(start), 2.0) << c.name << ": longer than one window in all";
+        }
+    }
+}
+
 static std::atomic<bool> deaf_peer_done;
 
 TEST_F(NetTest, SendGivesUpWhenThePeerStopsReading) {

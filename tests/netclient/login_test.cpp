@@ -1,6 +1,7 @@
 // The challenge login against the loopback server: the exact 89-byte message,
 // the three kinds of answer, and credentials refused before any traffic.
 #include "netclient/login.h"
+#include "netclient/netsync.h"
 #include "netclient/online.h"
 #include "net_fixture.h"
 #include "server/server_md5.h"
@@ -83,9 +84,27 @@ TEST_F(NetTest, CredentialSetterCutsToTheBuffers) {
     set_net_credentials(std::string(80, 'x').c_str(), std::string(30, 'y').c_str());
     EXPECT_EQ(strlen(get_net_login()), 63u);
     EXPECT_EQ(strlen(get_net_password()), 15u);
+    EXPECT_EQ(get_net_password_given(), std::string(30, 'y')) << "kept whole for the options";
+    EXPECT_EQ(net_password_too_long(), 1);
     EXPECT_EQ(net_credentials_missing(), 0);
     set_net_credentials("x", "");
     EXPECT_EQ(net_credentials_missing(), 1);
+}
+
+// A password cut to fit would only fail as a wrong one: it is refused before
+// anything goes to the server, and a synchronisation does not even connect.
+TEST_F(NetTest, PasswordLongerThanTheLoginCarriesIsRefused) {
+    server->store().accounts["alice"] = "secret-and-long";
+    set_net_credentials("alice", "secret-and-long");
+    EXPECT_EQ(vd_net_get_my_rating(5), 0) << "15 bytes are sent";
+    close_server_connection();
+    set_net_credentials("alice", "secret-and-longer");
+    EXPECT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_AUTHORIZATION_PROBLEM);
+    EXPECT_EQ(server->connections(), 1);
+    EXPECT_EQ(vd_net_get_my_rating(5), -3);
+    EXPECT_EQ(server_socket, 0);
+    ASSERT_TRUE(server->wait_connections_closed(2, 10000));
+    EXPECT_EQ(server->received().at(1), "");
 }
 
 TEST_F(NetTest, FailedLoginOfARequestClosesTheConnection) {

@@ -36,6 +36,39 @@ TEST_F(NetTest, LatestVersionOnItsOwnConnectionAndOnAnOpenOne) {
     EXPECT_EQ(after_login(1), bytes({2, 4, 1, 0, 0, 0}));
 }
 
+// A version reply that is not one is a failure, never "no newer version".
+TEST_F(NetTest, LatestVersionReplyThatIsNoVersionFails) {
+    struct {
+        const char* what;
+        std::string reply;
+        const char* version;  // null: the request fails
+    } cases[] = {
+        {"eight characters", "1.10.123", "1.10.123"},
+        {"empty", std::string(8, '\0'), nullptr},
+        {"short", "1.6", nullptr},
+        {"not text", std::string("1.6\x01\0\0\0\0", 8), nullptr},
+        {"bytes after the text", std::string("1.6\0\0x\0\0", 8), nullptr},
+    };
+    for (auto& c : cases) {
+        server->script().canned[2] = c.reply;
+        const char* v = vd_net_get_latest_version();
+        if (c.version) {
+            ASSERT_NE(v, nullptr) << c.what;
+            EXPECT_STREQ(v, c.version) << c.what;
+        } else {
+            EXPECT_EQ(v, nullptr) << c.what;
+        }
+        EXPECT_EQ(server_socket, 0) << c.what;
+    }
+
+    // On a connection kept open after an anonymous request the reply is read
+    // out of step: it begins with a challenge the client never read.
+    server->script().canned.erase(2);
+    ASSERT_EQ(connect_to_server(), 0);
+    EXPECT_EQ(vd_net_get_latest_version(), nullptr);
+    EXPECT_EQ(server_socket, 0) << "a connection out of step is dropped";
+}
+
 TEST_F(NetTest, RatingRequests) {
     server->store().items.push_back({77, 3, 0, 3.0f, "q", "a"});
     server->store().my_ratings[77] = 7;

@@ -4,9 +4,12 @@
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "netclient/ready_made.h"
+#include "netclient/reply_limits.h"
 #include "server/ready_made_server.h"
 #include "sync_fixture.h"
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -119,6 +122,85 @@ TEST_F(ReadyMadeTest, ListCountsTheItemsAlreadyHeldLocally) {
     EXPECT_EQ(ready.languages(), std::vector<int>{2});
     EXPECT_EQ(after_login().substr(0, 2), bytes({20, 2}));
     EXPECT_EQ(server->violations(), 0);
+}
+
+// Counts near the bounds of one list: at the bound the list arrives; one
+// database, one checksum or a few kilobytes beyond it, the reply is refused
+// whole.
+TEST_F(ReadyMadeTest, ListBeyondTheBoundsIsRefusedWhole) {
+    struct Case {
+        const char* name;
+        uint32_t records;
+        size_t bytes;
+        int databases;
+        int pairs;
+        size_t description;
+        int result;
+        int count;
+    } cases[] = {
+        {"databases at the bound", 50, 1 << 20, 50, 0, 10, 0, 50},
+        {"one database beyond", 50, 1 << 20, 51, 0, 10, 1, 0},
+        {"checksums of one database at the bound", 50, 1 << 20, 1, 50, 10, 0, 1},
+        {"one checksum beyond", 50, 1 << 20, 1, 51, 10, 1, 0},
+        {"texts within the memory bound", 1000, 64 << 10, 10, 0, 5000, 0, 10},
+        {"texts beyond the memory bound", 1000, 64 << 10, 14, 0, 5000, 1, 0},
+    };
+    for (const Case& c : cases) {
+        close_server_connection();
+        {
+            std::lock_guard<std::mutex> l(ready.lock());
+            ready.databases().clear();
+            for (int i = 0; i < c.databases; i++) {
+                ReadyMadeDatabase db = database("db " + std::to_string(i));
+                db.description.assign(c.description, 'd');
+                for (int k = 0; k < c.pairs; k++) db.pairs.push_back({(uint32_t)k, (uint32_t)k});
+                ready.databases().push_back(db);
+            }
+        }
+        set_net_reply_limits(c.records, c.bytes);
+        ready_made_db* list = nullptr;
+        int count = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(vd_net_list_databases(&list, 1, &count), c.result) << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count, c.count) << c.name;
+        if (c.count) {
+            EXPECT_EQ(list[c.count - 1].items, c.pairs) << c.name;
+        }
+        if (c.result) {
+            EXPECT_NE(log.find("it is refused"), std::string::npos) << c.name << log;
+        }
+        free_ready_made_dbs(list, count);
+    }
+}
+
+// A download trickling far below the least rate fails as a time-out instead
+// of holding the connection for as long as the server likes; the file it was
+// writing is not left behind.
+TEST_F(ReadyMadeTest, TricklingDownloadTimesOut) {
+    set_net_credentials("", "");
+    set_net_time_limits(3, 200, 500);
+    set_net_rate_limit(500, 100);
+    server->set_connection_handler([](Peer& peer) {
+        peer.write_all("1234");
+        std::string request;
+        if (!peer.read_exact(request, 2 + 4, 5000)) return;
+        std::string reply = ReadyMadeServer::file_record("imgs/slow.png", std::string(300, 's'), INT32_MIN) +
+                            le32(0xFFFFFFFFu);
+        for (char b : reply) {
+            if (!peer.write_all(std::string(1, b))) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    testing::internal::CaptureStderr();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_LT(vd_net_get_database("Slow"), 0);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LT(waited, 3.0) << "the whole reply would take over six seconds";
+    EXPECT_NE(log.find("giving up the connection"), std::string::npos) << log;
+    EXPECT_EQ(server_socket, 0);
+    EXPECT_TRUE(folder_files(dir).empty() || folder_files(dir) == (std::map<std::string, std::string>{{"imgs/", ""}}));
 }
 
 TEST_F(ReadyMadeTest, WithoutCredentialsNoLoginIsSent) {
@@ -251,6 +333,25 @@ TEST_F(ReadyMadeTest, ExistingFilesKeptAndEscapingNamesRefused) {
     EXPECT_NE(log.find("Refused file name"), std::string::npos) << log;
     EXPECT_EQ(folder_files(dir).size(), 3u);   // imgs/, imgs/dog.png, imgs/new.png
     EXPECT_EQ(queue_texts(), std::vector<std::string>{"pies|dog"});
+}
+
+// A ready-made database cannot plant the folder's own files either (those
+// not there yet would be written), and its refusals make one log line.
+TEST_F(ReadyMadeTest, DownloadRefusesTheDatabasesOwnFileNames) {
+    write_bytes(file("elements.bin"), "my items");
+    ReadyMadeDatabase db = database("Planted");
+    for (const std::string& name : own_file_names_planted()) db.content.push_back({name, "server bytes"});
+    db.content.push_back({"imgs/ok.png", "picture"});
+    db.content.push_back({"queue-append.txt", "<q>pies</q>\n<a>dog</a>\n"});
+    ready.databases() = {db};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(vd_net_get_database("Planted"), 0);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(folder_files(dir), (std::map<std::string, std::string>{
+                                     {"elements.bin", "my items"}, {"imgs/", ""}, {"imgs/ok.png", "picture"}}));
+    EXPECT_EQ(queue_texts(), std::vector<std::string>{"pies|dog"});
+    EXPECT_EQ(count_of(log, "Refused file name"), 1) << log;
+    EXPECT_NE(log.find("in the ready-made database download: 14,"), std::string::npos) << log;
 }
 
 TEST_F(ReadyMadeTest, DownloadWithoutItemsChangesNothing) {

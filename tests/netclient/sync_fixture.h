@@ -76,6 +76,20 @@ inline std::map<std::string, std::string> folder_files(const std::string& root, 
     return out;
 }
 
+// Names of the database folder's own files as a hostile server would send
+// them for download: any letter case, kept copies, temporaries, backups.
+inline std::vector<std::string> own_file_names_planted() {
+    return {"elements.bin", "ELEMENTS.XML", "Queue.txt", "queue.tmp", "elements.tmp", "lockfile", "save.commit",
+            "weights.bin", "User_Cases.bin", "error.log", "elements.bin.damaged", "sub\\save.commit",
+            "tessavoran_backup_-tmp-db_monday.zip", "backups/tessavoran_backup_x_friday.zip.tmp"};
+}
+
+inline int count_of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
 // What a synchronisation may change in the open database.
 struct DbSnapshot {
     std::map<u32, std::tuple<std::string, std::string, std::vector<u16>, u32, u32>> items;

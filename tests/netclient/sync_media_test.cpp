@@ -1,6 +1,7 @@
 // Media files: which files the scan lists, uploads and downloads through the
 // server, names that would leave the database folder, and a download that
 // breaks off.
+#include "netclient/reply_limits.h"
 #include "sync_fixture.h"
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -73,6 +74,33 @@ TEST_F(SyncTest, MediaTravelBothWaysAndStrayNamesStayOutside) {
     remove_tree(outside);
 }
 
+// The database's own files cannot be planted by a media download: the next
+// start would read them as the database. The refusals make one log line.
+TEST_F(SyncTest, MediaDownloadRefusesTheDatabasesOwnFileNames) {
+    build_client_db();
+    write_bytes(client_file("elements.bin"), "my items");
+    write_bytes(client_file("queue.txt"), "my queue");
+    {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->db().start = 1600000000;
+        for (const std::string& name : own_file_names_planted())
+            sync->script().extra_downloads.push_back({name, "server bytes"});
+        sync->script().extra_downloads.push_back({"imgs/ok.png", "picture"});
+    }
+    int received = -1, sent = -1, too_big = -1, media_result = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(netsync(SYNC_EXPORT, 1, &received, &sent, &too_big, 1024, 0, &media_result), NET_OK);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(media_result, 1);
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(folder_files(client_dir), (std::map<std::string, std::string>{{"elements.bin", "my items"},
+                                                                            {"queue.txt", "my queue"},
+                                                                            {"imgs/", ""},
+                                                                            {"imgs/ok.png", "picture"}}));
+    EXPECT_EQ(count_of(log, "Refused file name"), 1) << log;
+    EXPECT_NE(log.find("in the media download: 14, the first \"elements.bin\""), std::string::npos) << log;
+}
+
 TEST_F(SyncTest, BrokenDownloadLeavesTheFolderAsItWas) {
     build_client_db();
     mkdir(client_file("snds").c_str(), 0777);
@@ -91,6 +119,53 @@ TEST_F(SyncTest, BrokenDownloadLeavesTheFolderAsItWas) {
     EXPECT_EQ(received, 0);
     EXPECT_EQ(server_socket, 0);
     EXPECT_EQ(folder_files(client_dir), before);
+}
+
+// Media names near the bounds of one download: at the bound every file
+// arrives; beyond it the phase fails before any file is written.
+TEST_F(SyncTest, MediaDownloadBeyondTheBoundsIsRefused) {
+    build_client_db();
+    struct Case {
+        const char* name;
+        uint32_t records;
+        size_t bytes;
+        int files;
+        size_t name_length;
+        int result;
+    } cases[] = {
+        {"names at the bound", 40, 1 << 24, 40, 10, 1},
+        {"one name beyond", 40, 1 << 24, 41, 10, 3},
+        {"names within the memory bound", 100000, 10 << 10, 20, 200, 1},
+        {"names beyond the memory bound", 100000, 10 << 10, 40, 200, 3},
+    };
+    for (const Case& c : cases) {
+        remove_tree(client_file("m"));
+        {
+            std::lock_guard<std::mutex> l(sync->lock());
+            sync->db().start = 1600000000;
+            sync->script().extra_downloads.clear();
+            for (int i = 0; i < c.files; i++) {
+                std::string name = "m/" + std::to_string(i);
+                name.resize(c.name_length - 4, '_');
+                sync->script().extra_downloads.push_back({name + ".png", "png"});
+            }
+        }
+        set_net_reply_limits(c.records, c.bytes);
+        auto files = folder_files(client_dir);
+        int received = -1, sent = -1, too_big = -1, media_result = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(netsync(SYNC_FORCE_EXPORT, 1, &received, &sent, &too_big, 1024, 0, &media_result), NET_OK);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(media_result, c.result) << c.name;
+        if (c.result == 1) {
+            EXPECT_EQ(received, c.files) << c.name;
+        } else {
+            EXPECT_EQ(received, 0) << c.name;
+            EXPECT_EQ(folder_files(client_dir), files) << c.name;
+            EXPECT_NE(log.find("netsync_media: the server's reply holds more than a database can"), std::string::npos)
+                << c.name << log;
+        }
+    }
 }
 
 TEST_F(SyncTest, AlreadyInSyncStillMovesMedia) {
@@ -130,6 +205,39 @@ TEST_F(SyncTest, ImpossibleDownloadSizeFailsThePhase) {
     EXPECT_EQ(received, 0);
     EXPECT_EQ(server_socket, 0);
     EXPECT_TRUE(folder_files(client_dir).empty());
+}
+
+// Each listed file goes up once: a server asking for it again could keep the
+// phase, and a trickle within it, going for as long as it liked.
+TEST_F(SyncTest, FileAskedForTwiceFailsThePhase) {
+    build_client_db();
+    mkdir(client_file("imgs").c_str(), 0777);
+    write_bytes(client_file("imgs/tree.png"), "tree bytes");
+    pending_scan_media = 1;
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    server_socket = pair[0];
+    std::atomic<bool> stop{false};
+    std::string record, upload;
+    std::mutex record_lock;
+    Peer peer(pair[1], &stop, &record, &record_lock);
+    std::thread serverside([&] {
+        std::string list;
+        if (!read_channel_stream(peer, list, nullptr, 5000)) return;
+        peer.write_all(le32(0));
+        if (!peer.read_exact(upload, 10, 5000)) return;
+        peer.write_all(le32(0));
+    });
+    int received = -1, sent = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(netsync_media(&received, &sent, nullptr, 0), 3);
+    std::string log = testing::internal::GetCapturedStderr();
+    serverside.join();
+    EXPECT_EQ(upload, "tree bytes");
+    EXPECT_EQ(sent, 1);
+    EXPECT_NE(log.find("the server asked for file 0 again"), std::string::npos) << log;
+    EXPECT_EQ(server_socket, 0);
 }
 
 TEST_F(SyncTest, ReceiveFileKeepsAnExistingFileWithoutOverwrite) {

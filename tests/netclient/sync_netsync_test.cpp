@@ -1,8 +1,12 @@
 // netsync against the scripted server: every result code, the retries, the
 // cancel, and imports that break off or carry inconsistent data, which must
 // leave the local database as it was.
+#include "netclient/login.h"
+#include "netclient/reply_limits.h"
 #include "sync_fixture.h"
+#include <atomic>
 #include <cmath>
+#include <sys/socket.h>
 
 namespace {
 
@@ -114,6 +118,13 @@ const ResultCase kCases[] = {
          s.script().extra_import = std::string("\x03") + le32(1000) + std::string("\x03") + le32(1000);
      },
      true},
+    {"ItemWithoutId", SYNC_IMPORT, NET_CONNECTION_TERMINATED,
+     [](SyncTest*, SyncServer& s, TestServer&) {
+         give_server_database(s, kStart, 1750000000);
+         std::lock_guard<std::mutex> l(s.lock());
+         s.db().items[0] = s.db().items[9000];
+     },
+     true},
     {"UpdateAndDeleteOfOneItem", SYNC_IMPORT, NET_CONNECTION_TERMINATED,
      [](SyncTest*, SyncServer& s, TestServer&) {
          give_server_database(s, kStart, 1750000000);
@@ -192,6 +203,40 @@ TEST_F(SyncTest, CancelDuringTheExchangeReturnsAborted) {
     EXPECT_EQ(server_socket, 0);
 }
 
+// A Cancel that lands while the request code waits to be sent: the send fails,
+// and the synchronisation starts again from the connection step, whose new
+// connection clears the Cancel.
+std::atomic<bool> cancelled{false};
+void cancel_once() {
+    if (!cancelled.exchange(true)) abort_net_operation();
+}
+
+TEST_F(SyncTest, FailedRequestCodeAfterCancelIsRetriedOnANewConnection) {
+    build_client_db();
+    give_server_database(*sync, kStart, 1750000000);
+    // The kept connection: logged in, then the server stops reading until
+    // the client has let go of it.
+    cancelled = false;
+    TestServer* s = server.get();
+    server->set_connection_handler([s](Peer& peer) {
+        std::string login;
+        if (!peer.write_all(std::string("\x00\xFF\x7F\x80", 4)) || !peer.read_exact(login, 89, 5000)) return;
+        peer.write_all("OK 200");
+        for (int i = 0; i < 500 && !cancelled; i++) usleep(10000);
+        s->set_connection_handler(nullptr);
+    });
+    ASSERT_EQ(connect_to_server(), 0);
+    ASSERT_EQ(ensure_server_login(), 0);
+    // Fill the way to the server, so that the request code has to wait.
+    std::string filler(65536, '\0');
+    for (int i = 0; i < 1000 && send(server_socket, filler.data(), filler.size(), MSG_NOSIGNAL) > 0; i++) {}
+    set_net_idle_callback(cancel_once);
+    EXPECT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_OK);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(server->connections(), 2);
+    EXPECT_TRUE(sync->wait_completed(1, 10000));
+}
+
 TEST_F(SyncTest, ImportAppliesEveryKindOfChange) {
     build_client_db();
     give_server_database(*sync, kStart, 1750000000);
@@ -245,6 +290,57 @@ TEST_F(SyncTest, ImportAppliesEveryKindOfChange) {
     ASSERT_EQ(ucases_count - builtin_ucases_count, 1);
     EXPECT_EQ(ucases[builtin_ucases_count]->v[4], 0.25f);
     EXPECT_EQ(time_of_start, (time_t)kStart);
+}
+
+// Counts near the bounds of one import: at the bound the changes are
+// applied; beyond it the reply is refused (its retry meets the same reply)
+// and the database and its folder stay as they were.
+TEST_F(SyncTest, ImportBeyondTheBoundsIsRefused) {
+    struct Case {
+        const char* name;
+        uint32_t records;
+        size_t bytes;
+        int commands;
+        size_t text;
+        int expected;
+    } cases[] = {
+        {"commands at the bound", 120, 1 << 24, 120, 10, NET_OK},
+        {"one command beyond", 120, 1 << 24, 121, 10, NET_CONNECTION_TERMINATED},
+        {"texts within the memory bound", 100000, 64 << 10, 25, 1000, NET_OK},
+        {"texts beyond the memory bound", 100000, 64 << 10, 40, 1000, NET_CONNECTION_TERMINATED},
+    };
+    for (const Case& c : cases) {
+        free_queue();
+        time_of_start = kStart;
+        db_modified_time = 1700000000;
+        std::string commands;
+        for (int i = 0; i < c.commands; i++) {
+            std::string q = "q" + std::to_string(i);
+            q.resize(c.text, '.');
+            commands += std::string(1, '\2') + le16(0) + le16((uint16_t)q.size()) + q + le16((uint16_t)q.size()) + q;
+        }
+        {
+            std::lock_guard<std::mutex> l(sync->lock());
+            sync->db().start = kStart;
+            sync->db().modified = 1750000000;
+            sync->script().extra_import = commands;
+        }
+        set_net_reply_limits(c.records, c.bytes);
+        DbSnapshot before = DbSnapshot::take();
+        auto files = folder_files(client_dir);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(netsync_without_media(SYNC_FORCE_IMPORT, 1), c.expected) << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        if (c.expected == NET_OK) {
+            EXPECT_EQ(get_elq_count(), c.commands) << c.name;
+        } else {
+            EXPECT_TRUE(DbSnapshot::take() == before) << c.name;
+            EXPECT_EQ(db_modified_time, 1700000000) << c.name;
+            EXPECT_NE(log.find("netsync: the server's reply holds more than a database can"), std::string::npos)
+                << c.name << log;
+        }
+        EXPECT_EQ(folder_files(client_dir), files) << c.name;
+    }
 }
 
 TEST_F(SyncTest, ImportOfNothingNewKeepsTheServersModificationTime) {
