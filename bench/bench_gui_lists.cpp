@@ -8,7 +8,7 @@
 
 #include "engine/items.h"
 #include "framework/file_icons.h"
-#include "framework/temp_dir.h"
+#include "temp_dir.h"
 #include "framework/text_utils.h"
 #include "gui/find_widget.h"
 #include "gui/gui_app.h"
@@ -42,7 +42,7 @@ void BM_FileDialogOfMediaFiles(benchmark::State& state) {
     TempDir dir;
     const char* extensions[] = {"png", "JPEG", "tiff", "mp3", "wav", "ogg", "txt", "midi"};
     const int files = 2000;
-    for (int i = 0; i < files; i++) TempDir::writeTo(dir.file("file" + std::to_string(i) + "." + extensions[i % 8]), "");
+    for (int i = 0; i < files; i++) write_file(dir.file("file" + std::to_string(i) + "." + extensions[i % 8]), "");
     for (auto _ : state) {
         myFileDialog dialog(main, "Open");
         FXFileList* list = gui::findWidget<FXFileList>(&dialog);

@@ -125,9 +125,9 @@ TEST_F(ImageViews, LargeImagesAreScaledToTheScreenWhenFittingIsOn) {
 
 TEST_F(ImageViews, DamagedHostileAndMissingFilesOpenNothingAndBeep) {
     ASSERT_TRUE(editor_test::writeGradient(app(), file("good.jpg"), 200, 100, true));
-    std::string jpeg = TempDir::read(file("good.jpg"));
-    TempDir::writeTo(file("truncated.jpg"), jpeg.substr(0, jpeg.size() / 3));
-    TempDir::writeTo(file("garbage.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(500, '\x7f'));
+    std::string jpeg = read_file(file("good.jpg"));
+    write_file(file("truncated.jpg"), jpeg.substr(0, jpeg.size() / 3));
+    write_file(file("garbage.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(500, '\x7f'));
     // Declares 65537 x 65537 pixels: the toolkit's reader would overrun its buffer.
     ASSERT_TRUE(editor_test::writeLargePng(file("hostile.png"), 65537, 65537, 3));
     for (const char* name : {"truncated.jpg", "garbage.png", "hostile.png", "missing.png"}) {
