@@ -93,6 +93,17 @@ FXint lastLinkClose(const FXchar* text, FXint length) {
     return -1;
 }
 
+// Gives every byte of a character the style of its first byte, which is the
+// one the writer and the widget read: a tag inside a character would
+// otherwise leave it a style that no markup can say. The text is filtered.
+void evenCharacterStyles(const FXString& text, FXString& styles) {
+    for (FXint at = 0; at < text.length();) {
+        FXint n = utf8SeqLength(text.text() + at, text.length() - at);
+        for (FXint k = 1; k < n; k++) styles[at + k] = styles[at];
+        at += n > 0 ? n : 1;
+    }
+}
+
 }  // namespace
 
 void dropBlankBoldPair(FXString& text) {
@@ -332,6 +343,7 @@ void styledText::setMarkup(const FXString& markup) {
     }
     if (styleBytes.length() != text.length()) styleBytes.assign('\0', text.length());
     FXint malformed = filterMalformedUtf8(text, &styleBytes);
+    evenCharacterStyles(text, styleBytes);
     replaceContent(text, styleBytes, malformed);
 }
 
@@ -343,6 +355,7 @@ FXString styledText::parseMarkup(const FXchar* markup, FXchar* styles, FXint* ma
     FXString styleBytes(styles, text.length() < MT_MARKUP_LIMIT ? text.length() : 0);
     FXint removed = filterMalformedUtf8(text, styleBytes.length() ? &styleBytes : nullptr);
     if (styleBytes.length()) {
+        evenCharacterStyles(text, styleBytes);
         memset(styles, 0, MT_MARKUP_LIMIT);
         memcpy(styles, styleBytes.text(), styleBytes.length());
     }

@@ -197,14 +197,8 @@ FXString styledText::styleRunText(FXint pos) const {
 }
 
 FXString styledText::bareUrlAt(FXint pos) const {
-    const FXchar* text;
-    const FXuchar* st;
-    FXint length;
-    contentView(text, st, length);
-    FXint start, end;
-    runBounds(st, length, pos, start, end);
-    if (!beginsHttp(text, end, start)) return FXString();
-    return FXString(text + start, end - start);
+    FXString run = styleRunText(pos);
+    return beginsHttp(run.text(), run.length(), 0) ? run : FXString();
 }
 
 void styledText::resetStyleColours() {

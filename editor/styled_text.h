@@ -106,12 +106,14 @@ public:
     // in this area's table, never taking one that the area's text uses; a
     // colour or link that finds no free index stays in the text as typed.
     void readMarkup(FXString& text, FXchar* styles, FXint& length);
-    // Replaces the content with the text and styles of markup.
+    // Replaces the content with the text and styles of markup. Bytes that
+    // start malformed UTF-8 are left out with their styles, and every byte of
+    // a character takes the style of its first byte.
     void setMarkup(const FXString& markup);
     // Plain text of markup (shorter than MT_MARKUP_LIMIT) with its style bytes
     // in styles (MT_MARKUP_LIMIT bytes), for inserting into this area; bytes
-    // that start malformed UTF-8 are dropped with their styles, and their
-    // number goes to malformed when given.
+    // that start malformed UTF-8 are dropped with their styles (their number
+    // goes to malformed when given), and a character's bytes share one style.
     FXString parseMarkup(const FXchar* markup, FXchar* styles, FXint* malformed = nullptr);
 
 protected:

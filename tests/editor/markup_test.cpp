@@ -13,41 +13,6 @@
 
 namespace {
 
-std::string hex6(FXColor c) {
-    char buf[8];
-    snprintf(buf, sizeof(buf), "%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return buf;
-}
-
-// What a byte looks like, by value rather than by index: "B U S" flags, then
-// the colour ("fg"/"bg" and its digits) or the link ("a=" and its address).
-std::string lookOf(const styledBuffer& area, unsigned char style) {
-    std::string look;
-    if (style & MT_BOLD) look += "B";
-    if (style & MT_UNDERLINE) look += look.empty() ? "U" : " U";
-    if (style & MT_STRIKEOUT) look += look.empty() ? "S" : " S";
-    int index = style & MT_INDEX_MASK;
-    if (!index) return look;
-    if (!look.empty()) look += ";";
-    auto link = area.links.find(index);
-    if (link != area.links.end()) return look + "a=" + link->second.text();
-    return look + (area.backColourStyle[index] ? "bg" : "fg") + hex6(area.styleColour(index));
-}
-
-// The content as plain runs and "{text:look}" runs.
-std::string describe(const styledBuffer& area) {
-    std::string out;
-    for (size_t i = 0; i < area.text.size();) {
-        std::string look = lookOf(area, area.styleBytes[i]);
-        size_t j = i;
-        while (j < area.text.size() && lookOf(area, area.styleBytes[j]) == look) j++;
-        std::string run = area.text.substr(i, j - i);
-        out += look.empty() ? run : "{" + run + ":" + look + "}";
-        i = j;
-    }
-    return out;
-}
-
 struct RoundTrip {
     const char* markup;
     const char* styled;   // the content it reads as
@@ -117,19 +82,21 @@ TEST(MarkupRoundTrip, EveryTagAndCombination) {
         {"<b>zażółć</b> gęślą <span style=\"color:#0f0\">jaźń</span>", "{zażółć:B} gęślą {jaźń:fg00ff00}", nullptr,
          nullptr},
         {"Ż<u>Ó</u>Ł<s>Ć</s>", "Ż{Ó:U}Ł{Ć:S}", nullptr, nullptr},
+        // a character has the style of its first byte, also when a tag splits it
+        {"z\xC3<b>\xB3</b>x<b>\xC5</b>\x82", "zóx{ł:B}", "zóx<b>ł</b>", nullptr},
         {"", "", nullptr, nullptr},
     };
     for (const RoundTrip& c : cases) {
         styledBuffer area;
         area.setMarkup(c.markup);
-        EXPECT_EQ(describe(area), c.styled) << c.markup;
+        EXPECT_EQ(describeStyled(area), c.styled) << c.markup;
         std::string written = area.getMarkup(0).text();
         const char* expected = c.written ? c.written : c.markup;
         EXPECT_EQ(written, expected) << c.markup;
 
         styledBuffer again;
         again.setMarkup(written.c_str());
-        EXPECT_EQ(describe(again), c.reread ? c.reread : c.styled) << c.markup;
+        EXPECT_EQ(describeStyled(again), c.reread ? c.reread : c.styled) << c.markup;
         EXPECT_EQ(again.getMarkup(0).text(), written) << "written markup is read back unchanged: " << c.markup;
     }
 }
@@ -137,7 +104,7 @@ TEST(MarkupRoundTrip, EveryTagAndCombination) {
 TEST(MarkupRoundTrip, ALinkWithoutAnAddressIsWrittenAsItsName) {
     styledBuffer area;
     area.setMarkup("a<a href=\"\">b</a>");
-    EXPECT_EQ(describe(area), "a{b:U;a=}");
+    EXPECT_EQ(describeStyled(area), "a{b:U;a=}");
     EXPECT_STREQ(area.getMarkup(0).text(), "ab");
 }
 
@@ -177,7 +144,7 @@ TEST(MarkupOverflow, ValuesBeyondTheTableStayAsTypedAndNothingEarlierChanges) {
             std::string markup = manyValues(count, links);
             styledBuffer area;
             area.setMarkup(markup.c_str());
-            std::string styled = describe(area);
+            std::string styled = describeStyled(area);
             std::string expected;
             for (int i = 0; i < count; i++) {
                 std::string typed = manyValues(i + 1, links).substr(manyValues(i, links).size());
@@ -188,7 +155,7 @@ TEST(MarkupOverflow, ValuesBeyondTheTableStayAsTypedAndNothingEarlierChanges) {
 
             // Read again into the same area, as when the item is shown once more.
             area.setMarkup(area.getMarkup(0));
-            EXPECT_EQ(describe(area), styled) << count;
+            EXPECT_EQ(describeStyled(area), styled) << count;
         }
     }
 }
@@ -209,7 +176,7 @@ TEST(MarkupOverflow, TagsAroundAnOverflowingColourAndReusedValuesKeepWorking) {
         std::string markup = full + tail.first;
         styledBuffer area;
         area.setMarkup(markup.c_str());
-        std::string styled = describe(area);
+        std::string styled = describeStyled(area);
         EXPECT_EQ(styled.substr(styled.size() - std::min(styled.size(), tail.second.size())), tail.second) << tail.first;
         EXPECT_EQ(area.getMarkup(0).text(), markup) << tail.first;
     }
@@ -219,7 +186,7 @@ TEST(MarkupOverflow, AnEmptySpanTakesNoRoomFromTheColoursBehindIt) {
     std::string markup = colourTag(200) + "</span>" + manyValues(31, false);
     styledBuffer area;
     area.setMarkup(markup.c_str());
-    std::string styled = describe(area), last = lookOfValue(30, false) + " ";
+    std::string styled = describeStyled(area), last = lookOfValue(30, false) + " ";
     EXPECT_EQ(styled.substr(styled.size() - last.size()), last);
     EXPECT_EQ(area.getMarkup(0).text(), manyValues(31, false));
 }
@@ -227,7 +194,7 @@ TEST(MarkupOverflow, AnEmptySpanTakesNoRoomFromTheColoursBehindIt) {
 TEST(ParseMarkup, NewIndicesAvoidThoseTheAreaUses) {
     styledBuffer area;
     area.setMarkup("<span style=\"color:#f00\">r</span><a href=\"u\">l</a><span style=\"color:#00f\">b</span>");
-    const std::string before = describe(area);
+    const std::string before = describeStyled(area);
     FXchar styles[MT_MARKUP_LIMIT];
     FXString plain = area.parseMarkup("<span style=\"color:#0f0\">g</span><b>h</b>", styles);
     EXPECT_STREQ(plain.text(), "gh");
@@ -237,7 +204,7 @@ TEST(ParseMarkup, NewIndicesAvoidThoseTheAreaUses) {
     EXPECT_EQ(area.styleColour(green), 0xFF00FF00u);
     EXPECT_EQ(styles[1], (FXchar)MT_BOLD);
     EXPECT_EQ(styles[2], 0);
-    EXPECT_EQ(describe(area), before) << "the area's own text keeps its look";
+    EXPECT_EQ(describeStyled(area), before) << "the area's own text keeps its look";
 
     plain = area.parseMarkup("<span style=\"color:#f00\">s</span><a href=\"u\">m</a>", styles);
     EXPECT_EQ(styles[0], area.styleBytes[0]) << "red is already in the table";
@@ -297,7 +264,7 @@ TEST(SetMarkup, ABlankFirstBoldPairGoesAndLongMarkupIsShownRaw) {
     for (const auto& p : pairs) {
         styledBuffer area;
         area.setMarkup(p.first);
-        EXPECT_EQ(describe(area), p.second) << p.first;
+        EXPECT_EQ(describeStyled(area), p.second) << p.first;
     }
     FXString kept("<b></b>x");
     dropBlankBoldPair(kept);

@@ -3,6 +3,7 @@
 #pragma once
 #include "editor/styled_text.h"
 
+#include <cstdio>
 #include <string>
 
 class styledBuffer : public styledText {
@@ -38,3 +39,38 @@ protected:
         lastMalformed = malformed;
     }
 };
+
+inline std::string hex6(FXColor c) {
+    char buf[8];
+    snprintf(buf, sizeof(buf), "%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return buf;
+}
+
+// What a byte looks like, by value rather than by index: "B U S" flags, then
+// the colour ("fg"/"bg" and its digits) or the link ("a=" and its address).
+inline std::string lookOf(const styledBuffer& area, unsigned char style) {
+    std::string look;
+    if (style & MT_BOLD) look += "B";
+    if (style & MT_UNDERLINE) look += look.empty() ? "U" : " U";
+    if (style & MT_STRIKEOUT) look += look.empty() ? "S" : " S";
+    int index = style & MT_INDEX_MASK;
+    if (!index) return look;
+    if (!look.empty()) look += ";";
+    auto link = area.links.find(index);
+    if (link != area.links.end()) return look + "a=" + std::string(link->second.text(), link->second.length());
+    return look + (area.backColourStyle[index] ? "bg" : "fg") + hex6(area.styleColour(index));
+}
+
+// The content as plain runs and "{text:look}" runs.
+inline std::string describeStyled(const styledBuffer& area) {
+    std::string out;
+    for (size_t i = 0; i < area.text.size();) {
+        std::string look = lookOf(area, area.styleBytes[i]);
+        size_t j = i;
+        while (j < area.text.size() && lookOf(area, area.styleBytes[j]) == look) j++;
+        std::string run = area.text.substr(i, j - i);
+        out += look.empty() ? run : "{" + run + ":" + look + "}";
+        i = j;
+    }
+    return out;
+}
