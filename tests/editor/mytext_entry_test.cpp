@@ -103,9 +103,11 @@ protected:
         mouse(area, SEL_LEFTBUTTONRELEASE, x, y, state);
     }
 
-    // The other program's window, at the screen's top left, away from the areas.
+    // The other program's window, at the screen's bottom left, where the
+    // windows of tests running beside this one do not come.
     TextSource* source(FXDragType type, const FXString& payload) {
-        FXMainWindow* other = new FXMainWindow(app(), "other", nullptr, nullptr, DECOR_NONE, 0, 0, 140, 60);
+        FXMainWindow* other = new FXMainWindow(app(), "other", nullptr, nullptr, DECOR_NONE, 0,
+                                               app()->getRootWindow()->getHeight() - 60, 140, 60);
         TextSource* s = new TextSource(other, type, payload);
         other->create();
         other->show();
@@ -114,18 +116,27 @@ protected:
     }
     static void close(TextSource* s) { delete s->getShell(); }
 
-    // Drags from the source onto the area with the real pointer.
+    // Drags from the source onto the bottom right of the area with the real
+    // pointer; the window goes to the screen's bottom right first, away from
+    // the windows of other tests, and both windows are raised.
     void dragOnto(TextSource* from, myText* to) {
+        FXWindow* root = app()->getRootWindow();
+        window->move(root->getWidth() - window->getWidth(), root->getHeight() - window->getHeight());
+        settle();
+        input().focus(from);
+        input().focus(to);
+        runFor(50);
         input().moveTo(from);
         runFor(50);
         input().pressButton(1);
         runFor(50);
-        for (int i = 1; i <= 5; i++) {
-            input().moveTo(to, 20 + 10 * i, 20);
+        for (int i = 5; i >= 1; i--) {
+            input().moveTo(to, to->getWidth() - 20 * i, to->getHeight() - 20);
             runFor(40);
         }
+        // The target's answer to the last position travels through the X server.
+        runUntil([&] { return from->didAccept() != DRAG_REJECT; });
         input().releaseButton(1);
-        runFor(200);
     }
 };
 
@@ -208,6 +219,13 @@ TEST_F(TextEntry, WebLinksAreInsertedReadAndChanged) {
     question->setCursorPos(question->getLength() - 3);
     question->updateWebLink("tutaj", "http://example.org/y");
     EXPECT_EQ(markupOf(question), "Zobacz <a href=\"https://example.net/\">witrynę</a> i <a href=\"http://example.org/y\">tutaj</a>");
+}
+
+TEST_F(TextEntry, ChangingOneOfTwoLinksToOneAddressLeavesTheOther) {
+    question->setMarkup("<a href=\"http://a/\">jeden</a> i <a href=\"http://a/\">dwa</a>");
+    question->setCursorPos(1);
+    question->updateWebLink("jeden", "http://b/");
+    EXPECT_EQ(markupOf(question), "<a href=\"http://b/\">jeden</a> i <a href=\"http://a/\">dwa</a>");
 }
 
 TEST_F(TextEntry, BareAddressesAreFoundUpToTheFirstEmptyOne) {
@@ -297,6 +315,7 @@ TEST_F(TextEntry, DroppedFilesArriveDecodedAndOtherFilesAsTheirAddress) {
     TextSource* files = source(uriList,
                                "file://" + folder + "%C5%BC%C3%B3%C5%82w%20i%20%C5%BAreb%C4%99.jpg\r\nfile:///x/y.png\r\n");
     dragOnto(files, question);
+    runUntil([&] { return !owner.sent.empty(); });
     ASSERT_EQ(owner.ids().size(), 1u);
     EXPECT_EQ(owner.sent[0].id, FXSelector(ids::ID_DROP_IMAGE));
     EXPECT_STREQ(owner.sent[0].path.text(), (folder + "żółw i źrebę.jpg").text());
@@ -308,6 +327,7 @@ TEST_F(TextEntry, DroppedFilesArriveDecodedAndOtherFilesAsTheirAddress) {
     owner.sent.clear();
     TextSource* text = source(uriList, "file://" + folder + "lista%20s%C5%82%C3%B3w.txt\nfile:///x/y.txt\n");
     dragOnto(text, question);
+    runUntil([&] { return question->getLength() > 0; });
     EXPECT_EQ(textOf(question), ("file://" + folder + "lista%20s%C5%82%C3%B3w.txt").text());
 }
 
@@ -373,15 +393,24 @@ TEST_F(TextEntry, APlaceholderIsSelectedByAClickAndReplacedByTyping) {
 }
 
 TEST_F(TextEntry, TypingThroughTheRealKeyboard) {
-    input().focus(question);
+    const std::string typed = "Zażółć gęślą";
     question->setFocus();
     runFor(100);
     question->pendingBold = true;
-    input().type("Zażółć gęślą");
-    ASSERT_TRUE(runUntil([&] { return question->getLength() == FXint(strlen("Zażółć gęślą")); }));
+    // One character at a time, the window raised and focused before each:
+    // a dialog of a test running beside this one may take the focus.
+    for (size_t i = 0; i < typed.size();) {
+        size_t n = 1;
+        while (i + n < typed.size() && (FXuchar(typed[i + n]) & 0xC0) == 0x80) n++;
+        input().focus(question);
+        input().type(typed.substr(i, n));
+        i += n;
+        ASSERT_TRUE(runUntil([&] { return question->getLength() >= FXint(i); }, 10000)) << textOf(question);
+    }
     EXPECT_EQ(markupOf(question), "<b>Zażółć gęślą</b>");
+    input().focus(question);
     input().tapKey(KEY_BackSpace, SHIFTMASK);
-    ASSERT_TRUE(runUntil([&] { return textOf(question) == "Zażółć gęśl"; }));
+    ASSERT_TRUE(runUntil([&] { return textOf(question) == "Zażółć gęśl"; }, 10000));
     question->undoList.undo();
     EXPECT_EQ(markupOf(question), "<b>Zażółć gęśl</b>ą");
 }
