@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "framework/temp_dir.h"
+#include "gui/input_lock.h"
 
 namespace editortest {
 namespace {
@@ -91,6 +92,25 @@ protected:
         setenv("PATH", bin.path().c_str(), 1);
     }
 
+    void TearDown() override {
+        TextAreaTest::TearDown();
+        if (alone) gui::releaseServerInput();
+    }
+
+    // For the tests that use the real pointer, keyboard or clipboard (all
+    // the display's, shared by the tests running beside), or that a stray
+    // real click would disturb: they run while no other test gives real
+    // input, and their window goes to the screen's bottom right, where tests
+    // running beside them put none.
+    void runAlone() {
+        gui::holdServerInput();
+        alone = true;
+        FXWindow* root = app()->getRootWindow();
+        window->move(root->getWidth() - window->getWidth(), root->getHeight() - window->getHeight());
+        settle();
+    }
+    bool alone = false;  // the display's input lock is held
+
     std::string browserArguments() {
         runUntil([&] { return !TempDir::read(record).empty(); }, 5000);
         return TempDir::read(record);
@@ -117,12 +137,8 @@ protected:
     static void close(TextSource* s) { delete s->getShell(); }
 
     // Drags from the source onto the bottom right of the area with the real
-    // pointer; the window goes to the screen's bottom right first, away from
-    // the windows of other tests, and both windows are raised.
+    // pointer, both windows raised above those of other tests.
     void dragOnto(TextSource* from, myText* to) {
-        FXWindow* root = app()->getRootWindow();
-        window->move(root->getWidth() - window->getWidth(), root->getHeight() - window->getHeight());
-        settle();
         input().focus(from);
         input().focus(to);
         runFor(50);
@@ -141,6 +157,7 @@ protected:
 };
 
 TEST_F(TextEntry, AFollowedLinkReachesTheBrowserAsOneArgumentAndRunsNothing) {
+    runAlone();
     ASSERT_EQ(chdir(work.path().c_str()), 0);
     const std::string address = "http://example.com/\"$(touch P1)`touch P2`;touch P3 & 'x'>P4";
     answer->setMarkup(("<a href=\"" + address + "\">odnośnik</a> dalej").c_str());
@@ -160,6 +177,7 @@ TEST_F(TextEntry, AFollowedLinkReachesTheBrowserAsOneArgumentAndRunsNothing) {
 }
 
 TEST_F(TextEntry, LinksThatAreNoWebAddressesAreNeverRun) {
+    runAlone();
     gui::BellCounter bells(app());
     const std::string script = bin.file("sensible-browser");
     for (const std::string& target : {"file://" + script, script, std::string("javascript:alert(1)")}) {
@@ -245,6 +263,7 @@ TEST_F(TextEntry, BareAddressesAreFoundUpToTheFirstEmptyOne) {
 }
 
 TEST_F(TextEntry, PastedFileAddressesWithSpacesAndPolishLettersReachTheWindowDecoded) {
+    runAlone();
     const FXString folder = (work.path() + "Moje Obrazy/").c_str();
     const struct {
         FXString clip;
@@ -276,6 +295,7 @@ TEST_F(TextEntry, PastedFileAddressesWithSpacesAndPolishLettersReachTheWindowDec
 }
 
 TEST_F(TextEntry, TheClipboardCarriesMarkupBetweenAreasAndPlainTextToOthers) {
+    runAlone();
     question->setMarkup("x <b>pogrubione</b> y");
     question->setSelection(2, FXint(strlen("pogrubione")));
     command(question, FXText::ID_COPY_SEL);
@@ -310,6 +330,7 @@ TEST_F(TextEntry, TheClipboardCarriesMarkupBetweenAreasAndPlainTextToOthers) {
 }
 
 TEST_F(TextEntry, DroppedFilesArriveDecodedAndOtherFilesAsTheirAddress) {
+    runAlone();
     const FXString folder = (work.path() + "Moje Obrazy/").c_str();
     const FXDragType uriList = app()->registerDragType("text/uri-list");
     TextSource* files = source(uriList,
@@ -393,6 +414,7 @@ TEST_F(TextEntry, APlaceholderIsSelectedByAClickAndReplacedByTyping) {
 }
 
 TEST_F(TextEntry, TypingThroughTheRealKeyboard) {
+    runAlone();
     const std::string typed = "Zażółć gęślą";
     question->setFocus();
     runFor(100);
