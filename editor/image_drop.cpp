@@ -1,6 +1,7 @@
 // Classifying texts dropped on the image views.
 #include "editor/image_drop.h"
 
+#include "framework/file_uri.h"
 #include "framework/media_files.h"
 
 namespace {
@@ -12,13 +13,16 @@ bool hasImageExtension(const FXString& text) {
 }  // namespace
 
 imageDropKind imageDropOf(const FXString& text, FXString& payload) {
-    if (text.left(7) == "file://") {
-        if (!hasImageExtension(text)) return IMAGE_DROP_NONE;
-        payload = text.mid(7, text.length() - 7);
+    // A file manager sends a uri-list: its first address, percent-decoded,
+    // so a name with spaces or Polish letters reaches the image as it is.
+    FXString uri = firstUriOf(text), path;
+    if (uri.left(7).lower() == "file://") {
+        if (!fileUriToPath(uri, path) || !hasImageExtension(path)) return IMAGE_DROP_NONE;
+        payload = path;
         return IMAGE_DROP_FILE;
     }
-    if (text.left(7) == "http://" && hasImageExtension(text)) {
-        payload = text;
+    if (uri.left(7) == "http://" && hasImageExtension(uri)) {
+        payload = uri;
         return IMAGE_DROP_URL;
     }
     return IMAGE_DROP_NONE;
