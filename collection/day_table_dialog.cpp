@@ -15,9 +15,10 @@ dayTableDialog::dayTableDialog(FXWindow* owner, const FXString& title)
     gridFrame = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     FXHorizontalFrame* buttons =
         new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    new buttonVariableVisualPush(buttons, langText("&Close\t\tCloses this dialog.", "Zamknij\t\tZamyka ten dialog."),
-                                 NULL, this, ID_CANCEL,
-                                 BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X);
+    FXButton* close = new buttonVariableVisualPush(buttons, langText("&Close\t\tCloses this dialog.", "Zamknij\t\tZamyka ten dialog."), NULL, this, ID_CANCEL,
+                                                   BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK |
+                                                       LAYOUT_CENTER_X);
+    close->setFocus();
 }
 
 void dayTableDialog::buildGrid(int dayCount, int firstDateWidth) {

@@ -72,6 +72,10 @@ void planHorizontalLabels(histogramPlan& plan, int W, int H, int fh, const textW
 }  // namespace
 
 int histogramVerticalStep(u32 top) {
+    // Counts above 30000 in one bin come only with large collections; their
+    // steps keep the labels apart as the smaller ones do.
+    if (top > 60000) return 10000;
+    if (top > 30000) return 5000;
     if (top > 6000) return 1000;
     if (top > 3000) return 500;
     if (top > 1000) return 200;

@@ -46,8 +46,8 @@ Stats::Stats(FXWindow* owner)
 
     FXHorizontalFrame* buttons =
         new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    new FXButton(buttons, langText("&Close", "&Zamknij"), NULL, this, ID_ACCEPT,
-                 BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X);
+    FXButton* close = new FXButton(buttons, langText("&Close", "&Zamknij"), NULL, this, ID_ACCEPT,
+                                   BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X);
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X);
 
     FXHorizontalFrame* body =
@@ -94,6 +94,8 @@ Stats::Stats(FXWindow* owner)
                                     langText("How many items have specific interval (scheduled by ANN).",
                                              "Ile jednostek ma dany interwał (wyznaczony przez sieć neuronową)."),
                                     this, ID_INTERVALS_CANVAS);
+
+    close->setFocus();
 
     textMenu = new FXMenuPane(this);
     copyIcon = new FXXPMIcon(getApp(), copyIconXpm);

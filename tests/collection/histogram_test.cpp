@@ -26,7 +26,8 @@ TEST(HistogramPlan, LabelStepsFollowTheLargestCountAndTheNumberOfBins) {
         int step;
     } vertical[] = {{1, 1},    {20, 1},    {21, 2},    {50, 2},     {51, 10},    {100, 10},  {101, 20},
                     {200, 20}, {201, 50},  {500, 50},  {501, 100},  {1000, 100}, {1001, 200}, {3000, 200},
-                    {3001, 500}, {6000, 500}, {6001, 1000}, {100000, 1000}};
+                    {3001, 500}, {6000, 500}, {6001, 1000}, {30000, 1000}, {30001, 5000}, {60000, 5000},
+                    {60001, 10000}, {100000, 10000}};
     for (const auto& c : vertical) EXPECT_EQ(histogramVerticalStep(c.top), c.step) << c.top;
     const struct {
         int bins, step;
@@ -89,7 +90,7 @@ TEST(HistogramPlan, CountsBeyondSixteenBitsDrawUprightBars) {
 
     EXPECT_EQ(p.bins, 10);
     EXPECT_EQ(p.top, 70000u);
-    EXPECT_EQ(p.verticalStep, 1000);
+    EXPECT_EQ(p.verticalStep, 10000);
     EXPECT_EQ(p.bars[0].y, 3 * fh);
     EXPECT_NEAR(p.bars[5].h, p.bars[0].h / 2, 1);
     for (const histogramBar& bar : p.bars) EXPECT_GE(bar.h, 0);
