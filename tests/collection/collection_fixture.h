@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <string>
 
 #include "engine/categories.h"
 #include "engine/clock.h"
@@ -58,6 +60,22 @@ protected:
         insert_elem_sorted(e);
         elem_count++;
         return e;
+    }
+
+    // A screenshot of a window for reading its pixels. Tests run side by side
+    // on one display, so another test's window may cover it for a moment:
+    // the window is raised and taken again, up to five times, until
+    // `complete` holds for the picture. Gives the last picture's path.
+    std::string screenshotOf(const std::string& name, FXWindow* window,
+                             const std::function<bool(const std::string&)>& complete) {
+        std::string path;
+        for (int attempt = 0; attempt < 5; attempt++) {
+            input().focus(window->getShell());
+            settle();
+            path = screenshot(name, window);
+            if (complete(path)) break;
+        }
+        return path;
     }
 
     // Runs the interface updates once.

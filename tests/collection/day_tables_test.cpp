@@ -90,14 +90,18 @@ TEST_F(DayTablesTest, CellColoursRepeatEveryFourColumnsAndStopAfterTheLastDay) {
     ASSERT_EQ(table->getNumColumns(), 4);
     dialog.create();
     dialog.show(PLACEMENT_OWNER);
-    settle();
-    std::string shot = screenshot("schedule_table_colours", table);
     const struct {
         int row, col;
         unsigned rgb;
     } cells[] = {{0, 0, 0xE6E6E6}, {0, 1, 0xE6E6E6}, {1, 0, 0xFFE6E6}, {1, 1, 0xFFE6E6}, {13, 1, 0xFFE6E6},
                  {0, 2, 0xE6FFFF}, {0, 3, 0xE6FFFF}, {1, 2, 0xFFFFFF}, {7, 3, 0xFFFFFF}, {6, 3, 0xE6FFFF},
                  {8, 2, 0xFFFFFF}, {10, 3, 0xFFFFFF}};
+    auto allDrawn = [&](const std::string& shot) {
+        for (const auto& c : cells)
+            if (drawn(table, shot, c.row, c.col) != c.rgb) return false;
+        return true;
+    };
+    std::string shot = screenshotOf("schedule_table_colours", table, allDrawn);
     for (const auto& c : cells) EXPECT_EQ(drawn(table, shot, c.row, c.col), c.rgb) << c.row << "," << c.col;
     EXPECT_EQ(cell(table, 8, 2), "<none>") << "day 22 is past the last day";
     screenshot("schedule_table_en", &dialog);

@@ -22,30 +22,37 @@ protected:
         new_elq("queued", "answer", 0);
     }
 
-    // Shows page `page` by its button and paints it.
+    // Shows a page by its button and paints it, the dialog raised above
+    // the windows of tests running beside this one.
     void openPage(Stats& dialog, const char* button) {
         FXButton* tab = gui::findButton(&dialog, button);
         ASSERT_NE(tab, nullptr) << button;
         probe::push(tab);
+        input().focus(&dialog);
         settle();
     }
 
-    // The bar heights drawn in a canvas's screenshot, at the middle of each
-    // bin's slot: the run of bar-coloured pixels up from the horizontal axis.
-    std::vector<int> drawnBars(FXCanvas* canvas, const std::string& shot, int bins) {
-        probe::Picture picture(app(), shot);
-        EXPECT_TRUE(picture.loaded);
+    // The bar heights drawn in a canvas, at the middle of each bin's slot:
+    // the run of bar-coloured pixels up from the horizontal axis. Pictures
+    // are taken again while a passing window may hide the bars expected.
+    std::vector<int> drawnBars(FXCanvas* canvas, const std::string& name, const std::vector<int>& expected) {
         int W = canvas->getWidth(), H = canvas->getHeight();
         int fh = app()->getNormalFont()->getFontHeight();
         int x0 = app()->getNormalFont()->getTextWidth(FXStringVal(maxCount)) + 4;
-        float xs = (float)(W - 4 * x0) / (float)bins;
+        float xs = (float)(W - 4 * x0) / (float)expected.size();
         std::vector<int> heights;
-        for (int k = 0; k < bins; k++) {
-            int x = (int)((k + 0.5f) * xs) + x0;
-            int h = 0;
-            while (H - fh - 1 - h >= 0 && picture.rgb(x, H - fh - 1 - h) == 0x303030u) h++;
-            heights.push_back(h);
-        }
+        screenshotOf(name, canvas, [&](const std::string& path) {
+            probe::Picture picture(app(), path);
+            EXPECT_TRUE(picture.loaded);
+            heights.clear();
+            for (size_t k = 0; k < expected.size(); k++) {
+                int x = (int)((k + 0.5f) * xs) + x0;
+                int h = 0;
+                while (H - fh - 1 - h >= 0 && picture.rgb(x, H - fh - 1 - h) == 0x303030u) h++;
+                heights.push_back(h);
+            }
+            return heights == expected;
+        });
         return heights;
     }
     int expectedBar(FXCanvas* canvas, unsigned count) {
@@ -92,18 +99,17 @@ TEST_F(StatsDialogTest, FiguresGaugeAndHistogramsOfAKnownCollection) {
     openPage(dialog, "Items\nReviews");
     EXPECT_EQ(pages->getCurrent(), 1);
     EXPECT_EQ(gui::findButton(&dialog, "Items\nReviews")->getState(), STATE_ENGAGED) << "the shown page's button is down";
-    std::string shot = screenshot("stats_reviews_canvas_en", canvases[0]);
     // Bins 0, 1, 2 hold 1, 0 and 2 items.
-    EXPECT_EQ(drawnBars(canvases[0], shot, 3),
-              std::vector<int>({expectedBar(canvases[0], 1), 0, expectedBar(canvases[0], 2)}));
+    std::vector<int> bars = {expectedBar(canvases[0], 1), 0, expectedBar(canvases[0], 2)};
+    EXPECT_EQ(drawnBars(canvases[0], "stats_reviews_canvas_en", bars), bars);
     screenshot("stats_reviews_en", &dialog);
 
     openPage(dialog, "Items\nIntervals");
     EXPECT_EQ(pages->getCurrent(), 2);
-    shot = screenshot("stats_intervals_canvas_en", canvases[1]);
     // Bins 0 to 4 hold 0, 1, 0, 0 and 2 items.
     int one = expectedBar(canvases[1], 1), two = expectedBar(canvases[1], 2);
-    EXPECT_EQ(drawnBars(canvases[1], shot, 5), std::vector<int>({0, one, 0, 0, two}));
+    bars = {0, one, 0, 0, two};
+    EXPECT_EQ(drawnBars(canvases[1], "stats_intervals_canvas_en", bars), bars);
     EXPECT_GT(one, 50) << "the canvas has room for tall bars";
     screenshot("stats_intervals_en", &dialog);
 
@@ -120,10 +126,11 @@ TEST_F(StatsDialogTest, ABinOfMoreThanSixteenBitsOfItemsDrawsAFullBar) {
     dialog.show(PLACEMENT_OWNER);
     openPage(dialog, "Items\nIntervals");
     FXCanvas* canvas = probe::all<FXCanvas>(&dialog)[1];
-    std::string shot = screenshot("stats_intervals_40000", canvas);
-    std::vector<int> bars = drawnBars(canvas, shot, 10);
-    EXPECT_EQ(bars[7], expectedBar(canvas, 40000));
-    EXPECT_EQ(bars[9], expectedBar(canvas, 1));
+    std::vector<int> bars(10);
+    bars[7] = expectedBar(canvas, 40000);
+    bars[9] = expectedBar(canvas, 1);
+    EXPECT_EQ(drawnBars(canvas, "stats_intervals_40000", bars), bars);
+    EXPECT_GT(bars[7], 200);
 }
 
 TEST_F(StatsDialogTest, SmallestWindowPaintsAndReturns) {
