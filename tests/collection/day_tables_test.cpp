@@ -53,8 +53,9 @@ TEST_F(DayTablesTest, ScheduledDaysRunFromOverdueToTheLastScheduledDay) {
         EXPECT_EQ(cell(table, 2, 0), c.row2) << c.lastDue;
         int lastDay = dialog.getDays() - 1;
         EXPECT_NE(cell(table, dayRow(lastDay), dayNumberColumn(lastDay)), "<none>");
-        if (lastDay + 1 < 14 * c.columns / 2)
+        if (lastDay + 1 < 14 * c.columns / 2) {
             EXPECT_EQ(cell(table, dayRow(lastDay + 1), dayNumberColumn(lastDay + 1)), "<none>") << c.lastDue;
+        }
     }
     // The last day shown is today + 2048; the item 2100 days ahead is not.
     EXPECT_EQ(cell(scheduleTable(main).getTable(), dayRow(2049), dayNumberColumn(2049)), "0");
