@@ -125,17 +125,25 @@ TEST_F(EngineTest, QueueRefusesAnEqualItemInTheSameCategory) {
     EXPECT_EQ(get_db_modified_time(), 7000);
 }
 
-TEST_F(EngineTest, QueueRefusalSeesRecordsLinkedByAReader) {
+TEST_F(EngineTest, QueueRefusalSeesRecordsAppendedByAReader) {
+    vd_set_now(7000);
     new_elq("a", "1", 0);
-    // A file reader links its records itself and raises the count.
-    elem_queue* linked = (elem_queue*)xcalloc(1, sizeof(elem_queue));
-    linked->q = xstrdup("b");
-    linked->a = xstrdup("2");
-    queue_list->next = linked;
-    elq_count++;
+    db_modified_time = 0;
+    // A file reader appends what it read, duplicates included, as no change.
+    for (const char* q : {"b", "b"}) {
+        elem_queue* read = (elem_queue*)xcalloc(1, sizeof(elem_queue));
+        read->q = xstrdup(q);
+        read->a = xstrdup("2");
+        EXPECT_EQ(append_read_elq(read), read);
+    }
+    EXPECT_EQ(get_db_modified_time(), 0);
+    EXPECT_EQ(get_elq_count(), 3);
     EXPECT_EQ(new_elq("b", "2", 0), nullptr);
     ASSERT_NE(new_elq("c", "3", 0), nullptr);
-    EXPECT_EQ(queued_questions(), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(queued_questions(), (Strings{"a", "b", "b", "c"}));
+    Strings ids;
+    for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) ids.push_back(std::to_string(q->id));
+    EXPECT_EQ(ids, (Strings{"1", "2", "3", "4"}));
 }
 
 TEST_F(EngineTest, QueueRefusalFollowsTextsChangedInPlace) {

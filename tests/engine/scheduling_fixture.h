@@ -63,6 +63,7 @@ protected:
         folder_ = tmpl;
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", tmpl);
         database_open = 1;
+        log_set_folder(path_to_data_dir);
     }
 
     std::string file_path(const char* name) const { return folder_ + "/" + name; }
