@@ -6,7 +6,7 @@
 #include "engine/paths.h"
 #include "netclient/connection.h"
 #include "netclient/ready_made.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_summary.h"
 #include "support/collection.h"
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,9 @@
 #include "engine/items.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_export.h"
+#include "netclient/sync_import.h"
+#include "netclient/sync_summary.h"
 #include "support/collection.h"
 #include <benchmark/benchmark.h>
 #include <csignal>

@@ -6,6 +6,7 @@
 #include "engine/ann_builtin.h"
 #include "engine/clock.h"
 #include "engine/intervals.h"
+#include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -464,19 +464,11 @@ void get_grade_multipliers(int* p) {
 void set_default_grade_multipliers() { memcpy(grade_multipliers, kDefaultMultipliers, sizeof grade_multipliers); }
 
 void ann_put_floats_le(unsigned char* out, const float* values, int count) {
-    for (int i = 0; i < count; i++) {
-        uint32_t bits;
-        memcpy(&bits, &values[i], 4);
-        for (int k = 0; k < 4; k++) out[4 * i + k] = (unsigned char)(bits >> (8 * k));
-    }
+    for (int i = 0; i < count; i++) le_put_float(out + 4 * i, values[i]);
 }
 
 void ann_get_floats_le(float* values, const unsigned char* in, int count) {
-    for (int i = 0; i < count; i++) {
-        uint32_t bits = 0;
-        for (int k = 0; k < 4; k++) bits |= (uint32_t)in[4 * i + k] << (8 * k);
-        memcpy(&values[i], &bits, 4);
-    }
+    for (int i = 0; i < count; i++) values[i] = le_get_float(in + 4 * i);
 }
 
 int install_ann_weights_le(const unsigned char* bytes) {

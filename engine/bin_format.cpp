@@ -7,6 +7,7 @@
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
+#include "engine/le_bytes.h"
 #include "engine/log.h"
 #include <cerrno>
 #include <cstdlib>
@@ -23,12 +24,13 @@ namespace {
 struct bin_writer {
     FILE* f;
     void u16v(unsigned v) {
-        unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)};
+        unsigned char b[2];
+        le_put16(b, (uint16_t)v);
         fwrite(b, 1, 2, f);
     }
     void u32v(u32 v) {
-        unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
-                              (unsigned char)(v >> 24)};
+        unsigned char b[4];
+        le_put32(b, v);
         fwrite(b, 1, 4, f);
     }
     // A length-prefixed text; null is length 0. Lengths cannot pass 65535.
@@ -97,12 +99,12 @@ struct bin_reader {
     unsigned u16v() {
         unsigned char b[2] = {0, 0};
         bytes(b, 2);
-        return b[0] | (b[1] << 8);
+        return le_get16(b);
     }
     u32 u32v() {
         unsigned char b[4] = {0, 0, 0, 0};
         bytes(b, 4);
-        return b[0] | (b[1] << 8) | (b[2] << 16) | ((u32)b[3] << 24);
+        return le_get32(b);
     }
     // A length-prefixed text of up to 65535 bytes into buf (NUL-terminated).
     unsigned text(std::vector<char>& buf) {
@@ -264,7 +266,7 @@ int load_bin(const char* path) {
             elem* e = (elem*)xcalloc(1, sizeof(elem));
             *tail = e;
             tail = &e->next;
-            e->tmtrpt = first[0] | (first[1] << 8);
+            e->tmtrpt = le_get16(first);
             e->stmtrpt = r.u16v();
             unsigned ctgr = r.u16v();
             if (ctgr < n_cats && ctgr < map.size()) {

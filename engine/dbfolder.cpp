@@ -9,6 +9,7 @@
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
+#include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
@@ -35,8 +36,7 @@ static int lock_fd = -1;
 static void lockfile_path(char* out, size_t size) { snprintf(out, size, "%slockfile", path_to_data_dir); }
 
 static int pid_from_bytes(const unsigned char b[4]) {
-    uint32_t v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
-    return (int)v;
+    return (int)le_get32(b);
 }
 
 int read_lockfile_pid() {
@@ -129,8 +129,8 @@ static int lock_folder() {
         return VD_LOCKED;
     }
     uint32_t pid = (uint32_t)getpid();
-    unsigned char own[4] = {(unsigned char)pid, (unsigned char)(pid >> 8), (unsigned char)(pid >> 16),
-                            (unsigned char)(pid >> 24)};
+    unsigned char own[4];
+    le_put32(own, pid);
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, own, 4, 0) != 4) {
         if (fd >= 0) close(fd);
         log_error("INFO: vd_init(): directory (%s) is not accessible.\n", path_to_data_dir);

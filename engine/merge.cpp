@@ -7,6 +7,7 @@
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
+#include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
@@ -50,13 +51,6 @@ int align_day_base(time_t their_start) {
     return 0;
 }
 
-float float_le(const unsigned char* p) {
-    uint32_t bits = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-    float v;
-    memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
 // The cases written to our file also join the cases in memory, which are what
 // a later close writes back; without that the merged cases would be lost.
 void add_cases_to_memory(const std::string& bytes) {
@@ -64,7 +58,7 @@ void add_cases_to_memory(const std::string& bytes) {
     const size_t record = 5 * sizeof(float);
     for (size_t at = 0; at + record <= bytes.size(); at += record) {
         ucase c;
-        for (int k = 0; k < 5; k++) c.v[k] = float_le((const unsigned char*)bytes.data() + at + 4 * k);
+        for (int k = 0; k < 5; k++) c.v[k] = le_get_float((const unsigned char*)bytes.data() + at + 4 * k);
         if (!ucase_is_valid(&c)) continue;
         ucase* kept = (ucase*)xmalloc(sizeof(ucase));
         *kept = c;

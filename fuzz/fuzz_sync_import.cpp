@@ -10,7 +10,8 @@
 #include "netclient/channel.h"
 #include "netclient/connection.h"
 #include "netclient/reply_limits.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_import.h"
+#include "netclient/sync_summary.h"
 #include "fuzz/fuzz_peer.h"
 #include <cstdint>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // chunks of at least 1460 bytes; inflate chunk by chunk as the reader asks.
 #include "netclient/channel.h"
 #include "netclient/connection.h"
+#include "engine/le_bytes.h"
 #include "engine/log.h"
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,7 @@ void ccs_init(ccs_stream* s, int socket, int strategy) {
 
 // Sends the buffered chunk: its length in the two bytes in front, then the data.
 static int send_chunk(ccs_stream* s, int ready) {
-    s->buffer[0] = (unsigned char)(ready & 0xFF);
-    s->buffer[1] = (unsigned char)(ready >> 8);
+    le_put16(s->buffer, (uint16_t)ready);
     return send_netdata(s->socket, s->buffer, ready + 2) == ready + 2;
 }
 
@@ -163,7 +163,7 @@ static void compact(ccr_stream* s) {
 static int read_chunk_length(ccr_stream* s, int* length) {
     unsigned char b[2];
     if (read_netdata(s->socket, b, 2) != 2) return 0;
-    *length = b[0] | b[1] << 8;
+    *length = le_get16(b);
     return 1;
 }
 
@@ -224,7 +224,7 @@ void ccr_get(ccr_stream* s, void* destination, int n) {
 void ccr_getString(ccr_stream* s, char** out) {
     unsigned char b[2];
     ccr_get(s, b, 2);
-    int length = b[0] | b[1] << 8;
+    int length = le_get16(b);
     char* text = (char*)xmalloc((size_t)length + 1);
     try {
         ccr_get(s, text, length);

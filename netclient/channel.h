@@ -8,6 +8,7 @@
 struct net_exception {
     int nr;
 };
+[[noreturn]] inline void net_raise(int nr) { throw net_exception{nr}; }
 
 #define CCS_BUFFER_SIZE 16384
 #define CCS_MIN_CHUNK 1460

@@ -45,7 +45,7 @@ static void log_list_error(const char* function, int r, int data_chunk) {
 static int read_u16(int socket, int* value) {
     unsigned char b[2];
     if (read_netdata(socket, b, 2) != 2) return 0;
-    *value = b[0] | b[1] << 8;
+    *value = le_get16(b);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // MD5 as RFC 1321 defines it: four rounds of sixteen steps over 64-byte blocks,
 // little-endian words, the bit count in the final block.
 #include "netclient/md5.h"
+#include "engine/le_bytes.h"
 #include <cstring>
 
 #define F(x, y, z) (((x) & (y)) | (~(x) & (z)))
@@ -15,8 +16,7 @@ static void transform(uint32_t abcd[4], const uint8_t block[64]) {
     uint32_t a = abcd[0], b = abcd[1], c = abcd[2], d = abcd[3];
     uint32_t x[16];
     for (int i = 0; i < 16; i++)
-        x[i] = (uint32_t)block[4 * i] | (uint32_t)block[4 * i + 1] << 8 | (uint32_t)block[4 * i + 2] << 16 |
-               (uint32_t)block[4 * i + 3] << 24;
+        x[i] = le_get32(block + 4 * i);
 
     STEP(F, a, b, c, d, x[0], 7, 0xd76aa478);
     STEP(F, d, a, b, c, x[1], 12, 0xe8c7b756);
@@ -124,6 +124,6 @@ void md5_finish(md5_state* state, uint8_t digest[16]) {
     size_t used = (size_t)(state->count >> 3) & 63;
     md5_append(state, pad, used < 56 ? 56 - used : 120 - used);
     md5_append(state, bits, 8);
-    for (int i = 0; i < 16; i++) digest[i] = (uint8_t)(state->abcd[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < 4; i++) le_put32(digest + 4 * i, state->abcd[i]);
     memset(state, 0, sizeof *state);
 }

@@ -8,7 +8,9 @@
 #include "netclient/connection.h"
 #include "netclient/login.h"
 #include "netclient/media_sync.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_export.h"
+#include "netclient/sync_import.h"
+#include "netclient/sync_summary.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <climits>

@@ -2,8 +2,8 @@
 // summary of the user's database on the server.
 #pragma once
 #include "engine/items.h"
+#include "engine/le_bytes.h"
 #include <cstdint>
-#include <cstring>
 
 #define REQ_LATEST_VERSION 2
 #define REQ_GET_MY_RATING 4
@@ -42,15 +42,9 @@ typedef char net_question_entry;
 typedef char net_answer_entry;
 
 inline u32 net_entry_u32(const void* entry, int offset) {
-    const unsigned char* p = (const unsigned char*)entry + offset;
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+    return le_get32((const unsigned char*)entry + offset);
 }
-inline float net_entry_f32(const void* entry, int offset) {
-    u32 bits = net_entry_u32(entry, offset);
-    float f;
-    memcpy(&f, &bits, sizeof f);
-    return f;
-}
+inline float net_entry_f32(const void* entry, int offset) { return le_get_float((const unsigned char*)entry + offset); }
 // Frees a null-terminated list of entries and the list itself.
 void free_net_list(void** list);
 

@@ -7,7 +7,7 @@
 #include "netclient/media_sync.h"
 #include "netclient/reply_limits.h"
 #include "netclient/server_names.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_summary.h"
 #include "netclient/wire_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"

@@ -2,19 +2,8 @@
 // field by field so that no record layout or host byte order leaks out.
 #pragma once
 #include "engine/items.h"
+#include "engine/le_bytes.h"
 #include "netclient/channel.h"
-
-inline void le_put16(unsigned char* p, u16 v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-}
-inline void le_put32(unsigned char* p, u32 v) {
-    for (int i = 0; i < 4; i++) p[i] = (unsigned char)(v >> (8 * i));
-}
-inline u16 le_get16(const unsigned char* p) { return (u16)(p[0] | p[1] << 8); }
-inline u32 le_get32(const unsigned char* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
 
 inline void ccs_put8(ccs_stream* s, unsigned v) {
     unsigned char b = (unsigned char)v;

@@ -10,7 +10,8 @@
 #include "engine/engine_fixture.h"
 #include "netclient/media_sync.h"
 #include "netclient/netsync.h"
-#include "netclient/sync_data.h"
+#include "netclient/sync_cases.h"
+#include "netclient/sync_summary.h"
 #include "net_fixture.h"
 #include "server/sync_server.h"
 #include <dirent.h>

@@ -1,0 +1,331 @@
+// The import of one exchange. An import is read and checked whole before any
+// of it touches the database, so a broken stream changes nothing.
+#include "netclient/sync_import.h"
+#include "engine/ann.h"
+#include "engine/categories.h"
+#include "engine/log.h"
+#include "netclient/reply_limits.h"
+#include "netclient/sync_cases.h"
+#include "netclient/sync_records.h"
+#include "netclient/sync_summary.h"
+#include "netclient/connection.h"
+#include "netclient/wire_io.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Exception numbers of the checks the import adds to the stream reading.
+const int kNamedTwice = 12645;
+const int kTooManyChanges = 12647;
+const int kBadCategoryTable = 12660;
+const int kWeightsShort = 12690;
+
+// A table the engine can live with: at least one category, every parent
+// inside the table, and every chain of parents ending in a root.
+const char* category_table_fault(category** cats, int count) {
+    if (count < 1) return "no category";
+    for (int i = 0; i < count; i++)
+        if (cats[i]->parent >= count) return "a parent outside the table";
+    std::vector<unsigned char> state((size_t)count, 0);   // 0 new, 1 on the current walk, 2 reaches a root
+    std::vector<int> walk;
+    for (int i = 0; i < count; i++) {
+        walk.clear();
+        int at = i;
+        while (state[at] == 0 && cats[at]->parent != at) {
+            state[at] = 1;
+            walk.push_back(at);
+            at = cats[at]->parent;
+        }
+        if (state[at] == 1) return "a cycle of parents";
+        state[at] = 2;
+        for (int w : walk) state[w] = 2;
+    }
+    return nullptr;
+}
+
+struct pending_list {
+    std::vector<pending_change> changes;
+    ~pending_list() {
+        for (pending_change& pc : changes) free_internal_pending_change_data(&pc);
+    }
+};
+
+struct queue_key_block {
+    u32 qhash, ahash;
+    u16 ctgr;
+    elem_queue* item;   // the queued item the key named when it arrived
+};
+
+void named_twice(const char* what, unsigned long which) {
+    log_error("netsync: the server named %s %lu twice\n", what, which);
+    net_raise(kNamedTwice);
+}
+
+size_t texts_size(const char* q, const char* a) { return strlen(q) + strlen(a) + 2; }
+
+size_t category_table_size(category** cats, int count) {
+    size_t n = 0;
+    for (int i = 0; i < count; i++) {
+        n += sizeof(category);
+        for (const char* t : {cats[i]->name, cats[i]->qimg, cats[i]->aimg, cats[i]->qfont, cats[i]->afont})
+            if (t) n += strlen(t) + 1;
+    }
+    return n;
+}
+
+// Reads the commands into `list` until 5 or 6 ended them.
+void collect_changes(ccr_stream* r, pending_list& list) {
+    std::unordered_set<u32> named_ids;
+    reply_budget budget("netsync", kTooManyChanges);
+    for (;;) {
+        unsigned cmd = ccr_get8(r);
+        pending_change pc{(unsigned char)cmd, nullptr, 0, nullptr};
+        switch (cmd) {
+        case 1: {
+            elem* e = ccr_getElem(r);
+            pc.data = e;
+            list.changes.push_back(pc);
+            budget.add(sizeof(elem) + texts_size(e->q, e->a));
+            if (!named_ids.insert(e->id).second) named_twice("item", e->id);
+            break;
+        }
+        case 2: {
+            elem_queue* q = (elem_queue*)xcalloc(1, sizeof(elem_queue));
+            pc.data = q;
+            list.changes.push_back(pc);
+            q->ctgr = ccr_get16(r);
+            ccr_getString(r, &q->q);
+            ccr_getString(r, &q->a);
+            cut_text(q->q);
+            cut_text(q->a);
+            budget.add(sizeof(elem_queue) + texts_size(q->q, q->a));
+            break;
+        }
+        case 3: {
+            u32 id = ccr_get32(r);
+            budget.add(0);
+            if (!named_ids.insert(id).second) named_twice("item", id);
+            pc.data = (void*)(uintptr_t)id;
+            list.changes.push_back(pc);
+            break;
+        }
+        case 4: {
+            u16 ctgr = ccr_get16(r);
+            u32 qh = ccr_get32(r), ah = ccr_get32(r);
+            budget.add(0);
+            int entry = find_queue_entry(qh, ah, ctgr);
+            if (entry == -2) named_twice("queued item with checksum", qh);
+            if (entry == -1) {
+                log_error("netsync: queued item %08x/%08x of category %u not found.\n", qh, ah, ctgr);
+                break;
+            }
+            queue_key_block* key = (queue_key_block*)xmalloc(sizeof(queue_key_block));
+            *key = {qh, ah, ctgr, claim_queue_entry(entry)};
+            pc.data = key;
+            list.changes.push_back(pc);
+            break;
+        }
+        case 5: {
+            u16 count = 0;
+            category** cats = ccr_getCategories(r, &count);
+            pc.data = cats;
+            pc.count = count;
+            list.changes.push_back(pc);
+            budget.add(category_table_size(cats, count));
+            const char* fault = category_table_fault(cats, count);
+            if (fault) {
+                log_error("netsync: the server's category table is unusable: %s\n", fault);
+                net_raise(kBadCategoryTable);
+            }
+            break;
+        }
+        case 6:
+            break;
+        default:
+            log_error("default case in %s, command=%d\n", "netsync", (int)cmd);
+            net_raise(12643);
+        }
+        if (cmd > 4) return;
+    }
+}
+
+// Items whose category is not in the table go to the first category; those
+// about to be deleted are left alone.
+void settle_categories() {
+    int moved = 0, moved_queued = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr >= categories_count && !id_index_marked(e)) {
+            e->ctgr = 0;
+            moved++;
+        }
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr >= categories_count) {
+            q->ctgr = 0;
+            moved_queued++;
+        }
+    if (moved + moved_queued) {
+        log_error("netsync: %d items named a category that does not exist; they were moved to the first one.\n",
+                  moved + moved_queued);
+        mark_db_modified();
+    }
+}
+
+// Puts the changed and the new items (in arrival order) into the due-ordered
+// list in one merge: each lands after every item due on the same day or
+// earlier, as one insertion after another would place it.
+void place_items(std::vector<elem*>& placed, const std::unordered_set<elem*>& moved) {
+    if (placed.empty()) return;
+    if (!moved.empty()) {
+        elem** link = &elem_list;
+        while (*link) {
+            if (moved.count(*link))
+                *link = (*link)->next;
+            else
+                link = &(*link)->next;
+        }
+        mark_db_modified();
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const elem* x, const elem* y) { return x->tmtrpt < y->tmtrpt; });
+    elem* rest = elem_list;
+    elem* head = nullptr;
+    elem** tail = &head;
+    size_t k = 0;
+    while (rest || k < placed.size()) {
+        elem* next;
+        if (rest && (k == placed.size() || rest->tmtrpt <= placed[k]->tmtrpt)) {
+            next = rest;
+            rest = rest->next;
+        } else {
+            next = placed[k++];
+        }
+        *tail = next;
+        tail = &next->next;
+    }
+    *tail = nullptr;
+    elem_list = head;
+    insert_cursor = nullptr;
+}
+
+void flush_queue_deletions(std::unordered_set<const elem_queue*>& doomed) {
+    if (doomed.empty()) return;
+    delete_elqs_if([](const elem_queue* q, void* ctx) { return ((std::unordered_set<const elem_queue*>*)ctx)->count(q) > 0; },
+                   &doomed);
+    doomed.clear();
+}
+
+void apply_changes(pending_list& list, const unsigned char* weights, received_cases& cases) {
+    std::vector<elem*> placed;
+    std::unordered_set<elem*> moved;
+    std::unordered_set<const elem_queue*> doomed;
+    for (pending_change& pc : list.changes) {
+        switch (pc.type) {
+        case 1: {
+            elem* e = (elem*)pc.data;
+            elem* old = id_index_find(e->id);
+            if (old) {
+                free(old->q);
+                free(old->a);
+                elem* keep_next = old->next;
+                *old = *e;
+                old->next = keep_next;
+                free(e);
+                moved.insert(old);
+                placed.push_back(old);
+            } else {
+                elem_count++;
+                placed.push_back(e);
+            }
+            pc.type = 0;
+            break;
+        }
+        case 2: {
+            elem_queue* q = (elem_queue*)pc.data;
+            if (!append_elq(q)) {
+                flush_queue_deletions(doomed);
+                if (!append_elq(q)) free_internal_pending_change_data(&pc);
+            }
+            pc.type = 0;
+            break;
+        }
+        case 3: {
+            u32 id = (u32)(uintptr_t)pc.data;
+            if (!id_index_mark_deleted(id))
+                log_error("netsync_deleteNormalItem(%ld): item not found.\n", (long)id);
+            pc.type = 0;
+            break;
+        }
+        case 4: {
+            queue_key_block* key = (queue_key_block*)pc.data;
+            doomed.insert(key->item);
+            free_internal_pending_change_data(&pc);
+            break;
+        }
+        case 5:
+            free_categories();
+            categories = (category**)pc.data;
+            categories_count = pc.count;
+            cat_capacity = pc.count;
+            cats_sorted = 0;
+            if (cat_id_counter < pc.count) cat_id_counter = pc.count;
+            pc.type = 0;
+            break;
+        }
+    }
+    flush_queue_deletions(doomed);
+    place_items(placed, moved);
+    settle_categories();
+    if (!install_ann_weights_le(weights))
+        log_error("netsync: the server's network weights are not numbers; the local weights stay.\n");
+    replace_user_cases(cases.cases, cases.count);
+    cases.cases = nullptr;
+    cases.count = 0;
+}
+
+}  // namespace
+
+void free_internal_pending_change_data(pending_change* pc) {
+    switch (pc->type) {
+    case 0:
+    case 3:
+        break;
+    case 1:
+        free_elem_record((elem*)pc->data);
+        break;
+    case 2:
+        free_elq_record((elem_queue*)pc->data);
+        break;
+    case 4:
+        free(pc->data);
+        break;
+    case 5:
+        free_category_array((category**)pc->data, pc->count);
+        break;
+    default:
+        log_error("default case in %s, pc->type=%d\n", "free_internal_pending_change_data", pc->type);
+    }
+    pc->type = 0;
+    pc->data = nullptr;
+}
+
+void netsync_import(int socket, u32 start, u32 modified) {
+    pending_list list;
+    {
+        ccr_stream r;
+        ccr_init(&r, socket);
+        collect_changes(&r, list);
+        ccr_deinit(&r);
+    }
+    unsigned char raw[NET_WEIGHTS_BYTES];
+    if (read_netdata(socket, raw, NET_WEIGHTS_BYTES) != NET_WEIGHTS_BYTES) net_raise(kWeightsShort);
+    received_cases cases;
+    cases.cases = netsync_receiveUcases(socket, &cases.count);
+
+    time_of_start = start;
+    db_modified_time = modified;
+    apply_changes(list, raw, cases);
+}

@@ -1,0 +1,191 @@
+// Checksums and summaries of the open database, and the id index and queue
+// summary built while sending them.
+#include "netclient/sync_summary.h"
+#include "engine/ann.h"
+#include "engine/categories.h"
+#include "netclient/connection.h"
+#include "netclient/media_sync.h"
+#include "netclient/sync_records.h"
+#include "netclient/wire_io.h"
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <zlib.h>
+
+namespace {
+
+// Ordered by the id's low 12 bits first, then by the whole id.
+struct IdOrder {
+    bool operator()(u32 x, u32 y) const {
+        u32 kx = x & 0xFFF, ky = y & 0xFFF;
+        return kx != ky ? kx < ky : x < y;
+    }
+};
+struct id_node {
+    elem* item;         // the item holding the id
+    bool delete_mark;   // an import deleted it; it goes when the sync state is freed
+};
+// Every item of the open database by id, built before a summary is sent and
+// freed with the rest of the sync state.
+std::map<u32, id_node, IdOrder> id_index;
+// The queued items as last sent, sorted by their key for the server's look-ups.
+std::vector<queue_summary_entry> queue_summary;
+
+u32 crc_bytes(u32 crc, const void* p, size_t n) { return (u32)crc32(crc, (const Bytef*)p, (uInt)n); }
+
+bool summary_less(const queue_summary_entry& x, const queue_summary_entry& y) {
+    return compare_queue_summary(x, y) < 0;
+}
+
+}  // namespace
+
+u32 crc_text(const char* text) { return crc_bytes(0, text, strlen(text)); }
+
+u32 crc_elem_fields(const elem* e) {
+    unsigned char b[ELEM_FIELD_BYTES];
+    put_elem_fields(b, e);
+    return crc_bytes(0, b, sizeof b);
+}
+
+u32 crc_categories() {
+    u32 crc = 0;
+    for (int i = categories_count - 1; i >= 0; i--) {
+        const category* c = categories[i];
+        if (c->name) crc = crc_bytes(crc, c->name, strlen(c->name));
+        unsigned char b[18];
+        const u32 colours[4] = {c->qbgclr, c->abgclr, c->qfntclr, c->afntclr};
+        for (int k = 0; k < 4; k++) le_put32(b + 4 * k, colours[k]);
+        le_put16(b + 16, c->parent);
+        crc = crc_bytes(crc, b, sizeof b);
+        for (const char* t : {c->qimg, c->aimg, c->qfont, c->afont})
+            if (t) crc = crc_bytes(crc, t, strlen(t));
+    }
+    return crc;
+}
+
+int compare_queue_summary(const queue_summary_entry& x, const queue_summary_entry& y) {
+    if (x.qhash != y.qhash) return x.qhash < y.qhash ? -1 : 1;
+    if (x.ahash != y.ahash) return x.ahash < y.ahash ? -1 : 1;
+    return (int)x.ctgr - (int)y.ctgr;
+}
+
+void netsync_sendQueueSummary(ccs_stream* s) {
+    queue_summary.clear();
+    int n = 0;
+    for (elem_queue* q = queue_list; q; q = q->next) n++;
+    queue_summary.reserve((size_t)n);
+    ccs_put32(s, (u32)n);
+    for (elem_queue* q = queue_list; q; q = q->next) {
+        queue_summary_entry entry{crc_text(q->q), crc_text(q->a), q->ctgr, q};
+        queue_summary.push_back(entry);
+        ccs_put32(s, entry.qhash);
+        ccs_put32(s, entry.ahash);
+        ccs_put16(s, entry.ctgr);
+    }
+    std::stable_sort(queue_summary.begin(), queue_summary.end(), summary_less);
+}
+
+void netsync_sendSummary(ccs_stream* s, int with_rp) {
+    if (pending_build_id_index) {
+        build_id_index();
+        pending_build_id_index = 0;
+    }
+    if (pending_crc_categories) {
+        categories_crc = crc_categories();
+        pending_crc_categories = 0;
+    }
+    int n = 0;
+    for (elem* e = elem_list; e; e = e->next) n++;
+    ccs_put32(s, (u32)n);
+    for (elem* e = elem_list; e; e = e->next) {
+        unsigned char b[18];
+        int at = 0;
+        le_put32(b, e->id);
+        at = 4;
+        if (with_rp) {
+            le_put16(b + at, e->rp);
+            at += 2;
+        }
+        le_put32(b + at, crc_text(e->q));
+        le_put32(b + at + 4, crc_text(e->a));
+        le_put32(b + at + 8, crc_elem_fields(e));
+        ccs_sendData(s, b, at + 12);
+    }
+    netsync_sendQueueSummary(s);
+    ccs_put32(s, categories_crc);
+}
+
+const std::vector<queue_summary_entry>& get_queue_summary() { return queue_summary; }
+
+void build_id_index() {
+    id_index.clear();
+    std::vector<elem*> set_aside;
+    for (elem* e = elem_list; e; e = e->next)
+        if (id_index_insert(e)) set_aside.push_back(e);
+    // Several items may share one id; each search goes on from where the
+    // last one for that id stopped.
+    std::unordered_map<u32, u32> next_try;
+    for (elem* e : set_aside) {
+        u32 original = e->id;
+        auto hint = next_try.find(original);
+        e->id = hint != next_try.end() ? hint->second : original + 1;
+        while (id_index_insert(e)) e->id++;
+        next_try[original] = e->id + 1;
+    }
+}
+
+int id_index_insert(elem* e) { return id_index.emplace(e->id, id_node{e, false}).second ? 0 : 1; }
+
+elem* id_index_find(u32 id) {
+    auto it = id_index.find(id);
+    return it == id_index.end() ? nullptr : it->second.item;
+}
+
+int find_queue_entry(u32 qh, u32 ah, u16 ctgr) {
+    queue_summary_entry key{qh, ah, ctgr, nullptr};
+    auto range = std::equal_range(queue_summary.begin(), queue_summary.end(), key, summary_less);
+    if (range.first == range.second) return -1;
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->item) return (int)(it - queue_summary.begin());
+    return -2;
+}
+
+elem_queue* claim_queue_entry(int entry) {
+    elem_queue* q = queue_summary[(size_t)entry].item;
+    queue_summary[(size_t)entry].item = nullptr;
+    return q;
+}
+
+bool id_index_mark_deleted(u32 id) {
+    auto it = id_index.find(id);
+    if (it == id_index.end()) return false;
+    it->second.delete_mark = true;
+    return true;
+}
+
+bool id_index_marked(const elem* e) {
+    auto it = id_index.find(e->id);
+    return it != id_index.end() && it->second.item == e && it->second.delete_mark;
+}
+
+void free_sync_state() {
+    std::unordered_set<const elem*> doomed;
+    for (auto& node : id_index)
+        if (node.second.delete_mark) doomed.insert(node.second.item);
+    id_index.clear();
+    if (!doomed.empty())
+        delete_elems_if([](const elem* e, void* ctx) { return ((std::unordered_set<const elem*>*)ctx)->count(e) > 0; },
+                        &doomed);
+    queue_summary.clear();
+    queue_summary.shrink_to_fit();
+    free_media_scan();
+}
+
+void install_sync_jobs() {
+    set_net_idle_job(NET_JOB_ID_INDEX, build_id_index);
+    set_net_idle_job(NET_JOB_CRC_CATEGORIES, [] { categories_crc = crc_categories(); });
+    set_net_idle_job(NET_JOB_SCAN_MEDIA, [] { scan_media_files(); });
+    set_net_idle_job(NET_JOB_CLEAN_UCASES, is_it_bad_ucase);
+}
