@@ -380,6 +380,15 @@ void drop_cat_written_flags() {
     cat_written = nullptr;
 }
 
+void adopt_categories(category** table, int count) {
+    free_categories();
+    categories = table;
+    categories_count = (u16)count;
+    cat_capacity = count;
+    cats_sorted = 0;
+    if (cat_id_counter < count) cat_id_counter = (u16)count;
+}
+
 void clear_cat_written_flags() {
     free(cat_written);
     cat_written = (unsigned char*)xcalloc(categories_count ? categories_count : 1, 1);

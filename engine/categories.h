@@ -55,6 +55,9 @@ int make_cat_child(int parent, int child);
 int make_cat_child_by_id(u16 parent_id, u16 child_id);
 int merge_same_named_cat(int index);
 void free_categories();
+// Frees the table and takes `table` (count categories, allocated with malloc,
+// parents checked) in its place, as received from the server.
+void adopt_categories(category** table, int count);
 void clear_cat_written_flags();
 // Frees the written flags (closing a database).
 void drop_cat_written_flags();

@@ -293,6 +293,15 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
     insert_cursor = nullptr;
 }
 
+void take_elem_contents(elem* linked, elem* record) {
+    free(linked->q);
+    free(linked->a);
+    elem* next = linked->next;
+    *linked = *record;
+    linked->next = next;
+    free(record);
+}
+
 void replace_elem_list(elem* head, int count) {
     erase_memory_after_ll();
     elem_list = head;

@@ -127,6 +127,9 @@ void reinsert_elem(elem* e);
 // first; the others are new and counted. No change is recorded: loading is
 // none, and other callers record their own.
 void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<const elem*>* linked = nullptr);
+// Gives a linked item the texts and fields of an unlinked record, which is
+// freed; the item keeps its place until merged back by day.
+void take_elem_contents(elem* linked, elem* record);
 // Frees the items and takes head (a chain of count records, already in day
 // order) as the list.
 void replace_elem_list(elem* head, int count);
