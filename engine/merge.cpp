@@ -15,7 +15,6 @@
 #include "engine/xml_format.h"
 #include "engine/xml_old_format.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
