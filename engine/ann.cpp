@@ -5,7 +5,7 @@
 
 #include "engine/ann_builtin.h"
 #include "engine/clock.h"
-#include "engine/grading.h"
+#include "engine/intervals.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -514,10 +514,18 @@ void free_ann() {
     nn_ready = 0;
 }
 
+// Scheduling asks the network for its intervals from the start on.
+namespace {
+struct PredictIntervals {
+    PredictIntervals() { ann_interval_hook = ann_interval; }
+} predict_intervals;
+}  // namespace
+
 void ann_reset() {
     free_ann();
     use_default_weights();
     learning_rate = 0.1f;
     TestError = 0.0f;
     set_default_grade_multipliers();
+    ann_interval_hook = ann_interval;
 }

@@ -175,7 +175,7 @@ void link_forward_parents(const std::vector<std::pair<int, u16>>& forward, const
         for (int k : path) state[k] = 2;
         path.clear();
     }
-    cats_sorted = 0;
+    set_cats_sorted(0);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ int load_bin(const char* path) {
     }
     FILE* f = open_io_stream(path, "rb");
     if (!f) {
-        time_of_start = vd_now();
+        set_time_of_start(vd_now());
         return 1;
     }
     bin_reader r{f};
@@ -201,11 +201,11 @@ int load_bin(const char* path) {
         log_error("WARNING: Old format of binary file detected (or binary file corrupted) \"%s\", I will try "
                   "to read elements.xml instead if possible.\n",
                   path);
-        time_of_start = vd_now();
+        set_time_of_start(vd_now());
         close_read_stream(f, path);
         return 1;
     }
-    time_of_start = r.u32v();
+    set_time_of_start(r.u32v());
     unsigned n_cats = r.u16v();
     if (categories_count) free_categories();
 
@@ -254,7 +254,7 @@ int load_bin(const char* path) {
             log_error("Warning: %d category/categories data was superflous in elements.bin\n",
                       (int)(n_cats - categories_count));
         if (!forward.empty()) link_forward_parents(forward, map);
-        else cats_sorted = 1;
+        else set_cats_sorted(1);
         for (;;) {
             unsigned char first[2];
             size_t got = fread(first, 1, 2, f);
@@ -324,13 +324,12 @@ int load_bin(const char* path) {
                       path);
         free_elem_chain(head);
         free_categories();
-        time_of_start = vd_now();
+        set_time_of_start(vd_now());
         close_read_stream(f, path);
         return 1;
     }
     close_read_stream(f, path);
     if (categories_count == 0) create_root_cat();
-    elem_list = head;
-    elem_count = count;
+    replace_elem_list(head, count);
     return 0;
 }

@@ -33,13 +33,25 @@ int cat_index_by_id(u16 id) {
 
 u16 cat_id_by_index(int index) { return is_valid_cat_index(index) ? categories[index]->id : 0; }
 
-int cat_name_exists(const char* name, int parent) {
-    for (int i = categories_count - 1; i >= 0; i--) {
-        if (strcmp(categories[i]->name, name) != 0) continue;
-        if (parent == -1 ? categories[i]->parent == i : categories[i]->parent == parent) return 1;
-    }
-    return 0;
+// What a look-up by name under a parent compares: -1 for a root, else the
+// parent's index. A root is thus never found as a child of itself.
+static int parent_key(int index) {
+    int p = categories[index]->parent;
+    return p == index ? -1 : p;
 }
+
+// The one look-up of a name under a parent (-1: among the roots): the highest
+// index whose name is the len bytes at name; -1 when none.
+static int find_named_cat(const char* name, size_t len, int parent) {
+    for (int i = categories_count - 1; i >= 0; i--) {
+        cat_lookup_steps++;
+        const char* own = categories[i]->name;
+        if (strncmp(own, name, len) == 0 && own[len] == '\0' && parent_key(i) == parent) return i;
+    }
+    return -1;
+}
+
+int cat_name_exists(const char* name, int parent) { return find_named_cat(name, strlen(name), parent) >= 0; }
 
 int cat_in_set(const int* set, int index) {
     if (!set) return 1;
@@ -100,26 +112,18 @@ static int add_named_cat(const char* clean, int parent) {
 int find_or_add_cat(const char* name, int parent) {
     char clean[MAX_CAT_NAME + 1];
     if (!clean_cat_name(name, clean)) return 0;
-    for (int i = categories_count - 1; i >= 0; i--) {
-        cat_lookup_steps++;
-        if (strcmp(categories[i]->name, clean) != 0) continue;
-        if (parent == -1 ? categories[i]->parent == i : (categories[i]->parent == parent && i != parent)) return i;
-    }
-    return add_named_cat(clean, parent);
+    int found = find_named_cat(clean, strlen(clean), parent);
+    return found >= 0 ? found : add_named_cat(clean, parent);
 }
 
-// Roots under -1, every other category under its parent: the two sides of
-// the test in find_or_add_cat.
+// The key of find_named_cat's test: parent_key, then the name.
 static std::string index_key(int parent, const char* clean) {
     std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
     return key.append(clean);
 }
 
 void cat_name_index::catch_up() {
-    for (; indexed < categories_count; indexed++) {
-        int p = categories[indexed]->parent;
-        by_name[index_key(p == indexed ? -1 : p, categories[indexed]->name)] = indexed;
-    }
+    for (; indexed < categories_count; indexed++) by_name[index_key(parent_key(indexed), categories[indexed]->name)] = indexed;
 }
 
 int cat_name_index::find_or_add(const char* name, int parent) {
@@ -133,6 +137,8 @@ int cat_name_index::find_or_add(const char* name, int parent) {
     catch_up();
     return index;
 }
+
+void set_cats_sorted(int sorted) { cats_sorted = sorted; }
 
 void create_root_cat() {
     if (categories_count != 0) return;
@@ -366,8 +372,21 @@ void free_categories() {
     categories = nullptr;
     categories_count = 0;
     cat_capacity = 0;
+    drop_cat_written_flags();
+}
+
+void drop_cat_written_flags() {
     free(cat_written);
     cat_written = nullptr;
+}
+
+void adopt_categories(category** table, int count) {
+    free_categories();
+    categories = table;
+    categories_count = (u16)count;
+    cat_capacity = count;
+    cats_sorted = 0;
+    if (cat_id_counter < count) cat_id_counter = (u16)count;
 }
 
 void clear_cat_written_flags() {
@@ -382,24 +401,13 @@ void categories_reset() {
     create_root_cat();
 }
 
-// The highest index whose name is the len bytes at piece and whose parent is
-// parent (a root when parent is -1); -1 when none.
-static int find_child(const char* piece, size_t len, int parent) {
-    for (int i = categories_count - 1; i >= 0; i--) {
-        const char* name = categories[i]->name;
-        if (strncmp(name, piece, len) != 0 || name[len] != '\0') continue;
-        if (parent < 0 ? is_root_cat(i) : categories[i]->parent == parent) return i;
-    }
-    return -1;
-}
-
 static int find_by_path(const char* name) {
     const char* p = name[0] == '/' ? name + 1 : name;
     int found = -1;
     while (true) {
         size_t len = strcspn(p, "/");
         if (len == 0) break;
-        found = find_child(p, len, found);
+        found = find_named_cat(p, len, found);
         if (found < 0) return CATEGORY_NOT_FOUND;
         p += len;
         if (*p == '\0') break;

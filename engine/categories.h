@@ -41,6 +41,9 @@ struct cat_name_index {
     void catch_up();
     int find_or_add(const char* name, int parent);
 };
+// For code that sets parents itself (a file reader): whether every parent is
+// now known to stand before its children (1) or not (0).
+void set_cats_sorted(int sorted);
 void create_root_cat();
 void swap_cats(int i, int j);
 void sort_cats();
@@ -52,7 +55,12 @@ int make_cat_child(int parent, int child);
 int make_cat_child_by_id(u16 parent_id, u16 child_id);
 int merge_same_named_cat(int index);
 void free_categories();
+// Frees the table and takes `table` (count categories, allocated with malloc,
+// parents checked) in its place, as received from the server.
+void adopt_categories(category** table, int count);
 void clear_cat_written_flags();
+// Frees the written flags (closing a database).
+void drop_cat_written_flags();
 
 // Frees the array and leaves the single category "root", as a new database has.
 void categories_reset();

@@ -12,7 +12,6 @@
 #include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "engine/schedule.h"
 #include "engine/tagged_text.h"
 #include "engine/xml_format.h"
 #include <cerrno>
@@ -436,7 +435,7 @@ int save_all(int fast) {
     std::string queue_tmp = folder_file("queue.tmp");
     int result = write_queue_file(queue_tmp.c_str()) ? 1 : save_item_files(fast, true);
     // With 2 the queue and the items are saved; only elements.xml lags.
-    if (result != 1) db_saved_time = saved_mark(changed);
+    if (result != 1) mark_db_saved(saved_mark(changed));
     last_save_result = result;
     return result;
 }
@@ -507,7 +506,7 @@ static int load_item_files(time_t* loaded_time) {
     *loaded_time = b;
     int flags = 0;
     if (b == 0 && x == 0) {
-        time_of_start = vd_now();
+        set_time_of_start(vd_now());
         create_root_cat();
         return VD_NEW_DATABASE;
     } else if (b == 0) {
@@ -537,9 +536,6 @@ int vd_init(const char* path) {
     int flags = lock_folder();
     if (flags) return flags;
 
-    insert_cursor = nullptr;
-    for (elem*& e : recent_elems) e = nullptr;
-    elq_next_id = 1;
     install_signal_handlers();
     std::set_new_handler(on_out_of_memory);
     damaged_files_reset();
@@ -549,20 +545,22 @@ int vd_init(const char* path) {
                   path_to_data_dir);
         quit_open();
     }
-    erase_memory_after_ll();
+    clear_items();
     free_categories();
     time_t loaded_time;
     flags = load_item_files(&loaded_time);
     if (categories_count == 0) create_root_cat();
-    free_queue();
     check_readable("queue.txt");
     int unreadable = 0;
     append_queue_checked(folder_file("queue.txt").c_str(), 0, &unreadable);
     if (unreadable) cannot_read("queue.txt");
     // Reading the files is no change of the database.
-    db_modified_time = db_saved_time = loaded_time ? saved_mark(loaded_time) : 0;
+    time_t loaded_mark = loaded_time ? saved_mark(loaded_time) : 0;
+    mark_db_modified(loaded_mark);
+    mark_db_saved(loaded_mark);
 
     database_open = 1;
+    log_set_folder(path_to_data_dir);
     return flags;
 }
 
@@ -591,8 +589,8 @@ int vd_deinit(int fast) {
     }
     damaged_files_reset();
     database_open = 0;
-    free(cat_written);
-    cat_written = nullptr;
+    log_set_folder(nullptr);
+    drop_cat_written_flags();
     if (vd_close_server_hook) vd_close_server_hook();
     return 0;
 }

@@ -1,17 +1,16 @@
-// Grading a review and the intervals it gives: the grade rule around the
-// network's prediction, spreading over less busy days, the reviews-per-day
-// limit, and creating items at their first grade.
+// Grading a review with the intervals the interval arithmetic gives, the
+// reviews-per-day limit, and creating items at their first grade.
 #include "engine/grading.h"
 
 #include "engine/ann.h"
 #include "engine/clock.h"
+#include "engine/intervals.h"
 #include "engine/log.h"
 #include "engine/schedule.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
-
-u16 (*ann_interval_hook)(u16, u16, u16, u16) = ann_interval;
 
 namespace {
 
@@ -22,15 +21,6 @@ const int kCountedDays = 2048;
 // deletion in the same second is not given again: stick references that
 // still name the deleted item must not land on a new one.
 u32 last_new_id = 0;
-
-// The change time alone: no queued text changed, so the queue's index stays valid.
-void record_change() { db_modified_time = vd_now(); }
-
-int float_to_days(float v) {
-    if (!(v >= 0.0f)) return 0;
-    if (v >= 65535.0f) return 65535;
-    return (int)v;
-}
 
 // The first id from `wanted` on that no item holds, in one pass.
 u32 free_item_id(u32 wanted) {
@@ -45,40 +35,6 @@ u32 free_item_id(u32 wanted) {
     }
     last_new_id = wanted;
     return wanted;
-}
-
-// After the limit moved `moved` (in the order they moved) from the due
-// head of the list to later days: relinks the list in one merge, giving
-// the order that re-inserting them one by one would give (a moved item
-// stands after every item already on its day).
-void relink_moved(const std::vector<elem*>& due, const std::vector<char>& is_moved, std::vector<elem*> moved) {
-    elem* rest = due.empty() ? elem_list : due.back()->next;
-    elem* head = nullptr;
-    elem** link = &head;
-    for (size_t i = 0; i < due.size(); i++)
-        if (!is_moved[i]) {
-            *link = due[i];
-            link = &due[i]->next;
-        }
-    *link = rest;
-
-    std::stable_sort(moved.begin(), moved.end(), [](const elem* a, const elem* b) { return a->tmtrpt < b->tmtrpt; });
-    elem* merged = nullptr;
-    elem** out = &merged;
-    size_t m = 0;
-    elem* r = head;
-    while (r || m < moved.size()) {
-        if (m < moved.size() && (!r || r->tmtrpt > moved[m]->tmtrpt)) {
-            *out = moved[m++];
-        } else {
-            *out = r;
-            r = r->next;
-        }
-        out = &(*out)->next;
-    }
-    *out = nullptr;
-    elem_list = merged;
-    insert_cursor = nullptr;
 }
 
 }  // namespace
@@ -100,54 +56,6 @@ u16 grade_elem(elem* e, u16 grade) {
     e->gr = grade;
     reinsert_elem(e);
     return n;
-}
-
-u16 new_interval(u16 livl, u16 rllivl, u16 rp, u16 grade) {
-    int e = ann_interval_hook(livl, rllivl, rp, grade);
-    int f = adjust_interval(livl, rllivl, rp, grade, e);
-    if (f == e) {
-        int low = float_to_days((float)e * 0.9f + 0.5f);
-        int high = std::min(float_to_days((float)e * 1.1f + 0.5f), MAX_INTERVAL);
-        f = low < high ? adjust_interval(livl, rllivl, rp, grade, spread_day(low, high)) : e;
-    }
-    return (u16)std::min(std::max(f, 0), MAX_INTERVAL);
-}
-
-int adjust_interval(u16 livl, u16 rllivl, u16 rp, u16 grade, int e) {
-    int steps = e <= 15 ? 3 : e / 4;
-    int hi = grade <= 4 ? ann_interval_hook(livl, rllivl, rp, grade + 1) : 0;
-    int lo = grade >= 1 ? ann_interval_hook(livl, rllivl, rp, grade - 1) : 0;
-    for (int k = 0; k < steps; k++) {
-        if (grade <= 4 && e > hi) e--;
-        if (grade >= 1 && e < lo) e++;
-    }
-    if (grade == 0 && e != 0 && e == hi) e--;
-    if (grade == 5 && e <= MAX_INTERVAL && e == lo) e++;
-
-    for (int k = 0; k < 3 && grade <= 1 && e > rllivl; k++) e--;
-    for (int k = 0; k < 3 && grade == 4 && e < rllivl; k++) e++;
-    for (int k = 0; k < 3 && grade == 5 && e <= rllivl; k++) e++;
-    if (grade == 0 || grade >= 5) return e;
-    return (int)((float)(2 * e + (lo + hi) / 2) * 0.33333334f);
-}
-
-int spread_day(int low, int high) {
-    if (high <= low) return low;
-    int today = day_number(0);
-    int first = today + low, last = today + high;
-    std::vector<int> count(high - low + 1, 0);
-    for (elem* e = elem_list; e && e->tmtrpt <= last; e = e->next)
-        if (e->tmtrpt >= first) count[e->tmtrpt - first]++;
-    int busiest = *std::max_element(count.begin(), count.end());
-    // The busiest day keeps a weight of 5, so the total is never 0.
-    int total = 0;
-    for (int c : count) total += busiest - c + 5;
-    int r = random_below(total), running = 0;
-    for (size_t d = 0; d < count.size(); d++) {
-        running += busiest - count[d] + 5;
-        if (running > r) return low + (int)d;
-    }
-    return high;
 }
 
 int getReviewsForDay(int limit) {
@@ -195,8 +103,10 @@ int getReviewsForDay(int limit) {
         if (due <= limit) break;
     }
     if (!moved.empty()) {
-        relink_moved(due_items, is_moved, moved);
-        record_change();
+        // A moved item stands after every item already on its new day.
+        std::unordered_set<const elem*> linked(moved.begin(), moved.end());
+        merge_elems_by_day(moved, &linked);
+        mark_db_modified();
     }
     return 1;
 }
@@ -213,9 +123,8 @@ elem* create_elem(u16 grade, const char* q, const char* a, int ctgr, u32 wanted)
     e->id = free_item_id(wanted);
     e->q = strdup_max(q, MAX_TEXT_CREATE);
     e->a = strdup_max(a, MAX_TEXT_CREATE);
-    insert_elem_sorted(e);
-    elem_count++;
-    record_change();
+    add_new_elem(e);
+    mark_db_modified();
     return e;
 }
 
@@ -247,6 +156,5 @@ elem* introduce_elq(u16 grade, elem_queue* q) {
 }
 
 void grading_reset() {
-    ann_interval_hook = ann_interval;
     last_new_id = 0;
 }

@@ -1,10 +1,10 @@
 // The learning items and the queue: the two lists, their look-ups, ordered
-// insertion, movement between them, deletion (single and in one pass) and
-// duplicate removal.
+// insertion (one record or a batch), movement between them, deletion (single
+// and in one pass) and duplicate removal. Every link of both lists is made here.
 #include "engine/items.h"
 #include "engine/clock.h"
 #include "engine/log.h"
-#include "engine/schedule.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -23,19 +23,22 @@ time_t db_modified_time = 0;
 time_t db_saved_time = 0;
 time_t time_of_start = 0;
 
-// Index beside the queue so that refusing a duplicate and appending at the
-// tail stay constant-time while a queue of any size is loaded. It is trusted
-// only while the queue's head and count are what it last saw; windows that
-// edit queued texts in place call mark_db_modified, which drops it.
 namespace {
+// Last queued item, where appends go; null while the queue is empty. Every
+// link of the queue is made in this file, which keeps it current.
+elem_queue* queue_tail = nullptr;
+
+// Index beside the queue so that refusing a duplicate stays constant-time
+// while a queue of any size is loaded. Built on first need; dropped when
+// queued texts may have changed in place (mark_db_modified, swaps).
 struct QueueIndex {
-    bool valid = false;            // false until built, and after anything may have changed the queue
-    elem_queue* head = nullptr;    // queue_list as the index last saw it
-    int count = 0;                 // elq_count as the index last saw it
-    elem_queue* tail = nullptr;    // last queued item, where appends go
+    bool valid = false;  // false until built, and after texts may have changed
     std::unordered_multimap<size_t, elem_queue*> by_key;  // queued items by hash of category, question and answer
 };
 QueueIndex qindex;
+
+// Told of items that leave the list for good; null = nobody listens.
+elems_gone_fn elems_gone_hook = nullptr;
 
 size_t queue_key(u16 ctgr, const char* q, const char* a) {
     std::hash<std::string_view> h;
@@ -43,34 +46,22 @@ size_t queue_key(u16 ctgr, const char* q, const char* a) {
     return k * 65599 + ctgr;
 }
 
+// Cheap when already dropped: a learning session records a change per grade.
 void queue_index_drop() {
+    if (!qindex.valid) return;
     qindex.valid = false;
     qindex.by_key.clear();
-    qindex.tail = nullptr;
-}
-
-// Drops the index when the queue was changed behind its back (a reader that
-// links records itself and raises the count).
-void queue_index_check() {
-    if (qindex.valid && (qindex.head != queue_list || qindex.count != elq_count ||
-                         (qindex.tail && qindex.tail->next)))
-        queue_index_drop();
 }
 
 QueueIndex& queue_index() {
-    queue_index_check();
     if (qindex.valid) return qindex;
-    int n = 0;
-    for (elem_queue* q = queue_list; q; q = q->next) {
-        qindex.by_key.emplace(queue_key(q->ctgr, q->q, q->a), q);
-        qindex.tail = q;
-        n++;
-    }
-    elq_count = n;
-    qindex.head = queue_list;
-    qindex.count = n;
+    for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.emplace(queue_key(q->ctgr, q->q, q->a), q);
     qindex.valid = true;
     return qindex;
+}
+
+void queue_index_add(elem_queue* rec) {
+    if (qindex.valid) qindex.by_key.emplace(queue_key(rec->ctgr, rec->q, rec->a), rec);
 }
 
 void queue_index_forget(elem_queue* rec) {
@@ -84,12 +75,27 @@ void queue_index_forget(elem_queue* rec) {
     queue_index_drop();
 }
 
-void queue_index_settle() {
-    qindex.head = queue_list;
-    qindex.count = elq_count;
+// Links a queued record at the tail and gives it the next id.
+elem_queue* link_at_tail(elem_queue* rec) {
+    rec->next = nullptr;
+    if (queue_tail)
+        queue_tail->next = rec;
+    else
+        queue_list = rec;
+    queue_tail = rec;
+    queue_index_add(rec);
+    rec->id = elq_next_id++;
+    elq_count++;
+    return rec;
 }
 
-void note_change() { db_modified_time = vd_now(); }
+// The change stamp alone, for the store's own operations, which keep the
+// queue's index in step themselves.
+void stamp_change(time_t when) { db_modified_time = when == DB_CHANGED_NOW ? vd_now() : when; }
+
+void tell_elems_gone(const elem* one, const std::unordered_set<const elem*>* many) {
+    if (elems_gone_hook) elems_gone_hook(one, many);
+}
 
 // An item or a queued item with its texts.
 template <class T>
@@ -129,11 +135,17 @@ void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }
 void free_elem_chain(elem* head) { free_chain(head); }
 
-time_t mark_db_modified() {
+time_t mark_db_modified(time_t when) {
     queue_index_drop();
-    note_change();
+    stamp_change(when);
     return db_modified_time;
 }
+
+void mark_db_saved(time_t when) { db_saved_time = when; }
+
+void set_time_of_start(time_t start) { time_of_start = start; }
+
+void set_elems_gone_hook(elems_gone_fn hook) { elems_gone_hook = hook; }
 
 time_t get_db_modified_time() { return db_modified_time; }
 
@@ -187,18 +199,23 @@ elem_queue* append_elq(elem_queue* rec) {
         const elem_queue* o = it->second;
         if (o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a)) return nullptr;
     }
-    rec->next = nullptr;
-    if (ix.tail)
-        ix.tail->next = rec;
-    else
-        queue_list = rec;
-    ix.tail = rec;
-    ix.by_key.emplace(queue_key(rec->ctgr, rec->q, rec->a), rec);
-    rec->id = elq_next_id++;
-    elq_count++;
-    queue_index_settle();
-    note_change();
+    link_at_tail(rec);
+    stamp_change(DB_CHANGED_NOW);
     return rec;
+}
+
+elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec); }
+
+void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
+    elem_queue* before = nullptr;
+    elem_queue** link = &queue_list;
+    while (*link && *link != moved) link = &(before = *link)->next;
+    if (!*link || anchor == moved) return;
+    *link = moved->next;
+    if (queue_tail == moved) queue_tail = before;
+    moved->next = anchor->next;
+    anchor->next = moved;
+    if (queue_tail == anchor) queue_tail = moved;
 }
 
 elem_queue* new_elq(const char* q, const char* a, int ctgr) {
@@ -212,7 +229,7 @@ elem_queue* new_elq(const char* q, const char* a, int ctgr) {
 }
 
 elem* unlink_elem(elem* e) {
-    note_change();
+    stamp_change(DB_CHANGED_NOW);
     elem** link = &elem_list;
     while (*link && *link != e) link = &(*link)->next;
     if (!*link) return nullptr;
@@ -240,6 +257,57 @@ void insert_elem_sorted(elem* e) {
     insert_cursor = e;
 }
 
+void add_new_elem(elem* e) {
+    insert_elem_sorted(e);
+    elem_count++;
+}
+
+void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<const elem*>* linked) {
+    size_t relinked = 0;
+    if (linked && !linked->empty()) {
+        // Linked records stand in the list once each; the walk ends at the last one.
+        for (elem** link = &elem_list; *link && relinked < linked->size();) {
+            if (linked->count(*link)) {
+                *link = (*link)->next;
+                relinked++;
+            } else {
+                link = &(*link)->next;
+            }
+        }
+    }
+    std::stable_sort(batch.begin(), batch.end(), [](const elem* x, const elem* y) { return x->tmtrpt < y->tmtrpt; });
+    elem* rest = elem_list;
+    elem** tail = &elem_list;
+    size_t k = 0;
+    while (rest || k < batch.size()) {
+        if (k < batch.size() && (!rest || batch[k]->tmtrpt < rest->tmtrpt)) {
+            *tail = batch[k++];
+        } else {
+            *tail = rest;
+            rest = rest->next;
+        }
+        tail = &(*tail)->next;
+    }
+    *tail = nullptr;
+    elem_count += (int)(batch.size() - relinked);
+    insert_cursor = nullptr;
+}
+
+void take_elem_contents(elem* linked, elem* record) {
+    free(linked->q);
+    free(linked->a);
+    elem* next = linked->next;
+    *linked = *record;
+    linked->next = next;
+    free(record);
+}
+
+void replace_elem_list(elem* head, int count) {
+    erase_memory_after_ll();
+    elem_list = head;
+    elem_count = count;
+}
+
 void reinsert_elem(elem* e) {
     unlink_elem(e);
     insert_elem_sorted(e);
@@ -257,13 +325,7 @@ void restore_elem_schedule(elem* e, const elem* saved) {
 }
 
 elem* delete_elem(elem* e) {
-    for (int i = 0; i < selected_count; i++)
-        if (selected_elems[i] == e) {
-            selected_elems[i] = selected_elems[--selected_count];
-            break;
-        }
-    for (elem*& slot : recent_elems)
-        if (slot == e) slot = nullptr;
+    tell_elems_gone(e, nullptr);
     elem* following = e->next;
     if (unlink_elem(e)) elem_count--;
     free_record(e);
@@ -272,8 +334,7 @@ elem* delete_elem(elem* e) {
 }
 
 elem_queue* delete_elq(elem_queue* rec) {
-    note_change();
-    queue_index_check();
+    stamp_change(DB_CHANGED_NOW);
     elem_queue* prev = nullptr;
     elem_queue** link = &queue_list;
     while (*link && *link != rec) {
@@ -285,43 +346,39 @@ elem_queue* delete_elq(elem_queue* rec) {
         *link = following;
         elq_count--;
         queue_index_forget(rec);
-        if (qindex.valid && qindex.tail == rec) qindex.tail = prev;
-        queue_index_settle();
+        if (queue_tail == rec) queue_tail = prev;
     }
     free_record(rec);
     return following;
 }
 
 int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
-    std::unordered_set<const elem*> doomed;
     elem** link = &elem_list;
     std::vector<elem*> unlinked;
     while (*link) {
         elem* e = *link;
         if (pred(e, ctx)) {
             *link = e->next;
-            doomed.insert(e);
             unlinked.push_back(e);
         } else {
             link = &e->next;
         }
     }
     if (unlinked.empty()) return 0;
-    int kept = 0;
-    for (int i = 0; i < selected_count; i++)
-        if (!doomed.count(selected_elems[i])) selected_elems[kept++] = selected_elems[i];
-    selected_count = kept;
-    for (elem*& slot : recent_elems)
-        if (slot && doomed.count(slot)) slot = nullptr;
+    if (elems_gone_hook) {
+        std::unordered_set<const elem*> doomed(unlinked.begin(), unlinked.end());
+        tell_elems_gone(nullptr, &doomed);
+    }
     for (elem* e : unlinked) free_record(e);
     elem_count -= (int)unlinked.size();
     insert_cursor = nullptr;
-    note_change();
+    stamp_change(DB_CHANGED_NOW);
     return (int)unlinked.size();
 }
 
 int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
     int deleted = 0;
+    elem_queue* last_kept = nullptr;
     elem_queue** link = &queue_list;
     while (*link) {
         elem_queue* r = *link;
@@ -330,13 +387,15 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
             free_record(r);
             deleted++;
         } else {
+            last_kept = r;
             link = &r->next;
         }
     }
     if (deleted == 0) return 0;
+    queue_tail = last_kept;
     elq_count -= deleted;
     queue_index_drop();
-    note_change();
+    stamp_change(DB_CHANGED_NOW);
     return deleted;
 }
 
@@ -424,23 +483,27 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
+    tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
     elem_count = 0;
-    for (elem*& slot : recent_elems) slot = nullptr;
-    selected_count = 0;
     insert_cursor = nullptr;
 }
 
 void free_queue() {
     free_chain(queue_list);
+    queue_tail = nullptr;
     elq_count = 0;
     queue_index_drop();
 }
 
-void items_reset() {
+void clear_items() {
     erase_memory_after_ll();
     free_queue();
     elq_next_id = 1;
+}
+
+void items_reset() {
+    clear_items();
     db_modified_time = 0;
     db_saved_time = 0;
     time_of_start = 0;

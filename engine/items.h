@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <unordered_set>
+#include <vector>
 
 typedef uint16_t u16;
 typedef uint32_t u32;
@@ -55,11 +57,10 @@ struct category {
 typedef int* cat_set;
 
 // Head of the items, sorted by tmtrpt; an item inserted later stands after
-// those of the same day already there.
+// those of the same day already there. Only this store links it.
 extern elem* elem_list;
-// Head of the queued items, in insertion order.
+// Head of the queued items, in insertion order. Only this store links it.
 extern elem_queue* queue_list;
-// Readers that link records themselves raise these as they do.
 extern int elem_count;  // number of items in elem_list
 extern int elq_count;   // number of queued items in queue_list
 // Id the next appended queued item gets; 1 after a folder opens.
@@ -67,7 +68,8 @@ extern u32 elq_next_id;
 // The item placed by the last ordered insertion, where the next insertion
 // starts looking; null = from the head.
 extern elem* insert_cursor;
-// Unix time (seconds) of the last change to items, queue or categories.
+// Unix time (seconds) of the last change to items, queue or categories; 0
+// while the open database was never changed nor loaded from a file.
 extern time_t db_modified_time;
 // The change time (Unix seconds) that the last full save or the load covered;
 // changes are unsaved while it differs from db_modified_time.
@@ -80,11 +82,20 @@ elem_queue* next_elq(elem_queue* q);
 int get_elem_count();
 int get_elq_count();
 int get_total_count();
-// Records a change made directly to engine records. It also makes the next
-// queue append re-read the queue, since queued texts may have changed in
-// place: call it once after a loop of changes rather than per record.
-time_t mark_db_modified();
+
+// Passed to mark_db_modified for a change made now.
+#define DB_CHANGED_NOW ((time_t)-1)
+// The one record that the database changed, which every writer makes: at
+// `when` (Unix seconds; a load stamps the time of the file it read, the
+// synchronisation the server's time), or now. It also makes the next queue
+// append re-read the queue, since queued texts may have changed in place:
+// call it once after a loop of changes rather than per record.
+time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 time_t get_db_modified_time();
+// Records that a full save or a load covered the changes up to `when` (Unix seconds).
+void mark_db_saved(time_t when);
+// Sets the creation time (Unix seconds) that day numbers count from.
+void set_time_of_start(time_t start);
 
 elem* find_elem_by_id(u32 id);
 elem_queue* find_elq_by_id(u32 id);
@@ -96,18 +107,40 @@ elem_queue* find_elq_by_q(const char* q, int ctgr);
 
 elem_queue* new_elq(const char* q, const char* a, int ctgr);
 elem_queue* append_elq(elem_queue* q);
+// Appends a queued record as a file reader hands it over: no duplicate is
+// refused and no change is recorded. The record gets the next queued id.
+elem_queue* append_read_elq(elem_queue* q);
+// Moves a queued record directly behind anchor (both linked in the queue).
+void move_elq_behind(elem_queue* anchor, elem_queue* moved);
 elem_queue* elem_to_queue(elem* e);
 elem* delete_elem(elem* e);
 elem_queue* delete_elq(elem_queue* q);
 elem* unlink_elem(elem* e);
 void insert_elem_sorted(elem* e);
+// insert_elem_sorted for a record not yet in the list, which is counted.
+void add_new_elem(elem* e);
 void reinsert_elem(elem* e);
+// Joins a batch of records to the list in one pass: the batch is sorted
+// stably by day and merged, each record landing after every item due on its
+// day or earlier, as one insertion after another would place it. Records of
+// the batch that are already linked are named in `linked` and taken out
+// first; the others are new and counted. No change is recorded: loading is
+// none, and other callers record their own.
+void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<const elem*>* linked = nullptr);
+// Gives a linked item the texts and fields of an unlinked record, which is
+// freed; the item keeps its place until merged back by day.
+void take_elem_contents(elem* linked, elem* record);
+// Frees the items and takes head (a chain of count records, already in day
+// order) as the list.
+void replace_elem_list(elem* head, int count);
 void restore_elem_schedule(elem* e, const elem* saved);
 void swap_qa_in_cat(int ctgr);
 int remove_elem_duplicates(int any_category);
 int remove_elq_duplicates(int any_category);
 void erase_memory_after_ll();
 void free_queue();
+// Empties both lists as an opened folder starts: queued ids count from 1 again.
+void clear_items();
 char* strdup_max(const char* text, int limit);
 // Free one record with its texts (null does nothing); for records that were
 // never linked into a list, or were taken out of it.
@@ -121,5 +154,12 @@ void free_elem_chain(elem* head);
 // Returns the number deleted.
 int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx);
 int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx);
+
+// Told of items that leave the list for good, before they are freed: the one
+// item delete_elem takes (many null), the set a bulk deletion takes (one
+// null), or every item when both are null. Whoever keeps item pointers of
+// its own (the review selection, the ring of recent items) registers here.
+typedef void (*elems_gone_fn)(const elem* one, const std::unordered_set<const elem*>* many);
+void set_elems_gone_hook(elems_gone_fn hook);
 
 void items_reset();

@@ -2,13 +2,17 @@
 // folder and to standard error; allocation failures end the process.
 #include "engine/log.h"
 #include "engine/clock.h"
-#include "engine/paths.h"
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+// The folder whose error.log receives messages, ending in '/'; empty = none.
+static char log_folder[256];
+
+void log_set_folder(const char* folder) { snprintf(log_folder, sizeof log_folder, "%s", folder ? folder : ""); }
 
 static void write_prefix(FILE* f) {
     time_t now = vd_now();
@@ -22,8 +26,8 @@ static void write_prefix(FILE* f) {
 void log_error(const char* format, ...) {
     char path[300];
     FILE* f = nullptr;
-    if (database_open) {
-        snprintf(path, sizeof path, "%serror.log", path_to_data_dir);
+    if (log_folder[0]) {
+        snprintf(path, sizeof path, "%serror.log", log_folder);
         f = fopen(path, "a");
     }
     FILE* out = f ? f : stderr;

@@ -15,7 +15,6 @@
 #include "engine/xml_format.h"
 #include "engine/xml_old_format.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -36,42 +35,18 @@ void collect_shifted(elem* e, void* ctx) {
     m->items.push_back(e);
 }
 
-// One pass over both lists instead of a sorted insert per item: every merged
-// item lands after the items of an equal or earlier day, in file order.
-void insert_all_sorted(std::vector<elem*>& items) {
-    std::stable_sort(items.begin(), items.end(), [](const elem* a, const elem* b) { return a->tmtrpt < b->tmtrpt; });
-    elem* cur = elem_list;
-    elem** tail = &elem_list;
-    size_t i = 0;
-    while (cur || i < items.size()) {
-        if (i < items.size() && (!cur || items[i]->tmtrpt < cur->tmtrpt)) {
-            *tail = items[i++];
-        } else {
-            *tail = cur;
-            cur = cur->next;
-        }
-        tail = &(*tail)->next;
-    }
-    *tail = nullptr;
-    elem_count += (int)items.size();
-    insert_elem_sorted(nullptr);  // the insertion hint may no longer be the best one
-}
-
 // The day shift D that brings the other database's days onto ours; when the
 // other one started earlier, ours moves back to its start instead and D is 0.
 int align_day_base(time_t their_start) {
-    time_t our_start = time_of_start;
     u16 ours = day_number(0);
-    time_of_start = their_start;
-    u16 theirs = day_number(0);
-    time_of_start = our_start;
+    u16 theirs = day_number_from(their_start, 0);
     int shift = (int16_t)(u16)(ours - theirs);
     if (shift >= 0) return shift;
     for (elem* e = elem_list; e; e = e->next) {
         e->tmtrpt = (u16)(e->tmtrpt - shift);
         e->stmtrpt = (u16)(e->stmtrpt - shift);
     }
-    time_of_start -= (time_t)(-shift) * 86400;
+    set_time_of_start(time_of_start - (time_t)(-shift) * 86400);
     return 0;
 }
 
@@ -131,7 +106,7 @@ int merge_database(const char* folder_arg) {
     std::string path = folder + "elements.xml";
     FILE* f = open_io_stream(path.c_str(), "r");
     if (!f) return MERGE_NO_DATABASE;
-    cats_sorted = 0;  // categories are about to be added
+    set_cats_sorted(0);  // categories are about to be added
     xml_header header;
     bool old_form;
     xml_header_result checked = read_checked_xml_header(f, &header, &old_form);
@@ -151,7 +126,8 @@ int merge_database(const char* folder_arg) {
                                     : read_xml_body(f, collect_shifted, &merged, &end_seen, &skipped);
     close_read_stream(f, path.c_str());
     note_skipped_records(path.c_str(), skipped);
-    insert_all_sorted(merged.items);
+    // Every merged item lands after the items of an equal or earlier day, in file order.
+    merge_elems_by_day(merged.items);
 
     if (body != XML_BODY_OK) {
         bool question = body == XML_BODY_BAD_QUESTION || body == XML_BODY_MISSING_QUESTION;

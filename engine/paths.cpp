@@ -139,4 +139,5 @@ char* safe_join(const char* folder, const char* name) { return safe_join_len(fol
 void paths_reset() {
     path_to_data_dir[0] = '\0';
     database_open = 0;
+    log_set_folder(nullptr);
 }

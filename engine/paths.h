@@ -5,7 +5,7 @@
 
 // The open database folder, always ending in '/'; empty while none is open.
 extern char path_to_data_dir[256];
-// Set while a database folder is open; the logger writes to its error.log then.
+// Set while a database folder is open; the folder code tells the logger then.
 extern int database_open;
 
 char* data_dir_path(const char* name);

@@ -18,11 +18,12 @@ int selected_count = 0;
 #define POOL_SIZE 7
 #define FRESH_SECONDS 1200
 
-time_t day_start(int day) {
+// The new-day moment of the start's calendar date, plus whole days; an hour
+// earlier while summer time is in force now, as day numbers always counted.
+static time_t day_start_from(time_t start, int day) {
     time_t now = vd_now();
     struct tm now_tm, start_tm;
     localtime_r(&now, &now_tm);
-    time_t start = time_of_start;
     localtime_r(&start, &start_tm);
     start_tm.tm_hour = new_day_hour - (now_tm.tm_isdst > 0 ? 1 : 0);
     start_tm.tm_min = new_day_minute;
@@ -30,9 +31,13 @@ time_t day_start(int day) {
     return mktime(&start_tm) + (time_t)day * 86400;
 }
 
-u16 day_number(time_t t) {
+time_t day_start(int day) { return day_start_from(time_of_start, day); }
+
+u16 day_number(time_t t) { return day_number_from(time_of_start, t); }
+
+u16 day_number_from(time_t start, time_t t) {
     if (t == 0) t = vd_now();
-    return (u16)((long long)(t - day_start(0)) / 86400);
+    return (u16)((long long)(t - day_start_from(start, 0)) / 86400);
 }
 
 void set_new_day_time(int hour, int minute) {
@@ -72,6 +77,32 @@ void select_elems(const int* set) {
     for (elem* e = elem_list; e; e = e->next)
         if (cat_in_set(set, e->ctgr)) selected_elems[selected_count++] = e;
 }
+
+namespace {
+// Items that leave the list leave the selection and the ring with them.
+void forget_gone_elems(const elem* one, const std::unordered_set<const elem*>* many) {
+    if (one) {
+        remove_from_selection(const_cast<elem*>(one));
+        for (elem*& slot : recent_elems)
+            if (slot == one) slot = nullptr;
+    } else if (many) {
+        int kept = 0;
+        for (int i = 0; i < selected_count; i++)
+            if (!many->count(selected_elems[i])) selected_elems[kept++] = selected_elems[i];
+        selected_count = kept;
+        for (elem*& slot : recent_elems)
+            if (slot && many->count(slot)) slot = nullptr;
+    } else {
+        for (elem*& slot : recent_elems) slot = nullptr;
+        selected_count = 0;
+    }
+}
+
+// The item store tells the schedule of deletions from the start on.
+struct WatchDeletions {
+    WatchDeletions() { set_elems_gone_hook(forget_gone_elems); }
+} watch_deletions;
+}  // namespace
 
 void remove_from_selection(elem* e) {
     for (int i = 0; i < selected_count; i++)

@@ -16,7 +16,11 @@ extern int recent_pos;
 extern elem** selected_elems;
 extern int selected_count;  // entries of selected_elems in use
 
+// The day number (days since time_of_start, new days beginning at the new
+// day time) of Unix time t, or of now when t is 0.
 u16 day_number(time_t t);
+// The same counted from another database's start.
+u16 day_number_from(time_t start, time_t t);
 // The moment (Unix seconds) at which day number `day` begins: the new-day
 // hour and minute of the start's calendar date, plus whole days.
 time_t day_start(int day);

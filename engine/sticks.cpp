@@ -3,15 +3,6 @@
 #include "engine/sticks.h"
 #include "engine/schedule.h"
 
-static void move_behind(elem_queue* anchor, elem_queue* moved) {
-    elem_queue** link = &queue_list;
-    while (*link && *link != moved) link = &(*link)->next;
-    if (!*link) return;
-    *link = moved->next;
-    moved->next = anchor->next;
-    anchor->next = moved;
-}
-
 // `own` is the stick being set, `other` the one it clears where it does.
 static void set_stick(u32 id, u32 partner, u32 elem::*own, u32 elem::*other, u32 elem_queue::*qown,
                       u32 elem_queue::*qother) {
@@ -31,7 +22,7 @@ static void set_stick(u32 id, u32 partner, u32 elem::*own, u32 elem::*other, u32
         q->*qother = 0;
         return;
     }
-    if (q->next != p) move_behind(q, p);
+    if (q->next != p) move_elq_behind(q, p);
 }
 
 void set_hstick(u32 id, u32 partner) {

@@ -300,9 +300,7 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
     std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
     bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
 
-    elem_queue** tail = &queue_list;
     elem_queue* last = nullptr;
-    while (*tail) tail = &(last = *tail)->next;
     bool last_hard_from_group = false, last_soft_from_group = false;
 
     std::vector<int> blocks;
@@ -405,16 +403,13 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
             e->ctgr = category >= 0 && category < categories_count ? (u16)category : 0;
         }
         if (copy_media) copy_file(e->q, e->a, folder.c_str());
-        e->id = elq_next_id++;
+        append_read_elq(e);
         // A partner named on its own line wins over the group's next item.
         last_hard_from_group = hard && !r.hstick;
         last_soft_from_group = soft && !r.sstick;
         e->hstick = last_hard_from_group ? e->id + 1 : r.hstick;
         e->sstick = last_soft_from_group ? e->id + 1 : r.sstick;
-        *tail = e;
-        tail = &e->next;
         last = e;
-        elq_count++;
         appended++;
         r = pending_item();
         state = 0;

@@ -3,6 +3,7 @@
 #include "engine/xml_old_format.h"
 #include "engine/categories.h"
 #include "engine/file_io.h"
+#include "engine/xml_reading.h"
 #include "engine/log.h"
 #include <cstring>
 #include <vector>

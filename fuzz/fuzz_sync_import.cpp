@@ -29,8 +29,7 @@ static void small_database() {
         e->id = 1000 + i;
         e->tmtrpt = (u16)(10 + i);
         e->ctgr = (u16)(i % 2 ? words : 0);
-        insert_elem_sorted(e);
-        elem_count++;
+        add_new_elem(e);
     }
     new_elq("dog", "pies", words);
     new_elq("bird", "ptak", 0);

@@ -173,37 +173,10 @@ void settle_categories() {
 // Puts the changed and the new items (in arrival order) into the due-ordered
 // list in one merge: each lands after every item due on the same day or
 // earlier, as one insertion after another would place it.
-void place_items(std::vector<elem*>& placed, const std::unordered_set<elem*>& moved) {
+void place_items(std::vector<elem*>& placed, const std::unordered_set<const elem*>& moved) {
     if (placed.empty()) return;
-    if (!moved.empty()) {
-        elem** link = &elem_list;
-        while (*link) {
-            if (moved.count(*link))
-                *link = (*link)->next;
-            else
-                link = &(*link)->next;
-        }
-        mark_db_modified();
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const elem* x, const elem* y) { return x->tmtrpt < y->tmtrpt; });
-    elem* rest = elem_list;
-    elem* head = nullptr;
-    elem** tail = &head;
-    size_t k = 0;
-    while (rest || k < placed.size()) {
-        elem* next;
-        if (rest && (k == placed.size() || rest->tmtrpt <= placed[k]->tmtrpt)) {
-            next = rest;
-            rest = rest->next;
-        } else {
-            next = placed[k++];
-        }
-        *tail = next;
-        tail = &next->next;
-    }
-    *tail = nullptr;
-    elem_list = head;
-    insert_cursor = nullptr;
+    if (!moved.empty()) mark_db_modified();
+    merge_elems_by_day(placed, &moved);
 }
 
 void flush_queue_deletions(std::unordered_set<const elem_queue*>& doomed) {
@@ -215,7 +188,7 @@ void flush_queue_deletions(std::unordered_set<const elem_queue*>& doomed) {
 
 void apply_changes(pending_list& list, const unsigned char* weights, received_cases& cases) {
     std::vector<elem*> placed;
-    std::unordered_set<elem*> moved;
+    std::unordered_set<const elem*> moved;
     std::unordered_set<const elem_queue*> doomed;
     for (pending_change& pc : list.changes) {
         switch (pc.type) {
@@ -223,16 +196,10 @@ void apply_changes(pending_list& list, const unsigned char* weights, received_ca
             elem* e = (elem*)pc.data;
             elem* old = id_index_find(e->id);
             if (old) {
-                free(old->q);
-                free(old->a);
-                elem* keep_next = old->next;
-                *old = *e;
-                old->next = keep_next;
-                free(e);
+                take_elem_contents(old, e);
                 moved.insert(old);
                 placed.push_back(old);
             } else {
-                elem_count++;
                 placed.push_back(e);
             }
             pc.type = 0;
@@ -261,12 +228,7 @@ void apply_changes(pending_list& list, const unsigned char* weights, received_ca
             break;
         }
         case 5:
-            free_categories();
-            categories = (category**)pc.data;
-            categories_count = pc.count;
-            cat_capacity = pc.count;
-            cats_sorted = 0;
-            if (cat_id_counter < pc.count) cat_id_counter = pc.count;
+            adopt_categories((category**)pc.data, pc.count);
             pc.type = 0;
             break;
         }
@@ -320,7 +282,7 @@ void netsync_import(int socket, u32 start, u32 modified) {
     received_cases cases;
     cases.cases = netsync_receiveUcases(socket, &cases.count);
 
-    time_of_start = start;
-    db_modified_time = modified;
+    set_time_of_start(start);
+    mark_db_modified(modified);
     apply_changes(list, raw, cases);
 }

@@ -42,7 +42,8 @@ TEST_F(CategoryLookup, NamesAndPaths) {
 TEST_F(CategoryLookup, AmbiguousAndMissing) {
     EXPECT_EQ(find_category_by_name_or_path("Physics"), CATEGORY_AMBIGUOUS);
     EXPECT_EQ(find_category_by_name_or_path("Sciences"), CATEGORY_AMBIGUOUS);
-    for (const char* name : {"Chemistry", "", "/", "//root", "/Sciences", "/root/Other", "/root/Sciences/Nothing"})
+    for (const char* name : {"Chemistry", "", "/", "//root", "/Sciences", "/root/Other", "/root/Sciences/Nothing",
+                             "/root/root"})
         EXPECT_EQ(find_category_by_name_or_path(name), CATEGORY_NOT_FOUND) << name;
 }
 

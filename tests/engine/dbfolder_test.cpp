@@ -86,8 +86,7 @@ protected:
             e->id = 1000000 + i;
             e->tmtrpt = e->stmtrpt = (u16)(i % 50);
             e->ivl = (u16)(i % 2000);
-            insert_elem_sorted(e);
-            elem_count++;
+            add_new_elem(e);
         }
         for (int i = 0; i < queued; i++) {
             std::string q = "queued " + std::to_string(i), a = "gen " + std::to_string(generation);

@@ -22,8 +22,7 @@ public:
         e->id = id;
         e->ctgr = ctgr;
         e->rp = rp;
-        insert_elem_sorted(e);
-        elem_count++;
+        add_new_elem(e);
         return e;
     }
 

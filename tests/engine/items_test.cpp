@@ -55,6 +55,49 @@ TEST_F(EngineTest, ReinsertAndRestoreFollowTheDay) {
     EXPECT_EQ(get_elem_count(), 3);
 }
 
+TEST_F(EngineTest, BatchMergeSortsByDayAndPlacesAfterEqualDays) {
+    struct Case {
+        const char* name;
+        bool relink;      // move a3 and c5 as well, to days 5 and 1
+        Strings expected;
+    } cases[] = {
+        {"new records only", false, {"n1", "a3", "b3", "n3", "m3", "c5", "n9"}},
+        {"linked records too", true, {"c1", "n1", "b3", "n3", "m3", "a5", "n9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_reset();
+        vd_set_now(5000);
+        elem* a = add_elem("a3", "", 3);
+        add_elem("b3", "", 3);
+        elem* c5 = add_elem("c5", "", 5);
+        auto fresh = [](const char* q, u16 day) {
+            elem* e = (elem*)xcalloc(1, sizeof(elem));
+            e->q = xstrdup(q);
+            e->a = xstrdup("");
+            e->tmtrpt = day;
+            return e;
+        };
+        std::vector<elem*> batch = {fresh("n9", 9), fresh("n3", 3), fresh("n1", 1), fresh("m3", 3)};
+        std::unordered_set<const elem*> linked;
+        if (c.relink) {
+            a->tmtrpt = 5;
+            c5->tmtrpt = 1;
+            free(a->q);
+            a->q = xstrdup("a5");
+            free(c5->q);
+            c5->q = xstrdup("c1");
+            // Ahead of the new ones: among equal days the batch keeps its order.
+            batch.insert(batch.begin(), {c5, a});
+            linked = {a, c5};
+        }
+        merge_elems_by_day(batch, c.relink ? &linked : nullptr);
+        EXPECT_EQ(questions(), c.expected);
+        EXPECT_EQ(get_elem_count(), 7);
+        EXPECT_EQ(get_db_modified_time(), 0);
+    }
+}
+
 TEST_F(EngineTest, IdZeroNamesNothing) {
     add_elem("zero", "", 1, 0);
     elem* e = add_elem("e", "", 1, 77);
@@ -125,17 +168,25 @@ TEST_F(EngineTest, QueueRefusesAnEqualItemInTheSameCategory) {
     EXPECT_EQ(get_db_modified_time(), 7000);
 }
 
-TEST_F(EngineTest, QueueRefusalSeesRecordsLinkedByAReader) {
+TEST_F(EngineTest, QueueRefusalSeesRecordsAppendedByAReader) {
+    vd_set_now(7000);
     new_elq("a", "1", 0);
-    // A file reader links its records itself and raises the count.
-    elem_queue* linked = (elem_queue*)xcalloc(1, sizeof(elem_queue));
-    linked->q = xstrdup("b");
-    linked->a = xstrdup("2");
-    queue_list->next = linked;
-    elq_count++;
+    db_modified_time = 0;
+    // A file reader appends what it read, duplicates included, as no change.
+    for (const char* q : {"b", "b"}) {
+        elem_queue* read = (elem_queue*)xcalloc(1, sizeof(elem_queue));
+        read->q = xstrdup(q);
+        read->a = xstrdup("2");
+        EXPECT_EQ(append_read_elq(read), read);
+    }
+    EXPECT_EQ(get_db_modified_time(), 0);
+    EXPECT_EQ(get_elq_count(), 3);
     EXPECT_EQ(new_elq("b", "2", 0), nullptr);
     ASSERT_NE(new_elq("c", "3", 0), nullptr);
-    EXPECT_EQ(queued_questions(), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(queued_questions(), (Strings{"a", "b", "b", "c"}));
+    Strings ids;
+    for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) ids.push_back(std::to_string(q->id));
+    EXPECT_EQ(ids, (Strings{"1", "2", "3", "4"}));
 }
 
 TEST_F(EngineTest, QueueRefusalFollowsTextsChangedInPlace) {

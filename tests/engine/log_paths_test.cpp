@@ -20,6 +20,7 @@ protected:
     void open_folder() {
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.path().c_str());
         database_open = 1;
+        log_set_folder(path_to_data_dir);
     }
     TempDir dir;
 };

@@ -53,6 +53,7 @@ protected:
         ASSERT_FALSE(folder_.path().empty());
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder_.slashed().c_str());
         database_open = 1;
+        log_set_folder(path_to_data_dir);
     }
 
     std::string file_path(const char* name) const { return folder_.file(name); }

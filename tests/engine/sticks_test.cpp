@@ -76,6 +76,7 @@ TEST_F(EngineTest, AQueuedPartnerMovesDirectlyBehind) {
         {"already behind stays", 1, 2, {"q1", "q2", "q3", "q4", "q5", "q6"}},
         {"a partner before the item moves after it", 4, 2, {"q1", "q3", "q4", "q2", "q5", "q6"}},
         {"the last one moves and appends still work", 2, 6, {"q1", "q2", "q6", "q3", "q4", "q5"}},
+        {"behind the last one the partner becomes the last", 6, 2, {"q1", "q3", "q4", "q5", "q6", "q2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

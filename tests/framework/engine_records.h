@@ -22,8 +22,7 @@ protected:
         e->tmtrpt = e->stmtrpt = tmtrpt;
         e->sstick = sstick;
         e->hstick = hstick;
-        insert_elem_sorted(e);
-        elem_count++;
+        add_new_elem(e);
         return e;
     }
 

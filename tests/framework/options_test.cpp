@@ -5,6 +5,7 @@
 #include "framework/option_handover.h"
 #include "framework/shortcuts.h"
 #include <fxkeys.h>
+#include "engine/log.h"
 #include "engine/schedule.h"
 #include <cstring>
 #include <functional>
@@ -511,6 +512,7 @@ TEST_F(OptionsTest, WithoutSettingsFileTheUserRegistryIsUsed) {
 TEST_F(OptionsTest, FailedWriteIsLoggedAndLeavesNoFile) {
     strcpy(path_to_data_dir, (tmp + "/").c_str());
     database_open = 1;
+    log_set_folder(path_to_data_dir);
     std::string missingFolder = tmp + "/no/such/folder/options.ini";
     settingsFile = &missingFolder[0];
     myApp& a = reload();

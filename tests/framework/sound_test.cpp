@@ -85,6 +85,7 @@ TEST_F(SoundTest, PlayerGetsThePathAsOneArgumentAndRunsOnItsOwn) {
 TEST_F(SoundTest, MissingFileOrPlayerIsLogged) {
     strcpy(path_to_data_dir, (tmp + "/").c_str());
     database_open = 1;
+    log_set_folder(path_to_data_dir);
     myApp app;
     app.sound_app_path = "no-such-player-anywhere";
     std::string missing = tmp + "/gone.wav";

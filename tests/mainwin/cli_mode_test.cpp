@@ -22,8 +22,7 @@ elem* add_item(u32 id, const char* q, u16 tmtrpt) {
     e->a = xstrdup("a");
     e->id = id;
     e->tmtrpt = tmtrpt;
-    insert_elem_sorted(e);
-    elem_count++;
+    add_new_elem(e);
     return e;
 }
 

@@ -170,8 +170,7 @@ protected:
         e->rp = (u16)(id % 7);
         e->gr = (u16)(id % 6);
         e->sstick = id == 103 ? 102 : 0;
-        insert_elem_sorted(e);
-        elem_count++;
+        add_new_elem(e);
     }
 
     // Creates a database in a new folder: fill() adds categories and items to

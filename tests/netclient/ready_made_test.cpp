@@ -53,8 +53,7 @@ protected:
         e->q = xstrdup(q);
         e->a = xstrdup(a);
         e->id = id;
-        insert_elem_sorted(e);
-        elem_count++;
+        add_new_elem(e);
     }
 
     static int cat_named(const char* name) {
