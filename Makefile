@@ -9,7 +9,7 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-	zlib1g-dev libminizip-dev libfox-1.6-dev xvfb xauth x11-utils imagemagick \
+	zlib1g-dev libminizip-dev libfox-1.6-dev libxtst-dev xvfb xauth x11-utils imagemagick \
 	fonts-dejavu-core clang libclang-rt-14-dev
 
 .PHONY: all deps build run test bench fuzz clean

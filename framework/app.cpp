@@ -3,6 +3,7 @@
 // touch the per-user registry behind the options' back.
 #include "framework/app.h"
 #include "framework/shortcuts.h"
+#include "framework/toolkit_behaviour.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,7 @@ myApp::~myApp() {
 // pointed at a folder that cannot exist; the display is opened afterwards with
 // the real HOME, which Xlib needs for its authority file.
 void myApp::init(int& argc, char** argv, bool connect) {
+    setToolkitDefaults(this);
     if (!settingsFile) {
         FXApp::init(argc, argv, connect);
         return;

@@ -1,0 +1,218 @@
+// File-list icons. The toolkit's file and folder lists ask their association
+// dictionary for each entry's icons; the program's dictionary answers with its
+// own small icons and leaves the large ones to the toolkit. Executable image
+// and audio files get the media icon like any other: the dictionary is asked
+// about them as executables, and answers as for a document.
+#include "framework/file_icons.h"
+#include "framework/button_row.h"
+#include "framework/toolkit_behaviour.h"
+#include <cctype>
+#include <cstring>
+#include <string>
+
+FXIMPLEMENT(myFileDialog, FXFileDialog, NULL, 0)
+FXIMPLEMENT(myDirDialog, FXDirDialog, NULL, 0)
+
+namespace {
+
+const char* folderIcon[] = {
+    "16 16 4 1",
+    "  c None",
+    ". c #5A4A10",
+    "d c #D4AC3A",
+    "y c #F2D46A",
+    "                ",
+    "                ",
+    "                ",
+    " ......         ",
+    " .yyyy.         ",
+    " .............. ",
+    " .dddddddddddd. ",
+    " .yyyyyyyyyyyy. ",
+    " .yyyyyyyyyyyy. ",
+    " .yyyyyyyyyyyy. ",
+    " .yyyyyyyyyyyy. ",
+    " .yyyyyyyyyyyy. ",
+    " .yyyyyyyyyyyy. ",
+    " .............. ",
+    "                ",
+    "                "};
+const char* documentIcon[] = {
+    "16 16 4 1",
+    "  c None",
+    ". c #404040",
+    "g c #A0A0A0",
+    "w c #FFFFFF",
+    "                ",
+    "  .........     ",
+    "  .wwwwwww..    ",
+    "  .wwwwwww.w.   ",
+    "  .wwwwwww....  ",
+    "  .wwwwwwwwww.  ",
+    "  .wgggggggww.  ",
+    "  .wwwwwwwwww.  ",
+    "  .wgggggggww.  ",
+    "  .wwwwwwwwww.  ",
+    "  .wgggggggww.  ",
+    "  .wwwwwwwwww.  ",
+    "  .wgggggggww.  ",
+    "  .wwwwwwwwww.  ",
+    "  ............  ",
+    "                "};
+const char* applicationIcon[] = {
+    "16 16 5 1",
+    "  c None",
+    ". c #303030",
+    "b c #2050A0",
+    "g c #909090",
+    "w c #F0F0F0",
+    "                ",
+    "                ",
+    " .............. ",
+    " .bbbbbbbbbbwb. ",
+    " .bbbbbbbbbbbb. ",
+    " .wwwwwwwwwwww. ",
+    " .wwwwwwwwwwww. ",
+    " .wwggggggwwww. ",
+    " .wwwwwwwwwwww. ",
+    " .wwggggggwwww. ",
+    " .wwwwwwwwwwww. ",
+    " .wwggggggwwww. ",
+    " .wwwwwwwwwwww. ",
+    " .............. ",
+    "                ",
+    "                "};
+const char* imageIcon[] = {
+    "16 16 6 1",
+    "  c None",
+    ". c #404040",
+    "m c #3C8C3C",
+    "s c #9CC8F0",
+    "u c #F0C020",
+    "w c #FFFFFF",
+    "                ",
+    "  .........     ",
+    "  .wwwwwww..    ",
+    "  .wwwwwww.w.   ",
+    "  .wwwwwww....  ",
+    "  .wwwwwwwwww.  ",
+    "  .wssssssssw.  ",
+    "  .wsssssuusw.  ",
+    "  .wssssssusw.  ",
+    "  .wssssssssw.  ",
+    "  .wsssmsssmw.  ",
+    "  .wssmmmsmmw.  ",
+    "  .wsmmmmmmmw.  ",
+    "  .wwwwwwwwww.  ",
+    "  ............  ",
+    "                "};
+const char* audioIcon[] = {
+    "16 16 4 1",
+    "  c None",
+    ". c #404040",
+    "k c #602080",
+    "w c #FFFFFF",
+    "                ",
+    "  .........     ",
+    "  .wwwwwww..    ",
+    "  .wwwwwww.w.   ",
+    "  .wwwwwww....  ",
+    "  .wwwwwwkkww.  ",
+    "  .wwwwwwkwkw.  ",
+    "  .wwwwwwkwww.  ",
+    "  .wwwwwwkwww.  ",
+    "  .wwwwwwkwww.  ",
+    "  .wwwkkkkwww.  ",
+    "  .wwwkkkwwww.  ",
+    "  .wwwwkwwwww.  ",
+    "  .wwwwwwwwww.  ",
+    "  ............  ",
+    "                "};
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// The answers of one list: one association record per kind of entry, each
+// holding only its small icon, so the list keeps its own large icons.
+class programFileDict : public FXFileDict {
+public:
+    explicit programFileDict(FXApp* app)
+        : FXFileDict(app),
+          folderIcon_(app, folderIcon),
+          documentIcon_(app, documentIcon),
+          applicationIcon_(app, applicationIcon),
+          imageIcon_(app, imageIcon),
+          audioIcon_(app, audioIcon) {
+        init(folder, &folderIcon_);
+        init(document, &documentIcon_);
+        init(application, &applicationIcon_);
+        init(image, &imageIcon_);
+        init(audio, &audioIcon_);
+    }
+
+    FXFileAssoc* findFileBinding(const FXchar* pathname) override { return media(pathname, &document); }
+    FXFileAssoc* findExecBinding(const FXchar* pathname) override { return media(pathname, &application); }
+    FXFileAssoc* findDirBinding(const FXchar*) override { return &folder; }
+
+private:
+    static void init(FXFileAssoc& record, FXIcon* mini) {
+        record.bigicon = record.bigiconopen = nullptr;
+        record.miniicon = record.miniiconopen = mini;
+        record.dragtype = 0;
+        record.flags = 0;
+    }
+    FXFileAssoc* media(const FXchar* pathname, FXFileAssoc* otherwise) {
+        switch (fileIconKindOf(FXPath::name(pathname).text())) {
+            case FILE_ICON_IMAGE:
+                return &image;
+            case FILE_ICON_AUDIO:
+                return &audio;
+            default:
+                return otherwise;
+        }
+    }
+
+    FXXPMIcon folderIcon_, documentIcon_, applicationIcon_, imageIcon_, audioIcon_;  // the five small icons
+    FXFileAssoc folder, document, application, image, audio;                         // their records
+};
+
+}  // namespace
+
+void useProgramFileIcons(FXWindow* dialog) {
+    for (FXWindow* child = dialog->getFirst(); child; child = child->getNext()) {
+        if (child->isMemberOf(FXMETACLASS(FXFileList)))
+            static_cast<FXFileList*>(child)->setAssociations(new programFileDict(child->getApp()));
+        else if (child->isMemberOf(FXMETACLASS(FXDirList)))
+            static_cast<FXDirList*>(child)->setAssociations(new programFileDict(child->getApp()));
+        else
+            useProgramFileIcons(child);
+    }
+}
+
+fileIconKind fileIconKindOf(const char* name) {
+    const char* dot = strrchr(name, '.');
+    if (!dot) return FILE_ICON_DOCUMENT;
+    std::string ext;
+    for (const char* c = dot + 1; *c; c++) ext += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    for (const char* exact : {"bmp", "gif", "jpg", "png"})
+        if (ext == exact) return FILE_ICON_IMAGE;
+    for (const char* prefix : {"jpe", "tif"})
+        if (startsWith(ext, prefix)) return FILE_ICON_IMAGE;
+    for (const char* exact : {"aac", "asf", "au", "ogg", "snd", "vqf", "wav", "wma"})
+        if (ext == exact) return FILE_ICON_AUDIO;
+    for (const char* prefix : {"aif", "mid", "mp"})
+        if (startsWith(ext, prefix)) return FILE_ICON_AUDIO;
+    return FILE_ICON_DOCUMENT;
+}
+
+myFileDialog::myFileDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
+    : FXFileDialog(owner, name, opts, x, y, w, h) {
+    useProgramFileIcons(this);
+}
+
+myDirDialog::myDirDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
+    : FXDirDialog(owner, name, opts, x, y, w, h) {
+    useProgramFileIcons(this);
+    if (buttonRowsReversed(getApp())) reverseChildren(dirbox->acceptButton()->getParent());
+}

@@ -1,0 +1,19 @@
+// The program's changes to toolkit behaviour that hold for every widget of a
+// kind, whoever built it (the program or one of the toolkit's own dialogs):
+// the bell, the hot keys of buttons, and the starting look of the toolkit.
+#pragma once
+#include <fx.h>
+
+// The three switches live in the options store and are read at each use, so
+// a change the settings dialog writes holds from the next event on.
+// SETTINGS "beep", default 1: the bell sounds.
+bool beepEnabled(FXApp* app);
+// SETTINGS "visual_confirmation", default 1: a button's hot key shows the
+// pressed look while held and answers on release.
+bool visualConfirmation(FXApp* app);
+// SETTINGS "buttonsorder", default 0: dialog button rows are built reversed.
+bool buttonRowsReversed(FXApp* app);
+
+// Gives the toolkit the program's own starting colours, sizes, times and
+// normal font; the toolkit's init then replaces each one the store holds.
+void setToolkitDefaults(FXApp* app);

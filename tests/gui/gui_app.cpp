@@ -1,0 +1,132 @@
+// Starting the application under test and driving its event loop. Each wait
+// uses a timer object of its own: the toolkit reschedules, instead of adding,
+// a timer whose target and message repeat, which would break nested waits
+// (a wait inside a modal dialog inside a wait).
+#include "gui/gui_app.h"
+#include "framework/language.h"
+#include "framework/translator.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gui {
+
+namespace {
+
+// Ticks every few milliseconds until its check says stop.
+class Ticker : public FXObject {
+    FXDECLARE(Ticker)
+public:
+    enum { ID_TICK = 1 };
+    Ticker() {}
+    Ticker(FXApp* a, std::function<bool()> check) : app(a), stop(std::move(check)) {}
+    long onTick(FXObject*, FXSelector, void*) {
+        if (stop())
+            done = 1;
+        else
+            app->addTimeout(this, ID_TICK, 2);
+        return 1;
+    }
+    FXApp* app = nullptr;
+    std::function<bool()> stop;
+    FXuint done = 0;  // set once the check said stop; the loop runs until then
+};
+
+FXDEFMAP(Ticker) TickerMap[] = {FXMAPFUNC(SEL_TIMEOUT, Ticker::ID_TICK, Ticker::onTick)};
+FXIMPLEMENT(Ticker, FXObject, TickerMap, ARRAYNUMBER(TickerMap))
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+GuiApp::GuiApp(const std::string& settings) {
+    if (!getenv("DISPLAY")) {
+        fprintf(stderr, "GUI tests need an X display: run them under xvfb-run, as `make test` does.\n");
+        ::exit(1);
+    }
+    std::string tmp = folder_.path();
+    home_ = tmp + "home";
+    mkdir(home_.c_str(), 0700);
+    const char* h = getenv("HOME");
+    savedHome_ = h ? h : "";
+    setenv("HOME", home_.c_str(), 1);
+    settingsPath_ = tmp + "options.ini";
+    if (!settings.empty()) TempDir::writeTo(settingsPath_, settings, 0600);
+    settingsFile = &settingsPath_[0];
+    startDataDir = nullptr;
+    interfaceLanguage = 0;
+
+    app_ = new myApp;
+    theApp = app_;
+    app_->loadSettings();
+    static char name[] = "tessavoran";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    app_->init(argc, argv);
+    new FXToolTip(app_, TOOLTIP_VARIABLE);
+    FXTranslator* stock = app_->getTranslator();
+    app_->setTranslator(new tnTr(app_));
+    delete stock;
+    app_->create();
+}
+
+GuiApp::~GuiApp() {
+    delete app_;
+    theApp = nullptr;
+    settingsFile = nullptr;
+    free(startDataDir);
+    startDataDir = nullptr;
+    interfaceLanguage = 0;
+    setenv("HOME", savedHome_.c_str(), 1);
+}
+
+std::string GuiApp::saveAndReadSettings() {
+    app_->saveSettings();
+    return TempDir::read(settingsPath_);
+}
+
+void runFor(FXApp* app, int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    runUntil(app, [&] { return Clock::now() >= end; }, ms + 1000);
+}
+
+bool runUntil(FXApp* app, const std::function<bool()>& cond, int timeoutMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool held = cond();
+    if (held) return true;
+    Ticker ticker(app, [&] {
+        held = cond();
+        return held || Clock::now() >= deadline;
+    });
+    app->addTimeout(&ticker, Ticker::ID_TICK, 2);
+    app->runUntil(ticker.done);
+    app->removeTimeout(&ticker, Ticker::ID_TICK);
+    return held;
+}
+
+void settle(FXApp* app) {
+    app->flush(true);
+    runFor(app, 30);
+    app->repaint();
+    app->flush(true);
+}
+
+int runTestsInChild(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& env) {
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        for (const auto& value : env) setenv(value.first.c_str(), value.second.c_str(), 1);
+        std::string arg = "--gtest_filter=" + filter;
+        execl("/proc/self/exe", "child", arg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace gui

@@ -1,0 +1,57 @@
+// The application under test: a real myApp on the X display of $DISPLAY
+// (the Xvfb server `make test` starts), started the way the program starts
+// it, and the event-loop helpers the tests run it with.
+#pragma once
+#include "framework/app.h"
+#include "framework/temp_dir.h"
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gui {
+
+// One per process: the toolkit keeps static state that a second application
+// object in the same process trips over. ctest runs every test case in a
+// process of its own; run a test binary by hand with --gtest_filter.
+class GuiApp {
+public:
+    // Writes `settings` (the text of an options file, may be empty) to a "-s"
+    // settings file in a temporary folder that also serves as HOME, then
+    // starts the application as main() does: loadSettings, init on the
+    // display, the tool tip, the translator, create. theApp points to it.
+    explicit GuiApp(const std::string& settings = "");
+    // Deletes the application and puts HOME, theApp, settingsFile,
+    // startDataDir and the interface language back.
+    ~GuiApp();
+    GuiApp(const GuiApp&) = delete;
+    GuiApp& operator=(const GuiApp&) = delete;
+
+    myApp* app() const { return app_; }
+    // The temporary folder (ending in '/'), removed at the end.
+    const TempDir& folder() const { return folder_; }
+    const std::string& settingsPath() const { return settingsPath_; }
+    // Saves the options the way the program does and returns the file's text.
+    std::string saveAndReadSettings();
+
+private:
+    TempDir folder_;
+    std::string home_, settingsPath_, savedHome_;
+    myApp* app_ = nullptr;
+};
+
+// Runs the event loop (X events, timers, chores, repaints) for ms milliseconds.
+void runFor(FXApp* app, int ms);
+// Runs the event loop until cond() holds, checking it every few milliseconds;
+// false when timeoutMs passed first.
+bool runUntil(FXApp* app, const std::function<bool()>& cond, int timeoutMs = 5000);
+// Lays out and paints whatever is pending and waits until the X server has
+// drawn it, so a screenshot or a pointer position sees the final windows.
+void settle(FXApp* app);
+
+// Runs this test program again, in a new process, with only the tests that
+// match `filter` and these environment values added; gives the exit status
+// (0 when they passed). For what must hold across a restart of the program.
+int runTestsInChild(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& env);
+
+}  // namespace gui

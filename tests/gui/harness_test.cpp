@@ -1,0 +1,95 @@
+// The harness itself: the seam answers and records modal windows and turns a
+// window nobody armed an answer for into a failure instead of a hang; the
+// loop helpers keep their time-outs; real input reaches the widgets;
+// screenshots are PNG files of the window's size.
+#include "gui/gui_test.h"
+#include "framework/message_box.h"
+#include <cstring>
+#include <fxkeys.h>
+
+namespace {
+
+using gui::GuiApp;
+using gui::GuiTest;
+using gui::ModalSeam;
+
+TEST(Harness, SeamRecordsAnswersAndClosesUnarmedWindows) {
+    GuiApp gui;
+    ModalSeam seam(gui.app());
+    FXMainWindow* main = new FXMainWindow(gui.app(), "Main", nullptr, nullptr, DECOR_ALL, 0, 0, 300, 200);
+    main->create();
+    main->show(PLACEMENT_SCREEN);
+
+    seam.arm(ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    EXPECT_EQ(FXMessageBox::question(main, MBOX_YES_NO, "Caption", "Delete %d items?", 3), (FXuint)MBOX_CLICKED_NO);
+    // Two boxes one after the other, possibly at the same address, are two windows.
+    seam.arm(ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    EXPECT_EQ(FXMessageBox::information(main, MBOX_OK, "Info", "Done."), (FXuint)MBOX_CLICKED_OK);
+    ASSERT_EQ(seam.shown().size(), 2u);
+    EXPECT_EQ(seam.shown()[0].caption, "Caption");
+    EXPECT_EQ(seam.shown()[0].texts, std::vector<std::string>{"Delete 3 items?"});
+    EXPECT_EQ(seam.shown()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_TRUE(seam.failures().empty());
+
+    // Nobody armed an answer: the box is cancelled and the test learns why.
+    EXPECT_EQ(FXMessageBox::warning(main, MBOX_OK_CANCEL, "Unexpected", "Nobody answers this."),
+              (FXuint)MBOX_CLICKED_CANCEL);
+    ASSERT_EQ(seam.failures().size(), 1u);
+    EXPECT_NE(seam.failures()[0].find("no answer armed"), std::string::npos);
+    EXPECT_NE(seam.failures()[0].find("Nobody answers this."), std::string::npos);
+
+    // An answer that does not close the window is cut short.
+    seam.closeTimeoutMs = 200;
+    seam.arm([](FXTopWindow*) {});
+    EXPECT_EQ(FXMessageBox::question(main, MBOX_YES_NO, "Stuck", "Still here?"), (FXuint)MBOX_CLICKED_CANCEL);
+    ASSERT_EQ(seam.failures().size(), 2u);
+    EXPECT_NE(seam.failures()[1].find("stayed open"), std::string::npos);
+    delete main;
+}
+
+class HarnessTest : public GuiTest {};
+
+TEST_F(HarnessTest, RunUntilHoldsItsTimeOut) {
+    int ticks = 0;
+    FXMainWindow* main = new FXMainWindow(app(), "Main");
+    main->create();
+    EXPECT_FALSE(runUntil([] { return false; }, 50));
+    // A chore counts as an event the loop runs.
+    app()->addChore(main, FXMainWindow::ID_HIDE);
+    EXPECT_TRUE(runUntil([&] { return ++ticks > 3; }, 2000));
+    delete main;
+}
+
+TEST_F(HarnessTest, RealInputTypesIntoTheFocusedField) {
+    FXMainWindow* main = new FXMainWindow(app(), "Typing", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 100);
+    FXTextField* field = new FXTextField(main, 30);
+    main->create();
+    main->show(PLACEMENT_SCREEN);
+    settle();
+    input().focus(main);
+    input().click(field);
+    input().type("Zażółć gęślą jaźń ĄĘ, Yes!");
+    EXPECT_TRUE(runUntil([&] { return field->getText() == "Zażółć gęślą jaźń ĄĘ, Yes!"; }))
+        << field->getText().text();
+    delete main;
+}
+
+TEST_F(HarnessTest, ScreenshotIsAPngOfTheWindow) {
+    FXMainWindow* main = new FXMainWindow(app(), "Shot", nullptr, nullptr, DECOR_ALL, 10, 10, 220, 130);
+    new FXLabel(main, "A label to look at");
+    main->create();
+    main->show();
+    settle();
+    std::string bytes = TempDir::read(screenshot("harness_window", main));
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    };
+    EXPECT_EQ(be32(16), 220);
+    EXPECT_EQ(be32(20), 130);
+    delete main;
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The one place where tests answer modal dialogs and message boxes. A modal
+// dialog runs a nested event loop, so the handle() call that opened it does
+// not return until someone closes it; the seam is armed with the answers
+// before the command is sent, watches for modal windows from a timer (timers
+// run inside modal loops), records what each one showed and answers it.
+//
+// A modal window that comes without an armed answer is a test failure: the
+// seam records it, closes it with Cancel and carries on, so a missing answer
+// never hangs the suite. So is a window still open long after its answer.
+#pragma once
+#include <fx.h>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+// What one modal window showed when it came up.
+struct ShownDialog {
+    std::string caption;               // the window title
+    std::vector<std::string> texts;    // the labels' texts, in widget order (the message of a box)
+    std::vector<std::string> buttons;  // the buttons' labels, in the order they stand on the screen
+};
+
+class ModalSeam : public FXObject {
+    FXDECLARE(ModalSeam)
+public:
+    // What to do with one modal window: called with the window once it is
+    // shown and painted. It may answer at once (a message), or start real
+    // input and return; the seam waits until the window closes.
+    using Answer = std::function<void(FXTopWindow* dialog)>;
+
+    explicit ModalSeam(FXApp* app);
+    ~ModalSeam();
+
+    // Queues an answer for the next modal window.
+    void arm(Answer answer);
+    // Ready-made answers.
+    static Answer send(FXSelector id);  // a SEL_COMMAND with this id to the window, e.g. FXMessageBox::ID_CLICKED_YES
+    static Answer key(FXuint keysym, FXuint state = 0);  // a key press and release sent to the window
+    static Answer cancel();                              // FXDialogBox::ID_CANCEL
+    // Runs `then` after saving a PNG of the window, for looking at it.
+    static Answer screenshot(const std::string& path, Answer then);
+
+    // Every modal window seen so far, in order.
+    const std::vector<ShownDialog>& shown() const { return shown_; }
+    // Windows that came with no answer armed, or did not close after theirs.
+    const std::vector<std::string>& failures() const { return failures_; }
+    // Answers armed but not used yet.
+    size_t pending() const { return answers_.size(); }
+    // How long a window may stay open after its answer, in milliseconds.
+    int closeTimeoutMs = 5000;
+
+    long onTick(FXObject*, FXSelector, void*);
+    enum { ID_TICK = 1 };
+
+private:
+    ModalSeam() {}
+    ModalSeam(const ModalSeam&);
+    ModalSeam& operator=(const ModalSeam&);
+    void closeWithFailure(FXTopWindow* window, const std::string& why);
+
+    FXApp* app_ = nullptr;
+    std::deque<Answer> answers_;
+    std::vector<ShownDialog> shown_;
+    std::vector<std::string> failures_;
+    FXTopWindow* current_ = nullptr;  // the modal window being answered, null when none
+    FXID currentId_ = 0;              // its X window id
+    int seenTicks_ = 0;               // ticks since current_ came up
+    bool answered_ = false;           // current_ has had its answer
+};
+
+// Reads a window's labels and buttons.
+ShownDialog describeWindow(FXTopWindow* window);
+
+}  // namespace gui
