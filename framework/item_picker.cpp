@@ -1,0 +1,82 @@
+// The item picker and the gathering of its entries from the engine's lists.
+#include "framework/item_picker.h"
+
+#include <climits>
+
+#include "engine/items.h"
+#include "framework/dialog_icons.h"
+
+FXDEFMAP(pickItem) pickItemMap[] = {
+    FXMAPFUNC(SEL_DOUBLECLICKED, pickItem::ID_LIST, FXDialogBox::onCmdAccept),
+    FXMAPFUNC(SEL_UPDATE, FXDialogBox::ID_ACCEPT, pickItem::onUpdOK),
+};
+
+FXIMPLEMENT(pickItem, FXDialogBox, pickItemMap, ARRAYNUMBER(pickItemMap))
+
+namespace {
+
+const char* const SECTION = "Item Picker";
+
+// One of the picker's place and size entries; the dialog is not built yet when
+// they are needed, so the store is reached through the owner. A size that
+// could not show a window is taken as unset.
+FXint stored(FXWindow* owner, const char* key, FXint fallback, FXint least) {
+    FXint value = owner->getApp()->reg().readIntEntry(SECTION, key, fallback);
+    return value < least ? fallback : value;
+}
+
+}  // namespace
+
+std::vector<pickItemStruct> pickItemsOfCategory(int category) {
+    std::vector<pickItemStruct> entries;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr == category) entries.push_back({e->q, 0, e->id});
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr == category) entries.push_back({q->q, 1, q->id});
+    return entries;
+}
+
+pickItem::pickItem(FXWindow* owner, const char* title, const std::vector<pickItemStruct*>& items)
+    : FXDialogBox(owner, title,
+                  DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_SHRINKABLE | DECOR_STRETCHABLE,
+                  stored(owner, "xpos", 0, INT_MIN), stored(owner, "ypos", 0, INT_MIN),
+                  stored(owner, "width", 610, 1), stored(owner, "height", 460, 1), 1, 1, 1, 1) {
+    queuedIcon = new FXXPMIcon(getApp(), queuedIconXpm);
+    itemIcon = new FXXPMIcon(getApp(), itemIconXpm);
+
+    FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH,
+                                                       0, 0, 0, 0, 1, 1, 1, 1, 1, 1);
+    new FXButton(buttons, tr("&OK"), NULL, this, ID_ACCEPT,
+                 BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2,
+                 2);
+    new FXButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0,
+                 38, 38, 2, 2);
+    FXVerticalFrame* sunken = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0,
+                                                  0, 0, 0, 0, 0, 0, 0);
+    list = new FXList(sunken, this, ID_LIST, LIST_SINGLESELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    for (const pickItemStruct* item : items)
+        list->appendItem(item->text ? item->text : "", item->queued ? queuedIcon : itemIcon);
+}
+
+pickItem::~pickItem() {
+    delete queuedIcon;
+    delete itemIcon;
+}
+
+void pickItem::hide() {
+    if (shown()) {
+        FXRegistry& store = getApp()->reg();
+        store.writeIntEntry(SECTION, "xpos", getX());
+        store.writeIntEntry(SECTION, "ypos", getY());
+        store.writeIntEntry(SECTION, "width", getWidth());
+        store.writeIntEntry(SECTION, "height", getHeight());
+    }
+    FXDialogBox::hide();
+}
+
+long pickItem::onUpdOK(FXObject* sender, FXSelector, void*) {
+    FXint current = list->getCurrentItem();
+    bool chosen = current >= 0 && current < list->getNumItems() && list->isItemSelected(current);
+    sender->handle(this, FXSEL(SEL_COMMAND, chosen ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), NULL);
+    return 1;
+}

@@ -1,0 +1,46 @@
+// The network progress dialog: its layout, the bouncing dot and Cancel.
+#include "framework/progress_dialog.h"
+
+#include "framework/language.h"
+#include "netclient/connection.h"
+
+FXDEFMAP(myProgressDialog) myProgressDialogMap[] = {
+    FXMAPFUNC(SEL_COMMAND, FXDialogBox::ID_CANCEL, myProgressDialog::onCmdCancel),
+};
+
+FXIMPLEMENT(myProgressDialog, FXDialogBox, myProgressDialogMap, ARRAYNUMBER(myProgressDialogMap))
+
+const char* progressDotsText(int dotStep) {
+    static const char* const dots[8] = {".", " .", "  .", "   .", "    .", "   .", "  .", " ."};
+    return dots[(dotStep - 1) & 7];
+}
+
+myProgressDialog::myProgressDialog(FXWindow* owner, const FXString& title, const FXString& message, FXint x, FXint y,
+                                   FXint w, FXint h)
+    : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER, x, y, w, h, 10, 10, 10, 10, 10, 10), dotStep(1) {
+    FXHorizontalFrame* buttons = new FXHorizontalFrame(
+        this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 0);
+    new FXButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
+                 BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0, 0, 38, 38,
+                 2, 2);
+    FXVerticalFrame* texts = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_SPACING,
+                                                 DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, 5, 5);
+    messageLabel = new FXLabel(texts, message, NULL, LABEL_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 2, 2);
+    // Filling the width keeps the label as wide as its widest dot text.
+    dotsLabel = new FXLabel(texts, ".....", NULL, JUSTIFY_LEFT | LAYOUT_CENTER_Y | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2,
+                            2, 2);
+}
+
+void myProgressDialog::increment() {
+    dotStep = dotStep % 8 + 1;
+    dotsLabel->setText(progressDotsText(dotStep));
+    if (dotsLabel->id()) {
+        dotsLabel->repaint();
+        getApp()->flush();
+    }
+}
+
+long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
+    abort_net_operation();
+    return 1;
+}

@@ -1,0 +1,36 @@
+// The window shown while a network operation runs: a bouncing dot shows that
+// the program is alive, and Cancel asks the server client to give up.
+#pragma once
+#include <fx.h>
+
+// The dots label's text for a step of the bounce, 1..8: one dot that moves
+// from the first to the fifth column and back.
+const char* progressDotsText(int dotStep);
+
+class myProgressDialog : public FXDialogBox {
+    FXDECLARE(myProgressDialog)
+protected:
+    int dotStep;            // position of the bounce, 1..8
+    FXLabel* messageLabel;  // what the operation is doing
+    FXLabel* dotsLabel;     // the moving dot ("....." until the first step)
+
+    myProgressDialog() : dotStep(1), messageLabel(NULL), dotsLabel(NULL) {}
+
+private:
+    myProgressDialog(const myProgressDialog&);
+    myProgressDialog& operator=(const myProgressDialog&);
+
+public:
+    myProgressDialog(FXWindow* owner, const FXString& title, const FXString& message, FXint x = 0, FXint y = 0,
+                     FXint w = 0, FXint h = 0);
+
+    // Moves the dot one step and paints it at once: the caller keeps the event
+    // loop busy, so an ordinary deferred repaint would never show.
+    void increment();
+    // The dot's current text.
+    FXString getDots() const { return dotsLabel->getText(); }
+
+    // Cancel only raises the client's abort flag; the transfer gives up at its
+    // next wait and its starter closes this dialog once it has returned.
+    long onCmdCancel(FXObject*, FXSelector, void*);
+};
