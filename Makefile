@@ -43,7 +43,9 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSAVORAN_TESTS=OFF -DTESSAVORAN_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@# GUI benchmarks draw on an X display: all of them run under Xvfb, as the tests do.
+	xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+	  'for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done'
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TESTS=OFF -DTESSAVORAN_FUZZ=ON >/dev/null

@@ -22,33 +22,6 @@ public:
     // Plays a sound file through the external player in sound_app_path.
     void playSound(const FXString& file);
 
-    // The toolkit's setters, hiding FXApp's: each also writes its value into
-    // the store's SETTINGS section, so it holds in later runs.
-    void setSelMenuBackColor(FXColor value);
-    void setSelMenuTextColor(FXColor value);
-    void setTipbackColor(FXColor value);
-    void setTipforeColor(FXColor value);
-    void setSelbackColor(FXColor value);
-    void setSelforeColor(FXColor value);
-    void setForeColor(FXColor value);
-    void setBackColor(FXColor value);
-    void setShadowColor(FXColor value);
-    void setHiliteColor(FXColor value);
-    void setBaseColor(FXColor value);
-    void setBorderColor(FXColor value);
-    void setScrollBarSize(FXint value);
-    void setWheelLines(FXint value);
-    void setDragDelta(FXint value);
-    void setTooltipTime(FXuint value);
-    void setTooltipPause(FXuint value);
-    void setMenuPause(FXuint value);
-    void setAnimSpeed(FXuint value);
-    void setBlinkSpeed(FXuint value);
-    void setScrollDelay(FXuint value);
-    void setScrollSpeed(FXuint value);
-    void setClickSpeed(FXuint value);
-    void setTypingSpeed(FXuint value);
-
     // With a settings file the per-user registry is kept out of the toolkit's
     // start-up; nothing but saveSettings() writes the store, also not at exit.
     virtual void init(int& argc, char** argv, bool connect = true);

@@ -1,14 +1,16 @@
 // File-list icons. The toolkit's file and folder lists ask their association
 // dictionary for each entry's icons; the program's dictionary answers with its
 // own small icons and leaves the large ones to the toolkit. Executable image
-// and audio files get the media icon like any other: the dictionary is asked
-// about them as executables, and answers as for a document.
+// and audio files are shown as documents with the media icon: the dictionary
+// is asked about them as executables and answers as for any media file, whose
+// large icon is the list's document icon.
 #include "framework/file_icons.h"
 #include "framework/button_row.h"
 #include "framework/toolkit_behaviour.h"
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 FXIMPLEMENT(myFileDialog, FXFileDialog, NULL, 0)
 FXIMPLEMENT(myDirDialog, FXDirDialog, NULL, 0)
@@ -137,7 +139,9 @@ bool startsWith(const std::string& text, const char* prefix) {
 // holding only its small icon, so the list keeps its own large icons.
 class programFileDict : public FXFileDict {
 public:
-    explicit programFileDict(FXApp* app)
+    // bigDocument: the list's large document icon, which media files show
+    // also when they are executable; null where the list shows none.
+    programFileDict(FXApp* app, FXIcon* bigDocument)
         : FXFileDict(app),
           folderIcon_(app, folderIcon),
           documentIcon_(app, documentIcon),
@@ -149,6 +153,8 @@ public:
         init(application, &applicationIcon_);
         init(image, &imageIcon_);
         init(audio, &audioIcon_);
+        image.bigicon = image.bigiconopen = bigDocument;
+        audio.bigicon = audio.bigiconopen = bigDocument;
     }
 
     FXFileAssoc* findFileBinding(const FXchar* pathname) override { return media(pathname, &document); }
@@ -179,15 +185,60 @@ private:
 
 }  // namespace
 
-void useProgramFileIcons(FXWindow* dialog) {
-    for (FXWindow* child = dialog->getFirst(); child; child = child->getNext()) {
-        if (child->isMemberOf(FXMETACLASS(FXFileList)))
-            static_cast<FXFileList*>(child)->setAssociations(new programFileDict(child->getApp()));
-        else if (child->isMemberOf(FXMETACLASS(FXDirList)))
-            static_cast<FXDirList*>(child)->setAssociations(new programFileDict(child->getApp()));
-        else
-            useProgramFileIcons(child);
+namespace {
+
+// The file list keeps its large document icon to itself; a pointer to the
+// member, taken where it may be, reads it from any file list.
+struct fileListIcons : FXFileList {
+    static FXIcon* bigDocument(FXFileList* list) {
+        FXIcon* FXFileList::*icon = &fileListIcons::big_doc;
+        return list->*icon;
     }
+};
+
+FXIcon* bigDocumentIcon(FXFileList* list) {
+    return fileListIcons::bigDocument(list);
+}
+FXIcon* bigDocumentIcon(FXDirList*) {
+    return nullptr;
+}
+
+// Every window below `window` that is one of the classes.
+template <class Kind>
+void collect(FXWindow* window, std::vector<Kind*>& found) {
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (child->isMemberOf(FXMETACLASS(Kind))) found.push_back(static_cast<Kind*>(child));
+        collect(child, found);
+    }
+}
+
+// The dictionaries that the lists of a dialog own, replaced by the
+// program's; `users` are the dialog's windows that may share one of them (the
+// file selector's folder box shares its list's). A list deletes the
+// dictionary it holds when it goes, but not one that a new one replaces.
+template <class List, class User>
+void replaceDictionaries(const std::vector<List*>& lists, const std::vector<User*>& users) {
+    for (List* list : lists) {
+        FXFileDict* stock = list->getAssociations();
+        FXFileDict* own = new programFileDict(list->getApp(), bigDocumentIcon(list));
+        list->setAssociations(own);
+        for (User* user : users)
+            if (user->getAssociations() == stock) user->setAssociations(own);
+        delete stock;
+    }
+}
+
+}  // namespace
+
+void useProgramFileIcons(FXWindow* dialog) {
+    std::vector<FXFileList*> fileLists;
+    std::vector<FXDirList*> dirLists;
+    std::vector<FXDirBox*> dirBoxes;
+    collect(dialog, fileLists);
+    collect(dialog, dirLists);
+    collect(dialog, dirBoxes);
+    replaceDictionaries(fileLists, dirBoxes);
+    replaceDictionaries(dirLists, dirBoxes);
 }
 
 fileIconKind fileIconKindOf(const char* name) {

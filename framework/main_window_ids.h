@@ -3,7 +3,8 @@
 // windows, the settings dialog) can address it without depending on it.
 //
 // The main window derives from mainWindowIds besides FXMainWindow, so its
-// ids read vd_window::ID_REVIEW there and mainWindowIds::ID_REVIEW here.
+// ids read vd_window::ID_REVIEW there and mainWindowIds::ID_REVIEW here; it
+// says `using mainWindowIds::ID_LAST;`, the one name both bases have.
 //
 // Some ids and main-window operations go by other names in older notes of
 // this program; those names are given beside them, so a search for either

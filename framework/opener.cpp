@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "framework/file_uri.h"
 #include "framework/spawn.h"
 
 namespace {
@@ -75,21 +76,33 @@ bool start(const FXString& program, const FXString& argument) {
     return spawnDetached(args, true);
 }
 
+// Starts the first installed program of viewers with target.
+bool startFirstOf(const char* const* viewers, const FXString& target) {
+    for (; *viewers; viewers++) {
+        FXString program = findInPath(*viewers);
+        if (!program.empty()) return start(program, target);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool openExternally(const FXString& target) {
     FXString t = target.left(7) == "file://" ? target.mid(7, target.length() - 7) : target;
     if (t.empty()) return false;
     t = asOperand(t.text()).c_str();
-    if (const char* const* viewers = viewersFor(t)) {
-        for (; *viewers; viewers++) {
-            FXString program = findInPath(*viewers);
-            if (program.empty()) continue;
-            return start(program, t);
-        }
-        return false;
-    }
+    if (const char* const* viewers = viewersFor(t)) return startFirstOf(viewers, t);
     if (!isExecutableFile(t)) return false;
     // A name without '/' would be looked up on PATH; this is the file itself.
     return start(t.contains('/') ? t : "./" + t, FXString());
+}
+
+bool openLink(const FXString& address) {
+    FXint colon = address.find(':');
+    FXString scheme = colon < 0 ? FXString() : address.left(colon);
+    if (isAnyOf(scheme, {"http", "https", "ftp"})) return startFirstOf(browsers, address);
+    FXString path;
+    if (!fileUriToPath(address, path)) return false;
+    const char* const* viewers = viewersFor(path);
+    return viewers && startFirstOf(viewers, path);
 }

@@ -26,7 +26,30 @@ bool buttonRowsReversed(FXApp* app) {
     return app->reg().readIntEntry(S, "buttonsorder", 0) != 0;
 }
 
+namespace {
+
+// The toolkit's settings of the store, as the toolkit reads them at init.
+const char* const toolkitKeys[] = {
+    "selmenubackcolor", "selmenutextcolor", "tipbackcolor", "tipforecolor", "selbackcolor", "selforecolor",
+    "forecolor",        "backcolor",        "shadowcolor",  "hilitecolor",  "basecolor",    "bordercolor",
+    "scrollbarsize",    "wheellines",       "dragdelta",    "tiptime",      "tippause",     "menupause",
+    "animspeed",        "blinkspeed",       "scrolldelay",  "scrollspeed",  "clickspeed",   "typingspeed",
+};
+
+}  // namespace
+
+// The toolkit's setters write their value into the store at once (which is
+// what makes a colour the user sets hold in later runs), so the entries the
+// store held before are put back afterwards and the others taken out again:
+// init must find the user's values, and only those get saved.
 void setToolkitDefaults(FXApp* app) {
+    FXSettings& store = app->reg();
+    FXString before[ARRAYNUMBER(toolkitKeys)];
+    bool stored[ARRAYNUMBER(toolkitKeys)];
+    for (size_t i = 0; i < ARRAYNUMBER(toolkitKeys); i++) {
+        stored[i] = store.existingEntry(S, toolkitKeys[i]);
+        if (stored[i]) before[i] = store.readStringEntry(S, toolkitKeys[i], "");
+    }
     const FXColor base = FXRGB(212, 208, 200);
     app->setSelMenuBackColor(FXRGB(10, 36, 106));
     app->setSelMenuTextColor(FXRGB(255, 255, 255));
@@ -53,6 +76,12 @@ void setToolkitDefaults(FXApp* app) {
     app->setClickSpeed(400);
     app->setTypingSpeed(600);
     app->getNormalFont()->setFont("Lucida Sans Unicode [b&h],90");
+    for (size_t i = 0; i < ARRAYNUMBER(toolkitKeys); i++) {
+        if (stored[i])
+            store.writeStringEntry(S, toolkitKeys[i], before[i].text());
+        else
+            store.deleteEntry(S, toolkitKeys[i]);
+    }
 }
 
 // Every beep of the program and of the toolkit comes here.

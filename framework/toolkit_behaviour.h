@@ -16,4 +16,7 @@ bool buttonRowsReversed(FXApp* app);
 
 // Gives the toolkit the program's own starting colours, sizes, times and
 // normal font; the toolkit's init then replaces each one the store holds.
+// (The toolkit's own setters of those values, which the application object
+// inherits, write each value into the store's SETTINGS section at once, so
+// a colour set from a window, such as myApp::setBaseColor, holds in later runs.)
 void setToolkitDefaults(FXApp* app);

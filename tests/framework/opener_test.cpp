@@ -119,4 +119,39 @@ TEST_F(Opener, LooksOnlyAtExecutableFilesInNamedFolders) {
     EXPECT_EQ(TempDir::read(record), "");
 }
 
+TEST_F(Opener, FollowsOnlyWebAndViewableFileLinksAndNeverRunsThem) {
+    for (const char* p : {"sensible-browser", "xpdf", "xv"}) standIn(p);
+    const std::string script = bin.file("sensible-browser");  // executable, but a link never runs it
+    const struct {
+        std::string link;
+        const char* expected;  // what was recorded; empty when refused
+    } cases[] = {
+        {"https://example.com/a?b=1&c=2", "sensible-browser\nhttps://example.com/a?b=1&c=2\n"},
+        {"FTP://h/f", "sensible-browser\nFTP://h/f\n"},
+        {"file:///x/My%20Docs/%C5%BC%C3%B3%C5%82w.pdf", "xpdf\n/x/My Docs/żółw.pdf\n"},
+        {"file://localhost/x/a.png", "xv\n/x/a.png\n"},
+        {"file://" + script, ""},
+        {script, ""},
+        {"file:///x/notes.txt", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:a@b", ""},
+        {"-dump http://x/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        remove(record.c_str());
+        EXPECT_EQ(openLink(c.link.c_str()), *c.expected != 0) << c.link;
+        EXPECT_EQ(*c.expected ? recorded() : TempDir::read(record), c.expected) << c.link;
+    }
+}
+
+TEST_F(Opener, ALinkWithShellCharactersArrivesAsOneArgumentAndRunsNothing) {
+    standIn("sensible-browser");
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    const std::string hostile = "http://x/\"$(touch P1)`touch P2`;touch P3 & 'x'>P4";
+    EXPECT_TRUE(openLink(hostile.c_str()));
+    EXPECT_EQ(recorded(), "sensible-browser\n" + hostile + "\n");
+    for (const char* p : {"P1", "P2", "P3", "P4"}) EXPECT_NE(access(work.file(p).c_str(), F_OK), 0) << p;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // one argument whatever it holds, the call does not wait for the player, and
 // without a player the notice comes once.
 #include "framework_fixture.h"
+#include "gui/modal_seam.h"
 #include "engine/log.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,32 +97,6 @@ TEST_F(SoundTest, MissingFileOrPlayerIsLogged) {
     EXPECT_NE(log.find("cannot start no-such-player-anywhere"), std::string::npos) << log;
 }
 
-namespace {
-
-// Answers every information box that opens and counts them.
-class BoxAnswerer : public FXObject {
-    FXDECLARE(BoxAnswerer)
-public:
-    enum { ID_POLL = 1 };
-    BoxAnswerer() {}
-    explicit BoxAnswerer(FXApp* a) : app(a) { app->addTimeout(this, ID_POLL, 10); }
-    long onPoll(FXObject*, FXSelector, void*) {
-        if (FXWindow* box = app->getModalWindow()) {
-            answered++;
-            box->handle(this, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-        }
-        app->addTimeout(this, ID_POLL, 10);
-        return 1;
-    }
-    FXApp* app = nullptr;
-    int answered = 0;
-};
-
-FXDEFMAP(BoxAnswerer) BoxAnswererMap[] = {FXMAPFUNC(SEL_TIMEOUT, BoxAnswerer::ID_POLL, BoxAnswerer::onPoll)};
-FXIMPLEMENT(BoxAnswerer, FXObject, BoxAnswererMap, ARRAYNUMBER(BoxAnswererMap))
-
-}  // namespace
-
 TEST_F(SoundTest, NoticeWithoutPlayerComesOnce) {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     std::string sound = tmp + "/here.wav";
@@ -132,12 +107,14 @@ TEST_F(SoundTest, NoticeWithoutPlayerComesOnce) {
     char* argv[] = {name, nullptr};
     app.init(argc, argv);
     app.create();
-    BoxAnswerer answerer(&app);
+    gui::ModalSeam modals(&app);
+    modals.arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     app.playSound(sound.c_str());
-    EXPECT_EQ(answerer.answered, 1);
+    ASSERT_EQ(modals.shown().size(), 1u);
+    EXPECT_EQ(modals.shown()[0].caption, "Sound application");
     EXPECT_TRUE(app.playSoundWarned);
     app.playSound(sound.c_str());
-    EXPECT_EQ(answerer.answered, 1);
-    app.removeTimeout(&answerer, BoxAnswerer::ID_POLL);
+    EXPECT_EQ(modals.shown().size(), 1u);
+    EXPECT_TRUE(modals.failures().empty());
     EXPECT_FALSE(FXStat::exists((home + "/.foxrc").c_str()));
 }

@@ -3,6 +3,7 @@
 // failures at the end. See README.md in this folder.
 #pragma once
 #include "gui/bell_counter.h"
+#include "gui/find_widget.h"
 #include "gui/gui_app.h"
 #include "gui/modal_seam.h"
 #include "gui/real_input.h"
@@ -25,6 +26,7 @@ protected:
     }
 
     void TearDown() override {
+        if (!gui_) return;  // skipped before the application started
         for (const std::string& failure : modals_->failures()) ADD_FAILURE() << failure;
         EXPECT_EQ(modals_->pending(), 0u) << "answers were armed for modal windows that never came";
         input_.reset();

@@ -87,6 +87,35 @@ ModalSeam::Answer ModalSeam::screenshot(const std::string& path, Answer then) {
     };
 }
 
+namespace {
+
+// Runs a step once after a delay from the running (modal) loop, then goes.
+class DelayedStep : public FXObject {
+    FXDECLARE(DelayedStep)
+public:
+    enum { ID_RUN = 1 };
+    DelayedStep() {}
+    DelayedStep(std::function<void()> s) : step(std::move(s)) {}
+    long onRun(FXObject*, FXSelector, void*) {
+        step();
+        delete this;
+        return 1;
+    }
+    std::function<void()> step;
+};
+
+FXDEFMAP(DelayedStep) DelayedStepMap[] = {FXMAPFUNC(SEL_TIMEOUT, DelayedStep::ID_RUN, DelayedStep::onRun)};
+FXIMPLEMENT(DelayedStep, FXObject, DelayedStepMap, ARRAYNUMBER(DelayedStepMap))
+
+}  // namespace
+
+ModalSeam::Answer ModalSeam::then(Answer first, int ms, Answer second) {
+    return [first, ms, second](FXTopWindow* dialog) {
+        first(dialog);
+        dialog->getApp()->addTimeout(new DelayedStep([dialog, second] { second(dialog); }), DelayedStep::ID_RUN, ms);
+    };
+}
+
 void ModalSeam::closeWithFailure(FXTopWindow* window, const std::string& why) {
     ShownDialog d = describeWindow(window);
     std::string text = why + ": \"" + d.caption + "\"";

@@ -28,7 +28,10 @@ class ModalSeam : public FXObject {
 public:
     // What to do with one modal window: called with the window once it is
     // shown and painted. It may answer at once (a message), or start real
-    // input and return; the seam waits until the window closes.
+    // input and return; the seam waits until the window closes. It must not
+    // run an event loop of its own (runFor, runUntil): the toolkit takes a
+    // nested loop for a non-modal one and stops blocking the other windows;
+    // wait with then() instead.
     using Answer = std::function<void(FXTopWindow* dialog)>;
 
     explicit ModalSeam(FXApp* app);
@@ -42,6 +45,9 @@ public:
     static Answer cancel();                              // FXDialogBox::ID_CANCEL
     // Runs `then` after saving a PNG of the window, for looking at it.
     static Answer screenshot(const std::string& path, Answer then);
+    // Runs `first`, lets the modal loop run for ms milliseconds (handling
+    // the real input `first` made, say), then runs `second` on the window.
+    static Answer then(Answer first, int ms, Answer second);
 
     // Every modal window seen so far, in order.
     const std::vector<ShownDialog>& shown() const { return shown_; }

@@ -1,0 +1,63 @@
+// The bell obeys SETTINGS "beep", read at each beep: a beep the program asks
+// for, one the toolkit's widgets ring on their own, and one the toolkit rings
+// for a click on a window that a modal dialog blocks. Bells are counted at
+// the X server, so a build where the program's beep does not take over the
+// toolkit's shows here.
+#include "gui/gui_test.h"
+#include "framework/message_box.h"
+
+namespace {
+
+class BeepTest : public gui::GuiTest {};
+
+TEST_F(BeepTest, EveryBellFollowsTheOptionAtTheMomentItRings) {
+    gui::BellCounter bells(app());
+    FXMainWindow* main = new FXMainWindow(app(), "Beeps", nullptr, nullptr, DECOR_ALL, 0, 0, 600, 400);
+    FXButton* blocked = new FXButton(main, "Blocked", nullptr, nullptr, 0, BUTTON_NORMAL | LAYOUT_LEFT | LAYOUT_TOP);
+    FXTextField* readOnly = new FXTextField(main, 10, nullptr, 0, TEXTFIELD_READONLY | LAYOUT_LEFT);
+    readOnly->setText("fixed");
+    main->create();
+    main->show(PLACEMENT_SCREEN);
+    settle();
+
+    struct Row {
+        const char* stored;  // the "beep" entry, null when missing
+        bool rings;
+    } rows[] = {{nullptr, true}, {"0", false}, {"1", true}, {"7", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored ? row.stored : "missing");
+        if (row.stored)
+            app()->reg().writeStringEntry("SETTINGS", "beep", row.stored);
+        else
+            app()->reg().deleteEntry("SETTINGS", "beep");
+        const int expected = row.rings ? 1 : 0;
+
+        int before = bells.count();
+        app()->beep();
+        EXPECT_EQ(bells.count() - before, expected) << "a beep of the program";
+
+        before = bells.count();
+        readOnly->selectAll();
+        readOnly->handle(readOnly, FXSEL(SEL_COMMAND, FXTextField::ID_CUT_SEL), nullptr);
+        EXPECT_EQ(bells.count() - before, expected) << "cutting from a read-only field";
+
+        // A real click on the main window while a question blocks it.
+        int start = 0, duringModal = -1;
+        modals().arm(gui::ModalSeam::then(
+            [&](FXTopWindow*) {
+                start = bells.count();
+                input().focus(main);
+                input().click(blocked);
+            },
+            150,
+            [&](FXTopWindow* box) {
+                duringModal = bells.count() - start;
+                box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
+            }));
+        myMessageBox::question(main, MBOX_YES_NO, "Blocking", "A modal question.");
+        EXPECT_EQ(duringModal, expected) << "a click on a window a modal dialog blocks";
+    }
+    delete main;
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Finding the widgets a test reads inside a window it did not build (a
+// toolkit dialog, a message box), in creation order, depth first.
+#pragma once
+#include <fx.h>
+#include <functional>
+
+namespace gui {
+
+// The first window below `within` for which `match` holds, or null.
+inline FXWindow* findWidget(FXWindow* within, const std::function<bool(FXWindow*)>& match) {
+    for (FXWindow* child = within->getFirst(); child; child = child->getNext()) {
+        if (match(child)) return child;
+        if (FXWindow* found = findWidget(child, match)) return found;
+    }
+    return nullptr;
+}
+
+// The first widget of a class (FXFileList, FXTextField, ...).
+template <class Kind>
+Kind* findWidget(FXWindow* within) {
+    return static_cast<Kind*>(findWidget(within, [](FXWindow* w) { return w->isMemberOf(FXMETACLASS(Kind)); }));
+}
+
+// The button showing this label (without its '&'), or sending this message id.
+inline FXButton* findButton(FXWindow* within, const FXString& label) {
+    return static_cast<FXButton*>(findWidget(within, [&](FXWindow* w) {
+        return w->isMemberOf(FXMETACLASS(FXButton)) && static_cast<FXButton*>(w)->getText() == label;
+    }));
+}
+inline FXButton* findButton(FXWindow* within, FXSelector id) {
+    return static_cast<FXButton*>(
+        findWidget(within, [&](FXWindow* w) { return w->isMemberOf(FXMETACLASS(FXButton)) && w->getSelector() == id; }));
+}
+
+}  // namespace gui
