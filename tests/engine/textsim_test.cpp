@@ -189,6 +189,28 @@ TEST_F(ExecDir, OtherModesRunNothing) {
     EXPECT_NE(access(path("no").c_str(), F_OK), 0);
 }
 
+// The approver sees each command exactly as it would run and decides it alone.
+TEST_F(ExecDir, OnlyApprovedCommandsRun) {
+    std::string yes = "touch " + path("yes");
+    std::string no = "touch " + path("no");
+    std::string text = "<exec> " + no + "</exec> a <exec>" + yes + "</exec>";
+    struct Asked {
+        std::vector<std::string> commands;
+        std::string allowed;
+    } asked{{}, yes};
+    auto approve = [](const char* command, void* context) {
+        Asked* a = static_cast<Asked*>(context);
+        a->commands.push_back(command);
+        return a->allowed == command ? 1 : 0;
+    };
+    EXPECT_EQ(run_exec_tags(text.c_str(), 1, approve, &asked), 1);
+    EXPECT_EQ(asked.commands, (std::vector<std::string>{no, yes}));
+    for (int i = 0; i < 1000 && access(path("yes").c_str(), F_OK) != 0; i++) usleep(10000);
+    EXPECT_EQ(access(path("yes").c_str(), F_OK), 0);
+    usleep(200000);
+    EXPECT_NE(access(path("no").c_str(), F_OK), 0);
+}
+
 // The command waits on a pipe that only the test feeds after the call returned,
 // so a caller that waited for the command would never get here.
 TEST_F(ExecDir, CallerDoesNotWaitForTheCommand) {
