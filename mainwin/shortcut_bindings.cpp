@@ -42,3 +42,17 @@ const shortcutBinding* shortcutBindingOf(int fieldId) {
     if (fieldId < FIRST_BOUND_FIELD || fieldId > LAST_BOUND_FIELD) return nullptr;
     return &bindings[fieldId - FIRST_BOUND_FIELD];
 }
+
+FXHotKey accelKeyOf(FXHotKey code) {
+    FXuint key = code & 0xFFFF, modifiers = code >> 16;
+    if (key >= 'A' && key <= 'Z' && !(modifiers & SHIFTMASK)) key += 'a' - 'A';
+    return (modifiers << 16) | key;
+}
+
+FXString shortcutText(FXHotKey code) {
+    FXString text = unparseAccel(code);
+    FXint last = text.length() - 1;
+    if (last >= 0 && (last == 0 || text[last - 1] == '+') && text[last] >= 'a' && text[last] <= 'z')
+        text[last] = text[last] - 'a' + 'A';
+    return text;
+}

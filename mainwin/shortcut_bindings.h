@@ -4,6 +4,7 @@
 // dialog). The slots of field ids 81 to 109 are read by the key handlers
 // instead, and 141 and 142 are bound nowhere.
 #pragma once
+#include <fx.h>
 
 // Where a bound key is shown besides the accelerator table.
 enum shortcutShown {
@@ -25,3 +26,11 @@ const int LAST_BOUND_FIELD = 140;
 
 // The binding of a field id, or null when the main window binds none.
 const shortcutBinding* shortcutBindingOf(int fieldId);
+
+// Shortcut codes keep letters upper case (modifier mask << 16 | key symbol).
+// Without Shift the X server delivers a letter's lower-case symbol, which is
+// what the accelerator table must hold for the key to fire.
+FXHotKey accelKeyOf(FXHotKey code);
+// The code as a menu entry shows it, "Ctrl+K": the toolkit's text with the
+// letter upper case as stored.
+FXString shortcutText(FXHotKey code);

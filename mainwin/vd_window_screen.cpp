@@ -41,7 +41,9 @@ void vd_window::setScreenMode(unsigned char mode) {
     case SCREEN_SHOWN:
     case SCREEN_EDIT: break;
     default:
-        if (screenMode == SCREEN_INPUT) stopButton->setText("Stop");
+        // Also after Input went on into edit mode or a review: "Finish"
+        // belongs to Input alone.
+        stopButton->setText("Stop");
         if (mode != SCREEN_NEW) setGradeHelpGeneric();
         break;
     }

@@ -28,8 +28,8 @@ void vd_window::bindMenuShortcut(FXMenuCommand* entry, int fieldId, FXSelector i
     if (fieldId < 81 || fieldId > 142) return;
     FXHotKey code = theApp->shortCuts->codes[fieldId - 81];
     if (!code) return;
-    entry->setAccelText(unparseAccel(code));
-    getAccelTable()->addAccel(code, this, FXSEL(SEL_COMMAND, id));
+    entry->setAccelText(shortcutText(code));
+    getAccelTable()->addAccel(accelKeyOf(code), this, FXSEL(SEL_COMMAND, id));
 }
 
 void vd_window::bindShortcutsAtStart() {
@@ -41,25 +41,25 @@ void vd_window::bindShortcutsAtStart() {
             bindMenuShortcut(menuEntry(binding->command), fieldId, binding->command);
             continue;
         }
-        setShortcut(code, fieldId, unparseAccel(code).text());
+        setShortcut(code, fieldId, shortcutText(code).text());
     }
 }
 
 void vd_window::setShortcut(FXHotKey code, int fieldId, const char* text) {
-    getAccelTable()->removeAccel(code);
+    getAccelTable()->removeAccel(accelKeyOf(code));
     const shortcutBinding* binding = shortcutBindingOf(fieldId);
     if (!binding) return;
     FXMenuCommand* shown[3];
     shortcutEntries(fieldId, shown);
     for (FXMenuCommand** entry = shown; *entry; entry++) (*entry)->setAccelText(text);
     if (!binding->command || !code) return;
-    getAccelTable()->removeAccel(code);
-    getAccelTable()->addAccel(code, this, FXSEL(SEL_COMMAND, binding->command));
+    getAccelTable()->removeAccel(accelKeyOf(code));
+    getAccelTable()->addAccel(accelKeyOf(code), this, FXSEL(SEL_COMMAND, binding->command));
 }
 
 void vd_window::clearShortcut(FXHotKey code, int fieldId) {
     if (fieldId == -1) return;
-    if (code) getAccelTable()->removeAccel(code);
+    if (code) getAccelTable()->removeAccel(accelKeyOf(code));
     if (fieldId < 112 || fieldId > 138) return;
     FXMenuCommand* shown[3];
     shortcutEntries(fieldId, shown);
