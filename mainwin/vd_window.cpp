@@ -57,6 +57,21 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     // Text areas.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_AND_VICE_VERSA, vd_window::onCmdAndViceVersa),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_AND_VICE_VERSA, vd_window::onUpdAndViceVersa),
+    FXMAPFUNCS(SEL_INSERTED, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onTextChange),
+    FXMAPFUNCS(SEL_DELETED, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onTextChange),
+    FXMAPFUNCS(SEL_REPLACED, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onTextChange),
+    FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA,
+               vd_window::onAreaRightRelease),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CLEAR_UNDO, vd_window::onCmdClearUndo),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_BOLD_SWITCH, vd_window::ID_STRIKEOUT_SWITCH, vd_window::onStyleSwitch),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_COLOR_SWITCH, vd_window::onColorSwitch),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_COLOR_SWITCH_BUTTON, vd_window::onColorSwitchButton),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_BOLD, vd_window::onTurnStyle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_UNDERLINE, vd_window::onTurnStyle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_STRIKEOUT, vd_window::onTurnStyle),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_UNDO, vd_window::ID_REDO, vd_window::onCmdUndoRedo),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_UPPERCASE, vd_window::ID_LOWERCASE, vd_window::onCmdChangeCase),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SWITCH_FOCUS, vd_window::onCmdSwitchFocus),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),

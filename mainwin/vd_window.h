@@ -78,6 +78,19 @@ public:
     // Text areas.
     long onCmdAndViceVersa(FXObject*, FXSelector, void*);
     long onUpdAndViceVersa(FXObject*, FXSelector, void*);
+    long onTextChange(FXObject*, FXSelector, void*);
+    long onCmdClearUndo(FXObject*, FXSelector, void*);
+    long onStyleSwitch(FXObject*, FXSelector, void*);
+    long onTurnStyle(FXObject*, FXSelector, void*);
+    long onColorSwitch(FXObject*, FXSelector, void*);
+    long onColorSwitchButton(FXObject*, FXSelector, void*);
+    long onCmdUndoRedo(FXObject*, FXSelector, void*);
+    long onCmdChangeCase(FXObject*, FXSelector, void*);
+    long onCmdSwitchFocus(FXObject*, FXSelector, void*);
+    long onAreaRightRelease(FXObject*, FXSelector, void*);
+    myText* focusedTextArea() const;
+    // The top-bar button of MT_BOLD, MT_UNDERLINE or MT_STRIKEOUT.
+    FXButton* styleButton(FXuint style) const;
 
     // Screen states and the shown item.
     virtual void setScreenMode(unsigned char mode);

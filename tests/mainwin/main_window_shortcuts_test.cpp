@@ -1,6 +1,7 @@
 // The user's shortcuts of the main window: read from the options file, shown
 // in the menu entries, fired by real key presses through the X server, and
 // changed the way the settings dialog changes them.
+#include "editor/styled_text.h"
 #include "framework/shortcuts.h"
 #include "main_window_fixture.h"
 #include "mainwin/shortcut_bindings.h"
@@ -108,6 +109,29 @@ TEST_F(ShortcutTest, ChangesFromTheSettingsDialogMoveKeysAndTexts) {
     window->setShortcut(CTRL_K, 131, "Ctrl+K");
     EXPECT_EQ(entriesOf(131), (std::vector<std::string>{"Ctrl+K"}));
     EXPECT_FALSE(window->getAccelTable()->hasAccel(accelKeyOf(CTRL_K)));
+}
+
+TEST_F(ShortcutTest, DefaultKeysUndoAndRestyleTheFocusedArea) {
+    elem* item = itemById(1700000002);
+    window->editItem(item);
+    input().focus(window);
+    input().click(window->questionArea);
+    runFor(50);
+    window->questionArea->setCursorPos(0);
+    input().type("x");
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getText() == "xCapital of Poland?"; }))
+        << window->questionArea->getText().text();
+    EXPECT_TRUE(keyFires(KEY_z, CONTROLMASK, vd_window::ID_UNDO));
+    EXPECT_TRUE(runUntil([&] { return window->questionArea->getText() == "Capital of Poland?"; }));
+    EXPECT_TRUE(keyFires(KEY_y, CONTROLMASK, vd_window::ID_REDO));
+    EXPECT_TRUE(runUntil([&] { return window->questionArea->getText() == "xCapital of Poland?"; }));
+
+    window->questionArea->setSelection(1, 7);
+    EXPECT_TRUE(keyFires(KEY_b, CONTROLMASK, vd_window::ID_TURN_BOLD));
+    EXPECT_EQ(window->questionArea->getStyle(1) & MT_BOLD, MT_BOLD);
+    EXPECT_EQ(window->questionArea->getStyle(0) & MT_BOLD, 0);
+    EXPECT_TRUE(window->answerArea->pendingBold) << "both areas type bold now";
+    EXPECT_EQ(window->styleButton(MT_BOLD)->getState(), STATE_ENGAGED);
 }
 
 }  // namespace
