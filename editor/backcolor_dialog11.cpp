@@ -9,11 +9,11 @@ FXDEFMAP(backcolor_dialog11) backcolor_dialog11Map[] = {
     FXMAPFUNC(SEL_COMMAND, backcolor_dialog11::ID_COMBO, backcolor_dialog11::onUpdComboBox),
 };
 
-FXIMPLEMENT(backcolor_dialog11, FXColorDialog, backcolor_dialog11Map, ARRAYNUMBER(backcolor_dialog11Map))
+FXIMPLEMENT(backcolor_dialog11, myColorDialog, backcolor_dialog11Map, ARRAYNUMBER(backcolor_dialog11Map))
 
 backcolor_dialog11::backcolor_dialog11(FXWindow* owner, const FXString& title, FXuint opts, FXint x, FXint y, FXint w,
                                        FXint h)
-    : FXColorDialog(owner, title, opts, x, y, w, h) {
+    : myColorDialog(owner, title, opts, x, y, w, h) {
     const char* const items[] = {langText("questions and answers", "pytań i odpowiedzi"),
                                  langText("questions only", "tylko pytań"),
                                  langText("answers only", "tylko odpowiedzi"), nullptr};

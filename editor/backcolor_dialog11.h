@@ -1,9 +1,12 @@
-// The category colour dialog: the toolkit's colour dialog with a list saying
-// whether the colour is for the category's questions, answers or both.
+// The category colour dialog: the program's colour dialog (its buttons in
+// the order the options ask for) with a list saying whether the colour is
+// for the category's questions, answers or both.
 #pragma once
+#include "framework/button_row.h"
+
 #include <fx.h>
 
-class backcolor_dialog11 : public FXColorDialog {
+class backcolor_dialog11 : public myColorDialog {
     FXDECLARE(backcolor_dialog11)
 protected:
     backcolor_dialog11() {}
@@ -14,7 +17,7 @@ private:
 
 public:
     enum {
-        ID_COMBO = FXColorDialog::ID_LAST,  // the apply-to list
+        ID_COMBO = myColorDialog::ID_LAST,  // the apply-to list
         ID_LAST
     };
 

@@ -9,10 +9,10 @@ FXDEFMAP(backcolor_dialog22) backcolor_dialog22Map[] = {
     FXMAPFUNC(SEL_COMMAND, backcolor_dialog22::ID_MODE, backcolor_dialog22::onCmdMode),
 };
 
-FXIMPLEMENT(backcolor_dialog22, FXColorDialog, backcolor_dialog22Map, ARRAYNUMBER(backcolor_dialog22Map))
+FXIMPLEMENT(backcolor_dialog22, myColorDialog, backcolor_dialog22Map, ARRAYNUMBER(backcolor_dialog22Map))
 
 backcolor_dialog22::backcolor_dialog22(FXWindow* owner)
-    : FXColorDialog(owner, langText("Text/Background Color", "Kolor tekstu/tła")) {
+    : myColorDialog(owner, langText("Text/Background Color", "Kolor tekstu/tła")) {
     const char* const items[] = {langText("font", "czcionki"), langText("background", "tła"), nullptr};
     modeList = addSetColorForList(colorbox->acceptButton(), this, ID_MODE, items);
     int mode = storedColorMode(getApp()->reg().readIntEntry("BackColorDialog", "backcolor_mode", COLOR_MODE_FONT));

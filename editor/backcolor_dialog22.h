@@ -1,10 +1,12 @@
-// The text/background colour dialog of the text areas: the toolkit's colour
+// The text/background colour dialog of the text areas: the program's colour
 // dialog with a list choosing whether the colour is for the text or for its
 // background. The choice and the last colour of each kind are remembered.
 #pragma once
+#include "framework/button_row.h"
+
 #include <fx.h>
 
-class backcolor_dialog22 : public FXColorDialog {
+class backcolor_dialog22 : public myColorDialog {
     FXDECLARE(backcolor_dialog22)
 protected:
     backcolor_dialog22() {}
@@ -15,7 +17,7 @@ private:
 
 public:
     enum {
-        ID_MODE = FXColorDialog::ID_LAST,  // the font/background list
+        ID_MODE = myColorDialog::ID_LAST,  // the font/background list
         ID_LAST
     };
 

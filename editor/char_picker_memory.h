@@ -18,7 +18,7 @@ int storedPage(int value);
 
 // Smallest and largest character size in points.
 const int minPickerFontSize = 6;
-const int maxPickerFontSize = 96;
+const int maxPickerFontSize = 48;
 // A size in points brought into the allowed range; 0 ("the area font's size")
 // stays 0, and so does anything negative.
 int clampPickerFontSize(int points);

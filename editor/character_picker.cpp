@@ -82,7 +82,7 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
     FXRegistry& reg = getApp()->reg();
     int size = clampPickerFontSize(reg.readIntEntry(section, "fontSize", 0));
     if (size) {
-        ownFont = new FXFont(getApp(), areaFont->getName(), size * 10, areaFont->getWeight(), areaFont->getSlant());
+        ownFont = new FXFont(getApp(), areaFont->getName(), size, areaFont->getWeight(), areaFont->getSlant());
         ownFont->create();
     }
     recent = parseRecentChars(reg.readStringEntry(section, "recently_used", ""));
@@ -98,7 +98,7 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
         new FXLabel(top, langText("Recently used:", "Ostatnio użyte:"), NULL, LAYOUT_CENTER_Y);
         for (int k = 0; k < recentCharCount; k++)
             if (recent.codePoint[k]) {
-                recentButtons[k] = characterButton(top, this, ID_RECENT + k);
+                recentButtons[k] = characterButton(top, ID_RECENT + k, LAYOUT_CENTER_Y);
                 recentButtons[k]->setText(characterLabel(recent.codePoint[k]));
             }
     }
@@ -112,13 +112,15 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
     new FXButton(fontRow, "+", NULL, this, ID_BIGGER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
     new FXButton(fontRow, "-", NULL, this, ID_SMALLER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
     new FXButton(fontRow, "?", NULL, this, ID_CHARS_HELP, BUTTON_NORMAL | LAYOUT_CENTER_Y);
-    rangeList = new FXListBox(fontRow, this, ID_RANGE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_RIGHT);
+    // A combo box, unlike a list box, shows "A&B" as it is, not as a hot key.
+    rangeList = new FXComboBox(fontRow, 1, this, ID_RANGE,
+                               COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_CENTER_Y);
     fillRanges(-1);
 
-    FXMatrix* matrix = new FXMatrix(this, 8, MATRIX_BY_ROWS | PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X |
-                                                 LAYOUT_FILL_Y,
+    FXMatrix* matrix = new FXMatrix(this, 8, MATRIX_BY_ROWS | PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X,
                                     0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
-    for (int i = 0; i < 256; i++) charButtons[i] = characterButton(matrix, this, ID_CHAR);
+    for (int i = 0; i < 256; i++)
+        charButtons[i] = characterButton(matrix, ID_CHAR, LAYOUT_FILL_X | LAYOUT_FILL_Y);
 
     FXHorizontalFrame* bottom = new FXHorizontalFrame(this, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXButton(bottom, langText("&Prev", "&Poprzednie"), NULL, this, ID_PREV, BUTTON_NORMAL | LAYOUT_LEFT);
@@ -145,11 +147,10 @@ characterPicker::~characterPicker() {
     delete ownFont;
 }
 
-FXButton* characterPicker::characterButton(FXComposite* parent, FXObject* target, FXSelector sel) {
-    FXButton* b = new FXButton(parent, " ", NULL, target, sel,
-                               FRAME_RAISED | FRAME_THICK | JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y | LAYOUT_FILL_X |
-                                   LAYOUT_FILL_Y,
-                               0, 0, 0, 0, 2, 2, 1, 1);
+FXButton* characterPicker::characterButton(FXComposite* parent, FXSelector sel, FXuint layout) {
+    FXButton* b = new FXButton(parent, " ", NULL, this, sel,
+                               FRAME_RAISED | FRAME_THICK | JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y | layout, 0, 0, 0, 0, 2,
+                               2, 1, 1);
     b->setFont(ownFont ? ownFont : areaFont);
     return b;
 }
@@ -295,7 +296,7 @@ void characterPicker::changeFontSize(int points) {
     FXFont* old = ownFont ? ownFont : areaFont;
     points = clampPickerFontSize(points);
     if (points == fontSize()) return;
-    FXFont* font = new FXFont(getApp(), old->getName(), points * 10, old->getWeight(), old->getSlant());
+    FXFont* font = new FXFont(getApp(), old->getName(), points, old->getWeight(), old->getSlant());
     font->create();
     for (FXButton* b : charButtons) b->setFont(font);
     for (FXButton* b : recentButtons)

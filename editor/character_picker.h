@@ -71,14 +71,14 @@ private:
     void setPage(int page);
     void fillRanges(int group);
     void changeFontSize(int points);
-    FXButton* characterButton(FXComposite* parent, FXObject* target, FXSelector sel);
+    FXButton* characterButton(FXComposite* parent, FXSelector sel, FXuint layout);
 
     FXFont* areaFont = nullptr;            // the text area's font; not ours
     FXFont* ownFont = nullptr;             // the font at a size of our own, or null
     FXListBox* sectionHigh = nullptr;      // hex digit 0-F: page / 16
     FXListBox* sectionLow = nullptr;       // hex digit 0-F: page % 16
     FXListBox* groupList = nullptr;        // blank, then the block groups
-    FXListBox* rangeList = nullptr;        // the blocks of the chosen group
+    FXComboBox* rangeList = nullptr;       // the blocks of the chosen group
     FXButton* charButtons[256] = {};       // one per code point of the page
     int charCodes[256] = {};               // the code point each button stands for
     recentChars recent;                    // recent characters, most recent first

@@ -3,6 +3,7 @@
 
 #include "editor/image_files.h"
 #include "editor/image_window_size.h"
+#include "editor/pointer_menu.h"
 #include "framework/language.h"
 #include "framework/program_icon.h"
 
@@ -33,16 +34,18 @@ imageViewWindow::imageViewWindow(FXApp* app, const FXString& imagePath, imageLoa
                              "Zmniejszaj obrazki, jeśli trzeba, aby mieściły się w rozmiarach monitora"),
                     this, ID_FIT);
 
+    // Nothing is sized after an image that did not load: execute() beeps
+    // instead of opening an empty window.
     image = loader ? loader->loadImage(path) : nullptr;
-    FXWindow* root = app->getRootWindow();
-    imageWindowLayout size = image ? imageWindowLayoutFor(image->getWidth(), image->getHeight(), root->getWidth(),
-                                                          root->getHeight(), fitImagesToScreen(app))
-                                   : imageWindowLayoutFor(0, 0, root->getWidth(), root->getHeight(), false);
-    if (size.scaled) image->scale(size.imageWidth, size.imageHeight, 1);
-    if (!image) app->beep();
+    if (image) {
+        FXWindow* root = app->getRootWindow();
+        imageWindowLayout size = imageWindowLayoutFor(image->getWidth(), image->getHeight(), root->getWidth(),
+                                                      root->getHeight(), fitImagesToScreen(app));
+        if (size.scaled) image->scale(size.imageWidth, size.imageHeight, 1);
+        setWidth(size.windowWidth);
+        setHeight(size.windowHeight);
+    }
     imageView = new FXImageView(this, image, this, ID_IMAGE, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    setWidth(size.windowWidth);
-    setHeight(size.windowHeight);
 }
 
 imageViewWindow::~imageViewWindow() {
@@ -52,6 +55,10 @@ imageViewWindow::~imageViewWindow() {
 }
 
 FXint imageViewWindow::execute(FXuint placement) {
+    if (!image) {
+        getApp()->beep();
+        return 1;
+    }
     create();
     show(placement);
     getApp()->refresh();
@@ -65,12 +72,7 @@ long imageViewWindow::onCmdClose(FXObject*, FXSelector, void*) {
 }
 
 long imageViewWindow::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
-    FXEvent* event = (FXEvent*)ptr;
-    if (event->moved) return 1;
-    menu->create();
-    menu->popup(NULL, event->root_x, event->root_y);
-    menu->grabKeyboard();
-    getApp()->runModalWhileShown(menu);
+    popUpAtPointer(menu, (FXEvent*)ptr);
     return 1;
 }
 

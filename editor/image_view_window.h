@@ -22,13 +22,14 @@ public:
         ID_LAST
     };
 
-    // Loads the image through loader (the main window). An image that cannot
-    // be loaded leaves a small empty window and a beep.
+    // Loads the image through loader (the main window) and sizes the window
+    // for it.
     imageViewWindow(FXApp* app, const FXString& imagePath, imageLoader* loader);
     virtual ~imageViewWindow();
 
     // Shows the window and runs it modally: 1 when it was closed, 2 when the
-    // fit setting changed and the caller should open it again.
+    // fit setting changed and the caller should open it again. An image that
+    // did not load opens nothing: a beep, and 1.
     virtual FXint execute(FXuint placement = PLACEMENT_SCREEN);
 
     long onCmdClose(FXObject*, FXSelector, void*);
@@ -37,12 +38,12 @@ public:
     long onUpdFit(FXObject*, FXSelector, void*);
 
     FXImageView* imageView = nullptr;  // fills the window
+    FXMenuPane* menu = nullptr;        // the right-click menu with the fit check, ours
 
 private:
     FXIcon* windowIcon = nullptr;  // ours
     FXImage* image = nullptr;      // the loaded image, ours; null when it did not load
     FXString path;                 // the image's path as given
-    FXMenuPane* menu = nullptr;    // the right-click menu with the fit check
 };
 
 // "Image Window" "fit_to_window", default on: large images are scaled down

@@ -6,8 +6,6 @@
 #include <algorithm>
 
 imageWindowLayout imageWindowLayoutFor(int imageWidth, int imageHeight, int screenWidth, int screenHeight, bool fit) {
-    if (imageWidth <= 0 || imageHeight <= 0)
-        return {emptyImageWindowWidth, emptyImageWindowHeight, 0, 0, false};
     int maxW = std::min(screenWidth, imageWidth);
     int maxH = std::min(imageHeight, screenHeight - imageWindowScreenMargin);
     if (!fit) return {maxW, maxH, imageWidth, imageHeight, false};

@@ -5,9 +5,6 @@
 // Room kept free below a window as tall as the screen, for the title bar and
 // a panel.
 const int imageWindowScreenMargin = 60;
-// The window for an image that could not be loaded.
-const int emptyImageWindowWidth = 320;
-const int emptyImageWindowHeight = 200;
 
 struct imageWindowLayout {
     int windowWidth, windowHeight;  // the window's inside, in pixels
@@ -18,6 +15,5 @@ struct imageWindowLayout {
 // With fit on, an image larger than the screen (less the margin below) is
 // scaled down, keeping its proportions, and the window takes the image's
 // size; with fit off the image keeps its size and the window is no larger
-// than the screen, scrolling the rest. A zero or negative image size means no
-// image: a small empty window.
+// than the screen, scrolling the rest. The image is at least 1 x 1.
 imageWindowLayout imageWindowLayoutFor(int imageWidth, int imageHeight, int screenWidth, int screenHeight, bool fit);

@@ -37,8 +37,10 @@ public:
     myColorDialog(FXWindow* owner, const FXString& name, FXuint opts = 0, FXint x = 0, FXint y = 0, FXint w = 0,
                   FXint h = 0);
 
+protected:
+    myColorDialog() {}  // for the dialogs built on this one
+
 private:
-    myColorDialog() {}
     myColorDialog(const myColorDialog&);
     myColorDialog& operator=(const myColorDialog&);
 };

@@ -2,7 +2,9 @@
 // that a name was typed.
 #include "framework/category_name_dialog.h"
 
+#include "framework/button_row.h"
 #include "framework/language.h"
+#include "framework/message_box.h"
 
 FXDEFMAP(editCategoryName) editCategoryNameMap[] = {
     FXMAPFUNC(SEL_COMMAND, editCategoryName::ID_MODE, editCategoryName::onCmdMode),
@@ -44,7 +46,8 @@ editCategoryName::editCategoryName(FXWindow* owner, const FXString& name)
 }
 
 void editCategoryName::buildCommonPart() {
-    FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
+    FXHorizontalFrame* buttons =
+        new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
     acceptButton = new FXButton(buttons, langText("&Accept", "OK"), NULL, this, ID_ACCEPT,
                                 BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0,
                                 0, 38, 38, 2, 2);
@@ -68,7 +71,7 @@ long editCategoryName::onCmdMode(FXObject*, FXSelector, void*) {
 
 long editCategoryName::onCmdAccept(FXObject* sender, FXSelector sel, void* ptr) {
     if (nameField->getText().empty()) {
-        FXMessageBox::warning(this, MBOX_OK, langText("Empty Category Name", "Pusta nazwa kategorii"), "%s",
+        myMessageBox::warning(this, MBOX_OK, langText("Empty Category Name", "Pusta nazwa kategorii"), "%s",
                               langText("Category name cannot be empty.", "Nazwa kategorii nie może być pusta."));
         nameField->setFocus();
         return 1;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/items.h"
+#include "framework/button_row.h"
 #include "framework/dialog_icons.h"
 
 FXDEFMAP(pickItem) pickItemMap[] = {
@@ -44,8 +45,8 @@ pickItem::pickItem(FXWindow* owner, const char* title, const std::vector<pickIte
     queuedIcon = new FXXPMIcon(getApp(), queuedIconXpm);
     itemIcon = new FXXPMIcon(getApp(), itemIconXpm);
 
-    FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH,
-                                                       0, 0, 0, 0, 1, 1, 1, 1, 1, 1);
+    FXHorizontalFrame* buttons = new myHorizontalFrame(
+        this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1);
     new FXButton(buttons, tr("&OK"), NULL, this, ID_ACCEPT,
                  BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2,
                  2);

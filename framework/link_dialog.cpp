@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/button_nofocus.h"
+#include "framework/button_row.h"
 #include "framework/dialog_icons.h"
 #include "framework/language.h"
 
@@ -76,7 +77,7 @@ linkDialog::linkDialog(FXWindow* owner, const FXString& name, const FXString& ta
                       BUTTON_NORMAL | LAYOUT_FILL_X | LAYOUT_CENTER_Y);
 
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_FILL_X);
-    FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
+    FXHorizontalFrame* buttons = new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
     new FXButton(buttons, tr("&OK"), NULL, this, ID_OK,
                  BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2, 2);
     new FXButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0,

@@ -1,11 +1,8 @@
-// The main window's place in the toolkit's class tree and the screen's
-// process-wide state, kept below the windows that use them.
+// The main window's place in the toolkit's class tree, kept below the
+// windows that use it.
 #include "framework/main_window_services.h"
 
 mainWindowServices* mainWindow = nullptr;
-unsigned char screenMode = 0;
-elem* currentElem = nullptr;
-elem_queue* currentElq = nullptr;
 
 FXIMPLEMENT_ABSTRACT(mainWindowServices, FXMainWindow, NULL, 0)
 

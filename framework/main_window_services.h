@@ -6,6 +6,7 @@
 // reverse.
 #pragma once
 #include "engine/items.h"
+#include "framework/main_window_ids.h"
 #include <fx.h>
 
 class myText;        // a rich-text question or answer area (editor/)
@@ -113,8 +114,3 @@ public:
 
 // The one main window; null until main() has created it.
 extern mainWindowServices* mainWindow;
-// What the main window is doing: one of the screen states, 0 = idle.
-extern unsigned char screenMode;
-// The learning item or the queued item on the screen; never both, null = none.
-extern elem* currentElem;
-extern elem_queue* currentElq;

@@ -3,7 +3,7 @@
 
 #include "framework/button_nofocus.h"
 #include "framework/language.h"
-#include "framework/search_ids.h"
+#include "framework/main_window_ids.h"
 
 FXIMPLEMENT(searchPanel, FXHorizontalFrame, NULL, 0)
 
@@ -30,12 +30,12 @@ searchPanel::searchPanel(FXComposite* p, FXObject* target) : FXHorizontalFrame(p
                       langText("Categories\tIf the button is pushed, only selected categories will be searched\t@",
                                "Kategorie\tJeśli ten przycisk jest wciśnięty, tylko wybrane kategorie będą "
                                "przeszukiwane.\t@"),
-                      NULL, target, ID_SEARCH_CATEGORIES,
+                      NULL, target, mainWindowIds::ID_SEARCH_CATEGORIES,
                       FRAME_RAISED | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, 92, 0, 5, 5, 0, 0);
 
     const char* const modes[] = {langText("Normal", "Normalne"), langText("Regex", "Regex"),
                                  langText("Similar", "Podobne"), langText("Exact", "Dokładne")};
-    addChoiceList(inner, target, ID_SEARCH_MODE, modes, 4,
+    addChoiceList(inner, target, mainWindowIds::ID_SEARCH_MODE, modes, 4,
                   langText("Normal -> element has to contain typed string\nRegex -> regular expressions\nSimilar -> "
                            "fuzzy search, element can have a similar string, i.e., string that differs on 1-2 "
                            "letters\nExact -> element has to match exactly up to every character",
@@ -45,7 +45,7 @@ searchPanel::searchPanel(FXComposite* p, FXObject* target) : FXHorizontalFrame(p
                            "początku do końca."));
     const char* const scopes[] = {langText("All items", "Wszystkie"), langText("Regular", "Normalne"),
                                   langText("Queued", "Skolejkowane")};
-    addChoiceList(inner, target, ID_SEARCH_SCOPE, scopes, 3,
+    addChoiceList(inner, target, mainWindowIds::ID_SEARCH_SCOPE, scopes, 3,
                   langText("All items -> search among all items\nRegular -> search only among items that are in the "
                            "learning process\nQueued -> search only among items that are in the queue",
                            "Wszystkie -> szukaj pośród wszystkich jednostek\nNormalne -> szukaj tylko pośród "
@@ -60,15 +60,15 @@ searchPanel::searchPanel(FXComposite* p, FXObject* target) : FXHorizontalFrame(p
                              "   ...   \t\tPrzyciśnij ten przycisk aby wywołać dodatkowe menu."),
                     NULL, optionsMenu);
     new FXMenuCheck(optionsMenu, langText("Ignore case\t\tCase insensitive matching.", "Ignoruj wielkość liter."),
-                    target, ID_SEARCH_IGNORE_CASE);
+                    target, mainWindowIds::ID_SEARCH_IGNORE_CASE);
     new FXMenuCheck(optionsMenu,
                     langText("Questions only\t\tSearch only questions.", "Tylko pytania\t\tSzukaj tylko w pytaniach."),
-                    target, ID_SEARCH_QUESTIONS_ONLY);
+                    target, mainWindowIds::ID_SEARCH_QUESTIONS_ONLY);
     new FXMenuCheck(optionsMenu,
                     langText("Ignore filenames\t\tDon't search in sounds and images filenames.",
                              "Ignoruj nazwy plików\t\tNie szukaj w załączonych nazwach plików (obrazków i "
                              "dźwięków)."),
-                    target, ID_SEARCH_IGNORE_FILENAMES);
+                    target, mainWindowIds::ID_SEARCH_IGNORE_FILENAMES);
 }
 
 searchPanel::~searchPanel() { delete optionsMenu; }

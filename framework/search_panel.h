@@ -1,6 +1,6 @@
 // The bar of Find options above the main window's text areas. It only builds
-// the widgets; each sends its own id (search_ids.h) to the target, whose Find
-// handlers keep the options and set the widgets' states.
+// the widgets; each sends its own main-window id (main_window_ids.h) to the
+// target, whose Find handlers keep the options and set the widgets' states.
 #pragma once
 #include <fx.h>
 

@@ -21,8 +21,6 @@ TEST(ImageWindowSize, FitAndScrollOnA1280x1024Screen) {
         {10000, 10000, false, {1280, 964, 10000, 10000, false}},
         {1280, 964, true, {1280, 964, 1280, 964, false}},
         {20000, 1, true, {1280, 1, 1280, 1, true}},  // never scaled to nothing
-        {0, 0, true, {emptyImageWindowWidth, emptyImageWindowHeight, 0, 0, false}},
-        {-1, 50, false, {emptyImageWindowWidth, emptyImageWindowHeight, 0, 0, false}},
     };
     for (const Case& c : cases) {
         imageWindowLayout l = imageWindowLayoutFor(c.w, c.h, 1280, 1024, c.fit);

@@ -1,0 +1,162 @@
+// The progress dialog, the help window and the three-answer dialog on a real
+// application: what each returns for its buttons and Escape, and Cancel of
+// the progress dialog stopping a transfer that waits on a silent server.
+#include <fcntl.h>
+#include <fxkeys.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "framework/help_window.h"
+#include "framework/my_dialog.h"
+#include "framework/progress_dialog.h"
+#include "dialog_test.h"
+#include "netclient/connection.h"
+#include "gui/find_widget.h"
+#include "widget_probe.h"
+
+namespace {
+
+using gui::ModalSeam;
+
+class SharedDialogs : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        netclient_reset();
+    }
+    void TearDown() override {
+        netclient_reset();
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(SharedDialogs, ProgressDotBouncesAndCancelOnlyAsksTheClientToStop) {
+    myProgressDialog* dialog = new myProgressDialog(owner, "Network", "Connecting to the server...");
+    dialog->create();
+    dialog->show(PLACEMENT_OWNER);
+    EXPECT_EQ(dialog->getDots(), ".....");
+    dialog->increment();
+    EXPECT_EQ(dialog->getDots(), " .");
+    for (int i = 0; i < 7; i++) dialog->increment();
+    EXPECT_EQ(dialog->getDots(), ".");
+
+    FXButton* cancel = gui::findButton(dialog, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isDefault());
+    for (int i = 0; i < 2; i++) {
+        probe::push(cancel);
+        EXPECT_EQ(net_abort, 1);
+        runFor(20);
+        EXPECT_TRUE(dialog->shown()) << "the dialog waits for its starter to close it";
+    }
+    // Escape is the dialog's Cancel as well.
+    net_abort = 0;
+    probe::tap(dialog, KEY_Escape);
+    EXPECT_EQ(net_abort, 1);
+    EXPECT_TRUE(dialog->shown());
+    delete dialog;
+}
+
+myProgressDialog* waitingDialog;  // the dialog the transfer's idle work advances
+int idleCalls;                    // how often the client called its idle work
+
+// The main window's progress pump in miniature: the dot moves and the
+// windows get their events while the client waits.
+void pumpProgress() {
+    idleCalls++;
+    waitingDialog->increment();
+    waitingDialog->getApp()->runWhileEvents();
+}
+
+TEST_F(SharedDialogs, ProgressCancelClickedDuringATransferStopsItsWait) {
+    probe::ServerInputHeld held;
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    // Limits far beyond the test's life: only Cancel can end the wait.
+    set_net_time_limits(3600, 3600 * 1000, 3500);
+    waitingDialog = new myProgressDialog(owner, "Network", "Waiting for the server...");
+    probe::intoCorner(waitingDialog);
+    waitingDialog->create();
+    waitingDialog->show(PLACEMENT_DEFAULT);
+    settle();
+    input().focus(waitingDialog);
+    input().click(gui::findButton(waitingDialog, "Cancel"));
+    idleCalls = 0;
+    set_net_idle_callback(pumpProgress);
+
+    char reply[4];
+    EXPECT_EQ(read_netdata(pair[0], reply, sizeof reply), -1);
+    EXPECT_EQ(net_abort, 1);
+    EXPECT_GT(idleCalls, 0);
+    EXPECT_NE(waitingDialog->getDots(), ".....");
+    EXPECT_TRUE(waitingDialog->shown());
+    delete waitingDialog;
+    close(pair[0]);
+    close(pair[1]);
+}
+
+TEST_F(SharedDialogs, HelpWindowShowsItsTextReadOnlyAndClosesWithZero) {
+    const char* text = "First line\tafter a tab\nA long line that the window wraps at its width rather than cutting.";
+    struct Case {
+        const char* how;
+        ModalSeam::Answer answer;
+    } cases[] = {
+        {"Close", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Close")); }},
+        {"Escape", ModalSeam::key(KEY_Escape)},
+        {"Return on the focused Close", ModalSeam::key(KEY_Return)},
+    };
+    for (const Case& c : cases) {
+        help_window* help = new help_window(owner, "Help", text);
+        FXButton* close = gui::findButton(help, "Close");
+        FXText* body = gui::findWidget<FXText>(help);
+        ASSERT_NE(body, nullptr);
+        bool focusOnClose = false;
+        modals().arm([&](FXTopWindow* d) {
+            focusOnClose = probe::focused(d) == close;
+            c.answer(d);
+        });
+        EXPECT_EQ(help->execute(PLACEMENT_OWNER), 0u) << c.how;
+        EXPECT_TRUE(focusOnClose) << c.how;
+        EXPECT_EQ(body->getText(), text);
+        EXPECT_FALSE(body->isEditable());
+        EXPECT_TRUE(body->getTextStyle() & TEXT_WORDWRAP);
+        EXPECT_EQ(body->getVisibleRows(), 30);
+        EXPECT_EQ(body->getVisibleColumns(), 80);
+        EXPECT_EQ(body->getTabColumns(), 35);
+        delete help;
+    }
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[0].caption, "Help");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Close"});
+}
+
+TEST_F(SharedDialogs, ThreeAnswerDialogReturnsTheAnswerChosen) {
+    struct Case {
+        const char* how;
+        ModalSeam::Answer answer;
+        FXuint result;
+    } cases[] = {
+        {"third button", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Later")); },
+         2},
+        {"accept", ModalSeam::send(FXDialogBox::ID_ACCEPT), 1},
+        {"cancel", [](FXTopWindow* d) { probe::push(gui::findButton(d, "Cancel")); },
+         0},
+        {"Escape", ModalSeam::key(KEY_Escape), 0},
+    };
+    for (const Case& c : cases) {
+        for (bool fromApp : {false, true}) {
+            my_dialog* dialog = fromApp ? new my_dialog(app(), "Question") : new my_dialog(owner, "Question");
+            FXHorizontalFrame* row = new FXHorizontalFrame(dialog);
+            new FXButton(row, "&Yes", nullptr, dialog, FXDialogBox::ID_ACCEPT);
+            new FXButton(row, "&Later", nullptr, dialog, my_dialog::ID_CHOICE2);
+            new FXButton(row, "&Cancel", nullptr, dialog, FXDialogBox::ID_CANCEL);
+            modals().arm(c.answer);
+            EXPECT_EQ(dialog->execute(PLACEMENT_SCREEN), c.result) << c.how;
+            EXPECT_FALSE(dialog->shown()) << c.how;
+            delete dialog;
+        }
+    }
+}
+
+}  // namespace
