@@ -3,6 +3,8 @@
 // in vd_window_screen.cpp, the shortcuts in vd_window_shortcuts.cpp.
 #include "mainwin/vd_window.h"
 #include "editor/cat_img_viewer.h"
+#include "editor/image_view_window.h"
+#include "editor/image_viewer.h"
 #include "engine/backup.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
@@ -72,6 +74,12 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_UNDO, vd_window::ID_REDO, vd_window::onCmdUndoRedo),
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_UPPERCASE, vd_window::ID_LOWERCASE, vd_window::onCmdChangeCase),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_SWITCH_FOCUS, vd_window::onCmdSwitchFocus),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_QUESTION_IMAGE_POS, vd_window::onUpdImagePos),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ANSWER_IMAGE_POS, vd_window::onUpdImagePos),
+    FXMAPFUNCS(SEL_LEFTBUTTONPRESS, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
+               vd_window::onImageViewLeftPress),
+    FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
+               vd_window::onImageViewRightRelease),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
@@ -128,6 +136,8 @@ vd_window::~vd_window() {
         getApp()->removeChore(this, id);
         getApp()->removeTimeout(this, id);
     }
+    FXImageView* views[4] = {questionImageView, answerImageView, questionCatImageView, answerCatImageView};
+    for (FXImageView* view : views) dropImage(view);
     delete questionPopup;
     delete answerPopup;
     for (FXMenuPane* pane : panes) delete pane;
@@ -216,6 +226,13 @@ void vd_window::buildItemArea(FXComposite* parent) {
         *p.categoryView = new catImgViewer(p.frame, nullptr, p.categoryViewId,
                                            LAYOUT_RIGHT | LAYOUT_FILL_Y | IMAGEVIEW_RIGHT | IMAGEVIEW_TOP);
         (*p.categoryView)->hide();
+        bool question = p.frame == questionPane;
+        int position = question ? theApp->qimg_pos : theApp->aimg_pos;
+        imageViewer* view = new imageViewer(p.frame, position, question, this,
+                                            question ? ID_QUESTION_IMAGE_VIEW : ID_ANSWER_IMAGE_VIEW,
+                                            LAYOUT_RIGHT | LAYOUT_FILL_Y | imageAlignment(position));
+        view->hide();
+        (question ? questionImageView : answerImageView) = view;
     }
     if (theApp->qfont) questionArea->setFont(theApp->qfont);
     if (theApp->afont) answerArea->setFont(theApp->afont);

@@ -89,6 +89,20 @@ public:
     long onCmdSwitchFocus(FXObject*, FXSelector, void*);
     long onAreaRightRelease(FXObject*, FXSelector, void*);
     myText* focusedTextArea() const;
+    // Image views.
+    long onUpdImagePos(FXObject*, FXSelector, void*);
+    long onImageViewLeftPress(FXObject*, FXSelector, void*);
+    long onImageViewRightRelease(FXObject*, FXSelector, void*);
+    // The image at path (the item's, relative to the folder) in the question's
+    // or the answer's view, scaled down beside the text; an image already
+    // loaded may be given. False, the view unchanged, for an empty path or a
+    // file that does not load.
+    bool showImage(const FXString& path, bool isAnswer, FXImage* preloaded);
+    // The image view's options for an image position: 1 top, 3 bottom, else centred.
+    static FXuint imageAlignment(int position);
+    void imageTakesPane(bool isAnswer, bool image);
+    // Hides an image view and deletes its image, which views do not own.
+    static void dropImage(FXImageView* view);
     // The top-bar button of MT_BOLD, MT_UNDERLINE or MT_STRIKEOUT.
     FXButton* styleButton(FXuint style) const;
 

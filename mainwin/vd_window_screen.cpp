@@ -3,6 +3,7 @@
 // column each state shows.
 #include "mainwin/vd_window.h"
 #include "editor/cat_img_viewer.h"
+#include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "engine/paths.h"
@@ -80,8 +81,10 @@ void vd_window::returnToIdle(const char* question, const char* answer, const cha
     questionArea->setEditMode(false);
     answerArea->setEditMode(false);
     clearUndoLists();
-    questionCatImageView->hide();
-    answerCatImageView->hide();
+    FXImageView* views[4] = {questionImageView, answerImageView, questionCatImageView, answerCatImageView};
+    for (FXImageView* view : views) dropImage(view);
+    imageTakesPane(false, false);
+    imageTakesPane(true, false);
     questionSoundButton->hide();
     answerSoundButton->hide();
     questionImage = answerImage = questionSound = answerSound = FXString();
@@ -144,14 +147,9 @@ int vd_window::currentCategoryIndex() const {
 // A category's image of one side (its qimg or aimg) in the category view,
 // scaled down into maxW x maxH; the view is hidden when there is none.
 void vd_window::showCategoryImage(catImgViewer* view, const char* path, FXint maxW, FXint maxH) {
-    FXImage* old = view->getImage();
-    view->setImage(nullptr);
-    delete old;
+    dropImage(view);
     FXImage* image = path && *path ? loadImage(path) : nullptr;
-    if (!image) {
-        view->hide();
-        return;
-    }
+    if (!image) return;
     FXint w = image->getWidth(), h = image->getHeight();
     if (fitSize(&w, &h, FXMAX(maxW, 1), FXMAX(maxH, 1))) image->scale(w, h, 1);
     image->create();
@@ -178,10 +176,14 @@ void vd_window::showQuestion(const char* markup, int prependMode) {
     else
         questionSoundButton->show();
     answerArea->setText("");
-    answerCatImageView->hide();
+    dropImage(answerCatImageView);
+    dropImage(answerImageView);
     answerSoundButton->hide();
     answerImage = answerSound = FXString();
     questionArea->setMarkup(text);
+    bool imageShown = showImage(questionImage, false, nullptr);
+    if (!imageShown) dropImage(questionImageView);
+    imageTakesPane(false, imageShown && questionArea->getLength() == 0);
     bool scroll = questionArea->isEditable() || !theApp->qaautoscaling;
     questionArea->setScrollStyle((questionArea->getScrollStyle() & ~VSCROLLER_NEVER) | (scroll ? 0 : VSCROLLER_NEVER));
     runExecTags(markup);
@@ -201,6 +203,9 @@ void vd_window::showAnswer(const char* markup) {
     answerSound = takeMediaTag(text, "snd");
     if (!answerSound.empty()) answerSoundButton->show();
     answerArea->setMarkup(text);
+    bool imageShown = showImage(answerImage, true, preloadedAnswerImage);
+    if (!imageShown) dropImage(answerImageView);
+    imageTakesPane(true, imageShown && answerArea->getLength() == 0);
     runExecTags(markup);
     answerArea->undoList.clear();
     answerArea->undoList.mark();
@@ -400,4 +405,16 @@ long vd_window::onGradeTimer2(FXObject*, FXSelector, void*) {
 
 void vd_window::setGradeLabels() {
     for (int g = 5; g >= 0; g--) gradeButtons[g]->setText(gradeCaption(g, theApp->grades_buttons_mode));
+}
+
+// A question or answer that is only an image: the image takes the pane's
+// free space, at its left end; otherwise the text does.
+void vd_window::imageTakesPane(bool isAnswer, bool image) {
+    FXWindow* view = isAnswer ? static_cast<FXWindow*>(answerImageView) : questionImageView;
+    FXWindow* area = isAnswer ? answerArea : questionArea;
+    FXuint sides = LAYOUT_LEFT | LAYOUT_RIGHT;
+    view->setLayoutHints((view->getLayoutHints() & ~(sides | LAYOUT_FILL_X)) |
+                         (image ? LAYOUT_LEFT | LAYOUT_FILL_X : LAYOUT_RIGHT));
+    area->setLayoutHints((area->getLayoutHints() & ~(sides | LAYOUT_FILL_X)) |
+                         (image ? LAYOUT_RIGHT : LAYOUT_LEFT | LAYOUT_FILL_X));
 }

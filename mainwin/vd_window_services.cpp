@@ -4,6 +4,8 @@
 // carry out yet.
 #include "mainwin/vd_window.h"
 #include "editor/image_files.h"
+#include "editor/image_view_window.h"
+#include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "engine/paths.h"
@@ -166,4 +168,57 @@ void vd_window::deleteItem(elem*) {}
 void vd_window::deleteQueueItem(elem_queue*) {}
 elem_queue* vd_window::resetItem(elem*) {
     return nullptr;
+}
+
+FXuint vd_window::imageAlignment(int position) {
+    return position == 1 ? IMAGEVIEW_TOP : position == 3 ? IMAGEVIEW_BOTTOM : 0;
+}
+
+long vd_window::onUpdImagePos(FXObject*, FXSelector sel, void* ptr) {
+    int position = *static_cast<int*>(ptr);
+    bool question = FXSELID(sel) == ID_QUESTION_IMAGE_POS;
+    (question ? theApp->qimg_pos : theApp->aimg_pos) = position;
+    imageViewer* view = question ? questionImageView : answerImageView;
+    view->setAlignment(imageAlignment(position));
+    (question ? questionPane : answerPane)->recalc();
+    return 1;
+}
+
+long vd_window::onImageViewLeftPress(FXObject*, FXSelector sel, void* ptr) {
+    if (getApp()->getModalWindow()) return 1;
+    bool question = FXSELID(sel) == ID_QUESTION_IMAGE_VIEW;
+    imageViewWindow viewer(getApp(), question ? questionImage : answerImage, this);
+    if (viewer.execute() == 2) handle(this, sel, ptr);
+    return 1;
+}
+
+long vd_window::onImageViewRightRelease(FXObject* sender, FXSelector, void* ptr) {
+    return static_cast<imageViewer*>(sender)->onRightBtnRelease(static_cast<FXEvent*>(ptr));
+}
+
+bool vd_window::showImage(const FXString& path, bool isAnswer, FXImage* preloaded) {
+    if (path.empty()) return false;
+    FXImage* image = preloaded ? preloaded : loadImage(path);
+    if (!image) return false;
+    imageViewer* view = isAnswer ? answerImageView : questionImageView;
+    FXHorizontalFrame* pane = isAnswer ? answerPane : questionPane;
+    FXImage* old = view->getImage();
+    view->setImage(nullptr);
+    if (old != image) delete old;
+    if (preloaded == preloadedAnswerImage) preloadedAnswerImage = nullptr;
+    FXint w = image->getWidth(), h = image->getHeight();
+    if (fitSize(&w, &h, FXMAX(pane->getWidth() / 2, 16), FXMAX(pane->getHeight(), 16))) image->scale(w, h, 1);
+    if (!image->id()) image->create();
+    view->setImage(image);
+    view->setWidth(w);
+    view->show();
+    pane->recalc();
+    return true;
+}
+
+void vd_window::dropImage(FXImageView* view) {
+    FXImage* image = view->getImage();
+    view->setImage(nullptr);
+    delete image;
+    view->hide();
 }

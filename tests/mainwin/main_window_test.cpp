@@ -2,6 +2,8 @@
 // reach, the screen states with the buttons each shows, showing an item,
 // <exec> tags, and releasing the database folder on close and on SIGTERM.
 #include "editor/styled_text.h"
+#include "editor/image_viewer.h"
+#include <FXPNGImage.h>
 #include "framework/button_push.h"
 #include "framework/exec_approvals.h"
 #include "framework/message_box.h"
@@ -244,6 +246,47 @@ TEST_F(MainWindowTest, ShowsAWholeItemForEditingAndReturnsToIdle) {
     EXPECT_EQ(currentElq, queued);
     EXPECT_EQ(currentElem, nullptr);
     EXPECT_EQ(window->questionArea->getText(), "Queued q");
+}
+
+TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
+    openWindow(makeFolder([] {
+        addItem(1700000001, "<img>imgs/pic.png</img>", "Text and picture<img>imgs/pic.png</img>", 0, 0);
+        addItem(1700000002, "Missing <img>imgs/none.png</img>", "a", 0, 0);
+    }));
+    mkdir((db + "imgs").c_str(), 0777);
+    FXPNGImage picture(app(), nullptr, IMAGE_OWNED, 40, 30);
+    FXFileStream out;
+    ASSERT_TRUE(out.open((db + "imgs/pic.png").c_str(), FXStreamSave));
+    ASSERT_TRUE(picture.savePixels(out));
+    out.close();
+
+    currentElem = itemById(1700000001);
+    window->setScreenMode(SCREEN_REVIEW);
+    window->showQuestion(currentElem->q, 0);
+    settle();
+    ASSERT_TRUE(window->questionImageView->shown());
+    EXPECT_NE(window->questionImageView->getImage(), nullptr);
+    EXPECT_TRUE(window->questionImageView->getLayoutHints() & LAYOUT_FILL_X) << "the image alone takes the pane";
+    window->showAnswer(currentElem->a);
+    settle();
+    EXPECT_TRUE(window->answerImageView->shown());
+    EXPECT_TRUE(window->answerArea->getLayoutHints() & LAYOUT_FILL_X) << "beside a text the text takes it";
+    EXPECT_EQ(window->answerImage, "imgs/pic.png");
+
+    // A left click shows it in its own window; any key closes that.
+    modals().arm(gui::ModalSeam::key(KEY_Escape));
+    window->handle(window->questionImageView, FXSEL(SEL_LEFTBUTTONPRESS, vd_window::ID_QUESTION_IMAGE_VIEW), nullptr);
+    EXPECT_EQ(modals().shown().size(), 1u);
+
+    // A file that does not load leaves the view hidden and the text in place.
+    window->showIdleText(nullptr);
+    currentElem = itemById(1700000002);
+    window->setScreenMode(SCREEN_REVIEW);
+    window->showQuestion(currentElem->q, 0);
+    EXPECT_FALSE(window->questionImageView->shown());
+    EXPECT_EQ(window->questionArea->getText(), "Missing ");
+    window->showIdleText(nullptr);
+    EXPECT_FALSE(window->answerImageView->shown());
 }
 
 // A command in an <exec> tag writes a file; the test looks whether it did.
