@@ -89,17 +89,12 @@ void myText::insertWebLink(const FXString& name, const FXString& address) {
 
 void myText::updateWebLink(const FXString& name, const FXString& address) {
     const FXint at = cursorpos;
-    if (at >= length) return;
-    FXint index = getStyle(at) & MT_INDEX_MASK;
-    if (styleIsAWebLink(index)) {
-        links[index] = address;
-    } else if (!bareUrlAt(at).empty()) {
-        index = newLinkStyle(address, true);
-        if (!index) {
-            getApp()->beep();
-            return;
-        }
-    } else {
+    if (at >= length || (!styleIsAWebLink(getStyle(at)) && bareUrlAt(at).empty())) return;
+    // Links to one address share an index: the changed link takes the index
+    // of its new address (or a free one) instead of retargeting the others.
+    FXint index = newLinkStyle(address, true);
+    if (!index) {
+        getApp()->beep();
         return;
     }
     FXint start, end;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "framework/temp_dir.h"
+#include "gui/input_lock.h"
 
 namespace editortest {
 namespace {
@@ -91,6 +92,25 @@ protected:
         setenv("PATH", bin.path().c_str(), 1);
     }
 
+    void TearDown() override {
+        TextAreaTest::TearDown();
+        if (alone) gui::releaseServerInput();
+    }
+
+    // For the tests that use the real pointer, keyboard or clipboard (all
+    // the display's, shared by the tests running beside), or that a stray
+    // real click would disturb: they run while no other test gives real
+    // input, and their window goes to the screen's bottom right, where tests
+    // running beside them put none.
+    void runAlone() {
+        gui::holdServerInput();
+        alone = true;
+        FXWindow* root = app()->getRootWindow();
+        window->move(root->getWidth() - window->getWidth(), root->getHeight() - window->getHeight());
+        settle();
+    }
+    bool alone = false;  // the display's input lock is held
+
     std::string browserArguments() {
         runUntil([&] { return !TempDir::read(record).empty(); }, 5000);
         return TempDir::read(record);
@@ -103,9 +123,11 @@ protected:
         mouse(area, SEL_LEFTBUTTONRELEASE, x, y, state);
     }
 
-    // The other program's window, at the screen's top left, away from the areas.
+    // The other program's window, at the screen's bottom left, where the
+    // windows of tests running beside this one do not come.
     TextSource* source(FXDragType type, const FXString& payload) {
-        FXMainWindow* other = new FXMainWindow(app(), "other", nullptr, nullptr, DECOR_NONE, 0, 0, 140, 60);
+        FXMainWindow* other = new FXMainWindow(app(), "other", nullptr, nullptr, DECOR_NONE, 0,
+                                               app()->getRootWindow()->getHeight() - 60, 140, 60);
         TextSource* s = new TextSource(other, type, payload);
         other->create();
         other->show();
@@ -114,22 +136,28 @@ protected:
     }
     static void close(TextSource* s) { delete s->getShell(); }
 
-    // Drags from the source onto the area with the real pointer.
+    // Drags from the source onto the bottom right of the area with the real
+    // pointer, both windows raised above those of other tests.
     void dragOnto(TextSource* from, myText* to) {
+        input().focus(from);
+        input().focus(to);
+        runFor(50);
         input().moveTo(from);
         runFor(50);
         input().pressButton(1);
         runFor(50);
-        for (int i = 1; i <= 5; i++) {
-            input().moveTo(to, 20 + 10 * i, 20);
+        for (int i = 5; i >= 1; i--) {
+            input().moveTo(to, to->getWidth() - 20 * i, to->getHeight() - 20);
             runFor(40);
         }
+        // The target's answer to the last position travels through the X server.
+        runUntil([&] { return from->didAccept() != DRAG_REJECT; });
         input().releaseButton(1);
-        runFor(200);
     }
 };
 
 TEST_F(TextEntry, AFollowedLinkReachesTheBrowserAsOneArgumentAndRunsNothing) {
+    runAlone();
     ASSERT_EQ(chdir(work.path().c_str()), 0);
     const std::string address = "http://example.com/\"$(touch P1)`touch P2`;touch P3 & 'x'>P4";
     answer->setMarkup(("<a href=\"" + address + "\">odnośnik</a> dalej").c_str());
@@ -149,6 +177,7 @@ TEST_F(TextEntry, AFollowedLinkReachesTheBrowserAsOneArgumentAndRunsNothing) {
 }
 
 TEST_F(TextEntry, LinksThatAreNoWebAddressesAreNeverRun) {
+    runAlone();
     gui::BellCounter bells(app());
     const std::string script = bin.file("sensible-browser");
     for (const std::string& target : {"file://" + script, script, std::string("javascript:alert(1)")}) {
@@ -210,6 +239,13 @@ TEST_F(TextEntry, WebLinksAreInsertedReadAndChanged) {
     EXPECT_EQ(markupOf(question), "Zobacz <a href=\"https://example.net/\">witrynę</a> i <a href=\"http://example.org/y\">tutaj</a>");
 }
 
+TEST_F(TextEntry, ChangingOneOfTwoLinksToOneAddressLeavesTheOther) {
+    question->setMarkup("<a href=\"http://a/\">jeden</a> i <a href=\"http://a/\">dwa</a>");
+    question->setCursorPos(1);
+    question->updateWebLink("jeden", "http://b/");
+    EXPECT_EQ(markupOf(question), "<a href=\"http://b/\">jeden</a> i <a href=\"http://a/\">dwa</a>");
+}
+
 TEST_F(TextEntry, BareAddressesAreFoundUpToTheFirstEmptyOne) {
     answer->setText("a http://one.pl/x (http://two.pl/y z) http:// http://three.pl");
     answer->setEditMode(false);
@@ -227,6 +263,7 @@ TEST_F(TextEntry, BareAddressesAreFoundUpToTheFirstEmptyOne) {
 }
 
 TEST_F(TextEntry, PastedFileAddressesWithSpacesAndPolishLettersReachTheWindowDecoded) {
+    runAlone();
     const FXString folder = (work.path() + "Moje Obrazy/").c_str();
     const struct {
         FXString clip;
@@ -258,6 +295,7 @@ TEST_F(TextEntry, PastedFileAddressesWithSpacesAndPolishLettersReachTheWindowDec
 }
 
 TEST_F(TextEntry, TheClipboardCarriesMarkupBetweenAreasAndPlainTextToOthers) {
+    runAlone();
     question->setMarkup("x <b>pogrubione</b> y");
     question->setSelection(2, FXint(strlen("pogrubione")));
     command(question, FXText::ID_COPY_SEL);
@@ -292,11 +330,13 @@ TEST_F(TextEntry, TheClipboardCarriesMarkupBetweenAreasAndPlainTextToOthers) {
 }
 
 TEST_F(TextEntry, DroppedFilesArriveDecodedAndOtherFilesAsTheirAddress) {
+    runAlone();
     const FXString folder = (work.path() + "Moje Obrazy/").c_str();
     const FXDragType uriList = app()->registerDragType("text/uri-list");
     TextSource* files = source(uriList,
                                "file://" + folder + "%C5%BC%C3%B3%C5%82w%20i%20%C5%BAreb%C4%99.jpg\r\nfile:///x/y.png\r\n");
     dragOnto(files, question);
+    runUntil([&] { return !owner.sent.empty(); });
     ASSERT_EQ(owner.ids().size(), 1u);
     EXPECT_EQ(owner.sent[0].id, FXSelector(ids::ID_DROP_IMAGE));
     EXPECT_STREQ(owner.sent[0].path.text(), (folder + "żółw i źrebę.jpg").text());
@@ -308,6 +348,7 @@ TEST_F(TextEntry, DroppedFilesArriveDecodedAndOtherFilesAsTheirAddress) {
     owner.sent.clear();
     TextSource* text = source(uriList, "file://" + folder + "lista%20s%C5%82%C3%B3w.txt\nfile:///x/y.txt\n");
     dragOnto(text, question);
+    runUntil([&] { return question->getLength() > 0; });
     EXPECT_EQ(textOf(question), ("file://" + folder + "lista%20s%C5%82%C3%B3w.txt").text());
 }
 
@@ -373,15 +414,25 @@ TEST_F(TextEntry, APlaceholderIsSelectedByAClickAndReplacedByTyping) {
 }
 
 TEST_F(TextEntry, TypingThroughTheRealKeyboard) {
-    input().focus(question);
+    runAlone();
+    const std::string typed = "Zażółć gęślą";
     question->setFocus();
     runFor(100);
     question->pendingBold = true;
-    input().type("Zażółć gęślą");
-    ASSERT_TRUE(runUntil([&] { return question->getLength() == FXint(strlen("Zażółć gęślą")); }));
+    // One character at a time, the window raised and focused before each:
+    // a dialog of a test running beside this one may take the focus.
+    for (size_t i = 0; i < typed.size();) {
+        size_t n = 1;
+        while (i + n < typed.size() && (FXuchar(typed[i + n]) & 0xC0) == 0x80) n++;
+        input().focus(question);
+        input().type(typed.substr(i, n));
+        i += n;
+        ASSERT_TRUE(runUntil([&] { return question->getLength() >= FXint(i); }, 10000)) << textOf(question);
+    }
     EXPECT_EQ(markupOf(question), "<b>Zażółć gęślą</b>");
+    input().focus(question);
     input().tapKey(KEY_BackSpace, SHIFTMASK);
-    ASSERT_TRUE(runUntil([&] { return textOf(question) == "Zażółć gęśl"; }));
+    ASSERT_TRUE(runUntil([&] { return textOf(question) == "Zażółć gęśl"; }, 10000));
     question->undoList.undo();
     EXPECT_EQ(markupOf(question), "<b>Zażółć gęśl</b>ą");
 }

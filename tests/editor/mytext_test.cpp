@@ -5,6 +5,7 @@
 
 #include "framework/language.h"
 #include "gui/bell_counter.h"
+#include "gui/input_lock.h"
 
 namespace editortest {
 
@@ -37,6 +38,20 @@ void runSteps(myText* area, AreaOwner& owner, const std::vector<Step>& steps) {
 }
 
 class TextArea : public TextAreaTest {};
+
+// For the tests that open a message box: a box takes the keyboard focus of
+// the display, so they wait for and keep out the tests that type for real.
+class TextAreaWithBox : public TextAreaTest {
+protected:
+    void SetUp() override {
+        gui::holdServerInput();
+        TextAreaTest::SetUp();
+    }
+    void TearDown() override {
+        TextAreaTest::TearDown();
+        gui::releaseServerInput();
+    }
+};
 
 TEST_F(TextArea, TypingStylingUndoAndRedoLeaveTheExpectedMarkup) {
     auto type = [](const char* text) { return [text](myText* a, AreaOwner&) { typeKeys(a, text); }; };
@@ -209,7 +224,7 @@ TEST_F(TextArea, CaseChangeKeepsEveryByteStyleOnPolishLetters) {
     EXPECT_EQ(markupOf(question), "<b>zażółć</b> <u>gęślą</u> <span style=\"color:#00f\">jaźń</span>");
 }
 
-TEST_F(TextArea, MalformedUtf8IsTakenOutWithAWarning) {
+TEST_F(TextAreaWithBox, MalformedUtf8IsTakenOutWithAWarning) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     question->setMarkup("ab\xff<b>c</b>d\xc3");
     EXPECT_EQ(markupOf(question), "ab<b>c</b>d");
@@ -225,7 +240,7 @@ TEST_F(TextArea, MalformedUtf8IsTakenOutWithAWarning) {
     EXPECT_EQ(modals().shown().size(), 2u);
 }
 
-TEST_F(TextArea, TheMalformedTextWarningInPolish) {
+TEST_F(TextAreaWithBox, TheMalformedTextWarningInPolish) {
     interfaceLanguage = 2;
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "malformed_warning_pl.png",
                                             gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
@@ -303,7 +318,6 @@ TEST_F(TextArea, StyledTextInEditAndVisualMode) {
     question->setMarkup(markup);
     answer->setMarkup(markup);
     answer->setEditMode(false);
-    question->setFocus();
     question->setSelection(8, 14);
     settle();
     screenshot("text_areas_edit_and_visual", window);
