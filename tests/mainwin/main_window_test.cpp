@@ -380,6 +380,18 @@ TEST_F(MainWindowTest, ClosingSavesAndReleasesTheFolder) {
     vd_deinit(1);
 }
 
+// The idle screen gives the question area the focus, which starts a timer of
+// the area; the window deleted soon after must leave no timer behind.
+TEST_F(MainWindowTest, DeletedWindowLeavesNoTimersBehind) {
+    openWindow(makeSample());
+    window->showIdleText(nullptr);
+    window->setScreenMode(SCREEN_REVIEW);
+    window->arrangeAnswerButtons();
+    delete window;
+    windowGone = true;
+    runFor(400);
+}
+
 TEST_F(MainWindowTest, SigtermArrivesAsExitAndReleasesTheFolder) {
     openWindow(makeSample());
     kill(getpid(), SIGTERM);
