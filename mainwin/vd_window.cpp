@@ -23,6 +23,7 @@
 #include "mainwin/cmdline.h"
 #include "mainwin/screen_texts.h"
 #include "mainwin/window_icons.h"
+#include "netclient/connection.h"
 #include <csignal>
 #include <ctime>
 
@@ -474,6 +475,13 @@ FXbool vd_window::close(FXbool notify) {
 }
 
 long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
+    // A network operation waiting below this handler ends first; the exit
+    // comes back once it has.
+    if (netBusy) {
+        net_abort = 1;
+        getApp()->addChore(this, ID_EXIT);
+        return 1;
+    }
     close(TRUE);
     return 1;
 }

@@ -246,7 +246,7 @@ private:
     // Runs the <exec> commands of a shown text when the option allows it.
     void runExecTags(const char* text);
     void showModeButtons();
-    void showEditPrompt();
+    void editShownItem(int category, const char* question, const char* answer);
     void showCategoryImage(catImgViewer* view, const char* path, FXint maxW, FXint maxH);
     void releasePreloadedAnswerImage();
     // Asks before a command of an <exec> tag runs for the first time.

@@ -215,22 +215,20 @@ void vd_window::showAnswer(const char* markup) {
 void vd_window::editItem(elem* item) {
     currentElem = item;
     currentElq = nullptr;
-    applyCategoryColors(item->ctgr);
-    showQuestion(item->q, 0);
-    showAnswer(item->a);
-    showEditPrompt();
+    editShownItem(item->ctgr, item->q, item->a);
 }
 
 void vd_window::editQueueItem(elem_queue* item) {
     currentElq = item;
     currentElem = nullptr;
-    applyCategoryColors(item->ctgr);
-    showQuestion(item->q, 0);
-    showAnswer(item->a);
-    showEditPrompt();
+    editShownItem(item->ctgr, item->q, item->a);
 }
 
-void vd_window::showEditPrompt() {
+// The item that currentElem or currentElq names, whole and in edit mode.
+void vd_window::editShownItem(int category, const char* question, const char* answer) {
+    applyCategoryColors(category);
+    showQuestion(question, 0);
+    showAnswer(answer);
     questionArea->setEditMode(true);
     answerArea->setEditMode(true);
     okButton->setText(langText("Save", "Zapisz"));
