@@ -176,6 +176,8 @@ TEST_F(ExecDir, LongCommandSkippedAndLaterTagsStillRun) {
                        "</exec><exec>unterminated";
     EXPECT_EQ(run_exec_tags(text.c_str(), 0), 2);
     EXPECT_EQ(wait_for(path("after"), "ok\n"), "ok\n");
+    // The commands run detached, in no fixed order: give the other one its time too.
+    for (int i = 0; i < 1000 && access(path("limit").c_str(), F_OK) != 0; i++) usleep(10000);
     EXPECT_EQ(access(path("limit").c_str(), F_OK), 0);
     EXPECT_NE(access(path("skipped").c_str(), F_OK), 0);
 }
