@@ -532,6 +532,10 @@ long myText::onCmdCloze(FXObject*, FXSelector, void*) {
 // ---------------------------------------------------------------------------
 // Focus and caret
 
+myText::~myText() {
+    getApp()->removeTimeout(this, ID_FOCUS_BLINK);
+}
+
 void myText::setFocus() {
     FXText::setFocus();
     getApp()->addTimeout(this, ID_FOCUS_BLINK, focusBlinkDelay);

@@ -38,6 +38,9 @@ public:
 
     myText(FXComposite* parent, FXObject* target = nullptr, FXSelector selector = 0, FXuint options = 0,
            FXint x = 0, FXint y = 0, FXint w = 0, FXint h = 0);
+    // Takes back the focus-blink timeout, which would otherwise fire on a
+    // deleted area.
+    ~myText() override;
 
     FXString markupClip;    // markup of the last copied or cut selection, served as "TNQAWithTags"
     FXUndoList undoList;    // this area's undo history

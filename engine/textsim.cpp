@@ -136,7 +136,7 @@ static int spawn_detached(const char* command) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int run_exec_tags(const char* text, int mode) {
+int run_exec_tags(const char* text, int mode, int (*approve)(const char* command, void* context), void* context) {
     if (mode != 0 && mode != 1) return 0;
     static const char open_tag[] = "<exec>";
     static const char close_tag[] = "</exec>";
@@ -152,7 +152,8 @@ int run_exec_tags(const char* text, int mode) {
         if (end - body <= 250) {
             size_t first = copy.find_first_not_of(" \t", body);
             if (first > end) first = end;
-            started += spawn_detached(copy.substr(first, end - first).c_str());
+            std::string command = copy.substr(first, end - first);
+            if (!approve || approve(command.c_str(), context)) started += spawn_detached(command.c_str());
         }
         copy.erase(start, end + close_len - start);
     }

@@ -23,8 +23,11 @@ int utf8SeqLength(const char* s, int available);
 // Starts every command between "<exec>" and "</exec>" in the text (mode 0 or
 // 1; any other mode does nothing). Commands longer than 250 bytes between the
 // tags are skipped. Each one runs detached as "/bin/sh -c <command>" and the
-// caller never waits for it. Returns the number of commands started.
-int run_exec_tags(const char* text, int mode);
+// caller never waits for it. With approve given, a command runs only when
+// approve(command, context) returns non-zero. Returns the number of commands
+// started.
+int run_exec_tags(const char* text, int mode, int (*approve)(const char* command, void* context) = nullptr,
+                  void* context = nullptr);
 
 // Removes every "<exec>"..."</exec>" block from the text in place, searching
 // again from the start after each removal so that no block run_exec_tags would

@@ -5,6 +5,7 @@
 #include "framework/translator.h"
 #include "mainwin/cli_mode.h"
 #include "mainwin/cmdline.h"
+#include "mainwin/vd_window.h"
 #include <cstdio>
 #include <fx.h>
 #include <new>
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
     theApp->setTranslator(new tnTr(theApp));
     delete stock;
     theApp->create();
-    fputs("The main window of Tessavoran is not built yet; only the command-line mode can be used. "
-          "Run with -h to list its options.\n",
-          stderr);
-    return 1;
+    vd_window* window = new vd_window(theApp);
+    mainWindow = window;
+    window->create();
+    return theApp->run();
 }

@@ -174,6 +174,8 @@ TEST_F(ExecDir, LongCommandSkippedAndLaterTagsStillRun) {
                        "</exec><exec>unterminated";
     EXPECT_EQ(run_exec_tags(text.c_str(), 0), 2);
     EXPECT_EQ(wait_for(path("after"), "ok\n"), "ok\n");
+    // The commands run detached, in no fixed order: give the other one its time too.
+    for (int i = 0; i < 1000 && access(path("limit").c_str(), F_OK) != 0; i++) usleep(10000);
     EXPECT_EQ(access(path("limit").c_str(), F_OK), 0);
     EXPECT_NE(access(path("skipped").c_str(), F_OK), 0);
 }
@@ -183,6 +185,28 @@ TEST_F(ExecDir, OtherModesRunNothing) {
     EXPECT_EQ(run_exec_tags(text.c_str(), 2), 0);
     EXPECT_EQ(run_exec_tags(text.c_str(), -1), 0);
     EXPECT_EQ(run_exec_tags("no tags at all", 1), 0);
+    usleep(200000);
+    EXPECT_NE(access(path("no").c_str(), F_OK), 0);
+}
+
+// The approver sees each command exactly as it would run and decides it alone.
+TEST_F(ExecDir, OnlyApprovedCommandsRun) {
+    std::string yes = "touch " + path("yes");
+    std::string no = "touch " + path("no");
+    std::string text = "<exec> " + no + "</exec> a <exec>" + yes + "</exec>";
+    struct Asked {
+        std::vector<std::string> commands;
+        std::string allowed;
+    } asked{{}, yes};
+    auto approve = [](const char* command, void* context) {
+        Asked* a = static_cast<Asked*>(context);
+        a->commands.push_back(command);
+        return a->allowed == command ? 1 : 0;
+    };
+    EXPECT_EQ(run_exec_tags(text.c_str(), 1, approve, &asked), 1);
+    EXPECT_EQ(asked.commands, (std::vector<std::string>{no, yes}));
+    for (int i = 0; i < 1000 && access(path("yes").c_str(), F_OK) != 0; i++) usleep(10000);
+    EXPECT_EQ(access(path("yes").c_str(), F_OK), 0);
     usleep(200000);
     EXPECT_NE(access(path("no").c_str(), F_OK), 0);
 }

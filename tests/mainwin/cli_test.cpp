@@ -263,19 +263,73 @@ TEST_F(Cli, HelpPrintsTheTextAndReadsNothingAfterIt) {
     for (const char* help : {"/?", "/h", "--h"}) EXPECT_EQ(run({help}).out, r.out) << help;
 }
 
-// Without item or network options the windows would start; until the main
-// window exists the program says so and ends with a failure status, leaving
-// the folder alone.
-TEST_F(Cli, WithoutOperationsTheWindowStartIsTaken) {
-    std::string db = make_sample();
-    RunResult r = run(with_folder(db, {"-t", "--unknown"}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Unrecognized command-line option: --unknown"), std::string::npos);
-    if (getenv("DISPLAY")) {
-        EXPECT_NE(r.err.find("main window of Tessavoran is not built yet"), std::string::npos) << r.err;
+// Without item or network options the program opens its main window on the
+// folder; SIGTERM closes it like the Exit command: the folder saved and
+// unlocked, the options written.
+class WindowStart : public Cli {
+protected:
+    // Starts the program, waits until its window is on the display, sends
+    // SIGTERM and collects the result.
+    RunResult runUntilMapped(const std::vector<std::string>& args, const std::string& folderShown) {
+        std::string out = base + "/out.txt", err = base + "/err.txt";
+        std::string binary = program();
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("HOME", home.c_str(), 1);
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        std::string look = "xwininfo -root -tree | grep -q -F '\"" + folderShown + " - Tessavoran\"'";
+        bool mapped = false;
+        time_t deadline = time(nullptr) + 30;
+        auto running = [pid] {
+            siginfo_t info = {};
+            return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+        };
+        while (!mapped && time(nullptr) < deadline && running()) {
+            mapped = system(look.c_str()) == 0;
+            if (!mapped) usleep(50000);
+        }
+        EXPECT_TRUE(mapped) << read_file(err);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        RunResult r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = read_file(out);
+        r.err = read_file(err);
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        return r;
     }
+};
+
+TEST_F(WindowStart, OpensTheFolderAndSigtermLeavesItSavedAndUnlocked) {
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs the X display make test starts";
+    std::string db = make_sample();
+    FolderContents before = contents(db);
+    RunResult r = run(with_folder(db, {"--unknown", "-h"}));
+    EXPECT_EQ(r.status, 0) << "-h still prints the help and ends";
+    r = runUntilMapped(with_folder(db, {"-t", "--unknown"}), db);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Unrecognized command-line option: --unknown"), std::string::npos);
     EXPECT_FALSE(exists(db + "lockfile"));
-    EXPECT_FALSE(exists(settings)) << "nothing saves the options on this road";
+    EXPECT_TRUE(contents(db) == before);
+    EXPECT_NE(read_file(settings).find("pathtodatadir"), std::string::npos) << "the options were saved";
+}
+
+TEST_F(WindowStart, WithoutAFolderTheDefaultOneIsCreated) {
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs the X display make test starts";
+    std::string made = home + "/tessavorandb/";
+    RunResult r = runUntilMapped({"-s", settings}, made);
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    EXPECT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_FALSE(exists(made + "lockfile"));
 }
 
 }  // namespace

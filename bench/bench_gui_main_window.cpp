@@ -1,0 +1,120 @@
+// The main window on a database folder of 100,000 items and 2,000 queued
+// items, on Xvfb: from construction to the window mapped and idle (the
+// folder opened and loaded), a switch of screen state, and the next item's
+// question shown. Each counts as done once the X server has drawn it.
+#include "engine/categories.h"
+#include "engine/dbfolder.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "framework/app.h"
+#include "gui_support/gui_bench.h"
+#include "mainwin/vd_window.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string folder;  // the saved database folder, ending in '/'
+
+// Writes the folder once: items due over 200 days from a few days ago, in
+// 40 categories, with markup in their texts.
+const std::string& databaseFolder() {
+    if (!folder.empty()) return folder;
+    benchGuiApp();
+    engine_reset();
+    char tmpl[] = "/tmp/tn-bench-window-XXXXXX";
+    if (!mkdtemp(tmpl)) abort();
+    folder = std::string(tmpl) + "/";
+    if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
+    time_of_start = time(nullptr) - 20 * 86400;
+    for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
+    elem** tail = &elem_list;
+    for (int i = 0; i < benchItemCount; i++) {
+        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
+        std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
+        e->q = xstrdup(q.c_str());
+        e->a = xstrdup("An answer of some length, as answers go, with <s>a struck word</s> in it.");
+        e->id = 1600000000 + i;
+        e->tmtrpt = e->stmtrpt = static_cast<u16>(15 + i * 200 / benchItemCount);
+        e->ctgr = static_cast<u16>(i % 40);
+        e->ivl = 5;
+        *tail = e;
+        tail = &e->next;
+        elem_count++;
+    }
+    for (int i = 0; i < 2000; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
+    if (save_all(0)) abort();
+    vd_deinit(1);
+    engine_reset();
+    return folder;
+}
+
+// A frame's work done: pending layout and updates run, painted, and drawn by the server.
+void drawn() {
+    FXApp* app = benchGuiApp();
+    app->runWhileEvents();
+    app->repaint();
+    app->flush(true);
+}
+
+vd_window* openWindow() {
+    free(startDataDir);
+    startDataDir = strdup(databaseFolder().c_str());
+    vd_window* window = new vd_window(benchGuiApp());
+    mainWindow = window;
+    window->create();
+    drawn();
+    return window;
+}
+
+void closeWindow(vd_window* window) {
+    delete window;
+    mainWindow = nullptr;
+    vd_deinit(1);
+    engine_reset();
+}
+
+void BM_StartToIdle(benchmark::State& state) {
+    databaseFolder();
+    for (auto _ : state) {
+        vd_window* window = openWindow();
+        state.PauseTiming();
+        closeWindow(window);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScreenStateSwitch(benchmark::State& state) {
+    vd_window* window = openWindow();
+    currentElem = elem_list;
+    for (auto _ : state) {
+        window->setScreenMode(SCREEN_EDIT);
+        drawn();
+        window->returnToIdle(nullptr, nullptr, nullptr);
+        drawn();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    closeWindow(window);
+}
+BENCHMARK(BM_ScreenStateSwitch)->Unit(benchmark::kMillisecond);
+
+void BM_NextItemShown(benchmark::State& state) {
+    vd_window* window = openWindow();
+    window->setScreenMode(SCREEN_REVIEW);
+    elem* item = elem_list;
+    for (auto _ : state) {
+        currentElem = item;
+        window->showQuestion(item->q, 0);
+        drawn();
+        item = item->next ? item->next : elem_list;
+    }
+    closeWindow(window);
+}
+BENCHMARK(BM_NextItemShown)->Unit(benchmark::kMillisecond);
+
+}  // namespace

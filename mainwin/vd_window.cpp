@@ -1,0 +1,584 @@
+// The main window's construction, its message map, opening and releasing the
+// database folder, and the checks whose target it is. The screen states are
+// in vd_window_screen.cpp, the shortcuts in vd_window_shortcuts.cpp.
+#include "mainwin/vd_window.h"
+#include "editor/cat_img_viewer.h"
+#include "editor/image_view_window.h"
+#include "editor/image_viewer.h"
+#include "engine/backup.h"
+#include "engine/dbfolder.h"
+#include "engine/items.h"
+#include "engine/paths.h"
+#include "framework/app.h"
+#include "framework/button_nofocus.h"
+#include "framework/button_push.h"
+#include "framework/datadir.h"
+#include "framework/language.h"
+#include "framework/message_box.h"
+#include "framework/my_packer.h"
+#include "framework/path_utils.h"
+#include "framework/program_icon.h"
+#include "framework/search_panel.h"
+#include "framework/shortcuts.h"
+#include "mainwin/cmdline.h"
+#include "mainwin/screen_texts.h"
+#include "mainwin/window_icons.h"
+#include "netclient/connection.h"
+#include <csignal>
+#include <ctime>
+
+// clang-format off
+FXDEFMAP(vd_window) vd_windowMap[] = {
+    // Window lifecycle.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_EXIT, vd_window::onCmdExit),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_EXIT, vd_window::onCmdExit),
+    FXMAPFUNC(SEL_SIGNAL, vd_window::ID_EXIT, vd_window::onCmdExit),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_NEW_BUTTON, vd_window::onRefreshNewButton),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_TITLE, vd_window::onRefreshTitle),
+    // Checks of the settings dialog and the category chooser.
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_EXEC_TAGS, vd_window::ID_BEEP, vd_window::onCmdToggle),
+    FXMAPFUNCS(SEL_UPDATE, vd_window::ID_EXEC_TAGS, vd_window::ID_BEEP, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CHECK_VERSION, vd_window::onCmdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CHECK_VERSION, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_MIX_REVIEWS, vd_window::onCmdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_MIX_REVIEWS, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_ADD_TO_QUEUE, vd_window::onCmdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ADD_TO_QUEUE, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SYNC_MEDIA, vd_window::onCmdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_SYNC_MEDIA, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_USE_CATEGORIES, vd_window::onUpdShownCheck),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_QA_AUTOSCALE, vd_window::onUpdShownCheck),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ALWAYS_ON_TOP, vd_window::onUpdShownCheck),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_DUPLICATE_ALL, vd_window::onCmdDuplicateAll),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_DUPLICATE_ALL, vd_window::onUpdDuplicateAll),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NO_NET_EXPORT_WARNING, vd_window::onCmdNoNetExportWarning),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_UPDATE_GRADE_BUTTONS, vd_window::onCmdUpdateGradeButtons),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_BUTTONS_SPLITTER, vd_window::onCmdButtonsSplitter),
+    // Button column.
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_GRADE_TIMER, vd_window::onGradeTimer),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_GRADE_TIMER2, vd_window::onGradeTimer2),
+    // Text areas.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_AND_VICE_VERSA, vd_window::onCmdAndViceVersa),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_AND_VICE_VERSA, vd_window::onUpdAndViceVersa),
+    FXMAPFUNCS(SEL_INSERTED, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onTextChange),
+    FXMAPFUNCS(SEL_DELETED, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onTextChange),
+    FXMAPFUNCS(SEL_REPLACED, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onTextChange),
+    FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA,
+               vd_window::onAreaRightRelease),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CLEAR_UNDO, vd_window::onCmdClearUndo),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_BOLD_SWITCH, vd_window::ID_STRIKEOUT_SWITCH, vd_window::onStyleSwitch),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_COLOR_SWITCH, vd_window::onColorSwitch),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_COLOR_SWITCH_BUTTON, vd_window::onColorSwitchButton),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_BOLD, vd_window::onTurnStyle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_UNDERLINE, vd_window::onTurnStyle),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_STRIKEOUT, vd_window::onTurnStyle),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_UNDO, vd_window::ID_REDO, vd_window::onCmdUndoRedo),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_UPPERCASE, vd_window::ID_LOWERCASE, vd_window::onCmdChangeCase),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SWITCH_FOCUS, vd_window::onCmdSwitchFocus),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_QUESTION_IMAGE_POS, vd_window::onUpdImagePos),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ANSWER_IMAGE_POS, vd_window::onUpdImagePos),
+    FXMAPFUNCS(SEL_LEFTBUTTONPRESS, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
+               vd_window::onImageViewLeftPress),
+    FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
+               vd_window::onImageViewRightRelease),
+    // Commands that come with later parts of the program. The toolkit takes
+    // the first entry that matches, so this range stays last.
+    FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
+};
+// clang-format on
+
+FXIMPLEMENT(vd_window, mainWindowServices, vd_windowMap, ARRAYNUMBER(vd_windowMap))
+
+vd_window::vd_window(FXApp* a)
+    : mainWindowServices(a, "Tessavoran", nullptr, nullptr, DECOR_ALL, theApp->x, theApp->y, theApp->width,
+                         theApp->height) {
+    theApp->dragTypeTree = getApp()->registerDragType("myDragTypeTreeList");
+    theApp->dragTypeList = getApp()->registerDragType("myDragTypeList");
+    normalizeDirName(theApp->imgs_from_internet_path);
+    normalizeDirName(theApp->snds_from_internet_path);
+    prevItem = new PrevItem;
+    qaWithTagsType = getApp()->registerDragType("TNQAWithTags");
+    uriListType = getApp()->registerDragType("text/uri-list");
+
+    programIcon = new FXXPMIcon(getApp(), programIconXpm);
+    setIcon(programIcon);
+    setMiniIcon(programIcon);
+    for (int i = 0; i < WINDOW_ICON_COUNT; i++) icons[i] = makeWindowIcon(getApp(), static_cast<windowIcon>(i));
+    buildTopBar();
+    mainFrame = new FXPacker(this, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    buildStatusBar();
+    new FXHorizontalSeparator(mainFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X);
+    buttonsSplitter = new FXSplitter(mainFrame, this, ID_BUTTONS_SPLITTER,
+                                     SPLITTER_HORIZONTAL | SPLITTER_REVERSED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    buildItemArea(buttonsSplitter);
+    buildButtonColumn(buttonsSplitter);
+    buildMenus();
+    buildPopups();
+    bindShortcutsAtStart();
+
+    static const FXColor* const colours[6] = {&theApp->grade0color, &theApp->grade1color, &theApp->grade2color,
+                                              &theApp->grade3color, &theApp->grade4color, &theApp->grade5color};
+    for (int g = 0; g < 6; g++) {
+        if (!*colours[g]) continue;
+        gradeButtons[g]->setBackColor(*colours[g]);
+        gradeButtons[g]->setHiliteColor(makeHiliteColor(*colours[g]));
+        gradeButtons[g]->setShadowColor(makeShadowColor(*colours[g]));
+    }
+    // Signals arrive as the Exit command from the event loop, never at once.
+    getApp()->addSignal(SIGTERM, this, ID_EXIT);
+    getApp()->addSignal(SIGINT, this, ID_EXIT);
+    getApp()->addSignal(SIGHUP, this, ID_EXIT);
+    getApp()->addSignal(SIGQUIT, this, ID_EXIT);
+    stickRequest = RememberStick();
+}
+
+vd_window::~vd_window() {
+    for (FXSelector id = ID_SEARCH_MODE; id < ID_LAST; id++) {
+        getApp()->removeChore(this, id);
+        getApp()->removeTimeout(this, id);
+    }
+    FXImageView* views[4] = {questionImageView, answerImageView, questionCatImageView, answerCatImageView};
+    for (FXImageView* view : views) dropImage(view);
+    delete questionPopup;
+    delete answerPopup;
+    for (FXMenuPane* pane : panes) delete pane;
+    for (FXIcon* icon : icons) delete icon;
+    delete programIcon;
+    delete prevItem;
+    delete customQuotes;
+    delete preloadedAnswerImage;
+    delete questionCategoryFont;
+    delete answerCategoryFont;
+    if (mainWindow == this) mainWindow = nullptr;
+}
+
+void vd_window::buildTopBar() {
+    topBar = new FXHorizontalFrame(this, LAYOUT_SIDE_TOP | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    menuBar = new FXMenuBar(topBar, LAYOUT_CENTER_Y | LAYOUT_LEFT);
+    new FXFrame(menuBar, LAYOUT_FIX_HEIGHT | FRAME_NONE, 0, 0, 0, 18, 0, 0, 0, 0);
+    struct formatButton {
+        windowIcon icon;
+        const char* english;
+        const char* polish;
+        FXSelector id;
+    };
+    static const formatButton buttons[8] = {
+        {ICON_AND_VICE_VERSA, "\tAnd vice versa mode: items are also added with reversed question-answer",
+         "\tTryb \"I vice versa\": dodawane są też elementy z odwróconym pytaniem-odpowiedzią.", ID_AND_VICE_VERSA},
+        {ICON_BOLD, "\tBold\tBold text.", "\tPogrubienie\tPogrubiony tekst.", ID_TURN_BOLD},
+        {ICON_UNDERLINE, "\tUnderline\tUnderlined text.", "\tPodkreślenie\tPodkreślony tekst.", ID_TURN_UNDERLINE},
+        {ICON_STRIKEOUT, "\tStrike out\tStruck-out text.", "\tPrzekreślenie\tPrzekreślony tekst.", ID_TURN_STRIKEOUT},
+        {ICON_COLOUR, "\tText color\tColor of the text or of its background.",
+         "\tKolor tekstu\tKolor tekstu lub jego tła.", ID_TURN_COLOR},
+        {ICON_IMAGES, "\tImages\tImages of the question and the answer.",
+         "\tObrazki\tObrazki pytania i odpowiedzi.", ID_IMAGES_DIALOG},
+        {ICON_SOUNDS, "\tSounds\tSounds of the question and the answer.",
+         "\tDźwięki\tDźwięki pytania i odpowiedzi.", ID_SOUNDS_DIALOG},
+        {ICON_WEB_LINK, "\tWeb link\tInsert or change a web link.", "\tOdnośnik\tWstawia lub zmienia odnośnik.",
+         ID_WEB_LINK},
+    };
+    for (int i = 0; i < 8; i++)
+        formatButtons[i] = new buttonNoFocus(topBar, langText(buttons[i].english, buttons[i].polish),
+                                             icons[buttons[i].icon], this, buttons[i].id,
+                                             BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+void vd_window::buildStatusBar() {
+    FXuint side = theApp->status_bar_mode ? LAYOUT_SIDE_TOP : LAYOUT_SIDE_BOTTOM;
+    statusBar = new FXStatusBar(mainFrame, side | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER | FRAME_NONE);
+    statusLine = statusBar->getStatusLine();
+    statusSeparator = new FXHorizontalSeparator(mainFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X | side);
+    if (!theApp->status_bar_mode) statusSeparator->hide();
+}
+
+void vd_window::buildItemArea(FXComposite* parent) {
+    qaFrameRow = new FXHorizontalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXVerticalSeparator(qaFrameRow, SEPARATOR_GROOVE | LAYOUT_FILL_Y);
+    FXVerticalFrame* column = new FXVerticalFrame(qaFrameRow, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0, 0);
+    new FXHorizontalSeparator(column, SEPARATOR_GROOVE | LAYOUT_FILL_X);
+    searchBar = new searchPanel(column, this);
+    searchBar->hide();
+    qaFrame = new FXVerticalFrame(column, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 0, 2);
+
+    FXuint questionHeight = theApp->qaautoscaling ? LAYOUT_FIX_HEIGHT : LAYOUT_FILL_Y;
+    questionPane = new FXHorizontalFrame(qaFrame, LAYOUT_FILL_X | questionHeight, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0);
+    answerPane = new FXHorizontalFrame(qaFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    struct pane {
+        FXHorizontalFrame* frame;
+        FXButton** sound;
+        myText** area;
+        catImgViewer** categoryView;
+        FXSelector soundId, areaId, categoryViewId;
+        const char* soundTip;
+    };
+    const pane panes[2] = {
+        {questionPane, &questionSoundButton, &questionArea, &questionCatImageView, ID_PLAY_QUESTION_SOUND,
+         ID_QUESTION_AREA, ID_QUESTION_CATEGORY_IMAGE_VIEW,
+         langText("\tPlay the question's sound", "\tOdtwórz dźwięk pytania")},
+        {answerPane, &answerSoundButton, &answerArea, &answerCatImageView, ID_PLAY_ANSWER_SOUND, ID_ANSWER_AREA,
+         ID_ANSWER_CATEGORY_IMAGE_VIEW, langText("\tPlay the answer's sound", "\tOdtwórz dźwięk odpowiedzi")},
+    };
+    for (const pane& p : panes) {
+        *p.sound = new FXButton(p.frame, p.soundTip, icons[ICON_SOUNDS], this, p.soundId,
+                                BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_TOP, 0, 0, 0, 0, 3, 3, 3, 3);
+        (*p.sound)->hide();
+        *p.area = new myText(p.frame, this, p.areaId, LAYOUT_FILL_X | LAYOUT_FILL_Y | TEXT_WORDWRAP | FRAME_SUNKEN);
+        *p.categoryView = new catImgViewer(p.frame, nullptr, p.categoryViewId,
+                                           LAYOUT_RIGHT | LAYOUT_FILL_Y | IMAGEVIEW_RIGHT | IMAGEVIEW_TOP);
+        (*p.categoryView)->hide();
+        bool question = p.frame == questionPane;
+        int position = question ? theApp->qimg_pos : theApp->aimg_pos;
+        imageViewer* view = new imageViewer(p.frame, position, question, this,
+                                            question ? ID_QUESTION_IMAGE_VIEW : ID_ANSWER_IMAGE_VIEW,
+                                            LAYOUT_RIGHT | LAYOUT_FILL_Y | imageAlignment(position));
+        view->hide();
+        (question ? questionImageView : answerImageView) = view;
+    }
+    if (theApp->qfont) questionArea->setFont(theApp->qfont);
+    if (theApp->afont) answerArea->setFont(theApp->afont);
+}
+
+void vd_window::buildButtonColumn(FXComposite* parent) {
+    buttonColumn = new myPacker(parent, LAYOUT_FILL_Y, 0, 0, theApp->grades_width, 0, DEFAULT_SPACING,
+                                DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING,
+                                theApp->maximized ? 1 : 0);
+    buttonColumn->setWidth(theApp->grades_width);
+    const FXuint top = LAYOUT_SIDE_TOP | LAYOUT_FILL_X, bottom = LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X;
+    stopButton = new FXButton(buttonColumn, "Stop", nullptr, this, ID_STOP, BUTTON_NORMAL | top, 0, 0, 0, 0,
+                              DEFAULT_PAD, DEFAULT_PAD, 7, 7);
+    hintButton = new buttonVariableVisualPush(
+        buttonColumn, langText("&Hint\tShow next letter in the answer.\tShow next letter in the answer.",
+                               "Pora&da\tPokaż następną literę odpowiedzi.\tPokaż następną literę odpowiedzi."),
+        nullptr, this, ID_HINT, BUTTON_NORMAL | top, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, 9, 9);
+    // The packer gives a filling child all the height left at its turn, so
+    // the buttons below OK (the grades and the mode buttons) are placed
+    // first, from the bottom, and OK and Review, which fill, last.
+    const int pads[6] = {theApp->gr0_pad, theApp->gr1_pad, theApp->gr2_pad,
+                         theApp->gr3_pad, theApp->gr4_pad, theApp->gr5_pad};
+    for (int g = 0; g < 6; g++)
+        gradeButtons[g] = new FXButton(buttonColumn, gradeCaption(g, theApp->grades_buttons_mode), nullptr, this, ID_GRADE_0 + g,
+                                       BUTTON_NORMAL | bottom, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, pads[g], pads[g]);
+    bool noCategories = theApp->alwaysdefaultcat;
+    forceButton = new buttonVariableVisualPush(
+        buttonColumn,
+        noCategories
+            ? langText("Force\tForce executing reviews even before the scheduled review time.\tForce executing "
+                       "reviews even before the scheduled review time.",
+                       "Wymuś\tWymuś powtórki jeszcze przed zaplanowanym czasem.\tWymuś powtórki jeszcze przed "
+                       "zaplanowanym czasem.")
+            : langText("Force\tForce reviews ahead-of-schedule (right-mouse-click to select categories).\tForce "
+                       "reviews ahead-of-schedule (right-mouse-click to select categories).",
+                       "Wymuś\tWymuś powtórki przed czasem (prawy przycisk myszy wybiera kategorie).\tWymuś "
+                       "powtórki przed czasem (prawy przycisk myszy wybiera kategorie)."),
+        nullptr, this, ID_FORCE, BUTTON_NORMAL | bottom, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, 6, 6);
+    newButton = new buttonVariableVisualPush(
+        buttonColumn,
+        noCategories ? langText("New\tLearn new items from queue.\tLearn new items from queue.",
+                                "Nowe\tUcz się nowych elementów z kolejki.\tUcz się nowych elementów z kolejki.")
+                     : langText("New\tLearn new items from queue (right-mouse-click to select categories).\tLearn "
+                                "new items from queue (right-mouse-click to select categories).",
+                                "Nowe\tUcz się nowych elementów z kolejki (prawy przycisk myszy wybiera "
+                                "kategorie).\tUcz się nowych elementów z kolejki (prawy przycisk myszy wybiera "
+                                "kategorie)."),
+        nullptr, this, ID_NEW, BUTTON_NORMAL | bottom, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, 20, 20);
+    inputButton = new buttonVariableVisualPush(
+        buttonColumn,
+        langText("Input\tAdd new items (right-mouse-click to enable auto-grab-clipboard mode).\tAdd new items "
+                 "(right-mouse-click to enable auto-grab-clipboard mode).",
+                 "Dodaj\tDodaj nowe elementy (prawy przycisk myszy włącza tryb przechwytywania schowka).\tDodaj "
+                 "nowe elementy (prawy przycisk myszy włącza tryb przechwytywania schowka)."),
+        nullptr, this, ID_INPUT, BUTTON_NORMAL | bottom, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, 20, 20);
+    okButton = new FXButton(buttonColumn, "OK", nullptr, this, ID_OK, BUTTON_NORMAL | top | LAYOUT_FILL_Y, 0, 0, 0,
+                            0, DEFAULT_PAD, DEFAULT_PAD, 7, 7);
+    reviewButton = new buttonVariableVisualPush(
+        buttonColumn,
+        noCategories
+            ? langText("Review\tExecute scheduled reviews for today.\tExecute scheduled reviews for today.",
+                       "Nauka\tWykonaj zaplanowane na dziś powtórki.\tWykonaj zaplanowane na dziś powtórki.")
+            : langText("Review\tExecute scheduled reviews for today (right-mouse-click to select "
+                       "categories).\tExecute scheduled reviews for today (right-mouse-click to select categories).",
+                       "Nauka\tWykonaj zaplanowane na dziś powtórki (prawy przycisk myszy wybiera kategorie).\tWykonaj "
+                       "zaplanowane na dziś powtórki (prawy przycisk myszy wybiera kategorie)."),
+        nullptr, this, ID_REVIEW, BUTTON_NORMAL | top | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, 15, 15);
+    FXWindow* stateButtons[] = {stopButton,    hintButton,      okButton,        gradeButtons[0], gradeButtons[1],
+                                gradeButtons[2], gradeButtons[3], gradeButtons[4], gradeButtons[5], reviewButton,
+                                inputButton,   newButton,       forceButton};
+    for (FXWindow* w : stateButtons) w->hide();
+}
+
+void vd_window::buildMenus() {
+    for (int i = 0; i < PANE_COUNT; i++) panes[i] = new FXMenuPane(this);
+    for (int i = 0; i < MENU_ROWS; i++) {
+        const menuRow& row = menuRows[i];
+        FXString text = row.english ? langText(row.english, row.polish) : "";
+        switch (row.kind) {
+        case MENU_TITLE: new FXMenuTitle(menuBar, text, nullptr, panes[row.child]); break;
+        case MENU_CASCADE: new FXMenuCascade(panes[row.pane], text, nullptr, panes[row.child]); break;
+        case MENU_COMMAND: entries[i] = new FXMenuCommand(panes[row.pane], text, nullptr, this, row.id); break;
+        case MENU_CHECK: entries[i] = new FXMenuCheck(panes[row.pane], text, this, row.id); break;
+        case MENU_SEPARATOR: new FXMenuSeparator(panes[row.pane]); break;
+        }
+    }
+}
+
+FXMenuCommand* vd_window::menuEntry(FXSelector id) const {
+    for (int i = 0; i < MENU_ROWS; i++)
+        if (entries[i] && menuRows[i].id == static_cast<int>(id)) return entries[i];
+    return nullptr;
+}
+
+void vd_window::buildPopups() {
+    myText* areas[2] = {questionArea, answerArea};
+    FXMenuPane** popups[2] = {&questionPopup, &answerPopup};
+    for (int a = 0; a < 2; a++) {
+        FXMenuPane* pane = *popups[a] = new FXMenuPane(this);
+        myText* area = areas[a];
+        if (a == 0)
+            makeItAnswer = new FXMenuCommand(pane, langText("&Make It Answer", "Uczyń odpowiedzią"), nullptr, area,
+                                             myText::ID_CLOZE);
+        new FXMenuCommand(pane, langText("&Bold", "Pogrubienie"), nullptr, area, myText::ID_BOLD);
+        new FXMenuCommand(pane, langText("&Underline", "Podkreślenie"), nullptr, area, myText::ID_UNDERLINE);
+        new FXMenuCommand(pane, langText("Stri&ke Out", "Przekreślenie"), nullptr, area, myText::ID_STRIKEOUT);
+        new FXMenuCommand(pane, langText("&Uppercase", "Wielkie litery"), nullptr, area, FXText::ID_UPPER_CASE);
+        new FXMenuCommand(pane, langText("&Lowercase", "Małe litery"), nullptr, area, FXText::ID_LOWER_CASE);
+        new FXMenuSeparator(pane);
+        new FXMenuCommand(pane, langText("Cu&t\tCtrl+X", "Wytnij\tCtrl+X"), nullptr, area, FXText::ID_CUT_SEL);
+        new FXMenuCommand(pane, langText("&Copy\tCtrl+C", "Kopiuj\tCtrl+C"), nullptr, area, FXText::ID_COPY_SEL);
+        new FXMenuCommand(pane, langText("&Paste\tCtrl+V", "Wklej\tCtrl+V"), nullptr, area, FXText::ID_PASTE_SEL);
+        new FXMenuCommand(pane, langText("Select &All\tCtrl+A", "Zaznacz wszystko\tCtrl+A"), nullptr, area,
+                          FXText::ID_SELECT_ALL);
+        new FXMenuSeparator(pane);
+        popupUndo[a] = new FXMenuCommand(pane, langText("U&ndo\t\tUndo last change.", "Cofnij"), nullptr,
+                                         &area->undoList, FXUndoList::ID_UNDO);
+        popupRedo[a] = new FXMenuCommand(pane, langText("&Redo\t\tRedo last undo.", "Ponów"), nullptr,
+                                         &area->undoList, FXUndoList::ID_REDO);
+    }
+    clearUndoLists();
+}
+
+void vd_window::create() {
+    mainWindowServices::create();
+    questionPopup->create();
+    answerPopup->create();
+    hideEditButtons();
+    searchBar->hide();
+    for (FXButton* b : gradeButtons) b->hide();
+    stopButton->hide();
+    reviewButton->show();
+    inputButton->show();
+    forceButton->show();
+    buttonColumn->recalc();
+    openDataFolder();
+    showIdleText(nullptr);
+    if (startClock) {
+        FXuint ticks = static_cast<FXuint>(clock() - *startClock);
+        answerArea->setText(FXStringFormat("Started in %d miliseconds.", static_cast<int>(ticks * 0.001)));
+    }
+    show(PLACEMENT_DEFAULT);
+    if (theApp->maximized) maximize();
+}
+
+void vd_window::openDataFolder() {
+    int result = vd_init(startDataDir);
+    if (result & VD_NOT_ACCESSIBLE && !(result & VD_LOCKED)) {
+        if (dataDirFromCommandLine) {
+            myMessageBox::warning(this, MBOX_OK, langText("Bad path", "Ścieżka niedostępna"),
+                                  langText("Database directory given on command line (%s) is not available.",
+                                           "Katalog bazy nauki podany w linii komend (%s) jest niedostępny."),
+                                  startDataDir);
+            ::exit(1);
+        }
+        FXString fallback = defaultDataDir() + "/";
+        make_dirs(fallback.text());
+        free(startDataDir);
+        startDataDir = strdup(fallback.text());
+        result = vd_init(startDataDir);
+        if (result & VD_NOT_ACCESSIBLE && !(result & VD_LOCKED)) {
+            myMessageBox::error(this, MBOX_OK, langText("Error", "Błąd"), "%s",
+                                langText("Directory is not accessible.", "Katalog jest niedostępny."));
+            ::exit(1);
+        }
+        if (!(result & VD_LOCKED) && !(result & VD_XML_MARKED))
+            myMessageBox::information(this, MBOX_OK, langText("Database Exists", "Baza istnieje"), "%s",
+                                      langText("There is an existent Tessavoran database that will be used.",
+                                               "Jest tu istniejąca baza Tessavoran, która zostanie użyta."));
+    }
+    if (result & VD_LOCKED) {
+        myMessageBox::warning(this, MBOX_OK, langText("Tessavoran Already Running", "Tessavoran jest już uruchomiony"),
+                              "%s",
+                              langText("Only one Tessavoran instance can be active.",
+                                       "Tylko jedna kopia Tessavoran może być aktywna."));
+        ::exit(1);
+    }
+    databaseOpen = true;
+    time_t now = time(nullptr);
+    if (now < time_of_start) {
+        char started[32], today[32];
+        struct tm tmStart, tmNow;
+        strftime(started, sizeof started, "%Y-%m-%d %H:%M", localtime_r(&time_of_start, &tmStart));
+        strftime(today, sizeof today, "%Y-%m-%d %H:%M", localtime_r(&now, &tmNow));
+        myMessageBox::error(
+            this, MBOX_OK, langText("Warning", "Ostrzeżenie"),
+            langText("Warning: Database was started in the future: %s\nToday, according to clock in your computer, is "
+                     "%s\nTessavoran relies on the computer's clock; using the software with clock\ndeviations higher "
+                     "than 1 day can corrupt ANN data in your Tessavoran database.",
+                     "Uwaga: Praca z bazą danych została rozpoczęta w przyszłości: %s\nDzisiaj, wg zegara w tym "
+                     "komputerze, jest %s\nTessavoran używa aktualnego czasu z zegara w komputerze do wyznaczania "
+                     "powtórek;\nużywanie Tessavoran z zegarem przesuniętym o więcej niż 1 dzień może spowodować "
+                     "niespójność danych.\nPrawdopodobnie należy wyłączyć Tessavoran i ustawić prawidłowy czas w "
+                     "komputerze."),
+            started, today);
+    }
+}
+
+void vd_window::warnCannotSave() {
+    myMessageBox::error(
+        this, MBOX_OK, langText("Cannot Save Database", "Nie można zapisać bazy na dysk"), "%s",
+        langText("Warning: It's not possible to save database to disk.\nPlease ensure that:\n* you have enough free "
+                 "disk space (at least few megabytes) on the partition;\n* no other application has opened a "
+                 "Tessavoran database file.\n\nIf nothing helps: try to export your database (to network, another "
+                 "hard disk, etc.),\nas soon as possible, using File->Export options, in order not to lose your data.",
+                 "Uwaga: nie jest możliwe zapisanie bazy nauki na dysk.\nUpewnij się iż:\n* masz wystarczająco dużo "
+                 "wolnego miejsca na dysku (przynajmniej kilka MB);\n* żadna inna aplikacja nie otwarła plików bazy "
+                 "Tessavoran.\n\nJeśli nic nie pomaga: spróbuj wyeksportować swoją bazę nauki (na serwer Tessavoran, "
+                 "inny dysk twardy, etc.),\njak najszybciej, używając którejś opcji z File->Eksport, aby nie stracić "
+                 "danych."));
+}
+
+FXbool vd_window::close(FXbool notify) {
+    theApp->maximized = isMaximized();
+    if (!theApp->maximized) {
+        theApp->x = getX();
+        theApp->y = getY();
+        theApp->width = getWidth();
+        theApp->height = getHeight();
+    }
+    if (databaseOpen) {
+        if (vd_deinit(0) == 2) {
+            warnCannotSave();
+            return FALSE;
+        }
+        databaseOpen = false;
+        if (!theApp->backup_path.empty() && make_backup_zip(theApp->backup_path.text()) != 0)
+            myMessageBox::warning(
+                this, MBOX_OK, langText("Backup Problem", "Problem z kopią zapasową"),
+                langText("There was a problem with creating auto-backup.\nPlease make sure the path to the backup "
+                         "directory, that is set in Options, exists\nand you have write access to the "
+                         "directory.\nThe path: %s",
+                         "Wystąpił problem z utworzeniem automatycznej kopii zapasowej.\nUpewnij się, że katalog kopii "
+                         "zapasowych ustawiony w Opcjach istnieje\ni masz prawo zapisu do tego katalogu.\nŚcieżka: %s"),
+                theApp->backup_path.text());
+        theApp->saveSettings();
+    }
+    return mainWindowServices::close(notify);
+}
+
+long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
+    // A network operation waiting below this handler ends first; the exit
+    // comes back once it has.
+    if (netBusy) {
+        net_abort = 1;
+        getApp()->addChore(this, ID_EXIT);
+        return 1;
+    }
+    close(TRUE);
+    return 1;
+}
+
+long vd_window::onRefreshTitle(FXObject*, FXSelector, void*) {
+    set_title();
+    return 1;
+}
+
+long vd_window::onUpdNotAvailable(FXObject* sender, FXSelector sel, void*) {
+    if (!commandPending(FXSELID(sel))) return 0;
+    sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
+    return 1;
+}
+
+// The value behind a check of the toggle family, and how a flip changes it.
+static bool toggleValue(vd_window* w, FXSelector id) {
+    switch (id) {
+    case vd_window::ID_EXEC_TAGS: return theApp->exectags;
+    case vd_window::ID_RANDOM_QUEUE: return theApp->randomqueue;
+    case vd_window::ID_QUOTES_ON_START: return theApp->quotes;
+    case vd_window::ID_SPLASH: return theApp->splash;
+    case vd_window::ID_BEEP: return theApp->reg().readIntEntry("SETTINGS", "beep", 1) != 0;
+    case vd_window::ID_CHECK_VERSION: return theApp->check_version != 0;
+    case vd_window::ID_MIX_REVIEWS: return theApp->mixreviewsfromdifferentcategories;
+    case vd_window::ID_ADD_TO_QUEUE: return w->addToQueue;
+    case vd_window::ID_SYNC_MEDIA: return theApp->sync_multimedia_during_netsync;
+    case vd_window::ID_USE_CATEGORIES: return !theApp->alwaysdefaultcat;
+    case vd_window::ID_QA_AUTOSCALE: return theApp->qaautoscaling;
+    case vd_window::ID_ALWAYS_ON_TOP: return theApp->always_on_top;
+    }
+    return false;
+}
+
+long vd_window::onCmdToggle(FXObject*, FXSelector sel, void*) {
+    FXSelector id = FXSELID(sel);
+    bool on = !toggleValue(this, id);
+    switch (id) {
+    case ID_EXEC_TAGS: theApp->exectags = on; break;
+    case ID_RANDOM_QUEUE: theApp->randomqueue = on; break;
+    case ID_QUOTES_ON_START: theApp->quotes = on; break;
+    case ID_SPLASH: theApp->splash = on; break;
+    case ID_BEEP: theApp->reg().writeIntEntry("SETTINGS", "beep", on ? 1 : 0); break;
+    case ID_CHECK_VERSION: theApp->check_version = on ? 10800 : 0; break;
+    case ID_MIX_REVIEWS: theApp->mixreviewsfromdifferentcategories = on; break;
+    case ID_ADD_TO_QUEUE: addToQueue = on; break;
+    case ID_SYNC_MEDIA: theApp->sync_multimedia_during_netsync = on; break;
+    }
+    return 1;
+}
+
+long vd_window::onUpdToggle(FXObject* sender, FXSelector sel, void*) {
+    sender->handle(this, FXSEL(SEL_COMMAND, toggleValue(this, FXSELID(sel)) ? ID_CHECK : ID_UNCHECK), nullptr);
+    return 1;
+}
+
+// Checks whose command comes with a later part of the program: they show the
+// value and cannot be changed yet.
+long vd_window::onUpdShownCheck(FXObject* sender, FXSelector sel, void* ptr) {
+    onUpdToggle(sender, sel, ptr);
+    sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
+    return 1;
+}
+
+long vd_window::onCmdDuplicateAll(FXObject*, FXSelector, void* ptr) {
+    theApp->duplicate_all = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    return 1;
+}
+
+long vd_window::onUpdDuplicateAll(FXObject* sender, FXSelector, void*) {
+    FXint value = theApp->duplicate_all;
+    sender->handle(this, FXSEL(SEL_COMMAND, ID_SETINTVALUE), &value);
+    return 1;
+}
+
+long vd_window::onCmdNoNetExportWarning(FXObject*, FXSelector, void*) {
+    theApp->reg().writeIntEntry("SETTINGS", "dont_show_warn_after_net_export", 1);
+    return 1;
+}
+
+long vd_window::onCmdUpdateGradeButtons(FXObject*, FXSelector, void* ptr) {
+    theApp->grades_buttons_mode = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    setGradeLabels();
+    return 1;
+}
+
+long vd_window::onCmdButtonsSplitter(FXObject*, FXSelector, void*) {
+    theApp->grades_width = buttonColumn->getWidth();
+    return 1;
+}
+
+long vd_window::onCmdAndViceVersa(FXObject*, FXSelector, void*) {
+    theApp->and_vice_versa = !theApp->and_vice_versa;
+    return 1;
+}
+
+long vd_window::onUpdAndViceVersa(FXObject* sender, FXSelector, void*) {
+    sender->handle(this, FXSEL(SEL_COMMAND, theApp->and_vice_versa ? ID_CHECK : ID_UNCHECK), nullptr);
+    return 1;
+}

@@ -1,0 +1,265 @@
+// The program's main window: the menus, the formatting buttons of the top
+// bar, the question and answer panes with their image views, the button
+// column and the status bar; the screen states and the shown item; the
+// keyboard shortcuts bound to its commands. Other windows reach it through
+// mainWindowServices (framework/main_window_services.h) and the global
+// mainWindow.
+#pragma once
+#include "editor/image_files.h"
+#include "editor/mytext.h"
+#include "framework/main_window_ids.h"
+#include "framework/main_window_services.h"
+#include "mainwin/menu_table.h"
+#include "mainwin/window_icons.h"
+
+class buttonVariableVisualPush;
+class myPacker;
+
+// The four pending stick requests for the next stored item, by item id
+// (0 = none), in the order they are applied.
+struct RememberStick {
+    unsigned softTo = 0;    // the new item soft-sticks to this item
+    unsigned hardTo = 0;    // the new item hard-sticks to this item
+    unsigned softFrom = 0;  // this item soft-sticks to the new item
+    unsigned hardFrom = 0;  // this item hard-sticks to the new item
+};
+
+// The previously shown item, kept for Cancel Last Grade.
+struct PrevItem {
+    bool valid = false;               // something is remembered
+    elem record = {};                 // copy of the learning item as it was
+    elem* item = nullptr;             // the remembered learning item
+    elem_queue* queued = nullptr;     // the remembered queued item
+    int kind = 0;                     // 1, 4: reviewed by pointer; 2, 9: by the copy; 3: a queued item
+};
+
+class vd_window : public mainWindowServices, public mainWindowIds, public myTextOwner, public imageLoader {
+    FXDECLARE(vd_window)
+protected:
+    vd_window() {}
+
+private:
+    vd_window(const vd_window&);
+    vd_window& operator=(const vd_window&);
+
+public:
+    // Ids are those of mainWindowIds; they follow FXMainWindow::ID_LAST.
+    using mainWindowIds::ID_LAST;
+
+    explicit vd_window(FXApp* app);
+    virtual ~vd_window();
+    virtual void create();
+    virtual FXbool close(FXbool notify = FALSE);
+
+    // Window lifecycle.
+    long onCmdExit(FXObject*, FXSelector, void*);
+    long onCmdClose(FXObject*, FXSelector, void*);
+    long onRefreshNewButton(FXObject*, FXSelector, void*);
+    long onRefreshTitle(FXObject*, FXSelector, void*);
+
+    // Commands that come with later parts of the program: disabled.
+    long onUpdNotAvailable(FXObject*, FXSelector, void*);
+
+    // Checks whose target is the main window (the settings dialog's and the
+    // category chooser's): the command flips a value, the update shows it.
+    long onCmdToggle(FXObject*, FXSelector, void*);
+    long onUpdToggle(FXObject*, FXSelector, void*);
+    long onUpdShownCheck(FXObject*, FXSelector, void*);
+    long onCmdDuplicateAll(FXObject*, FXSelector, void*);
+    long onUpdDuplicateAll(FXObject*, FXSelector, void*);
+    long onCmdNoNetExportWarning(FXObject*, FXSelector, void*);
+    long onCmdUpdateGradeButtons(FXObject*, FXSelector, void*);
+    long onCmdButtonsSplitter(FXObject*, FXSelector, void*);
+
+    // Grade buttons' delay.
+    long onGradeTimer(FXObject*, FXSelector, void*);
+    long onGradeTimer2(FXObject*, FXSelector, void*);
+
+    // Text areas.
+    long onCmdAndViceVersa(FXObject*, FXSelector, void*);
+    long onUpdAndViceVersa(FXObject*, FXSelector, void*);
+    long onTextChange(FXObject*, FXSelector, void*);
+    long onCmdClearUndo(FXObject*, FXSelector, void*);
+    long onStyleSwitch(FXObject*, FXSelector, void*);
+    long onTurnStyle(FXObject*, FXSelector, void*);
+    long onColorSwitch(FXObject*, FXSelector, void*);
+    long onColorSwitchButton(FXObject*, FXSelector, void*);
+    long onCmdUndoRedo(FXObject*, FXSelector, void*);
+    long onCmdChangeCase(FXObject*, FXSelector, void*);
+    long onCmdSwitchFocus(FXObject*, FXSelector, void*);
+    long onAreaRightRelease(FXObject*, FXSelector, void*);
+    myText* focusedTextArea() const;
+    // Image views.
+    long onUpdImagePos(FXObject*, FXSelector, void*);
+    long onImageViewLeftPress(FXObject*, FXSelector, void*);
+    long onImageViewRightRelease(FXObject*, FXSelector, void*);
+    // The image at path (the item's, relative to the folder) in the question's
+    // or the answer's view, scaled down beside the text; an image already
+    // loaded may be given. False, the view unchanged, for an empty path or a
+    // file that does not load.
+    bool showImage(const FXString& path, bool isAnswer, FXImage* preloaded);
+    // The image view's options for an image position: 1 top, 3 bottom, else centred.
+    static FXuint imageAlignment(int position);
+    void imageTakesPane(bool isAnswer, bool image);
+    // Hides an image view and deletes its image, which views do not own.
+    static void dropImage(FXImageView* view);
+    // The top-bar button of MT_BOLD, MT_UNDERLINE or MT_STRIKEOUT.
+    FXButton* styleButton(FXuint style) const;
+
+    // Screen states and the shown item.
+    virtual void setScreenMode(unsigned char mode);
+    void returnToIdle(const char* question, const char* answer, const char* status);
+    virtual void showIdleText(const char* status);
+    virtual void showQuestion(const char* markup, int prependMode);
+    virtual void showAnswer(const char* markup);
+    virtual void editItem(elem* item);
+    virtual void editQueueItem(elem_queue* item);
+    virtual void showEditButtons();
+    virtual void hideEditButtons();
+    // The category whose colours and name the screen shows: 0 when idle or in
+    // Find, the shown item's otherwise, inputCategory while typing.
+    int currentCategoryIndex() const;
+
+    // Button column.
+    void arrangeQuestionButtons();
+    void arrangeAnswerButtons();
+    void delayGradeButtons();
+    void delayOkButton();
+    void setGradeLabels();
+    // The grade buttons' help texts outside Review and New.
+    void setGradeHelpGeneric();
+
+    // Item storage and deletion (come with the review commands).
+    virtual void saveEditedItem(elem* item, bool visual);
+    virtual void saveEditedQueueItem(elem_queue* item, bool visual);
+    virtual void deleteItem(elem* item);
+    virtual void deleteQueueItem(elem_queue* item);
+    virtual elem_queue* resetItem(elem* item);
+    virtual void requestAutosave(int flags);
+    virtual void clearUndoLists();
+    virtual myText* clozeAnswerArea();
+
+    // Status bar and title.
+    virtual void setStatusText(const char* text);
+    virtual void showCategoryName();
+    virtual void refreshCategoryName();
+    virtual void hideCategoryName();
+    virtual void createCounters(bool fromConstructor);
+    virtual void rebuildStatusBar();
+    virtual void moveStatusBarUp();
+    virtual void moveStatusBarDown();
+    virtual FXString expandTitle(const FXString& templ);
+    virtual void set_title();
+    // Items of the running Review (due) or Force (learning) in reviewCategories.
+    int selectedForReviewCount() const;
+
+    // Colours and fonts.
+    virtual void applyCategoryColors(int categoryIndex);
+    virtual void applyCategoryBackColor(int categoryIndex);
+    virtual void applyCategoryFontColor(int categoryIndex);
+    virtual void applyCategoryFonts(int categoryIndex);
+    virtual void apply_fonts();
+
+    // Grade-button heights.
+    virtual void layoutGradeButtons();
+    virtual bool gradeButtonsFit();
+
+    // Keyboard shortcuts.
+    void bindMenuShortcut(FXMenuCommand* entry, int fieldId, FXSelector id);
+    virtual void setShortcut(FXHotKey code, int fieldId, const char* text);
+    virtual void clearShortcut(FXHotKey code, int fieldId);
+    // The menu entries that show the key of a shortcut field, null-ended.
+    void shortcutEntries(int fieldId, FXMenuCommand* entries[3]) const;
+
+    // Media, clipboard, quotations, network progress.
+    virtual FXImage* loadImage(const FXString& path);
+    virtual void setQuestionSound(const FXString& path);
+    virtual void setAnswerSound(const FXString& path);
+    virtual void keepClipboardText(const FXString& text);
+    virtual void setCustomQuotes(const char* text, int length);
+    virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
+    virtual void closeProgressDialog();
+
+    // Menu entries by id (null for ids without an entry), for the shortcut
+    // texts and for tests.
+    FXMenuCommand* menuEntry(FXSelector id) const;
+    // The two text-area pop-ups; entry 0 of the question's is "Make It Answer".
+    FXMenuPane* questionPopup = nullptr;
+    FXMenuPane* answerPopup = nullptr;
+
+    // Members; widget pointers are children of the window.
+    FXString* customQuotes = nullptr;              // quotes.txt once read
+    char newQuestion[8192] = {};                   // markup of the item being typed in Input
+    char newAnswer[8192] = {};
+    RememberStick stickRequest;                    // stick request for the next stored item
+    FXHorizontalFrame* qaFrameRow = nullptr;       // the item area beside the button column
+    FXVerticalFrame* qaFrame = nullptr;            // frame of both panes
+    FXHorizontalFrame* answerPane = nullptr;       // the answer area with its image views
+    FXHorizontalFrame* topBar = nullptr;           // menu bar and formatting buttons
+    FXMenuBar* menuBar = nullptr;
+    FXPacker* mainFrame = nullptr;                 // everything below the top bar; its children go by side
+    FXStatusBar* statusBar = nullptr;              // the status line's bar
+    FXHorizontalSeparator* statusSeparator = nullptr;  // between a top status bar and the item area
+    FXSplitter* buttonsSplitter = nullptr;         // item area | button column
+    buttonVariableVisualPush* hintButton = nullptr;
+    buttonVariableVisualPush* reviewButton = nullptr;
+    buttonVariableVisualPush* inputButton = nullptr;
+    buttonVariableVisualPush* newButton = nullptr;
+    buttonVariableVisualPush* forceButton = nullptr;
+    FXButton* stopButton = nullptr;                // Stop; "Finish" in Input
+    int autosaveFlags = 0;                         // unsaved-change flags 1, 2, 4
+    int inputState = 0;                            // Input and auto-grab-clipboard state
+    int editState = 0;                             // cleared when Input or edit mode starts
+    PrevItem* prevItem = nullptr;                  // the previously shown item
+    FXImage* preloadedAnswerImage = nullptr;       // answer image loaded ahead or shown
+    FXButton* formatButtons[8] = {};               // and-vice-versa, bold, underline, strike-out, colour, images, sounds, link
+    FXButton* questionSoundButton = nullptr;
+    FXButton* answerSoundButton = nullptr;
+    int focusedArea = 0;                           // 1 question, 2 answer had the focus last
+    myPacker* buttonColumn = nullptr;              // the right-hand button column
+    FXWindow* onlineManager = nullptr;             // open non-modal windows (come with the collection windows)
+    FXWindow* knowledgeManager = nullptr;
+    FXWindow* searchResults = nullptr;
+    FXWindow* itemStatsDialog = nullptr;
+    FXWindow* progressDialog = nullptr;            // the network progress dialog while one runs
+    unsigned short hintLetters = 0;                // letters of the answer revealed by Hint
+    unsigned char addToQueue = 0;                  // Input stores new items in the queue
+    int* reviewCategories = nullptr;               // categories of Review, New and Force; null = all
+    int* searchCategories = nullptr;               // categories of Find; null = all
+    FXDragType qaWithTagsType = 0;                 // "TNQAWithTags"
+    FXDragType uriListType = 0;                    // "text/uri-list"
+    bool showingSharedItem = false;                // the shown item came from other people (online or
+                                                   // ready-made database): its <exec> tags never run
+    FXFont* questionCategoryFont = nullptr;        // per-category fonts in use
+    FXFont* answerCategoryFont = nullptr;
+
+private:
+    // Construction steps.
+    void buildTopBar();
+    void buildItemArea(FXComposite* parent);
+    void buildButtonColumn(FXComposite* parent);
+    void buildStatusBar();
+    void buildMenus();
+    void buildPopups();
+    void bindShortcutsAtStart();
+    void openDataFolder();
+    // Runs the <exec> commands of a shown text when the option allows it.
+    void runExecTags(const char* text);
+    void showModeButtons();
+    void editShownItem(int category, const char* question, const char* answer);
+    void showCategoryImage(catImgViewer* view, const char* path, FXint maxW, FXint maxH);
+    void releasePreloadedAnswerImage();
+    // Asks before a command of an <exec> tag runs for the first time.
+    static int approveExecTag(const char* command, void* window);
+    // The "Cannot Save Database" error box.
+    void warnCannotSave();
+
+    FXIcon* icons[WINDOW_ICON_COUNT] = {};         // ours: the formatting and sound buttons' pictures
+    FXIcon* programIcon = nullptr;                 // ours: the window's icon
+    bool databaseOpen = false;                     // the engine holds the folder open for this window
+    FXMenuPane* panes[PANE_COUNT] = {};            // ours: the menu panes
+    FXMenuCommand* entries[MENU_ROWS] = {};        // the entry built for each row of menuRows
+    FXMenuCommand* popupUndo[2] = {};              // "Undo" of the question's and the answer's pop-up
+    FXMenuCommand* popupRedo[2] = {};              // "Redo"
+    FXMenuCommand* makeItAnswer = nullptr;         // the question pop-up's "Make It Answer"
+};

@@ -1,0 +1,224 @@
+// What the main window does for the other windows besides the screen states:
+// the status line and title, fonts, images, quotations, the progress dialog,
+// and the operations whose work belongs to commands the window does not
+// carry out yet.
+#include "mainwin/vd_window.h"
+#include "editor/image_files.h"
+#include "editor/image_view_window.h"
+#include "editor/image_viewer.h"
+#include "engine/categories.h"
+#include "engine/items.h"
+#include "engine/paths.h"
+#include "engine/schedule.h"
+#include "framework/app.h"
+#include "framework/item_names.h"
+#include "framework/path_utils.h"
+#include "framework/progress_dialog.h"
+#include "netclient/connection.h"
+
+void vd_window::setStatusText(const char* text) {
+    statusLine->setNormalText(text);
+    statusLine->setText(text);
+    if (statusLine->id()) {
+        statusLine->update();
+        statusLine->repaint();
+    }
+}
+
+void vd_window::moveStatusBarUp() {
+    statusBar->setLayoutHints((statusBar->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | LAYOUT_SIDE_TOP);
+    statusSeparator->setLayoutHints((statusSeparator->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | LAYOUT_SIDE_TOP);
+    statusSeparator->show();
+    mainFrame->recalc();
+}
+
+void vd_window::moveStatusBarDown() {
+    statusBar->setLayoutHints((statusBar->getLayoutHints() & ~LAYOUT_SIDE_TOP) | LAYOUT_SIDE_BOTTOM);
+    statusSeparator->setLayoutHints((statusSeparator->getLayoutHints() & ~LAYOUT_SIDE_TOP) | LAYOUT_SIDE_BOTTOM);
+    statusSeparator->hide();
+    mainFrame->recalc();
+}
+
+// Whether the title's category codes name the screen's category now.
+static bool titleNamesCategory(const vd_window* w) {
+    switch (screenMode) {
+    case SCREEN_REVIEW:
+    case SCREEN_NEW:
+    case SCREEN_INPUT:
+    case SCREEN_FORCE:
+    case SCREEN_SHOWN:
+    case SCREEN_EDIT:
+    case SCREEN_ADDING: return true;
+    case SCREEN_BROWSE: return currentElem || currentElq;
+    }
+    return false;
+}
+
+FXString vd_window::expandTitle(const FXString& templ) {
+    FXString title = templ;
+    int index = currentCategoryIndex();
+    bool named = titleNamesCategory(this) && index >= 0 && index < categories_count;
+    int root = index;
+    while (named && categories[root]->parent != root) root = categories[root]->parent;
+    title.substitute("%p", path_to_data_dir);
+    title.substitute("%i", FXStringVal(get_elem_count()));
+    title.substitute("%q", FXStringVal(get_elq_count()));
+    if (title.find("%r") >= 0) title.substitute("%r", FXStringVal(count_due_within(0, nullptr)));
+    title.substitute("%c", named ? categories[index]->name : "");
+    title.substitute("%t", named ? categories[root]->name : "");
+    title.substitute("%C", named ? categoryPath(index) : "");
+    if (title.find("%s") >= 0) title.substitute("%s", FXStringVal(selectedForReviewCount()));
+    title.substitute("%v", "1.5.3");
+    title.substitute("%u", net_login);
+    return title;
+}
+
+// Items of the running review: due ones in Review, learning ones in Force,
+// of the chosen categories.
+int vd_window::selectedForReviewCount() const {
+    if (screenMode == SCREEN_REVIEW) return count_due_within(0, reviewCategories);
+    if (screenMode != SCREEN_FORCE) return 0;
+    if (!reviewCategories) return get_elem_count();
+    int count = 0;
+    for (const elem* e = elem_list; e; e = e->next)
+        if (cat_in_set(reviewCategories, e->ctgr)) count++;
+    return count;
+}
+
+void vd_window::set_title() {
+    FXString title = expandTitle(theApp->title);
+    setTitle(title.empty() ? FXString(" ") : title);
+}
+
+void vd_window::apply_fonts() {
+    questionArea->setFont(theApp->qfont ? theApp->qfont : getApp()->getNormalFont());
+    answerArea->setFont(theApp->afont ? theApp->afont : getApp()->getNormalFont());
+}
+
+FXImage* vd_window::loadImage(const FXString& path) {
+    FXString absolute = isRelativePath(path) ? FXString(path_to_data_dir) + path : path;
+    return loadImageFile(getApp(), absolute, questionArea->getBackColor());
+}
+
+void vd_window::setCustomQuotes(const char* text, int length) {
+    if (!customQuotes) customQuotes = new FXString;
+    customQuotes->assign(text, length);
+}
+
+void vd_window::requestAutosave(int flags) {
+    autosaveFlags |= flags;
+    mark_db_modified();
+}
+
+void vd_window::clearUndoLists() {
+    myText* areas[2] = {questionArea, answerArea};
+    for (myText* area : areas) {
+        area->undoList.clear();
+        area->undoList.mark();
+    }
+}
+
+myText* vd_window::clozeAnswerArea() {
+    return answerArea;
+}
+
+void vd_window::openProgressDialog(FXWindow* owner, const char* title, const char* message) {
+    closeProgressDialog();
+    myProgressDialog* dialog = new myProgressDialog(owner ? owner : this, title, message);
+    dialog->create();
+    dialog->show(PLACEMENT_OWNER);
+    progressDialog = dialog;
+}
+
+void vd_window::closeProgressDialog() {
+    delete progressDialog;
+    progressDialog = nullptr;
+}
+
+// The status bar's category label, its counters, the categories' colours
+// and fonts, the grade buttons' proportional heights, sounds and keeping
+// copied text come with the parts of the window that show them; until then
+// the window keeps its default look and these change nothing.
+void vd_window::showCategoryName() {}
+void vd_window::refreshCategoryName() {}
+void vd_window::hideCategoryName() {}
+void vd_window::createCounters(bool) {}
+void vd_window::rebuildStatusBar() {}
+void vd_window::applyCategoryColors(int) {}
+void vd_window::applyCategoryBackColor(int) {}
+void vd_window::applyCategoryFontColor(int) {}
+void vd_window::applyCategoryFonts(int) {}
+void vd_window::layoutGradeButtons() {}
+bool vd_window::gradeButtonsFit() {
+    return true;
+}
+void vd_window::setQuestionSound(const FXString& path) {
+    questionSound = path;
+}
+void vd_window::setAnswerSound(const FXString& path) {
+    answerSound = path;
+}
+void vd_window::keepClipboardText(const FXString&) {}
+
+// Writing back, deleting and resetting items come with the commands that
+// edit the shown item; no window that calls these exists before them.
+void vd_window::saveEditedItem(elem*, bool) {}
+void vd_window::saveEditedQueueItem(elem_queue*, bool) {}
+void vd_window::deleteItem(elem*) {}
+void vd_window::deleteQueueItem(elem_queue*) {}
+elem_queue* vd_window::resetItem(elem*) {
+    return nullptr;
+}
+
+FXuint vd_window::imageAlignment(int position) {
+    return position == 1 ? IMAGEVIEW_TOP : position == 3 ? IMAGEVIEW_BOTTOM : 0;
+}
+
+long vd_window::onUpdImagePos(FXObject*, FXSelector sel, void* ptr) {
+    int position = *static_cast<int*>(ptr);
+    bool question = FXSELID(sel) == ID_QUESTION_IMAGE_POS;
+    (question ? theApp->qimg_pos : theApp->aimg_pos) = position;
+    imageViewer* view = question ? questionImageView : answerImageView;
+    view->setAlignment(imageAlignment(position));
+    (question ? questionPane : answerPane)->recalc();
+    return 1;
+}
+
+long vd_window::onImageViewLeftPress(FXObject*, FXSelector sel, void* ptr) {
+    if (getApp()->getModalWindow()) return 1;
+    bool question = FXSELID(sel) == ID_QUESTION_IMAGE_VIEW;
+    imageViewWindow viewer(getApp(), question ? questionImage : answerImage, this);
+    if (viewer.execute() == 2) handle(this, sel, ptr);
+    return 1;
+}
+
+long vd_window::onImageViewRightRelease(FXObject* sender, FXSelector, void* ptr) {
+    return static_cast<imageViewer*>(sender)->onRightBtnRelease(static_cast<FXEvent*>(ptr));
+}
+
+bool vd_window::showImage(const FXString& path, bool isAnswer, FXImage* preloaded) {
+    if (path.empty()) return false;
+    FXImage* image = preloaded ? preloaded : loadImage(path);
+    if (!image) return false;
+    imageViewer* view = isAnswer ? answerImageView : questionImageView;
+    FXHorizontalFrame* pane = isAnswer ? answerPane : questionPane;
+    FXImage* old = view->getImage();
+    view->setImage(nullptr);
+    if (old != image) delete old;
+    if (preloaded == preloadedAnswerImage) preloadedAnswerImage = nullptr;
+    FXint w = image->getWidth(), h = image->getHeight();
+    if (fitSize(&w, &h, FXMAX(pane->getWidth() / 2, 16), FXMAX(pane->getHeight(), 16))) image->scale(w, h, 1);
+    if (!image->id()) image->create();
+    view->setImage(image);
+    view->setWidth(w);
+    view->show();
+    pane->recalc();
+    return true;
+}
+
+void vd_window::dropImage(FXImageView* view) {
+    FXImage* image = view->getImage();
+    view->setImage(nullptr);
+    delete image;
+    view->hide();
+}

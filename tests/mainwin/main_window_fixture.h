@@ -1,0 +1,106 @@
+// The main window on a database folder of the test: the folder is built
+// through the engine, then the window opens it the way the program does.
+// The window is a spy that writes down every command it is sent, so a test
+// can tell what a key or a menu entry reached.
+#pragma once
+#include "engine/dbfolder.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/categories.h"
+#include "engine/paths.h"
+#include "framework/app.h"
+#include "gui/gui_test.h"
+#include "mainwin/vd_window.h"
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+class spyWindow : public vd_window {
+public:
+    spyWindow(FXApp* a, bool* gone) : vd_window(a), gone(gone) {}
+    ~spyWindow() { *gone = true; }
+    std::vector<FXSelector> commands;  // ids of the SEL_COMMAND messages that reached the window, in order
+    bool* gone;                        // set when the window is deleted (its close deletes it)
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override {
+        if (FXSELTYPE(sel) == SEL_COMMAND) commands.push_back(FXSELID(sel));
+        return vd_window::handle(sender, sel, ptr);
+    }
+};
+
+class MainWindowTest : public gui::GuiTest {
+protected:
+    spyWindow* window = nullptr;
+    bool windowGone = false;  // the window has deleted itself
+    std::string db;           // the database folder, ending in '/'
+
+    void TearDown() override {
+        if (!windowGone) delete window;
+        window = nullptr;
+        mainWindow = nullptr;
+        engine_reset();
+        screenMode = SCREEN_IDLE;
+        currentElem = nullptr;
+        currentElq = nullptr;
+        gui::GuiTest::TearDown();
+    }
+
+    // A learning item due `dueInDays` days from today (0 or less: due now).
+    static elem* addItem(u32 id, const char* q, const char* a, int ctgr, int dueInDays) {
+        elem* e = static_cast<elem*>(calloc(1, sizeof(elem)));
+        e->q = strdup(q);
+        e->a = strdup(a);
+        e->id = id;
+        e->ctgr = static_cast<u16>(ctgr);
+        e->tmtrpt = e->stmtrpt = static_cast<u16>(10 + dueInDays);
+        e->ivl = e->livl = e->rllivl = 3;
+        insert_elem_sorted(e);
+        elem_count++;
+        return e;
+    }
+
+    // A folder built by fill() on an empty database whose day 10 is today.
+    std::string makeFolder(const std::function<void()>& fill) {
+        std::string path = gui().folder().path() + "db/";
+        mkdir(path.c_str(), 0777);
+        vd_init(path.c_str());
+        time_of_start = time(nullptr) - 10 * 86400 - 3600;
+        fill();
+        mark_db_modified();
+        vd_deinit(0);
+        engine_reset();
+        return path;
+    }
+
+    // Two due items, one item due later and two queued items.
+    std::string makeSample() {
+        return makeFolder([] {
+            int sciences = find_or_add_cat("Sciences", 0);
+            addItem(1700000001, "What is <b>H2O</b>?", "Water", sciences, -1);
+            addItem(1700000002, "Capital of Poland?", "Warsaw", 0, 0);
+            addItem(1700000003, "Later", "Not yet", 0, 5);
+            new_elq("Queued question", "Queued answer", 0);
+            new_elq("Second queued", "Second answer", sciences);
+        });
+    }
+
+    // Opens the window on the folder as main() does, and waits until it is idle.
+    void openWindow(const std::string& folder) {
+        db = folder;
+        free(startDataDir);
+        startDataDir = strdup(folder.c_str());
+        window = new spyWindow(app(), &windowGone);
+        mainWindow = window;
+        window->create();
+        settle();
+    }
+
+    elem* itemById(u32 id) {
+        elem* e = nullptr;
+        elem_queue* q = nullptr;
+        find_by_id(id, &e, &q);
+        return e;
+    }
+};
