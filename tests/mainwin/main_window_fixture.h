@@ -63,7 +63,7 @@ protected:
 
     // A folder built by fill() on an empty database whose day 10 is today.
     std::string makeFolder(const std::function<void()>& fill) {
-        std::string path = gui().folder().path() + "db/";
+        std::string path = gui().folder().slashed() + "db/";
         mkdir(path.c_str(), 0777);
         vd_init(path.c_str());
         time_of_start = time(nullptr) - 10 * 86400 - 3600;

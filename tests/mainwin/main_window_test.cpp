@@ -297,7 +297,7 @@ protected:
     std::string command;
 
     void openWithCommand() {
-        marker = gui().folder().path() + "ran";
+        marker = gui().folder().file("ran");
         command = "touch " + marker;
         std::string question = "Run? <exec>" + command + "</exec>";
         openWindow(makeFolder([&] { addItem(1700000001, question.c_str(), "a", 0, 0); }));
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, ClosingSavesAndReleasesTheFolder) {
     EXPECT_TRUE(windowGone);
     EXPECT_FALSE(isFile(db + "lockfile"));
     EXPECT_GT(theApp->width, 0) << "the geometry is kept";
-    EXPECT_NE(TempDir::read(gui().settingsPath()).find("width="), std::string::npos) << "options saved";
+    EXPECT_NE(read_file(gui().settingsPath()).find("width="), std::string::npos) << "options saved";
     engine_reset();
     ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
     EXPECT_STREQ(itemById(1700000002)->a, "Warszawa");
