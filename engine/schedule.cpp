@@ -18,7 +18,7 @@ int selected_count = 0;
 #define POOL_SIZE 7
 #define FRESH_SECONDS 1200
 
-u16 day_number(time_t t) {
+time_t day_start(int day) {
     time_t now = vd_now();
     struct tm now_tm, start_tm;
     localtime_r(&now, &now_tm);
@@ -27,9 +27,12 @@ u16 day_number(time_t t) {
     start_tm.tm_hour = new_day_hour - (now_tm.tm_isdst > 0 ? 1 : 0);
     start_tm.tm_min = new_day_minute;
     start_tm.tm_sec = 0;
-    time_t day_start = mktime(&start_tm);
-    if (t == 0) t = now;
-    return (u16)((long long)(t - day_start) / 86400);
+    return mktime(&start_tm) + (time_t)day * 86400;
+}
+
+u16 day_number(time_t t) {
+    if (t == 0) t = vd_now();
+    return (u16)((long long)(t - day_start(0)) / 86400);
 }
 
 void set_new_day_time(int hour, int minute) {

@@ -17,6 +17,9 @@ extern elem** selected_elems;
 extern int selected_count;  // entries of selected_elems in use
 
 u16 day_number(time_t t);
+// The moment (Unix seconds) at which day number `day` begins: the new-day
+// hour and minute of the start's calendar date, plus whole days.
+time_t day_start(int day);
 void set_new_day_time(int hour, int minute);
 void get_new_day_time(int* hour, int* minute);
 int anything_due();

@@ -13,12 +13,8 @@
 
 namespace {
 
-u16* added_per_day = nullptr;  // items created on each day number, from day 0 to today
+u32* added_per_day = nullptr;  // items created on each day number, from day 0 to today
 int added_days = 0;            // entries in added_per_day: today's day number + 1, 0 while none
-
-void count_up(u16* counter) {
-    if (*counter < 65535) (*counter)++;
-}
 
 int* count_per_cat(bool with_queue) {
     int n = categories_count;
@@ -89,10 +85,10 @@ int* count_elems_per_cat() { return count_per_cat(false); }
 
 int* count_all_per_cat() { return count_per_cat(true); }
 
-void count_rp_ivl(u16* rp_table, u16* ivl_table) {
+void count_rp_ivl(u32* rp_table, u32* ivl_table) {
     for (elem* e = elem_list; e; e = e->next) {
-        count_up(&rp_table[std::min<int>(e->rp, 127)]);
-        count_up(&ivl_table[std::min<int>(e->ivl, 2047)]);
+        rp_table[std::min<int>(e->rp, 127)]++;
+        ivl_table[std::min<int>(e->ivl, 2047)]++;
     }
 }
 
@@ -115,15 +111,15 @@ void make_added_per_day() {
     if (!elem_list) return;
     int today = day_number(0);
     added_days = today + 1;
-    added_per_day = (u16*)xcalloc(added_days, sizeof(u16));
+    added_per_day = (u32*)xcalloc(added_days, sizeof(u32));
     for (elem* e = elem_list; e; e = e->next) {
         if (e->id == 0) continue;
         int day = day_number((time_t)e->id);
-        if (day <= today) count_up(&added_per_day[day]);
+        if (day <= today) added_per_day[day]++;
     }
 }
 
-u16 get_added_on_day(int day) { return day >= 0 && day < added_days ? added_per_day[day] : 0; }
+u32 get_added_on_day(int day) { return day >= 0 && day < added_days ? added_per_day[day] : 0; }
 
 void stats_reset() {
     free(added_per_day);

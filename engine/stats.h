@@ -27,11 +27,14 @@ void get_stats(db_stats* s);
 // category with all its descendants, the second half the category alone.
 int* count_elems_per_cat();
 int* count_all_per_cat();
-// Adds each item's rp (tables of at least 128 entries) and ivl (2048);
-// counts stop at 65535.
-void count_rp_ivl(u16* rp_table, u16* ivl_table);
+// Adds each item's rp (tables of at least 128 entries) and ivl (2048); an
+// rp or ivl beyond its table counts in the last entry. The counts are 32-bit:
+// one bin can hold every item of a large collection.
+void count_rp_ivl(u32* rp_table, u32* ivl_table);
 int count_due_between(u16 first, u16 last, elem** cursor);
 void make_added_per_day();
-u16 get_added_on_day(int day);
+// Items created on that day number, from make_added_per_day's table; 0
+// outside day 0 to today.
+u32 get_added_on_day(int day);
 
 void stats_reset();

@@ -75,7 +75,7 @@ TEST_F(StatsTest, PerCategoryCountsAddDescendantsInTheFirstHalf) {
 }
 
 TEST_F(StatsTest, HistogramsStayWithinTheirTables) {
-    u16 rp_table[128] = {0}, ivl_table[2048] = {0};
+    u32 rp_table[128] = {0}, ivl_table[2048] = {0};
     for (u16 rp : {0, 0, 127}) add_scheduled(120, 5, 3, rp);
     elem* damaged = add_scheduled(120, 5, 3, 0);
     damaged->ivl = 3000;
@@ -87,6 +87,20 @@ TEST_F(StatsTest, HistogramsStayWithinTheirTables) {
     EXPECT_EQ(rp_table[127], 2) << "an rp above 127 counts in the last entry";
     EXPECT_EQ(ivl_table[5], 3);
     EXPECT_EQ(ivl_table[2047], 1) << "an ivl above 2047 counts in the last entry";
+}
+
+TEST_F(StatsTest, OneBinAndOneDayHoldMoreThanSixteenBitsOfItems) {
+    const int many = 70000;
+    const time_t day0 = kStart + 3 * 3600 + 30 * 60;
+    for (int i = 0; i < many; i++) add_elem("q", "a", 100, (u32)(day0 + 7 * 86400 + 60 + i % 3600));
+    std::vector<u32> rp_table(128), ivl_table(2048);
+
+    count_rp_ivl(rp_table.data(), ivl_table.data());
+    make_added_per_day();
+
+    EXPECT_EQ(rp_table[0], (u32)many);
+    EXPECT_EQ(ivl_table[0], (u32)many);
+    EXPECT_EQ(get_added_on_day(7), (u32)many);
 }
 
 TEST_F(StatsTest, DueBetweenWalksTheListOnceWithTheCallersCursor) {

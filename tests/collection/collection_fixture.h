@@ -1,0 +1,70 @@
+// The fixture of the collection windows' tests: a started application, a
+// fresh engine with a fixed clock and start day, and the stand-in main window
+// shown, owning the windows under test.
+#pragma once
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/categories.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/schedule.h"
+#include "fake_main_window.h"
+#include "framework/language.h"
+#include "framework/main_window_ids.h"
+#include "gui/gui_test.h"
+
+class CollectionTest : public gui::GuiTest {
+protected:
+    // Midnight UTC of the start day; day d (beginning at 03:30) holds noon of d.
+    static constexpr time_t kStart = 1600041600;  // 2020-09-14
+
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        GuiTest::SetUp();
+        engine_reset();
+        time_of_start = kStart;
+        setToday(100);
+        main = new fakeMainWindow(app());
+        main->create();
+        main->show(PLACEMENT_SCREEN);
+    }
+    void TearDown() override {
+        delete main;
+        screenMode = SCREEN_IDLE;
+        currentElem = nullptr;
+        currentElq = nullptr;
+        engine_reset();
+        GuiTest::TearDown();
+    }
+
+    // Noon of day number `day`.
+    static void setToday(int day) { vd_set_now(kStart + (time_t)day * 86400 + 12 * 3600); }
+
+    // A learning item linked in due order, with the fields a test chooses.
+    static elem* addItem(u16 tmtrpt, u16 ivl = 1, u16 rp = 0, u16 gr = 3, u32 id = 0, u16 ctgr = 0) {
+        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
+        e->q = xstrdup("question");
+        e->a = xstrdup("answer");
+        e->id = id ? id : (u32)(kStart + 86400);
+        e->tmtrpt = e->stmtrpt = tmtrpt;
+        e->ivl = e->livl = e->rllivl = ivl;
+        e->rp = rp;
+        e->gr = gr;
+        e->ctgr = ctgr;
+        insert_elem_sorted(e);
+        elem_count++;
+        return e;
+    }
+
+    // Runs the interface updates once.
+    void update() {
+        app()->forceRefresh();
+        runFor(30);
+    }
+
+    fakeMainWindow* main = nullptr;
+};

@@ -1,0 +1,84 @@
+// A stand-in for the main window in the collection windows' tests: a shown
+// top-level window implementing the main window's services, which writes
+// down every operation called on it and otherwise does nothing. It becomes
+// the global mainWindow for its lifetime.
+#pragma once
+#include <fx.h>
+#include <string>
+#include <vector>
+
+#include "framework/main_window_services.h"
+
+class fakeMainWindow : public mainWindowServices {
+public:
+    explicit fakeMainWindow(FXApp* a, FXint w = 400, FXint h = 300)
+        : mainWindowServices(a, "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, w, h) {
+        mainWindow = this;
+    }
+    ~fakeMainWindow() override {
+        if (mainWindow == this) mainWindow = nullptr;
+    }
+
+    // The operations called, by name, in order ("showQuestion", ...).
+    std::vector<std::string> calls;
+    // Whether an operation was called at least once.
+    bool called(const std::string& name) const {
+        for (const std::string& c : calls)
+            if (c == name) return true;
+        return false;
+    }
+
+    void setScreenMode(unsigned char) override { calls.push_back("setScreenMode"); }
+    void showIdleText(const char*) override { calls.push_back("showIdleText"); }
+    void showQuestion(const char*, int) override { calls.push_back("showQuestion"); }
+    void showAnswer(const char*) override { calls.push_back("showAnswer"); }
+    void editItem(elem*) override { calls.push_back("editItem"); }
+    void editQueueItem(elem_queue*) override { calls.push_back("editQueueItem"); }
+    void showEditButtons() override { calls.push_back("showEditButtons"); }
+    void hideEditButtons() override { calls.push_back("hideEditButtons"); }
+    void saveEditedItem(elem*, bool) override { calls.push_back("saveEditedItem"); }
+    void saveEditedQueueItem(elem_queue*, bool) override { calls.push_back("saveEditedQueueItem"); }
+    void deleteItem(elem*) override { calls.push_back("deleteItem"); }
+    void deleteQueueItem(elem_queue*) override { calls.push_back("deleteQueueItem"); }
+    elem_queue* resetItem(elem*) override {
+        calls.push_back("resetItem");
+        return nullptr;
+    }
+    void requestAutosave(int) override { calls.push_back("requestAutosave"); }
+    void clearUndoLists() override { calls.push_back("clearUndoLists"); }
+    void setStatusText(const char*) override { calls.push_back("setStatusText"); }
+    void showCategoryName() override { calls.push_back("showCategoryName"); }
+    void refreshCategoryName() override { calls.push_back("refreshCategoryName"); }
+    void hideCategoryName() override { calls.push_back("hideCategoryName"); }
+    void createCounters(bool) override { calls.push_back("createCounters"); }
+    void rebuildStatusBar() override { calls.push_back("rebuildStatusBar"); }
+    void moveStatusBarUp() override { calls.push_back("moveStatusBarUp"); }
+    void moveStatusBarDown() override { calls.push_back("moveStatusBarDown"); }
+    FXString expandTitle(const FXString& templ) override {
+        calls.push_back("expandTitle");
+        return templ;
+    }
+    void set_title() override { calls.push_back("set_title"); }
+    void applyCategoryColors(int) override { calls.push_back("applyCategoryColors"); }
+    void applyCategoryBackColor(int) override { calls.push_back("applyCategoryBackColor"); }
+    void applyCategoryFontColor(int) override { calls.push_back("applyCategoryFontColor"); }
+    void applyCategoryFonts(int) override { calls.push_back("applyCategoryFonts"); }
+    void apply_fonts() override { calls.push_back("apply_fonts"); }
+    void layoutGradeButtons() override { calls.push_back("layoutGradeButtons"); }
+    bool gradeButtonsFit() override {
+        calls.push_back("gradeButtonsFit");
+        return true;
+    }
+    void setShortcut(FXHotKey, int, const char*) override { calls.push_back("setShortcut"); }
+    void clearShortcut(FXHotKey, int) override { calls.push_back("clearShortcut"); }
+    FXImage* loadImage(const FXString&) override {
+        calls.push_back("loadImage");
+        return nullptr;
+    }
+    void setQuestionSound(const FXString&) override { calls.push_back("setQuestionSound"); }
+    void setAnswerSound(const FXString&) override { calls.push_back("setAnswerSound"); }
+    void keepClipboardText(const FXString&) override { calls.push_back("keepClipboardText"); }
+    void setCustomQuotes(const char*, int) override { calls.push_back("setCustomQuotes"); }
+    void openProgressDialog(FXWindow*, const char*, const char*) override { calls.push_back("openProgressDialog"); }
+    void closeProgressDialog() override { calls.push_back("closeProgressDialog"); }
+};
