@@ -29,12 +29,12 @@ enum settingsPage {
 
 class settings : public FXDialogBox {
     FXDECLARE(settings)
-protected:
-    settings() {}
-
 private:
     settings(const settings&);
     settings& operator=(const settings&);
+
+protected:
+    settings() {}
 
     // Frame.
     FXVerticalFrame* pageColumn = nullptr;      // the page buttons, one under the other
