@@ -263,6 +263,8 @@ TEST_F(SettingsTest, RealInputEditsTheTitleAndEscapeCloses) {
         gui::ModalSeam::then(
             [&](FXTopWindow* shown) {
                 titleField = static_cast<settingsProbe*>(shown)->titleField;
+                // Other tests' windows may have come up on top meanwhile.
+                input().focus(shown);
                 input().click(titleField);
                 input().pressKey(KEY_End);
                 input().releaseKey(KEY_End);
