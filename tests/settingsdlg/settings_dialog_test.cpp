@@ -82,7 +82,9 @@ TEST_F(SettingsTest, ClosingChecksKeepTheDialogOpenAndApplyNothing) {
         EXPECT_TRUE(dialog->shown());
         ASSERT_FALSE(modals().shown().empty());
         EXPECT_EQ(modals().shown().back().caption, c.title);
-        if (c.message) EXPECT_EQ(modals().shown().back().texts.back(), c.message);
+        if (c.message) {
+            EXPECT_EQ(modals().shown().back().texts.back(), c.message);
+        }
         FXWindow* field = std::string(c.title) == "Backup Path"     ? dialog->backupPathField
                           : std::string(c.title) == "Minimum Limit" ? (FXWindow*)dialog->softLimitField
                                                                     : dialog->newDayField;
