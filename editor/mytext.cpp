@@ -54,8 +54,8 @@ FXIMPLEMENT(myText, FXText, myTextMap, ARRAYNUMBER(myTextMap))
 namespace {
 
 // Where the malformed-text warning sends the user to convert an old database.
-const char* const converterPageEnglish = "https://tessavoran.example/unicode-converter";
-const char* const converterPagePolish = "https://tessavoran.example/pl/unicode-converter";
+const char* const converterPageEnglish = "http://www.tessavoran.net/unicode-converter.html";
+const char* const converterPagePolish = "http://www.tessavoran.net/pl/unicode-converter.html";
 
 // Margin around the text when no options object is there to give one.
 const int defaultMargin = 3;
