@@ -50,6 +50,8 @@ public:
     virtual ~vd_window();
     virtual void create();
     virtual FXbool close(FXbool notify = FALSE);
+    // Fits the mode and grade buttons to the button column after the packing.
+    virtual void layout();
 
     // Window lifecycle.
     long onCmdExit(FXObject*, FXSelector, void*);

@@ -3,6 +3,7 @@
 // and the operations whose work belongs to commands the window does not
 // carry out yet.
 #include "mainwin/vd_window.h"
+#include "mainwin/category_names.h"
 #include "editor/image_files.h"
 #include "editor/image_view_window.h"
 #include "editor/image_viewer.h"
@@ -58,8 +59,7 @@ FXString vd_window::expandTitle(const FXString& templ) {
     FXString title = templ;
     int index = currentCategoryIndex();
     bool named = titleNamesCategory(this) && index >= 0 && index < categories_count;
-    int root = index;
-    while (named && categories[root]->parent != root) root = categories[root]->parent;
+    int root = named ? rootCategoryIndex(index) : 0;
     title.substitute("%p", path_to_data_dir);
     title.substitute("%i", FXStringVal(get_elem_count()));
     title.substitute("%q", FXStringVal(get_elq_count()));
@@ -136,7 +136,7 @@ void vd_window::closeProgressDialog() {
 }
 
 // The status bar's category label, its counters, the categories' colours
-// and fonts, the grade buttons' proportional heights, sounds and keeping
+// and fonts, sounds and keeping
 // copied text come with the parts of the window that show them; until then
 // the window keeps its default look and these change nothing.
 void vd_window::showCategoryName() {}
@@ -148,10 +148,6 @@ void vd_window::applyCategoryColors(int) {}
 void vd_window::applyCategoryBackColor(int) {}
 void vd_window::applyCategoryFontColor(int) {}
 void vd_window::applyCategoryFonts(int) {}
-void vd_window::layoutGradeButtons() {}
-bool vd_window::gradeButtonsFit() {
-    return true;
-}
 void vd_window::setQuestionSound(const FXString& path) {
     questionSound = path;
 }

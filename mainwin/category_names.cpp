@@ -1,0 +1,30 @@
+#include "mainwin/category_names.h"
+#include "engine/categories.h"
+#include "framework/item_names.h"
+
+int rootCategoryIndex(int categoryIndex) {
+    int count = categories_count;
+    if (categoryIndex < 0 || categoryIndex >= count) return categoryIndex;
+    int current = categoryIndex;
+    for (int steps = 0; steps < count; steps++) {
+        int parent = categories[current]->parent;
+        if (parent == current || parent < 0 || parent >= count) break;
+        current = parent;
+    }
+    return current;
+}
+
+const char* catNameForMode(int mode, int categoryIndex) {
+    if (categoryIndex < 0 || categoryIndex >= int(categories_count)) return nullptr;
+    switch (mode) {
+    case 1: return categories[rootCategoryIndex(categoryIndex)]->name;
+    case 2: return categories[categoryIndex]->name;
+    case 3: return categoryPath(categoryIndex);
+    }
+    return nullptr;
+}
+
+void categoryPrefix(int mode, FXString& out, int categoryIndex) {
+    const char* name = catNameForMode(mode, categoryIndex);
+    if (name) out.format("[%s] ", name);
+}
