@@ -15,9 +15,7 @@
 FXIMPLEMENT(myFileDialog, FXFileDialog, NULL, 0)
 FXIMPLEMENT(myDirDialog, FXDirDialog, NULL, 0)
 
-namespace {
-
-const char* folderIcon[] = {
+const char* folderIconXpm[] = {
     "16 16 4 1",
     "  c None",
     ". c #5A4A10",
@@ -39,6 +37,9 @@ const char* folderIcon[] = {
     " .............. ",
     "                ",
     "                "};
+
+namespace {
+
 const char* documentIcon[] = {
     "16 16 4 1",
     "  c None",
@@ -143,7 +144,7 @@ public:
     // also when they are executable; null where the list shows none.
     programFileDict(FXApp* app, FXIcon* bigDocument)
         : FXFileDict(app),
-          folderIcon_(app, folderIcon),
+          folderIcon_(app, folderIconXpm),
           documentIcon_(app, documentIcon),
           applicationIcon_(app, applicationIcon),
           imageIcon_(app, imageIcon),

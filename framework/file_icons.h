@@ -4,6 +4,10 @@
 #pragma once
 #include <fx.h>
 
+// A closed folder, 16x16 XPM data: the file lists' folders and the
+// "Set Directory" entries of path fields.
+extern const char* folderIconXpm[];
+
 enum fileIconKind { FILE_ICON_DOCUMENT, FILE_ICON_IMAGE, FILE_ICON_AUDIO };
 
 // By the text after the last '.' of the name, in lower case: image for "bmp",

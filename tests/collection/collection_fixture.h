@@ -13,7 +13,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/schedule.h"
-#include "fake_main_window.h"
+#include "gui/fake_main_window.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"

@@ -1,7 +1,8 @@
-// A stand-in for the main window in the collection windows' tests: a shown
-// top-level window implementing the main window's services, which writes
-// down every operation called on it and otherwise does nothing. It becomes
-// the global mainWindow for its lifetime.
+// A stand-in for the main window in the tests of the windows it opens (the
+// collection windows, the settings dialog): a top-level window implementing
+// the main window's services, which writes down every operation called on it
+// and every command sent to its own message ids, and otherwise does nothing.
+// It becomes the global mainWindow for its lifetime.
 #pragma once
 #include <fx.h>
 #include <string>
@@ -26,6 +27,19 @@ public:
         for (const std::string& c : calls)
             if (c == name) return true;
         return false;
+    }
+    // The ids of the commands sent to the main window's own messages
+    // (mainWindowIds), in order, and whether one came.
+    std::vector<FXSelector> commands;
+    bool commanded(FXSelector id) const {
+        for (FXSelector c : commands)
+            if (c == id) return true;
+        return false;
+    }
+
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override {
+        if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) > FXMainWindow::ID_LAST) commands.push_back(FXSELID(sel));
+        return mainWindowServices::handle(sender, sel, ptr);
     }
 
     void setScreenMode(unsigned char) override { calls.push_back("setScreenMode"); }
