@@ -206,7 +206,12 @@ long settings::onKeyShortcut(FXObject* sender, FXSelector, void* ptr) {
     FXTextField* field = static_cast<FXTextField*>(sender);
     const FXEvent* event = static_cast<const FXEvent*>(ptr);
     FXString before = field->getText();
-    field->setText(FXString());
+    // Emptied as if deleted by hand, so that leaving the field commits even
+    // when nothing is typed after.
+    if (!before.empty()) {
+        field->handle(this, FXSEL(SEL_COMMAND, FXTextField::ID_SELECT_ALL), nullptr);
+        field->handle(this, FXSEL(SEL_COMMAND, FXTextField::ID_DELETE_SEL), nullptr);
+    }
     // The same key twice empties the field: the way to clear a shortcut.
     if ((event->code == KEY_Escape && before == hotKeyText(KEY_Escape)) ||
         (event->code == KEY_BackSpace && before == hotKeyText(KEY_BackSpace)))
