@@ -272,8 +272,12 @@ long settings::onPathMenu(FXObject* sender, FXSelector, void* ptr) {
 void runSettingsDialog(mainWindowServices* owner, int page) {
     settings dialog(owner);
     dialog.openPage(page);
-    // Opened for want of a sound player: the field to set it is ready.
-    if (page == PAGE_MULTIMEDIA) dialog.soundAppField->setFocus();
+    // Opened for want of a sound player: the field to set it is ready. (A
+    // text field takes the focus only once it exists on the display.)
+    if (page == PAGE_MULTIMEDIA) {
+        dialog.create();
+        dialog.soundAppField->setFocus();
+    }
     dialog.move(owner->getX() + 60, owner->getY() + 60);
     dialog.execute(PLACEMENT_DEFAULT);
 }

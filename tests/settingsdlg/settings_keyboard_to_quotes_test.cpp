@@ -126,8 +126,10 @@ TEST_F(SettingsPagesTest, RealKeysAreCapturedAndBoundWhenTheFieldIsLeft) {
     ASSERT_TRUE(runUntil([&] { return knowledge->getText() == "Ctrl+K"; })) << knowledge->getText().text();
     EXPECT_TRUE(recorder->shortcutCalls.empty());  // nothing bound while the field has the focus
 
+    // Other tests' windows may have come up on top meanwhile.
+    input().focus(dialog);
     input().click(stop);
-    ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 2 && stop->hasFocus(); }));
     typedef shortcutRecorder::call call;
     EXPECT_EQ(recorder->shortcutCalls[0], (call{"clear", CTRL | 'G', 51 + 81, ""}));
     EXPECT_EQ(recorder->shortcutCalls[1], (call{"set", CTRL | 'K', 31 + 81, "Ctrl+K"}));
@@ -141,6 +143,7 @@ TEST_F(SettingsPagesTest, RealKeysAreCapturedAndBoundWhenTheFieldIsLeft) {
     ASSERT_TRUE(runUntil([&] { return stop->getText().empty(); }));
     runFor(100);
     EXPECT_TRUE(dialog->shown());
+    input().focus(dialog);
     input().click(knowledge);
     ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 3; }));
     EXPECT_EQ(recorder->shortcutCalls[2], (call{"clear", KEY_Escape, 16 + 81, ""}));
