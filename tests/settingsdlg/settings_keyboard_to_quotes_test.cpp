@@ -98,6 +98,18 @@ protected:
         });
         return found;
     }
+    // A real click into a field, again while it has not got the focus: under
+    // load the dialog may not be on the screen yet, or another test's window
+    // may lie on top.
+    bool clickInto(FXTextField* field) {
+        for (int attempt = 0; attempt < 5; attempt++) {
+            settle();
+            input().focus(dialog);
+            input().click(field);
+            if (runUntil([&] { return field->hasFocus(); }, 1000)) return true;
+        }
+        return false;
+    }
     shortcutRecorder* recorder = nullptr;
 };
 
@@ -119,17 +131,13 @@ TEST_F(SettingsPagesTest, RealKeysAreCapturedAndBoundWhenTheFieldIsLeft) {
     EXPECT_EQ(color->getText(), "Ctrl+K");
     EXPECT_EQ(stop->getText(), "Esc");
 
-    input().focus(dialog);
-    input().click(knowledge);
-    ASSERT_TRUE(runUntil([&] { return knowledge->hasFocus(); }));
+    ASSERT_TRUE(clickInto(knowledge));
     input().tapKey(KEY_k, CONTROLMASK);
     ASSERT_TRUE(runUntil([&] { return knowledge->getText() == "Ctrl+K"; })) << knowledge->getText().text();
     EXPECT_TRUE(recorder->shortcutCalls.empty());  // nothing bound while the field has the focus
 
-    // Other tests' windows may have come up on top meanwhile.
-    input().focus(dialog);
-    input().click(stop);
-    ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 2 && stop->hasFocus(); }));
+    ASSERT_TRUE(clickInto(stop));
+    ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 2; }));
     typedef shortcutRecorder::call call;
     EXPECT_EQ(recorder->shortcutCalls[0], (call{"clear", CTRL | 'G', 51 + 81, ""}));
     EXPECT_EQ(recorder->shortcutCalls[1], (call{"set", CTRL | 'K', 31 + 81, "Ctrl+K"}));
@@ -143,8 +151,7 @@ TEST_F(SettingsPagesTest, RealKeysAreCapturedAndBoundWhenTheFieldIsLeft) {
     ASSERT_TRUE(runUntil([&] { return stop->getText().empty(); }));
     runFor(100);
     EXPECT_TRUE(dialog->shown());
-    input().focus(dialog);
-    input().click(knowledge);
+    ASSERT_TRUE(clickInto(knowledge));
     ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 3; }));
     EXPECT_EQ(recorder->shortcutCalls[2], (call{"clear", KEY_Escape, 16 + 81, ""}));
     EXPECT_EQ(app()->shortCuts->codes[16], 0u);
