@@ -3,6 +3,7 @@
 #include "framework/shortcuts.h"
 #include "framework/number_list.h"
 #include <cstring>
+#include <fxkeys.h>
 
 const char* const defaultKeyShortCuts =
     "262217,262219,262222,262233,262234,262228,262229,262210,65475,262216,262221,262227,"
@@ -54,4 +55,47 @@ void keyShortCuts::fromText(const char* text) {
     if (!text || !strchr(text, ',')) return;
     std::vector<int> numbers = numbersFromEnd(text);
     for (size_t i = 0; i < numbers.size() && i < SHORTCUT_SLOTS; i++) setShortCut((int)i, (FXuint)numbers[i]);
+}
+
+static bool isModifierKey(FXuint key) {
+    return key >= KEY_Shift_L && key <= KEY_Hyper_R;
+}
+
+// A modifier key held down is not yet in the event's state: it counts as its
+// own modifier.
+static FXuint modifierOfKey(FXuint key) {
+    switch (key) {
+    case KEY_Shift_L:
+    case KEY_Shift_R: return SHIFTMASK;
+    case KEY_Control_L:
+    case KEY_Control_R: return CONTROLMASK;
+    case KEY_Alt_L:
+    case KEY_Alt_R: return ALTMASK;
+    case KEY_Meta_L:
+    case KEY_Meta_R: return METAMASK;
+    default: return 0;
+    }
+}
+
+FXString hotKeyText(FXHotKey code) {
+    FXuint key = code & 0xFFFF;
+    FXuint modifiers = (code >> 16) | modifierOfKey(key);
+    FXString text;
+    if (modifiers & CONTROLMASK) text += "Ctrl+";
+    if (modifiers & ALTMASK) text += "Alt+";
+    if (modifiers & SHIFTMASK) text += "Shift+";
+    if (modifiers & METAMASK) text += "Meta+";
+    if (key == 0 || isModifierKey(key)) return text;
+    FXString name = unparseAccel(key);
+    if (name.length() == 1 && name[0] >= 'a' && name[0] <= 'z') name[0] = name[0] - 'a' + 'A';
+    return text + name;
+}
+
+FXHotKey hotKeyOfText(const FXString& text) {
+    FXHotKey parsed = parseAccel(text);
+    FXuint key = parsed & 0xFFFF, modifiers = parsed >> 16;
+    if (key == 0 || isModifierKey(key)) return 0;
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (key >= KEY_KP_0 && key <= KEY_KP_5) key = '0' + (key - KEY_KP_0);
+    return (modifiers << 16) | key;
 }

@@ -26,3 +26,12 @@ public:
 
 // The stored default: slots 52 down to 0.
 extern const char* const defaultKeyShortCuts;
+
+// The text of a shortcut code as its field and menu entry show it: the
+// modifiers "Ctrl+", "Alt+", "Shift+", "Meta+" in that order, then the
+// toolkit's name of the key with a letter upper case. A modifier key pressed
+// on its own shows only the modifiers, "Ctrl+"; code 0 is the empty text.
+FXString hotKeyText(FXHotKey code);
+// The code of such a text: letters upper case and the keypad's digits 0 to 5
+// as the digit keys, the way the main window looks keys up; 0 for no key.
+FXHotKey hotKeyOfText(const FXString& text);

@@ -10,6 +10,7 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/option_handover.h"
+#include "framework/path_utils.h"
 #include "settingsdlg/settings_icons.h"
 #include "settingsdlg/settings_rules.h"
 
@@ -18,6 +19,9 @@ FXDEFMAP(settings) settingsMap[] = {
     FXMAPFUNC(SEL_CLOSE, 0, settings::onCmdCancel),
     FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, settings::ID_BACKUP_PATH, settings::onPathMenu),
     FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, settings::ID_CLOZE, settings::onPathMenu),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, settings::ID_SOUND_APP, settings::onPathMenu),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, settings::ID_IMAGES_DIR, settings::onPathMenu),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, settings::ID_SOUNDS_DIR, settings::onPathMenu),
     // Main page.
     FXMAPFUNCS(SEL_COMMAND, settings::ID_GRADE_FOCUS, settings::ID_AUTOHIDE_ANSWER, settings::onCmdToggle),
     FXMAPFUNCS(SEL_UPDATE, settings::ID_GRADE_FOCUS, settings::ID_AUTOHIDE_ANSWER, settings::onUpdToggle),
@@ -35,6 +39,43 @@ FXDEFMAP(settings) settingsMap[] = {
     // Saving DB page.
     FXMAPFUNCS(SEL_COMMAND, settings::ID_SAVE_ITEMS_AC, settings::ID_SAVE_REVIEWS_BAT, settings::onCmdSaveFrequency),
     FXMAPFUNCS(SEL_UPDATE, settings::ID_SAVE_ITEMS_AC, settings::ID_SAVE_REVIEWS_BAT, settings::onUpdSaveFrequency),
+    // Keyboard page.
+    FXMAPFUNCS(SEL_KEYPRESS, settings::ID_SHORTCUT_FIRST, settings::ID_SHORTCUT_LAST, settings::onKeyShortcut),
+    FXMAPFUNCS(SEL_COMMAND, settings::ID_SHORTCUT_FIRST, settings::ID_SHORTCUT_LAST, settings::onCmdShortcut),
+    FXMAPFUNCS(SEL_UPDATE, settings::ID_SHORTCUT_FIRST, settings::ID_SHORTCUT_LAST, settings::onUpdShortcut),
+    // Grades page.
+    FXMAPFUNC(SEL_COMMAND, settings::ID_WEIGHT, settings::onCmdWeight),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_DEFAULT_WEIGHTS, settings::onCmdDefaultWeights),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_WEIGHTS_INSTRUCTION, settings::onCmdWeightsInstruction),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_PADDING, settings::onCmdPadding),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_GRADE_HEIGHTS, settings::onCmdGradeHeights),
+    FXMAPFUNC(SEL_UPDATE, settings::ID_GRADE_HEIGHTS, settings::onUpdGradeHeights),
+    // Duplicates page.
+    FXMAPFUNC(SEL_COMMAND, settings::ID_DUPLICATES, settings::onCmdDuplicates),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_QUEUE_DUPLICATES, settings::onCmdQueueDuplicates),
+    FXMAPFUNCS(SEL_UPDATE, settings::ID_DUPLICATES, settings::ID_QUEUE_DUPLICATES, settings::onUpdDuplicates),
+    // Colors page.
+    FXMAPFUNC(SEL_COMMAND, settings::ID_INTERFACE_COLOR, settings::onCmdInterfaceColor),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_BACKGROUND_COLOR, settings::onCmdBackgroundColor),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_DEFAULT_COLORS, settings::onCmdDefaultColors),
+    // Multimedia page.
+    FXMAPFUNC(SEL_COMMAND, settings::ID_SOUND_APP, settings::onCmdSoundApp),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_IMAGES_DIR, settings::onCmdImagesDir),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_SOUNDS_DIR, settings::onCmdSoundsDir),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_IMAGES_HANDLING, settings::onCmdImagesHandling),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_SOUNDS_HANDLING, settings::onCmdSoundsHandling),
+    FXMAPFUNCS(SEL_UPDATE, settings::ID_IMAGES_HANDLING, settings::ID_SOUNDS_HANDLING, settings::onUpdMediaHandling),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_SIZE_LIMIT, settings::onCmdSizeLimit),
+    FXMAPFUNC(SEL_UPDATE, settings::ID_SIZE_LIMIT, settings::onUpdSizeLimit),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_SHRINK, settings::onCmdShrink),
+    FXMAPFUNC(SEL_UPDATE, settings::ID_SHRINK, settings::onUpdShrink),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_SHRINK_INFO, settings::onCmdShrinkInfo),
+    // Quotes page.
+    FXMAPFUNC(SEL_COMMAND, settings::ID_CUSTOM_QUOTES, settings::onCmdCustomQuotes),
+    FXMAPFUNC(SEL_UPDATE, settings::ID_CUSTOM_QUOTES, settings::onUpdCustomQuotes),
+    FXMAPFUNC(SEL_COMMAND, settings::ID_RESTORE_QUOTES, settings::onCmdRestoreQuotes),
+    FXMAPFUNC(SEL_UPDATE, settings::ID_RESTORE_QUOTES, settings::onUpdRestoreQuotes),
+    FXMAPFUNC(SEL_UPDATE, settings::ID_QUOTES_TEXT, settings::onUpdQuotesText),
 };
 
 FXIMPLEMENT(settings, FXDialogBox, settingsMap, ARRAYNUMBER(settingsMap))
@@ -62,6 +103,14 @@ settings::settings(FXWindow* owner)
                           "Ogólne\tUstawienia ogólne.\tUstawienia ogólne.", mainPageIconXpm));
     buildStatusBarPage(addPage(PAGE_STATUS_BAR, "Status bar", "Pasek stanu", statusBarPageIconXpm));
     buildTitlePage(addPage(PAGE_TITLE, "Title", "Tytuł", titlePageIconXpm));
+    buildKeyboardPage(addPage(PAGE_KEYBOARD, "Keyboard", "Klawiatura", keyboardPageIconXpm));
+    buildGradesPage(addPage(PAGE_GRADES, "Grades", "Oceny", gradesPageIconXpm));
+    buildDifficultItemsPage(
+        addPage(PAGE_DIFFICULT_ITEMS, "Difficult Items", "Trudne elementy", difficultItemsPageIconXpm));
+    buildDuplicatesPage(addPage(PAGE_DUPLICATES, "Duplicates", "Duplikaty", duplicatesPageIconXpm));
+    buildColorsPage(addPage(PAGE_COLORS, "Colors", "Kolory", colorsPageIconXpm));
+    buildMultimediaPage(addPage(PAGE_MULTIMEDIA, "Multimedia", "Multimedia", multimediaPageIconXpm));
+    buildQuotesPage(addPage(PAGE_QUOTES, "Quotes", "Cytaty", quotesPageIconXpm));
     buildSavingPage(addPage(PAGE_SAVING_DB, "Saving DB", "Zapis bazy", savingPageIconXpm));
 
     closeButton->setFocus();
@@ -74,6 +123,9 @@ settings::~settings() {
     delete folderIcon;
     delete backupPathMenu;
     delete clozeMenu;
+    delete soundAppMenu;
+    delete imagesDirMenu;
+    delete soundsDirMenu;
     // What was changed at once is in force whether the fields passed or not.
     if (!theApp->saveSettings())
         myMessageBox::error(getOwner(), MBOX_OK, langText("Settings Not Saved", "Nie zapisano ustawień"), "%s",
@@ -155,6 +207,8 @@ long settings::onCmdCancel(FXObject*, FXSelector, void*) {
 // The order matters to the main window: the counters are rebuilt from the
 // order before anything reads the other values.
 void settings::applyReadBackFields() {
+    saveQuotes();
+
     int rows[4];
     for (int k = 0; k < 4; k++) rows[k] = counterLists[k]->getCurrentItem();
     FXString order = counterOrder(theApp->status_bar_order, rows);
@@ -168,6 +222,11 @@ void settings::applyReadBackFields() {
     newDayTime(newDayField->getText(), theApp->new_day_hour, theApp->new_day_minute);
     handOverNewDayTime(theApp->new_day_hour, theApp->new_day_minute);
 
+    theApp->sound_app_path = soundAppField->getText();
+
+    theApp->dif_interval = leadingInteger(difIntervalField->getText());
+    theApp->dif_repetitions = leadingInteger(difRepetitionsField->getText());
+
     int oldLimit = theApp->soft_limit;
     theApp->soft_limit = leadingInteger(softLimitField->getText());
     if (theApp->soft_limit != oldLimit && theApp->soft_limit > 0)
@@ -177,6 +236,10 @@ void settings::applyReadBackFields() {
     if (theApp->clozestring.empty()) theApp->clozestring = "?";
 
     theApp->backup_path = backupPathField->getText();
+    theApp->imgs_from_internet_path = imagesDirField->getText();
+    normalizeDirName(theApp->imgs_from_internet_path);
+    theApp->snds_from_internet_path = soundsDirField->getText();
+    normalizeDirName(theApp->snds_from_internet_path);
 }
 
 // Path field menus.
@@ -195,7 +258,11 @@ FXMenuPane* settings::pathMenu(FXTextField* field, FXSelector chooserId, const c
 long settings::onPathMenu(FXObject* sender, FXSelector, void* ptr) {
     const FXEvent* event = static_cast<const FXEvent*>(ptr);
     if (event->moved) return 1;
-    FXMenuPane* menu = sender == backupPathField ? backupPathMenu : clozeMenu;
+    FXMenuPane* menu = sender == backupPathField  ? backupPathMenu
+                       : sender == soundAppField  ? soundAppMenu
+                       : sender == imagesDirField ? imagesDirMenu
+                       : sender == soundsDirField ? soundsDirMenu
+                                                  : clozeMenu;
     menu->create();
     menu->popup(nullptr, event->root_x, event->root_y);
     getApp()->runModalWhileShown(menu);
@@ -205,6 +272,12 @@ long settings::onPathMenu(FXObject* sender, FXSelector, void* ptr) {
 void runSettingsDialog(mainWindowServices* owner, int page) {
     settings dialog(owner);
     dialog.openPage(page);
+    // Opened for want of a sound player: the field to set it is ready. (A
+    // text field takes the focus only once it exists on the display.)
+    if (page == PAGE_MULTIMEDIA) {
+        dialog.create();
+        dialog.soundAppField->setFocus();
+    }
     dialog.move(owner->getX() + 60, owner->getY() + 60);
     dialog.execute(PLACEMENT_DEFAULT);
 }

@@ -10,8 +10,7 @@
 class mainWindowServices;
 
 // The pages by their fixed numbers; the main window opens the dialog on one
-// of them. A page whose controls the program does not have yet is absent:
-// it has no button and cannot be opened.
+// of them.
 enum settingsPage {
     PAGE_MAIN = 0,
     PAGE_STATUS_BAR = 1,
@@ -35,6 +34,7 @@ private:
 
 protected:
     settings() {}
+    friend void runSettingsDialog(mainWindowServices* owner, int page);
 
     // Frame.
     FXVerticalFrame* pageColumn = nullptr;      // the page buttons, one under the other
@@ -67,6 +67,40 @@ protected:
     FXLabel* titlePreview = nullptr;  // the title template as the main window would show it
     FXTextField* titleField = nullptr;
 
+    // Grades page.
+    FXListBox* gradeLabelsList = nullptr;  // the grade buttons' labels, the main window's option
+    FXDataTarget weightTargets[6];         // weight k bound to gradeWeights[k]
+    FXDataTarget paddingTargets[6];        // padding k bound to the option of grade k's padding
+    int gradeWeights[6] = {};              // the engine's grade weights in percent, grade 0 first
+
+    // Difficult Items and Duplicates pages.
+    FXTextField* difIntervalField = nullptr;     // days, read back on closing
+    FXTextField* difRepetitionsField = nullptr;  // reviews, read back on closing
+    FXLabel* duplicateNote = nullptr;            // shown while duplicates are removed
+
+    // Colors page.
+    FXColorWell* colorWells[8] = {};  // grades 0, 1, 2, interface, grades 3, 4, 5, background
+    FXLabel* interfaceColorLabel = nullptr;
+    FXLabel* backgroundColorLabel = nullptr;
+
+    // Multimedia page.
+    FXTextField* soundAppField = nullptr;   // the sound player, read back on closing
+    FXTextField* imagesDirField = nullptr;  // folder of copied images, read back on closing
+    FXTextField* soundsDirField = nullptr;  // folder of copied sounds, read back on closing
+    FXLabel* imagesDirPrefix = nullptr;     // the database folder while imagesDirField is relative
+    FXLabel* soundsDirPrefix = nullptr;     // the same for soundsDirField
+    FXLabel* imagesDirLabel = nullptr;
+    FXLabel* soundsDirLabel = nullptr;
+    FXLabel* sizeLimitLabel = nullptr;
+    FXLabel* shrinkLabel = nullptr;
+    FXButton* shrinkInfoButton = nullptr;
+    FXMenuPane* soundAppMenu = nullptr;   // right-button menu of soundAppField
+    FXMenuPane* imagesDirMenu = nullptr;  // right-button menu of imagesDirField
+    FXMenuPane* soundsDirMenu = nullptr;  // right-button menu of soundsDirField
+
+    // Quotes page.
+    FXText* quotesText = nullptr;  // the custom quotes, one a line, written on closing
+
     template <class W>
     W* keep(W* widget) {
         widgets.insert(widget);
@@ -77,6 +111,19 @@ protected:
     void buildStatusBarPage(FXComposite* page);
     void buildTitlePage(FXComposite* page);
     void buildSavingPage(FXComposite* page);
+    void buildKeyboardPage(FXComposite* page);
+    void buildGradesPage(FXComposite* page);
+    void buildDifficultItemsPage(FXComposite* page);
+    void buildDuplicatesPage(FXComposite* page);
+    void buildColorsPage(FXComposite* page);
+    void buildMultimediaPage(FXComposite* page);
+    void buildQuotesPage(FXComposite* page);
+    FXTextField* addShortcutField(FXComposite* grid, int slot);
+    void loadQuotes();
+    void showBuiltInQuotes();
+    void saveQuotes();
+    void chooseMediaDir(FXTextField* field, FXLabel* prefix, const char* titleEnglish, const char* titlePolish);
+    void recolor(FXColor color);
     FXListBox* addList(FXComposite* grid, const char* label, int visibleRows, FXObject* target, FXSelector id,
                        const char* const* rows, int rowCount);
     FXMenuPane* pathMenu(FXTextField* field, FXSelector chooserId, const char* chooserEnglish,
@@ -110,6 +157,27 @@ public:
         ID_SAVE_ITEMS_BAT,
         ID_SAVE_REVIEWS_AC,
         ID_SAVE_REVIEWS_BAT,
+        ID_WEIGHT,
+        ID_DEFAULT_WEIGHTS,
+        ID_WEIGHTS_INSTRUCTION,
+        ID_PADDING,
+        ID_GRADE_HEIGHTS,
+        ID_DUPLICATES,
+        ID_QUEUE_DUPLICATES,
+        ID_INTERFACE_COLOR,
+        ID_BACKGROUND_COLOR,
+        ID_DEFAULT_COLORS,
+        ID_SOUND_APP,
+        ID_IMAGES_DIR,
+        ID_SOUNDS_DIR,
+        ID_IMAGES_HANDLING,
+        ID_SOUNDS_HANDLING,
+        ID_SIZE_LIMIT,
+        ID_SHRINK,
+        ID_SHRINK_INFO,
+        ID_CUSTOM_QUOTES,
+        ID_RESTORE_QUOTES,
+        ID_QUOTES_TEXT,
         ID_LAST
     };
 
@@ -148,6 +216,49 @@ public:
     // Saving DB page.
     long onCmdSaveFrequency(FXObject*, FXSelector, void*);
     long onUpdSaveFrequency(FXObject*, FXSelector, void*);
+
+    // Keyboard page.
+    long onKeyShortcut(FXObject*, FXSelector, void*);
+    long onCmdShortcut(FXObject*, FXSelector, void*);
+    long onUpdShortcut(FXObject*, FXSelector, void*);
+
+    // Grades page.
+    long onCmdWeight(FXObject*, FXSelector, void*);
+    long onCmdDefaultWeights(FXObject*, FXSelector, void*);
+    long onCmdWeightsInstruction(FXObject*, FXSelector, void*);
+    long onCmdPadding(FXObject*, FXSelector, void*);
+    long onCmdGradeHeights(FXObject*, FXSelector, void*);
+    long onUpdGradeHeights(FXObject*, FXSelector, void*);
+
+    // Duplicates page.
+    long onCmdDuplicates(FXObject*, FXSelector, void*);
+    long onUpdDuplicates(FXObject*, FXSelector, void*);
+    long onCmdQueueDuplicates(FXObject*, FXSelector, void*);
+
+    // Colors page.
+    long onCmdInterfaceColor(FXObject*, FXSelector, void*);
+    long onCmdBackgroundColor(FXObject*, FXSelector, void*);
+    long onCmdDefaultColors(FXObject*, FXSelector, void*);
+
+    // Multimedia page.
+    long onCmdSoundApp(FXObject*, FXSelector, void*);
+    long onCmdImagesDir(FXObject*, FXSelector, void*);
+    long onCmdSoundsDir(FXObject*, FXSelector, void*);
+    long onCmdImagesHandling(FXObject*, FXSelector, void*);
+    long onCmdSoundsHandling(FXObject*, FXSelector, void*);
+    long onUpdMediaHandling(FXObject*, FXSelector, void*);
+    long onCmdSizeLimit(FXObject*, FXSelector, void*);
+    long onUpdSizeLimit(FXObject*, FXSelector, void*);
+    long onCmdShrink(FXObject*, FXSelector, void*);
+    long onUpdShrink(FXObject*, FXSelector, void*);
+    long onCmdShrinkInfo(FXObject*, FXSelector, void*);
+
+    // Quotes page.
+    long onCmdCustomQuotes(FXObject*, FXSelector, void*);
+    long onUpdCustomQuotes(FXObject*, FXSelector, void*);
+    long onCmdRestoreQuotes(FXObject*, FXSelector, void*);
+    long onUpdRestoreQuotes(FXObject*, FXSelector, void*);
+    long onUpdQuotesText(FXObject*, FXSelector, void*);
 };
 
 // The main window's Settings command: runs the dialog modally over the main

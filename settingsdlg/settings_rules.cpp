@@ -1,5 +1,6 @@
 // Field checks and row-value tables of the settings dialog.
 #include "settingsdlg/settings_rules.h"
+#include "framework/language.h"
 #include <cstdlib>
 
 namespace {
@@ -71,4 +72,78 @@ FXString counterOrder(const FXString& order, const int rows[4]) {
     while (result.length() < 4) result += '0';
     for (int k = 0; k < 4; k++) result[k] = (FXchar)('0' + rows[k]);
     return result;
+}
+
+const char* gradeLabel(int grade, int mode) {
+    static const char* const names[6] = {"Null", "Fail", "Poor", "Pass", "Good", "Ideal"};
+    static const char* const digits[6] = {"0", "1", "2", "3", "4", "5"};
+    static const char* const letters[6] = {"F", "E", "D", "C", "B", "A"};
+    if (grade < 0 || grade > 5) return "";
+    if (mode == 2) return letters[grade];
+    if (mode == 1) return digits[grade];
+    return langText(names[grade], digits[grade]);
+}
+
+int gradeLabelsRow(int mode, bool polish) {
+    if (polish) return mode == 2 ? 1 : 0;
+    return mode > 2 ? 2 : (mode < 0 ? 0 : mode);
+}
+
+void correctGradeWeight(int w[6], int k) {
+    // Each weight keeps at least 4 clear of the next one up and the one below.
+    if (k < 5 && w[k] > w[k + 1] - 4) w[k] = w[k + 1] - 5;
+    switch (k) {
+    case 0:
+        if (w[0] < 25) w[0] = 25;
+        if (w[0] > 60) w[0] = 60;
+        break;
+    case 4:
+        if (w[4] < w[3] + 4) w[4] = w[3] + 5;
+        if (w[4] < 80) w[4] = 85;
+        if (w[4] > 115) w[4] = 115;
+        break;
+    case 5:
+        if (w[5] > 150) w[5] = 150;
+        if (w[5] < w[4] + 4) w[5] = w[4] + 5;
+        if (w[5] < 110) w[5] = 110;
+        break;
+    default:
+        if (w[k] < w[k - 1] + 4) w[k] = w[k - 1] + 5;
+        break;
+    }
+}
+
+int clampPadding(int padding) {
+    return padding < 0 ? 0 : (padding > 300 ? 300 : padding);
+}
+
+namespace {
+const int sizeLimitValues[] = {100, 200, 400, 600, 1024, 2048};
+const int shrinkValues[] = {0, 1, 50, 100, 300, 600};
+}  // namespace
+
+int sizeLimitRow(int kib) {
+    for (int row = 0; row < 6; row++)
+        if (sizeLimitValues[row] == kib) return row;
+    return 2;
+}
+
+int sizeLimitValue(int row) {
+    return valueOf(sizeLimitValues, 6, row);
+}
+
+int shrinkRow(int kib) {
+    return rowOf(shrinkValues, 6, kib);
+}
+
+int shrinkValue(int row) {
+    return valueOf(shrinkValues, 6, row);
+}
+
+bool sizeLimitAllowed(int limitKib, int shrinkKib) {
+    return limitKib < 1024 || shrinkKib != 0;
+}
+
+int sizeLimitWithShrink(int limitKib, int shrinkKib) {
+    return shrinkKib == 0 && limitKib >= 600 ? 600 : limitKib;
 }

@@ -32,3 +32,31 @@ int counterRow(const FXString& order, int position);
 // The order with its first four characters set to the four rows; characters
 // after the fourth stay.
 FXString counterOrder(const FXString& order, const int rows[4]);
+
+// A grade's label in the grade-button label mode (0 words, 1 digits,
+// 2 letters), without a colon: "Null" to "Ideal" (Polish "0" to "5"),
+// "0" to "5", or "F" for grade 0 up to "A" for grade 5.
+const char* gradeLabel(int grade, int mode);
+// The grade-button label mode of a row of the labels list and the row of a
+// mode; the Polish list has no words row, its digits look the same.
+int gradeLabelsRow(int mode, bool polish);
+
+// Grade weights in percent, grade 0 first: weight k, just changed, moved so
+// that it stays clear of its neighbours and within its own limits. The
+// engine clamps all six further when it takes them.
+void correctGradeWeight(int weights[6], int k);
+// A grade button's padding kept within 0 to 300 pixels.
+int clampPadding(int padding);
+
+// Media upload limit and shrink threshold in KiB: the row of a value (the
+// limit list shows row 2, 400KiB, for an unlisted value, the shrink list
+// row 0, off) and the value of a row.
+int sizeLimitRow(int kib);
+int sizeLimitValue(int row);
+int shrinkRow(int kib);
+int shrinkValue(int row);
+// Files of 1MiB and more go to the server only while it shrinks them.
+bool sizeLimitAllowed(int limitKib, int shrinkKib);
+// The upload limit that goes with a new shrink threshold: without shrinking
+// no more than 600KiB.
+int sizeLimitWithShrink(int limitKib, int shrinkKib);

@@ -158,3 +158,44 @@ TEST(KeyShortCuts, TextFormRoundTripsAndReadsFromTheEnd) {
         for (FXuint code : none.codes) EXPECT_EQ(code, 0u) << '"' << without << '"';
     }
 }
+
+// The text a shortcut field and a menu entry show, and the code a text
+// stands for: letters upper case as the main window looks keys up.
+TEST(ShortcutTextTest, CodesAndTextsGoBothWays) {
+    const FXuint ctrl = CONTROLMASK << 16, alt = ALTMASK << 16, shift = SHIFTMASK << 16;
+    struct Case {
+        FXHotKey code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ctrl | 'K', "Ctrl+K"},       {ctrl | alt | 'Z', "Ctrl+Alt+Z"}, {shift | 'A', "Shift+A"},
+        {'5', "5"},                   {ctrl | '0', "Ctrl+0"},           {KEY_Escape, "Esc"},
+        {KEY_space, "Space"},         {KEY_F11, "F11"},                 {alt | 'R', "Alt+R"},
+        {ctrl | shift | 'B', "Ctrl+Shift+B"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hotKeyText(c.code), c.text) << std::hex << c.code;
+        EXPECT_EQ(hotKeyOfText(c.text), c.code) << c.text;
+    }
+    // Every stored default shows as a text that reads back the same code.
+    keyShortCuts table;
+    table.fromText(defaultKeyShortCuts);
+    for (FXuint code : table.codes)
+        if (code) EXPECT_EQ(hotKeyOfText(hotKeyText(code)), code) << hotKeyText(code).text();
+}
+
+TEST(ShortcutTextTest, KeysAsPressedBecomeStoredCodes) {
+    const FXuint ctrl = CONTROLMASK << 16;
+    // A key press: the toolkit's state carries lock bits and a lower-case letter.
+    EXPECT_EQ(hotKeyText(((CONTROLMASK | NUMLOCKMASK) << 16) | KEY_k), "Ctrl+K");
+    EXPECT_EQ(hotKeyOfText("Ctrl+k"), ctrl | 'K');
+    // The keypad's digits are the digit keys for grading.
+    EXPECT_EQ(hotKeyOfText(hotKeyText(KEY_KP_3)), (FXHotKey)'3');
+    // A modifier pressed alone shows only modifiers, which stand for no key.
+    EXPECT_EQ(hotKeyText(KEY_Control_L), "Ctrl+");
+    EXPECT_EQ(hotKeyText(ctrl | KEY_Shift_L), "Ctrl+Shift+");
+    EXPECT_EQ(hotKeyOfText("Ctrl+"), 0u);
+    EXPECT_EQ(hotKeyOfText("Ctrl+Shift+"), 0u);
+    EXPECT_EQ(hotKeyOfText(""), 0u);
+    EXPECT_EQ(hotKeyText(0), "");
+}

@@ -13,19 +13,21 @@ namespace {
 const char* const RESTART_FILE = "TESSAVORAN_SETTINGS_RESTART_FILE";
 const char* const RESTART_BACKUP = "TESSAVORAN_SETTINGS_RESTART_BACKUP";
 
-TEST_F(SettingsTest, PagesOfTheProgramAreShownAndTheOthersAbsent) {
+TEST_F(SettingsTest, EveryPageHasItsButton) {
     open();
     std::vector<std::string> labels;
     for (FXWindow* w = dialog->pageColumn->getFirst(); w; w = w->getNext())
         labels.push_back(static_cast<FXButton*>(w)->getText().text());
-    EXPECT_EQ(labels, (std::vector<std::string>{"Main", "Status bar", "Title", "Saving DB"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Main", "Status bar", "Title", "Keyboard", "Grades",
+                                                "Difficult Items", "Duplicates", "Colors", "Multimedia", "Quotes",
+                                                "Saving DB"}));
 
     EXPECT_EQ(dialog->currentPage(), PAGE_MAIN);
-    EXPECT_TRUE(dialog->openPage(PAGE_SAVING_DB));
-    EXPECT_EQ(dialog->currentPage(), PAGE_SAVING_DB);
-    for (int absent : {PAGE_KEYBOARD, PAGE_GRADES, PAGE_DIFFICULT_ITEMS, PAGE_DUPLICATES, PAGE_COLORS,
-                       PAGE_MULTIMEDIA, PAGE_QUOTES})
-        EXPECT_FALSE(dialog->openPage(absent)) << absent;
+    for (int page = PAGE_MAIN; page < PAGE_COUNT; page++) {
+        EXPECT_TRUE(dialog->openPage(page)) << page;
+        EXPECT_EQ(dialog->currentPage(), page);
+    }
+    EXPECT_FALSE(dialog->openPage(PAGE_COUNT));
     EXPECT_EQ(dialog->currentPage(), PAGE_SAVING_DB);
 
     // A page button opens its page.
@@ -299,13 +301,17 @@ TEST_F(SettingsTest, TheSettingsCommandOpensOverTheMainWindowOnTheAskedPage) {
     EXPECT_EQ(x, 160);
     EXPECT_EQ(y, 140);
 
-    // An absent page opens the first one.
+    // Opened for want of a sound player: the player's field has the focus.
+    FXString focusedTip;
     modals().arm([&](FXTopWindow* shown) {
         page = static_cast<::settings*>(shown)->currentPage();
+        FXWindow* w = focused(shown);
+        if (w->isMemberOf(FXMETACLASS(FXTextField))) focusedTip = static_cast<FXTextField*>(w)->getTipText();
         shown->handle(shown, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     });
     runSettingsDialog(main, PAGE_MULTIMEDIA);
-    EXPECT_EQ(page, PAGE_MAIN);
+    EXPECT_EQ(page, PAGE_MULTIMEDIA);
+    EXPECT_EQ(focusedTip, "Path to an application that will handle sound files (e.g. /usr/bin/mplayer)");
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ public:
     using settings::statusBarVerbosityList;
     using settings::titleField;
     using settings::titlePreview;
+    using settings::colorWells;
+    using settings::difIntervalField;
+    using settings::difRepetitionsField;
+    using settings::duplicateNote;
+    using settings::gradeLabelsList;
+    using settings::imagesDirField;
+    using settings::imagesDirPrefix;
+    using settings::quotesText;
+    using settings::shrinkInfoButton;
+    using settings::soundAppField;
+    using settings::soundsDirField;
 };
 
 class SettingsTest : public gui::GuiTest {

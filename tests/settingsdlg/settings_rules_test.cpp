@@ -1,5 +1,9 @@
 // The settings dialog's field checks and list tables, without a display.
 #include "settingsdlg/settings_rules.h"
+#include "framework/quotes.h"
+#include "settingsdlg/quotes_file.h"
+#include "temp_dir.h"
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,3 +86,108 @@ TEST(SettingsRulesTest, CounterOrderStaysInsideTheStringAndTheRows) {
 }
 
 }  // namespace
+
+// Each weight changed alone, against the defaults 40, 60, 80, 90, 100, 125
+// unless the case gives others; then the engine's own clamping.
+TEST(SettingsRulesTest, GradeWeightsAreCorrectedAgainstTheirNeighbours) {
+    struct Case {
+        int grade;
+        int typed;
+        std::array<int, 6> before;
+        int dialog;  // after the dialog's correction
+    };
+    const std::array<int, 6> d = {40, 60, 80, 90, 100, 125};
+    const Case cases[] = {
+        {1, 25, d, 45},                          // dragged below grade 0: 40 + 5
+        {5, 200, d, 150},                        // above the top of the range
+        {5, 90, d, 110},                         // below grade 4 + 4, then the floor of 110
+        {4, 82, {40, 60, 70, 77, 100, 125}, 82}, // clear of both neighbours: kept
+        {4, 79, {40, 60, 70, 74, 100, 125}, 85}, // below 80 becomes 85
+        {4, 130, d, 115},                        // too close to grade 5, then the ceiling
+        {0, 58, d, 55},                          // too close to grade 1
+        {0, 10, d, 25},                          // the floor
+        {2, 89, d, 85},                          // too close to grade 3
+        {3, 81, d, 85},                          // too close to grade 2
+    };
+    for (const Case& c : cases) {
+        std::array<int, 6> w = c.before;
+        w[c.grade] = c.typed;
+        correctGradeWeight(w.data(), c.grade);
+        EXPECT_EQ(w[c.grade], c.dialog) << "grade " << c.grade << " typed " << c.typed;
+        for (int k = 0; k < 6; k++)
+            if (k != c.grade) EXPECT_EQ(w[k], c.before[k]);
+    }
+    for (int typed : {-5, 0, 150, 300, 301, 400}) EXPECT_EQ(clampPadding(typed), typed < 0 ? 0 : std::min(typed, 300));
+}
+
+TEST(SettingsRulesTest, MediaLimitsAndTheirRows) {
+    const int limits[] = {100, 200, 400, 600, 1024, 2048};
+    const int shrinks[] = {0, 1, 50, 100, 300, 600};
+    for (int row = 0; row < 6; row++) {
+        EXPECT_EQ(sizeLimitValue(row), limits[row]);
+        EXPECT_EQ(sizeLimitRow(limits[row]), row);
+        EXPECT_EQ(shrinkValue(row), shrinks[row]);
+        EXPECT_EQ(shrinkRow(shrinks[row]), row);
+    }
+    EXPECT_EQ(sizeLimitRow(500), 2);  // unlisted: 400KiB
+    EXPECT_EQ(shrinkRow(7), 0);       // unlisted: off
+    // 1MiB and more only while the server shrinks.
+    EXPECT_FALSE(sizeLimitAllowed(1024, 0));
+    EXPECT_TRUE(sizeLimitAllowed(1024, 300));
+    EXPECT_TRUE(sizeLimitAllowed(600, 0));
+    // Shrinking switched off brings a big limit down to 600.
+    EXPECT_EQ(sizeLimitWithShrink(2048, 0), 600);
+    EXPECT_EQ(sizeLimitWithShrink(400, 0), 400);
+    EXPECT_EQ(sizeLimitWithShrink(2048, 50), 2048);
+}
+
+TEST(SettingsRulesTest, GradeLabelsByMode) {
+    const char* const words[] = {"Null", "Fail", "Poor", "Pass", "Good", "Ideal"};
+    const char* const letters[] = {"F", "E", "D", "C", "B", "A"};
+    for (int grade = 0; grade < 6; grade++) {
+        EXPECT_STREQ(gradeLabel(grade, 0), words[grade]);
+        EXPECT_EQ(gradeLabel(grade, 1), std::to_string(grade));
+        EXPECT_STREQ(gradeLabel(grade, 2), letters[grade]);
+    }
+    // The labels list: the Polish list has no words row.
+    EXPECT_EQ(gradeLabelsRow(2, false), 2);
+    EXPECT_EQ(gradeLabelsRow(7, false), 2);
+    EXPECT_EQ(gradeLabelsRow(2, true), 1);
+    EXPECT_EQ(gradeLabelsRow(1, true), 0);
+    EXPECT_EQ(gradeLabelsRow(0, true), 0);
+}
+
+// The custom quotes file: created empty when missing, read without carriage
+// returns, written back byte for byte.
+TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
+    TempDir folder;
+    std::string dir = folder.path() + "/";
+    FXString path = quotesFilePath(dir.c_str());
+    EXPECT_EQ(path, FXString((dir + "quotes.txt").c_str()));
+
+    FXString text = "old";
+    ASSERT_TRUE(readQuotesFile(path, text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(FXStat::isFile(path));
+
+    write_file(path.text(), "Pierwszy cytat — Zażółć\r\nSecond\r\n");
+    ASSERT_TRUE(readQuotesFile(path, text));
+    EXPECT_EQ(text, "Pierwszy cytat — Zażółć\nSecond\n");
+    ASSERT_TRUE(writeQuotesFile(path, "short"));
+    EXPECT_EQ(read_file(path.text()), "short");
+
+    FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
+    EXPECT_FALSE(readQuotesFile(missing, text));
+    EXPECT_FALSE(writeQuotesFile(missing, "x"));
+}
+
+TEST(QuotesFileTest, BuiltInQuotesOneALine) {
+    FXString quotes = builtInQuotes();
+    int lines = 1;
+    for (FXint k = 0; k < quotes.length(); k++) lines += quotes[k] == '\n';
+    int count = 0;
+    while (getQuote(count)) count++;
+    EXPECT_EQ(lines, count);
+    EXPECT_EQ(quotes.before('\n'), getQuote(0));
+    EXPECT_NE(quotes[quotes.length() - 1], '\n');
+}

@@ -1,0 +1,59 @@
+// Reading and writing the custom quotes file.
+#include "settingsdlg/quotes_file.h"
+
+#include "framework/quotes.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeAll(int fd, const char* data, FXint length) {
+    while (length > 0) {
+        ssize_t n = write(fd, data, (size_t)length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= (FXint)n;
+    }
+    return true;
+}
+
+}  // namespace
+
+FXString quotesFilePath(const char* folder) {
+    return FXString(folder) + "quotes.txt";
+}
+
+bool readQuotesFile(const FXString& path, FXString& text) {
+    int fd = open(path.text(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    text = FXString();
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t k = 0; k < n; k++)
+            if (buffer[k] != '\r') text.append(buffer[k]);
+    }
+    close(fd);
+    return true;
+}
+
+bool writeQuotesFile(const FXString& path, const FXString& text) {
+    int fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = writeAll(fd, text.text(), text.length());
+    return close(fd) == 0 && written;
+}
+
+FXString builtInQuotes() {
+    FXString text;
+    for (unsigned k = 0; const char* quote = getQuote(k); k++) {
+        if (k) text += "\n";
+        text += quote;
+    }
+    return text;
+}

@@ -1,0 +1,16 @@
+// The custom quotes of a database: the file "quotes.txt" in its folder, one
+// quote a line, kept as the user typed it (UTF-8, lines ending in '\n').
+#pragma once
+#include <fx.h>
+
+// The quotes file of the database folder folder (ending in '/').
+FXString quotesFilePath(const char* folder);
+// The file's text without carriage returns; a missing file is created
+// empty. False when it can neither be read nor created.
+bool readQuotesFile(const FXString& path, FXString& text);
+// Replaces the file's contents by text, creating it when missing; false
+// when it cannot be opened or fully written.
+bool writeQuotesFile(const FXString& path, const FXString& text);
+// The built-in quotes of the interface language, one a line, with no line
+// end after the last.
+FXString builtInQuotes();
