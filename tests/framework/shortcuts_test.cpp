@@ -180,8 +180,11 @@ TEST(ShortcutTextTest, CodesAndTextsGoBothWays) {
     // Every stored default shows as a text that reads back the same code.
     keyShortCuts table;
     table.fromText(defaultKeyShortCuts);
-    for (FXuint code : table.codes)
-        if (code) EXPECT_EQ(hotKeyOfText(hotKeyText(code)), code) << hotKeyText(code).text();
+    for (FXuint code : table.codes) {
+        if (code) {
+            EXPECT_EQ(hotKeyOfText(hotKeyText(code)), code) << hotKeyText(code).text();
+        }
+    }
 }
 
 TEST(ShortcutTextTest, KeysAsPressedBecomeStoredCodes) {

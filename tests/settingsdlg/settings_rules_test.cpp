@@ -114,8 +114,11 @@ TEST(SettingsRulesTest, GradeWeightsAreCorrectedAgainstTheirNeighbours) {
         w[c.grade] = c.typed;
         correctGradeWeight(w.data(), c.grade);
         EXPECT_EQ(w[c.grade], c.dialog) << "grade " << c.grade << " typed " << c.typed;
-        for (int k = 0; k < 6; k++)
-            if (k != c.grade) EXPECT_EQ(w[k], c.before[k]);
+        for (int k = 0; k < 6; k++) {
+            if (k != c.grade) {
+                EXPECT_EQ(w[k], c.before[k]);
+            }
+        }
     }
     for (int typed : {-5, 0, 150, 300, 301, 400}) EXPECT_EQ(clampPadding(typed), typed < 0 ? 0 : std::min(typed, 300));
 }
