@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,24 +55,42 @@ void read_like_cat(const std::string& folder) {
     }
 }
 
-// A fresh process of this program runs the task named in the environment and
-// ends before the benchmarks start.
+// The process's own peak resident size (kB), which a new program image starts afresh.
+long own_peak_kb() {
+    long kb = 0;
+    FILE* f = fopen("/proc/self/status", "r");
+    char line[256];
+    while (f && fgets(line, sizeof line, f))
+        if (sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+    if (f) fclose(f);
+    return kb;
+}
+
+// A fresh process of this program runs the task named in the environment,
+// leaves its peak resident size in the folder's file "peak" and ends before
+// the benchmarks start.
 struct ChildTask {
     ChildTask() {
         const char* task = getenv(kChildVariable);
         if (!task) return;
         std::string folder = strchr(task, ':') + 1;
+        int result = 0;
         if (!strncmp(task, "read:", 5)) {
             read_like_cat(folder);
-            _exit(0);
+        } else {
+            int flags = vd_init(folder.c_str());
+            result = flags == 0 && get_elem_count() > 0 ? 0 : 3;
         }
-        int flags = vd_init(folder.c_str());
-        _exit(flags == 0 && get_elem_count() > 0 ? 0 : 3);
+        FILE* peak = fopen((folder + "peak").c_str(), "w");
+        if (!peak || fprintf(peak, "%ld\n", own_peak_kb()) < 0 || fclose(peak) != 0) result = 4;
+        _exit(result);
     }
 } child_task;
 
+const std::string& folder();
+
 // Runs this program as a fresh process for a task; its wall time in seconds
-// and its peak resident size in kilobytes.
+// (-1 when it failed) and its peak resident size in kilobytes.
 double run_child(const std::string& task, long* peak_kb) {
     std::string variable = std::string(kChildVariable) + "=" + task;
     std::vector<char*> env;
@@ -86,10 +103,11 @@ double run_child(const std::string& task, long* peak_kb) {
     pid_t pid;
     if (posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0) return -1;
     int status;
-    struct rusage usage;
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     double took = seconds_since(start);
-    if (peak_kb) *peak_kb = usage.ru_maxrss;
+    FILE* peak = fopen((folder() + "peak").c_str(), "r");
+    if (!peak || fscanf(peak, "%ld", peak_kb) != 1) took = -1;
+    if (peak) fclose(peak);
     return took;
 }
 
