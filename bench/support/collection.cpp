@@ -68,7 +68,8 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const elem& a, const elem& b) { return a.tmtrpt < b.tmtrpt; });
     // Records are allocated in list order, as loading a saved database does.
-    elem** link = &elem_list;
+    elem* head = nullptr;
+    elem** link = &head;
     for (int i = 0; i < items; i++) {
         elem* e = (elem*)xmalloc(sizeof(elem));
         *e = drawn[i];
@@ -78,7 +79,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         link = &e->next;
     }
     *link = nullptr;
-    elem_count = items;
+    replace_elem_list(head, items);
 
     for (int i = 0; i < queued; i++) {
         char* q = text("new question", i, rng);
