@@ -192,6 +192,8 @@ int get_total_count() { return elem_count + elq_count; }
 
 int count_elems_on_day(u16 day) { return day_items[day]; }
 
+elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
+
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }
 void free_elem_chain(elem* head) { free_chain(head); }
