@@ -48,8 +48,7 @@ int spread_day(int low, int high) {
     int today = day_number(0);
     int first = today + low, last = today + high;
     std::vector<int> count(high - low + 1, 0);
-    for (elem* e = elem_list; e && e->tmtrpt <= last; e = e->next)
-        if (e->tmtrpt >= first) count[e->tmtrpt - first]++;
+    for (int d = first; d <= last && d <= 0xFFFF; d++) count[d - first] = count_elems_on_day((u16)d);
     int busiest = *std::max_element(count.begin(), count.end());
     // The busiest day keeps a weight of 5, so the total is never 0.
     int total = 0;

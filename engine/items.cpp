@@ -37,6 +37,65 @@ struct QueueIndex {
 };
 QueueIndex qindex;
 
+// Index beside the item list so that placing an item by day, taking one out
+// and counting a day's items need not walk the list from its head. Keyed by
+// the day each item was linked under (elem::lday); every link of the list is
+// made in this file, which keeps it current. It only chooses where a walk
+// starts: the list's order stays what walks from the head would give.
+const int kDays = 65536;
+elem* day_last[kDays];                 // last item of each day's run in the list; null = none known
+int day_items[kDays];                  // items linked under each day
+uint64_t day_used[kDays / 64];         // bit per day with items
+
+void day_index_clear() {
+    memset(day_last, 0, sizeof day_last);
+    memset(day_items, 0, sizeof day_items);
+    memset(day_used, 0, sizeof day_used);
+}
+
+// Records e, just linked in front of e->next, under its day.
+void day_index_add(elem* e) {
+    u16 d = e->lday = e->tmtrpt;
+    day_items[d]++;
+    day_used[d / 64] |= 1ull << (d % 64);
+    if (!e->next || e->next->lday != d) day_last[d] = e;
+}
+
+// Forgets e, just unlinked from behind prev (null: from the head).
+void day_index_remove(elem* e, elem* prev) {
+    u16 d = e->lday;
+    if (--day_items[d] <= 0) {
+        day_items[d] = 0;
+        day_used[d / 64] &= ~(1ull << (d % 64));
+        day_last[d] = nullptr;
+    } else if (day_last[d] == e) {
+        day_last[d] = prev && prev->lday == d ? prev : nullptr;
+    }
+}
+
+void day_index_rebuild() {
+    day_index_clear();
+    for (elem* e = elem_list; e; e = e->next) {
+        e->lday = e->tmtrpt;
+        day_items[e->lday]++;
+        day_used[e->lday / 64] |= 1ull << (e->lday % 64);
+        day_last[e->lday] = e;
+    }
+}
+
+// The last item of the latest day with items up to `day`; null when there is
+// none or it is not known.
+elem* day_index_last_up_to(int day) {
+    if (day < 0) return nullptr;
+    int word = day / 64;
+    uint64_t bits = day_used[word] & (day % 64 == 63 ? ~0ull : (2ull << (day % 64)) - 1);
+    while (!bits) {
+        if (--word < 0) return nullptr;
+        bits = day_used[word];
+    }
+    return day_last[word * 64 + 63 - __builtin_clzll(bits)];
+}
+
 // Told of items that leave the list for good; null = nobody listens.
 elems_gone_fn elems_gone_hook = nullptr;
 
@@ -130,6 +189,10 @@ elem_queue* next_elq(elem_queue* q) { return q ? q->next : queue_list; }
 int get_elem_count() { return elem_count; }
 int get_elq_count() { return elq_count; }
 int get_total_count() { return elem_count + elq_count; }
+
+int count_elems_on_day(u16 day) { return day_items[day]; }
+
+elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
 
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }
@@ -228,13 +291,33 @@ elem_queue* new_elq(const char* q, const char* a, int ctgr) {
     return nullptr;
 }
 
+// The item in front of e in the list (null when e is the head), found from
+// the end of the day before e's; false when e is not linked.
+static bool find_prev_elem(elem* e, elem** prev) {
+    elem* p = day_index_last_up_to((int)e->lday - 1);
+    if (p && p != e) {
+        while (p->next && p->next != e && p->next->lday <= e->lday) p = p->next;
+        if (p->next == e) {
+            *prev = p;
+            return true;
+        }
+    }
+    p = nullptr;
+    for (elem* at = elem_list; at; p = at, at = at->next)
+        if (at == e) {
+            *prev = p;
+            return true;
+        }
+    return false;
+}
+
 elem* unlink_elem(elem* e) {
     stamp_change(DB_CHANGED_NOW);
-    elem** link = &elem_list;
-    while (*link && *link != e) link = &(*link)->next;
-    if (!*link) return nullptr;
-    *link = e->next;
+    elem* prev;
+    if (!find_prev_elem(e, &prev)) return nullptr;
+    (prev ? prev->next : elem_list) = e->next;
     e->next = nullptr;
+    day_index_remove(e, prev);
     if (insert_cursor == e) insert_cursor = nullptr;
     return e;
 }
@@ -247,13 +330,21 @@ void insert_elem_sorted(elem* e) {
     if (!elem_list || e->tmtrpt < elem_list->tmtrpt) {
         e->next = elem_list;
         elem_list = e;
+        day_index_add(e);
         return;
     }
+    // Any item of the list not due after e is a sound start: the walk ends
+    // behind the last item due on e's day or earlier.
     elem* at = elem_list;
-    if (insert_cursor && insert_cursor != e && insert_cursor->tmtrpt <= e->tmtrpt) at = insert_cursor;
+    elem* known = day_index_last_up_to(e->tmtrpt);
+    if (known && known != e && known->tmtrpt <= e->tmtrpt)
+        at = known;
+    else if (insert_cursor && insert_cursor != e && insert_cursor->tmtrpt <= e->tmtrpt)
+        at = insert_cursor;
     while (at->next && at->next->tmtrpt <= e->tmtrpt) at = at->next;
     e->next = at->next;
     at->next = e;
+    day_index_add(e);
     insert_cursor = e;
 }
 
@@ -291,14 +382,17 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
     *tail = nullptr;
     elem_count += (int)(batch.size() - relinked);
     insert_cursor = nullptr;
+    day_index_rebuild();
 }
 
 void take_elem_contents(elem* linked, elem* record) {
     free(linked->q);
     free(linked->a);
     elem* next = linked->next;
+    u16 lday = linked->lday;
     *linked = *record;
     linked->next = next;
+    linked->lday = lday;
     free(record);
 }
 
@@ -306,6 +400,7 @@ void replace_elem_list(elem* head, int count) {
     erase_memory_after_ll();
     elem_list = head;
     elem_count = count;
+    day_index_rebuild();
 }
 
 void reinsert_elem(elem* e) {
@@ -372,6 +467,7 @@ int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
     for (elem* e : unlinked) free_record(e);
     elem_count -= (int)unlinked.size();
     insert_cursor = nullptr;
+    day_index_rebuild();
     stamp_change(DB_CHANGED_NOW);
     return (int)unlinked.size();
 }
@@ -487,6 +583,7 @@ void erase_memory_after_ll() {
     free_chain(elem_list);
     elem_count = 0;
     insert_cursor = nullptr;
+    day_index_clear();
 }
 
 void free_queue() {

@@ -25,6 +25,7 @@ struct elem {
     u16 ivl;        // current interval in days, 0-2047
     u16 rp;         // reviews that were not ahead of schedule, at most 127
     u16 gr;         // last grade, 0 (worst) to 5 (best)
+    u16 lday;       // day the store linked the item under (its tmtrpt then); the store's day index keys on it
     u32 sstick;     // id of the soft-stick partner (item or queued item), 0 = none
     u32 hstick;     // id of the hard-stick partner, 0 = none
 };
@@ -96,6 +97,12 @@ time_t get_db_modified_time();
 void mark_db_saved(time_t when);
 // Sets the creation time (Unix seconds) that day numbers count from.
 void set_time_of_start(time_t start);
+
+// Items linked under day number `day`, as the store's day index counts them.
+int count_elems_on_day(u16 day);
+// The last item linked under the latest day up to `day` that has items; null
+// when there is none. A starting point for walks: its tmtrpt is what counts.
+elem* last_elem_up_to_day(int day);
 
 elem* find_elem_by_id(u32 id);
 elem_queue* find_elq_by_id(u32 id);

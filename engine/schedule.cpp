@@ -150,11 +150,23 @@ elem* choose_next_elem(const int* set, int ahead) {
     std::vector<elem*> pool_a, pool_b, pool_c;
     int n = 0;
     elem* chosen = nullptr;
+    bool skipped_overdue = false;
     for (elem* e = elem_list; e; e = e->next) {
         if (e->tmtrpt > today) {
             if (!ahead) break;
             // Past today nothing is taken at once, so a full first pool decides.
             if (pool_a.size() == POOL_SIZE && n > 0) break;
+        }
+        if (pool_a.size() == POOL_SIZE) {
+            // Once the first pool is full only a new item of today taken at
+            // once can change the choice: items due earlier are passed over.
+            if (e->tmtrpt < today && !skipped_overdue) {
+                skipped_overdue = true;
+                elem* before_today = last_elem_up_to_day(today - 1);
+                if (before_today && before_today->tmtrpt < today) e = before_today;
+                continue;
+            }
+            if (e->tmtrpt != today || e->ivl != 0) continue;
         }
         if (set && !cat_in_set(set, e->ctgr)) continue;
         n++;
@@ -190,16 +202,19 @@ elem* choose_next_elem(const int* set, int ahead) {
     return push_recent_elem(chosen);
 }
 
-int* make_cat_stats() {
+// The table of make_cat_stats; with due_only, only its due columns (2 and 3)
+// and the sub-category counts are filled, from the due items alone.
+static int* cat_table(bool due_only) {
     sort_cats();
     int count = categories_count;
     int* table = (int*)xcalloc((size_t)count * 5 + 1, sizeof(int));
     table[count * 5] = -1;
     std::vector<int> own_items(count), own_queued(count);
     u16 today = day_number(0);
-    for (elem_queue* q = queue_list; q; q = q->next)
+    for (elem_queue* q = due_only ? nullptr : queue_list; q; q = q->next)
         if (q->ctgr < count) own_queued[q->ctgr]++;
     for (elem* e = elem_list; e; e = e->next) {
+        if (due_only && e->tmtrpt > today) break;
         if (e->ctgr >= count) continue;
         own_items[e->ctgr]++;
         if (e->tmtrpt <= today) table[e->ctgr * 5 + 2]++;
@@ -218,6 +233,8 @@ int* make_cat_stats() {
     }
     return table;
 }
+
+int* make_cat_stats() { return cat_table(false); }
 
 namespace {
 struct CategoryWalk {
@@ -245,7 +262,7 @@ elem* choose_elem(const int* set, int ahead, int mix) {
     std::vector<u16> ids;
     if (set)
         for (const int* s = set; *s != -1; s++) ids.push_back(cat_id_by_index(*s));
-    int* stats = make_cat_stats();
+    int* stats = cat_table(true);
     std::vector<int> sorted_set;
     if (set) {
         for (size_t i = 0; i < ids.size(); i++) {

@@ -1,5 +1,5 @@
 // A generated collection for the benchmarks: a small category tree, learning
-// items with plausible schedules (about one in twenty due) and a queue, all
+// items with plausible schedules (by default about one in twenty due) and a queue, all
 // drawn from one seed with the engine's clock frozen.
 #include "support/collection.h"
 
@@ -33,7 +33,7 @@ char* text(const char* kind, int n, std::mt19937& rng) {
 
 }  // namespace
 
-void bench_make_collection(int items, int categories, int queued, unsigned seed) {
+void bench_make_collection(int items, int categories, int queued, unsigned seed, double due) {
     engine_reset();
     setenv("TZ", "UTC", 1);
     tzset();
@@ -62,14 +62,14 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed)
         e.rllivl = (u16)std::min(2047.0, e.livl * (0.7 + 0.6 * unit(rng)));
         e.rp = (u16)(1 + rng() % 20);
         e.gr = (u16)(rng() % 6);
-        // One item in twenty is due (up to a week overdue); the rest lie ahead within their interval.
-        int ahead = unit(rng) < 0.05 ? -(int)(rng() % 8) : 1 + (int)(rng() % std::max<int>(e.ivl, 1));
+        int ahead = unit(rng) < due ? -(int)(rng() % 8) : 1 + (int)(rng() % std::max<int>(e.ivl, 1));
         e.tmtrpt = e.stmtrpt = (u16)(today + ahead);
         if (i > 0 && rng() % 100 == 0) e.hstick = drawn[rng() % i].id;
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const elem& a, const elem& b) { return a.tmtrpt < b.tmtrpt; });
     // Records are allocated in list order, as loading a saved database does.
-    elem** link = &elem_list;
+    elem* head = nullptr;
+    elem** link = &head;
     for (int i = 0; i < items; i++) {
         elem* e = (elem*)xmalloc(sizeof(elem));
         *e = drawn[i];
@@ -79,7 +79,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed)
         link = &e->next;
     }
     *link = nullptr;
-    elem_count = items;
+    replace_elem_list(head, items);
 
     for (int i = 0; i < queued; i++) {
         char* q = text("new question", i, rng);

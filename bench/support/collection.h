@@ -3,5 +3,6 @@
 #pragma once
 
 // Fills the engine with a generated collection, deterministic for a seed:
-// `items` learning items spread over `categories` categories (a small tree), `queued` queued items.
-void bench_make_collection(int items, int categories, int queued, unsigned seed);
+// `items` learning items spread over `categories` categories (a small tree), `queued` queued items;
+// the share `due` of the items is due (up to a week overdue), the rest lie ahead within their interval.
+void bench_make_collection(int items, int categories, int queued, unsigned seed, double due = 0.05);
