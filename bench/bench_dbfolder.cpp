@@ -24,7 +24,8 @@ void open_collection() {
     folder = std::string(tmpl) + "/";
     if (vd_init(folder.c_str()) != VD_NEW_DATABASE) abort();
     find_or_add_cat("other", -1);
-    elem** tail = &elem_list;
+    elem* head = nullptr;
+    elem** tail = &head;
     for (int i = 0; i < ITEMS; i++) {
         elem* e = (elem*)xcalloc(1, sizeof(elem));
         std::string q = "question " + std::to_string(i);
@@ -36,8 +37,8 @@ void open_collection() {
         e->ivl = 5;
         *tail = e;
         tail = &e->next;
-        elem_count++;
     }
+    replace_elem_list(head, ITEMS);
     for (int i = 0; i < QUEUED; i++) {
         std::string q = "queued " + std::to_string(i);
         new_elq(q.c_str(), "answer", i % 2);

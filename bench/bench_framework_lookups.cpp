@@ -21,7 +21,8 @@ const int itemCount = 100000;
 // a partner far away in the list.
 void buildCollection(int n) {
     engine_reset();
-    elem** link = &elem_list;
+    elem* head = nullptr;
+    elem** link = &head;
     for (int i = 1; i <= n; i++) {
         elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
         std::string q = "<b>Question</b> number " + std::to_string(i) + " <span style=\"color:#ff0000\">red</span>";
@@ -32,8 +33,8 @@ void buildCollection(int n) {
         if (i % 7 == 0) e->hstick = u32((i + n / 3) % n + 1);
         *link = e;
         link = &e->next;
-        elem_count++;
     }
+    replace_elem_list(head, n);
 }
 
 void BM_CollectSoftSticked(benchmark::State& state) {

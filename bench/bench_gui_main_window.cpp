@@ -32,7 +32,8 @@ const std::string& databaseFolder() {
     if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
     time_of_start = time(nullptr) - 20 * 86400;
     for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
-    elem** tail = &elem_list;
+    elem* head = nullptr;
+    elem** tail = &head;
     for (int i = 0; i < benchItemCount; i++) {
         elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
         std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
@@ -44,8 +45,8 @@ const std::string& databaseFolder() {
         e->ivl = 5;
         *tail = e;
         tail = &e->next;
-        elem_count++;
     }
+    replace_elem_list(head, benchItemCount);
     for (int i = 0; i < 2000; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
     if (save_all(0)) abort();
     vd_deinit(1);

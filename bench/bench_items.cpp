@@ -18,7 +18,8 @@ void build_collection() {
     vd_set_now(1700000000);
     time_of_start = 1700000000 - 100 * 86400;
     find_or_add_cat("other", -1);
-    elem** tail = &elem_list;
+    elem* head = nullptr;
+    elem** tail = &head;
     for (int i = 0; i < ITEMS; i++) {
         elem* e = (elem*)xcalloc(1, sizeof(elem));
         std::string q = "question " + std::to_string(i % 10 == 0 ? 0 : i);
@@ -30,8 +31,8 @@ void build_collection() {
         e->ivl = 5;
         *tail = e;
         tail = &e->next;
-        elem_count++;
     }
+    replace_elem_list(head, ITEMS);
 }
 
 void BM_DeleteCategory(benchmark::State& state) {
