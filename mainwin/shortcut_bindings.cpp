@@ -48,11 +48,3 @@ FXHotKey accelKeyOf(FXHotKey code) {
     if (key >= 'A' && key <= 'Z' && !(modifiers & SHIFTMASK)) key += 'a' - 'A';
     return (modifiers << 16) | key;
 }
-
-FXString shortcutText(FXHotKey code) {
-    FXString text = unparseAccel(code);
-    FXint last = text.length() - 1;
-    if (last >= 0 && (last == 0 || text[last - 1] == '+') && text[last] >= 'a' && text[last] <= 'z')
-        text[last] = text[last] - 'a' + 'A';
-    return text;
-}

@@ -31,6 +31,3 @@ const shortcutBinding* shortcutBindingOf(int fieldId);
 // Without Shift the X server delivers a letter's lower-case symbol, which is
 // what the accelerator table must hold for the key to fire.
 FXHotKey accelKeyOf(FXHotKey code);
-// The code as a menu entry shows it, "Ctrl+K": the toolkit's text with the
-// letter upper case as stored.
-FXString shortcutText(FXHotKey code);

@@ -28,7 +28,7 @@ void vd_window::bindMenuShortcut(FXMenuCommand* entry, int fieldId, FXSelector i
     if (fieldId < 81 || fieldId > 142) return;
     FXHotKey code = theApp->shortCuts->codes[fieldId - 81];
     if (!code) return;
-    entry->setAccelText(shortcutText(code));
+    entry->setAccelText(hotKeyText(code));
     getAccelTable()->addAccel(accelKeyOf(code), this, FXSEL(SEL_COMMAND, id));
 }
 
@@ -41,7 +41,7 @@ void vd_window::bindShortcutsAtStart() {
             bindMenuShortcut(menuEntry(binding->command), fieldId, binding->command);
             continue;
         }
-        setShortcut(code, fieldId, shortcutText(code).text());
+        setShortcut(code, fieldId, hotKeyText(code).text());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "framework/shortcuts.h"
 #include "main_window_fixture.h"
 #include "mainwin/shortcut_bindings.h"
+#include "settingsdlg/settings.h"
 #include <fxkeys.h>
 
 namespace {
@@ -14,6 +15,7 @@ const FXHotKey CTRL_U = (CONTROLMASK << 16) | 'U';
 const FXHotKey CTRL_Z = (CONTROLMASK << 16) | 'Z';
 const FXHotKey CTRL_SHIFT_G = ((CONTROLMASK | SHIFTMASK) << 16) | 'G';
 const FXHotKey F9 = KEY_F9;
+const FXHotKey CTRL_B = (CONTROLMASK << 16) | 'B';
 
 // Slot of a settings field.
 int slotOf(int fieldId) {
@@ -132,6 +134,63 @@ TEST_F(ShortcutTest, DefaultKeysUndoAndRestyleTheFocusedArea) {
     EXPECT_EQ(window->questionArea->getStyle(0) & MT_BOLD, 0);
     EXPECT_TRUE(window->answerArea->pendingBold) << "both areas type bold now";
     EXPECT_EQ(window->styleButton(MT_BOLD)->getState(), STATE_ENGAGED);
+}
+
+// A new key all the way through: the settings dialog, opened over the window
+// on its Keyboard page, captures it from a real key press in the "Bold"
+// field and binds it when the field is left; once the dialog is closed the
+// window answers the new key with the command and the old key with nothing.
+TEST_F(ShortcutTest, AKeyCapturedInTheSettingsDialogFiresInTheWindow) {
+    const int bold = 126;
+    ASSERT_EQ(app()->shortCuts->codes[slotOf(bold)], CTRL_B);
+    window->editItem(itemById(1700000002));
+    settle();
+
+    auto field = [](FXTopWindow* dialog, int fieldId) {
+        return static_cast<FXTextField*>(gui::findWidget(dialog, [&](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXTextField)) && w->getSelector() == (FXSelector)fieldId;
+        }));
+    };
+    // Other tests' windows may come up on top: each click raises the dialog.
+    auto clickInto = [&](FXTopWindow* dialog, int fieldId) {
+        input().focus(dialog);
+        input().click(field(dialog, fieldId));
+    };
+    bool hadFocus = false;
+    FXString captured;
+    modals().arm(gui::ModalSeam::then(
+        [&](FXTopWindow* dialog) { gui::findWidget<FXTabBook>(dialog)->setCurrent(3); },  // "Text edition"
+        300,
+        gui::ModalSeam::then(
+            [&](FXTopWindow* dialog) { clickInto(dialog, bold); }, 500,
+            gui::ModalSeam::then(
+                [&](FXTopWindow* dialog) {
+                    hadFocus = field(dialog, bold)->hasFocus();
+                    input().tapKey(KEY_F8);
+                },
+                400,
+                gui::ModalSeam::then(
+                    [&](FXTopWindow* dialog) {
+                        captured = field(dialog, bold)->getText();
+                        clickInto(dialog, bold + 1);  // leaving the field binds its key
+                    },
+                    500, gui::ModalSeam::cancel())))));
+    runSettingsDialog(window, PAGE_KEYBOARD);
+    ASSERT_TRUE(hadFocus) << "the click did not reach the Bold field";
+    EXPECT_EQ(captured, "F8");
+    EXPECT_EQ(app()->shortCuts->codes[slotOf(bold)], (FXHotKey)KEY_F8);
+
+    input().focus(window);
+    input().click(window->questionArea);
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->hasFocus(); }));
+    window->questionArea->setSelection(0, 7);
+    EXPECT_TRUE(keyFires(KEY_F8, 0, vd_window::ID_TURN_BOLD));
+    EXPECT_EQ(window->questionArea->getStyle(0) & MT_BOLD, MT_BOLD);
+    EXPECT_EQ(window->questionArea->getStyle(8) & MT_BOLD, 0);
+
+    window->questionArea->setSelection(8, 6);
+    EXPECT_FALSE(keyFires(KEY_b, CONTROLMASK, vd_window::ID_TURN_BOLD)) << "the old key is free";
+    EXPECT_EQ(window->questionArea->getStyle(8) & MT_BOLD, 0);
 }
 
 }  // namespace

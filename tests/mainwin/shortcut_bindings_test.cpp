@@ -1,5 +1,6 @@
 // The main window's shortcut table and the key codes it gives the toolkit.
 #include "framework/main_window_ids.h"
+#include "framework/shortcuts.h"
 #include "mainwin/shortcut_bindings.h"
 #include <fxkeys.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ TEST(ShortcutBindings, FieldsBoundAsAcceleratorsAndWhereTheyShow) {
     EXPECT_EQ(shortcutBindingOf(125)->shown, SHOWN_NOWHERE);
 }
 
+// The accelerator holds the key as the server delivers it, while the menu
+// entry shows the stored code's text.
 TEST(ShortcutBindings, LettersWithoutShiftFireAsTheServerDeliversThem) {
     struct row {
         FXHotKey code, accel;
@@ -36,7 +39,7 @@ TEST(ShortcutBindings, LettersWithoutShiftFireAsTheServerDeliversThem) {
     };
     for (const row& r : rows) {
         EXPECT_EQ(accelKeyOf(r.code), r.accel) << r.text;
-        EXPECT_STREQ(shortcutText(r.code).text(), r.text);
+        EXPECT_EQ(hotKeyText(r.code), r.text);
     }
 }
 
