@@ -183,6 +183,7 @@ TEST_F(ShortcutTest, AKeyCapturedInTheSettingsDialogFiresInTheWindow) {
     input().focus(window);
     input().click(window->questionArea);
     ASSERT_TRUE(runUntil([&] { return window->questionArea->hasFocus(); }));
+    settle();  // the click's release must not land after the selection and clear it
     window->questionArea->setSelection(0, 7);
     EXPECT_TRUE(keyFires(KEY_F8, 0, vd_window::ID_TURN_BOLD));
     EXPECT_EQ(window->questionArea->getStyle(0) & MT_BOLD, MT_BOLD);
