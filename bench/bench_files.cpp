@@ -19,26 +19,16 @@ namespace {
 
 const int kCategories = 1000;
 
-const std::string& folder() {
-    static std::string dir = [] {
-        static char made[] = "/tmp/tessavoran-bench-XXXXXX";
-        if (!mkdtemp(made)) abort();
-        atexit([] { std::filesystem::remove_all(made); });
-        return std::string(made) + "/";
-    }();
-    return dir;
-}
-
 // The collection of n items (and n queued items) stays built between benchmarks of the same size.
 int built = -1;
 void ensure_collection(int n) {
     if (built == n) return;
     bench_make_collection(n, kCategories, n, 1);
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder().c_str());
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
     built = n;
 }
 
-std::string file(const char* name) { return folder() + name; }
+std::string file(const char* name) { return bench_folder() + name; }
 
 template <class Save>
 void run_save(benchmark::State& state, Save save) {

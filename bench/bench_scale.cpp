@@ -87,8 +87,6 @@ struct ChildTask {
     }
 } child_task;
 
-const std::string& folder();
-
 // Runs this program as a fresh process for a task; its wall time in seconds
 // (-1 when it failed) and its peak resident size in kilobytes.
 double run_child(const std::string& task, long* peak_kb) {
@@ -105,20 +103,10 @@ double run_child(const std::string& task, long* peak_kb) {
     int status;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     double took = seconds_since(start);
-    FILE* peak = fopen((folder() + "peak").c_str(), "r");
+    FILE* peak = fopen((bench_folder() + "peak").c_str(), "r");
     if (!peak || fscanf(peak, "%ld", peak_kb) != 1) took = -1;
     if (peak) fclose(peak);
     return took;
-}
-
-const std::string& folder() {
-    static std::string dir = [] {
-        static char made[] = "/tmp/tessavoran-bench-XXXXXX";
-        if (!mkdtemp(made)) abort();
-        atexit([] { std::filesystem::remove_all(made); });
-        return std::string(made) + "/";
-    }();
-    return dir;
 }
 
 // The folder holds a saved collection of n items (and n / 10 queued items).
@@ -126,8 +114,8 @@ int saved_items = -1;
 void ensure_saved_folder(int n) {
     if (saved_items == n) return;
     bench_make_collection(n, 40, n / 10, 1);
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder().c_str());
-    if (save_bin((folder() + "elements.bin").c_str()) || save_xml((folder() + "elements.xml").c_str()) ||
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
+    if (save_bin((bench_folder() + "elements.bin").c_str()) || save_xml((bench_folder() + "elements.xml").c_str()) ||
         save_queue())
         abort();
     engine_reset();
@@ -141,8 +129,8 @@ void BM_OpenFreshProcess(benchmark::State& state) {
     double open_total = 0, read_total = 0;
     long open_peak = 0, read_peak = 0;
     for (auto _ : state) {
-        double opened = run_child("open:" + folder(), &open_peak);
-        double read = run_child("read:" + folder(), &read_peak);
+        double opened = run_child("open:" + bench_folder(), &open_peak);
+        double read = run_child("read:" + bench_folder(), &read_peak);
         if (opened < 0 || read < 0) {
             state.SkipWithError("child failed");
             break;
@@ -160,14 +148,14 @@ void BM_OpenFreshProcess(benchmark::State& state) {
 double write_plainly(const std::vector<std::string>& contents) {
     auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < contents.size(); i++) {
-        std::string tmp = folder() + "plain" + std::to_string(i) + ".tmp";
+        std::string tmp = bench_folder() + "plain" + std::to_string(i) + ".tmp";
         int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || write(fd, contents[i].data(), contents[i].size()) != (ssize_t)contents[i].size() ||
             fsync(fd) != 0 || close(fd) != 0)
             return -1;
-        if (rename(tmp.c_str(), (folder() + "plain" + std::to_string(i)).c_str()) != 0) return -1;
+        if (rename(tmp.c_str(), (bench_folder() + "plain" + std::to_string(i)).c_str()) != 0) return -1;
     }
-    int dir = open(folder().c_str(), O_RDONLY | O_DIRECTORY);
+    int dir = open(bench_folder().c_str(), O_RDONLY | O_DIRECTORY);
     fsync(dir);
     close(dir);
     return seconds_since(start);
@@ -188,13 +176,13 @@ std::string file_bytes(const std::string& path) {
 void BM_FullSave(benchmark::State& state) {
     int n = (int)state.range(0);
     ensure_saved_folder(n);
-    if (vd_init(folder().c_str()) != 0) {
+    if (vd_init(bench_folder().c_str()) != 0) {
         state.SkipWithError("open failed");
         return;
     }
     if (save_all(0) != 0) state.SkipWithError("save failed");
     std::vector<std::string> contents;
-    for (const char* name : kItemFiles) contents.push_back(file_bytes(folder() + name));
+    for (const char* name : kItemFiles) contents.push_back(file_bytes(bench_folder() + name));
     double save_total = 0, plain_total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -262,8 +250,8 @@ BENCHMARK(BM_ChooseAndGrade)
 void BM_ImportTabFile(benchmark::State& state) {
     const int lines = 100000;
     engine_reset();
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder().c_str());
-    std::string path = folder() + "import.txt";
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
+    std::string path = bench_folder() + "import.txt";
     FILE* f = fopen(path.c_str(), "w");
     for (int i = 0; i < lines; i++) fprintf(f, "imported question %d about a lantern\tits answer %d, quietly\n", i, i);
     fclose(f);

@@ -11,8 +11,11 @@
 #include "engine/schedule.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -88,4 +91,14 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         free(q);
         free(a);
     }
+}
+
+const std::string& bench_folder() {
+    static std::string dir = [] {
+        static char made[] = "/tmp/tessavoran-bench-XXXXXX";
+        if (!mkdtemp(made)) abort();
+        atexit([] { std::filesystem::remove_all(made); });
+        return std::string(made) + "/";
+    }();
+    return dir;
 }
