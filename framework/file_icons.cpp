@@ -5,6 +5,7 @@
 // is asked about them as executables and answers as for any media file, whose
 // large icon is the list's document icon.
 #include "framework/file_icons.h"
+#include "framework/text_utils.h"
 #include "framework/button_row.h"
 #include "framework/toolkit_behaviour.h"
 #include <cctype>
@@ -132,10 +133,6 @@ const char* audioIcon[] = {
     "  ............  ",
     "                "};
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
 // The answers of one list: one association record per kind of entry, each
 // holding only its small icon, so the list keeps its own large icons.
 class programFileDict : public FXFileDict {
@@ -250,11 +247,11 @@ fileIconKind fileIconKindOf(const char* name) {
     for (const char* exact : {"bmp", "gif", "jpg", "png"})
         if (ext == exact) return FILE_ICON_IMAGE;
     for (const char* prefix : {"jpe", "tif"})
-        if (startsWith(ext, prefix)) return FILE_ICON_IMAGE;
+        if (startsWith(ext.c_str(), prefix)) return FILE_ICON_IMAGE;
     for (const char* exact : {"aac", "asf", "au", "ogg", "snd", "vqf", "wav", "wma"})
         if (ext == exact) return FILE_ICON_AUDIO;
     for (const char* prefix : {"aif", "mid", "mp"})
-        if (startsWith(ext, prefix)) return FILE_ICON_AUDIO;
+        if (startsWith(ext.c_str(), prefix)) return FILE_ICON_AUDIO;
     return FILE_ICON_DOCUMENT;
 }
 

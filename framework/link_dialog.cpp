@@ -1,6 +1,7 @@
 // The web link dialog: its fields, their Clear buttons and pop-up menu, and
 // the target's scheme rule.
 #include "framework/link_dialog.h"
+#include "framework/text_utils.h"
 
 #include <cstring>
 
@@ -28,8 +29,6 @@ namespace {
 
 const char* const HTTP = "http://";
 
-bool beginsWith(const FXString& s, const char* prefix) { return strncmp(s.text(), prefix, strlen(prefix)) == 0; }
-
 // Enables or disables the widget that asked for its state.
 long enableWhen(FXObject* sender, FXObject* self, bool enabled) {
     sender->handle(self, FXSEL(SEL_COMMAND, enabled ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), NULL);
@@ -39,11 +38,12 @@ long enableWhen(FXObject* sender, FXObject* self, bool enabled) {
 }  // namespace
 
 FXString linkTargetShown(const FXString& target) {
-    return beginsWith(target, HTTP) ? target.mid(7, target.length() - 7) : target;
+    return startsWith(target.text(), HTTP) ? target.mid(7, target.length() - 7) : target;
 }
 
 FXString linkTargetTyped(const FXString& typed) {
-    if (beginsWith(typed, HTTP) || beginsWith(typed, "https://") || beginsWith(typed, "file://")) return typed;
+    const char* t = typed.text();
+    if (startsWith(t, HTTP) || startsWith(t, "https://") || startsWith(t, "file://")) return typed;
     if (typed.length() > 2 && typed[1] == ':' && typed[2] == '\\') return typed;
     return HTTP + typed;
 }

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
 bool startsWith(const char* s, const char* prefix) {
     return strncmp(s, prefix, strlen(prefix)) == 0;
 }
+
+namespace {
 
 bool isOneOf(char c, const char* set) {
     return c != 0 && strchr(set, c) != nullptr;

@@ -4,6 +4,9 @@
 #pragma once
 #include <fx.h>
 
+// True when s begins with prefix.
+bool startsWith(const char* s, const char* prefix);
+
 // Writes the caption of text into dst, which must hold dstSize + 1 bytes.
 // Returns the number of text bytes copied; an "<exec" marker is not counted.
 int plainCaption(char* dst, const char* text, int dstSize);

@@ -13,6 +13,7 @@
 #include "framework/button_nofocus.h"
 #include "framework/button_push.h"
 #include "framework/datadir.h"
+#include "framework/toolkit_behaviour.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
 #include "framework/my_packer.h"
@@ -504,7 +505,7 @@ static bool toggleValue(vd_window* w, FXSelector id) {
     case vd_window::ID_RANDOM_QUEUE: return theApp->randomqueue;
     case vd_window::ID_QUOTES_ON_START: return theApp->quotes;
     case vd_window::ID_SPLASH: return theApp->splash;
-    case vd_window::ID_BEEP: return theApp->reg().readIntEntry("SETTINGS", "beep", 1) != 0;
+    case vd_window::ID_BEEP: return beepEnabled(theApp);
     case vd_window::ID_CHECK_VERSION: return theApp->check_version != 0;
     case vd_window::ID_MIX_REVIEWS: return theApp->mixreviewsfromdifferentcategories;
     case vd_window::ID_ADD_TO_QUEUE: return w->addToQueue;
