@@ -151,8 +151,12 @@ FXButton* characterPicker::characterButton(FXComposite* parent, FXSelector sel, 
     FXButton* b = new FXButton(parent, " ", NULL, this, sel,
                                FRAME_RAISED | FRAME_THICK | JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y | layout, 0, 0, 0, 0, 2,
                                2, 1, 1);
-    b->setFont(ownFont ? ownFont : areaFont);
+    b->setFont(shownFont());
     return b;
+}
+
+FXFont* characterPicker::shownFont() const {
+    return ownFont ? ownFont : areaFont;
 }
 
 FXString characterPicker::chosenText() const {
@@ -164,7 +168,7 @@ int characterPicker::page() const {
 }
 
 int characterPicker::fontSize() const {
-    return int((ownFont ? ownFont : areaFont)->getSize() / 10);
+    return int(shownFont()->getSize() / 10);
 }
 
 // Choosing.
@@ -183,7 +187,7 @@ long characterPicker::onCmdRecent(FXObject*, FXSelector sel, void*) {
 // Moving between pages and blocks.
 
 void characterPicker::showPage() {
-    FXFont* font = ownFont ? ownFont : areaFont;
+    FXFont* font = shownFont();
     int start = pageStart(page());
     for (int i = 0; i < 256; i++) {
         int cp = start + i;
@@ -293,7 +297,7 @@ long characterPicker::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
 // Size and help.
 
 void characterPicker::changeFontSize(int points) {
-    FXFont* old = ownFont ? ownFont : areaFont;
+    FXFont* old = shownFont();
     points = clampPickerFontSize(points);
     if (points == fontSize()) return;
     FXFont* font = new FXFont(getApp(), old->getName(), points, old->getWeight(), old->getSlant());

@@ -72,6 +72,7 @@ private:
     void fillRanges(int group);
     void changeFontSize(int points);
     FXButton* characterButton(FXComposite* parent, FXSelector sel, FXuint layout);
+    FXFont* shownFont() const;  // the font the characters are drawn in
 
     FXFont* areaFont = nullptr;            // the text area's font; not ours
     FXFont* ownFont = nullptr;             // the font at a size of our own, or null

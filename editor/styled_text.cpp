@@ -160,8 +160,8 @@ FXint styledText::currentLinkRemainingLength(FXint pos) const {
     FXint length;
     contentView(text, st, length);
     if (pos < 0 || pos >= length) return 0;
-    FXint end = pos;
-    while (end < length && st[end] == st[pos]) end++;
+    FXint start, end;
+    runBounds(st, length, pos, start, end);
     return end - pos;
 }
 
