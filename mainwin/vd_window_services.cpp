@@ -12,7 +12,6 @@
 #include "engine/paths.h"
 #include "engine/schedule.h"
 #include "framework/app.h"
-#include "framework/item_names.h"
 #include "framework/path_utils.h"
 #include "framework/progress_dialog.h"
 #include "netclient/connection.h"
@@ -26,17 +25,22 @@ void vd_window::setStatusText(const char* text) {
     }
 }
 
+// Puts the status bar and its separator on one side of the main frame; the
+// separator is only shown when the bar sits on top.
+static void placeStatusBar(FXWindow* bar, FXWindow* separator, FXuint side) {
+    FXWindow* both[2] = {bar, separator};
+    for (FXWindow* w : both) w->setLayoutHints((w->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | side);
+    if (side == LAYOUT_SIDE_TOP) separator->show();
+    else separator->hide();
+}
+
 void vd_window::moveStatusBarUp() {
-    statusBar->setLayoutHints((statusBar->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | LAYOUT_SIDE_TOP);
-    statusSeparator->setLayoutHints((statusSeparator->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | LAYOUT_SIDE_TOP);
-    statusSeparator->show();
+    placeStatusBar(statusBar, statusSeparator, LAYOUT_SIDE_TOP);
     mainFrame->recalc();
 }
 
 void vd_window::moveStatusBarDown() {
-    statusBar->setLayoutHints((statusBar->getLayoutHints() & ~LAYOUT_SIDE_TOP) | LAYOUT_SIDE_BOTTOM);
-    statusSeparator->setLayoutHints((statusSeparator->getLayoutHints() & ~LAYOUT_SIDE_TOP) | LAYOUT_SIDE_BOTTOM);
-    statusSeparator->hide();
+    placeStatusBar(statusBar, statusSeparator, LAYOUT_SIDE_BOTTOM);
     mainFrame->recalc();
 }
 
@@ -59,14 +63,13 @@ FXString vd_window::expandTitle(const FXString& templ) {
     FXString title = templ;
     int index = currentCategoryIndex();
     bool named = titleNamesCategory(this) && index >= 0 && index < categories_count;
-    int root = named ? rootCategoryIndex(index) : 0;
     title.substitute("%p", path_to_data_dir);
     title.substitute("%i", FXStringVal(get_elem_count()));
     title.substitute("%q", FXStringVal(get_elq_count()));
     if (title.find("%r") >= 0) title.substitute("%r", FXStringVal(count_due_within(0, nullptr)));
-    title.substitute("%c", named ? categories[index]->name : "");
-    title.substitute("%t", named ? categories[root]->name : "");
-    title.substitute("%C", named ? categoryPath(index) : "");
+    title.substitute("%c", named ? catNameForMode(2, index) : "");
+    title.substitute("%t", named ? catNameForMode(1, index) : "");
+    title.substitute("%C", named ? catNameForMode(3, index) : "");
     if (title.find("%s") >= 0) title.substitute("%s", FXStringVal(selectedForReviewCount()));
     title.substitute("%v", "1.5.3");
     title.substitute("%u", net_login);

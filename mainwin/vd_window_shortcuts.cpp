@@ -53,7 +53,6 @@ void vd_window::setShortcut(FXHotKey code, int fieldId, const char* text) {
     shortcutEntries(fieldId, shown);
     for (FXMenuCommand** entry = shown; *entry; entry++) (*entry)->setAccelText(text);
     if (!binding->command || !code) return;
-    getAccelTable()->removeAccel(accelKeyOf(code));
     getAccelTable()->addAccel(accelKeyOf(code), this, FXSEL(SEL_COMMAND, binding->command));
 }
 
