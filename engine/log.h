@@ -9,10 +9,10 @@
 // repeats the message on standard error; with no folder, standard error only.
 void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// malloc that retries once after a second and ends the process when that fails too.
 // Tells the logger the open database folder (ending in '/'); null when none is open.
 void log_set_folder(const char* folder);
 
+// malloc that retries once after a second and ends the process when that fails too.
 void* xmalloc(size_t size);
 void* xcalloc(size_t count, size_t size);
 char* xstrdup(const char* text);

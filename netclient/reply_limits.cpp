@@ -22,7 +22,7 @@ size_t bytes_limit() {
     log_error("%s: the server's reply holds more than a database can (%llu records, %llu bytes; at most %u and "
               "%zu); it is refused.\n",
               b.what, (unsigned long long)records, (unsigned long long)bytes, max_records, bytes_limit());
-    throw net_exception{b.nr};
+    net_raise(b.nr);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void collect_changes(ccr_stream* r, pending_list& list) {
     reply_budget budget("netsync", EXC_IMPORT_TOO_MANY_CHANGES);
     for (;;) {
         unsigned cmd = ccr_get8(r);
-        pending_change pc{(unsigned char)cmd, nullptr, 0, nullptr};
+        pending_change pc{(unsigned char)cmd, nullptr, 0};
         switch (cmd) {
         case 1: {
             elem* e = ccr_getElem(r);

@@ -8,7 +8,6 @@ struct pending_change {
     unsigned char type;   // 0 = freed
     void* data;
     u16 count;
-    pending_change* next;
 };
 void free_internal_pending_change_data(pending_change* pc);
 

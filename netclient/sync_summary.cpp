@@ -101,9 +101,8 @@ void netsync_sendSummary(ccs_stream* s, int with_rp) {
     ccs_put32(s, (u32)n);
     for (elem* e = elem_list; e; e = e->next) {
         unsigned char b[18];
-        int at = 0;
         le_put32(b, e->id);
-        at = 4;
+        int at = 4;
         if (with_rp) {
             le_put16(b + at, e->rp);
             at += 2;
