@@ -155,11 +155,15 @@ int settings::currentPage() const {
     return PAGE_MAIN;
 }
 
+void settings::appendRows(FXListBox* list, const char* const* rows, int rowCount) {
+    for (int row = 0; row < rowCount; row++) list->appendItem(langText(rows[2 * row], rows[2 * row + 1]));
+}
+
 FXListBox* settings::addList(FXComposite* grid, const char* label, int visibleRows, FXObject* target, FXSelector id,
                              const char* const* rows, int rowCount) {
     keep(new FXLabel(grid, label, nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
     FXListBox* list = keep(new FXListBox(grid, target, id, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X));
-    for (int row = 0; row < rowCount; row++) list->appendItem(langText(rows[2 * row], rows[2 * row + 1]));
+    appendRows(list, rows, rowCount);
     list->setNumVisible(visibleRows);
     return list;
 }

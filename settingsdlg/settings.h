@@ -124,6 +124,8 @@ protected:
     void saveQuotes();
     void chooseMediaDir(FXTextField* field, FXLabel* prefix, const char* titleEnglish, const char* titlePolish);
     void recolor(FXColor color);
+    // Rows are English and Polish text pairs, one pair a row.
+    static void appendRows(FXListBox* list, const char* const* rows, int rowCount);
     FXListBox* addList(FXComposite* grid, const char* label, int visibleRows, FXObject* target, FXSelector id,
                        const char* const* rows, int rowCount);
     FXMenuPane* pathMenu(FXTextField* field, FXSelector chooserId, const char* chooserEnglish,

@@ -64,7 +64,7 @@ void settings::buildDuplicatesPage(FXComposite* page) {
         FXGroupBox* box =
             keep(new FXGroupBox(page, langText(english, polish), GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X));
         FXListBox* list = keep(new FXListBox(box, target, id, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X));
-        for (int row = 0; row < rowCount; row++) list->appendItem(langText(rows[2 * row], rows[2 * row + 1]));
+        appendRows(list, rows, rowCount);
         list->setNumVisible(rowCount);
         return box;
     };

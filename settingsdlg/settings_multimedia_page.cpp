@@ -113,7 +113,7 @@ void settings::buildMultimediaPage(FXComposite* page) {
         FXGroupBox* box = keep(new FXGroupBox(page, langText(g.english, g.polish), GROUP));
         keep(new FXLabel(box, langText(g.whenEnglish, g.whenPolish)));
         FXListBox* list = keep(new FXListBox(box, this, g.handlingId, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X));
-        for (int row = 0; row < 2; row++) list->appendItem(langText(g.rows[2 * row], g.rows[2 * row + 1]));
+        appendRows(list, g.rows, 2);
         list->setNumVisible(2);
         *g.dirLabel = keep(new FXLabel(box, langText(g.dirEnglish, g.dirPolish)));
         FXHorizontalFrame* dirRow = keep(new FXHorizontalFrame(box, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0));
@@ -135,7 +135,7 @@ void settings::buildMultimediaPage(FXComposite* page) {
                                                "Maks. rozmiar pliku, który będzie skopiowany na serwer:"),
                                       nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
     FXListBox* limitList = keep(new FXListBox(limits, this, ID_SIZE_LIMIT, FRAME_SUNKEN | FRAME_THICK));
-    for (int row = 0; row < 6; row++) limitList->appendItem(langText(sizeLimitRows[2 * row], sizeLimitRows[2 * row + 1]));
+    appendRows(limitList, sizeLimitRows, 6);
     limitList->setNumVisible(6);
     keep(new FXFrame(limits, FRAME_NONE));
     shrinkLabel = keep(new FXLabel(limits,
@@ -143,7 +143,7 @@ void settings::buildMultimediaPage(FXComposite* page) {
                                             "Próbuj zmniejszyć pliki po stronie serwera większe niż:"),
                                    nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
     FXListBox* shrinkList = keep(new FXListBox(limits, this, ID_SHRINK, FRAME_SUNKEN | FRAME_THICK));
-    for (int row = 0; row < 6; row++) shrinkList->appendItem(langText(shrinkRows[2 * row], shrinkRows[2 * row + 1]));
+    appendRows(shrinkList, shrinkRows, 6);
     shrinkList->setNumVisible(6);
     shrinkInfoButton = keep(new FXButton(limits, " ? ", nullptr, this, ID_SHRINK_INFO, BUTTON_NORMAL | LAYOUT_CENTER_Y));
 }

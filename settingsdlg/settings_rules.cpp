@@ -13,10 +13,10 @@ const int netModeCount = sizeof(netModeValues) / sizeof(netModeValues[0]);
 const int saveFrequencyValues[] = {1, 2, 4, 8, 16, 32, -1};
 const int saveFrequencyCount = sizeof(saveFrequencyValues) / sizeof(saveFrequencyValues[0]);
 
-int rowOf(const int* values, int count, int value) {
+int rowOf(const int* values, int count, int value, int fallback = 0) {
     for (int row = 0; row < count; row++)
         if (values[row] == value) return row;
-    return 0;
+    return fallback;
 }
 
 int valueOf(const int* values, int count, int row) {
@@ -123,9 +123,7 @@ const int shrinkValues[] = {0, 1, 50, 100, 300, 600};
 }  // namespace
 
 int sizeLimitRow(int kib) {
-    for (int row = 0; row < 6; row++)
-        if (sizeLimitValues[row] == kib) return row;
-    return 2;
+    return rowOf(sizeLimitValues, 6, kib, 2);
 }
 
 int sizeLimitValue(int row) {
