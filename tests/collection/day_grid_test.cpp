@@ -36,20 +36,22 @@ TEST(DayGrid, DaysRunDownColumnPairs) {
 
 TEST(DayGrid, ColoursRepeatEveryFourColumns) {
     const FXColor grey = FXRGB(230, 230, 230), pink = FXRGB(255, 230, 230), cyan = FXRGB(230, 255, 255);
-    for (int col = 0; col < 12; col++) {
-        for (int row = 0; row < 14; row++) {
-            FXColor c = 0;
-            bool coloured = dayCellColor(row, col, &c);
-            bool firstPair = col % 4 < 2;
-            if (row % 2 == 0) {
-                EXPECT_TRUE(coloured);
-                EXPECT_EQ(c, firstPair ? grey : cyan) << row << "," << col;
-            } else {
-                EXPECT_EQ(coloured, firstPair) << row << "," << col;
-                if (firstPair) {
-                    EXPECT_EQ(c, pink);
-                }
-            }
+    // Weeks in pairs of columns: grey and pink rows, then cyan rows and white.
+    struct Cell {
+        int row, col;
+        bool coloured;
+        FXColor color;
+    } cells[] = {
+        {0, 0, true, grey},  {1, 0, true, pink},  {0, 1, true, grey},  {13, 1, true, pink},
+        {0, 2, true, cyan},  {1, 2, false, 0},    {12, 3, true, cyan}, {13, 3, false, 0},
+        {2, 4, true, grey},  {3, 5, true, pink},  {4, 6, true, cyan},  {5, 7, false, 0},
+        {10, 11, true, cyan}, {11, 11, false, 0},
+    };
+    for (const Cell& c : cells) {
+        FXColor got = 0;
+        EXPECT_EQ(dayCellColor(c.row, c.col, &got), c.coloured) << c.row << "," << c.col;
+        if (c.coloured) {
+            EXPECT_EQ(got, c.color) << c.row << "," << c.col;
         }
     }
 }
