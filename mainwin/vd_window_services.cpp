@@ -138,26 +138,13 @@ void vd_window::closeProgressDialog() {
     progressDialog = nullptr;
 }
 
-// The status bar's category label, its counters, the categories' colours
-// and fonts, sounds and keeping
-// copied text come with the parts of the window that show them; until then
-// the window keeps its default look and these change nothing.
-void vd_window::showCategoryName() {}
-void vd_window::refreshCategoryName() {}
-void vd_window::hideCategoryName() {}
-void vd_window::createCounters(bool) {}
-void vd_window::rebuildStatusBar() {}
-void vd_window::applyCategoryColors(int) {}
-void vd_window::applyCategoryBackColor(int) {}
-void vd_window::applyCategoryFontColor(int) {}
-void vd_window::applyCategoryFonts(int) {}
+// Sounds come with the sound commands; until then the paths are only kept.
 void vd_window::setQuestionSound(const FXString& path) {
     questionSound = path;
 }
 void vd_window::setAnswerSound(const FXString& path) {
     answerSound = path;
 }
-void vd_window::keepClipboardText(const FXString&) {}
 
 // Writing back, deleting and resetting items come with the commands that
 // edit the shown item; no window that calls these exists before them.
