@@ -212,7 +212,10 @@ void vd_window::buildStatusBar() {
     createStatusBar();
     createCounters(true);
     statusSeparator = new FXHorizontalSeparator(mainFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X | side);
-    if (!theApp->status_bar_mode) statusSeparator->hide();
+    if (theApp->status_bar_mode)
+        statusBar->setCornerStyle(FALSE);
+    else
+        statusSeparator->hide();
 }
 
 void vd_window::buildItemArea(FXComposite* parent) {

@@ -26,10 +26,12 @@ void vd_window::setStatusText(const char* text) {
 }
 
 // Puts the status bar and its separator on one side of the main frame; the
-// separator is only shown when the bar sits on top.
-static void placeStatusBar(FXWindow* bar, FXWindow* separator, FXuint side) {
+// separator is only shown when the bar sits on top, the drag corner only
+// when it sits at the window's bottom corner.
+static void placeStatusBar(FXStatusBar* bar, FXWindow* separator, FXuint side) {
     FXWindow* both[2] = {bar, separator};
     for (FXWindow* w : both) w->setLayoutHints((w->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | side);
+    bar->setCornerStyle(side != LAYOUT_SIDE_TOP);
     if (side == LAYOUT_SIDE_TOP) separator->show();
     else separator->hide();
 }

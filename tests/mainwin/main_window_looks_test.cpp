@@ -7,7 +7,9 @@
 #include "main_window_fixture.h"
 #include "mainwin/status_counters.h"
 #include "netclient/connection.h"
+#include <X11/Xlib.h>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -433,3 +435,124 @@ TEST_F(LooksTest, AutoscaleFitsTheQuestionPaneToItsContent) {
     EXPECT_GT(window->questionPane->getHeight(), content);
     window->returnToIdle(nullptr, nullptr, nullptr);
 }
+
+// A window manager stand-in on the test's own X server: it takes the
+// requests that clients send to the root window, as a real one would.
+class FakeWindowManager {
+public:
+    FakeWindowManager() : display(XOpenDisplay(nullptr)) {
+        XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display, False);
+    }
+    ~FakeWindowManager() { XCloseDisplay(display); }
+    // The _NET_WM_STATE requests received so far: window, action, state name.
+    std::vector<std::tuple<unsigned long, long, std::string>> stateRequests() {
+        std::vector<std::tuple<unsigned long, long, std::string>> requests;
+        XSync(display, False);
+        Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != ClientMessage || event.xclient.message_type != state || event.xclient.format != 32)
+                continue;
+            char* name = XGetAtomName(display, static_cast<Atom>(event.xclient.data.l[1]));
+            requests.emplace_back(event.xclient.window, event.xclient.data.l[0], name ? name : "");
+            XFree(name);
+        }
+        return requests;
+    }
+    Display* display;
+};
+
+TEST_F(LooksTest, StayingOnTopAndFullScreenAskTheWindowManager) {
+    openWindow(makeTree());
+    // Without a window manager nothing changes and nothing fails.
+    FXint width = window->getWidth(), height = window->getHeight();
+    bool onTop = theApp->always_on_top;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FULL_SCREEN), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP), nullptr);
+    settle();
+    EXPECT_EQ(window->getWidth(), width);
+    EXPECT_EQ(window->getHeight(), height);
+    EXPECT_NE(theApp->always_on_top, onTop);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FULL_SCREEN), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP), nullptr);
+    EXPECT_EQ(theApp->always_on_top, onTop);
+
+    FakeWindowManager manager;
+    unsigned long id = window->id();
+    theApp->always_on_top = false;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FULL_SCREEN), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FULL_SCREEN), nullptr);
+    using request = std::tuple<unsigned long, long, std::string>;
+    EXPECT_EQ(manager.stateRequests(), (std::vector<request>{
+                                           {id, 1, "_NET_WM_STATE_STAYS_ON_TOP"},
+                                           {id, 1, "_NET_WM_STATE_ABOVE"},
+                                           {id, 0, "_NET_WM_STATE_STAYS_ON_TOP"},
+                                           {id, 0, "_NET_WM_STATE_ABOVE"},
+                                           {id, 1, "_NET_WM_STATE_FULLSCREEN"},
+                                           {id, 0, "_NET_WM_STATE_FULLSCREEN"},
+                                       }));
+    // The "Always On Top" check shows the option.
+    FXMenuCheck* check = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_ALWAYS_ON_TOP));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP), nullptr);
+    window->handle(check, FXSEL(SEL_UPDATE, vd_window::ID_ALWAYS_ON_TOP), nullptr);
+    EXPECT_TRUE(check->getCheck());
+    EXPECT_TRUE(check->isEnabled());
+}
+
+namespace {
+
+class LooksScreensTest : public LooksTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nx=0\ny=0\nwidth=900\nheight=600\n";
+    }
+    void shoot(const std::string& name) {
+        settle();
+        runFor(250);
+        settle();
+        screenshot("main_window_looks_" + name + (GetParam() == 2 ? "_pl" : "_en"), window);
+    }
+};
+
+}  // namespace
+
+// Pictures for looking at: the window at three sizes, and the status bar at
+// every position of its parts, on top and at the bottom, during a review of
+// an item whose category has colours and a font of its own.
+TEST_P(LooksScreensTest, SizesAndStatusBarPositions) {
+    openWindow(makeTree());
+    theApp->status_bar_order = "1235";
+    window->createCounters(false);
+    elem* verb = itemIn(c);
+    theApp->qprependcatname = 2;
+    review(verb);
+    window->setStatusText(GetParam() == 2 ? "Naciśnij OK, aby zobaczyć odpowiedź." : "Press OK to see the answer.");
+    const int sizes[3][2] = {{560, 380}, {900, 600}, {1260, 980}};
+    for (const auto& size : sizes) {
+        window->resize(size[0], size[1]);
+        shoot("size_" + std::to_string(size[0]));
+    }
+    window->resize(900, 600);
+    for (int top = 0; top < 2; top++) {
+        if (top)
+            window->moveStatusBarUp();
+        else
+            window->moveStatusBarDown();
+        for (int position : {1, 2, 0, 3}) {
+            theApp->ctgr_name_pos = position;
+            window->rebuildStatusBar();
+            review(verb);
+            shoot(std::string(top ? "top" : "bottom") + "_position_" + std::to_string(position));
+        }
+    }
+    window->returnToIdle(nullptr, nullptr, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LooksScreensTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 2 ? std::string("Polish") : std::string("English");
+                         });
