@@ -1,11 +1,12 @@
 // The status bar's counters after each grade, on a main window over 100,000
 // learning items that are all due (the worst case for counting due items)
-// in 40 categories: one item moves on as a grade moves it, then the counters
-// are refreshed as the refresh chore after a grade does.
+// in 40 categories: one item is moved in the list as a grade moves it, then
+// the counters are refreshed as the refresh chore after a grade does.
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/paths.h"
+#include "engine/schedule.h"
 #include "framework/app.h"
 #include "gui_support/gui_bench.h"
 #include "mainwin/vd_window.h"
@@ -55,9 +56,12 @@ void BM_CountersPerGrade(benchmark::State& state) {
     window->reviewCategories = kind == 0 ? nullptr : chosen;
     currentElem = elem_list;
     window->setScreenMode(kind == 2 ? SCREEN_FORCE : SCREEN_REVIEW);
+    // A graded item goes behind the others due today, so every item stays
+    // due and each refresh meets the whole collection due.
+    u16 today = day_number(0);
     for (auto _ : state) {
         elem* graded = elem_list;
-        graded->tmtrpt = static_cast<u16>(graded->tmtrpt + 400);
+        graded->tmtrpt = today;
         reinsert_elem(graded);
         window->handle(window, FXSEL(SEL_CHORE, vd_window::ID_REFRESH_COUNTERS), nullptr);
     }

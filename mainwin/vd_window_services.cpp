@@ -15,6 +15,7 @@
 #include "framework/path_utils.h"
 #include "framework/progress_dialog.h"
 #include "netclient/connection.h"
+#include <vector>
 
 void vd_window::setStatusText(const char* text) {
     statusLine->setNormalText(text);
@@ -84,9 +85,12 @@ int vd_window::selectedForReviewCount() const {
     if (screenMode == SCREEN_REVIEW) return count_due_within(0, reviewCategories);
     if (screenMode != SCREEN_FORCE) return 0;
     if (!reviewCategories) return get_elem_count();
+    // Membership once per category rather than an ancestor walk per item.
+    std::vector<char> chosen(categories_count);
+    for (int c = 0; c < categories_count; c++) chosen[c] = cat_in_set(reviewCategories, c) != 0;
     int count = 0;
     for (const elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(reviewCategories, e->ctgr)) count++;
+        if (e->ctgr < chosen.size() && chosen[e->ctgr]) count++;
     return count;
 }
 

@@ -549,6 +549,18 @@ TEST_P(LooksScreensTest, SizesAndStatusBarPositions) {
             shoot(std::string(top ? "top" : "bottom") + "_position_" + std::to_string(position));
         }
     }
+    // A question pane fitted to its text above an answer of its category's colours.
+    window->moveStatusBarDown();
+    theApp->ctgr_name_pos = 1;
+    window->rebuildStatusBar();
+    theApp->autohide_answer_pane = false;
+    elem* capital = itemIn(answerOnly);
+    review(capital);
+    window->answerShown = 1;
+    window->showAnswer(capital->a);
+    window->arrangeAnswerButtons();
+    shoot("answer_shown");
+    window->answerShown = 0;
     window->returnToIdle(nullptr, nullptr, nullptr);
 }
 
@@ -556,3 +568,23 @@ INSTANTIATE_TEST_SUITE_P(Languages, LooksScreensTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 2 ? std::string("Polish") : std::string("English");
                          });
+
+TEST_F(LooksTest, TextKeptOnTheClipboardOutlivesTheDialogThatCopiedIt) {
+    openWindow(makeTree());
+    FXDialogBox* dialog = new FXDialogBox(window, "Duplicate");
+    FXTextField* field = new FXTextField(dialog, 20);
+    dialog->create();
+    field->setText("Zażółć gęślą jaźń");
+    field->handle(field, FXSEL(SEL_COMMAND, FXTextField::ID_SELECT_ALL), nullptr);
+    field->handle(field, FXSEL(SEL_COMMAND, FXTextField::ID_COPY_SEL), nullptr);
+    window->keepClipboardText(field->getText());
+    delete dialog;
+    EXPECT_TRUE(window->answerArea->hasClipboard());
+    for (FXDragType type : {FXWindow::utf8Type, FXWindow::stringType}) {
+        FXString pasted;
+        EXPECT_TRUE(window->questionArea->getDNDData(FROM_CLIPBOARD, type, pasted)) << type;
+        if (type == FXWindow::utf8Type) {
+            EXPECT_EQ(pasted, "Zażółć gęślą jaźń");
+        }
+    }
+}
