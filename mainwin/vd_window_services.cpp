@@ -139,7 +139,7 @@ void vd_window::closeProgressDialog() {
 }
 
 // The status bar's category label, its counters, the categories' colours
-// and fonts, sounds and keeping
+// and fonts, and keeping
 // copied text come with the parts of the window that show them; until then
 // the window keeps its default look and these change nothing.
 void vd_window::showCategoryName() {}
@@ -151,12 +151,6 @@ void vd_window::applyCategoryColors(int) {}
 void vd_window::applyCategoryBackColor(int) {}
 void vd_window::applyCategoryFontColor(int) {}
 void vd_window::applyCategoryFonts(int) {}
-void vd_window::setQuestionSound(const FXString& path) {
-    questionSound = path;
-}
-void vd_window::setAnswerSound(const FXString& path) {
-    answerSound = path;
-}
 void vd_window::keepClipboardText(const FXString&) {}
 
 // Writing back, deleting and resetting items come with the commands that
