@@ -100,6 +100,8 @@ public:
     // loaded may be given. False, the view unchanged, for an empty path or a
     // file that does not load.
     bool showImage(const FXString& path, bool isAnswer, FXImage* preloaded);
+    // The box an item image is scaled down into, by the pane and its text.
+    void imageBox(bool isAnswer, FXint& w, FXint& h);
     // The image view's options for an image position: 1 top, 3 bottom, else centred.
     static FXuint imageAlignment(int position);
     void imageTakesPane(bool isAnswer, bool image);
