@@ -2,6 +2,7 @@
 // into the queue, Export of chosen categories, and Merge of another
 // database folder.
 #include "mainwin/vd_window.h"
+#include "collection/tn_open_dialog.h"
 #include "engine/encoding.h"
 #include "engine/items.h"
 #include "engine/merge.h"
@@ -215,12 +216,12 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-// The stock folder chooser stands in for the database folder chooser.
 bool vd_window::chooseMergeFolder(FXString& folder) {
-    FXDirDialog dialog(this, langText("Select a Database; All Data Will Be Imported From It",
-                                      "Wybierz bazę z której zostaną zaimportowane dane"),
-                       0, 0, 0, 400, 300);
-    dialog.showHiddenFiles(TRUE);
+    FX::TNOpenDialog dialog(this, 1,
+                            langText("Select a Database; All Data Will Be Imported From It",
+                                     "Wybierz bazę z której zostaną zaimportowane dane"),
+                            0, 0, 0, 400, 300);
+    dialog.showHiddenFiles(true);
     dialog.setDirectory(path_to_data_dir);
     if (!dialog.execute()) return false;
     folder = dialog.getDirectory();

@@ -3,6 +3,7 @@
 // same questions and answers; UTF-16 and Polish 8-bit files are converted and
 // leave no temporary copy; an existing file is replaced only when the user
 // says so; a fixture folder is merged, the open folder itself refused.
+#include "collection/tn_open_dialog.h"
 #include "engine/dbfolder.h"
 #include "main_window_fixture.h"
 #include "mainwin/export_dialog.h"
@@ -182,7 +183,7 @@ TEST_F(FilesTest, MergeAFixtureFolder) {
     openWindow(makeSample());
     auto chooseFolder = [](const std::string& folder) {
         return [folder](FXTopWindow* d) {
-            static_cast<FXDirDialog*>(d)->setDirectory(folder.c_str());
+            static_cast<FX::TNOpenDialog*>(d)->setDirectory(folder.c_str());
             d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
         };
     };
