@@ -4,6 +4,7 @@
 // folder; an https address is never fetched in the clear; images are shown,
 // viewed full size and removed with the stale file offered for deletion; a
 // sound reaches a stand-in player on PATH as one argument.
+#include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
 #include "main_window_fixture.h"
@@ -171,6 +172,41 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     EXPECT_EQ(window->questionArea->getText(), "Broken<snd>x.wav");
     EXPECT_TRUE(window->questionSound.empty());
     setenv("PATH", path.c_str(), 1);
+}
+
+// With no player set, the sound button first asks for one in the settings
+// dialog's Multimedia page, then goes on to the sounds picker.
+TEST_F(MediaTest, SoundsDialogAsksForAPlayerFirst) {
+    openOnItem();
+    theApp->sound_app_path = "";
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    modals().arm([](FXTopWindow* d) { d->handle(d, FXSEL(SEL_CLOSE, 0), nullptr); });
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SOUNDS_DIALOG), nullptr);
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[0].caption, "Set Sounds Handling Application");
+    EXPECT_EQ(modals().shown()[2].caption, "Sounds");
+}
+
+// Category images: chosen in the picker, shown at once and kept in the
+// category relative to the database folder.
+TEST_F(MediaTest, CategoryImagesAreShownAndKept) {
+    openOnItem();
+    std::string picture = outside.write("back.png", pngBytes(app(), 60, 40, FXRGB(0, 160, 0)));
+    int category = elem_list->ctgr;
+    modals().arm([&](FXTopWindow* d) {
+        std::vector<FXTextField*> fields;
+        for (FXWindow* w = d->getFirst()->getFirst(); w; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXTextField))) fields.push_back(static_cast<FXTextField*>(w));
+        ASSERT_EQ(fields.size(), 2u);
+        fields[0]->setText((db + "imgs/back.png").c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    mkdir((db + "imgs").c_str(), 0777);
+    write_file(db + "imgs/back.png", read_file(picture));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CATEGORY_IMAGES), nullptr);
+    EXPECT_STREQ(categories[category]->qimg, "imgs/back.png");
+    EXPECT_TRUE(window->questionCatImageView->shown());
 }
 
 class MediaPolishTest : public MediaTest {
