@@ -11,6 +11,14 @@
 void (*readSearchTexts)(FXString& question, FXString& answer) = nullptr;
 clock_t (*searchClock)() = clock;
 
+// Monotonic time in the same ticks as clock(), read without a system call.
+static clock_t monotonicTicks() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return clock_t(now.tv_sec) * CLOCKS_PER_SEC + clock_t(now.tv_nsec / (1000000000 / CLOCKS_PER_SEC));
+}
+clock_t (*searchWallClock)() = monotonicTicks;
+
 const char* regexErrorText(int code) {
     static const char* const texts[][2] = {
         {"Empty pattern.", "Pusty wzorzec."},
@@ -78,6 +86,20 @@ static FXString lowerPattern(const FXString& pattern) {
     return out;
 }
 
+// Lower-cases a text in place; plain ASCII, as most item texts are, without
+// the toolkit's character-by-character rebuilding.
+static void lowerText(FXString& text) {
+    char* p = &text[0];
+    FXint n = text.length();
+    for (FXint i = 0; i < n; i++)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            text.lower();
+            return;
+        }
+    for (FXint i = 0; i < n; i++)
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
+}
+
 bool searchMatcher::prepare(const FXString& question, const FXString& answer, FXString* error) {
     ready = false;
     qS = question;
@@ -134,7 +156,7 @@ bool searchMatcher::matches(const char* question, const char* answer) {
     bool ignoreCase = !theApp->searchCaseSensitive, ignoreFilenames = theApp->ignore_filenames;
     auto prepared = [&](FXString& out, const char* text) {
         prepareSearchText(out, text, ignoreFilenames);
-        if (ignoreCase) out.lower();
+        if (ignoreCase) lowerText(out);
     };
     if (aS.empty()) {
         prepared(qs, question);
@@ -193,8 +215,25 @@ T* find_el(T* start, int* catSet, char** errorOut) {
 template elem* find_el<elem>(elem*, int*, char**);
 template elem_queue* find_el<elem_queue>(elem_queue*, int*, char**);
 
+// What tells whether the item lists may have changed between two slices.
+struct listsState {
+    const elem* elems;
+    const elem_queue* queued;
+    int elemCount, queuedCount;
+    time_t modified;
+    bool operator==(const listsState& o) const {
+        return elems == o.elems && queued == o.queued && elemCount == o.elemCount && queuedCount == o.queuedCount &&
+               modified == o.modified;
+    }
+};
+
+static listsState currentListsState() {
+    return {elem_list, queue_list, elem_count, elq_count, get_db_modified_time()};
+}
+
 // The live search between its slices.
 namespace {
+listsState seenLists = {};        // the lists as the last slice left them
 searchMatcher liveMatcher;        // the running search's query
 elem* lastElem = nullptr;         // the last learning item looked at; null: none yet
 elem_queue* lastElq = nullptr;    // the last queued item looked at; null: none yet
@@ -204,14 +243,22 @@ bool stalled = false;             // the query does not compile: nothing matches
 }  // namespace
 
 // The item after last, or the list's first item when last is null; when last
-// is no longer in the list, null with *gone set.
+// is no longer in the list, null with *gone set. Unless the lists changed
+// since the last slice, last is known to be there still.
 template <class T>
 static T* after(T* head, T* last, bool* gone) {
     if (!last) return head;
+    if (seenLists == currentListsState()) return last->next;
     for (T* item = head; item; item = item->next)
         if (item == last) return item->next;
     *gone = true;
     return nullptr;
+}
+
+// A slice ends before the search does: the lists as it leaves them.
+static int pause() {
+    seenLists = currentListsState();
+    return -1;
 }
 
 // The item a slice was to go on after has been deleted: the count starts
@@ -235,9 +282,15 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
         if (liveMatcher.empty() || stalled) return 0;
     }
     if (stalled) return 0;
-    clock_t begin = searchClock();
+    clock_t begin = searchClock(), wallBegin = searchWallClock();
     double budget = results ? 60 : 20;
-    auto overBudget = [&]() { return (searchClock() - begin) * 1000.0 / CLOCKS_PER_SEC > budget; };
+    auto ms = [](clock_t ticks) { return ticks * 1000.0 / CLOCKS_PER_SEC; };
+    // The time is looked at after every item. The process cannot have used
+    // more processor time than has passed, so the processor clock, a
+    // system call, is read only once the passing time reaches the budget.
+    auto overBudget = [&]() {
+        return ms(searchWallClock() - wallBegin) > budget && ms(searchClock() - begin) > budget;
+    };
     int scope = theApp->searchScope;
     bool gone = false;
     if (!inQueue && scope != 2) {
@@ -247,7 +300,7 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
                 matchCount++;
                 if (results) results->appendElem(e);
             }
-            if (overBudget()) return -1;
+            if (overBudget()) return pause();
         }
         if (gone) return restart(question, answer, results, catSet, error);
     }
@@ -259,7 +312,7 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
             matchCount++;
             if (results) results->appendElq(q);
         }
-        if (overBudget()) return -1;
+        if (overBudget()) return pause();
     }
     if (gone) return restart(question, answer, results, catSet, error);
     return matchCount;

@@ -69,8 +69,10 @@ protected:
     ~searchResultsList() {}
 };
 
-// Processor time as the live search measures it; tests replace it.
+// Processor time as the live search measures it, and the passing time that
+// tells when it is worth reading, both in clock() ticks; tests replace them.
 extern clock_t (*searchClock)();
+extern clock_t (*searchWallClock)();
 
 // One time slice of the live search, which counts the matches of the query in
 // the scope of myApp::searchScope: -1 when the slice's processor time (20 ms,

@@ -31,6 +31,7 @@ protected:
     void TearDown() override {
         readSearchTexts = nullptr;
         searchClock = clock;
+        searchWallClock = wallClock;
         theApp = nullptr;
         interfaceLanguage = 0;
         engine_reset();
@@ -58,6 +59,7 @@ protected:
     }
 
     static std::string queryQ, queryA;
+    clock_t (*wallClock)() = searchWallClock;
     myApp app;
     int other = 0;
 };
@@ -157,7 +159,7 @@ TEST_F(ItemSearch, LiveSearchSlices) {
     for (int i = 0; i < 5; i++) new_elq((std::string(i < 2 ? "match q" : "nope") + char('0' + i)).c_str(), "x", 0);
     static clock_t now;
     now = 0;
-    searchClock = []() { return now += CLOCKS_PER_SEC / 1000; };  // 1 ms for every reading
+    searchClock = searchWallClock = []() { return now += CLOCKS_PER_SEC / 1000; };  // 1 ms for every reading
     FXString error;
     int slices = 0, result = searchSlice("match", "", false, nullptr, nullptr, &error);
     while (result == -1) {
@@ -174,12 +176,14 @@ TEST_F(ItemSearch, LiveSearchSlices) {
     app.searchScope = 2;
     EXPECT_EQ(searchSlice("match", "", false, nullptr, nullptr, &error), 2);
 
-    // The item the next slice would go on after is deleted: the count starts again.
+    // The item the next slice would go on after is deleted (with the items
+    // before the first match): the count starts again, never reading the
+    // freed item.
     app.searchScope = 0;
     now = 0;
-    searchClock = []() { return now += CLOCKS_PER_SEC / 100; };  // 10 ms: two items a slice
+    searchClock = searchWallClock = []() { return now += CLOCKS_PER_SEC / 200; };  // 5 ms a reading
     ASSERT_EQ(searchSlice("match", "", false, nullptr, nullptr, &error), -1);
-    delete_elem(elem_list->next);
+    for (int i = 0; i < 9; i++) delete_elem(elem_list);
     for (result = searchSlice("match", "", true, nullptr, nullptr, &error); result == -1;)
         result = searchSlice("match", "", true, nullptr, nullptr, &error);
     EXPECT_EQ(result, 7);
