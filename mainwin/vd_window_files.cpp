@@ -2,6 +2,7 @@
 // into the queue, Export of chosen categories, and Merge of another
 // database folder.
 #include "mainwin/vd_window.h"
+#include "collection/cat_list_dialog.h"
 #include "collection/tn_open_dialog.h"
 #include "engine/encoding.h"
 #include "engine/items.h"
@@ -228,13 +229,16 @@ bool vd_window::chooseMergeFolder(FXString& folder) {
     return true;
 }
 
-// Until the category chooser comes, the commands take every category.
-bool vd_window::chooseCategory(const char*, int* index) {
-    *index = 0;
-    return true;
+bool vd_window::chooseCategory(const char* title, int* index) {
+    catListDialog dialog(this, CATLIST_CREATE | CATLIST_DRAGGABLE, title, nullptr);
+    if (dialog.execute(PLACEMENT_CURSOR) != 1) return false;
+    *index = dialog.getChosenCategory();
+    return *index >= 0;
 }
 
-bool vd_window::chooseCategories(const char*, int** set) {
-    *set = nullptr;
+bool vd_window::chooseCategories(const char* title, int** set) {
+    catListDialog dialog(this, CATLIST_MULTIPLE | CATLIST_NO_FORCE_MODE, title, nullptr);
+    if (dialog.execute(PLACEMENT_CURSOR) != 1) return false;
+    *set = dialog.getChosenCategories();
     return true;
 }

@@ -3,6 +3,7 @@
 // same questions and answers; UTF-16 and Polish 8-bit files are converted and
 // leave no temporary copy; an existing file is replaced only when the user
 // says so; a fixture folder is merged, the open folder itself refused.
+#include "collection/cat_list_dialog.h"
 #include "collection/tn_open_dialog.h"
 #include "engine/dbfolder.h"
 #include "main_window_fixture.h"
@@ -64,8 +65,10 @@ protected:
         return path;
     }
 
-    void importFile(const std::string& path, int format) {
+    // Imports a file; a file that needs a target goes to the chooser's first row.
+    void importFile(const std::string& path, int format, bool target = true) {
         modals().arm(choose<importDialog>(path, format));
+        if (target) modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
         modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
     }
@@ -80,15 +83,17 @@ TEST_F(FilesTest, EveryFormatRoundTrips) {
     ASSERT_EQ(original.size(), 5u);
     for (int format = 0; format < 4; format++) {
         std::string path = files.file("export" + std::to_string(format) + ".txt");
+        modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
         modals().arm(choose<exportDialog>(path, format));
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
         EXPECT_EQ(status(), "Questions and answers (5) have been exported.") << format;
     }
-    EXPECT_EQ(modals().shown()[0].caption, "Choose An Unused Filename For Exported Items");
+    EXPECT_EQ(modals().shown()[0].caption, "Select categories");
+    EXPECT_EQ(modals().shown()[1].caption, "Choose An Unused Filename For Exported Items");
     for (int format = 0; format < 4; format++) {
         reopen(emptyFolder(("empty" + std::to_string(format)).c_str()));
         // Detected from the file, except the tagged text, chosen from the list.
-        importFile(files.file("export" + std::to_string(format) + ".txt"), format == 0 ? 1 : 0);
+        importFile(files.file("export" + std::to_string(format) + ".txt"), format == 0 ? 1 : 0, format != 0);
         EXPECT_EQ(queuedPairs(), original) << format;
         ASSERT_FALSE(modals().shown().empty());
         EXPECT_EQ(modals().shown().back().texts.at(0), "5 questions-and-answers have been imported to the queue.");
@@ -96,6 +101,7 @@ TEST_F(FilesTest, EveryFormatRoundTrips) {
     }
     // The same file again: nothing new.
     modals().arm(choose<importDialog>(files.file("export2.txt"), 3));
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
     EXPECT_EQ(modals().shown().back().caption, "No Items Were Imported");
@@ -140,11 +146,13 @@ TEST_F(FilesTest, EncodingsAreConverted) {
 TEST_F(FilesTest, ExportOverwriteAndFailure) {
     openWindow(makeSample());
     std::string path = files.write("old.txt", "old contents");
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
     modals().arm(choose<exportDialog>(path, 3));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
     EXPECT_EQ(read_file(path), "old contents");
-    EXPECT_EQ(modals().shown()[1].texts.at(0), "File already exists. Overwrite it?");
+    EXPECT_EQ(modals().shown()[2].texts.at(0), "File already exists. Overwrite it?");
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
     modals().arm(choose<exportDialog>(path, 3));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
@@ -153,6 +161,7 @@ TEST_F(FilesTest, ExportOverwriteAndFailure) {
     EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
 
     // No file can be made there, not even by root.
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
     modals().arm(choose<exportDialog>("/proc/tessavoran-export.txt", 0));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
     EXPECT_EQ(status().rfind("Cannot create file. ", 0), 0u) << status();
@@ -162,6 +171,7 @@ TEST_F(FilesTest, ExportOverwriteAndFailure) {
     // and Cancel writes nothing.
     free(elem_list->a);
     elem_list->a = strdup("two\nlines");
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
     modals().arm(choose<exportDialog>(files.file("tab.txt"), 2));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_CANCEL));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
@@ -235,6 +245,7 @@ TEST_P(ImportScreenshots, TheDialogs) {
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "import_dialog" + suffix + ".png",
                                             gui::ModalSeam::cancel()));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "export_dialog" + suffix + ".png",
                                             gui::ModalSeam::cancel()));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);

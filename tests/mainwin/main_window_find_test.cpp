@@ -2,6 +2,9 @@
 // search, whose count reaches the status line in each match mode; a bad
 // regular expression says why; the bar's options change only in Find; OK
 // keeps the query for the next Find.
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
+#include "engine/categories.h"
 #include "framework/item_search.h"
 #include "framework/search_panel.h"
 #include "main_window_fixture.h"
@@ -77,6 +80,28 @@ TEST_F(FindTest, LiveSearchInEveryModeAndABadPattern) {
     EXPECT_EQ(window->questionArea->getText(), "a");
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_IGNORE_CASE), nullptr);
     EXPECT_EQ(!theApp->searchCaseSensitive, !ignoreCase);
+}
+
+// The Categories toggle limits the search to the chosen categories and,
+// pressed again, to none.
+TEST_F(FindTest, CategoriesLimitTheSearch) {
+    openWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    typeAndCount(window->questionArea, "?", "2 matches.");
+    int sciences = find_category_by_name_or_path("Sciences");
+    modals().arm([&](FXTopWindow* d) {
+        catListDialog* chooser = static_cast<catListDialog*>(d);
+        chooser->getList()->killSelection();
+        chooser->selectCategory(cat_id_by_index(sciences));
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_CATEGORIES), nullptr);
+    EXPECT_EQ(modals().shown().at(0).caption, "Select categories");
+    ASSERT_NE(window->searchCategories, nullptr);
+    EXPECT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_CATEGORIES), nullptr);
+    EXPECT_EQ(window->searchCategories, nullptr);
+    EXPECT_TRUE(runUntil([&] { return status() == "2 matches."; })) << status();
 }
 
 // Real keys typed into the question area reach the live search.
