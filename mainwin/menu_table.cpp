@@ -172,7 +172,20 @@ const menuRow* menuRowOf(int id) {
     return nullptr;
 }
 
+// Find, import, export and merge, images and sounds, and the help windows.
+static bool findFilesMediaHelpBuilt(int id) {
+    static const int built[] = {W::ID_FIND,          W::ID_IMPORT_FILE,     W::ID_EXPORT_FILE,
+                                W::ID_MERGE_DATABASE, W::ID_CATEGORY_IMAGES, W::ID_IMAGES_DIALOG,
+                                W::ID_SOUNDS_DIALOG,  W::ID_PLAY_QUESTION_SOUND, W::ID_PLAY_ANSWER_SOUND,
+                                W::ID_CHANGE_IMAGE,   W::ID_DISCARD_IMAGE,   W::ID_HELP,
+                                W::ID_HELP_AUTOGRAB,  W::ID_TIPS,            W::ID_TERMS_OF_USE};
+    for (int b : built)
+        if (b == id) return true;
+    return false;
+}
+
 bool commandPending(int id) {
+    if (findFilesMediaHelpBuilt(id)) return false;
     static const int buttons[] = {W::ID_REVIEW,        W::ID_INPUT,        W::ID_NEW,         W::ID_FORCE,
                                   W::ID_HINT,          W::ID_STOP,         W::ID_OK,          W::ID_GRADE_0,
                                   W::ID_GRADE_1,       W::ID_GRADE_2,      W::ID_GRADE_3,     W::ID_GRADE_4,
