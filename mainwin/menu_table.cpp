@@ -188,6 +188,21 @@ bool commandPending(int id) {
         W::ID_CATEGORY_ANSWER_FONT,
         W::ID_INTERFACE_FONT,
         W::ID_ALWAYS_ON_TOP,
+        W::ID_FIND,
+        W::ID_IMPORT_FILE,
+        W::ID_EXPORT_FILE,
+        W::ID_MERGE_DATABASE,
+        W::ID_CATEGORY_IMAGES,
+        W::ID_IMAGES_DIALOG,
+        W::ID_SOUNDS_DIALOG,
+        W::ID_PLAY_QUESTION_SOUND,
+        W::ID_PLAY_ANSWER_SOUND,
+        W::ID_CHANGE_IMAGE,
+        W::ID_DISCARD_IMAGE,
+        W::ID_HELP,
+        W::ID_HELP_AUTOGRAB,
+        W::ID_TIPS,
+        W::ID_TERMS_OF_USE,
     };
     for (int b : built)
         if (b == id) return false;

@@ -105,6 +105,8 @@ public:
     // loaded may be given. False, the view unchanged, for an empty path or a
     // file that does not load.
     bool showImage(const FXString& path, bool isAnswer, FXImage* preloaded);
+    // The box an item image is scaled down into, by the pane and its text.
+    void imageBox(bool isAnswer, FXint& w, FXint& h);
     // The image view's options for an image position: 1 top, 3 bottom, else centred.
     static FXuint imageAlignment(int position);
     void imageTakesPane(bool isAnswer, bool image);
@@ -234,6 +236,67 @@ public:
     virtual void setCustomQuotes(const char* text, int length);
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();
+
+    // Find and the live search (vd_window_find.cpp).
+    long onCmdFind(FXObject*, FXSelector, void*);
+    long onCmdSearchCheck(FXObject*, FXSelector, void*);  // ignore case, questions only, ignore filenames
+    long onUpdSearchCheck(FXObject*, FXSelector, void*);
+    long onCmdSearchList(FXObject*, FXSelector, void*);  // match mode and scope
+    long onUpdSearchList(FXObject*, FXSelector, void*);
+    long onCmdSearchCategories(FXObject*, FXSelector, void*);
+    long onUpdSearchCategories(FXObject*, FXSelector, void*);
+    long onTextChanged(FXObject*, FXSelector, void*);
+    long onSearch(FXObject*, FXSelector, void*);
+    // OK in Find mode: the query kept for the next Find, its matches counted.
+    void findOk();
+    // The knowledge manager, the search results and the online manager close.
+    void cancelCollectionWindows();
+    void refocusAfterSearchOption(bool anyArea);
+    FXString liveQuestion, liveAnswer;             // the queries of the running live search
+
+    // Import, export and merge (vd_window_files.cpp).
+    long onCmdImport(FXObject*, FXSelector, void*);
+    long onCmdExport(FXObject*, FXSelector, void*);
+    long onUpdNonEmptyDb(FXObject*, FXSelector, void*);
+    long onCmdMerge(FXObject*, FXSelector, void*);
+    // The category chooser for one category (its index in *index) or several
+    // (a new set in *set, null for all); false when cancelled.
+    bool chooseCategory(const char* title, int* index);
+    bool chooseCategories(const char* title, int** set);
+    // The folder of the database to merge; false when cancelled.
+    bool chooseMergeFolder(FXString& folder);
+    FXString importPath;                           // the file of the last import of this run
+
+    // Images and sounds (vd_window_media.cpp).
+    long onCmdImages(FXObject*, FXSelector, void*);
+    long onCmdSetImage(FXObject*, FXSelector, void*);
+    long onCmdCategoryImages(FXObject*, FXSelector, void*);
+    long onCmdSetCategoryImage(FXObject*, FXSelector, void*);
+    long onChangeImageDialog(FXObject*, FXSelector, void*);
+    long onDiscardImage(FXObject*, FXSelector, void*);
+    long onLoadAnsImage(FXObject*, FXSelector, void*);
+    long onPreloadAnswerImage(FXObject*, FXSelector, void*);
+    long onCmdSounds(FXObject*, FXSelector, void*);
+    long onCmdPlaySound(FXObject*, FXSelector, void*);
+    long onUpdPlaySound(FXObject*, FXSelector, void*);
+    long onCmdDropSound(FXObject*, FXSelector, void*);
+    long onDefaultSoundPlayer(FXObject*, FXSelector, void*);
+    // 1 downloaded into folder (the file in result), 0 not a web address,
+    // -1 failed (a message was shown).
+    int downloadImage(const FXString& url, const FXString& folder, FXString& result);
+    void offerDeleteStaleImage(const FXString& path);
+    // Takes the first sound tag out of a shown text into sound, made
+    // absolute, and plays it unless a collection window is open.
+    void takeSoundTag(FXString& text, FXString& sound);
+    void copySoundIntoDatabase(FXString& path);
+    imageViewer* imageViewOf(FXObject* sender) const;
+
+    // Help menu (vd_window_help.cpp).
+    long show_help(FXObject*, FXSelector, void*);
+    long show_help_clipboardmode(FXObject*, FXSelector, void*);
+    long show_tips(FXObject*, FXSelector, void*);
+    long show_license(FXObject*, FXSelector, void*);
+    long onUpdAvailable(FXObject*, FXSelector, void*);
 
     // Menu entries by id (null for ids without an entry), for the shortcut
     // texts and for tests.

@@ -176,7 +176,7 @@ void vd_window::showQuestion(const char* markup, int prependMode) {
                       theApp->qaautoscaling ? qaFrame->getWidth() : questionPane->getWidth(),
                       questionPane->getHeight());
     questionImage = takeMediaTag(text, "img");
-    questionSound = takeMediaTag(text, "snd");
+    takeSoundTag(text, questionSound);
     if (questionSound.empty())
         questionSoundButton->hide();
     else
@@ -206,7 +206,7 @@ void vd_window::showAnswer(const char* markup) {
                       static_cast<FXint>(questionPane->getWidth() * 0.7), static_cast<FXint>(qaFrame->getHeight() * 0.95));
     FXString text = markup ? markup : "";
     answerImage = takeMediaTag(text, "img");
-    answerSound = takeMediaTag(text, "snd");
+    takeSoundTag(text, answerSound);
     if (!answerSound.empty()) answerSoundButton->show();
     answerArea->setMarkup(text);
     bool imageShown = showImage(answerImage, true, preloadedAnswerImage);

@@ -144,14 +144,6 @@ void vd_window::closeProgressDialog() {
     progressDialog = nullptr;
 }
 
-// Sounds come with the sound commands; until then the paths are only kept.
-void vd_window::setQuestionSound(const FXString& path) {
-    questionSound = path;
-}
-void vd_window::setAnswerSound(const FXString& path) {
-    answerSound = path;
-}
-
 // Writing back, deleting and resetting items come with the commands that
 // edit the shown item; no window that calls these exists before them.
 void vd_window::saveEditedItem(elem*, bool) {}
@@ -188,6 +180,41 @@ long vd_window::onImageViewRightRelease(FXObject* sender, FXSelector, void* ptr)
     return static_cast<imageViewer*>(sender)->onRightBtnRelease(static_cast<FXEvent*>(ptr));
 }
 
+// The widest line of an area's text in pixels, with its margins.
+static FXint textWidth(myText* area) {
+    FXString text = area->getText();
+    FXint widest = 0;
+    for (FXint start = 0; start <= text.length();) {
+        FXint end = text.find('\n', start);
+        if (end < 0) end = text.length();
+        widest = FXMAX(widest, area->getFont()->getTextWidth(text.text() + start, end - start));
+        start = end + 1;
+    }
+    return widest + 2 * theApp->qatxtmargin;
+}
+
+// The box an item image is scaled down into beside its text.
+void vd_window::imageBox(bool isAnswer, FXint& w, FXint& h) {
+    myText* area = isAnswer ? answerArea : questionArea;
+    FXHorizontalFrame* pane = isAnswer ? answerPane : questionPane;
+    FXButton* play = isAnswer ? answerSoundButton : questionSoundButton;
+    FXint paneW = pane->getWidth(), playW = play->shown() ? play->getWidth() : 0;
+    FXint share = FXint(paneW * (isAnswer ? 0.7 : 0.75));
+    if (!isAnswer) share = area->isEditable() ? share : FXint(paneW * 0.7);
+    if (area->isEditable())
+        w = share;
+    else if (area->getLength() == 0)
+        w = paneW - playW;
+    else if (textWidth(area) < paneW - FXint(paneW * 0.7))
+        w = paneW - textWidth(area) - area->verticalScrollBar()->getDefaultWidth() - playW;
+    else
+        w = FXint(paneW * 0.7);
+    h = pane->getHeight();
+    if (!isAnswer && theApp->qaautoscaling && !area->isEditable() && !answerShown) h = qaFrame->getHeight();
+    w = FXMAX(w, 16);
+    h = FXMAX(h, 16);
+}
+
 bool vd_window::showImage(const FXString& path, bool isAnswer, FXImage* preloaded) {
     if (path.empty()) return false;
     FXImage* image = preloaded ? preloaded : loadImage(path);
@@ -198,10 +225,15 @@ bool vd_window::showImage(const FXString& path, bool isAnswer, FXImage* preloade
     view->setImage(nullptr);
     if (old != image) delete old;
     if (preloaded == preloadedAnswerImage) preloadedAnswerImage = nullptr;
+    FXint boxW, boxH;
+    imageBox(isAnswer, boxW, boxH);
     FXint w = image->getWidth(), h = image->getHeight();
-    if (fitSize(&w, &h, FXMAX(pane->getWidth() / 2, 16), FXMAX(pane->getHeight(), 16))) image->scale(w, h, 1);
+    if (fitSize(&w, &h, boxW, boxH)) image->scale(w, h, 1);
     if (!image->id()) image->create();
     view->setImage(image);
+    // Scaled to fit, the image needs no scroll bars; the view is as wide as it.
+    view->setScrollStyle(HSCROLLER_NEVER | VSCROLLER_NEVER);
+    view->setLayoutHints(view->getLayoutHints() | LAYOUT_FIX_WIDTH);
     view->setWidth(w);
     view->show();
     pane->recalc();

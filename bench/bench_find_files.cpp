@@ -1,0 +1,100 @@
+// The main window's Find and file commands at 100,000 items: a whole live
+// search pass in its time slices (the longest slice is reported beside the
+// pass), the Import command's reading of a 100,000-line tab-delimited file
+// (encoding check, target scan, format guess, import into the queue), and
+// the Export command in each of the four formats.
+#include "engine/encoding.h"
+#include "engine/items.h"
+#include "engine/paths.h"
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
+#include "framework/app.h"
+#include "framework/item_search.h"
+#include "mainwin/import_target.h"
+#include "support/collection.h"
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const int kItems = 100000;
+
+// The options the search reads; no display is needed for them.
+myApp* options() {
+    static myApp* app = nullptr;
+    if (!app) theApp = app = new myApp;
+    return app;
+}
+
+// A whole pass of the live search, slice after slice, as the chores run it.
+// A query that matches nothing makes every slice walk items without a match
+// to stop at.
+void BM_LiveSearchPass(benchmark::State& state) {
+    bench_make_collection(kItems, 60, 2000, 7);
+    options()->searchMode = int(state.range(0));
+    const char* query = state.range(0) == FIND_REGEX ? "^zq[0-9]+x$" : "zqxj";
+    double longest = 0;
+    long slices = 0;
+    for (auto _ : state) {
+        FXString error;
+        bool continuing = false;
+        int result;
+        do {
+            auto begin = std::chrono::steady_clock::now();
+            result = searchSlice(query, "", continuing, nullptr, nullptr, &error);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            longest = std::max(longest, ms);
+            continuing = true;
+            slices++;
+        } while (result == -1);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["longest_slice_ms"] = longest;
+    state.counters["slices_per_pass"] = double(slices) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * (kItems + 2000));
+}
+BENCHMARK(BM_LiveSearchPass)->Arg(FIND_NORMAL)->Arg(FIND_REGEX)->Arg(FIND_EXACT)->Unit(benchmark::kMillisecond);
+
+void BM_ImportTabFile(benchmark::State& state) {
+    std::string path = bench_folder() + "import.tab";
+    {
+        FILE* f = fopen(path.c_str(), "w");
+        for (int i = 0; i < kItems; i++) fprintf(f, "Question number %d, of some length\tAnswer %d\n", i, i);
+        fclose(f);
+    }
+    bench_make_collection(10, 3, 0, 8);
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        free_queue();
+        state.ResumeTiming();
+        utf8File file(path.c_str(), (bench_folder() + "import.tmp").c_str());
+        int format = detect_import_format(file.path.c_str());
+        benchmark::DoNotOptimize(importNeedsTarget(file.path.c_str(), format));
+        count = tn_import(file.path.c_str(), 0);
+    }
+    if (count != kItems) state.SkipWithError("not every line was imported");
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_ImportTabFile)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFormat(benchmark::State& state) {
+    bench_make_collection(kItems, 60, 0, 9);
+    int (*exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
+    std::string path = bench_folder() + "export.txt";
+    for (auto _ : state) {
+        unlink(path.c_str());
+        if (exporters[state.range(0)](path.c_str(), nullptr) != kItems) state.SkipWithError("export failed");
+    }
+    unlink(path.c_str());
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+// 0 tagged text, 1 Q:/A:, 2 tab-delimited, 3 CSV.
+BENCHMARK(BM_ExportFormat)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

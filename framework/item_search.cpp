@@ -1,0 +1,319 @@
+// The Find matcher and the live search's time slices.
+#include "framework/item_search.h"
+#include "engine/categories.h"
+#include "engine/textsim.h"
+#include "framework/app.h"
+#include "framework/language.h"
+#include "framework/text_utils.h"
+
+#include <ctime>
+
+void (*readSearchTexts)(FXString& question, FXString& answer) = nullptr;
+clock_t (*searchClock)() = clock;
+
+// Monotonic time in the same ticks as clock(), read without a system call.
+static clock_t monotonicTicks() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return clock_t(now.tv_sec) * CLOCKS_PER_SEC + clock_t(now.tv_nsec / (1000000000 / CLOCKS_PER_SEC));
+}
+clock_t (*searchWallClock)() = monotonicTicks;
+
+const char* regexErrorText(int code) {
+    static const char* const texts[][2] = {
+        {"Empty pattern.", "Pusty wzorzec."},
+        {"Unmatched parenthesis.", "Brakuje nawiasu."},
+        {"Unmatched bracket.", "Brakuje nawiasu kwadratowego."},
+        {"Unmatched brace.", "Brakuje nawiasu klamrowego."},
+        {"Bad character range.", "Błędny zakres znaku."},
+        {"Bad escape sequence.", "Błędna sekwencja wyjścia."},
+        {"Bad counted repeat.", "Błędne powtórzenie."},
+        {"No atom preceding repetition.", "Brak atomu poprzedzającego powtórzenie."},
+        {"Repeat following repeat.", "Powtórz następujące powtórzenie."},
+        {"Bad backward reference.", "Błędny odniesienie do poprzednich znaków."},
+        {"Bad character class.", "Błędna klasa znaku."},
+        {"Expression too complex.", "Wyrażenie zbyt skomplikowane."},
+        {"Out of memory.", "Brak pamięci."},
+        {"Illegal token.", "Nieprawidłowy token."},
+    };
+    if (code < 1 || code > int(ARRAYNUMBER(texts))) return "";
+    return langText(texts[code - 1][0], texts[code - 1][1]);
+}
+
+void prepareSearchText(FXString& out, const char* itemText, bool ignoreFilenames) {
+    out = itemText;
+    stripMarkup(out, ignoreFilenames);
+}
+
+// The characters of a UTF-8 text.
+static void toCodePoints(const FXString& text, std::vector<FXwchar>& out) {
+    out.clear();
+    for (FXint i = 0; i < text.length(); i = text.inc(i)) out.push_back(text.wc(i));
+}
+
+bool containsSimilar(const FXString& text, const FXwchar* pattern, int n, std::vector<FXwchar>& codePoints) {
+    toCodePoints(text, codePoints);
+    int count = int(codePoints.size());
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(pattern);
+    const uint32_t* t = reinterpret_cast<const uint32_t*>(codePoints.data());
+    if (count <= n) return is_similar(p, n, t, count);
+    for (int start = count - n; start >= 0; start--)
+        if (is_similar(p, n, t + start, n)) return true;
+    return false;
+}
+
+FXString cutSimilarQuery(const FXString& query) {
+    if (query.length() < 255) return query;
+    FXint end = 254;
+    while (end > 0 && (query[end] & 0xC0) == 0x80) end--;  // not inside a character
+    return query.left(end);
+}
+
+// A regular expression lower-cased for a search that ignores case, the
+// character after each backslash left as typed: \D is not \d.
+static FXString lowerPattern(const FXString& pattern) {
+    FXString out;
+    FXint from = 0;
+    for (FXint i = 0; i < pattern.length(); i = pattern.inc(i)) {
+        if (pattern[i] != '\\' || i + 1 >= pattern.length()) continue;
+        out.append(FXString(pattern.text() + from, i - from).lower());
+        FXint next = pattern.inc(i + 1);
+        out.append(pattern.text() + i, next - i);
+        from = next;
+        i = next - 1;  // inc() steps past the escaped character's last byte
+    }
+    out.append(FXString(pattern.text() + from, pattern.length() - from).lower());
+    return out;
+}
+
+// Lower-cases a text in place; plain ASCII, as most item texts are, without
+// the toolkit's character-by-character rebuilding.
+static void lowerText(FXString& text) {
+    char* p = &text[0];
+    FXint n = text.length();
+    for (FXint i = 0; i < n; i++)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            text.lower();
+            return;
+        }
+    for (FXint i = 0; i < n; i++)
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
+}
+
+bool searchMatcher::prepare(const FXString& question, const FXString& answer, FXString* error) {
+    ready = false;
+    qS = question;
+    aS = answer;
+    if (empty()) return true;
+    int mode = theApp->searchMode;
+    bool ignoreCase = !theApp->searchCaseSensitive;
+    if (ignoreCase) {
+        qS = mode == FIND_REGEX ? lowerPattern(qS) : qS.lower();
+        aS = mode == FIND_REGEX ? lowerPattern(aS) : aS.lower();
+    }
+    if (mode == FIND_NORMAL || mode == FIND_REGEX) {
+        FXint flags = mode == FIND_NORMAL ? REX_VERBATIM : REX_NEWLINE;
+        FXRexError qErr = qS.empty() ? REGERR_OK : qRe.parse(qS, flags);
+        FXRexError aErr = aS.empty() ? REGERR_OK : aRe.parse(aS, flags);
+        if (qErr != REGERR_OK || aErr != REGERR_OK) {
+            if (error) {
+                bool inQuestion = qErr != REGERR_OK;
+                error->format(inQuestion ? langText("Error in question regex: %s",
+                                                    "Błąd w wyrażeniu regularnym pytania: %s")
+                                         : langText("Error in answer regex: %s",
+                                                    "Błąd w wyrażeniu regularnym odpowiedzi: %s"),
+                              regexErrorText(inQuestion ? qErr : aErr));
+            }
+            return false;
+        }
+    } else if (mode == FIND_SIMILAR) {
+        qS = cutSimilarQuery(qS);
+        aS = cutSimilarQuery(aS);
+        toCodePoints(qS, qSw);
+        toCodePoints(aS, aSw);
+    }
+    ready = true;
+    return true;
+}
+
+bool searchMatcher::matchOne(int mode, const FXString& text, const FXString& query, FXRex& re,
+                             const std::vector<FXwchar>& w) {
+    switch (mode) {
+    case FIND_NORMAL:
+    case FIND_REGEX: {
+        return re.match(text);
+    }
+    case FIND_SIMILAR: return containsSimilar(text, w.data(), int(w.size()), codePoints);
+    case FIND_EXACT: return text == query;
+    }
+    return false;
+}
+
+bool searchMatcher::matches(const char* question, const char* answer) {
+    if (!ready) return false;
+    int mode = theApp->searchMode;
+    if (mode < FIND_NORMAL || mode > FIND_EXACT) return false;
+    bool ignoreCase = !theApp->searchCaseSensitive, ignoreFilenames = theApp->ignore_filenames;
+    auto prepared = [&](FXString& out, const char* text) {
+        prepareSearchText(out, text, ignoreFilenames);
+        if (ignoreCase) lowerText(out);
+    };
+    if (aS.empty()) {
+        prepared(qs, question);
+        if (matchOne(mode, qs, qS, qRe, qSw)) return true;
+        if (theApp->searchQuestionsOnly) return false;
+        prepared(as, answer);
+        return matchOne(mode, as, qS, qRe, qSw);
+    }
+    if (!qS.empty()) {
+        prepared(qs, question);
+        if (!matchOne(mode, qs, qS, qRe, qSw)) return false;
+    }
+    prepared(as, answer);
+    return matchOne(mode, as, aS, aRe, aSw);
+}
+
+// The head of the list each instance walks.
+template <class T>
+static T* listHead();
+template <>
+elem* listHead<elem>() {
+    return elem_list;
+}
+template <>
+elem_queue* listHead<elem_queue>() {
+    return queue_list;
+}
+
+// Each instance keeps its own query, so a search of the learning items never
+// disturbs one of the queue.
+template <class T>
+T* find_el(T* start, int* catSet, char** errorOut) {
+    static searchMatcher matcher;
+    static char erOut[256];
+    T* item;
+    if (!start) {
+        if (!listHead<T>()) return nullptr;
+        FXString question, answer;
+        if (readSearchTexts) readSearchTexts(question, answer);
+        FXString error;
+        if (!matcher.prepare(question, answer, &error)) {
+            snprintf(erOut, sizeof erOut, "%s", error.text());
+            if (errorOut) *errorOut = erOut;
+            return nullptr;
+        }
+        if (matcher.empty()) return nullptr;
+        item = listHead<T>();
+    } else {
+        item = start->next;
+    }
+    for (; item; item = item->next)
+        if (cat_in_set(catSet, item->ctgr) && matcher.matches(item->q, item->a)) return item;
+    return nullptr;
+}
+
+template elem* find_el<elem>(elem*, int*, char**);
+template elem_queue* find_el<elem_queue>(elem_queue*, int*, char**);
+
+// What tells whether the item lists may have changed between two slices.
+struct listsState {
+    const elem* elems;
+    const elem_queue* queued;
+    int elemCount, queuedCount;
+    time_t modified;
+    bool operator==(const listsState& o) const {
+        return elems == o.elems && queued == o.queued && elemCount == o.elemCount && queuedCount == o.queuedCount &&
+               modified == o.modified;
+    }
+};
+
+static listsState currentListsState() {
+    return {elem_list, queue_list, elem_count, elq_count, get_db_modified_time()};
+}
+
+// The live search between its slices.
+namespace {
+listsState seenLists = {};        // the lists as the last slice left them
+searchMatcher liveMatcher;        // the running search's query
+elem* lastElem = nullptr;         // the last learning item looked at; null: none yet
+elem_queue* lastElq = nullptr;    // the last queued item looked at; null: none yet
+bool inQueue = false;             // the learning items are done
+int matchCount = 0;               // matches so far
+bool stalled = false;             // the query does not compile: nothing matches
+}  // namespace
+
+// The item after last, or the list's first item when last is null; when last
+// is no longer in the list, null with *gone set. Unless the lists changed
+// since the last slice, last is known to be there still.
+template <class T>
+static T* after(T* head, T* last, bool* gone) {
+    if (!last) return head;
+    if (seenLists == currentListsState()) return last->next;
+    for (T* item = head; item; item = item->next)
+        if (item == last) return item->next;
+    *gone = true;
+    return nullptr;
+}
+
+// A slice ends before the search does: the lists as it leaves them.
+static int pause() {
+    seenLists = currentListsState();
+    return -1;
+}
+
+// The item a slice was to go on after has been deleted: the count starts
+// again from the first item.
+static int restart(const FXString& question, const FXString& answer, searchResultsList* results, int* catSet,
+                   FXString* error) {
+    if (results) results->clearList();
+    return searchSlice(question, answer, false, results, catSet, error);
+}
+
+int searchSlice(const FXString& question, const FXString& answer, bool continuing, searchResultsList* results,
+                int* catSet, FXString* error) {
+    if (!continuing) {
+        lastElem = nullptr;
+        lastElq = nullptr;
+        inQueue = false;
+        matchCount = 0;
+        FXString message;
+        stalled = !liveMatcher.prepare(question, answer, &message);
+        if (error) *error = message;
+        if (liveMatcher.empty() || stalled) return 0;
+    }
+    if (stalled) return 0;
+    clock_t begin = searchClock(), wallBegin = searchWallClock();
+    double budget = results ? 60 : 20;
+    auto ms = [](clock_t ticks) { return ticks * 1000.0 / CLOCKS_PER_SEC; };
+    // The time is looked at after every item. The process cannot have used
+    // more processor time than has passed, so the processor clock, a
+    // system call, is read only once the passing time reaches the budget.
+    auto overBudget = [&]() {
+        return ms(searchWallClock() - wallBegin) > budget && ms(searchClock() - begin) > budget;
+    };
+    int scope = theApp->searchScope;
+    bool gone = false;
+    if (!inQueue && scope != 2) {
+        for (elem* e = after(elem_list, lastElem, &gone); e; e = e->next) {
+            lastElem = e;
+            if (cat_in_set(catSet, e->ctgr) && liveMatcher.matches(e->q, e->a)) {
+                matchCount++;
+                if (results) results->appendElem(e);
+            }
+            if (overBudget()) return pause();
+        }
+        if (gone) return restart(question, answer, results, catSet, error);
+    }
+    inQueue = true;
+    if (scope == 1) return matchCount;
+    for (elem_queue* q = after(queue_list, lastElq, &gone); q; q = q->next) {
+        lastElq = q;
+        if (cat_in_set(catSet, q->ctgr) && liveMatcher.matches(q->q, q->a)) {
+            matchCount++;
+            if (results) results->appendElq(q);
+        }
+        if (overBudget()) return pause();
+    }
+    if (gone) return restart(question, answer, results, catSet, error);
+    return matchCount;
+}

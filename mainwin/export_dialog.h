@@ -1,0 +1,18 @@
+// The Export command's file dialog: the file to write and its format.
+#pragma once
+#include <fx.h>
+
+class exportDialog : public FXFileDialog {
+    FXDECLARE(exportDialog)
+protected:
+    exportDialog() {}
+
+private:
+    exportDialog(const exportDialog&);
+    exportDialog& operator=(const exportDialog&);
+
+public:
+    FXListBox* formatList = nullptr;  // 0 tagged text, 1 Q:/A:, 2 tab, 3 CSV
+
+    exportDialog(FXWindow* owner, const FXString& title);
+};

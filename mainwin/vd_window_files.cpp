@@ -1,0 +1,244 @@
+// Questions and answers moved between the open database and files: Import
+// into the queue, Export of chosen categories, and Merge of another
+// database folder.
+#include "mainwin/vd_window.h"
+#include "collection/cat_list_dialog.h"
+#include "collection/tn_open_dialog.h"
+#include "engine/encoding.h"
+#include "engine/items.h"
+#include "engine/merge.h"
+#include "engine/paths.h"
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
+#include "framework/app.h"
+#include "framework/language.h"
+#include "framework/media_files.h"
+#include "framework/message_box.h"
+#include "mainwin/export_dialog.h"
+#include "mainwin/import_dialog.h"
+#include "mainwin/import_target.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
+    cancelCollectionWindows();
+    if (screenMode == SCREEN_NEW) showIdleText(nullptr);
+    importDialog dialog(this, langText("Import Questions/Answers From File", "Importowanie pytań-odpowiedzi z pliku"));
+    dialog.setPatternList(langText("All Files (*)\nText and CSV (*.txt,*.csv)\nText files (*.txt)\nCSV (*.csv)",
+                                   "Wszystkie pliki (*)\nPliki tekstowe i CSV (*.txt,*.csv)\nPliki tekstowe "
+                                   "(*.txt)\nCSV (*.csv)"));
+    dialog.setCurrentPattern(1);
+    dialog.setFilename(importPath.empty() ? FXString(path_to_data_dir) : importPath);
+    if (!dialog.execute()) return 1;
+    // The next Import starts at the file chosen, never at a temporary copy.
+    importPath = dialog.getFilename();
+    FXString temporary;
+    temporary.format("%simport.tmp", path_to_data_dir);
+    utf8File file(importPath.text(), temporary.text());
+    const char* path = file.path.c_str();
+    const char* noItems = langText("No Items Were Imported", "Nie zaimportowano żadnych elementów");
+    if (!*path) {
+        FXMessageBox::warning(this, MBOX_OK, langText("Bad Encoding", "Złe kodowanie"), "%s",
+                              langText("The file is not encoded in UTF-8, thus cannot be read by Tessavoran, sorry.",
+                                       "Ten plik nie jest zapisany w kodowaniu UTF-8, nie może więc być przeczytany "
+                                       "przez Tessavoran."));
+        return 1;
+    }
+    FILE* readable = fopen(path, "rb");
+    if (!readable) {
+        FXMessageBox::warning(this, MBOX_OK, noItems, langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
+                              strerror(errno));
+        return 1;
+    }
+    fclose(readable);
+    int format = dialog.formatList->getCurrentItem();
+    if (format == 0) format = detect_import_format(path);
+    if (format < IMPORT_FORMAT_TAGGED || format > IMPORT_FORMAT_CSV) {
+        FXMessageBox::warning(this, MBOX_OK, noItems, "%s",
+                              langText("Cannot auto-detect file's format.",
+                                       "Nie można automatycznie wykryć formatu pliku."));
+        return 1;
+    }
+    int target = 0;
+    if (importNeedsTarget(path, format) &&
+        !chooseCategory(langText("Select a target category", "Wybierz docelową kategorię"), &target))
+        return 1;
+    int count = 0;
+    switch (format) {
+    case IMPORT_FORMAT_TAGGED: count = tn_import_tn(path, target); break;
+    case IMPORT_FORMAT_QA: count = tn_import_sm(path, target); break;
+    case IMPORT_FORMAT_TAB: count = tn_import(path, target); break;
+    case IMPORT_FORMAT_CSV: count = tn_import_csv(path, target); break;
+    }
+    if (count > 0) {
+        mark_db_modified();
+        requestAutosave(2);
+        FXMessageBox::information(this, MBOX_OK, "Import",
+                                  langText("%lu questions-and-answers have been imported to the queue.",
+                                           "Pytań-i-odpowiedzi zaimportowanych do kolejki: %lu"),
+                                  static_cast<unsigned long>(count));
+    } else {
+        FXMessageBox::warning(this, MBOX_OK, noItems, "%s",
+                              langText("Either there were no items, or all items in the file already exist in this "
+                                       "database.",
+                                       "Nie było żadnych elementów lub wszystkie elementy z tego pliku już istnieją "
+                                       "w bazie nauki."));
+    }
+    arrangeAnswerButtons();
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
+    return 1;
+}
+
+// Whether a learning item's text holds what the tab-delimited format cannot carry.
+static bool learningTextsHoldTabOrNewline() {
+    for (const elem* e = elem_list; e; e = e->next)
+        if (strpbrk(e->q, "\n\t") || strpbrk(e->a, "\n\t")) return true;
+    return false;
+}
+
+// Writes the export in the chosen format; the engine's result codes.
+static int exportAs(int format, const char* path, const int* set) {
+    switch (format) {
+    case 0: return tn_export_tn(path, set);
+    case 1: return tn_export_sm(path, set);
+    case 2: return tn_export_tab(path, set);
+    case 3: return tn_export_csv(path, set);
+    }
+    return -1;
+}
+
+long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
+    int* set = nullptr;
+    if (!chooseCategories(langText("Select categories", "Wybierz kategorie"), &set)) return 1;
+    exportDialog dialog(this, langText("Choose An Unused Filename For Exported Items",
+                                       "Wybierz nazwę pliku dla eksportowanych elementów"));
+    dialog.setPatternList(langText("All Files (*)\nText files (*.txt)", "Wszystkie pliki (*)\nPliki tekstowe (*.txt)"));
+    dialog.setCurrentPattern(1);
+    FXString start = path_to_data_dir;
+    if (!start.empty() && start[start.length() - 1] != '/') start.append('/');
+    dialog.setFilename(start + "export.txt");
+    bool go = dialog.execute();
+    FXString path = dialog.getFilename();
+    int format = dialog.formatList->getCurrentItem();
+    bool replace = go && FXStat::exists(path);
+    if (replace && FXMessageBox::warning(this, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
+                                         langText("File already exists. Overwrite it?",
+                                                  "Plik już istnieje. Nadpisać go?")) != MBOX_CLICKED_YES)
+        go = false;
+    if (go && format == 2 && learningTextsHoldTabOrNewline() &&
+        FXMessageBox::warning(
+            this, MBOX_OK_CANCEL, langText("Warning", "Ostrzeżenie"), "%s",
+            langText("At least one item in your database contains new-line or tab character.\nTab-delimited format "
+                     "doesn't support new-line and tab characters.\nYou can continue though, if you do know what are "
+                     "you doing.",
+                     "Przynajmniej jeden element w Twojej bazie nauki zawiera znak nowej linii lub "
+                     "tabulacji.\nFormat pliku rozdzielony znakiem tabulacji nie wspiera elementów z tymi "
+                     "znakami.\nMożesz jednak kontyuować jeśli wiesz co robisz.")) != MBOX_CLICKED_OK)
+        go = false;
+    if (!go) {
+        free(set);
+        return 1;
+    }
+    // An existing file is replaced only by a finished export: the items go
+    // to a name of their own beside it first.
+    FXString written = path;
+    if (replace) {
+        written = path + ".part";
+        makeUniqueFileName(written, 9000);
+    }
+    int result = exportAs(format, written.text(), set);
+    int error = errno;
+    if (result >= 0 && replace && rename(written.text(), path.text()) != 0) {
+        error = errno;
+        remove(written.text());
+        result = -3;
+    }
+    FXString status;
+    switch (result) {
+    case -2: status = langText("Not done, file already exists.", "Nie udało się: plik już istnieje."); break;
+    case -1: status = langText("Nothing to export", "Nie ma nic do wyeksportowania."); break;
+    case -3: status.format(langText("Cannot create file. %s", "Nie można stworzyć pliku. %s"), strerror(error)); break;
+    default:
+        status.format(langText("Questions and answers (%d) have been exported.",
+                               "Pytania i odpowiedzi (%d) zostały wyeksportowane."),
+                      result);
+    }
+    setStatusText(status.text());
+    free(set);
+    return 1;
+}
+
+long vd_window::onUpdNonEmptyDb(FXObject* sender, FXSelector, void*) {
+    bool any = elem_list || queue_list;
+    sender->handle(this, FXSEL(SEL_COMMAND, any ? ID_ENABLE : ID_DISABLE), nullptr);
+    return 1;
+}
+
+// Whether two paths name the same folder, however they are spelled.
+static bool sameFolder(const char* a, const char* b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
+    FXString folder;
+    if (!chooseMergeFolder(folder)) return 1;
+    if (folder.empty() || folder[folder.length() - 1] != '/') folder.append('/');
+    const char* errorTitle = langText("Error", "Błąd");
+    if (folder == path_to_data_dir || sameFolder(folder.text(), path_to_data_dir)) {
+        FXMessageBox::error(this, MBOX_OK, errorTitle, "%s",
+                            langText("Cannot merge database with itself.", "Nie można złączyć bazy samej ze sobą."));
+        return 1;
+    }
+    int result = merge_database(folder.text());
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
+    if (result == 0) {
+        showIdleText(nullptr);
+        setStatusText(langText("Merge was successful.", "Złączenie baz nauki zakończono pomyślnie."));
+        requestAutosave(1 | 2);
+        return 1;
+    }
+    const char* message;
+    if (result == 1)
+        message = langText("Couldn't find database in the selected directory (is there elements.xml file?).",
+                           "Nie znaleziono bazy nauki w wybranym katalogu (czy jest tam plik elements.xml?)");
+    else if (result == 2)
+        message = langText("The database you are trying to merge was saved using a more recent Tessavoran "
+                           "version\nSorry, but I cannot open it.",
+                           "Wybrana baza nauki została zapisana z użyciem nowszej wersji Tessavoran.\nTa wersja "
+                           "Tessavoran jej nie otworzy.");
+    else
+        message = langText("There was an error, the database you are trying to merge seems to be corrupted.",
+                           "Wystąpił błąd, wybrana baza nauki wygląda na uszkodzoną.");
+    FXMessageBox::error(this, MBOX_OK, errorTitle, "%s", message);
+    return 1;
+}
+
+bool vd_window::chooseMergeFolder(FXString& folder) {
+    FX::TNOpenDialog dialog(this, 1,
+                            langText("Select a Database; All Data Will Be Imported From It",
+                                     "Wybierz bazę z której zostaną zaimportowane dane"),
+                            0, 0, 0, 400, 300);
+    dialog.showHiddenFiles(true);
+    dialog.setDirectory(path_to_data_dir);
+    if (!dialog.execute()) return false;
+    folder = dialog.getDirectory();
+    return true;
+}
+
+bool vd_window::chooseCategory(const char* title, int* index) {
+    catListDialog dialog(this, CATLIST_CREATE | CATLIST_DRAGGABLE, title, nullptr);
+    if (dialog.execute(PLACEMENT_CURSOR) != 1) return false;
+    *index = dialog.getChosenCategory();
+    return *index >= 0;
+}
+
+bool vd_window::chooseCategories(const char* title, int** set) {
+    catListDialog dialog(this, CATLIST_MULTIPLE | CATLIST_NO_FORCE_MODE, title, nullptr);
+    if (dialog.execute(PLACEMENT_CURSOR) != 1) return false;
+    *set = dialog.getChosenCategories();
+    return true;
+}

@@ -1,0 +1,176 @@
+// Find: the text areas become the query, the search bar's options, and the
+// live search that counts the matches in short time slices while the user
+// types.
+#include "mainwin/vd_window.h"
+#include "engine/items.h"
+#include "framework/app.h"
+#include "framework/item_search.h"
+#include "framework/language.h"
+#include "framework/search_panel.h"
+
+// The queries of a first find_el call: the two areas' plain texts.
+static void readAreaTexts(FXString& question, FXString& answer) {
+    if (!mainWindow) return;
+    vd_window* w = static_cast<vd_window*>(mainWindow);
+    question = w->questionArea->getText();
+    answer = w->answerArea->getText();
+}
+
+void vd_window::cancelCollectionWindows() {
+    FXWindow* windows[3] = {knowledgeManager, searchResults, onlineManager};
+    for (FXWindow* w : windows)
+        if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+}
+
+long vd_window::onCmdFind(FXObject*, FXSelector, void*) {
+    readSearchTexts = readAreaTexts;
+    cancelCollectionWindows();
+    if (screenMode == SCREEN_FIND) return 1;
+    returnToIdle("", "", nullptr);
+    searchBar->show();
+    applyCategoryColors(-1);
+    setScreenMode(SCREEN_FIND);
+    questionArea->setText(findQuestion);
+    answerArea->setText(findAnswer);
+    questionArea->setEditMode(true);
+    answerArea->setEditMode(true);
+    if (!findAnswer.empty()) {
+        answerArea->selectAll();
+        answerArea->setFocus();
+    } else {
+        if (!findQuestion.empty()) questionArea->selectAll();
+        questionArea->setFocus();
+    }
+    okButton->setText(langText("Find", "Szukaj"));
+    switch (theApp->status_bar_verbosity) {
+    case 0:
+    case 1:
+        setStatusText(langText("Type string to find, then press \"Find\".",
+                               "Wpisz szukany tekst, następnie przyciśnij \"Szukaj\"."));
+        break;
+    case 2: setStatusText(langText("Type string to find.", "Wpisz szukany tekst.")); break;
+    case 3: setStatusText(""); break;
+    }
+    qaFrame->recalc();
+    return 1;
+}
+
+// Back to the area that had the focus before a search bar control took it.
+void vd_window::refocusAfterSearchOption(bool anyArea) {
+    if (focusedArea == 2)
+        answerArea->setFocus();
+    else if (focusedArea == 1 || anyArea)
+        questionArea->setFocus();
+}
+
+// The three checks of the bar's menu: the option each one shows.
+static bool& searchCheck(FXSelector id) {
+    switch (id) {
+    case vd_window::ID_SEARCH_IGNORE_CASE: return theApp->searchCaseSensitive;
+    case vd_window::ID_SEARCH_QUESTIONS_ONLY: return theApp->searchQuestionsOnly;
+    }
+    return theApp->ignore_filenames;
+}
+
+long vd_window::onCmdSearchCheck(FXObject* sender, FXSelector sel, void*) {
+    if (screenMode != SCREEN_FIND) return 1;
+    bool& option = searchCheck(FXSELID(sel));
+    option = !option;
+    onUpdSearchCheck(sender, sel, nullptr);
+    getApp()->addChore(this, ID_SEARCH);
+    refocusAfterSearchOption(true);
+    return 1;
+}
+
+long vd_window::onUpdSearchCheck(FXObject* sender, FXSelector sel, void*) {
+    bool shown = searchCheck(FXSELID(sel));
+    if (FXSELID(sel) == ID_SEARCH_IGNORE_CASE) shown = !shown;  // the option is case sensitivity
+    sender->handle(this, FXSEL(SEL_COMMAND, shown ? ID_CHECK : ID_UNCHECK), nullptr);
+    return 1;
+}
+
+long vd_window::onCmdSearchList(FXObject*, FXSelector sel, void* ptr) {
+    if (screenMode != SCREEN_FIND) return 1;
+    int index = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    (FXSELID(sel) == ID_SEARCH_MODE ? theApp->searchMode : theApp->searchScope) = index;
+    getApp()->addChore(this, ID_SEARCH);
+    refocusAfterSearchOption(false);
+    return 1;
+}
+
+long vd_window::onUpdSearchList(FXObject* sender, FXSelector sel, void*) {
+    FXint index = FXSELID(sel) == ID_SEARCH_MODE ? theApp->searchMode : theApp->searchScope;
+    sender->handle(this, FXSEL(SEL_COMMAND, ID_SETINTVALUE), &index);
+    return 1;
+}
+
+long vd_window::onCmdSearchCategories(FXObject*, FXSelector, void*) {
+    if (searchCategories) {
+        free(searchCategories);
+        searchCategories = nullptr;
+    } else if (!chooseCategories(langText("Select categories", "Wybierz kategorie"), &searchCategories)) {
+        return 1;
+    }
+    getApp()->addChore(this, ID_SEARCH);
+    return 1;
+}
+
+long vd_window::onUpdSearchCategories(FXObject* sender, FXSelector, void*) {
+    sender->handle(this, FXSEL(SEL_COMMAND, searchCategories ? ID_CHECK : ID_UNCHECK), nullptr);
+    return 1;
+}
+
+long vd_window::onTextChanged(FXObject*, FXSelector, void*) {
+    if (screenMode != SCREEN_FIND) return 0;
+    if (getApp()->hasChore(this, ID_SEARCH_CONTINUE)) {
+        getApp()->removeChore(this, ID_SEARCH_CONTINUE);
+        getApp()->addChore(this, ID_SEARCH);
+    } else if (!getApp()->hasChore(this, ID_SEARCH)) {
+        getApp()->addChore(this, ID_SEARCH);
+    }
+    return 0;  // the area's other listeners still hear of the change
+}
+
+long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
+    if (screenMode == SCREEN_IDLE) return 1;
+    FXString error;
+    int result;
+    if (FXSELID(sel) == ID_SEARCH) {
+        liveQuestion = questionArea->getText();
+        liveAnswer = answerArea->getText();
+        result = searchSlice(liveQuestion, liveAnswer, false, nullptr, searchCategories, &error);
+    } else {
+        result = searchSlice(liveQuestion, liveAnswer, true, nullptr, searchCategories, &error);
+    }
+    if (result == -1) {
+        getApp()->addChore(this, ID_SEARCH_CONTINUE);
+        return 1;
+    }
+    FXString status;
+    status.format(langText("%d matches.", "Pasujących elementów: %d"), result);
+    if (!error.empty()) status += " " + error;  // a query that does not compile says why
+    setStatusText(status.text());
+    return 1;
+}
+
+void vd_window::findOk() {
+    readSearchTexts = readAreaTexts;
+    findQuestion = questionArea->getText();
+    findAnswer = answerArea->getText();
+    char* error = nullptr;
+    int scope = theApp->searchScope;
+    int count = 0;
+    if (scope != 2)
+        for (elem* e = find_el<elem>(nullptr, searchCategories, &error); e; e = find_el<elem>(e, searchCategories, &error))
+            count++;
+    if (scope != 1 && !error)
+        for (elem_queue* q = find_el<elem_queue>(nullptr, searchCategories, &error); q;
+             q = find_el<elem_queue>(q, searchCategories, &error))
+            count++;
+    FXString status;
+    if (!count)
+        status.format(langText("No items matched. %s", "Nie znaleziono pasujących elementów. %s"), error ? error : "");
+    else
+        status.format(langText("%d matches.", "Pasujących elementów: %d"), count);
+    setStatusText(status.text());
+}

@@ -1,0 +1,258 @@
+// Import, Export and Merge in the real main window, through their dialogs:
+// every format exported and imported again into an empty database gives the
+// same questions and answers; UTF-16 and Polish 8-bit files are converted and
+// leave no temporary copy; an existing file is replaced only when the user
+// says so; a fixture folder is merged, the open folder itself refused.
+#include "collection/cat_list_dialog.h"
+#include "collection/tn_open_dialog.h"
+#include "engine/dbfolder.h"
+#include "main_window_fixture.h"
+#include "mainwin/export_dialog.h"
+#include "mainwin/import_dialog.h"
+#include "mainwin/import_target.h"
+#include "temp_dir.h"
+
+#include <FX88592Codec.h>
+#include <FXCP1250Codec.h>
+#include <FXUTF16Codec.h>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using Pairs = std::set<std::pair<std::string, std::string>>;
+
+class FilesTest : public MainWindowTest {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=1\nwidth=760\nheight=480\nx=0\ny=0\n"; }
+
+    // The questions and answers of every item, learning and queued.
+    static Pairs allPairs() {
+        Pairs out;
+        for (elem* e = elem_list; e; e = e->next) out.insert({e->q, e->a});
+        for (elem_queue* q = queue_list; q; q = q->next) out.insert({q->q, q->a});
+        return out;
+    }
+    static Pairs queuedPairs() {
+        Pairs out;
+        for (elem_queue* q = queue_list; q; q = q->next) out.insert({q->q, q->a});
+        return out;
+    }
+
+    // Chooses this file and format in an import or export dialog.
+    template <class Dialog>
+    static gui::ModalSeam::Answer choose(const std::string& path, int format) {
+        return [path, format](FXTopWindow* d) {
+            Dialog* dialog = static_cast<Dialog*>(d);
+            dialog->setFilename(path.c_str());
+            dialog->formatList->setCurrentItem(format);
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        };
+    }
+
+    // The window closed and opened again on another folder.
+    void reopen(const std::string& folder) {
+        delete window;
+        window = nullptr;
+        mainWindow = nullptr;
+        engine_reset();
+        openWindow(folder);
+    }
+
+    std::string emptyFolder(const char* name) {
+        std::string path = files.slashed() + name + "/";
+        mkdir(path.c_str(), 0777);
+        return path;
+    }
+
+    // Imports a file; a file that needs a target goes to the chooser's first row.
+    void importFile(const std::string& path, int format, bool target = true) {
+        modals().arm(choose<importDialog>(path, format));
+        if (target) modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
+    }
+
+    std::string status() { return window->statusLine->getText().text(); }
+    TempDir files;
+};
+
+TEST_F(FilesTest, EveryFormatRoundTrips) {
+    openWindow(makeSample());
+    const Pairs original = allPairs();
+    ASSERT_EQ(original.size(), 5u);
+    for (int format = 0; format < 4; format++) {
+        std::string path = files.file("export" + std::to_string(format) + ".txt");
+        modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+        modals().arm(choose<exportDialog>(path, format));
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+        EXPECT_EQ(status(), "Questions and answers (5) have been exported.") << format;
+    }
+    EXPECT_EQ(modals().shown()[0].caption, "Select categories");
+    EXPECT_EQ(modals().shown()[1].caption, "Choose An Unused Filename For Exported Items");
+    for (int format = 0; format < 4; format++) {
+        reopen(emptyFolder(("empty" + std::to_string(format)).c_str()));
+        // Detected from the file, except the tagged text, chosen from the list.
+        importFile(files.file("export" + std::to_string(format) + ".txt"), format == 0 ? 1 : 0, format != 0);
+        EXPECT_EQ(queuedPairs(), original) << format;
+        ASSERT_FALSE(modals().shown().empty());
+        EXPECT_EQ(modals().shown().back().texts.at(0), "5 questions-and-answers have been imported to the queue.");
+        EXPECT_NE(access((db + "import.tmp").c_str(), F_OK), 0);
+    }
+    // The same file again: nothing new.
+    modals().arm(choose<importDialog>(files.file("export2.txt"), 3));
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, "No Items Were Imported");
+}
+
+// Files in other encodings are converted to UTF-8 first.
+TEST_F(FilesTest, EncodingsAreConverted) {
+    openWindow(makeFolder([] {}));
+    const FXString text = "Zażółć gęślą\tjaźń ĄŚ\nśćień\tźrebię\n";
+    FXUTF16LECodec utf16;
+    FXCP1250Codec cp1250;
+    FX88592Codec iso88592;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    auto bytesOf = [](const FXString& s) { return std::string(s.text(), size_t(s.length())); };
+    const Case cases[] = {
+        {"utf16", std::string("\xFF\xFE", 2) + bytesOf(utf16.utf2mb(text))},
+        {"cp1250", bytesOf(cp1250.utf2mb(text))},
+        {"iso88592", bytesOf(iso88592.utf2mb(text))},
+        {"utf8bom", std::string("\xEF\xBB\xBF") + text.text()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (queue_list) reopen(emptyFolder(c.name));
+        std::string path = files.write(std::string(c.name) + ".txt", c.bytes);
+        importFile(path, 3);
+        EXPECT_EQ(queuedPairs(), (Pairs{{"Zażółć gęślą", "jaźń ĄŚ"}, {"śćień", "źrebię"}}));
+        EXPECT_NE(access((db + "import.tmp").c_str(), F_OK), 0);
+    }
+    // The next Import starts at the file chosen, not at a temporary copy.
+    modals().arm([&](FXTopWindow* d) {
+        EXPECT_EQ(static_cast<importDialog*>(d)->getFilename(), files.file("utf8bom.txt").c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
+}
+
+// An existing file: No leaves it, Yes replaces it; a file that cannot be
+// created says why.
+TEST_F(FilesTest, ExportOverwriteAndFailure) {
+    openWindow(makeSample());
+    std::string path = files.write("old.txt", "old contents");
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+    modals().arm(choose<exportDialog>(path, 3));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    EXPECT_EQ(read_file(path), "old contents");
+    EXPECT_EQ(modals().shown()[2].texts.at(0), "File already exists. Overwrite it?");
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+    modals().arm(choose<exportDialog>(path, 3));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    EXPECT_NE(read_file(path).find("Warsaw"), std::string::npos);
+    EXPECT_EQ(status(), "Questions and answers (5) have been exported.");
+    EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
+
+    // No file can be made there, not even by root.
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+    modals().arm(choose<exportDialog>("/proc/tessavoran-export.txt", 0));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    EXPECT_EQ(status().rfind("Cannot create file. ", 0), 0u) << status();
+    EXPECT_GT(status().size(), strlen("Cannot create file. "));
+
+    // A line feed in a learning item's answer: the tab-delimited export warns,
+    // and Cancel writes nothing.
+    free(elem_list->a);
+    elem_list->a = strdup("two\nlines");
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+    modals().arm(choose<exportDialog>(files.file("tab.txt"), 2));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_CANCEL));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, "Warning");
+    EXPECT_NE(access(files.file("tab.txt").c_str(), F_OK), 0);
+}
+
+TEST_F(FilesTest, MergeAFixtureFolder) {
+    std::string other = makeFolder([] {
+        int languages = find_or_add_cat("Languages", 0);
+        addItem(1600000001, "Merged question", "Merged answer", languages, 3);
+        new_elq("Merged queued", "Queued too", languages);
+    });
+    std::string own = gui().folder().slashed() + "own/";
+    mkdir(own.c_str(), 0777);
+    // makeFolder builds into one place: move the fixture aside first.
+    ASSERT_EQ(rename(other.c_str(), (gui().folder().slashed() + "fixture").c_str()), 0);
+    std::string fixture = gui().folder().slashed() + "fixture/";
+    openWindow(makeSample());
+    auto chooseFolder = [](const std::string& folder) {
+        return [folder](FXTopWindow* d) {
+            static_cast<FX::TNOpenDialog*>(d)->setDirectory(folder.c_str());
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        };
+    };
+    // The open folder itself, however it is spelled, is refused.
+    modals().arm(chooseFolder(db + "."));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_MERGE_DATABASE), nullptr);
+    EXPECT_EQ(modals().shown().back().texts.at(0), "Cannot merge database with itself.");
+    EXPECT_EQ(get_elem_count(), 3);
+
+    modals().arm(chooseFolder(fixture));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_MERGE_DATABASE), nullptr);
+    EXPECT_EQ(status(), "Merge was successful.");
+    EXPECT_EQ(get_elem_count(), 4);
+    EXPECT_EQ(get_elq_count(), 3);
+    EXPECT_NE(find_category_by_name_or_path("Languages"), -1);
+    EXPECT_EQ(window->autosaveFlags & 3, 3);
+
+    // A folder without a database.
+    modals().arm(chooseFolder(own));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_MERGE_DATABASE), nullptr);
+    EXPECT_EQ(modals().shown().back().texts.at(0),
+              "Couldn't find database in the selected directory (is there elements.xml file?).");
+}
+
+TEST(ImportTarget, TaggedTextWithEveryItemInABlockNeedsNone) {
+    TempDir dir;
+    std::string inside = dir.write("in.txt", "\xEF\xBB\xBF<category name=\"A\">\n<q>q</q><a>a</a>\n</category>\n");
+    std::string before = dir.write("out.txt", "<q>q</q><a>a</a>\n<category name=\"A\">\n</category>\n");
+    std::string after = dir.write("after.txt", "<category name=\"A\">\n</category>\n<q>q</q><a>a</a>\n");
+    EXPECT_FALSE(importNeedsTarget(inside.c_str(), 1));
+    EXPECT_TRUE(importNeedsTarget(inside.c_str(), 2));  // other formats always do
+    EXPECT_TRUE(importNeedsTarget(before.c_str(), 1));
+    EXPECT_TRUE(importNeedsTarget(after.c_str(), 1));
+    EXPECT_TRUE(importNeedsTarget(dir.file("missing.txt").c_str(), 1));
+}
+
+class ImportScreenshots : public FilesTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nwidth=760\nheight=480\nx=0\ny=0\n";
+    }
+};
+
+TEST_P(ImportScreenshots, TheDialogs) {
+    openWindow(makeSample());
+    std::string suffix = GetParam() == 2 ? "_pl" : "_en";
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "import_dialog" + suffix + ".png",
+                                            gui::ModalSeam::cancel()));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "export_dialog" + suffix + ".png",
+                                            gui::ModalSeam::cancel()));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    EXPECT_EQ(modals().shown()[0].caption, GetParam() == 2 ? "Importowanie pytań-odpowiedzi z pliku"
+                                                           : "Import Questions/Answers From File");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ImportScreenshots, ::testing::Values(1, 2));
+
+}  // namespace

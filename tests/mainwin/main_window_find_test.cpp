@@ -1,0 +1,137 @@
+// Find in the real main window: typing into the areas restarts the live
+// search, whose count reaches the status line in each match mode; a bad
+// regular expression says why; the bar's options change only in Find; OK
+// keeps the query for the next Find.
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
+#include "engine/categories.h"
+#include "framework/item_search.h"
+#include "framework/search_panel.h"
+#include "main_window_fixture.h"
+
+#include <fxkeys.h>
+
+namespace {
+
+class FindTest : public MainWindowTest {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=1\nwidth=760\nheight=480\nx=0\ny=0\n"; }
+
+    std::string status() { return window->statusLine->getText().text(); }
+    // Types into an area as the user does, then waits for the count.
+    void typeAndCount(myText* area, const char* text, const std::string& expected) {
+        area->setText(FXString(text), TRUE);
+        window->handle(area, FXSEL(SEL_CHANGED, area == window->questionArea ? vd_window::ID_QUESTION_AREA
+                                                                            : vd_window::ID_ANSWER_AREA),
+                       nullptr);
+        EXPECT_TRUE(runUntil([&] { return status() == expected; }))
+            << text << ": " << status() << " mode " << theApp->searchMode << " q [" << window->questionArea->getText().text()
+            << "] a [" << window->answerArea->getText().text() << "]";
+    }
+};
+
+TEST_F(FindTest, LiveSearchInEveryModeAndABadPattern) {
+    openWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_TRUE(window->searchBar->shown());
+    EXPECT_EQ(window->okButton->getText(), "Find");
+    EXPECT_EQ(status(), "Type string to find, then press \"Find\".");
+    struct Case {
+        int mode;
+        const char* question;
+        const char* answer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "queued", "", "2 matches."},             // questions of both queued items, any case
+        {0, "h2o", "", "1 matches."},                // markup is not searched
+        {0, ".", "", "0 matches."},                  // a literal dot
+        {1, "^(capital|later)", "", "2 matches."},
+        {1, "(", "", "0 matches. Error in question regex: Unmatched parenthesis."},
+        {2, "Wasrsaw", "", "1 matches."},           // one letter too many
+        {3, "warsaw", "", "1 matches."},
+        {3, "", "second answer", "1 matches."},
+    };
+    for (const Case& c : cases) {
+        theApp->searchMode = c.mode;
+        window->answerArea->setText(c.answer);
+        typeAndCount(window->questionArea, c.question, c.expected);
+    }
+    screenshot("find_en", window);
+
+    // Scope: learning items only, then queued items only, through the bar.
+    theApp->searchMode = 0;
+    window->answerArea->setText("");
+    typeAndCount(window->questionArea, "a", "5 matches.");
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_SCOPE), (void*)(FXival)1);
+    EXPECT_TRUE(runUntil([&] { return status() == "3 matches."; })) << status();
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_SCOPE), (void*)(FXival)2);
+    EXPECT_TRUE(runUntil([&] { return status() == "2 matches."; })) << status();
+
+    // OK keeps the query; Find again puts it back.
+    window->findOk();
+    EXPECT_EQ(window->findQuestion, "a");
+    window->showIdleText(nullptr);
+    bool ignoreCase = !theApp->searchCaseSensitive;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_IGNORE_CASE), nullptr);
+    EXPECT_EQ(!theApp->searchCaseSensitive, ignoreCase);  // not in Find: no change
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    EXPECT_EQ(window->questionArea->getText(), "a");
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_IGNORE_CASE), nullptr);
+    EXPECT_EQ(!theApp->searchCaseSensitive, !ignoreCase);
+}
+
+// The Categories toggle limits the search to the chosen categories and,
+// pressed again, to none.
+TEST_F(FindTest, CategoriesLimitTheSearch) {
+    openWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    typeAndCount(window->questionArea, "?", "2 matches.");
+    int sciences = find_category_by_name_or_path("Sciences");
+    modals().arm([&](FXTopWindow* d) {
+        catListDialog* chooser = static_cast<catListDialog*>(d);
+        chooser->getList()->killSelection();
+        chooser->selectCategory(cat_id_by_index(sciences));
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_CATEGORIES), nullptr);
+    EXPECT_EQ(modals().shown().at(0).caption, "Select categories");
+    ASSERT_NE(window->searchCategories, nullptr);
+    EXPECT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_CATEGORIES), nullptr);
+    EXPECT_EQ(window->searchCategories, nullptr);
+    EXPECT_TRUE(runUntil([&] { return status() == "2 matches."; })) << status();
+}
+
+// Real keys typed into the question area reach the live search.
+TEST_F(FindTest, TypedKeysCountMatches) {
+    openWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    settle();
+    input().focus(window);
+    input().click(window->questionArea);
+    input().type("capital");
+    EXPECT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
+    window->findOk();
+    EXPECT_EQ(status(), "1 matches.");
+    window->questionArea->setText("nothing like it");
+    window->findOk();
+    EXPECT_EQ(status(), "No items matched. ");
+}
+
+class FindPolishTest : public FindTest {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\n"; }
+};
+
+TEST_F(FindPolishTest, Screenshot) {
+    openWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    typeAndCount(window->questionArea, "queued", "Pasujących elementów: 2");
+    settle();
+    runFor(200);
+    screenshot("find_pl", window);
+}
+
+}  // namespace
