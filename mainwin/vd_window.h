@@ -13,6 +13,10 @@
 #include "mainwin/window_icons.h"
 
 class buttonVariableVisualPush;
+
+// Installed as the server client's idle callback: runs the main window's
+// progress pump.
+void networkProgressCallback();
 class myPacker;
 
 // The four pending stick requests for the next stored item, by item id
@@ -181,6 +185,53 @@ public:
     virtual void setCustomQuotes(const char* text, int length);
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();
+
+    // Start-up chores, autosave, housekeeping chores and switching databases
+    // (vd_window_lifecycle.cpp, vd_window_autosave.cpp).
+    long onNnInit(FXObject*, FXSelector, void*);
+    long onSelfDiagnose(FXObject*, FXSelector, void*);
+    long onReschedule(FXObject*, FXSelector, void*);
+    long onShowSplash(FXObject*, FXSelector, void*);
+    long onSetWmPid(FXObject*, FXSelector, void*);
+    long onCmdOpenDatabase(FXObject*, FXSelector, void*);
+    long onAutosave(FXObject*, FXSelector, void*);
+    long onSaveNow(FXObject*, FXSelector, void*);
+    long onRemoveDuplicates(FXObject*, FXSelector, void*);
+    long onCheckVersion(FXObject*, FXSelector, void*);
+    long onShowQuote(FXObject*, FXSelector, void*);
+    long onOfferAutoBackups(FXObject*, FXSelector, void*);
+    // Queues the start-up chores (after the folder opened at start); the
+    // ones a start-up synchronisation replaces are queued by it when done.
+    void queueStartChores();
+    void queueAfterSyncChores();
+    // Writes what the flags ask for; false (the flags of what failed kept,
+    // the warning shown) when a file could not be written.
+    bool saveNow();
+    // The window of the copy that holds the folder brought forward; ends the
+    // process (0 when raised, 1 with the warning when no window was found).
+    void raiseRunningCopy();
+    // The weekday backup of the folder just released, with its warning.
+    void writeBackup();
+    // The warning shown when the database's start lies ahead of the clock.
+    void warnIfStartedInFuture();
+
+    // Network commands and the progress pump the server client calls while
+    // it waits (vd_window_network.cpp).
+    void pumpNetworkProgress();
+
+    // Menu states that follow the screen mode and the database, and the
+    // deletion of the non-modal windows (vd_window_housekeeping.cpp).
+    long onUpdNonEmptyDb(FXObject*, FXSelector, void*);
+    long onUpdNonEmptyMainDb(FXObject*, FXSelector, void*);
+    long onUpdSearch(FXObject*, FXSelector, void*);
+    long onUpdReverseQA(FXObject*, FXSelector, void*);
+    long onUpdCatFontChange(FXObject*, FXSelector, void*);
+    long onUpdChangeCatColors(FXObject*, FXSelector, void*);
+    long onDeleteKWManager(FXObject*, FXSelector, void*);
+    long onDeleteSResults(FXObject*, FXSelector, void*);
+    long onDeleteOLManager(FXObject*, FXSelector, void*);
+    // Closes the knowledge manager, the search results and the online manager.
+    void cancelCollectionWindows();
 
     // Menu entries by id (null for ids without an entry), for the shortcut
     // texts and for tests.
