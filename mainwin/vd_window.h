@@ -17,6 +17,9 @@ class buttonVariableVisualPush;
 // Installed as the server client's idle callback: runs the main window's
 // progress pump.
 void networkProgressCallback();
+// When a network import or an automatic synchronisation last could not reach
+// the server (Unix time, 0 = never).
+extern int net_last_connect_failure;
 class myPacker;
 
 // The four pending stick requests for the next stored item, by item id

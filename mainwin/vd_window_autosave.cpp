@@ -21,9 +21,7 @@
 // The autosave countdowns, for the life of the process.
 static autosaveCountdowns countdowns;
 
-// When a network import or an automatic synchronisation last could not reach
-// the server (Unix time, 0 = never); the version check keeps off the network
-// for a minute after.
+// The version check keeps off the network for a minute after a failure.
 int net_last_connect_failure = 0;
 
 // Where the new-version dialog sends the user.
