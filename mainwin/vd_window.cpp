@@ -99,6 +99,12 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_CHORE, vd_window::ID_CHECK_VERSION, vd_window::onCheckVersion),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_SHOW_QUOTE, vd_window::onShowQuote),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_OFFER_BACKUPS, vd_window::onOfferAutoBackups),
+    // Network commands.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT, vd_window::onCmdNetworkExport),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_NETWORK_EXPORT, vd_window::onUpdNetworkExport),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT, vd_window::onCmdNetworkImport),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
     // Menu states and the deletion of the non-modal windows.
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_EXPORT_FILE, vd_window::onUpdNonEmptyDb),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_GENERAL_STATISTICS, vd_window::onUpdNonEmptyMainDb),
@@ -485,6 +491,13 @@ void vd_window::warnCannotSave() {
 }
 
 FXbool vd_window::close(FXbool notify) {
+    // A transfer below this call ends first; the exit comes back once it has,
+    // and saves the database as the transfer left it.
+    if (netCommandRunning) {
+        abort_net_operation();
+        getApp()->addChore(this, ID_EXIT);
+        return FALSE;
+    }
     if (databaseOpen) {
         // The server gets the database first when the network mode says so.
         if (exportDueOnExit(theApp->netmode, theApp->lastnetworkexport, vd_now(), next_elem(nullptr) != nullptr))

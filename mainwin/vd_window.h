@@ -221,6 +221,18 @@ public:
     // Network commands and the progress pump the server client calls while
     // it waits (vd_window_network.cpp).
     void pumpNetworkProgress();
+    long onCmdNetworkExport(FXObject*, FXSelector, void*);
+    long onCmdNetworkImport(FXObject*, FXSelector, void*);
+    long onCmdNetworkAutosync(FXObject*, FXSelector, void*);
+    long onUpdNetworkExport(FXObject*, FXSelector, void*);
+    // One network command from start to its result in words; atStart: the
+    // start-up synchronisation, which queues the chores it replaced.
+    void runNetworkCommand(int command, bool atStart);
+    // One synchronisation under the progress dialog; the media text into media.
+    int runNetSync(unsigned char mode, const char* progress, char* media);
+    // The result told; the mode to run again with after a confirmation, or -1.
+    int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
+    bool netCommandRunning = false;                // a network command runs; no second one starts
 
     // Menu states that follow the screen mode and the database, and the
     // deletion of the non-modal windows (vd_window_housekeeping.cpp).
