@@ -180,7 +180,7 @@ bool commandPending(int id) {
                                   W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
                                   W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
     static const int built[] = {W::ID_EXIT, W::ID_OPEN_DATABASE, W::ID_NETWORK_EXPORT, W::ID_NETWORK_IMPORT,
-                                W::ID_NETWORK_AUTOSYNC};
+                                W::ID_NETWORK_AUTOSYNC, W::ID_NETWORK_QUERY};
     for (int b : built)
         if (b == id) return false;
     for (int b : buttons)

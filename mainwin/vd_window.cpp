@@ -105,6 +105,7 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT, vd_window::onCmdNetworkImport),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_QUERY, vd_window::onCmdNetworkQuery),
     // Menu states and the deletion of the non-modal windows.
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_EXPORT_FILE, vd_window::onUpdNonEmptyDb),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_GENERAL_STATISTICS, vd_window::onUpdNonEmptyMainDb),

@@ -225,6 +225,7 @@ public:
     long onCmdNetworkImport(FXObject*, FXSelector, void*);
     long onCmdNetworkAutosync(FXObject*, FXSelector, void*);
     long onUpdNetworkExport(FXObject*, FXSelector, void*);
+    long onCmdNetworkQuery(FXObject*, FXSelector, void*);
     // One network command from start to its result in words; atStart: the
     // start-up synchronisation, which queues the chores it replaced.
     void runNetworkCommand(int command, bool atStart);

@@ -14,7 +14,9 @@
 #include "framework/progress_dialog.h"
 #include "mainwin/network_texts.h"
 #include "netclient/connection.h"
+#include "netclient/media_sync.h"
 #include "netclient/netsync.h"
+#include "netclient/online.h"
 #include <ctime>
 
 namespace FX {
@@ -105,15 +107,69 @@ int vd_window::runNetSync(unsigned char mode, const char* progress, char* media)
     return result;
 }
 
-// The dialogs that ask before a forced run: 1 accept, 2 the third choice, 0 cancel.
+// The local database beside the server's copy, one row per figure.
+static void addComparisonTable(FXComposite* parent, const net_db_summary& remote, bool queueRowShort) {
+    bool media = theApp->sync_multimedia_during_netsync;
+    FXTable* table = new FXTable(parent, nullptr, 0,
+                                 TABLE_READONLY | TABLE_NO_COLSELECT | TABLE_NO_ROWSELECT | HSCROLLER_NEVER |
+                                     VSCROLLER_NEVER | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT | FRAME_SUNKEN,
+                                 0, 0, 0, 0, 2, 2, 2, 2);
+    int rows = media ? 5 : 4;
+    table->setTableSize(rows, 2);
+    table->setColumnText(0, langText("Local database", "Lokalna baza"));
+    table->setColumnText(1, langText("Remote database", "Zdalna baza"));
+    const char* labels[5] = {langText("Last modification:", "Ostatnia modyfikacja:"),
+                             langText("Main items:", "Jednostek:"),
+                             langText("Reviews for now:", "Powtórek na teraz:"),
+                             queueRowShort ? langText("Queue items:", "W kolejce:")
+                                           : langText("Queued items:", "W kolejce:"),
+                             langText("Multimedia files:", "Pliki multimedialne:")};
+    char local[40], server[40];
+    formatUtcTime(local, sizeof local, db_modified_time);
+    formatUtcTime(server, sizeof server, static_cast<time_t>(remote.remote_modified));
+    FXString values[5][2] = {{local, server},
+                             {FXStringVal(get_elem_count()), FXStringVal(static_cast<FXint>(remote.items))},
+                             {FXStringVal(count_due_within(0, nullptr)), FXStringVal(static_cast<FXint>(remote.due_now))},
+                             {FXStringVal(get_elq_count()), FXStringVal(static_cast<FXint>(remote.queued))},
+                             {"", FXStringVal(static_cast<FXint>(remote.media_files))}};
+    if (media) {
+        set_media_size_limit(theApp->reg().readIntEntry("Network", "media_filesize_limit_kib", 400));
+        int files = scan_media_files();
+        int tooBig = get_media_too_big_count();
+        free_media_scan();
+        values[4][0] = tooBig ? FXStringFormat(langText("%d (too big: %d)", "%d (za duże: %d)"), files, tooBig)
+                              : FXStringVal(files);
+    }
+    FXint labelWidth = 0;
+    for (int r = 0; r < rows; r++) {
+        table->setRowText(r, labels[r]);
+        labelWidth = FXMAX(labelWidth, table->getFont()->getTextWidth(labels[r]) + 8);
+        for (int c = 0; c < 2; c++) table->setItemText(r, c, values[r][c]);
+    }
+    table->setRowHeaderWidth(labelWidth);
+    FXFont* font = table->getFont();
+    FXint sample = font->getTextWidth(" 2010-12-01 23:59 UTC ");
+    for (int c = 0; c < 2; c++)
+        table->setColumnWidth(
+            c, FXMAX(sample, font->getTextWidth(" " + table->getColumnText(c) + " ")));
+    FXint width = labelWidth + 4;
+    for (int c = 0; c < 2; c++) width += table->getColumnWidth(c);
+    table->setWidth(width);
+    table->setHeight(table->getColumnHeaderHeight() + rows * table->getDefRowHeight() + 8);
+}
+
+// The dialogs that ask before a forced run: 1 accept, 2 the third choice, 0
+// cancel; with a summary of the server's copy, the comparison table below the text.
 static FXuint askNetChoice(vd_window* w, const char* title, const FXString& text, const char* cancel,
-                           const char* accept, const char* third) {
+                           const char* accept, const char* third, const net_db_summary* remote = nullptr,
+                           bool queueRowShort = false) {
     my_dialog dialog(w, title, DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4);
-    FXHorizontalFrame* top = new FXHorizontalFrame(&dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    FXHorizontalFrame* top = new FXHorizontalFrame(&dialog, LAYOUT_FILL_X);
     FXGIFIcon icon(w->getApp(), FX::questionicon);
     new FXLabel(top, FXString::null, &icon, ICON_BEFORE_TEXT | LAYOUT_TOP);
     FXString shown = text;
-    new FXLabel(top, shown.substitute("&", "&&"), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    if (!shown.empty()) new FXLabel(top, shown.substitute("&", "&&"), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    if (remote) addComparisonTable(shown.empty() ? static_cast<FXComposite*>(top) : &dialog, *remote, queueRowShort);
     new FXHorizontalSeparator(&dialog, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new myHorizontalFrame(&dialog, LAYOUT_FILL_X | LAYOUT_RESERVED_1);
     FXButton* first = new FXButton(buttons, cancel, nullptr, &dialog, FXDialogBox::ID_CANCEL,
@@ -177,12 +233,15 @@ int vd_window::reportNetResult(int command, unsigned char mode, int result, cons
         return -1;
     }
     if (cmd == NET_COMMAND_AUTOSYNC && result == NET_DIRECTION_UNCERTAIN) {
+        net_db_summary remote = {};
+        bool compared = vd_net_get_db_summary(&remote) == 0;
         FXuint answer = askNetChoice(this, langText("Sync Direction", "Kierunek synchronizacji"),
                                      langText("Cannot automatically determine the sync direction.",
                                               "Nie można automatycznie wyznaczyć kierunku synchronizacji."),
                                      langText("Abort the sync", "Anuluj synchronizację"),
                                      langText("Copy Database From Server", "Pobierz bazę z serwera"),
-                                     langText("Copy Database To Server", "Skopiuj bazę na serwer"));
+                                     langText("Copy Database To Server", "Skopiuj bazę na serwer"),
+                                     compared ? &remote : nullptr, true);
         if (answer == 1) return SYNC_FORCE_IMPORT;
         if (answer == 2) return SYNC_FORCE_EXPORT;
         setStatusText(langText("Synchronization cancelled.", "Synchronizacja anulowana."));
@@ -210,4 +269,36 @@ int vd_window::reportNetResult(int command, unsigned char mode, int result, cons
     if (words.box == NET_BOX_ERROR) myMessageBox::error(this, MBOX_OK, words.title, "%s", words.text);
     if (cmd == NET_COMMAND_AUTOSYNC && atStart && words.followUp) queueAfterSyncChores();
     return -1;
+}
+
+long vd_window::onCmdNetworkQuery(FXObject*, FXSelector, void*) {
+    if (netCommandRunning) {
+        getApp()->beep();
+        return 1;
+    }
+    netCommandRunning = true;
+    net_db_summary remote = {};
+    int result = vd_net_get_db_summary(&remote);
+    netCommandRunning = false;
+    if (result == -10) {
+        netResultWords words = netResultText(NET_COMMAND_EXPORT, NET_AUTHORIZATION_PROBLEM);
+        myMessageBox::error(this, MBOX_OK, words.title, "%s", words.text);
+        return 1;
+    }
+    if (result) {
+        myMessageBox::warning(this, MBOX_OK, langText("Connection Problem", "Problem z połączeniem"), "%s",
+                              langText("Cannot connect to the server.", "Nie można połączyć się z serwerem."));
+        return 1;
+    }
+    if (!remote.remote_modified) {
+        myMessageBox::warning(this, MBOX_OK, langText("No database", "Brak bazy nauki"), "%s",
+                              langText("No database on server.", "Brak bazy nauki na serwerze."));
+        return 1;
+    }
+    FXuint answer = askNetChoice(this, langText("Network Query", "Zapytanie sieciowe"), FXString::null, "OK",
+                                 langText("Copy Database From Server", "Skopiuj bazę z serwera"),
+                                 langText("Copy Database To Server", "Skopiuj bazę na serwer"), &remote);
+    if (answer == 1) handle(this, FXSEL(SEL_COMMAND, ID_NETWORK_IMPORT), nullptr);
+    if (answer == 2) handle(this, FXSEL(SEL_COMMAND, ID_NETWORK_EXPORT), nullptr);
+    return 1;
 }

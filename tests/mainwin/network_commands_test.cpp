@@ -299,3 +299,73 @@ TEST_F(NetworkLookTest, ProgressAndResultInPolish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetworkCommandTest, QueryComparesBothCopies) {
+    theApp->sync_multimedia_during_netsync = true;
+    openWindow(makeSample());
+    runFor(100);
+    {
+        std::lock_guard<std::mutex> l(server->lock());
+        uint32_t summary[7] = {0, 1750000000, 0, 42, 7, 3, 0};
+        std::copy(summary, summary + 7, server->store().summary);
+    }
+    std::vector<std::string> cells;
+    modals().arm(gui::ModalSeam::then([](FXTopWindow*) {}, 300, gui::ModalSeam::screenshot(
+        gui::screenshotFolder() + "network_query_en.png", [&cells](FXTopWindow* dialog) {
+            FXTable* table = gui::findWidget<FXTable>(dialog);
+            for (int r = 0; table && r < table->getNumRows(); r++)
+                cells.push_back(std::string(table->getRowText(r).text()) + " " + table->getItemText(r, 0).text() +
+                                " | " + table->getItemText(r, 1).text());
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        })));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_QUERY), nullptr);
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0].substr(cells[0].find(" | ")), " | 2025-06-15 15:06 UTC");
+    EXPECT_EQ(cells[1], "Main items: 3 | 42");
+    EXPECT_EQ(cells[2], "Reviews for now: 2 | 3");
+    EXPECT_EQ(cells[3], "Queued items: 2 | 7");
+    EXPECT_EQ(cells[4], "Multimedia files: 0 | 0");
+    EXPECT_EQ(modals().shown()[0].caption, "Network Query");
+    EXPECT_EQ(modals().shown()[0].buttons,
+              (std::vector<std::string>{"", "Copy Database To Server", "Copy Database From Server", "OK"}));
+
+    {
+        std::lock_guard<std::mutex> l(server->lock());
+        server->store().summary[1] = 0;
+    }
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_QUERY), nullptr);
+    EXPECT_EQ(modals().shown().back().texts[0], "No database on server.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed) {
+    openWindow(makeSample());
+    runFor(100);
+    serverHolds(1500000000);
+    // Declined: the status says so and nothing changes.
+    modals().arm(progressRuns());
+    modals().arm(gui::ModalSeam::cancel());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Importing cancelled.");
+    EXPECT_EQ(get_elem_count(), 3);
+    // Confirmed: a forced import.
+    modals().arm(progressRuns());
+    modals().arm(gui::ModalSeam::then([](FXTopWindow*) {}, 200,
+                                      gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_another_en.png",
+                                                                 gui::ModalSeam::send(FXDialogBox::ID_ACCEPT))));
+    modals().arm(progressRuns());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
+    ASSERT_EQ(get_elem_count(), 1);
+    EXPECT_STREQ(elem_list->q, "server question");
+    EXPECT_EQ(modals().shown()[1].caption, "Another Database");
+    EXPECT_EQ(modals().shown()[1].buttons, (std::vector<std::string>{"Get Database From Server", "Abort the sync"}));
+}
+
+}  // namespace
