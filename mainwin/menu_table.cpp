@@ -203,6 +203,11 @@ bool commandPending(int id) {
         W::ID_HELP_AUTOGRAB,
         W::ID_TIPS,
         W::ID_TERMS_OF_USE,
+        W::ID_OPEN_DATABASE,
+        W::ID_NETWORK_EXPORT,
+        W::ID_NETWORK_IMPORT,
+        W::ID_NETWORK_AUTOSYNC,
+        W::ID_NETWORK_QUERY,
     };
     for (int b : built)
         if (b == id) return false;

@@ -22,6 +22,9 @@
 #include "framework/search_panel.h"
 #include "framework/shortcuts.h"
 #include "mainwin/cmdline.h"
+#include "mainwin/lifecycle_rules.h"
+#include "engine/clock.h"
+#include <sys/stat.h>
 #include "mainwin/screen_texts.h"
 #include "mainwin/window_icons.h"
 #include "netclient/connection.h"
@@ -100,13 +103,10 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_DEFAULT_QUESTION_FONT, FXWindow::onUpdYes),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_DEFAULT_ANSWER_FONT, FXWindow::onUpdYes),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_INTERFACE_FONT, FXWindow::onUpdYes),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_QUESTION_FONT, vd_window::onUpdCategoryFont),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_ANSWER_FONT, vd_window::onUpdCategoryFont),
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_GRADE0_COLOR, vd_window::ID_BASE_COLOR, vd_window::onCmdColor),
     FXMAPFUNCS(SEL_CHANGED, vd_window::ID_GRADE0_COLOR, vd_window::ID_BASE_COLOR, vd_window::onCmdColor),
     // Find and the live search.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_FIND, vd_window::onCmdFind),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_FIND, vd_window::onUpdAvailable),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_SEARCH_IGNORE_CASE, vd_window::onCmdSearchCheck),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_SEARCH_IGNORE_CASE, vd_window::onUpdSearchCheck),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_SEARCH_QUESTIONS_ONLY, vd_window::onCmdSearchCheck),
@@ -125,7 +125,6 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_IMPORT_FILE, vd_window::onCmdImport),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_IMPORT_FILE, vd_window::onUpdAvailable),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_EXPORT_FILE, vd_window::onCmdExport),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_EXPORT_FILE, vd_window::onUpdNonEmptyDb),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_MERGE_DATABASE, vd_window::onCmdMerge),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_MERGE_DATABASE, vd_window::onUpdAvailable),
     // Images and sounds.
@@ -133,7 +132,6 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_IMAGES_DIALOG, vd_window::onUpdAvailable),
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_SET_QUESTION_IMAGE, vd_window::ID_DROP_IMAGE, vd_window::onCmdSetImage),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_CATEGORY_IMAGES, vd_window::onCmdCategoryImages),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_IMAGES, vd_window::onUpdAvailable),
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_SET_CATEGORY_QUESTION_IMAGE, vd_window::ID_SET_CATEGORY_ANSWER_IMAGE,
                vd_window::onCmdSetCategoryImage),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_CHANGE_IMAGE, vd_window::onChangeImageDialog),
@@ -161,6 +159,41 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_HELP_AUTOGRAB, vd_window::onUpdAvailable),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_TIPS, vd_window::onUpdAvailable),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_TERMS_OF_USE, vd_window::onUpdAvailable),
+    // Start-up, autosave, housekeeping chores and switching databases.
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_NN_INIT, vd_window::onNnInit),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_SELF_DIAGNOSIS, vd_window::onSelfDiagnose),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_RESCHEDULE, vd_window::onReschedule),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_SHOW_SPLASH, vd_window::onShowSplash),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_SET_WM_PID, vd_window::onSetWmPid),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_OPEN_DATABASE, vd_window::onCmdOpenDatabase),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_AUTOSAVE, vd_window::onAutosave),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_SAVE_NOW, vd_window::onSaveNow),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_REMOVE_DUPLICATES, vd_window::onRemoveDuplicates),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_REMOVE_QUEUE_DUPLICATES, vd_window::onRemoveDuplicates),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_CHECK_VERSION, vd_window::onCheckVersion),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_SHOW_QUOTE, vd_window::onShowQuote),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_OFFER_BACKUPS, vd_window::onOfferAutoBackups),
+    // Network commands.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT, vd_window::onCmdNetworkExport),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_NETWORK_EXPORT, vd_window::onUpdNetworkExport),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT, vd_window::onCmdNetworkImport),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_QUERY, vd_window::onCmdNetworkQuery),
+    // Menu states and the deletion of the non-modal windows.
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_EXPORT_FILE, vd_window::onUpdNonEmptyDb),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_GENERAL_STATISTICS, vd_window::onUpdNonEmptyMainDb),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_SCHEDULE, vd_window::onUpdNonEmptyMainDb),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_HISTORY, vd_window::onUpdNonEmptyMainDb),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_FIND, vd_window::onUpdSearch),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_SWITCH_QA, vd_window::onUpdReverseQA),
+    FXMAPFUNCS(SEL_UPDATE, vd_window::ID_CATEGORY_QUESTION_FONT, vd_window::ID_CATEGORY_IMAGES,
+               vd_window::onUpdCatFontChange),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_BACK_COLOR, vd_window::onUpdChangeCatColors),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_FONT_COLOR, vd_window::onUpdChangeCatColors),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_KNOWLEDGE_MANAGER, vd_window::onDeleteKWManager),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_SEARCH_RESULTS, vd_window::onDeleteSResults),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_ONLINE_MANAGER, vd_window::onDeleteOLManager),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
@@ -206,9 +239,11 @@ vd_window::vd_window(FXApp* a)
     getApp()->addSignal(SIGHUP, this, ID_EXIT);
     getApp()->addSignal(SIGQUIT, this, ID_EXIT);
     stickRequest = RememberStick();
+    set_net_idle_callback(networkProgressCallback);
 }
 
 vd_window::~vd_window() {
+    set_net_idle_callback(nullptr);
     for (FXSelector id = ID_SEARCH_MODE; id < ID_LAST; id++) {
         getApp()->removeChore(this, id);
         getApp()->removeTimeout(this, id);
@@ -454,6 +489,7 @@ void vd_window::create() {
     forceButton->show();
     buttonColumn->recalc();
     openDataFolder();
+    onRefreshCounters(this, 0, nullptr);
     showIdleText(nullptr);
     if (startClock) {
         FXuint ticks = static_cast<FXuint>(clock() - *startClock);
@@ -461,11 +497,14 @@ void vd_window::create() {
     }
     show(PLACEMENT_DEFAULT);
     if (theApp->maximized) maximize();
+    queueStartChores();
 }
 
 void vd_window::openDataFolder() {
     int result = vd_init(startDataDir);
-    if (result & VD_NOT_ACCESSIBLE && !(result & VD_LOCKED)) {
+    if (result == 0) getApp()->addChore(this, ID_SHOW_SPLASH);
+    if (result & VD_LOCKED) raiseRunningCopy();
+    if (result & VD_NOT_ACCESSIBLE) {
         if (dataDirFromCommandLine) {
             myMessageBox::warning(this, MBOX_OK, langText("Bad path", "Ścieżka niedostępna"),
                                   langText("Database directory given on command line (%s) is not available.",
@@ -473,47 +512,48 @@ void vd_window::openDataFolder() {
                                   startDataDir);
             ::exit(1);
         }
+        // The default folder holds the user's data alone: created for the
+        // user only (an existing one keeps its permissions).
         FXString fallback = defaultDataDir() + "/";
-        make_dirs(fallback.text());
+        mkdir(fallback.text(), 0700);
         free(startDataDir);
         startDataDir = strdup(fallback.text());
         result = vd_init(startDataDir);
-        if (result & VD_NOT_ACCESSIBLE && !(result & VD_LOCKED)) {
+        if (result & VD_LOCKED) raiseRunningCopy();
+        if (result & VD_NOT_ACCESSIBLE) {
             myMessageBox::error(this, MBOX_OK, langText("Error", "Błąd"), "%s",
                                 langText("Directory is not accessible.", "Katalog jest niedostępny."));
             ::exit(1);
         }
-        if (!(result & VD_LOCKED) && !(result & VD_XML_MARKED))
+        if (!(result & VD_XML_MARKED))
             myMessageBox::information(this, MBOX_OK, langText("Database Exists", "Baza istnieje"), "%s",
                                       langText("There is an existent Tessavoran database that will be used.",
                                                "Jest tu istniejąca baza Tessavoran, która zostanie użyta."));
     }
-    if (result & VD_LOCKED) {
-        myMessageBox::warning(this, MBOX_OK, langText("Tessavoran Already Running", "Tessavoran jest już uruchomiony"),
-                              "%s",
-                              langText("Only one Tessavoran instance can be active.",
-                                       "Tylko jedna kopia Tessavoran może być aktywna."));
-        ::exit(1);
-    }
     databaseOpen = true;
-    time_t now = time(nullptr);
-    if (now < time_of_start) {
-        char started[32], today[32];
-        struct tm tmStart, tmNow;
-        strftime(started, sizeof started, "%Y-%m-%d %H:%M", localtime_r(&time_of_start, &tmStart));
-        strftime(today, sizeof today, "%Y-%m-%d %H:%M", localtime_r(&now, &tmNow));
-        myMessageBox::error(
-            this, MBOX_OK, langText("Warning", "Ostrzeżenie"),
-            langText("Warning: Database was started in the future: %s\nToday, according to clock in your computer, is "
-                     "%s\nTessavoran relies on the computer's clock; using the software with clock\ndeviations higher "
-                     "than 1 day can corrupt ANN data in your Tessavoran database.",
-                     "Uwaga: Praca z bazą danych została rozpoczęta w przyszłości: %s\nDzisiaj, wg zegara w tym "
-                     "komputerze, jest %s\nTessavoran używa aktualnego czasu z zegara w komputerze do wyznaczania "
-                     "powtórek;\nużywanie Tessavoran z zegarem przesuniętym o więcej niż 1 dzień może spowodować "
-                     "niespójność danych.\nPrawdopodobnie należy wyłączyć Tessavoran i ustawić prawidłowy czas w "
-                     "komputerze."),
-            started, today);
-    }
+    warnIfStartedInFuture();
+    set_title();
+    getApp()->addChore(this, ID_SET_WM_PID);
+}
+
+void vd_window::warnIfStartedInFuture() {
+    time_t now = vd_now();
+    if (now >= time_of_start) return;
+    char started[32], today[32];
+    struct tm tmStart, tmNow;
+    strftime(started, sizeof started, "%Y-%m-%d %H:%M", localtime_r(&time_of_start, &tmStart));
+    strftime(today, sizeof today, "%Y-%m-%d %H:%M", localtime_r(&now, &tmNow));
+    myMessageBox::error(
+        this, MBOX_OK, langText("Warning", "Ostrzeżenie"),
+        langText("Warning: Database was started in the future: %s\nToday, according to clock in your computer, is "
+                 "%s\nTessavoran relies on the computer's clock; using the software with clock\ndeviations higher "
+                 "than 1 day can corrupt ANN data in your Tessavoran database.",
+                 "Uwaga: Praca z bazą danych została rozpoczęta w przyszłości: %s\nDzisiaj, wg zegara w tym "
+                 "komputerze, jest %s\nTessavoran używa aktualnego czasu z zegara w komputerze do wyznaczania "
+                 "powtórek;\nużywanie Tessavoran z zegarem przesuniętym o więcej niż 1 dzień może spowodować "
+                 "niespójność danych.\nPrawdopodobnie należy wyłączyć Tessavoran i ustawić prawidłowy czas w "
+                 "komputerze."),
+        started, today);
 }
 
 void vd_window::warnCannotSave() {
@@ -531,6 +571,19 @@ void vd_window::warnCannotSave() {
 }
 
 FXbool vd_window::close(FXbool notify) {
+    // A transfer below this call ends first; the exit comes back once it has,
+    // and saves the database as the transfer left it.
+    if (netCommandRunning) {
+        abort_net_operation();
+        getApp()->addChore(this, ID_EXIT);
+        return FALSE;
+    }
+    if (databaseOpen) {
+        // The server gets the database first when the network mode says so.
+        if (exportDueOnExit(theApp->netmode, theApp->lastnetworkexport, vd_now(), next_elem(nullptr) != nullptr))
+            handle(this, FXSEL(SEL_COMMAND, ID_NETWORK_EXPORT), nullptr);
+        if (theApp->netmode == -1) handle(this, FXSEL(SEL_COMMAND, ID_NETWORK_AUTOSYNC), nullptr);
+    }
     theApp->maximized = isMaximized();
     if (!theApp->maximized) {
         theApp->x = getX();
@@ -541,18 +594,23 @@ FXbool vd_window::close(FXbool notify) {
     if (databaseOpen) {
         if (vd_deinit(0) == 2) {
             warnCannotSave();
+            // Staying keeps everything loaded for another try; leaving keeps
+            // the folder as the last good save left it.
+            if (myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO,
+                                       langText("Cannot Save Database", "Nie można zapisać bazy na dysk"), "%s",
+                                       langText("Close Tessavoran without saving?\nThe changes made since the last "
+                                                "successful save will be lost.",
+                                                "Zamknąć Tessavoran bez zapisu?\nZmiany wprowadzone od ostatniego "
+                                                "udanego zapisu zostaną utracone.")) != MBOX_CLICKED_YES)
+                return FALSE;
+            remove_lockfile();
+            databaseOpen = false;
+            getApp()->exit(1);
             return FALSE;
         }
         databaseOpen = false;
-        if (!theApp->backup_path.empty() && make_backup_zip(theApp->backup_path.text()) != 0)
-            myMessageBox::warning(
-                this, MBOX_OK, langText("Backup Problem", "Problem z kopią zapasową"),
-                langText("There was a problem with creating auto-backup.\nPlease make sure the path to the backup "
-                         "directory, that is set in Options, exists\nand you have write access to the "
-                         "directory.\nThe path: %s",
-                         "Wystąpił problem z utworzeniem automatycznej kopii zapasowej.\nUpewnij się, że katalog kopii "
-                         "zapasowych ustawiony w Opcjach istnieje\ni masz prawo zapisu do tego katalogu.\nŚcieżka: %s"),
-                theApp->backup_path.text());
+        autosaveFlags = 0;
+        writeBackup();
         theApp->saveSettings();
     }
     return mainWindowServices::close(notify);

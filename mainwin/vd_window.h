@@ -14,6 +14,13 @@
 #include <vector>
 
 class buttonVariableVisualPush;
+
+// Installed as the server client's idle callback: runs the main window's
+// progress pump.
+void networkProgressCallback();
+// When a network import or an automatic synchronisation last could not reach
+// the server (Unix time, 0 = never).
+extern int net_last_connect_failure;
 class myPacker;
 
 // The four pending stick requests for the next stored item, by item id
@@ -207,7 +214,6 @@ public:
     long onCmdDefaultAnswerFont(FXObject*, FXSelector, void*);
     long onCmdCategoryQuestionFont(FXObject*, FXSelector, void*);
     long onCmdCategoryAnswerFont(FXObject*, FXSelector, void*);
-    long onUpdCategoryFont(FXObject*, FXSelector, void*);
     long onCmdInterfaceFont(FXObject*, FXSelector, void*);
     long onCmdColor(FXObject*, FXSelector, void*);
     void applyInterfaceFont(FXFont* font);
@@ -249,15 +255,12 @@ public:
     long onSearch(FXObject*, FXSelector, void*);
     // OK in Find mode: the query kept for the next Find, its matches counted.
     void findOk();
-    // The knowledge manager, the search results and the online manager close.
-    void cancelCollectionWindows();
     void refocusAfterSearchOption(bool anyArea);
     FXString liveQuestion, liveAnswer;             // the queries of the running live search
 
     // Import, export and merge (vd_window_files.cpp).
     long onCmdImport(FXObject*, FXSelector, void*);
     long onCmdExport(FXObject*, FXSelector, void*);
-    long onUpdNonEmptyDb(FXObject*, FXSelector, void*);
     long onCmdMerge(FXObject*, FXSelector, void*);
     // The category chooser for one category (its index in *index) or several
     // (a new set in *set, null for all); false when cancelled.
@@ -297,6 +300,65 @@ public:
     long show_tips(FXObject*, FXSelector, void*);
     long show_license(FXObject*, FXSelector, void*);
     long onUpdAvailable(FXObject*, FXSelector, void*);
+    // Start-up chores, autosave, housekeeping chores and switching databases
+    // (vd_window_lifecycle.cpp, vd_window_autosave.cpp).
+    long onNnInit(FXObject*, FXSelector, void*);
+    long onSelfDiagnose(FXObject*, FXSelector, void*);
+    long onReschedule(FXObject*, FXSelector, void*);
+    long onShowSplash(FXObject*, FXSelector, void*);
+    long onSetWmPid(FXObject*, FXSelector, void*);
+    long onCmdOpenDatabase(FXObject*, FXSelector, void*);
+    long onAutosave(FXObject*, FXSelector, void*);
+    long onSaveNow(FXObject*, FXSelector, void*);
+    long onRemoveDuplicates(FXObject*, FXSelector, void*);
+    long onCheckVersion(FXObject*, FXSelector, void*);
+    long onShowQuote(FXObject*, FXSelector, void*);
+    long onOfferAutoBackups(FXObject*, FXSelector, void*);
+    // Queues the start-up chores (after the folder opened at start); the
+    // ones a start-up synchronisation replaces are queued by it when done.
+    void queueStartChores();
+    void queueAfterSyncChores();
+    // Writes what the flags ask for; false (the flags of what failed kept,
+    // the warning shown) when a file could not be written.
+    bool saveNow();
+    // The window of the copy that holds the folder brought forward; ends the
+    // process (0 when raised, 1 with the warning when no window was found).
+    void raiseRunningCopy();
+    // The weekday backup of the folder just released, with its warning.
+    void writeBackup();
+    // The warning shown when the database's start lies ahead of the clock.
+    void warnIfStartedInFuture();
+
+    // Network commands and the progress pump the server client calls while
+    // it waits (vd_window_network.cpp).
+    void pumpNetworkProgress();
+    long onCmdNetworkExport(FXObject*, FXSelector, void*);
+    long onCmdNetworkImport(FXObject*, FXSelector, void*);
+    long onCmdNetworkAutosync(FXObject*, FXSelector, void*);
+    long onUpdNetworkExport(FXObject*, FXSelector, void*);
+    long onCmdNetworkQuery(FXObject*, FXSelector, void*);
+    // One network command from start to its result in words; atStart: the
+    // start-up synchronisation, which queues the chores it replaced.
+    void runNetworkCommand(int command, bool atStart);
+    // One synchronisation under the progress dialog; the media text into media.
+    int runNetSync(unsigned char mode, const char* progress, char* media);
+    // The result told; the mode to run again with after a confirmation, or -1.
+    int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
+    bool netCommandRunning = false;                // a network command runs; no second one starts
+
+    // Menu states that follow the screen mode and the database, and the
+    // deletion of the non-modal windows (vd_window_housekeeping.cpp).
+    long onUpdNonEmptyDb(FXObject*, FXSelector, void*);
+    long onUpdNonEmptyMainDb(FXObject*, FXSelector, void*);
+    long onUpdSearch(FXObject*, FXSelector, void*);
+    long onUpdReverseQA(FXObject*, FXSelector, void*);
+    long onUpdCatFontChange(FXObject*, FXSelector, void*);
+    long onUpdChangeCatColors(FXObject*, FXSelector, void*);
+    long onDeleteKWManager(FXObject*, FXSelector, void*);
+    long onDeleteSResults(FXObject*, FXSelector, void*);
+    long onDeleteOLManager(FXObject*, FXSelector, void*);
+    // Closes the knowledge manager, the search results and the online manager.
+    void cancelCollectionWindows();
 
     // Menu entries by id (null for ids without an entry), for the shortcut
     // texts and for tests.

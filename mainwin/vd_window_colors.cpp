@@ -185,12 +185,6 @@ long vd_window::onCmdCategoryAnswerFont(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-long vd_window::onUpdCategoryFont(FXObject* sender, FXSelector, void*) {
-    bool itemShown = screenMode != SCREEN_IDLE && screenMode != SCREEN_FIND;
-    sender->handle(this, FXSEL(SEL_COMMAND, itemShown ? ID_ENABLE : ID_DISABLE), nullptr);
-    return 1;
-}
-
 long vd_window::onCmdInterfaceFont(FXObject*, FXSelector, void*) {
     FXFontDesc desc;
     if (!askFont(this, langText("Change Interface Font", "Zmiana czcionki intefejsu"), getApp()->getNormalFont(), desc))

@@ -171,12 +171,6 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-long vd_window::onUpdNonEmptyDb(FXObject* sender, FXSelector, void*) {
-    bool any = elem_list || queue_list;
-    sender->handle(this, FXSEL(SEL_COMMAND, any ? ID_ENABLE : ID_DISABLE), nullptr);
-    return 1;
-}
-
 // Whether two paths name the same folder, however they are spelled.
 static bool sameFolder(const char* a, const char* b) {
     struct stat sa, sb;

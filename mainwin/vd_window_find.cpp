@@ -16,12 +16,6 @@ static void readAreaTexts(FXString& question, FXString& answer) {
     answer = w->answerArea->getText();
 }
 
-void vd_window::cancelCollectionWindows() {
-    FXWindow* windows[3] = {knowledgeManager, searchResults, onlineManager};
-    for (FXWindow* w : windows)
-        if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-}
-
 long vd_window::onCmdFind(FXObject*, FXSelector, void*) {
     readSearchTexts = readAreaTexts;
     cancelCollectionWindows();

@@ -114,11 +114,6 @@ void vd_window::setCustomQuotes(const char* text, int length) {
     customQuotes->assign(text, length);
 }
 
-void vd_window::requestAutosave(int flags) {
-    autosaveFlags |= flags;
-    mark_db_modified();
-}
-
 void vd_window::clearUndoLists() {
     myText* areas[2] = {questionArea, answerArea};
     for (myText* area : areas) {

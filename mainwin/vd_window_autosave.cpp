@@ -1,0 +1,195 @@
+// The main window's background work on the database: the autosave countdown
+// and the save itself, the removal of exact duplicates, the version check,
+// the quotation of the idle screen and the offer of automatic backups.
+#include "mainwin/vd_window.h"
+#include "engine/clock.h"
+#include "engine/dbfolder.h"
+#include "engine/encoding.h"
+#include "engine/items.h"
+#include "engine/paths.h"
+#include "engine/tagged_text.h"
+#include "framework/app.h"
+#include "framework/file_icons.h"
+#include "framework/language.h"
+#include "framework/link_label.h"
+#include "framework/message_box.h"
+#include "mainwin/lifecycle_rules.h"
+#include "netclient/online.h"
+#include <cstdio>
+#include <string>
+
+// The autosave countdowns, for the life of the process.
+static autosaveCountdowns countdowns;
+
+// The version check keeps off the network for a minute after a failure.
+int net_last_connect_failure = 0;
+
+// Where the new-version dialog sends the user.
+static const char* const downloadPage = "https://www.tessavoran.net/download";
+
+void vd_window::requestAutosave(int flags) {
+    autosaveFlags |= flags;
+    mark_db_modified();
+    getApp()->addChore(this, ID_AUTOSAVE);
+}
+
+long vd_window::onAutosave(FXObject*, FXSelector, void*) {
+    if (autosaveTick(countdowns, autosaveFlags, theApp->save_items_ac, theApp->save_reviews_ac))
+        getApp()->addChore(this, ID_SAVE_NOW);
+    return 1;
+}
+
+long vd_window::onSaveNow(FXObject*, FXSelector, void*) {
+    saveNow();
+    return 1;
+}
+
+bool vd_window::saveNow() {
+    bool binaryOnly = false;
+    int flags = autosavePlan(countdowns, autosaveFlags, &binaryOnly);
+    int failed = 0;
+    if (binaryOnly && save_elements(1) != 0) failed |= SAVE_ITEM_DATA;
+    if ((flags & SAVE_ITEMS_FULL) && save_elements(0) != 0) failed |= flags & (SAVE_ITEMS_FULL | SAVE_ITEM_DATA);
+    if ((flags & SAVE_QUEUE) && save_queue() != 0) failed |= SAVE_QUEUE;
+    // What did not reach the disk stays flagged: the next autosave or the
+    // exit writes it again.
+    autosaveFlags = failed;
+    if (failed) warnCannotSave();
+    return !failed;
+}
+
+long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
+    if (netBusy) {
+        getApp()->addChore(this, FXSELID(sel));
+        return 1;
+    }
+    bool queue = FXSELID(sel) == ID_REMOVE_QUEUE_DUPLICATES;
+    FXString kept = statusLine->getText();
+    setStatusText(queue ? langText("Checking/removing exact duplicates in the queue...",
+                                   "Sprawdzanie/usuwanie duplikatów w kolejce...")
+                        : langText("Checking/removing exact duplicates...", "Sprawdzanie/usuwanie duplikatów..."));
+    int option = queue ? theApp->removeexactqueueduplicates : theApp->removeexactduplicates;
+    int anyCategory = option == 2 ? 1 : 0;
+    int removed = queue ? remove_elq_duplicates(anyCategory) : remove_elem_duplicates(anyCategory);
+    if (removed) {
+        getApp()->addChore(this, ID_REFRESH_COUNTERS);
+        requestAutosave(queue ? SAVE_QUEUE : SAVE_ITEMS_FULL);
+    }
+    setStatusText(kept.text());
+    return 1;
+}
+
+long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
+    if (net_last_connect_failure && vd_now() - net_last_connect_failure < 60) return 1;
+    if (netBusy) {
+        getApp()->addChore(this, ID_CHECK_VERSION);
+        return 1;
+    }
+    FXString kept = statusLine->getText();
+    setStatusText(langText("Checking if there is a newer Tessavoran version...",
+                           "Sprawdzanie czy istnieje nowsza wersja Tessavoran..."));
+    const char* answer = vd_net_get_latest_version();
+    if (answer && *answer) {
+        FXString newest = answer;
+        theApp->last_check_version_data = static_cast<int>(vd_now());
+        if (newest != "1.5.3") {
+            setStatusText(langText("New Tessavoran version.", "Istnieje nowsza wersja Tessavoran."));
+            FXDialogBox box(this, langText("New Version", "Nowa wersja"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10,
+                            10, 10, 10, 6, 6);
+            // The server's text is shown as text, never read as a format.
+            FXString text = FXStringFormat(langText("There is a new Tessavoran version (%s) available.",
+                                                    "Jest dostępna nowsza wersja (%s) Tessavoran."),
+                                           newest.text());
+            new FXLabel(&box, text.substitute("&", "&&"), nullptr, JUSTIFY_LEFT);
+            new FXLinkLabel(&box, FXString(downloadPage) + "\t" + downloadPage);
+            new FXHorizontalSeparator(&box, SEPARATOR_GROOVE | LAYOUT_FILL_X);
+            FXButton* ok = new FXButton(&box, langText("&OK", "&OK"), nullptr, &box, FXDialogBox::ID_ACCEPT,
+                                        BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X,
+                                        0, 0, 0, 0, 20, 20);
+            ok->setFocus();
+            box.execute(PLACEMENT_OWNER);
+            return 1;
+        }
+    }
+    setStatusText(kept.text());
+    return 1;
+}
+
+// The quotes file read whole, as UTF-8; the message about its encoding when
+// that cannot be recognised; empty when missing.
+static std::string readQuotesFile() {
+    std::string file = std::string(path_to_data_dir) + "quotes.txt";
+    std::string temporary = std::string(path_to_data_dir) + "quotes.tmp";
+    FILE* probe = fopen(file.c_str(), "rb");
+    if (!probe) return "";
+    fclose(probe);
+    utf8File readable(file.c_str(), temporary.c_str());
+    if (readable.path.empty())
+        return FXStringFormat(langText("File \"%s\" needs to be saved in UTF-8 encoding.",
+                                       "Plik \"%s\" powinien być zapisany w kodowaniu UTF-8."),
+                              file.c_str())
+            .text();
+    std::string text;
+    if (FILE* f = fopen(readable.path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
+}
+
+long vd_window::onShowQuote(FXObject*, FXSelector, void*) {
+    // A command may have left the idle screen before this chore ran.
+    if (screenMode != SCREEN_IDLE) return 1;
+    if (!customQuotes || customQuotes->empty()) {
+        std::string text = cleanQuotes(readQuotesFile());
+        if (text.empty()) return 1;
+        setCustomQuotes(text.data(), static_cast<int>(text.size()));
+    }
+    std::string quotes = cleanQuotes(customQuotes->text());
+    if (quotes.empty()) return 1;
+    FXString question = FXString("Tessavoran 1.5.3\n\n") + quoteLine(quotes, vd_now()).c_str();
+    returnToIdle(question.text(), "", statusLine->getText().text());
+    return 1;
+}
+
+long vd_window::onOfferAutoBackups(FXObject*, FXSelector, void*) {
+    long shownAt = theApp->reg().readIntEntry("SETTINGS", "backup_dialog_displayed", 0);
+    if (!backupOfferDue(get_elem_count() + get_elq_count(), !theApp->backup_path.empty(), shownAt, vd_now()))
+        return 1;
+    theApp->reg().writeIntEntry("SETTINGS", "backup_dialog_displayed", static_cast<FXint>(vd_now()));
+    const char* title = langText("Auto-backups", "Automatyczne kopie zapasowe");
+    if (myMessageBox::question(
+            this, MBOX_YES_NO, title, "%s",
+            langText("Tessavoran can automatically maintain compressed backups of the most important database "
+                     "files\nand keep the backups for last 7 days. The feature is currently disabled.\nIf you don't "
+                     "use some other backup solution, then it's recommended to turn this feature on.\nWould you like "
+                     "to turn it on?",
+                     "Program Tessavoran może wykonywać automatyczne, skompresowane kopie zapasowe "
+                     "najważniejszych\nplików bazy nauki i trzymać je dla ostatnich 7 dni. Ta opcja jest aktualnie "
+                     "wyłączona.\nJeśli nie są wykonywane kopie zapasowe plików bazy nauki przez inne "
+                     "oprogramowanie,\nto zalecane jest aby włączyć tę opcję. Czy włączyć teraz automatyczne kopie "
+                     "zapasowe?")) != MBOX_CLICKED_YES)
+        return 1;
+    myMessageBox::information(
+        this, MBOX_OK, title, "%s",
+        langText("You will be asked for a directory where the backup files will be stored.\nIt's best if the target "
+                 "location is on a separate disk,\nother than the disk that is used to store normal (working) copy "
+                 "of Tessavoran database.\nA new directory can be created with context-menu available under right "
+                 "mouse button.",
+                 "Teraz będzie wybór katalogu, w którym będą zapisywane kopie zapasowe.\nJeśli to możliwe, to "
+                 "najlepiej gdy katalog ten znajduje się na osobnym dysku,\ninnym niż dysk który zawiera normalną "
+                 "(roboczą) kopię bazy nauki.\nNowy katalog może zostać stworzony przy pomocy menu "
+                 "kontekstowego\ndostępngo pod prawym przyciskiem myszki."));
+    myDirDialog folder(this,
+                       langText("Setting Target Directory for Auto-Backups",
+                                "Wybór katalogu docelowego automatycznych kopii zapasowych"),
+                       0, 0, 0, 400, 300);
+    folder.setDirectory(FXSystem::getHomeDirectory());
+    if (!folder.execute(PLACEMENT_CURSOR)) return 1;
+    FXString chosen = folder.getDirectory();
+    if (chosen.empty() || chosen[chosen.length() - 1] != '/') chosen += "/";
+    theApp->backup_path = chosen;
+    return 1;
+}

@@ -1,0 +1,371 @@
+// The network commands of the main window: every result in words (English
+// and Polish), the media texts, and on the real window against the loopback
+// server: export, import and automatic synchronisation from the menu, Cancel
+// in the progress dialog during a slowed transfer, closing the window during
+// a transfer, and the synchronisation at start and at exit.
+#include "engine/clock.h"
+#include "framework/language.h"
+#include "main_window_fixture.h"
+#include "mainwin/lifecycle_rules.h"
+#include "mainwin/network_texts.h"
+#include "netclient/connection.h"
+#include "netclient/netsync.h"
+#include "netclient/sync_summary.h"
+#include "server/sync_server.h"
+#include "temp_dir.h"
+
+namespace {
+
+TEST(NetworkWords, EveryResultOfEveryCommandInBothLanguages) {
+    const struct {
+        netCommand command;
+        int result;
+        const char* status;  // English status, "" = left unchanged
+        netBox box;
+        const char* title;
+        bool recordFailure, followUp;
+    } cases[] = {
+        {NET_COMMAND_EXPORT, 0, "Database successfully copied to the Tessavoran server.%s", NET_BOX_NONE, "", false, true},
+        {NET_COMMAND_EXPORT, 1, "DNS Error, cannot copy data to the server.", NET_BOX_WARNING, "DNS Error", false, true},
+        {NET_COMMAND_EXPORT, 2, "Connection problem, cannot export data to server.", NET_BOX_WARNING,
+         "Connection Problem", false, true},
+        {NET_COMMAND_EXPORT, 3, "Authorization problem, cannot copy data to server.", NET_BOX_ERROR,
+         "Authorization Problem", false, true},
+        {NET_COMMAND_EXPORT, 5, "Export was not successful.", NET_BOX_WARNING, "Connection Terminated", false, true},
+        {NET_COMMAND_EXPORT, 8, "", NET_BOX_WARNING, "No Local Database", false, true},
+        {NET_COMMAND_EXPORT, 25, "Network operation cancelled.", NET_BOX_NONE, "", false, true},
+        {NET_COMMAND_EXPORT, 9, "", NET_BOX_NONE, "", false, true},
+        {NET_COMMAND_IMPORT, 0, "Database successfully copied from the Tessavoran server.%s", NET_BOX_NONE, "", false,
+         true},
+        {NET_COMMAND_IMPORT, 1, "DNS Error, cannot connect to the server. Network import isn't possible.",
+         NET_BOX_WARNING, "DNS Error", true, true},
+        {NET_COMMAND_IMPORT, 2, "Connection problem, cannot import data from server.", NET_BOX_WARNING,
+         "Connection Problem", true, true},
+        {NET_COMMAND_IMPORT, 3, "Authorization problem, cannot import data from server.", NET_BOX_ERROR,
+         "Authorization Problem", false, true},
+        {NET_COMMAND_IMPORT, 5, "Connection was terminated, database was not imported from the server.",
+         NET_BOX_WARNING, "Connection Terminated", false, true},
+        {NET_COMMAND_IMPORT, 7, "", NET_BOX_WARNING, "No Database on Server", false, true},
+        {NET_COMMAND_IMPORT, 25, "Network operation cancelled.", NET_BOX_NONE, "", false, true},
+        {NET_COMMAND_AUTOSYNC, 11, "Database synced successfully (copied from server).%s%s", NET_BOX_NONE, "", false,
+         true},
+        {NET_COMMAND_AUTOSYNC, 12, "Database synced successfully (copied to server).%s%s", NET_BOX_NONE, "", false,
+         true},
+        {NET_COMMAND_AUTOSYNC, 1, "DNS Error, cannot connect to the server, synchronization cancelled.",
+         NET_BOX_WARNING, "DNS Error", true, true},
+        {NET_COMMAND_AUTOSYNC, 2, "Connection problem, cannot connect to the server, synchronization cancelled.",
+         NET_BOX_WARNING, "Connection Problem", true, true},
+        {NET_COMMAND_AUTOSYNC, 3, "Authorization problem, synchronization cancelled.", NET_BOX_ERROR,
+         "Authorization Problem", false, true},
+        {NET_COMMAND_AUTOSYNC, 5, "Connection problem, cannot synchronize data with server.", NET_BOX_WARNING,
+         "Connection Terminated", false, true},
+        {NET_COMMAND_AUTOSYNC, 7, "No database on server.", NET_BOX_WARNING, "No Database on Server", false, true},
+        {NET_COMMAND_AUTOSYNC, 8, "Database sync cancelled.", NET_BOX_WARNING, "No Database", false, true},
+        {NET_COMMAND_AUTOSYNC, 9, "Database is already synced.%s%s", NET_BOX_NONE, "", false, true},
+        {NET_COMMAND_AUTOSYNC, 10, "Database is not synced due to mis-set clock.", NET_BOX_WARNING,
+         "Clock is Mis-set", false, false},
+        {NET_COMMAND_AUTOSYNC, 25, "Network operation cancelled.", NET_BOX_NONE, "", false, false},
+    };
+    for (const auto& c : cases) {
+        interfaceLanguage = 1;
+        netResultWords en = netResultText(c.command, c.result);
+        interfaceLanguage = 2;
+        netResultWords pl = netResultText(c.command, c.result);
+        std::string what = std::to_string(c.command) + "/" + std::to_string(c.result);
+        EXPECT_EQ(std::string(en.status ? en.status : ""), c.status) << what;
+        EXPECT_EQ(en.box, c.box) << what;
+        EXPECT_EQ(std::string(en.title ? en.title : ""), c.title) << what;
+        EXPECT_EQ(en.recordFailure, c.recordFailure) << what;
+        EXPECT_EQ(en.followUp, c.followUp) << what;
+        // Polish says the same in its own words, with the same arguments.
+        EXPECT_EQ(pl.box, en.box) << what;
+        if (en.status) {
+            ASSERT_NE(pl.status, nullptr) << what;
+            EXPECT_STRNE(pl.status, en.status) << what;
+            EXPECT_EQ(std::string(pl.status).find("%s") == std::string::npos,
+                      std::string(en.status).find("%s") == std::string::npos)
+                << what;
+        }
+        if (en.text) EXPECT_STRNE(pl.text, en.text) << what;
+    }
+    interfaceLanguage = 1;
+}
+
+TEST(NetworkWords, MediaAndItemsTexts) {
+    interfaceLanguage = 1;
+    const struct {
+        int mediaResult;
+        unsigned char mode;
+        int received, sent, tooBig;
+        const char* text;
+    } cases[] = {
+        {0, SYNC_AUTO, 3, 2, 1, "(unchanged)"},
+        {1, SYNC_AUTO, 0, 0, 0, ""},
+        {2, SYNC_AUTO, 0, 0, 0, " Media sync cancelled."},
+        {1, SYNC_AUTO, 3, 2, 1, " Files: Received: 3. Sent: 2. Too big: 1."},
+        {3, SYNC_AUTO, 3, 2, 0, " Connection dropped during media sync. Files: Received: 3. Sent: 2."},
+        {1, SYNC_FORCE_IMPORT, 4, 0, 0, " Files: Received: 4."},
+        {1, SYNC_EXPORT, 0, 5, 2, " Files: Sent: 5. Too big: 2."},
+        {1, SYNC_EXPORT, 0, 5, 0, " Files: Sent: 5."},
+    };
+    for (const auto& c : cases) {
+        char buffer[254] = "(unchanged)";
+        mediaSyncText(buffer, c.mediaResult, c.mode, c.received, c.sent, c.tooBig);
+        EXPECT_STREQ(buffer, c.text);
+    }
+    char items[160];
+    itemsText(items, sizeof items, 10, 3);
+    EXPECT_STREQ(items, " Items in the learning process: 10. Reviews left for today: 3.");
+    itemsText(items, sizeof items, 10, 1);
+    EXPECT_STREQ(items, " Items in the learning process: 10. 1 review left for today.");
+    itemsText(items, sizeof items, 10, 0);
+    EXPECT_STREQ(items, " Items in the learning process: 10. No reviews left for today.");
+    char when[40];
+    formatUtcTime(when, sizeof when, 1291247940);
+    EXPECT_STREQ(when, "2010-12-01 23:59 UTC");
+}
+
+class NetworkCommandTest : public MainWindowTest {
+protected:
+    TempDir serverMedia;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<SyncServer> sync;
+
+    void SetUp() override {
+        startSettings = "[SETTINGS]\nsplash=0\n";
+        MainWindowTest::SetUp();
+        server.reset(new TestServer);
+        server->store().accounts["alice"] = "secret";
+        sync.reset(new SyncServer(serverMedia.path()));
+        sync->attach(*server);
+        server->start();
+        set_server_address("127.0.0.1", server->port());
+        set_net_credentials("alice", "secret");
+        set_net_time_limits(2, 200, 1000);
+        // Slow enough for the progress dialog to be seen and answered.
+        sync->script().delay_ms = 300;
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        free_sync_state();
+        server->stop();
+    }
+    void serverHolds(u32 start) {
+        std::lock_guard<std::mutex> l(sync->lock());
+        SyncDatabase& d = sync->db();
+        d.start = start;
+        d.modified = 1750000000;
+        ServerItem item;
+        item.q = "server question";
+        item.a = "server answer";
+        item.fields[0] = 5;
+        d.items[9000] = item;
+        ServerCategory root;
+        root.name = "root";
+        d.categories.push_back(root);
+    }
+    // The progress dialog is answered by letting it be.
+    static gui::ModalSeam::Answer progressRuns() {
+        return [](FXTopWindow*) {};
+    }
+    std::string status() { return window->statusLine->getText().text(); }
+};
+
+TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
+    openWindow(makeSample());
+    runFor(100);
+    theApp->lastnetworkexport = 0;
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_en.png", progressRuns()));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
+    EXPECT_EQ(status(), "Database successfully copied to the Tessavoran server.");
+    EXPECT_GT(theApp->lastnetworkexport, 0);
+    EXPECT_EQ(modals().shown()[0].caption, "Synchronizing Data");
+    EXPECT_EQ(sync->db().items.size(), 3u) << "the server holds this database now";
+
+    // The server's copy changes; import brings it here and shows the idle screen.
+    {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->db().items.begin()->second.a = "changed on the server";
+        sync->db().modified = static_cast<uint32_t>(vd_now()) + 100;
+    }
+    modals().arm(progressRuns());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    bool changed = false;
+    for (elem* e = elem_list; e; e = e->next) changed = changed || std::string(e->a) == "changed on the server";
+    EXPECT_TRUE(changed);
+
+    // Nothing changed since: already in step.
+    modals().arm(progressRuns());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC), nullptr);
+    EXPECT_EQ(status().rfind("Database is already synced.", 0), 0u) << status();
+}
+
+TEST_F(NetworkCommandTest, FailuresAreToldInWords) {
+    openWindow(makeSample());
+    runFor(100);
+    set_server_address("127.0.0.1", 1);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Connection problem, cannot import data from server.");
+    ASSERT_FALSE(modals().shown().empty());
+    EXPECT_EQ(modals().shown().back().caption, "Connection Problem");
+    EXPECT_GT(net_last_connect_failure, 0);
+    // The password never shows in what the user is told.
+    for (const auto& shown : modals().shown())
+        for (const std::string& text : shown.texts) EXPECT_EQ(text.find("secret"), std::string::npos);
+}
+
+TEST_F(NetworkCommandTest, CancelInTheProgressDialogStopsASlowTransfer) {
+    openWindow(makeSample());
+    runFor(100);
+    serverHolds(static_cast<u32>(time_of_start));
+    sync->script().delay_ms = 4000;
+    modals().arm(gui::ModalSeam::cancel());
+    auto before = get_elem_count();
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Network operation cancelled.");
+    EXPECT_EQ(get_elem_count(), before) << "nothing half-imported";
+    EXPECT_EQ(window->netBusy, 0);
+}
+
+TEST_F(NetworkCommandTest, ClosingDuringATransferAbortsItAndSaves) {
+    openWindow(makeSample());
+    runFor(100);
+    serverHolds(static_cast<u32>(time_of_start));
+    sync->script().delay_ms = 4000;
+    modals().arm([this](FXTopWindow*) {
+        // The window manager's close while the client waits.
+        window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    // The close ends the event loop it ran in, so look again once it has.
+    runUntil([&] { return windowGone; });
+    EXPECT_TRUE(windowGone);
+    EXPECT_FALSE(access((db + "lockfile").c_str(), F_OK) == 0) << "released after the transfer ended";
+    engine_reset();
+    ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+    EXPECT_EQ(get_elem_count(), 3);
+    vd_deinit(1);
+}
+
+TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
+    theApp->netmode = -1;
+    theApp->soft_limit = 5;
+    set_server_address("127.0.0.1", 1);  // unreachable: the follow-up chores still come
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    openWindow(makeSample());
+    EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
+    runFor(200);
+    EXPECT_EQ(modals().shown()[0].caption, "Connection Problem");
+    EXPECT_GT(net_last_connect_failure, 0);
+
+    // Exit with netmode 1 exports first.
+    set_server_address("127.0.0.1", server->port());
+    theApp->netmode = 1;
+    modals().arm(progressRuns());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
+    EXPECT_TRUE(windowGone);
+    EXPECT_EQ(sync->db().items.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+class NetworkLookTest : public NetworkCommandTest {
+protected:
+    void SetUp() override {
+        NetworkCommandTest::SetUp();
+        interfaceLanguage = 2;
+    }
+};
+
+TEST_F(NetworkLookTest, ProgressAndResultInPolish) {
+    openWindow(makeSample());
+    runFor(100);
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_pl.png", progressRuns()));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
+    EXPECT_EQ(status(), "Baza nauki pomyślnie skopiowana na serwer Tessavoran.");
+    EXPECT_EQ(modals().shown()[0].caption, "Synchronizacja danych");
+    close_server_connection();
+    set_server_address("127.0.0.1", 1);
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_result_pl.png",
+                                            gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, "Problem z połączeniem");
+    EXPECT_EQ(status(), "Problem z połączeniem, synchronizacja anulowana.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetworkCommandTest, QueryComparesBothCopies) {
+    theApp->sync_multimedia_during_netsync = true;
+    openWindow(makeSample());
+    runFor(100);
+    {
+        std::lock_guard<std::mutex> l(server->lock());
+        uint32_t summary[7] = {0, 1750000000, 0, 42, 7, 3, 0};
+        std::copy(summary, summary + 7, server->store().summary);
+    }
+    std::vector<std::string> cells;
+    modals().arm(gui::ModalSeam::then([](FXTopWindow*) {}, 300, gui::ModalSeam::screenshot(
+        gui::screenshotFolder() + "network_query_en.png", [&cells](FXTopWindow* dialog) {
+            FXTable* table = gui::findWidget<FXTable>(dialog);
+            for (int r = 0; table && r < table->getNumRows(); r++)
+                cells.push_back(std::string(table->getRowText(r).text()) + " " + table->getItemText(r, 0).text() +
+                                " | " + table->getItemText(r, 1).text());
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        })));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_QUERY), nullptr);
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0].substr(cells[0].find(" | ")), " | 2025-06-15 15:06 UTC");
+    EXPECT_EQ(cells[1], "Main items: 3 | 42");
+    EXPECT_EQ(cells[2], "Reviews for now: 2 | 3");
+    EXPECT_EQ(cells[3], "Queued items: 2 | 7");
+    EXPECT_EQ(cells[4], "Multimedia files: 0 | 0");
+    EXPECT_EQ(modals().shown()[0].caption, "Network Query");
+    EXPECT_EQ(modals().shown()[0].buttons,
+              (std::vector<std::string>{"", "Copy Database To Server", "Copy Database From Server", "OK"}));
+
+    {
+        std::lock_guard<std::mutex> l(server->lock());
+        server->store().summary[1] = 0;
+    }
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_QUERY), nullptr);
+    EXPECT_EQ(modals().shown().back().texts[0], "No database on server.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed) {
+    openWindow(makeSample());
+    runFor(100);
+    serverHolds(1500000000);
+    // Declined: the status says so and nothing changes.
+    modals().arm(progressRuns());
+    modals().arm(gui::ModalSeam::cancel());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Importing cancelled.");
+    EXPECT_EQ(get_elem_count(), 3);
+    // Confirmed: a forced import.
+    modals().arm(progressRuns());
+    modals().arm(gui::ModalSeam::then([](FXTopWindow*) {}, 200,
+                                      gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_another_en.png",
+                                                                 gui::ModalSeam::send(FXDialogBox::ID_ACCEPT))));
+    modals().arm(progressRuns());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
+    ASSERT_EQ(get_elem_count(), 1);
+    EXPECT_STREQ(elem_list->q, "server question");
+    EXPECT_EQ(modals().shown()[1].caption, "Another Database");
+    EXPECT_EQ(modals().shown()[1].buttons, (std::vector<std::string>{"Get Database From Server", "Abort the sync"}));
+}
+
+}  // namespace
