@@ -119,9 +119,12 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
     buildIcons();
     setIcon(windowIcon);
 
-    FXHorizontalFrame* top = new FXHorizontalFrame(mainFrame, LAYOUT_FILL_X);
+    // The two lists one under the other: side by side they would not fit
+    // the window's width in either language.
+    FXMatrix* top = new FXMatrix(mainFrame, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
     new FXLabel(top, langText("Visible items:", "Widoczne jednostki:"), nullptr, LAYOUT_CENTER_Y);
-    filterList = new FXListBox(top, this, ID_FILTER, FRAME_SUNKEN | FRAME_THICK | LISTBOX_NORMAL | LAYOUT_CENTER_Y);
+    filterList = new FXListBox(top, this, ID_FILTER,
+                               FRAME_SUNKEN | FRAME_THICK | LISTBOX_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN);
     const char* filters[5][2] = {{"All", "Wszystkie"},
                                  {"Regular", "Normalne"},
                                  {"Queued", "Skolejkowane"},
@@ -130,7 +133,8 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
     for (auto& f : filters) filterList->appendItem(langText(f[0], f[1]));
     filterList->setNumVisible(5);
     new FXLabel(top, langText("Items sorted:", "Kolejność elementów:"), nullptr, LAYOUT_CENTER_Y);
-    sortList = new FXListBox(top, this, ID_SORT, FRAME_SUNKEN | FRAME_THICK | LISTBOX_NORMAL | LAYOUT_CENTER_Y);
+    sortList = new FXListBox(top, this, ID_SORT,
+                             FRAME_SUNKEN | FRAME_THICK | LISTBOX_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN);
     const char* orders[3][2] = {
         {"Alphabetically", "Alfabetyczna"}, {"By next review", "Wg najbliższej powtórki"}, {"By time of adding", "Wg czasu dodania"}};
     for (auto& o : orders) sortList->appendItem(langText(o[0], o[1]));
@@ -250,6 +254,8 @@ void knowledge_manager::create() {
 
 FXuint knowledge_manager::execute(FXuint placement) {
     create();
+    // Never narrower than its buttons: the window cannot be shrunk below that either.
+    if (getWidth() < getDefaultWidth()) resize(getDefaultWidth(), getHeight());
     FXRegistry& reg = getApp()->reg();
     if (reg.readIntEntry(SECTION, "xpos", 0) > 0 || reg.readIntEntry(SECTION, "ypos", 0) > 0)
         show(PLACEMENT_DEFAULT);
