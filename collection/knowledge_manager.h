@@ -239,6 +239,10 @@ public:
     void stickSelectedTo(FXTreeItem* target, int kind);
     void makeSelectedRoots();
 
+    // The context menu's entries for the selection kinds c (bit 1 items,
+    // bit 2 categories, bit 4 the pointer on the entry pointed).
+    void fillPopup(FXMenuPane* menu, FXMenuPane* exportMenu, FXMenuPane* settingsMenu, int c, FXTreeItem* pointed);
+
     // Showing entries.
     long onClicked(FXObject*, FXSelector, void*);
     long onDoubleClick(FXObject*, FXSelector, void*);

@@ -82,12 +82,25 @@ long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
     if (event->moved) return 1;
     int c = selectionKinds();
     FXTreeItem* pointed = tree->getItemAt(event->win_x, event->win_y);
-    if (pointed && tree->hitItem(pointed, event->win_x, event->win_y)) c |= 4;
-    else pointed = nullptr;
-
+    if (pointed && tree->hitItem(pointed, event->win_x, event->win_y))
+        c |= 4;
+    else
+        pointed = nullptr;
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     FXMenuPane settingsMenu(this);
+    fillPopup(&menu, &exportMenu, &settingsMenu, c, pointed);
+    menu.create();
+    menu.popup(nullptr, event->root_x, event->root_y);
+    getApp()->runModalWhileShown(&menu);
+    return 1;
+}
+
+void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, FXMenuPane* settingsPane, int c,
+                                  FXTreeItem* pointed) {
+    FXMenuPane& menu = *menuPane;
+    FXMenuPane& exportMenu = *exportPane;
+    FXMenuPane& settingsMenu = *settingsPane;
     new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, this, ID_EXPORT_TN);
     new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, this, ID_EXPORT_SM);
     new FXMenuCommand(&exportMenu,
@@ -171,10 +184,6 @@ long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
         }
         addCreateAndExport();
     }
-    menu.create();
-    menu.popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
-    return 1;
 }
 
 // ---- Edit or rename ---------------------------------------------------------------

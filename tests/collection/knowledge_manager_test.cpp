@@ -526,3 +526,62 @@ TEST_F(KnowledgeManagerTest, DroppingMovesSticksAndMakesRoots) {
     EXPECT_EQ(queuedWithQuestion("Brot")->hstick, queuedWithQuestion("Zug")->id);
     EXPECT_TRUE(is_root_cat(categoryNamed("Late child")));
 }
+
+namespace {
+
+// The menu's entries, "-" for a separator.
+labels menuEntries(FXMenuPane* menu) {
+    labels out;
+    for (FXWindow* w = menu->getFirst(); w; w = w->getNext()) {
+        if (FXMenuCaption* caption = dynamic_cast<FXMenuCaption*>(w))
+            out.push_back(caption->getText().text());
+        else
+            out.push_back("-");
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
+    open();
+    const struct {
+        labels chosen;
+        const char* pointed;  // null: the pointer on no entry
+        labels entries;
+    } cases[] = {
+        {{}, nullptr, {"Create New Category..."}},
+        {{"Apfel"}, nullptr, {"Create New Category...", "-", "Export"}},
+        {{"Hund <img> animal"},
+         "Hund <img> animal",
+         {"Edit", "Remove hard-stick", "Delete", "-", "Change Category...", "Copy To The Queue With Inverted Q/A...",
+          "Move To The Queue", "-", "Create New Category...", "-", "Export"}},
+        {{"Apfel"},
+         "Apfel",
+         {"Edit", "Remove soft-stick", "Delete", "-", "Change Category...", "Copy To The Queue With Inverted Q/A...",
+          "Move To The Queue", "-", "Create New Category...", "-", "Export"}},
+        {{"Brot", "Zeta"},
+         "Brot",
+         {"Delete", "-", "Copy To The Queue With Inverted Q/A...", "Create New Category...", "-", "Export"}},
+        {{"Zeta"},
+         "Zeta",
+         {"Rename", "Delete", "-", "Move Up", "-", "Copy To The Queue With Inverted Q/A...", "Category Settings", "-",
+          "Create New Subcategory...", "Create New Category...", "-", "Export"}},
+    };
+    for (const auto& c : cases) {
+        tree()->killSelection(true);
+        for (const std::string& l : c.chosen) tree()->selectItem(entry(l), true);
+        int kinds = window->selectionKinds() | (c.pointed ? 4 : 0);
+        FXMenuPane menu(window), exports(window), settings(window);
+        window->fillPopup(&menu, &exports, &settings, kinds, c.pointed ? entry(c.pointed) : nullptr);
+        EXPECT_EQ(menuEntries(&menu), c.entries) << (c.pointed ? c.pointed : "-");
+        if (c.chosen == labels{"Zeta"})
+            EXPECT_EQ(menuEntries(&settings),
+                      (labels{"Change Background Color...", "Change Default Font Color...", "-", "Questions Font...",
+                              "Answers Font..."}));
+    }
+    FXMenuPane menu(window), exports(window), settings(window);
+    window->fillPopup(&menu, &exports, &settings, 1, nullptr);
+    EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
+                                             "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+}
