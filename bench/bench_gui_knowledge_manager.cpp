@@ -125,6 +125,7 @@ void BM_KnowledgeManagerDeletes10000Items(benchmark::State& state) {
         bench_make_collection(benchItemCount, kCategories, kQueued, 7);
         knowledge_manager* window = openWindow();
         FXTreeList* tree = window->getTree();
+        tree->killSelection(true);  // the first category starts chosen
         int chosen = 0;
         for (FXTreeItem* e = tree->getFirstItem(); e && chosen < 10000;) {
             if (!knowledge_manager::isCategoryEntry(e) && knowledge_manager::entryItem(e)) {
