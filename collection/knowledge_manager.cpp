@@ -60,6 +60,7 @@ FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_FONT_COLOR, knowledge_manager::onCmdFontColor),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_QUESTION_FONT, knowledge_manager::onCmdQuestionFont),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_ANSWER_FONT, knowledge_manager::onCmdAnswerFont),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_CATEGORY_IMAGES, knowledge_manager::onCmdCategoryImages),
     // Export.
     FXMAPFUNCS(SEL_COMMAND, knowledge_manager::ID_EXPORT_TN, knowledge_manager::ID_EXPORT_CSV,
                knowledge_manager::onCmdExport),

@@ -283,6 +283,7 @@ public:
     long onCmdFontColor(FXObject*, FXSelector, void*);
     long onCmdQuestionFont(FXObject*, FXSelector, void*);
     long onCmdAnswerFont(FXObject*, FXSelector, void*);
+    long onCmdCategoryImages(FXObject*, FXSelector, void*);
 
     // Export.
     long onCmdExport(FXObject*, FXSelector, void*);

@@ -7,6 +7,7 @@
 #include "collection/knowledge_manager.h"
 #include "collection/tree_label.h"
 #include "editor/backcolor_dialog11.h"
+#include "editor/cat_img_dialog.h"
 #include "engine/categories.h"
 #include "engine/log.h"
 #include "framework/app.h"
@@ -177,6 +178,9 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
                               langText("Answers Font...\t\tChange answer font for items in the category.",
                                        "Czcionka odpowiedzi...\t\tZmienia czcionkę odpowiedzi elementów tej kategorii."),
                               fontIcon, this, ID_ANSWER_FONT);
+            new FXMenuSeparator(&settingsMenu);
+            new FXMenuCommand(&settingsMenu, langText("Questions/Answers Images...", "Obrazki pytań/odpowiedzi..."),
+                              imagesIcon, this, ID_CATEGORY_IMAGES);
             new FXMenuCascade(&menu, langText("Category Settings", "Ustawienia kategorii"), settingsIcon, &settingsMenu);
             new FXMenuSeparator(&menu);
             new FXMenuCommand(&menu, langText("Create New Subcategory...", "Stwórz nową podkategorię..."), newCategoryIcon,
@@ -699,4 +703,15 @@ long knowledge_manager::onCmdQuestionFont(FXObject*, FXSelector sel, void*) {
 
 long knowledge_manager::onCmdAnswerFont(FXObject* sender, FXSelector sel, void* ptr) {
     return onCmdQuestionFont(sender, sel, ptr);
+}
+
+// ---- Category images ---------------------------------------------------------------
+
+long knowledge_manager::onCmdCategoryImages(FXObject*, FXSelector, void*) {
+    // Without a category at or above the current entry there is nothing to edit.
+    int index = currentCategoryIndex();
+    if (index < 0) return 1;
+    catImgDialog dialog(this, index);
+    dialog.execute(PLACEMENT_CURSOR);
+    return 1;
 }

@@ -578,10 +578,26 @@ TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
         if (c.chosen == labels{"Zeta"})
             EXPECT_EQ(menuEntries(&settings),
                       (labels{"Change Background Color...", "Change Default Font Color...", "-", "Questions Font...",
-                              "Answers Font..."}));
+                              "Answers Font...", "-", "Questions/Answers Images..."}));
     }
     FXMenuPane menu(window), exports(window), settings(window);
     window->fillPopup(&menu, &exports, &settings, 1, nullptr);
     EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
                                              "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+}
+
+TEST_F(KnowledgeManagerTest, CategoryImagesAreSetForTheCategoryAboveTheCurrentEntry) {
+    open();
+    click("Apfel");
+    modals().arm([](FXTopWindow* dialog) {
+        gui::findWidget<FXTextField>(dialog)->setText("pictures/flag.png");
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    command(knowledge_manager::ID_CATEGORY_IMAGES);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Images For All Items In The Category");
+    reload();
+    category* c = get_cat(categoryNamed("Languages"));
+    ASSERT_NE(c->qimg, nullptr);
+    EXPECT_STREQ(c->qimg, "pictures/flag.png");
 }
