@@ -346,7 +346,7 @@ void followSwap(int a, int b) {
 
 }  // namespace
 
-long knowledge_manager::onCmdMoveUp(FXObject* sender, FXSelector sel, void* ptr) {
+long knowledge_manager::onCmdMoveUp(FXObject*, FXSelector sel, void*) {
     bool up = FXSELID(sel) == ID_MOVE_UP;
     FXTreeItem* entry = tree->getCurrentItem();
     if (!entry) return 1;
@@ -367,8 +367,6 @@ long knowledge_manager::onCmdMoveUp(FXObject* sender, FXSelector sel, void* ptr)
     tree->makeItemVisible(entry);
     followSwap(a, b);
     mainWindow->requestAutosave(4);
-    (void)sender;
-    (void)ptr;
     return 1;
 }
 
