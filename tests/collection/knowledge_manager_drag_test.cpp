@@ -3,6 +3,8 @@
 // its category is stuck to it after the choice in the sticking dialog, one
 // dropped onto an item of another category is refused. Screenshots of the
 // window in English and in Polish.
+#include <fxkeys.h>
+
 #include "framework/my_dialog.h"
 #include "knowledge_manager_fixture.h"
 
@@ -83,6 +85,21 @@ TEST_F(KnowledgeManagerDrag, PointerDragSticksAnItemAfterTheChoice) {
     EXPECT_EQ(modals().shown()[1].texts[0], "Cannot stick items that are in different categories.");
     EXPECT_EQ(rootItem->sstick, 0u);
     EXPECT_EQ(rootItem->hstick, 0u);
+}
+
+// Keys reach the window's commands through its accelerator table.
+TEST_F(KnowledgeManagerDrag, ShiftDeleteFromTheKeyboardDeletesWithoutAsking) {
+    openExpanded();
+    tree()->killSelection(true);
+    tree()->selectItem(entry("Brot"), true);
+    tree()->setCurrentItem(entry("Brot"));
+    input().focus(window);
+    tree()->setFocus();
+    settle();
+    input().tapKey(KEY_Delete, SHIFTMASK);
+    EXPECT_TRUE(runUntil([&] { return entry("Brot") == nullptr; }));
+    EXPECT_EQ(queuedWithQuestion("Brot"), nullptr);
+    EXPECT_TRUE(modals().shown().empty());
 }
 
 TEST_F(KnowledgeManagerDrag, ScreenshotInEnglish) {

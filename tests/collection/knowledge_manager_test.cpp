@@ -601,3 +601,30 @@ TEST_F(KnowledgeManagerTest, CategoryImagesAreSetForTheCategoryAboveTheCurrentEn
     ASSERT_NE(c->qimg, nullptr);
     EXPECT_STREQ(c->qimg, "pictures/flag.png");
 }
+
+TEST_F(KnowledgeManagerTest, AnEmptyDatabaseShowsOneEmptyCategory) {
+    clear_items();
+    categories_reset();
+    open();
+    EXPECT_EQ(childLabels(nullptr), (labels{"root"}));
+    EXPECT_EQ(iconOf(entry("root")), "empty");
+    EXPECT_TRUE(runUntil([&] { return main->questionArea->getText().length() > 0; }));
+    EXPECT_EQ(main->questionArea->getText(),
+              "Knowledge Manager.\nCategory: root\nItems: 0; for review: 0; in queue: 0\nSubcategories: 0");
+    runFor(50);
+    EXPECT_FALSE(window->getInvertButton()->isEnabled());
+}
+
+TEST_F(KnowledgeManagerTest, MainWindowMovesTheShownItemToAnotherCategory) {
+    open(katze);
+    EXPECT_TRUE(runUntil([&] { return currentElem == katze; }));
+    katze->ctgr = (u16)categoryNamed("Zeta");
+    window->moveItemNode(katze, categoryNamed("Zeta"));
+    EXPECT_EQ(parentLabel("Katze"), "Zeta");
+    EXPECT_EQ(tree()->getCurrentItem(), entry("Katze"));
+    EXPECT_TRUE(entry("Zeta")->isExpanded());
+    EXPECT_EQ(window->currentCategoryId(), get_cat(categoryNamed("Zeta"))->id);
+    // A record without an entry: nothing happens.
+    window->moveItemNode(lateItem + 1, 0);
+    EXPECT_EQ(parentLabel("Late item"), "Late child");
+}
