@@ -275,8 +275,21 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     for (int index : app->lastchosencategories)
         if (get_cat(index)) chosenIds.push_back(cat_id_by_index(index));
 
-    for (FXTreeItem* e : entries) {
-        if (isCategoryEntry(e)) continue;
+    // Items go in the order of their lists: the engine finds each one's
+    // predecessor at once that way, where tree order would walk the list.
+    std::unordered_map<const void*, FXTreeItem*> going;
+    for (FXTreeItem* e : entries)
+        if (!isCategoryEntry(e)) going.emplace(e->getData(), e);
+    std::vector<FXTreeItem*> inListOrder;
+    for (elem* item = elem_list; item && inListOrder.size() < going.size(); item = item->next) {
+        auto found = going.find(item);
+        if (found != going.end() && entryKind(found->second) == KM_ITEM) inListOrder.push_back(found->second);
+    }
+    for (elem_queue* queued = queue_list; queued && inListOrder.size() < going.size(); queued = queued->next) {
+        auto found = going.find(queued);
+        if (found != going.end() && entryKind(found->second) == KM_QUEUED) inListOrder.push_back(found->second);
+    }
+    for (FXTreeItem* e : inListOrder) {
         if (entryKind(e) == KM_ITEM)
             mainWindow->deleteItem(entryItem(e));
         else
