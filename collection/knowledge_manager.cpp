@@ -522,6 +522,8 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
 
 void knowledge_manager::closeWindow(bool rememberEntry) {
     getApp()->removeChore(this, ID_INFO);
+    // A selection still pending would show its entry again in the main window.
+    getApp()->removeChore(this, ID_SELECT_ENTRY);
     if (rememberEntry && tree->getCurrentItem()) lastKmEntry = (FXival)tree->getCurrentItem()->getData();
     if (rememberEntry) {
         if (currentElem) {

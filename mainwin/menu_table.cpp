@@ -179,7 +179,7 @@ bool commandPending(int id) {
                                   W::ID_GRADE_5,       W::ID_TURN_COLOR,   W::ID_IMAGES_DIALOG,
                                   W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
                                   W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
-    if (id == W::ID_EXIT) return false;
+    if (id == W::ID_EXIT || id == W::ID_KNOWLEDGE_MANAGER) return false;
     for (int b : buttons)
         if (b == id) return true;
     return menuRowOf(id) != nullptr;

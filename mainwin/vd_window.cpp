@@ -82,6 +82,9 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
                vd_window::onImageViewLeftPress),
     FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
                vd_window::onImageViewRightRelease),
+    // The knowledge manager.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER, vd_window::onCmdKnowledgeManager),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_KNOWLEDGE_MANAGER, vd_window::onChoreDeleteKnowledgeManager),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
