@@ -4,6 +4,7 @@
 // whole tree is rebuilt only after categories were deleted).
 #include <algorithm>
 
+#include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
 #include "collection/tree_label.h"
 #include "editor/backcolor_dialog11.h"
@@ -480,7 +481,10 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
     mark_db_modified();
 }
 
-int knowledge_manager::chooseCategoryId(const char*) { return -1; }
+int knowledge_manager::chooseCategoryId(const char* title) {
+    catListDialog chooser(this, 0, title, nullptr);
+    return chooser.execute(PLACEMENT_CURSOR) ? chooser.getChosenCategoryId() : -1;
+}
 
 long knowledge_manager::onCmdCopyInverted(FXObject*, FXSelector, void*) {
     int id = chooseCategoryId(langText("Select a Destination Category", "Wybierz docelową kategorię"));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fxkeys.h>
 
+#include "collection/cat_list_dialog.h"
 #include "editor/backcolor_dialog11.h"
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
@@ -627,4 +628,31 @@ TEST_F(KnowledgeManagerTest, MainWindowMovesTheShownItemToAnotherCategory) {
     // A record without an entry: nothing happens.
     window->moveItemNode(lateItem + 1, 0);
     EXPECT_EQ(parentLabel("Late item"), "Late child");
+}
+
+// The two commands that ask for a category take it from the category chooser.
+TEST_F(KnowledgeManagerTest, CopyAndChangeCategoryAskTheCategoryChooser) {
+    open();
+    int zetaId = get_cat(categoryNamed("Zeta"))->id;
+    auto chooseZeta = [zetaId](FXTopWindow* dialog) {
+        static_cast<catListDialog*>(dialog)->selectCategory(zetaId);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+    choose({"Katze"});
+    modals().arm(chooseZeta);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    command(knowledge_manager::ID_COPY_INVERTED);
+    EXPECT_EQ(modals().shown()[0].caption, "Select a Destination Category");
+    EXPECT_EQ(parentLabel("cat"), "Zeta");
+    choose({"Apfel"});
+    modals().arm(chooseZeta);
+    command(knowledge_manager::ID_CHANGE_CATEGORY);
+    EXPECT_EQ(modals().shown()[2].caption, "Select a Category");
+    EXPECT_EQ(parentLabel("Apfel"), "Zeta");
+    EXPECT_EQ(apfel->ctgr, categoryNamed("Zeta"));
+    // Cancelled: nothing moves.
+    choose({"Katze"});
+    modals().arm(gui::ModalSeam::cancel());
+    command(knowledge_manager::ID_CHANGE_CATEGORY);
+    EXPECT_EQ(parentLabel("Katze"), "Languages");
 }
