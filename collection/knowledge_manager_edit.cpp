@@ -77,6 +77,41 @@ bool knowledge_manager::isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const {
     return false;
 }
 
+// Learning and queued items that deleting the categories (with their
+// sub-categories) takes along, whatever the filter shows.
+int knowledge_manager::itemsInCategories(const std::vector<u16>& ids) {
+    if (ids.empty()) return 0;
+    int count = get_cat_count();
+    std::vector<char> going(count, 0);
+    for (u16 id : ids) {
+        int index = cat_index_by_id(id);
+        if (index >= 0) going[index] = 1;
+    }
+    // A category goes when it or one of its ancestors is chosen.
+    std::vector<char> decided(count, 0);
+    for (int i = 0; i < count; i++) {
+        std::vector<int> path;
+        int c = i;
+        while (!decided[c] && !going[c] && get_cat(c)->parent != c && get_cat(c)->parent < count &&
+               (int)path.size() <= count) {
+            path.push_back(c);
+            c = get_cat(c)->parent;
+        }
+        char result = going[c];
+        for (int p : path) {
+            going[p] = result;
+            decided[p] = 1;
+        }
+        decided[c] = 1;
+    }
+    int items = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr < count && going[e->ctgr]) items++;
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr < count && going[q->ctgr]) items++;
+    return items;
+}
+
 // ---- The context menu -------------------------------------------------------------
 
 long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
@@ -207,9 +242,8 @@ void knowledge_manager::renameCategory(FXTreeItem* entry, const FXString& typed)
                                   langText("Category having the name already exists.", "Kategoria o tej nazwie już istnieje."));
         return;
     }
-    free(c->name);
-    c->name = strdup(name);
-    tree->setItemText(entry, name);
+    rename_cat(index, name);
+    tree->setItemText(entry, get_cat(index)->name);
     tree->update();
     mainWindow->requestAutosave(4);
 }
@@ -242,14 +276,9 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
         if (selectedEntries.count(e)) entries.push_back(e);
     std::vector<u16> categoryIds;
-    int itemsGoing = 0;
     for (FXTreeItem* e : entries)
-        if (isCategoryEntry(e)) {
-            categoryIds.push_back((u16)entryCategoryId(e));
-            std::vector<FXTreeItem*> below;
-            collectEntriesBelow(e, below);
-            itemsGoing += (int)below.size();
-        }
+        if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
+    int itemsGoing = itemsInCategories(categoryIds);
     // Shift+Del goes without a question, unless categories take items with them.
     if (FXSELID(sel) == ID_DELETE || itemsGoing > 0) {
         FXString question;

@@ -189,6 +189,8 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
     tree->setSortFunc(sortFunctions[sortOrder]);
     void* select = item ? (void*)item : queued ? (void*)queued : entryData != -1 ? (void*)entryData : nullptr;
     if (item || queued || entryData != -1) getApp()->addChore(this, ID_SELECT_ENTRY, select);
+    // The tree now shows what All shows; the chosen filter applies anew.
+    currentFilter = 0;
     onCmdFilter(filterList, 0, nullptr);
 }
 

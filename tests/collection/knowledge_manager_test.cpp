@@ -242,6 +242,9 @@ TEST_F(KnowledgeManagerTest, DeletingItemsAndCategories) {
     // A category takes its items: the question counts them, also for Shift+Del.
     theApp->lastchosencategory = categoryNamed("Zeta");
     theApp->lastchosencategories = {categoryNamed("Zeta"), categoryNamed("Deeper")};
+    // Queued items hidden by the filter go too, and are counted.
+    new_elq("Fresh", "queued", 0);
+    setFilter(1);
     choose({"Languages"});
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     command(knowledge_manager::ID_DELETE_NOW);
@@ -250,13 +253,15 @@ TEST_F(KnowledgeManagerTest, DeletingItemsAndCategories) {
     EXPECT_EQ(entry("Languages"), nullptr);
     EXPECT_EQ(entry("Katze"), nullptr);
     EXPECT_EQ(childLabels(entry("root")), (labels{"Root question"}));
+    // The rebuilt tree still shows what the filter asks for.
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Late item", "Root question"}));
     EXPECT_EQ(theApp->lastchosencategory, categoryNamed("Zeta"));
     EXPECT_EQ(theApp->lastchosencategories, (std::set<int>{categoryNamed("Zeta")}));
     reload();
     EXPECT_EQ(categoryNamed("Languages"), -1);
     EXPECT_EQ(categoryNamed("Deeper"), -1);
     EXPECT_EQ(get_elem_count(), 2);
-    EXPECT_EQ(get_elq_count(), 0);
+    EXPECT_EQ(get_elq_count(), 1);
 }
 
 TEST_F(KnowledgeManagerTest, InvertExchangesQuestionsAndAnswersOfChosenEntries) {
