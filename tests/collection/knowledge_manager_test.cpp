@@ -581,10 +581,11 @@ TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
         FXMenuPane menu(window), exports(window), settings(window);
         window->fillPopup(&menu, &exports, &settings, kinds, c.pointed ? entry(c.pointed) : nullptr);
         EXPECT_EQ(menuEntries(&menu), c.entries) << (c.pointed ? c.pointed : "-");
-        if (c.chosen == labels{"Zeta"})
+        if (c.chosen == labels{"Zeta"}) {
             EXPECT_EQ(menuEntries(&settings),
                       (labels{"Change Background Color...", "Change Default Font Color...", "-", "Questions Font...",
                               "Answers Font...", "-", "Questions/Answers Images..."}));
+        }
     }
     FXMenuPane menu(window), exports(window), settings(window);
     window->fillPopup(&menu, &exports, &settings, 1, nullptr);
