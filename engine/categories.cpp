@@ -17,7 +17,6 @@ int cats_sorted = 0;
 unsigned char* cat_written = nullptr;
 unsigned long cat_lookup_steps = 0;
 
-#define MAX_CAT_NAME 127
 #define MAX_CATS 65535
 
 u16 get_cat_count() { return categories_count; }
@@ -91,9 +90,7 @@ static int append_cat(const char* name, int parent) {
     return index;
 }
 
-// The name as a category stores it: cut at a line feed and to 127 bytes,
-// double quotes made single. False for a name that means no category.
-static bool clean_cat_name(const char* name, char* clean) {
+bool clean_cat_name(const char* name, char* clean) {
     if (!name || name[0] == '\0' || name[0] == '\n') return false;
     int n = 0;
     for (; n < MAX_CAT_NAME && name[n] && name[n] != '\n'; n++) clean[n] = name[n] == '"' ? '\'' : name[n];

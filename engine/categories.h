@@ -36,6 +36,13 @@ int find_or_add_cat(const char* name, int parent);
 // means none.
 int rename_cat(int index, const char* name);
 
+// The longest category name, in bytes.
+#define MAX_CAT_NAME 127
+// The name as a category stores it, into clean (MAX_CAT_NAME + 1 bytes): cut
+// at a line feed and to MAX_CAT_NAME bytes, double quotes made single. False
+// for a name that means no category.
+bool clean_cat_name(const char* name, char* clean);
+
 // find_or_add_cat for a reader that names many categories in one pass: the
 // same answers from a hash of (parent, name) instead of a walk over the table
 // per name. It follows categories appended after it was made; it must not

@@ -182,6 +182,7 @@ bool commandPending(int id) {
     // Menu commands that are carried out.
     static const int built[] = {
         W::ID_EXIT,
+        W::ID_KNOWLEDGE_MANAGER,
         W::ID_DEFAULT_QUESTION_FONT,
         W::ID_DEFAULT_ANSWER_FONT,
         W::ID_CATEGORY_QUESTION_FONT,

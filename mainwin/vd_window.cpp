@@ -85,6 +85,9 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
                vd_window::onImageViewLeftPress),
     FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
                vd_window::onImageViewRightRelease),
+    // The knowledge manager.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER, vd_window::onCmdKnowledgeManager),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_KNOWLEDGE_MANAGER, vd_window::onChoreDeleteKnowledgeManager),
     // Status bar, category label, category prefix and window states.
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_COUNTERS, vd_window::onRefreshCounters),
     FXMAPFUNC(SEL_CLICKED, vd_window::ID_CATEGORY_LABEL, vd_window::onCategoryLabelClicked),

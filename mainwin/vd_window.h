@@ -75,6 +75,10 @@ public:
     // Commands that come with later parts of the program: disabled.
     long onUpdNotAvailable(FXObject*, FXSelector, void*);
 
+    // The knowledge manager beside the main window.
+    long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
+    long onChoreDeleteKnowledgeManager(FXObject*, FXSelector, void*);
+
     // Checks whose target is the main window (the settings dialog's and the
     // category chooser's): the command flips a value, the update shows it.
     long onCmdToggle(FXObject*, FXSelector, void*);

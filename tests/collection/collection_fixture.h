@@ -44,7 +44,7 @@ protected:
         engine_reset();
         time_of_start = kStart;
         setToday(100);
-        main = new fakeMainWindow(app());
+        main = makeMainWindow();
         main->create();
         main->show(PLACEMENT_SCREEN);
     }
@@ -56,6 +56,9 @@ protected:
         engine_reset();
         GuiTest::TearDown();
     }
+
+    // The stand-in main window the windows under test talk to.
+    virtual fakeMainWindow* makeMainWindow() { return new fakeMainWindow(app()); }
 
     // Noon of day number `day`.
     static void setToday(int day) { vd_set_now(kStart + (time_t)day * 86400 + 12 * 3600); }

@@ -1,6 +1,7 @@
 // The main window on a real display: its menus and what their commands
 // reach, the screen states with the buttons each shows, showing an item,
 // <exec> tags, and releasing the database folder on close and on SIGTERM.
+#include "collection/knowledge_manager.h"
 #include "editor/styled_text.h"
 #include "editor/image_viewer.h"
 #include <FXPNGImage.h>
@@ -408,3 +409,22 @@ TEST_F(MainWindowTest, SigtermArrivesAsExitAndReleasesTheFolder) {
 }
 
 }  // namespace
+
+// The Knowledge Manager command opens the window on the item the screen
+// shows; a second use only raises it; closing it has the window deleted.
+TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosing) {
+    openWindow(makeSample());
+    currentElem = itemById(1700000002);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    knowledge_manager* km = dynamic_cast<knowledge_manager*>(window->knowledgeManager);
+    ASSERT_NE(km, nullptr);
+    EXPECT_TRUE(km->shown());
+    EXPECT_EQ(screenMode, SCREEN_BROWSE);
+    EXPECT_TRUE(runUntil([&] { return km->getTree()->getCurrentItem() != nullptr; }));
+    EXPECT_EQ(km->getTree()->getCurrentItem()->getText(), "Capital of Poland?");
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    EXPECT_EQ(window->knowledgeManager, km);
+    km->handle(window, FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    EXPECT_EQ(currentElem, nullptr);
+}

@@ -1,0 +1,600 @@
+// The knowledge manager's frame: construction, showing the current entry in
+// the main window, the category information, opening and closing, and the
+// messages the main window sends about the item it shows. The tree's content,
+// the editing commands, export and drag and drop live in the files beside.
+#include "collection/knowledge_manager.h"
+
+#include <fxkeys.h>
+
+#include "collection/km_icons.h"
+#include "collection/tree_label.h"
+#include "editor/image_viewer.h"
+#include "editor/cat_img_viewer.h"
+#include "editor/mytext.h"
+#include "engine/categories.h"
+#include "engine/schedule.h"
+#include "framework/app.h"
+#include "framework/language.h"
+#include "framework/main_window_services.h"
+#include "framework/message_box.h"
+#include "framework/shortcuts.h"
+
+FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
+    // Showing entries.
+    FXMAPFUNC(SEL_CLOSE, 0, knowledge_manager::onCmdClose),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_CANCEL, knowledge_manager::onCmdClose),
+    FXMAPFUNC(SEL_CLICKED, knowledge_manager::ID_TREE, knowledge_manager::onClicked),
+    FXMAPFUNC(SEL_DOUBLECLICKED, knowledge_manager::ID_TREE, knowledge_manager::onDoubleClick),
+    FXMAPFUNC(SEL_SELECTED, knowledge_manager::ID_TREE, knowledge_manager::onSelected),
+    FXMAPFUNC(SEL_DESELECTED, knowledge_manager::ID_TREE, knowledge_manager::onDeselected),
+    FXMAPFUNC(SEL_EXPANDED, knowledge_manager::ID_TREE, knowledge_manager::onExpanded),
+    FXMAPFUNC(SEL_COLLAPSED, knowledge_manager::ID_TREE, knowledge_manager::onCollapsed),
+    FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_SELECT_ENTRY, knowledge_manager::onChoreSelect),
+    FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_INFO, knowledge_manager::onChoreInfo),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SELECT_ALL, knowledge_manager::onCmdSelectAll),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SWITCH_FOCUS, knowledge_manager::onSwitchFocus),
+    // Messages from the main window.
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_DELETE_SHOWN, knowledge_manager::onCmdDeleteShown),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_RESET_SHOWN, knowledge_manager::onCmdResetShown),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_REFRESH_SHOWN, knowledge_manager::onCmdRefreshShown),
+    // Filters and sort orders.
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_FILTER, knowledge_manager::onCmdFilter),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SORT, knowledge_manager::onCmdSortOrder),
+    FXMAPFUNC(SEL_UPDATE, knowledge_manager::ID_SORT, knowledge_manager::onUpdSortOrder),
+    // Editing commands.
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, knowledge_manager::ID_TREE, knowledge_manager::onPopup),
+    FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, knowledge_manager::ID_TREE, knowledge_manager::onPopup),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_EDIT, knowledge_manager::onCmdEdit),
+    FXMAPFUNCS(SEL_COMMAND, knowledge_manager::ID_DELETE, knowledge_manager::ID_DELETE_NOW,
+               knowledge_manager::onCmdDelete),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_INVERT, knowledge_manager::onCmdInvert),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_MOVE_UP, knowledge_manager::onCmdMoveUp),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_MOVE_DOWN, knowledge_manager::onCmdMoveDown),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_COPY_INVERTED, knowledge_manager::onCmdCopyInverted),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_RESET, knowledge_manager::onCmdReset),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_REMOVE_STICK, knowledge_manager::onCmdRemoveStick),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_CHANGE_CATEGORY, knowledge_manager::onCmdChangeCategory),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_NEW_CATEGORY, knowledge_manager::onCmdNewCategory),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_NEW_SUBCATEGORY, knowledge_manager::onCmdNewSubcategory),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_BACK_COLOR, knowledge_manager::onCmdBackColor),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_FONT_COLOR, knowledge_manager::onCmdFontColor),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_QUESTION_FONT, knowledge_manager::onCmdQuestionFont),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_ANSWER_FONT, knowledge_manager::onCmdAnswerFont),
+    FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_CATEGORY_IMAGES, knowledge_manager::onCmdCategoryImages),
+    // Export.
+    FXMAPFUNCS(SEL_COMMAND, knowledge_manager::ID_EXPORT_TN, knowledge_manager::ID_EXPORT_CSV,
+               knowledge_manager::onCmdExport),
+    // Drag and drop.
+    FXMAPFUNC(SEL_BEGINDRAG, knowledge_manager::ID_TREE, knowledge_manager::onBeginDrag),
+    FXMAPFUNC(SEL_DRAGGED, knowledge_manager::ID_TREE, knowledge_manager::onDragged),
+    FXMAPFUNC(SEL_ENDDRAG, knowledge_manager::ID_TREE, knowledge_manager::onEndDrag),
+    FXMAPFUNC(SEL_DND_MOTION, knowledge_manager::ID_TREE, knowledge_manager::onDNDMotion),
+    FXMAPFUNC(SEL_DND_DROP, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
+    FXMAPFUNC(SEL_DND_ENTER, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
+    FXMAPFUNC(SEL_DND_LEAVE, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
+    FXMAPFUNC(SEL_DND_REQUEST, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
+};
+
+FXIMPLEMENT(knowledge_manager, FXDialogBox, knowledge_managerMap, ARRAYNUMBER(knowledge_managerMap))
+
+// The main window sends these by number.
+static_assert(knowledge_manager::ID_CANCEL == 60, "the main window closes the window with 60");
+static_assert(knowledge_manager::ID_DELETE_SHOWN == 65, "the main window deletes the shown item with 65");
+static_assert(knowledge_manager::ID_RESET_SHOWN == 79, "the main window re-queues the shown item with 79");
+static_assert(knowledge_manager::ID_REFRESH_SHOWN == 80, "the main window reports exchanged texts with 80");
+static_assert(knowledge_manager::ID_CATEGORY_IMAGES == 93, "the ids run from 62 to 93");
+
+FXIcon* kmEntryIcons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+FXival lastKmEntry = -1;
+
+namespace {
+
+const char* const SECTION = "Knowledge Manager";
+
+// The colour the window's own widgets are drawn on, which the entry icons'
+// transparent parts take.
+FXColor backgroundOf(FXApp* app) { return app->getBackColor(); }
+
+}  // namespace
+
+int entryCategoryId(FXTreeItem* entry) {
+    if (!entry) return -1;
+    FXIcon* icon = entry->getClosedIcon();
+    if (!icon || (icon != kmEntryIcons[0] && icon != kmEntryIcons[2])) return -1;
+    FXival data = (FXival)entry->getData();
+    return data == -1 ? -1 : (int)data;
+}
+
+knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* queued)
+    : FXDialogBox(owner, langText("Tessavoran's Knowledge Manager", "Menedżer bazy nauki Tessavoran"),
+                  DECOR_TITLE | DECOR_MAXIMIZE | DECOR_CLOSE | DECOR_BORDER | DECOR_STRETCHABLE,
+                  owner->getApp()->reg().readIntEntry(SECTION, "xpos", 0),
+                  owner->getApp()->reg().readIntEntry(SECTION, "ypos", 0),
+                  owner->getApp()->reg().readIntEntry(SECTION, "width", 400),
+                  owner->getApp()->reg().readIntEntry(SECTION, "height", 560)),
+      partnerEntry(nullptr),
+      sortOrder(getApp()->reg().readIntEntry(SECTION, "sortorder", 0)),
+      currentFilter(-1) {
+    if (sortOrder < 0 || sortOrder > 2) sortOrder = 0;
+    mainFrame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    buildIcons();
+    setIcon(windowIcon);
+
+    // The two lists one under the other: side by side they would not fit
+    // the window's width in either language.
+    FXMatrix* top = new FXMatrix(mainFrame, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+    new FXLabel(top, langText("Visible items:", "Widoczne jednostki:"), nullptr, LAYOUT_CENTER_Y);
+    filterList = new FXListBox(top, this, ID_FILTER,
+                               FRAME_SUNKEN | FRAME_THICK | LISTBOX_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN);
+    const char* filters[5][2] = {{"All", "Wszystkie"},
+                                 {"Regular", "Normalne"},
+                                 {"Queued", "Skolejkowane"},
+                                 {"Soft-sticked", "Sklejone lekko"},
+                                 {"Hard-sticked", "Sklejone mocno"}};
+    for (auto& f : filters) filterList->appendItem(langText(f[0], f[1]));
+    filterList->setNumVisible(5);
+    new FXLabel(top, langText("Items sorted:", "Kolejność elementów:"), nullptr, LAYOUT_CENTER_Y);
+    sortList = new FXListBox(top, this, ID_SORT,
+                             FRAME_SUNKEN | FRAME_THICK | LISTBOX_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN);
+    const char* orders[3][2] = {
+        {"Alphabetically", "Alfabetyczna"}, {"By next review", "Wg najbliższej powtórki"}, {"By time of adding", "Wg czasu dodania"}};
+    for (auto& o : orders) sortList->appendItem(langText(o[0], o[1]));
+    sortList->setNumVisible(3);
+    sortList->setCurrentItem(sortOrder);
+
+    treeFrame = new FXHorizontalFrame(mainFrame, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
+                                      0, 0, 0, 0, 0);
+    tree = new FXTreeList(treeFrame, this, ID_TREE,
+                          TREELIST_EXTENDEDSELECT | TREELIST_SHOWS_LINES | TREELIST_SHOWS_BOXES | TREELIST_ROOT_BOXES |
+                              HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+
+    FXHorizontalFrame* buttons = new FXHorizontalFrame(mainFrame, LAYOUT_FILL_X);
+    const FXuint fixed = BUTTON_NORMAL | LAYOUT_FIX_WIDTH;
+    new FXButton(buttons, langText("&Edit\tEdit the selected element\t@", "&Edytuj\tEdytuj wybrany element.\t@"),
+                 nullptr, this, ID_EDIT, fixed, 0, 0, 112, 0);
+    new FXButton(buttons, langText("&Delete\tDelete selected elements\t@", "&Skasuj\tSkasuj zaznaczone elementy.\t@"),
+                 nullptr, this, ID_DELETE, fixed, 0, 0, 112, 0);
+    invertButton = new FXButton(
+        buttons,
+        langText("&Invert Q/A\tReplace question(s) with answer(s) in the selected element(s) (or category)\t@",
+                 "&Zamień Pyt./Odp.\tZamienia miejscami pytania z odpowiedziami w zaznaczonych "
+                 "elementach/kategoriach.\t@"),
+        nullptr, this, ID_INVERT, fixed, 0, 0, 124, 0);
+    closeButton = new FXButton(buttons, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"),
+                               nullptr, this, ID_CANCEL, fixed | LAYOUT_RIGHT, 0, 0, 112, 0);
+
+    FXAccelTable* keys = getAccelTable();
+    keys->addAccel(MKUINT(KEY_Delete, 0), this, FXSEL(SEL_COMMAND, ID_DELETE));
+    keys->addAccel(MKUINT(KEY_Delete, SHIFTMASK), this, FXSEL(SEL_COMMAND, ID_DELETE_NOW));
+    keys->addAccel(MKUINT(KEY_Insert, 0), this, FXSEL(SEL_COMMAND, ID_EDIT));
+    keys->addAccel(MKUINT(KEY_F1, 0), this, FXSEL(SEL_COMMAND, ID_MOVE_UP));
+    keys->addAccel(MKUINT(KEY_F2, 0), this, FXSEL(SEL_COMMAND, ID_MOVE_DOWN));
+    keys->addAccel(MKUINT(KEY_a, CONTROLMASK), this, FXSEL(SEL_COMMAND, ID_SELECT_ALL));
+    if (theApp && theApp->shortCuts) {
+        // The user's own keys for the commands the main window binds them to.
+        const struct {
+            int slot;
+            FXObject* target;
+            FXSelector message;
+        } user[] = {{37, this, FXSEL(SEL_COMMAND, ID_RESET)},
+                    {38, this, FXSEL(SEL_COMMAND, ID_CHANGE_CATEGORY)},
+                    {44, this, FXSEL(SEL_COMMAND, ID_SWITCH_FOCUS)},
+                    {42, mainWindow, FXSEL(SEL_COMMAND, mainWindowIds::ID_ITEM_STATISTICS)}};
+        for (auto& u : user)
+            if (theApp->shortCuts->codes[u.slot] && u.target) keys->addAccel(theApp->shortCuts->codes[u.slot], u.target, u.message);
+    }
+
+    fillTree(lastKmEntry, item, queued);
+    if (lastKmEntry == -1 && !item && !queued && tree->getFirstItem()) {
+        FXTreeItem* first = tree->getFirstItem();
+        tree->setCurrentItem(first);
+        tree->selectItem(first);
+        selectedEntries.insert(first);
+    }
+    onClicked(this, 0, nullptr);
+    tree->setFocus();
+}
+
+void knowledge_manager::buildIcons() {
+    FXApp* a = getApp();
+    auto make = [a](const char** xpm) { return new FXXPMIcon(a, xpm); };
+    windowIcon = make(kmWindowXpm);
+    emptyCategoryIcon = make(kmEmptyCategoryXpm);
+    categoryIcon = make(kmCategoryXpm);
+    queuedIcon = make(kmQueuedXpm);
+    itemIcon = make(kmItemXpm);
+    partnerIcon = make(kmPartnerXpm);
+    moveUpIcon = make(kmMoveUpXpm);
+    moveDownIcon = make(kmMoveDownXpm);
+    editIcon = make(kmEditXpm);
+    deleteIcon = make(kmDeleteXpm);
+    colorIcon = make(kmColorXpm);
+    newCategoryIcon = make(kmNewCategoryXpm);
+    changeCategoryIcon = make(kmChangeCategoryXpm);
+    copyInvertedIcon = make(kmCopyInvertedXpm);
+    moveToQueueIcon = make(kmMoveToQueueXpm);
+    removeStickIcon = make(kmRemoveStickXpm);
+    fontIcon = make(kmFontXpm);
+    settingsIcon = make(kmSettingsXpm);
+    imagesIcon = make(kmImagesXpm);
+    exportIcon = make(kmExportXpm);
+    FXIcon* entries[5] = {emptyCategoryIcon, queuedIcon, categoryIcon, itemIcon, partnerIcon};
+    for (int i = 0; i < 5; i++) {
+        entries[i]->blend(backgroundOf(a));
+        kmEntryIcons[i] = entries[i];
+    }
+    dragMoveCursor = a->getDefaultCursor(DEF_DNDMOVE_CURSOR);
+    dragStopCursor = a->getDefaultCursor(DEF_DNDSTOP_CURSOR);
+}
+
+knowledge_manager::~knowledge_manager() {
+    getApp()->removeChore(this, ID_INFO);
+    getApp()->removeChore(this, ID_SELECT_ENTRY);
+    getApp()->reg().writeIntEntry(SECTION, "sortorder", sortOrder);
+    // The entries go before their icons.
+    tree->clearItems(false);
+    resetSets();
+    FXIcon* all[] = {windowIcon, emptyCategoryIcon, categoryIcon, queuedIcon, itemIcon, partnerIcon,
+                     moveUpIcon, moveDownIcon, editIcon, deleteIcon, colorIcon, newCategoryIcon,
+                     changeCategoryIcon, copyInvertedIcon, moveToQueueIcon, removeStickIcon, fontIcon,
+                     settingsIcon, imagesIcon, exportIcon};
+    for (FXIcon* icon : all) delete icon;
+    // Another window's icon may come to stand at a freed address: nothing
+    // may take it for an entry icon of this one.
+    for (FXIcon*& icon : kmEntryIcons) icon = nullptr;
+}
+
+void knowledge_manager::create() {
+    FXIcon* entries[] = {categoryIcon, emptyCategoryIcon, queuedIcon, partnerIcon, itemIcon};
+    for (FXIcon* icon : entries) icon->create();
+    FXDialogBox::create();
+    myApp* app = static_cast<myApp*>(getApp());
+    if (!app->dragTypeTree) app->dragTypeTree = app->registerDragType("myDragTypeTreeList");
+    tree->dropEnable();
+}
+
+FXuint knowledge_manager::execute(FXuint placement) {
+    create();
+    // Never narrower than its buttons: the window cannot be shrunk below that either.
+    if (getWidth() < getDefaultWidth()) resize(getDefaultWidth(), getHeight());
+    FXRegistry& reg = getApp()->reg();
+    if (reg.readIntEntry(SECTION, "xpos", 0) > 0 || reg.readIntEntry(SECTION, "ypos", 0) > 0)
+        show(PLACEMENT_DEFAULT);
+    else
+        show(placement);
+    if (reg.readBoolEntry(SECTION, "maximized", false)) maximize();
+    getApp()->refresh();
+    return 0;
+}
+
+void knowledge_manager::hide() {
+    FXRegistry& reg = getApp()->reg();
+    if (isMaximized()) {
+        reg.writeBoolEntry(SECTION, "maximized", true);
+        const char* keys[] = {"height", "width", "xpos", "ypos"};
+        for (const char* k : keys) reg.deleteEntry(SECTION, k);
+    } else {
+        reg.deleteEntry(SECTION, "maximized");
+        reg.writeIntEntry(SECTION, "height", getHeight());
+        reg.writeIntEntry(SECTION, "width", getWidth());
+        reg.writeIntEntry(SECTION, "xpos", getX());
+        reg.writeIntEntry(SECTION, "ypos", getY());
+    }
+    FXDialogBox::hide();
+}
+
+// ---- Showing entries ------------------------------------------------------
+
+void knowledge_manager::saveShownEdits() {
+    if (currentElem) {
+        mainWindow->saveEditedItem(currentElem, false);
+        currentElem = nullptr;
+    }
+    if (currentElq) {
+        mainWindow->saveEditedQueueItem(currentElq, false);
+        currentElq = nullptr;
+    }
+}
+
+void knowledge_manager::clearMainWindowDisplay(bool setFonts) {
+    currentElem = nullptr;
+    currentElq = nullptr;
+    if (setFonts) mainWindow->apply_fonts();
+    mainWindow->applyCategoryColors(-1);
+    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
+    for (myText* area : areas)
+        if (area) {
+            area->setText("");
+            area->setEditMode(false);
+        }
+    FXWindow* views[] = {mainWindow->questionImageView, mainWindow->answerImageView,
+                         mainWindow->questionCatImageView, mainWindow->answerCatImageView};
+    for (FXWindow* view : views)
+        if (view) view->hide();
+    mainWindow->questionImage = mainWindow->answerImage = "";
+    mainWindow->questionSound = mainWindow->answerSound = "";
+    mainWindow->hideEditButtons();
+    mainWindow->setStatusText("");
+    mainWindow->hideCategoryName();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+}
+
+void knowledge_manager::showNeighbours(FXTreeItem* entry) {
+    if (entry->getNext()) tree->makeItemVisible(entry->getNext());
+    FXTreeItem* previous = entry->getPrev();
+    if (previous && !previous->isExpanded()) tree->makeItemVisible(previous);
+}
+
+long knowledge_manager::onClicked(FXObject*, FXSelector, void*) {
+    getApp()->removeChore(this, ID_INFO);
+    if (partnerEntry) {
+        setItemIcon(partnerEntry, kindIcon(partnerEntry));
+        partnerEntry = nullptr;
+    }
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (!entry) return 1;
+    if (isCategoryEntry(entry)) {
+        bool wasShown = currentElem || currentElq;
+        saveShownEdits();
+        if (wasShown) {
+            mainWindow->apply_fonts();
+            if (mainWindow->answerArea) mainWindow->answerArea->setText("");
+            myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
+            for (myText* area : areas)
+                if (area) area->setEditMode(false);
+            mainWindow->hideEditButtons();
+            FXWindow* views[] = {mainWindow->questionImageView, mainWindow->answerImageView,
+                                 mainWindow->questionCatImageView, mainWindow->answerCatImageView};
+            for (FXWindow* view : views)
+                if (view) view->hide();
+            mainWindow->questionImage = mainWindow->answerImage = "";
+            mainWindow->questionSound = mainWindow->answerSound = "";
+        }
+        mainWindow->answerShown = 0;
+        int id = entryCategoryId(entry);
+        int index = cat_index_by_id((u16)id);
+        // The chore carries the id: the statistics may renumber the categories.
+        getApp()->addChore(this, ID_INFO, (void*)(FXival)id);
+        mainWindow->inputCategory = index;
+        mainWindow->applyCategoryColors(index);
+        mainWindow->showCategoryName();
+        mainWindow->setStatusText(langText("Knowledge Manager browsing mode.", "Tryb przeglądania w menedżerze bazy nauki."));
+        showNeighbours(entry);
+        return 1;
+    }
+    mainWindow->answerShown = 1;
+    saveShownEdits();
+    elem* item = entryItem(entry);
+    elem_queue* queued = entryQueued(entry);
+    currentElem = item;
+    currentElq = queued;
+    if (mainWindow->questionPane && mainWindow->questionPane->getParent()) {
+        FXint half = mainWindow->questionPane->getParent()->getHeight() / 2 - 2;
+        if (half > 0) mainWindow->questionPane->setHeight(half);
+    }
+    mainWindow->applyCategoryColors(item ? item->ctgr : queued->ctgr);
+    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
+    for (myText* area : areas)
+        if (area) area->setEditMode(true);
+    mainWindow->showQuestion(item ? item->q : queued->q, 0);
+    mainWindow->showAnswer(item ? item->a : queued->a);
+    mainWindow->setStatusText(langText("Any corrections will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
+    mainWindow->showEditButtons();
+    invertButton->enable();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    int shownFilter = filterList->getCurrentItem();
+    if (shownFilter == 3 || shownFilter == 4) {
+        u32 partnerId = item ? (shownFilter == 3 ? item->sstick : item->hstick)
+                             : (shownFilter == 3 ? queued->sstick : queued->hstick);
+        FXTreeItem* partner = partnerId ? findEntryById(partnerId) : nullptr;
+        if (partner) {
+            setItemIcon(partner, partnerIcon);
+            partnerEntry = partner;
+        } else {
+            setItemIcon(entry, kindIcon(entry));
+        }
+    }
+    showNeighbours(entry);
+    return 1;
+}
+
+long knowledge_manager::onChoreInfo(FXObject*, FXSelector, void* ptr) {
+    int* stats = make_cat_stats();
+    int index = cat_index_by_id((u16)(FXival)ptr);
+    if (index >= 0) {
+        const int* row = stats + index * 5;
+        FXString text;
+        text.format(langText("Knowledge Manager.\nCategory: %s\nItems: %d; for review: %d; in queue: %d\nSubcategories: %d",
+                             "Menedżer bazy nauki.\nKategoria: %s\nJednostek: %d; do powtórki: %d; w kolejce: %d\nPodkategorii: %d"),
+                    get_cat(index)->name, row[0], row[2], row[1], row[4]);
+        if (mainWindow->questionArea) mainWindow->questionArea->setTextFiltered(text);
+        if (row[0] + row[1] > 0)
+            invertButton->enable();
+        else
+            invertButton->disable();
+    }
+    free(stats);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    return 1;
+}
+
+long knowledge_manager::onChoreSelect(FXObject*, FXSelector, void* ptr) {
+    FXTreeItem* entry = findEntryByData(ptr);
+    if (!entry) return 1;
+    makeCurrent(entry);
+    showNeighbours(entry);
+    onClicked(this, 0, nullptr);
+    return 1;
+}
+
+void knowledge_manager::makeCurrent(FXTreeItem* entry) {
+    tree->makeItemVisible(entry);
+    tree->setCurrentItem(entry);
+    tree->selectItem(entry);
+    selectedEntries.insert(entry);
+}
+
+long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
+    for (FXTreeItem* e = tree->getFirstItem(); e;) {
+        tree->selectItem(e);
+        selectedEntries.insert(e);
+        if (e->getFirst()) {
+            e = e->getFirst();
+            continue;
+        }
+        while (e && !e->getNext()) e = e->getParent();
+        if (e) e = e->getNext();
+    }
+    return 1;
+}
+
+long knowledge_manager::onDoubleClick(FXObject*, FXSelector, void*) {
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (entry && isCategoryEntry(entry)) {
+        if (entry->isExpanded())
+            tree->collapseTree(entry);
+        else
+            tree->expandTree(entry);
+        return 1;
+    }
+    return onCmdEdit(this, 0, nullptr);
+}
+
+long knowledge_manager::onSelected(FXObject*, FXSelector, void* ptr) {
+    selectedEntries.insert((FXTreeItem*)ptr);
+    return 1;
+}
+
+long knowledge_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
+    selectedEntries.erase((FXTreeItem*)ptr);
+    return 1;
+}
+
+long knowledge_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
+    FXTreeItem* entry = (FXTreeItem*)ptr;
+    sortChildren(entry);
+    expandedEntries.insert(entry);
+    return 1;
+}
+
+long knowledge_manager::onCollapsed(FXObject*, FXSelector, void* ptr) {
+    expandedEntries.erase((FXTreeItem*)ptr);
+    return 1;
+}
+
+long knowledge_manager::onSwitchFocus(FXObject*, FXSelector, void*) {
+    getOwner()->setFocus();
+    getOwner()->getShell()->setFocus();
+    return 1;
+}
+
+int knowledge_manager::currentCategoryId() {
+    FXTreeItem* e = tree->getCurrentItem();
+    while (e && !isCategoryEntry(e)) e = e->getParent();
+    return e ? entryCategoryId(e) : -1;
+}
+
+int knowledge_manager::currentCategoryIndex() {
+    int id = currentCategoryId();
+    return id < 0 ? -1 : cat_index_by_id((u16)id);
+}
+
+void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
+    FXTreeItem* entry = findEntryByData(record);
+    if (!entry || !get_cat(categoryIndex)) return;
+    FXTreeItem* category = findCategoryEntryByIndex(categoryIndex);
+    if (!category) {
+        category = appendEntry(nullptr, treeLabel(get_cat(categoryIndex)->name), categoryIcon,
+                               (void*)(FXival)cat_id_by_index(categoryIndex), KM_CATEGORY, true);
+        tree->makeItemVisible(category);
+    }
+    FXTreeItem* oldParent = entry->getParent();
+    moveEntryUnder(entry, category);
+    if (oldParent) updateEmptyIcons(oldParent);
+    markPathFilled(category);
+    tree->expandTree(category);
+    tree->setCurrentItem(entry);
+    tree->makeItemVisible(entry);
+}
+
+// ---- Closing ----------------------------------------------------------------
+
+void knowledge_manager::closeWindow(bool rememberEntry) {
+    getApp()->removeChore(this, ID_INFO);
+    // A selection still pending would show its entry again in the main window.
+    getApp()->removeChore(this, ID_SELECT_ENTRY);
+    if (rememberEntry && tree->getCurrentItem()) lastKmEntry = (FXival)tree->getCurrentItem()->getData();
+    if (rememberEntry) {
+        if (currentElem) {
+            mainWindow->answerShown = 1;
+            mainWindow->saveEditedItem(currentElem, true);
+            currentElem = nullptr;
+        } else if (currentElq) {
+            mainWindow->answerShown = 1;
+            mainWindow->saveEditedQueueItem(currentElq, true);
+            currentElq = nullptr;
+        }
+        mainWindow->showIdleText(nullptr);
+    }
+    if (getApp()->getModalWindow() == this) getApp()->stopModal(this, 0);
+    hide();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_KNOWLEDGE_MANAGER);
+}
+
+long knowledge_manager::onCmdClose(FXObject*, FXSelector, void*) {
+    closeWindow(true);
+    return 1;
+}
+
+// ---- Messages from the main window ---------------------------------------
+
+long knowledge_manager::onCmdDeleteShown(FXObject*, FXSelector, void*) {
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (!entry || isCategoryEntry(entry)) return 1;
+    if (entryKind(entry) == KM_ITEM)
+        mainWindow->deleteItem(entryItem(entry));
+    else
+        mainWindow->deleteQueueItem(entryQueued(entry));
+    removeItemLeavingIcons(entry);
+    clearMainWindowDisplay(true);
+    mark_db_modified();
+    return 1;
+}
+
+long knowledge_manager::onCmdResetShown(FXObject*, FXSelector, void*) {
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (!entry || entryKind(entry) != KM_ITEM) return 1;
+    elem* item = entryItem(entry);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    mainWindow->saveEditedItem(item, false);
+    recordEntryOf.erase(item);
+    elem_queue* queued = mainWindow->resetItem(item);
+    if (queued) {
+        static_cast<kmEntry*>(entry)->kind = KM_QUEUED;
+        entry->setData(queued);
+        recordEntryOf[queued] = entry;
+        setItemIcon(entry, queuedIcon);
+        currentElem = nullptr;
+        currentElq = nullptr;
+        onClicked(this, 0, nullptr);
+        mark_db_modified();
+    } else {
+        myMessageBox::information(this, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
+                                  langText("The element already existed in the queue\n(i.e., there is an element in "
+                                           "the queue that has the same question and answer). Duplicate was "
+                                           "discarded.",
+                                           "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i "
+                                           "odpowiedzi). Duplikat został skasowany."));
+        currentElem = nullptr;
+        removeEntry(entry);
+    }
+    return 1;
+}
+
+long knowledge_manager::onCmdRefreshShown(FXObject*, FXSelector, void*) {
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (entry && !isCategoryEntry(entry)) relabel(entry);
+    return 1;
+}

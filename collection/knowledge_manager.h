@@ -1,0 +1,307 @@
+// The knowledge manager: the whole collection as one tree of categories with
+// their learning items and queued items. Clicking an entry shows it in the
+// main window, editable in place; a context menu, buttons and keys edit the
+// collection; entries are moved and stuck by dragging; chosen parts are
+// exported. The window is modeless; the main window keeps it in
+// knowledgeManager and deletes it through its chore when it closes.
+#pragma once
+#include <fx.h>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/items.h"
+
+// Kinds of tree entries.
+enum kmEntryKind { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
+
+// A tree entry that knows what it shows, whatever icon it carries for the
+// moment (a stick partner's icon says nothing about its kind).
+class kmEntry : public FXTreeItem {
+public:
+    kmEntry(const FXString& text, FXIcon* icon, void* data, kmEntryKind kind)
+        : FXTreeItem(text, icon, icon, data), kind(kind) {}
+    kmEntryKind kind;  // category, learning item or queued item
+};
+
+// The five entry icons of the last knowledge manager built, null while none
+// exists: empty category, queued item, category, learning item, partner.
+extern FXIcon* kmEntryIcons[5];
+// The data of the current entry when a knowledge manager last closed (a
+// category id or a record address, compared as a value only); -1 at start.
+extern FXival lastKmEntry;
+
+// The id of a category entry; -1 for any other entry or null.
+int entryCategoryId(FXTreeItem* entry);
+
+class knowledge_manager : public FXDialogBox {
+    FXDECLARE(knowledge_manager)
+public:
+    typedef std::unordered_set<FXTreeItem*> entrySet;
+
+protected:
+    FXTreeList* tree;                 // the entry tree
+    FXListBox* filterList;            // "Visible items:", rows 0 All to 4 Hard-sticked
+    FXListBox* sortList;              // "Items sorted:", rows by sortOrder
+    FXButton* invertButton;           // "&Invert Q/A"
+    FXButton* closeButton;            // "&Close"
+    FXVerticalFrame* mainFrame;       // the content; a drag released over it counts as inside the window
+    FXHorizontalFrame* treeFrame;     // the sunken frame around the tree
+    entrySet selectedEntries;         // entries the tree reported selected, plus those the window selects itself
+    entrySet expandedEntries;         // entries the tree reported expanded
+    entrySet itemEntries;             // learning-item entries of the full fill or the Regular filter
+    entrySet queuedEntries;           // queued-item entries of the full fill, the Queued filter or copies
+    entrySet softStickEntries;        // entries shown by the Soft-sticked filter
+    entrySet hardStickEntries;        // entries shown by the Hard-sticked filter
+    FXTreeItem* partnerEntry;         // the entry showing the partner icon, null when none
+    int sortOrder;                    // 0 alphabetical, 1 by next review, 2 by time of adding
+    int currentFilter;                // the filter last applied: -1 before the first, else its row
+    std::unordered_map<int, FXTreeItem*> categoryEntryOf;    // category id -> its entry
+    std::unordered_map<const void*, FXTreeItem*> recordEntryOf;  // item or queued record -> its entry
+    FXIcon* windowIcon;               // the title bar's icon
+    FXIcon* emptyCategoryIcon;        // entry icons
+    FXIcon* categoryIcon;
+    FXIcon* queuedIcon;
+    FXIcon* itemIcon;
+    FXIcon* partnerIcon;
+    // Menu icons.
+    FXIcon* moveUpIcon;
+    FXIcon* moveDownIcon;
+    FXIcon* editIcon;
+    FXIcon* deleteIcon;
+    FXIcon* colorIcon;
+    FXIcon* newCategoryIcon;
+    FXIcon* changeCategoryIcon;
+    FXIcon* copyInvertedIcon;
+    FXIcon* moveToQueueIcon;
+    FXIcon* removeStickIcon;
+    FXIcon* fontIcon;
+    FXIcon* settingsIcon;
+    FXIcon* imagesIcon;
+    FXIcon* exportIcon;
+    FXCursor* dragMoveCursor;         // drag feedback: a drop is possible here
+    FXCursor* dragStopCursor;         // drag feedback: nothing happens here
+    // A record taken along by the running drag: its entry and the id that
+    // finds the record again when the drag ends.
+    struct draggedRecord {
+        FXTreeItem* entry;  // compared as an address only until found in the selection again
+        kmEntryKind kind;   // what the id names
+        u32 id;             // category id or item id
+    };
+    std::vector<draggedRecord> dragged;  // the running drag's records, empty between drags
+
+    knowledge_manager() {}
+
+private:
+    knowledge_manager(const knowledge_manager&);
+    knowledge_manager& operator=(const knowledge_manager&);
+
+    void buildIcons();
+    // Entry making and bookkeeping.
+    FXTreeItem* appendEntry(FXTreeItem* parent, const FXString& label, FXIcon* icon, void* data, kmEntryKind kind,
+                            bool draggable);
+    FXTreeItem* appendRecordEntry(FXTreeItem* parent, const char* question, void* record, kmEntryKind kind,
+                                  bool draggable);
+    void forgetEntry(FXTreeItem* entry);
+    void removeEntry(FXTreeItem* entry);
+    void removeItemLeavingIcons(FXTreeItem* entry);
+    void removeEntriesOf(entrySet& set);
+    template <class T>
+    void fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
+              std::unordered_map<int, FXTreeItem*>& byIndex);
+    void resetSets();
+    FXIcon* kindIcon(const FXTreeItem* entry) const;
+    void clearMainWindowDisplay(bool setFonts);
+    void saveShownEdits();
+    void showNeighbours(FXTreeItem* entry);
+    void makeCurrent(FXTreeItem* entry);
+    void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
+    void relabel(FXTreeItem* entry);
+    void sortChildren(FXTreeItem* entry);
+    void closeWindow(bool rememberEntry);
+    void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
+    bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
+    int itemsInCategories(const std::vector<u16>& ids);
+    void exportCategories(int format, const FXString& name);
+    void exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries);
+    // The category chooser: the chosen category's id, -1 when cancelled.
+    int chooseCategoryId(const char* title);
+    void noteDragged();
+    std::vector<FXTreeItem*> draggedStillThere();
+    void moveEntriesInto(FXTreeItem* target, const std::vector<FXTreeItem*>& entries);
+    void stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind);
+    void makeRoots(const std::vector<FXTreeItem*>& entries);
+
+public:
+    enum {
+        ID_EDIT = FXDialogBox::ID_LAST,
+        ID_DELETE,
+        ID_DELETE_NOW,
+        ID_DELETE_SHOWN,
+        ID_INVERT,
+        ID_MOVE_UP,
+        ID_MOVE_DOWN,
+        ID_COPY_INVERTED,
+        ID_TREE,
+        ID_BACK_COLOR,
+        ID_FONT_COLOR,
+        ID_NEW_CATEGORY,
+        ID_NEW_SUBCATEGORY,
+        ID_CHANGE_CATEGORY,
+        ID_UNUSED_76,
+        ID_SWITCH_FOCUS,
+        ID_RESET,
+        ID_RESET_SHOWN,
+        ID_REFRESH_SHOWN,
+        ID_EXPORT_TN,
+        ID_EXPORT_SM,
+        ID_EXPORT_TAB,
+        ID_EXPORT_CSV,
+        ID_FILTER,
+        ID_SORT,
+        ID_SELECT_ALL,
+        ID_SELECT_ENTRY,
+        ID_INFO,
+        ID_REMOVE_STICK,
+        ID_QUESTION_FONT,
+        ID_ANSWER_FONT,
+        ID_CATEGORY_IMAGES,
+        ID_LAST
+    };
+
+    // item or queued (at most one set) is the entry shown first.
+    knowledge_manager(FXWindow* owner, elem* item, elem_queue* queued);
+    virtual ~knowledge_manager();
+    virtual void create();
+    // Shows the window (where it stood last, else by placement, maximized
+    // when it was) and returns at once: the application's own loop keeps it
+    // working beside the main window.
+    virtual FXuint execute(FXuint placement = PLACEMENT_CURSOR);
+    // Stores the geometry, then hides.
+    virtual void hide();
+
+    // The nearest category entry at or above the current entry: its id or
+    // index, -1 when there is no current entry.
+    int currentCategoryId();
+    int currentCategoryIndex();
+    // After the main window changed the category of the item it shows.
+    void moveItemNode(void* record, int categoryIndex);
+
+    // Tree content.
+    void fillTree(FXival entryData, elem* item, elem_queue* queued);
+    void fillItems();
+    void fillQueued();
+    void fillSoftSticked();
+    void fillHardSticked();
+    void removeItemEntries();
+    void removeQueuedEntries();
+    void removeSoftStickEntries();
+    void removeHardStickEntries();
+    void sortExpanded();
+    void addCategoryEntry(int categoryIndex);
+    void addQueuedEntry(elem_queue* queued);
+    void markPathFilled(FXTreeItem* entry);
+    void updateEmptyIcons(FXTreeItem* entry);
+    void setItemIcon(FXTreeItem* entry, FXIcon* icon);
+
+    // Entry look-ups and queries.
+    FXTreeItem* findCategoryEntry(int categoryId);
+    FXTreeItem* findCategoryEntryByIndex(int categoryIndex);
+    FXTreeItem* findItemEntry(elem* item);
+    FXTreeItem* findQueuedEntry(elem_queue* queued);
+    FXTreeItem* findEntryByData(void* data);
+    FXTreeItem* findEntryById(u32 id);
+    static kmEntryKind entryKind(const FXTreeItem* entry) { return static_cast<const kmEntry*>(entry)->kind; }
+    static bool isCategoryEntry(const FXTreeItem* entry) { return entry && entryKind(entry) == KM_CATEGORY; }
+    static elem* entryItem(const FXTreeItem* entry);
+    static elem_queue* entryQueued(const FXTreeItem* entry);
+    u32 entryItemId(FXTreeItem* entry);
+    int entryCategoryIndex(FXTreeItem* entry);
+    bool isSoftStuckTo(FXTreeItem* entry, FXTreeItem* other);
+    bool isHardStuckTo(FXTreeItem* entry, FXTreeItem* other);
+
+    // The selection as the commands take it.
+    int selectionKinds();
+    void collectSelectedItems(std::vector<FXTreeItem*>& entries);
+    bool onlyCategoriesSelected();
+    int* selectedCategorySet();
+
+    // Editing actions after their dialogs were answered.
+    void renameCategory(FXTreeItem* entry, const FXString& name);
+    void copyInvertedInto(int destinationId);
+    void changeCategoryTo(int destinationId);
+    void newCategory(FXTreeItem* parentEntry);
+    void addNewCategory(FXTreeItem* parentEntry, const FXString& name);
+
+    // Drag and drop actions on the selection, as a drop onto the target (or
+    // onto empty space) takes them; kind 1 sticks softly, 2 hardly.
+    void moveSelectionInto(FXTreeItem* target);
+    void stickSelectedTo(FXTreeItem* target, int kind);
+    void makeSelectedRoots();
+
+    // The context menu's entries for the selection kinds c (bit 1 items,
+    // bit 2 categories, bit 4 the pointer on the entry pointed).
+    void fillPopup(FXMenuPane* menu, FXMenuPane* exportMenu, FXMenuPane* settingsMenu, int c, FXTreeItem* pointed);
+
+    // Showing entries.
+    long onClicked(FXObject*, FXSelector, void*);
+    long onDoubleClick(FXObject*, FXSelector, void*);
+    long onSelected(FXObject*, FXSelector, void*);
+    long onDeselected(FXObject*, FXSelector, void*);
+    long onExpanded(FXObject*, FXSelector, void*);
+    long onCollapsed(FXObject*, FXSelector, void*);
+    long onChoreSelect(FXObject*, FXSelector, void*);
+    long onChoreInfo(FXObject*, FXSelector, void*);
+    long onCmdSelectAll(FXObject*, FXSelector, void*);
+    long onSwitchFocus(FXObject*, FXSelector, void*);
+    long onCmdClose(FXObject*, FXSelector, void*);
+
+    // Messages from the main window about the item it shows.
+    long onCmdDeleteShown(FXObject*, FXSelector, void*);
+    long onCmdResetShown(FXObject*, FXSelector, void*);
+    long onCmdRefreshShown(FXObject*, FXSelector, void*);
+
+    // Filters and sort orders.
+    long onCmdFilter(FXObject*, FXSelector, void*);
+    long onCmdSortOrder(FXObject*, FXSelector, void*);
+    long onUpdSortOrder(FXObject*, FXSelector, void*);
+
+    // Editing commands.
+    long onPopup(FXObject*, FXSelector, void*);
+    long onCmdEdit(FXObject*, FXSelector, void*);
+    long onCmdDelete(FXObject*, FXSelector, void*);
+    long onCmdInvert(FXObject*, FXSelector, void*);
+    long onCmdMoveUp(FXObject*, FXSelector, void*);
+    long onCmdMoveDown(FXObject*, FXSelector, void*);
+    long onCmdCopyInverted(FXObject*, FXSelector, void*);
+    long onCmdReset(FXObject*, FXSelector, void*);
+    long onCmdRemoveStick(FXObject*, FXSelector, void*);
+    long onCmdChangeCategory(FXObject*, FXSelector, void*);
+    long onCmdNewCategory(FXObject*, FXSelector, void*);
+    long onCmdNewSubcategory(FXObject*, FXSelector, void*);
+    long onCmdBackColor(FXObject*, FXSelector, void*);
+    long onCmdFontColor(FXObject*, FXSelector, void*);
+    long onCmdQuestionFont(FXObject*, FXSelector, void*);
+    long onCmdAnswerFont(FXObject*, FXSelector, void*);
+    long onCmdCategoryImages(FXObject*, FXSelector, void*);
+
+    // Export.
+    long onCmdExport(FXObject*, FXSelector, void*);
+
+    // Drag and drop.
+    long onBeginDrag(FXObject*, FXSelector, void*);
+    long onDragged(FXObject*, FXSelector, void*);
+    long onEndDrag(FXObject*, FXSelector, void*);
+    long onDNDMotion(FXObject*, FXSelector, void*);
+    long onDNDIgnore(FXObject*, FXSelector, void*);
+
+    // For the window's tests.
+    FXTreeList* getTree() const { return tree; }
+    FXListBox* getFilterList() const { return filterList; }
+    FXListBox* getSortList() const { return sortList; }
+    FXButton* getInvertButton() const { return invertButton; }
+    FXVerticalFrame* getMainFrame() const { return mainFrame; }
+    const entrySet& selected() const { return selectedEntries; }
+    int getSortOrder() const { return sortOrder; }
+};

@@ -1,0 +1,761 @@
+// The knowledge manager's editing commands: the tree's context menu and the
+// commands of its buttons and keys. Each changes the engine's data directly or
+// through the main window, then updates the entries concerned in place (the
+// whole tree is rebuilt only after categories were deleted).
+#include <algorithm>
+
+#include "collection/cat_list_dialog.h"
+#include "collection/knowledge_manager.h"
+#include "collection/tree_label.h"
+#include "editor/backcolor_dialog11.h"
+#include "editor/cat_img_dialog.h"
+#include "engine/categories.h"
+#include "engine/log.h"
+#include "framework/app.h"
+#include "framework/button_row.h"
+#include "framework/category_name_dialog.h"
+#include "framework/language.h"
+#include "framework/main_window_services.h"
+#include "framework/message_box.h"
+
+// ---- The selection ----------------------------------------------------------------
+
+namespace {
+
+// The next entry in tree order after e, below it first, null at the end.
+FXTreeItem* nextInTree(FXTreeItem* e, FXTreeItem* within = nullptr) {
+    if (e->getFirst()) return e->getFirst();
+    while (e && e != within && !e->getNext()) e = e->getParent();
+    return e && e != within ? e->getNext() : nullptr;
+}
+
+}  // namespace
+
+int knowledge_manager::selectionKinds() {
+    int c = 0;
+    for (FXTreeItem* e : selectedEntries) c |= isCategoryEntry(e) ? 2 : 1;
+    return c;
+}
+
+bool knowledge_manager::onlyCategoriesSelected() {
+    for (FXTreeItem* e : selectedEntries)
+        if (!isCategoryEntry(e)) return false;
+    return true;
+}
+
+void knowledge_manager::collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out) {
+    if (!category->isExpanded()) sortChildren(category);
+    for (FXTreeItem* e = category->getFirst(); e; e = nextInTree(e, category)) {
+        if (!isCategoryEntry(e)) out.push_back(e);
+        else if (!e->isExpanded()) sortChildren(e);
+    }
+}
+
+// Selected entries are taken in tree order, so that what the commands do and
+// write does not depend on the order of clicks.
+void knowledge_manager::collectSelectedItems(std::vector<FXTreeItem*>& entries) {
+    entries.clear();
+    if (selectedEntries.empty()) return;
+    std::unordered_set<FXTreeItem*> taken;
+    std::vector<FXTreeItem*> below;
+    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) {
+        if (!selectedEntries.count(e)) continue;
+        if (isCategoryEntry(e)) {
+            below.clear();
+            collectEntriesBelow(e, below);
+            for (FXTreeItem* b : below)
+                if (taken.insert(b).second) entries.push_back(b);
+        } else if (taken.insert(e).second) {
+            entries.push_back(e);
+        }
+    }
+}
+
+bool knowledge_manager::isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const {
+    for (FXTreeItem* e = entry ? entry->getParent() : nullptr; e; e = e->getParent())
+        if (e == ancestor) return true;
+    return false;
+}
+
+// Learning and queued items that deleting the categories (with their
+// sub-categories) takes along, whatever the filter shows.
+int knowledge_manager::itemsInCategories(const std::vector<u16>& ids) {
+    if (ids.empty()) return 0;
+    int count = get_cat_count();
+    std::vector<char> going(count, 0);
+    for (u16 id : ids) {
+        int index = cat_index_by_id(id);
+        if (index >= 0) going[index] = 1;
+    }
+    // A category goes when it or one of its ancestors is chosen.
+    std::vector<char> decided(count, 0);
+    for (int i = 0; i < count; i++) {
+        std::vector<int> path;
+        int c = i;
+        while (!decided[c] && !going[c] && get_cat(c)->parent != c && get_cat(c)->parent < count &&
+               (int)path.size() <= count) {
+            path.push_back(c);
+            c = get_cat(c)->parent;
+        }
+        char result = going[c];
+        for (int p : path) {
+            going[p] = result;
+            decided[p] = 1;
+        }
+        decided[c] = 1;
+    }
+    int items = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr < count && going[e->ctgr]) items++;
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr < count && going[q->ctgr]) items++;
+    return items;
+}
+
+// ---- The context menu -------------------------------------------------------------
+
+long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
+    FXEvent* event = (FXEvent*)ptr;
+    if (event->moved) return 1;
+    int c = selectionKinds();
+    FXTreeItem* pointed = tree->getItemAt(event->win_x, event->win_y);
+    if (pointed && tree->hitItem(pointed, event->win_x, event->win_y))
+        c |= 4;
+    else
+        pointed = nullptr;
+    FXMenuPane menu(this);
+    FXMenuPane exportMenu(this);
+    FXMenuPane settingsMenu(this);
+    fillPopup(&menu, &exportMenu, &settingsMenu, c, pointed);
+    menu.create();
+    menu.popup(nullptr, event->root_x, event->root_y);
+    getApp()->runModalWhileShown(&menu);
+    return 1;
+}
+
+void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, FXMenuPane* settingsPane, int c,
+                                  FXTreeItem* pointed) {
+    FXMenuPane& menu = *menuPane;
+    FXMenuPane& exportMenu = *exportPane;
+    FXMenuPane& settingsMenu = *settingsPane;
+    new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, this, ID_EXPORT_TN);
+    new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, this, ID_EXPORT_SM);
+    new FXMenuCommand(&exportMenu,
+                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielanego znakami tabulacji..."),
+                      nullptr, this, ID_EXPORT_TAB);
+    new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), nullptr, this, ID_EXPORT_CSV);
+    const char* newCategoryText = langText("Create New Category...", "Stwórz nową kategorię...");
+    auto addCreateAndExport = [&] {
+        new FXMenuCommand(&menu, newCategoryText, newCategoryIcon, this, ID_NEW_CATEGORY);
+        new FXMenuSeparator(&menu);
+        new FXMenuCascade(&menu, langText("Export", "Eksport"), exportIcon, &exportMenu);
+    };
+    if (c == 0) {
+        new FXMenuCommand(&menu, newCategoryText, newCategoryIcon, this, ID_NEW_CATEGORY);
+    } else if (c < 4) {
+        addCreateAndExport();
+    } else {
+        bool one = selectedEntries.size() == 1;
+        FXTreeItem* only = one ? *selectedEntries.begin() : nullptr;
+        bool oneCategory = one && isCategoryEntry(only);
+        if (one) {
+            new FXMenuCommand(&menu, oneCategory ? langText("Rename", "Zmień nazwę") : langText("Edit", "Edytuj"), editIcon,
+                              this, ID_EDIT);
+            if (elem* item = entryItem(pointed)) {
+                if (item->hstick)
+                    new FXMenuCommand(&menu, langText("Remove hard-stick", "Usuń mocne-sklejenie"), removeStickIcon, this,
+                                      ID_REMOVE_STICK);
+                else if (item->sstick)
+                    new FXMenuCommand(&menu, langText("Remove soft-stick", "Usuń miękkie-sklejenie"), removeStickIcon,
+                                      this, ID_REMOVE_STICK);
+            }
+        }
+        new FXMenuCommand(&menu, FXString(langText("Delete", "Skasuj")) + "\tDel", deleteIcon, this, ID_DELETE);
+        new FXMenuSeparator(&menu);
+        if (oneCategory) {
+            bool up = pointed->getPrev() && isCategoryEntry(pointed->getPrev());
+            bool down = pointed->getNext() && isCategoryEntry(pointed->getNext());
+            if (up) new FXMenuCommand(&menu, FXString(langText("Move Up", "W górę")) + "\tF1", moveUpIcon, this, ID_MOVE_UP);
+            if (down)
+                new FXMenuCommand(&menu, FXString(langText("Move Down", "W dół")) + "\tF2", moveDownIcon, this, ID_MOVE_DOWN);
+            if (up || down) new FXMenuSeparator(&menu);
+        }
+        if (c < 6 && !isCategoryEntry(pointed))
+            new FXMenuCommand(&menu, langText("Change Category...", "Zmień kategorię..."), changeCategoryIcon, this,
+                              ID_CHANGE_CATEGORY);
+        new FXMenuCommand(&menu, langText("Copy To The Queue With Inverted Q/A...", "Kopiuj do kolejki odwracając pyt./odp."),
+                          copyInvertedIcon, this, ID_COPY_INVERTED);
+        bool anyItem = std::any_of(selectedEntries.begin(), selectedEntries.end(),
+                                   [](FXTreeItem* e) { return entryKind(e) == KM_ITEM; });
+        if (anyItem) {
+            new FXMenuCommand(&menu,
+                              langText("Move To The Queue\tCtrl+Q\tReset learning data and move to the queue.",
+                                       "Zresetuj naukę\tCtrl+Q\tZresetuj naukę i przenieś do kolejki elementów "
+                                       "czekających na wejście do procesu nauki."),
+                              moveToQueueIcon, this, ID_RESET);
+            new FXMenuSeparator(&menu);
+        }
+        if (oneCategory) {
+            new FXMenuCommand(&settingsMenu,
+                              langText("Change &Background Color...\t\tChange background color for items in the category.",
+                                       "Zmień kolor tła...\t\tZmienia kolor tła dla elementów tej kategorii."),
+                              colorIcon, this, ID_BACK_COLOR);
+            new FXMenuCommand(&settingsMenu,
+                              langText("Change Default Font Color...\t\tChange default font color for items in the category.",
+                                       "Zmień domyślny kolor czcionki...\t\tZmienia domyślny kolor czcionki dla "
+                                       "elementów tej kategorii."),
+                              colorIcon, this, ID_FONT_COLOR);
+            new FXMenuSeparator(&settingsMenu);
+            new FXMenuCommand(&settingsMenu,
+                              langText("Questions Font...\t\tChange question font for items in the the category.",
+                                       "Czcionka pytań\t\tZmienia czcionkę pytań elementów tej kategorii."),
+                              fontIcon, this, ID_QUESTION_FONT);
+            new FXMenuCommand(&settingsMenu,
+                              langText("Answers Font...\t\tChange answer font for items in the category.",
+                                       "Czcionka odpowiedzi...\t\tZmienia czcionkę odpowiedzi elementów tej kategorii."),
+                              fontIcon, this, ID_ANSWER_FONT);
+            new FXMenuSeparator(&settingsMenu);
+            new FXMenuCommand(&settingsMenu, langText("Questions/Answers Images...", "Obrazki pytań/odpowiedzi..."),
+                              imagesIcon, this, ID_CATEGORY_IMAGES);
+            new FXMenuCascade(&menu, langText("Category Settings", "Ustawienia kategorii"), settingsIcon, &settingsMenu);
+            new FXMenuSeparator(&menu);
+            new FXMenuCommand(&menu, langText("Create New Subcategory...", "Stwórz nową podkategorię..."), newCategoryIcon,
+                              this, ID_NEW_SUBCATEGORY);
+        }
+        addCreateAndExport();
+    }
+}
+
+// ---- Edit or rename ---------------------------------------------------------------
+
+void knowledge_manager::renameCategory(FXTreeItem* entry, const FXString& typed) {
+    int index = cat_index_by_id((u16)entryCategoryId(entry));
+    category* c = get_cat(index);
+    if (!c) return;
+    // The name is stored the way every other path stores one, so that the
+    // files that carry it between quotes stay readable.
+    char name[MAX_CAT_NAME + 1];
+    if (!clean_cat_name(typed.text(), name)) return;
+    int parent = c->parent == index ? -1 : c->parent;
+    if (cat_name_exists(name, parent)) {
+        myMessageBox::information(this, MBOX_OK, langText("Category Already Exists", "Kategoria już istnieje"), "%s",
+                                  langText("Category having the name already exists.", "Kategoria o tej nazwie już istnieje."));
+        return;
+    }
+    rename_cat(index, name);
+    tree->setItemText(entry, get_cat(index)->name);
+    tree->update();
+    mainWindow->requestAutosave(4);
+}
+
+long knowledge_manager::onCmdEdit(FXObject*, FXSelector, void*) {
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (!entry) return 1;
+    if (isCategoryEntry(entry)) {
+        category* c = get_cat(cat_index_by_id((u16)entryCategoryId(entry)));
+        if (!c) return 1;
+        editCategoryName dialog(this, FXString(c->name));
+        if (dialog.execute(PLACEMENT_CURSOR)) renameCategory(entry, dialog.getName());
+        return 1;
+    }
+    saveShownEdits();
+    if (elem* item = entryItem(entry))
+        mainWindow->editItem(item);
+    else
+        mainWindow->editQueueItem(entryQueued(entry));
+    closeWindow(false);
+    return 1;
+}
+
+// ---- Delete ---------------------------------------------------------------------------
+
+long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
+    if (selectedEntries.empty()) return 1;
+    bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
+    std::vector<FXTreeItem*> entries;
+    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
+        if (selectedEntries.count(e)) entries.push_back(e);
+    std::vector<u16> categoryIds;
+    for (FXTreeItem* e : entries)
+        if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
+    int itemsGoing = itemsInCategories(categoryIds);
+    // Shift+Del goes without a question, unless categories take items with them.
+    if (FXSELID(sel) == ID_DELETE || itemsGoing > 0) {
+        FXString question;
+        if (entries.size() > 1)
+            question = langText("Delete selected elements?", "Skasować zaznaczone elementy?");
+        else if (single)
+            question = langText("Delete selected element?", "Skasować zaznaczony element?");
+        else
+            question = langText("Delete selected category?", "Skasować zaznaczoną kategorię?");
+        // A category takes its items with it: the question says how many.
+        if (itemsGoing > 0)
+            question += FXString().format(langText("\nItems deleted with the categories: %d.",
+                                                   "\nElementy kasowane razem z kategoriami: %d."),
+                                          itemsGoing);
+        if (myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO, langText("Deleting", "Kasowanie"), "%s",
+                                   question.text()) != MBOX_CLICKED_YES)
+            return 1;
+    }
+    // Remembered categories are followed by id across the deletion.
+    myApp* app = theApp;
+    u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
+    bool lastKnown = get_cat(app->lastchosencategory) != nullptr;
+    std::vector<u16> chosenIds;
+    for (int index : app->lastchosencategories)
+        if (get_cat(index)) chosenIds.push_back(cat_id_by_index(index));
+
+    // Items go in the order of their lists: the engine finds each one's
+    // predecessor at once that way, where tree order would walk the list.
+    std::unordered_map<const void*, FXTreeItem*> going;
+    for (FXTreeItem* e : entries)
+        if (!isCategoryEntry(e)) going.emplace(e->getData(), e);
+    std::vector<FXTreeItem*> inListOrder;
+    for (elem* item = elem_list; item && inListOrder.size() < going.size(); item = item->next) {
+        auto found = going.find(item);
+        if (found != going.end() && entryKind(found->second) == KM_ITEM) inListOrder.push_back(found->second);
+    }
+    for (elem_queue* queued = queue_list; queued && inListOrder.size() < going.size(); queued = queued->next) {
+        auto found = going.find(queued);
+        if (found != going.end() && entryKind(found->second) == KM_QUEUED) inListOrder.push_back(found->second);
+    }
+    for (FXTreeItem* e : inListOrder) {
+        if (entryKind(e) == KM_ITEM)
+            mainWindow->deleteItem(entryItem(e));
+        else
+            mainWindow->deleteQueueItem(entryQueued(e));
+        removeItemLeavingIcons(e);
+    }
+    selectedEntries.clear();
+    for (u16 id : categoryIds) delete_cat_by_id(id);
+    if (!categoryIds.empty()) {
+        int index = lastKnown ? cat_index_by_id(lastId) : -1;
+        app->lastchosencategory = index >= 0 ? index : 0;
+        app->lastchosencategories.clear();
+        for (u16 id : chosenIds) {
+            int i = cat_index_by_id(id);
+            if (i >= 0) app->lastchosencategories.insert(i);
+        }
+        fillTree(-1, nullptr, nullptr);
+    }
+    clearMainWindowDisplay(false);
+    if (single && tree->getCurrentItem()) {
+        onClicked(this, 0, nullptr);
+        makeCurrent(tree->getCurrentItem());
+    }
+    return 1;
+}
+
+// ---- Invert question and answer ----------------------------------------------------
+
+long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
+    saveShownEdits();
+    std::vector<FXTreeItem*> entries(selectedEntries.begin(), selectedEntries.end());
+    for (FXTreeItem* e : entries) {
+        if (isCategoryEntry(e)) {
+            swap_qa_in_cat(cat_index_by_id((u16)entryCategoryId(e)));
+            for (FXTreeItem* child = e->getFirst(); child; child = child->getNext()) relabel(child);
+        } else if (elem* item = entryItem(e)) {
+            std::swap(item->q, item->a);
+            relabel(e);
+        } else if (elem_queue* queued = entryQueued(e)) {
+            std::swap(queued->q, queued->a);
+            relabel(e);
+        }
+    }
+    if (!entries.empty()) mainWindow->requestAutosave(6);
+    onClicked(this, 0, nullptr);
+    return 1;
+}
+
+// ---- Move Up and Move Down -----------------------------------------------------------
+
+namespace {
+
+// The application's remembered categories follow two exchanged indices.
+void followSwap(int a, int b) {
+    myApp* app = theApp;
+    if (app->lastchosencategory == a)
+        app->lastchosencategory = b;
+    else if (app->lastchosencategory == b)
+        app->lastchosencategory = a;
+    std::set<int>& chosen = app->lastchosencategories;
+    bool hasA = chosen.count(a), hasB = chosen.count(b);
+    if (hasA != hasB) {
+        chosen.erase(hasA ? a : b);
+        chosen.insert(hasA ? b : a);
+    }
+}
+
+}  // namespace
+
+long knowledge_manager::onCmdMoveUp(FXObject*, FXSelector sel, void*) {
+    bool up = FXSELID(sel) == ID_MOVE_UP;
+    FXTreeItem* entry = tree->getCurrentItem();
+    if (!entry) return 1;
+    FXTreeItem* other = up ? entry->getPrev() : entry->getNext();
+    if (!other || !isCategoryEntry(other)) return 1;
+    if (!isCategoryEntry(entry)) {
+        myMessageBox::information(this, MBOX_OK, langText("Move", "Przesuwanie"), "%s",
+                                  up ? langText("Sorry, only categories can be moved up and down.",
+                                                "Tylko kategorie mogą być przesuwane w górę i w dół.")
+                                     : langText("Only categories can be moved up and down.",
+                                                "Tylko kategorie mogą być przesuwane w górę i w dół."));
+        return 1;
+    }
+    int a = cat_index_by_id((u16)entryCategoryId(entry));
+    int b = cat_index_by_id((u16)entryCategoryId(other));
+    swap_cats(a, b);
+    moveEntryUnder(entry, entry->getParent(), up ? other : other->getNext());
+    tree->makeItemVisible(entry);
+    followSwap(a, b);
+    mainWindow->requestAutosave(4);
+    return 1;
+}
+
+long knowledge_manager::onCmdMoveDown(FXObject* sender, FXSelector sel, void* ptr) {
+    return onCmdMoveUp(sender, sel, ptr);
+}
+
+// ---- Copy to the queue with inverted question and answer ----------------------------
+
+namespace {
+
+// The result message of a copy: a items added, d discarded as duplicates.
+FXString copyResultText(int a, int d) {
+    FXString t;
+    if (d == 0) {
+        if (a == 0) return langText("No item has been added to the queue.", "Żadna jednostka nie została dodana do kolejki.");
+        if (a == 1)
+            return langText("One item has been successfully added to the queue with inverted question/answer.",
+                            "Jedna jednostka została pomyślnie dodana do kolejki z odwróconym pytaniem/odpowiedzią.");
+        return t.format(langText("%d items have been successfully added to the queue with inverted question/answer.",
+                                 "%d jednostek zostało pomyślnie dodanych do kolejki z odwróconym pytaniem/odpowiedzią."),
+                        a);
+    }
+    if (d == 1) {
+        if (a == 0)
+            return langText("No item has been added to the queue, and one item was discarded,\nbecause such item already "
+                            "existed in the queue.",
+                            "Żadna jednostka nie została dodana do kolejki;\njedna jednostka została zignorowana, "
+                            "ponieważ taka sama jednostka jest już w kolejce.");
+        if (a == 1)
+            return langText("One item has been successfully added to the queue with inverted question/answer,\nand one "
+                            "item was discarded, because such item already existed in the queue.",
+                            "Jedna jednostka została pomyślnie dodana do kolejki z odwróconym "
+                            "pytaniem/odpowiedzią.\nJedna jednostka została zignorowana, ponieważ taka sama jednostka "
+                            "jest już w kolejce.");
+        return t.format(langText("%d items have been successfully added to the queue with inverted question/answer,\none "
+                                 "item was discarded, because such item already existed in the queue.",
+                                 "%d jednostek zostało pomyślnie dodanych do kolejki z odwróconym "
+                                 "pytaniem/odpowiedzią,\njeden eleemnt został zignorowany, ponieważ już istniał w kolejce."),
+                        a);
+    }
+    if (a == 0)
+        return t.format(langText("No item has been added to the queue, %d items were discarded, because they already "
+                                 "existed in the queue.",
+                                 "Żadna jednostka nie została dodana do kolejki,\n%d jednostek już istniało w kolejce."),
+                        d);
+    if (a == 1)
+        return t.format(langText("One item has been successfully added to the queue with inverted question/answer,\n%d "
+                                 "items were discarded, because they already existed in the queue.",
+                                 "Jedna jednostka zostało pomyślnie dodana do kolejki z odwróconym "
+                                 "pytaniem/odpowiedzią,\n%d jednostek już istniało w kolejce."),
+                        d);
+    return t.format(langText("%d items have been successfully added to the queue with inverted question/answer,\n%d items "
+                             "were discarded, because they already existed in the queue.",
+                             "%d jednostek zostało pomyślnie dodanych do kolejki z odwróconym pytaniem/odpowiedzią,\n%d "
+                             "jednostek zostało zignorowanych, ponieważ już istniały w kolejce."),
+                    a, d);
+}
+
+}  // namespace
+
+void knowledge_manager::copyInvertedInto(int destinationId) {
+    FXTreeItem* destination = findCategoryEntry(destinationId);
+    if (!destination) {
+        log_error("%s(): tiDst==NULL\n", "on_copy_to_queue_with_inverted_qa");
+        return;
+    }
+    int destinationIndex = cat_index_by_id((u16)destinationId);
+    std::vector<FXTreeItem*> entries;
+    collectSelectedItems(entries);
+    if (selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin())) {
+        FXTreeItem* only = *selectedEntries.begin();
+        if (currentElem && entryItem(only) == currentElem) mainWindow->saveEditedItem(currentElem, false);
+        if (currentElq && entryQueued(only) == currentElq) mainWindow->saveEditedQueueItem(currentElq, false);
+    }
+    int added = 0, discarded = 0;
+    for (FXTreeItem* e : entries) {
+        elem* item = entryItem(e);
+        elem_queue* queued = entryQueued(e);
+        const char* q = item ? item->q : queued->q;
+        const char* a = item ? item->a : queued->a;
+        if (!a) continue;
+        elem_queue* copy = new_elq(a, q, destinationIndex);
+        if (!copy) {
+            discarded++;
+            continue;
+        }
+        queuedEntries.insert(appendRecordEntry(destination, copy->q, copy, KM_QUEUED, false));
+        setItemIcon(destination, categoryIcon);
+        added++;
+    }
+    myMessageBox::information(this, MBOX_OK, langText("Done", "Zrobione"), "%s", copyResultText(added, discarded).text());
+    currentElem = nullptr;
+    currentElq = nullptr;
+    onClicked(this, 0, nullptr);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    mark_db_modified();
+}
+
+int knowledge_manager::chooseCategoryId(const char* title) {
+    catListDialog chooser(this, 0, title, nullptr);
+    return chooser.execute(PLACEMENT_CURSOR) ? chooser.getChosenCategoryId() : -1;
+}
+
+long knowledge_manager::onCmdCopyInverted(FXObject*, FXSelector, void*) {
+    int id = chooseCategoryId(langText("Select a Destination Category", "Wybierz docelową kategorię"));
+    if (id >= 0) copyInvertedInto(id);
+    return 1;
+}
+
+// ---- Move to the queue -------------------------------------------------------------
+
+long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
+    std::vector<FXTreeItem*> entries;
+    collectSelectedItems(entries);
+    std::vector<FXTreeItem*> items;
+    for (FXTreeItem* e : entries)
+        if (e->getClosedIcon() == itemIcon && entryKind(e) == KM_ITEM) items.push_back(e);
+    if (items.empty()) return 1;
+    bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
+    FXuint answer;
+    if (single) {
+        answer = myMessageBox::question(
+            this, MBOX_YES_NO_DEFAULT_NO,
+            langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"), "%s",
+            langText("Reset learning data of the selected element and move it to the queue?",
+                     "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
+        if (answer == MBOX_CLICKED_YES && currentElem && entryItem(items[0]) == currentElem)
+            mainWindow->saveEditedItem(currentElem, false);
+    } else {
+        answer = myMessageBox::question(
+            this, MBOX_YES_NO_DEFAULT_NO,
+            langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
+            langText("Reset learning data of the selected elements (%d) and move them to the queue?",
+                     "Czy zresetować dane procesu nauki zaznaczonych elementów (%d) i przenieść je do kolejki?"),
+            (int)entries.size());
+    }
+    if (answer != MBOX_CLICKED_YES) return 1;
+    for (FXTreeItem* e : items) {
+        elem* item = entryItem(e);
+        recordEntryOf.erase(item);
+        if (item == currentElem) currentElem = nullptr;
+        elem_queue* queued = mainWindow->resetItem(item);
+        if (queued) {
+            static_cast<kmEntry*>(e)->kind = KM_QUEUED;
+            e->setData(queued);
+            recordEntryOf[queued] = e;
+            setItemIcon(e, queuedIcon);
+        } else {
+            removeEntry(e);
+        }
+    }
+    currentElem = nullptr;
+    currentElq = nullptr;
+    onClicked(this, 0, nullptr);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    mark_db_modified();
+    return 1;
+}
+
+// ---- Remove a stick ------------------------------------------------------------------
+
+long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
+    elem* item = entryItem(tree->getCurrentItem());
+    if (!item) return 1;
+    if (item->sstick) {
+        item->sstick = 0;
+        if (filterList->getCurrentItem() == 3) {
+            removeSoftStickEntries();
+            fillSoftSticked();
+        }
+        mainWindow->requestAutosave(4);
+    }
+    if (item->hstick) {
+        item->hstick = 0;
+        if (filterList->getCurrentItem() == 4) {
+            removeHardStickEntries();
+            fillHardSticked();
+        }
+        mainWindow->requestAutosave(4);
+    }
+    return 1;
+}
+
+// ---- Change the category -----------------------------------------------------------
+
+void knowledge_manager::changeCategoryTo(int destinationId) {
+    FXTreeItem* destination = findCategoryEntry(destinationId);
+    if (!destination) return;
+    int destinationIndex = cat_index_by_id((u16)destinationId);
+    std::vector<FXTreeItem*> entries;
+    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
+        if (selectedEntries.count(e)) entries.push_back(e);
+    bool changed = false, merged = false;
+    for (int pass = 0; pass < 2; pass++)
+        for (FXTreeItem* e : entries) {
+            bool category = isCategoryEntry(e);
+            if (category != (pass == 1)) continue;
+            // A category cannot go below itself: the engine refuses, and the
+            // tree must not try.
+            if (category && (e == destination || isBelow(destination, e))) continue;
+            if (category && e->getParent() == destination) continue;
+            FXTreeItem* parent = e->getParent();
+            moveEntryUnder(e, destination);
+            if (parent) updateEmptyIcons(parent);
+            if (category) {
+                // A category merged into a same-named sibling is gone: its entry with it.
+                if (make_cat_child_by_id((u16)destinationId, (u16)entryCategoryId(e)) >= 0) merged = true;
+                destinationIndex = cat_index_by_id((u16)destinationId);
+            } else if (elem* item = entryItem(e)) {
+                item->ctgr = (u16)destinationIndex;
+            } else if (elem_queue* queued = entryQueued(e)) {
+                queued->ctgr = (u16)destinationIndex;
+            }
+            markPathFilled(destination);
+            changed = true;
+        }
+    if (!changed) return;
+    if (merged) {
+        fillTree(destinationId, nullptr, nullptr);
+        destination = findCategoryEntry(destinationId);
+    }
+    if (destination) sortChildren(destination);
+    mainWindow->applyCategoryColors(destinationIndex);
+    if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
+    mainWindow->requestAutosave(6);
+}
+
+long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {
+    if (selectedEntries.empty()) return 1;
+    int id = chooseCategoryId(langText("Select a Category", "Wybierz kategorię"));
+    if (id >= 0) changeCategoryTo(id);
+    return 1;
+}
+
+// ---- New category ---------------------------------------------------------------------
+
+void knowledge_manager::addNewCategory(FXTreeItem* parentEntry, const FXString& name) {
+    int parentIndex = isCategoryEntry(parentEntry) ? cat_index_by_id((u16)entryCategoryId(parentEntry)) : -1;
+    if (parentIndex < 0) parentEntry = nullptr;
+    int before = get_cat_count();
+    int index = find_or_add_cat(name.text(), parentIndex);
+    category* c = get_cat(index);
+    if (!c) return;
+    FXTreeItem* entry = findCategoryEntry(c->id);
+    if (entry && get_cat_count() == before) {
+        tree->killSelection(false);
+        selectedEntries.clear();
+        tree->setCurrentItem(entry);
+        tree->selectItem(entry);
+        selectedEntries.insert(entry);
+    } else {
+        mark_db_modified();
+        entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, KM_CATEGORY, true);
+        if (parentEntry) sortChildren(parentEntry);
+    }
+    tree->makeItemVisible(entry);
+}
+
+void knowledge_manager::newCategory(FXTreeItem* parentEntry) {
+    editCategoryName dialog(this, (const char*)nullptr);
+    if (dialog.execute(PLACEMENT_CURSOR)) addNewCategory(parentEntry, dialog.getName());
+}
+
+long knowledge_manager::onCmdNewCategory(FXObject*, FXSelector, void*) {
+    newCategory(nullptr);
+    return 1;
+}
+
+long knowledge_manager::onCmdNewSubcategory(FXObject*, FXSelector, void*) {
+    newCategory(tree->getCurrentItem());
+    return 1;
+}
+
+// ---- Category colours and fonts ---------------------------------------------------------
+
+namespace {
+
+category* currentCategoryOf(FXTreeItem* entry) {
+    return knowledge_manager::isCategoryEntry(entry) ? get_cat(cat_index_by_id((u16)entryCategoryId(entry))) : nullptr;
+}
+
+}  // namespace
+
+long knowledge_manager::onCmdBackColor(FXObject*, FXSelector sel, void*) {
+    category* c = currentCategoryOf(tree->getCurrentItem());
+    if (!c) return 1;
+    bool back = FXSELID(sel) == ID_BACK_COLOR;
+    backcolor_dialog11 dialog(this, back ? langText("Background Color For Elements In This Category",
+                                                    "Kolor tła dla elementów wybranej kategorii")
+                                         : langText("Default Font Color For Elements In This Category",
+                                                    "Domyślny kolor fontu dla elementów wybranej kategorii"));
+    dialog.setColors(back ? c->qbgclr : c->qfntclr, back ? c->abgclr : c->afntclr);
+    if (!dialog.execute(PLACEMENT_CURSOR)) return 1;
+    u32& question = back ? c->qbgclr : c->qfntclr;
+    u32& answer = back ? c->abgclr : c->afntclr;
+    if (dialog.getQuestionColor()) question = dialog.getQuestionColor();
+    if (dialog.getAnswerColor()) answer = dialog.getAnswerColor();
+    int index = cat_index_by_id(c->id);
+    if (back)
+        mainWindow->applyCategoryBackColor(index);
+    else
+        mainWindow->applyCategoryFontColor(index);
+    mark_db_modified();
+    return 1;
+}
+
+long knowledge_manager::onCmdFontColor(FXObject* sender, FXSelector sel, void* ptr) { return onCmdBackColor(sender, sel, ptr); }
+
+long knowledge_manager::onCmdQuestionFont(FXObject*, FXSelector sel, void*) {
+    category* c = currentCategoryOf(tree->getCurrentItem());
+    if (!c) return 1;
+    bool question = FXSELID(sel) == ID_QUESTION_FONT;
+    char*& stored = question ? c->qfont : c->afont;
+    myFontDialog dialog(this,
+                        question ? langText("Questions Font For Selected Category", "Czcionka pytań wybranej kategorii")
+                                 : langText("Answers Font For Selected Category", "Czcionka odpowiedzi wybranej kategorii"),
+                        0, 0, 0, 600, 380);
+    if (stored) {
+        FXFontDesc desc;
+        FXFont(getApp(), FXString(stored)).getFontDesc(desc);
+        dialog.setFontSelection(desc);
+    }
+    if (!dialog.execute(PLACEMENT_CURSOR)) return 1;
+    FXFontDesc chosen;
+    dialog.getFontSelection(chosen);
+    FXString text = FXFont(getApp(), chosen).getFont();
+    free(stored);
+    stored = strdup(text.text());
+    mark_db_modified();
+    return 1;
+}
+
+long knowledge_manager::onCmdAnswerFont(FXObject* sender, FXSelector sel, void* ptr) {
+    return onCmdQuestionFont(sender, sel, ptr);
+}
+
+// ---- Category images ---------------------------------------------------------------
+
+long knowledge_manager::onCmdCategoryImages(FXObject*, FXSelector, void*) {
+    // Without a category at or above the current entry there is nothing to edit.
+    int index = currentCategoryIndex();
+    if (index < 0) return 1;
+    catImgDialog dialog(this, index);
+    dialog.execute(PLACEMENT_CURSOR);
+    return 1;
+}

@@ -1,0 +1,129 @@
+// The knowledge manager's export: whole categories through the engine's
+// exporters when only categories are chosen, else the chosen items written by
+// the window in the order it collects them.
+#include <cerrno>
+#include <cstring>
+
+#include "collection/export_writers.h"
+#include "collection/knowledge_manager.h"
+#include "engine/categories.h"
+#include "engine/paths.h"
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
+#include "framework/file_icons.h"
+#include "framework/language.h"
+#include "framework/message_box.h"
+
+namespace {
+
+bool askOverwrite(FXWindow* owner) {
+    return myMessageBox::question(owner, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
+                                  langText("File with this filename already exists!\nOverwrite it?",
+                                           "Plik o tej nazwie już istnieje. Nadpisać go?")) == MBOX_CLICKED_YES;
+}
+
+void showCannotCreate(FXWindow* owner, int error) {
+    myMessageBox::error(owner, MBOX_OK, langText("Cannot Create File", "Nie można stworzyć pliku"),
+                        langText("Cannot create file.\n%s", "Nie można stworzyć pliku.\n%s"), strerror(error));
+}
+
+void showSaved(FXWindow* owner, int count, const FXString& name) {
+    myMessageBox::information(owner, MBOX_OK, langText("File Saved", "Plik zapisany."),
+                              langText("%d items saved in file %s", "%d elementów zostało zapisanych w pliku %s"), count,
+                              name.text());
+}
+
+}  // namespace
+
+int* knowledge_manager::selectedCategorySet() {
+    std::vector<int> indices;
+    for (FXTreeItem* e = tree->getFirstItem(); e;) {
+        if (selectedEntries.count(e) && isCategoryEntry(e)) indices.push_back(cat_index_by_id((u16)entryCategoryId(e)));
+        if (e->getFirst()) {
+            e = e->getFirst();
+            continue;
+        }
+        while (e && !e->getNext()) e = e->getParent();
+        if (e) e = e->getNext();
+    }
+    int* set = (int*)malloc((indices.size() + 1) * sizeof(int));
+    for (size_t i = 0; i < indices.size(); i++) set[i] = indices[i];
+    set[indices.size()] = -1;
+    return set;
+}
+
+void knowledge_manager::exportCategories(int format, const FXString& name) {
+    if (FXStat::exists(name)) {
+        if (!askOverwrite(this)) return;
+        FXFile::remove(name);
+    }
+    int* set = selectedCategorySet();
+    int (*const exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
+    int count = exporters[format](name.text(), set);
+    int error = errno;
+    free(set);
+    // The exporters' failures are told as such, never as a number of items.
+    if (count == -1)
+        myMessageBox::information(this, MBOX_OK, langText("Nothing To Export", "Brak elementów"), "%s",
+                                  langText("The database holds no items to export.",
+                                           "Baza nie zawiera żadnych elementów do eksportu."));
+    else if (count == -2)
+        myMessageBox::error(this, MBOX_OK, langText("File Exists", "Plik już istnieje"), "%s",
+                            langText("File with this filename already exists!", "Plik o tej nazwie już istnieje."));
+    else if (count < 0)
+        showCannotCreate(this, error);
+    else
+        showSaved(this, count, name);
+}
+
+void knowledge_manager::exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries) {
+    if (FILE* existing = fopen(name.text(), "r")) {
+        fclose(existing);
+        if (!askOverwrite(this)) return;
+    }
+    FILE* f = fopen(name.text(), "w");
+    if (!f) {
+        showCannotCreate(this, errno);
+        return;
+    }
+    itemExportWriter writer(f, (exportFormat)format);
+    for (FXTreeItem* e : entries) {
+        elem* item = entryItem(e);
+        elem_queue* queued = entryQueued(e);
+        if (!item && !queued) continue;
+        int index = item ? item->ctgr : queued->ctgr;
+        category* c = get_cat(index);
+        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, index, c ? c->name : "");
+    }
+    writer.finish();
+    // A full disk shows only when the data is flushed.
+    bool failed = ferror(f) != 0;
+    int error = errno;
+    if (fclose(f) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (failed)
+        showCannotCreate(this, error);
+    else
+        showSaved(this, writer.written, name);
+}
+
+long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
+    int format = FXSELID(sel) - ID_EXPORT_TN;
+    std::vector<FXTreeItem*> entries;
+    collectSelectedItems(entries);
+    myFileDialog dialog(this, langText("Choose a Filename For Exported Items", "Wybierz nazwę pliku dla eksportowanych elementów"),
+                        0, 0, 0, 500, 300);
+    dialog.setPatternList("*.txt");
+    FXString folder = path_to_data_dir;
+    if (!folder.empty() && folder[folder.length() - 1] != '/') folder += "/";
+    dialog.setFilename(folder + "export.txt");
+    if (!dialog.execute(PLACEMENT_CURSOR)) return 1;
+    FXString name = dialog.getFilename();
+    if (onlyCategoriesSelected())
+        exportCategories(format, name);
+    else
+        exportItems(format, name, entries);
+    return 1;
+}

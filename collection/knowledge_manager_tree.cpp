@@ -1,0 +1,440 @@
+// The knowledge manager's tree content: the full fill from the engine, the
+// five "Visible items:" filters, the three sort orders, entry look-ups and
+// the icons of category entries that follow what their subtree holds.
+#include <cstring>
+#include <set>
+
+#include "collection/knowledge_manager.h"
+#include "collection/tree_label.h"
+#include "engine/categories.h"
+#include "engine/stats.h"
+#include "framework/stick_lookup.h"
+
+namespace {
+
+bool isItemIcon(const FXTreeItem* e) { return e->getClosedIcon() == kmEntryIcons[3] || e->getClosedIcon() == kmEntryIcons[4]; }
+
+bool isCategoryIcon(const FXTreeItem* e) { return e->getClosedIcon() == kmEntryIcons[0] || e->getClosedIcon() == kmEntryIcons[2]; }
+
+// Categories come first, ordered by id, in every order.
+int compareCategories(const FXTreeItem* a, const FXTreeItem* b, bool* decided) {
+    bool ca = isCategoryIcon(a), cb = isCategoryIcon(b);
+    *decided = ca || cb;
+    if (ca && cb) return (int)((FXival)a->getData() - (FXival)b->getData());
+    return ca ? -1 : 1;
+}
+
+// The review-based key of an entry: a learning item's field, 0 for anything
+// else (a queued item shows the partner icon too, so the kind decides).
+long reviewKey(const FXTreeItem* e, bool byAdding) {
+    if (!isItemIcon(e) || knowledge_manager::entryKind(e) != KM_ITEM) return 0;
+    const elem* item = static_cast<const elem*>(e->getData());
+    return byAdding ? (long)item->id : (long)item->tmtrpt;
+}
+
+int compareByKey(const FXTreeItem* a, const FXTreeItem* b, bool byAdding) {
+    bool decided;
+    int c = compareCategories(a, b, &decided);
+    if (decided) return c;
+    long first = reviewKey(a, byAdding);
+    long difference = isItemIcon(b) && knowledge_manager::entryKind(b) == KM_ITEM ? first - reviewKey(b, byAdding) : first;
+    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+FXint compareAlphabetically(const FXTreeItem* a, const FXTreeItem* b) {
+    bool decided;
+    int c = compareCategories(a, b, &decided);
+    if (decided) return c;
+    return strcmp(a->getText().text(), b->getText().text());
+}
+
+FXint compareByNextReview(const FXTreeItem* a, const FXTreeItem* b) { return compareByKey(a, b, false); }
+
+FXint compareByTimeOfAdding(const FXTreeItem* a, const FXTreeItem* b) { return compareByKey(a, b, true); }
+
+FXTreeListSortFunc const sortFunctions[3] = {compareAlphabetically, compareByNextReview, compareByTimeOfAdding};
+
+}  // namespace
+
+// ---- Entries ----------------------------------------------------------------
+
+FXTreeItem* knowledge_manager::appendEntry(FXTreeItem* parent, const FXString& label, FXIcon* icon, void* data,
+                                           kmEntryKind kind, bool draggable) {
+    kmEntry* entry = new kmEntry(label, icon, data, kind);
+    entry->setDraggable(draggable);
+    tree->appendItem(parent, entry, false);
+    if (kind == KM_CATEGORY)
+        categoryEntryOf.emplace((int)(FXival)data, entry);
+    else
+        recordEntryOf[data] = entry;
+    return entry;
+}
+
+FXTreeItem* knowledge_manager::appendRecordEntry(FXTreeItem* parent, const char* question, void* record,
+                                                 kmEntryKind kind, bool draggable) {
+    return appendEntry(parent, treeLabel(question), kind == KM_ITEM ? itemIcon : queuedIcon, record, kind, draggable);
+}
+
+void knowledge_manager::setItemIcon(FXTreeItem* entry, FXIcon* icon) {
+    entry->setOpenIcon(icon);
+    entry->setClosedIcon(icon);
+    tree->updateItem(entry);
+}
+
+FXIcon* knowledge_manager::kindIcon(const FXTreeItem* entry) const {
+    switch (entryKind(entry)) {
+    case KM_ITEM:
+        return itemIcon;
+    case KM_QUEUED:
+        return queuedIcon;
+    default:
+        return entry->getClosedIcon();
+    }
+}
+
+elem* knowledge_manager::entryItem(const FXTreeItem* entry) {
+    return entry && entryKind(entry) == KM_ITEM ? static_cast<elem*>(entry->getData()) : nullptr;
+}
+
+elem_queue* knowledge_manager::entryQueued(const FXTreeItem* entry) {
+    return entry && entryKind(entry) == KM_QUEUED ? static_cast<elem_queue*>(entry->getData()) : nullptr;
+}
+
+void knowledge_manager::relabel(FXTreeItem* entry) {
+    elem* item = entryItem(entry);
+    elem_queue* queued = entryQueued(entry);
+    if (item || queued) tree->setItemText(entry, treeLabel(item ? item->q : queued->q));
+}
+
+// Drops an entry (and what lies below it) from every record the window keeps.
+void knowledge_manager::forgetEntry(FXTreeItem* entry) {
+    for (FXTreeItem* child = entry->getFirst(); child; child = child->getNext()) forgetEntry(child);
+    entrySet* sets[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
+    for (entrySet* s : sets) s->erase(entry);
+    if (entry == partnerEntry) partnerEntry = nullptr;
+    if (isCategoryEntry(entry)) {
+        auto found = categoryEntryOf.find((int)(FXival)entry->getData());
+        if (found != categoryEntryOf.end() && found->second == entry) categoryEntryOf.erase(found);
+    } else {
+        auto found = recordEntryOf.find(entry->getData());
+        if (found != recordEntryOf.end() && found->second == entry) recordEntryOf.erase(found);
+    }
+}
+
+void knowledge_manager::removeEntry(FXTreeItem* entry) {
+    forgetEntry(entry);
+    tree->removeItem(entry, false);
+}
+
+// Removes an item entry; when it was its category's only item, the category
+// (and ancestors left empty) show the empty icon.
+void knowledge_manager::removeItemLeavingIcons(FXTreeItem* entry) {
+    FXTreeItem* parent = entry->getParent();
+    bool onlyItem = !entry->getNext() && (!entry->getPrev() || isCategoryEntry(entry->getPrev()));
+    removeEntry(entry);
+    if (parent && onlyItem) updateEmptyIcons(parent);
+}
+
+void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before) {
+    tree->moveItem(before, parent, entry);
+}
+
+void knowledge_manager::resetSets() {
+    entrySet* sets[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
+    for (entrySet* s : sets) s->clear();
+    categoryEntryOf.clear();
+    recordEntryOf.clear();
+    partnerEntry = nullptr;
+}
+
+// ---- The full fill ------------------------------------------------------------
+
+void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queued) {
+    getApp()->removeChore(this, ID_SELECT_ENTRY);
+    resetSets();
+    tree->clearItems(false);
+    int* counts = count_all_per_cat();
+    int count = get_cat_count();
+    std::vector<FXTreeItem*> byIndex(count, nullptr);
+    std::vector<int> later;
+    for (int i = 0; i < count; i++) {
+        category* c = get_cat(i);
+        FXIcon* icon = counts[i] < 1 ? emptyCategoryIcon : categoryIcon;
+        FXTreeItem* parent = nullptr;
+        if (c->parent != i && c->parent < i)
+            parent = byIndex[c->parent];
+        else if (c->parent != i)
+            later.push_back(i);
+        byIndex[i] = appendEntry(parent, c->name, icon, (void*)(FXival)c->id, KM_CATEGORY, true);
+    }
+    free(counts);
+    for (int i : later)
+        if (get_cat(i)->parent < count) moveEntryUnder(byIndex[i], byIndex[get_cat(i)->parent]);
+    // Items of a damaged record with an unknown category stay out of the tree.
+    auto categoryEntry = [&](int index) { return index < count ? byIndex[index] : nullptr; };
+    for (elem* e = elem_list; e; e = e->next) {
+        FXTreeItem* parent = categoryEntry(e->ctgr);
+        if (!parent) continue;
+        FXTreeItem* entry = appendRecordEntry(parent, e->q, e, KM_ITEM, true);
+        itemEntries.insert(entry);
+        if (e == item) makeCurrent(entry);
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) {
+        FXTreeItem* parent = categoryEntry(q->ctgr);
+        if (!parent) continue;
+        FXTreeItem* entry = appendRecordEntry(parent, q->q, q, KM_QUEUED, true);
+        queuedEntries.insert(entry);
+        if (q == queued) makeCurrent(entry);
+    }
+    tree->setSortFunc(sortFunctions[sortOrder]);
+    void* select = item ? (void*)item : queued ? (void*)queued : entryData != -1 ? (void*)entryData : nullptr;
+    if (item || queued || entryData != -1) getApp()->addChore(this, ID_SELECT_ENTRY, select);
+    // The tree now shows what All shows; the chosen filter applies anew.
+    currentFilter = 0;
+    onCmdFilter(filterList, 0, nullptr);
+}
+
+// ---- Filters ------------------------------------------------------------------
+
+void knowledge_manager::removeEntriesOf(entrySet& set) {
+    // Taken in one go: removing entries from the tree one by one would
+    // recompute its layout each time.
+    std::vector<FXTreeItem*> entries(set.begin(), set.end());
+    for (FXTreeItem* e : entries) {
+        forgetEntry(e);
+        tree->removeItem(e, false);
+    }
+    set.clear();
+}
+
+void knowledge_manager::removeItemEntries() { removeEntriesOf(itemEntries); }
+
+void knowledge_manager::removeQueuedEntries() { removeEntriesOf(queuedEntries); }
+
+void knowledge_manager::removeSoftStickEntries() {
+    removeEntriesOf(softStickEntries);
+    partnerEntry = nullptr;
+}
+
+void knowledge_manager::removeHardStickEntries() {
+    removeEntriesOf(hardStickEntries);
+    partnerEntry = nullptr;
+}
+
+template <class T>
+void knowledge_manager::fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
+                             std::unordered_map<int, FXTreeItem*>& byIndex) {
+    for (T* r : records) {
+        auto found = byIndex.find(r->ctgr);
+        FXTreeItem* parent = found != byIndex.end() ? found->second : (byIndex[r->ctgr] = findCategoryEntryByIndex(r->ctgr));
+        if (!parent) continue;
+        set.insert(appendRecordEntry(parent, r->q, r, kind, true));
+    }
+}
+
+void knowledge_manager::fillItems() {
+    std::vector<elem*> records;
+    for (elem* e = elem_list; e; e = e->next) records.push_back(e);
+    std::unordered_map<int, FXTreeItem*> byIndex;
+    fill(records, KM_ITEM, itemEntries, byIndex);
+    sortExpanded();
+}
+
+void knowledge_manager::fillQueued() {
+    std::vector<elem_queue*> records;
+    for (elem_queue* q = queue_list; q; q = q->next) records.push_back(q);
+    std::unordered_map<int, FXTreeItem*> byIndex;
+    fill(records, KM_QUEUED, queuedEntries, byIndex);
+    sortExpanded();
+}
+
+namespace {
+// The set's records in list order, so that entries come as the full fill puts them.
+template <class T>
+std::vector<T*> inListOrder(T* head, const std::set<T*>& chosen) {
+    std::vector<T*> out;
+    for (T* r = head; r; r = r->next)
+        if (chosen.count(r)) out.push_back(r);
+    return out;
+}
+}  // namespace
+
+void knowledge_manager::fillSoftSticked() {
+    std::set<elem*> items;
+    std::set<elem_queue*> queued;
+    collectSoftSticked(items, queued);
+    std::unordered_map<int, FXTreeItem*> byIndex;
+    fill(inListOrder(elem_list, items), KM_ITEM, softStickEntries, byIndex);
+    fill(inListOrder(queue_list, queued), KM_QUEUED, softStickEntries, byIndex);
+    sortExpanded();
+}
+
+void knowledge_manager::fillHardSticked() {
+    std::set<elem*> items;
+    std::set<elem_queue*> queued;
+    collectHardSticked(items, queued);
+    std::unordered_map<int, FXTreeItem*> byIndex;
+    fill(inListOrder(elem_list, items), KM_ITEM, hardStickEntries, byIndex);
+    fill(inListOrder(queue_list, queued), KM_QUEUED, hardStickEntries, byIndex);
+    sortExpanded();
+}
+
+long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
+    int r = filterList->getCurrentItem();
+    if (r == currentFilter) return 1;
+    if (r <= 2 || r == 4) {
+        if (currentFilter == 3) removeSoftStickEntries();
+    }
+    if (r <= 2 || r == 3) {
+        if (currentFilter == 4) removeHardStickEntries();
+    }
+    switch (r) {
+    case 0:
+        if (itemEntries.empty()) fillItems();
+        if (queuedEntries.empty()) fillQueued();
+        break;
+    case 1:
+        if (itemEntries.empty()) fillItems();
+        removeQueuedEntries();
+        break;
+    case 2:
+        if (queuedEntries.empty()) fillQueued();
+        removeItemEntries();
+        break;
+    case 3:
+        removeQueuedEntries();
+        removeItemEntries();
+        fillSoftSticked();
+        break;
+    case 4:
+        removeQueuedEntries();
+        removeItemEntries();
+        fillHardSticked();
+        break;
+    }
+    currentFilter = r;
+    tree->setFocus();
+    return 1;
+}
+
+// ---- Sort orders ----------------------------------------------------------------
+
+void knowledge_manager::sortChildren(FXTreeItem* entry) { tree->sortChildItems(entry); }
+
+void knowledge_manager::sortExpanded() {
+    for (FXTreeItem* e : expandedEntries) sortChildren(e);
+}
+
+long knowledge_manager::onCmdSortOrder(FXObject*, FXSelector, void*) {
+    int row = sortList->getCurrentItem();
+    if (row < 0 || row > 2) return 1;
+    sortOrder = row;
+    tree->setSortFunc(sortFunctions[sortOrder]);
+    sortExpanded();
+    tree->setFocus();
+    if (tree->getCurrentItem()) tree->makeItemVisible(tree->getCurrentItem());
+    return 1;
+}
+
+long knowledge_manager::onUpdSortOrder(FXObject* sender, FXSelector, void*) {
+    FXint row = sortOrder;
+    sender->handle(this, FXSEL(SEL_COMMAND, ID_SETINTVALUE), &row);
+    return 1;
+}
+
+// ---- Icons of category entries ----------------------------------------------------
+
+void knowledge_manager::markPathFilled(FXTreeItem* entry) {
+    for (FXTreeItem* e = entry; e; e = e->getParent())
+        if (e->getClosedIcon() == emptyCategoryIcon) setItemIcon(e, categoryIcon);
+}
+
+void knowledge_manager::updateEmptyIcons(FXTreeItem* entry) {
+    for (FXTreeItem* e = entry; e; e = e->getParent()) {
+        if (e->getClosedIcon() == emptyCategoryIcon) return;
+        if (e->getClosedIcon() != categoryIcon) continue;
+        for (FXTreeItem* child = e->getFirst(); child; child = child->getNext())
+            if (child->getClosedIcon() != emptyCategoryIcon) return;
+        setItemIcon(e, emptyCategoryIcon);
+    }
+}
+
+// ---- Entries added from outside -------------------------------------------------------
+
+void knowledge_manager::addCategoryEntry(int categoryIndex) {
+    category* c = get_cat(categoryIndex);
+    if (!c) return;
+    FXTreeItem* parent = c->parent == categoryIndex ? nullptr : findCategoryEntryByIndex(c->parent);
+    if (c->parent != categoryIndex && !parent) return;
+    appendEntry(parent, c->name, categoryIcon, (void*)(FXival)c->id, KM_CATEGORY, false);
+    if (parent) markPathFilled(parent);
+}
+
+void knowledge_manager::addQueuedEntry(elem_queue* queued) {
+    FXTreeItem* parent = findCategoryEntryByIndex(queued->ctgr);
+    if (!parent) return;
+    queuedEntries.insert(appendRecordEntry(parent, queued->q, queued, KM_QUEUED, false));
+    markPathFilled(parent);
+}
+
+// ---- Look-ups -------------------------------------------------------------------------
+
+FXTreeItem* knowledge_manager::findCategoryEntry(int categoryId) {
+    auto found = categoryEntryOf.find(categoryId);
+    return found == categoryEntryOf.end() ? nullptr : found->second;
+}
+
+FXTreeItem* knowledge_manager::findCategoryEntryByIndex(int categoryIndex) {
+    return get_cat(categoryIndex) ? findCategoryEntry(cat_id_by_index(categoryIndex)) : nullptr;
+}
+
+FXTreeItem* knowledge_manager::findEntryByData(void* data) {
+    auto found = recordEntryOf.find(data);
+    if (found != recordEntryOf.end()) return found->second;
+    // A category id is no address a record can have.
+    FXival id = (FXival)data;
+    return id >= 0 && id <= 0xFFFF ? findCategoryEntry((int)id) : nullptr;
+}
+
+FXTreeItem* knowledge_manager::findItemEntry(elem* item) {
+    FXTreeItem* e = findEntryByData(item);
+    return e && entryKind(e) == KM_ITEM ? e : nullptr;
+}
+
+FXTreeItem* knowledge_manager::findQueuedEntry(elem_queue* queued) {
+    FXTreeItem* e = findEntryByData(queued);
+    return e && entryKind(e) == KM_QUEUED ? e : nullptr;
+}
+
+FXTreeItem* knowledge_manager::findEntryById(u32 id) {
+    elem* item = nullptr;
+    elem_queue* queued = nullptr;
+    if (!find_by_id(id, &item, &queued)) return nullptr;
+    return findEntryByData(item ? (void*)item : (void*)queued);
+}
+
+u32 knowledge_manager::entryItemId(FXTreeItem* entry) {
+    if (elem* item = entryItem(entry)) return item->id;
+    if (elem_queue* queued = entryQueued(entry)) return queued->id;
+    return 0;
+}
+
+int knowledge_manager::entryCategoryIndex(FXTreeItem* entry) {
+    if (elem* item = entryItem(entry)) return item->ctgr;
+    if (elem_queue* queued = entryQueued(entry)) return queued->ctgr;
+    return 0;
+}
+
+bool knowledge_manager::isSoftStuckTo(FXTreeItem* entry, FXTreeItem* other) {
+    elem* item = entryItem(entry);
+    elem_queue* queued = entryQueued(entry);
+    u32 stick = item ? item->sstick : queued ? queued->sstick : 0;
+    return stick && stick == entryItemId(other);
+}
+
+bool knowledge_manager::isHardStuckTo(FXTreeItem* entry, FXTreeItem* other) {
+    elem* item = entryItem(entry);
+    elem_queue* queued = entryQueued(entry);
+    u32 stick = item ? item->hstick : queued ? queued->hstick : 0;
+    return stick && stick == entryItemId(other);
+}

@@ -1,0 +1,29 @@
+// Opening the knowledge manager beside the main window, with the item the
+// screen shows chosen in it, and deleting the window once it has closed.
+#include "collection/knowledge_manager.h"
+#include "mainwin/vd_window.h"
+
+long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
+    if (knowledgeManager) {
+        knowledgeManager->show();
+        knowledgeManager->raise();
+        knowledgeManager->setFocus();
+        return 1;
+    }
+    // The item on the screen now is the one the window shows first.
+    elem* item = currentElem;
+    elem_queue* queued = currentElq;
+    if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    if (screenMode != SCREEN_IDLE) showIdleText(nullptr);
+    setScreenMode(SCREEN_BROWSE);
+    knowledge_manager* window = new knowledge_manager(this, item, queued);
+    knowledgeManager = window;
+    window->execute(PLACEMENT_CURSOR);
+    return 1;
+}
+
+long vd_window::onChoreDeleteKnowledgeManager(FXObject*, FXSelector, void*) {
+    delete knowledgeManager;
+    knowledgeManager = nullptr;
+    return 1;
+}

@@ -1,0 +1,664 @@
+// The knowledge manager on a small collection: the tree's content, filters
+// and sort orders, showing entries in the main window, the main window's
+// messages, every editing command with its effect read back from the engine
+// and from the saved files, export in each format, and drag and drop.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fxkeys.h>
+
+#include "collection/cat_list_dialog.h"
+#include "editor/backcolor_dialog11.h"
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
+#include "framework/app.h"
+#include "framework/my_dialog.h"
+#include "gui/find_widget.h"
+#include "knowledge_manager_fixture.h"
+
+namespace {
+
+// The non-category entries' labels, sorted.
+std::vector<std::string> sortedItemLabels(const std::vector<FXTreeItem*>& entries) {
+    std::vector<std::string> out;
+    for (FXTreeItem* e : entries)
+        if (!knowledge_manager::isCategoryEntry(e)) out.push_back(e->getText().text());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+typedef std::vector<std::string> labels;
+
+}  // namespace
+
+TEST_F(KnowledgeManagerTest, TreeShowsCategoriesItemsAndQueuedItemsWithTheirIcons) {
+    open();
+    EXPECT_EQ(window->getTitle(), "Tessavoran's Knowledge Manager");
+    EXPECT_EQ(childLabels(nullptr), (labels{"root", "Zeta"}));
+    EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root question"}));
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty", "Apfel", "Katze", "Hund <img> animal", "Brot", "Zug"}));
+    EXPECT_EQ(childLabels(entry("Empty")), (labels{"Deeper"}));
+    // The child that stands before its parent in the table is still under it.
+    EXPECT_EQ(childLabels(entry("Zeta")), (labels{"Late child"}));
+    EXPECT_EQ(childLabels(entry("Late child")), (labels{"Late item"}));
+    const struct {
+        const char* label;
+        const char* icon;
+    } icons[] = {{"root", "category"},  {"Languages", "category"}, {"Empty", "empty"},          {"Deeper", "empty"},
+                 {"Zeta", "category"},  {"Late child", "category"}, {"Apfel", "item"},          {"Brot", "queued"},
+                 {"Late item", "item"}, {"Root question", "item"},  {"Hund <img> animal", "item"}};
+    for (const auto& i : icons) EXPECT_EQ(iconOf(entry(i.label)), i.icon) << i.label;
+    EXPECT_EQ(knowledge_manager::entryItem(entry("Apfel")), apfel);
+    EXPECT_EQ(knowledge_manager::entryQueued(entry("Brot")), brot);
+    EXPECT_EQ(entryCategoryId(entry("Zeta")), get_cat(categoryNamed("Zeta"))->id);
+    EXPECT_EQ(entryCategoryId(entry("Apfel")), -1);
+
+    // Nothing shown and nothing remembered: the first entry is chosen and its
+    // category's figures fill the question area.
+    EXPECT_EQ(tree()->getCurrentItem(), entry("root"));
+    EXPECT_TRUE(window->selected().count(entry("root")));
+    EXPECT_TRUE(runUntil([&] { return main->questionArea->getText().length() > 0; }));
+    EXPECT_EQ(main->questionArea->getText(),
+              "Knowledge Manager.\nCategory: root\nItems: 4; for review: 1; in queue: 2\nSubcategories: 3");
+    EXPECT_TRUE(window->getInvertButton()->isEnabled());
+    EXPECT_EQ(window->currentCategoryIndex(), 0);
+}
+
+TEST_F(KnowledgeManagerTest, EveryFilterShowsItsEntriesAndKeepsTheCategories) {
+    open();
+    const labels everything{"Apfel", "Brot", "Hund <img> animal", "Katze", "Late item", "Root question", "Zug"};
+    EXPECT_EQ(sortedItemLabels(allEntries()), everything);
+    setFilter(1);
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Apfel", "Hund <img> animal", "Katze", "Late item", "Root question"}));
+    setFilter(2);
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Brot", "Zug"}));
+    setFilter(3);
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Apfel", "Katze"}));
+    setFilter(4);
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Hund <img> animal", "Katze"}));
+    EXPECT_EQ(parentLabel("Katze"), "Languages");
+    // The filter already applied changes nothing, not even the entries.
+    FXTreeItem* before = entry("Katze");
+    setFilter(4);
+    EXPECT_EQ(entry("Katze"), before);
+    setFilter(0);
+    EXPECT_EQ(sortedItemLabels(allEntries()), everything);
+    // Category entries and their icons stay through every filter.
+    EXPECT_EQ(childLabels(nullptr), (labels{"root", "Zeta"}));
+    EXPECT_EQ(iconOf(entry("Empty")), "empty");
+    EXPECT_EQ(iconOf(entry("Languages")), "category");
+}
+
+TEST_F(KnowledgeManagerTest, SortOrdersArrangeTheChildrenOfExpandedEntriesOnly) {
+    open();
+    setSort(0);
+    // Collapsed: the children keep the order of the fill until expanded.
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty", "Apfel", "Katze", "Hund <img> animal", "Brot", "Zug"}));
+    expand("Languages");
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty", "Apfel", "Brot", "Hund <img> animal", "Katze", "Zug"}));
+    setSort(1);
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty", "Brot", "Zug", "Apfel", "Katze", "Hund <img> animal"}));
+    setSort(2);
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty", "Brot", "Zug", "Katze", "Hund <img> animal", "Apfel"}));
+    // Sub-categories stand first, by id, whatever the order.
+    int extra = find_or_add_cat("Aardvark", categoryNamed("Languages"));
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(app()->reg().readIntEntry("Knowledge Manager", "sortorder", -1), 2);
+    open();
+    EXPECT_EQ(window->getSortOrder(), 2);
+    setSort(0);
+    expand("Languages");
+    EXPECT_EQ(childLabels(entry("Languages"))[0], "Empty");
+    EXPECT_EQ(childLabels(entry("Languages"))[1], get_cat(extra)->name);
+}
+
+TEST_F(KnowledgeManagerTest, ClickingShowsTheEntryAndMarksStickPartners) {
+    open();
+    click("Apfel");
+    EXPECT_EQ(currentElem, apfel);
+    EXPECT_EQ(currentElq, nullptr);
+    EXPECT_EQ(main->answerShown, 1);
+    EXPECT_TRUE(main->called("showQuestion") && main->called("showAnswer") && main->called("showEditButtons"));
+    click("Brot");
+    EXPECT_TRUE(main->called("saveEditedItem"));
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(currentElq, brot);
+    click("Languages");
+    EXPECT_EQ(currentElq, nullptr);
+    EXPECT_TRUE(main->called("saveEditedQueueItem"));
+    EXPECT_EQ(main->inputCategory, categoryNamed("Languages"));
+    EXPECT_EQ(window->currentCategoryId(), get_cat(categoryNamed("Languages"))->id);
+
+    setFilter(4);
+    click("Hund <img> animal");
+    EXPECT_EQ(iconOf(entry("Katze")), "partner");
+    click("Languages");
+    EXPECT_EQ(iconOf(entry("Katze")), "item");
+    setFilter(3);
+    click("Apfel");
+    EXPECT_EQ(iconOf(entry("Katze")), "partner");
+    click("Katze");
+    EXPECT_EQ(iconOf(entry("Katze")), "item");
+
+    // Closing saves the shown item and the next window shows it again.
+    click("Apfel");
+    window->handle(app(), FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_TRUE(main->called("showIdleText"));
+    delete window;
+    window = nullptr;
+    open();
+    EXPECT_TRUE(runUntil([&] { return currentElem == apfel; }));
+    EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
+}
+
+TEST_F(KnowledgeManagerTest, MainWindowDeletesRequeuesAndExchangesTheShownItem) {
+    open();
+    // The only item of a category: it and its empty ancestors show the empty icon.
+    click("Late item");
+    command(knowledge_manager::ID_DELETE_SHOWN);
+    EXPECT_EQ(entry("Late item"), nullptr);
+    EXPECT_EQ(itemWithQuestion("Late item"), nullptr);
+    EXPECT_EQ(iconOf(entry("Late child")), "empty");
+    EXPECT_EQ(iconOf(entry("Zeta")), "empty");
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_TRUE(main->called("hideCategoryName"));
+
+    click("Apfel");
+    command(knowledge_manager::ID_RESET_SHOWN);
+    EXPECT_EQ(iconOf(entry("Apfel")), "queued");
+    EXPECT_EQ(knowledge_manager::entryQueued(entry("Apfel")), queuedWithQuestion("Apfel"));
+    EXPECT_EQ(currentElq, queuedWithQuestion("Apfel"));
+
+    // An equal queued item already waits: the item is gone all the same.
+    new_elq("Katze", "cat", categoryNamed("Languages"));
+    click("Katze");
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    command(knowledge_manager::ID_RESET_SHOWN);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Element Already Exists");
+    EXPECT_EQ(itemWithQuestion("Katze"), nullptr);
+    EXPECT_EQ(sortedItemLabels(allEntries()),
+              (labels{"Apfel", "Brot", "Hund <img> animal", "Root question", "Zug"}));
+
+    click("Hund <img> animal");
+    std::swap(hund->q, hund->a);
+    command(knowledge_manager::ID_REFRESH_SHOWN);
+    EXPECT_EQ(tree()->getCurrentItem()->getText(), "dog");
+}
+
+TEST_F(KnowledgeManagerTest, RenamingStoresACleanNameAndRefusesATakenOne) {
+    open();
+    u16 id = get_cat(categoryNamed("Languages"))->id;
+    click("Languages");
+    modals().arm([](FXTopWindow* dialog) {
+        gui::findWidget<FXTextField>(dialog)->setText("Sprachen \"neu\"\nrest");
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    command(knowledge_manager::ID_EDIT);
+    EXPECT_STREQ(get_cat(cat_index_by_id(id))->name, "Sprachen 'neu'");
+    EXPECT_NE(entry("Sprachen 'neu'"), nullptr);
+    // Its own name is taken too.
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    command(knowledge_manager::ID_EDIT);
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[2].texts[0], "Category having the name already exists.");
+    EXPECT_EQ(modals().shown()[2].caption, "Category Already Exists");
+    reload();
+    EXPECT_GE(categoryNamed("Sprachen 'neu'"), 0);
+    EXPECT_EQ(categoryNamed("Languages"), -1);
+}
+
+TEST_F(KnowledgeManagerTest, EditingAnItemOpensItInTheMainWindowAndCloses) {
+    open();
+    click("Katze");
+    command(knowledge_manager::ID_EDIT);
+    EXPECT_TRUE(main->called("editItem"));
+    EXPECT_FALSE(window->shown());
+    EXPECT_EQ(lastKmEntry, -1);
+}
+
+TEST_F(KnowledgeManagerTest, DeletingItemsAndCategories) {
+    open();
+    // Nothing chosen: nothing happens.
+    tree()->killSelection(true);
+    command(knowledge_manager::ID_DELETE);
+    EXPECT_TRUE(modals().shown().empty());
+    // Shift+Del deletes an item without asking.
+    choose({"Apfel"});
+    command(knowledge_manager::ID_DELETE_NOW);
+    EXPECT_TRUE(modals().shown().empty());
+    EXPECT_EQ(itemWithQuestion("Apfel"), nullptr);
+    EXPECT_EQ(entry("Apfel"), nullptr);
+    // Declined: everything stays.
+    choose({"Katze", "Brot"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    command(knowledge_manager::ID_DELETE);
+    EXPECT_EQ(modals().shown().back().texts[0], "Delete selected elements?");
+    EXPECT_NE(itemWithQuestion("Katze"), nullptr);
+    // A category takes its items: the question counts them, also for Shift+Del.
+    theApp->lastchosencategory = categoryNamed("Zeta");
+    theApp->lastchosencategories = {categoryNamed("Zeta"), categoryNamed("Deeper")};
+    // Queued items hidden by the filter go too, and are counted.
+    new_elq("Fresh", "queued", 0);
+    setFilter(1);
+    choose({"Languages"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    command(knowledge_manager::ID_DELETE_NOW);
+    EXPECT_EQ(modals().shown().back().caption, "Deleting");
+    EXPECT_EQ(modals().shown().back().texts[0], "Delete selected category?\nItems deleted with the categories: 4.");
+    EXPECT_EQ(entry("Languages"), nullptr);
+    EXPECT_EQ(entry("Katze"), nullptr);
+    EXPECT_EQ(childLabels(entry("root")), (labels{"Root question"}));
+    // The rebuilt tree still shows what the filter asks for.
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Late item", "Root question"}));
+    EXPECT_EQ(theApp->lastchosencategory, categoryNamed("Zeta"));
+    EXPECT_EQ(theApp->lastchosencategories, (std::set<int>{categoryNamed("Zeta")}));
+    reload();
+    EXPECT_EQ(categoryNamed("Languages"), -1);
+    EXPECT_EQ(categoryNamed("Deeper"), -1);
+    EXPECT_EQ(get_elem_count(), 2);
+    EXPECT_EQ(get_elq_count(), 1);
+}
+
+TEST_F(KnowledgeManagerTest, InvertExchangesQuestionsAndAnswersOfChosenEntries) {
+    open();
+    choose({"Katze", "Late child"});
+    command(knowledge_manager::ID_INVERT);
+    EXPECT_NE(entry("cat"), nullptr);
+    EXPECT_NE(entry("late answer"), nullptr);
+    EXPECT_TRUE(engineMain()->autosaveFlags & 4);
+    reload();
+    ASSERT_NE(itemWithQuestion("cat"), nullptr);
+    EXPECT_STREQ(itemWithQuestion("cat")->a, "Katze");
+    EXPECT_NE(itemWithQuestion("late answer"), nullptr);
+    EXPECT_NE(itemWithQuestion("Apfel"), nullptr);
+}
+
+TEST_F(KnowledgeManagerTest, MovingCategoriesUpAndDownFollowsTheRememberedChoice) {
+    open();
+    int zetaId = get_cat(categoryNamed("Zeta"))->id, rootId = get_cat(0)->id;
+    theApp->lastchosencategory = categoryNamed("Zeta");
+    theApp->lastchosencategories = {0};
+    tree()->setCurrentItem(entry("Zeta"));
+    command(knowledge_manager::ID_MOVE_DOWN);  // the last: nothing
+    EXPECT_EQ(childLabels(nullptr), (labels{"root", "Zeta"}));
+    command(knowledge_manager::ID_MOVE_UP);
+    EXPECT_EQ(childLabels(nullptr), (labels{"Zeta", "root"}));
+    EXPECT_EQ(cat_id_by_index(theApp->lastchosencategory), zetaId);
+    EXPECT_EQ(theApp->lastchosencategories.size(), 1u);
+    EXPECT_EQ(cat_id_by_index(*theApp->lastchosencategories.begin()), rootId);
+    // An item with a category before it is refused with the Move Up text.
+    tree()->setCurrentItem(entry("Root question"));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    command(knowledge_manager::ID_MOVE_UP);
+    EXPECT_EQ(modals().shown().back().texts[0], "Sorry, only categories can be moved up and down.");
+    EXPECT_EQ(modals().shown().back().caption, "Move");
+}
+
+TEST_F(KnowledgeManagerTest, CopyingToTheQueueInvertsAndCountsDuplicates) {
+    open();
+    choose({"Languages"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->copyInvertedInto(get_cat(categoryNamed("Zeta"))->id);
+    EXPECT_EQ(modals().shown().back().texts[0],
+              "5 items have been successfully added to the queue with inverted question/answer.");
+    EXPECT_EQ(modals().shown().back().caption, "Done");
+    ASSERT_NE(queuedWithQuestion("apple"), nullptr);
+    EXPECT_STREQ(queuedWithQuestion("apple")->a, "Apfel");
+    EXPECT_EQ(queuedWithQuestion("apple")->ctgr, categoryNamed("Zeta"));
+    EXPECT_EQ(parentLabel("apple"), "Zeta");
+    EXPECT_EQ(iconOf(entry("apple")), "queued");
+    choose({"Katze"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->copyInvertedInto(get_cat(categoryNamed("Zeta"))->id);
+    EXPECT_EQ(modals().shown().back().texts[0],
+              "No item has been added to the queue, and one item was discarded,\nbecause such item already existed in "
+              "the queue.");
+    reload();
+    EXPECT_EQ(get_elq_count(), 7);
+    EXPECT_NE(queuedWithQuestion("train"), nullptr);
+}
+
+TEST_F(KnowledgeManagerTest, MovingToTheQueueResetsChosenItems) {
+    open();
+    choose({"Apfel", "Katze", "Brot"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    command(knowledge_manager::ID_RESET);
+    EXPECT_EQ(modals().shown().back().texts[0],
+              "Reset learning data of the selected elements (3) and move them to the queue?");
+    EXPECT_EQ(iconOf(entry("Apfel")), "queued");
+    EXPECT_EQ(iconOf(entry("Katze")), "queued");
+    EXPECT_EQ(itemWithQuestion("Apfel"), nullptr);
+    reload();
+    EXPECT_NE(queuedWithQuestion("Apfel"), nullptr);
+    EXPECT_NE(queuedWithQuestion("Katze"), nullptr);
+    EXPECT_EQ(get_elem_count(), 3);
+}
+
+TEST_F(KnowledgeManagerTest, RemovingAStickClearsBothSticks) {
+    hund->sstick = apfel->id;
+    open();
+    setFilter(4);
+    click("Hund <img> animal");
+    command(knowledge_manager::ID_REMOVE_STICK);
+    EXPECT_EQ(hund->sstick, 0u);
+    EXPECT_EQ(hund->hstick, 0u);
+    EXPECT_EQ(entry("Hund <img> animal"), nullptr);
+    reload();
+    EXPECT_EQ(itemWithQuestion("<b>Hund</b> <img>dog.png</img>\nanimal")->hstick, 0u);
+}
+
+TEST_F(KnowledgeManagerTest, ChangingTheCategoryMovesItemsAndCategoriesButNeverIntoThemselves) {
+    open();
+    int zetaId = get_cat(categoryNamed("Zeta"))->id;
+    choose({"Late item", "Apfel", "Empty"});
+    window->changeCategoryTo(get_cat(0)->id);
+    EXPECT_EQ(parentLabel("Apfel"), "root");
+    EXPECT_EQ(parentLabel("Late item"), "root");
+    EXPECT_EQ(parentLabel("Empty"), "root");
+    EXPECT_EQ(iconOf(entry("Late child")), "empty");
+    EXPECT_EQ(iconOf(entry("Zeta")), "empty");
+    EXPECT_EQ(apfel->ctgr, 0);
+    // Into its own sub-category: nothing moves.
+    choose({"Languages"});
+    window->changeCategoryTo(get_cat(categoryNamed("Languages"))->id);
+    EXPECT_EQ(parentLabel("Languages"), "root");
+    choose({"Root question"});
+    window->changeCategoryTo(zetaId);
+    EXPECT_EQ(iconOf(entry("Zeta")), "category");
+    reload();
+    EXPECT_EQ(itemWithQuestion("Apfel")->ctgr, 0);
+    EXPECT_EQ(get_cat(get_cat(categoryNamed("Empty"))->parent)->name, std::string("root"));
+    EXPECT_STREQ(get_cat(itemWithQuestion("Root question")->ctgr)->name, "Zeta");
+}
+
+TEST_F(KnowledgeManagerTest, NewCategoriesAppearEmptyAndExistingOnesAreChosen) {
+    open();
+    window->addNewCategory(entry("Languages"), "Verbs");
+    EXPECT_EQ(parentLabel("Verbs"), "Languages");
+    EXPECT_EQ(iconOf(entry("Verbs")), "empty");
+    window->addNewCategory(nullptr, "Top");
+    EXPECT_EQ(childLabels(nullptr).back(), "Top");
+    window->addNewCategory(entry("Languages"), "Empty");
+    EXPECT_EQ(tree()->getCurrentItem(), entry("Empty"));
+    labels children = childLabels(entry("Languages"));
+    EXPECT_EQ(std::count(children.begin(), children.end(), "Empty"), 1);
+    reload();
+    EXPECT_GE(categoryNamed("Verbs"), 0);
+    EXPECT_GE(categoryNamed("Top"), 0);
+}
+
+TEST_F(KnowledgeManagerTest, CategoryColoursAndFontsAreStored) {
+    open();
+    click("Languages");
+    modals().arm([](FXTopWindow* dialog) {
+        static_cast<FXColorDialog*>(dialog)->setRGBA(FXRGB(10, 20, 30));
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    command(knowledge_manager::ID_BACK_COLOR);
+    EXPECT_EQ(modals().shown().back().caption, "Background Color For Elements In This Category");
+    EXPECT_EQ(get_cat(categoryNamed("Languages"))->qbgclr, FXRGB(10, 20, 30));
+    EXPECT_EQ(get_cat(categoryNamed("Languages"))->abgclr, FXRGB(10, 20, 30));
+    EXPECT_TRUE(main->called("applyCategoryBackColor"));
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    command(knowledge_manager::ID_QUESTION_FONT);
+    EXPECT_EQ(modals().shown().back().caption, "Questions Font For Selected Category");
+    ASSERT_NE(get_cat(categoryNamed("Languages"))->qfont, nullptr);
+    EXPECT_GT(strlen(get_cat(categoryNamed("Languages"))->qfont), 0u);
+    // Not on a category entry: nothing opens.
+    click("Apfel");
+    command(knowledge_manager::ID_FONT_COLOR);
+    EXPECT_EQ(modals().shown().size(), 2u);
+}
+
+namespace {
+
+std::string fileText(const std::string& path) { return read_file(path); }
+
+}  // namespace
+
+TEST_F(KnowledgeManagerTest, ExportOfCategoriesMatchesTheEngineInEveryFormat) {
+    open();
+    int (*const exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
+    for (int format = 0; format < 4; format++) {
+        std::string ours = folder.file("ours" + std::to_string(format) + ".txt");
+        std::string engines = folder.file("engine" + std::to_string(format) + ".txt");
+        choose({"Languages", "Zeta"});
+        modals().arm([ours](FXTopWindow* dialog) {
+            static_cast<FXFileDialog*>(dialog)->setFilename(ours.c_str());
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        });
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        command(knowledge_manager::ID_EXPORT_TN + format);
+        EXPECT_EQ(modals().shown().back().texts[0], "6 items saved in file " + ours);
+        int set[] = {categoryNamed("Languages"), categoryNamed("Zeta"), -1};
+        ASSERT_EQ(exporters[format](engines.c_str(), set), 6);
+        EXPECT_EQ(fileText(ours), fileText(engines)) << format;
+    }
+}
+
+TEST_F(KnowledgeManagerTest, ExportOfItemsWritesTheChosenItemsInTreeOrder) {
+    open();
+    const char* expected[4] = {
+        "<category name=\"Languages\">\n\n<q>Katze</q>\n<a>cat</a>\n\n</category>\n\n\n"
+        "<category name=\"Late child\">\n\n<q>Late item</q>\n<a>late answer</a>\n\n</category>\n\n",
+        "Q: Katze\nA: cat\n\nQ: Late item\nA: late answer\n\n",
+        "Katze\tcat\nLate item\tlate answer\n",
+        "Katze,cat\nLate item,late answer\n"};
+    std::string path = folder.file("items.txt");
+    for (int format = 0; format < 4; format++) {
+        choose({"Late item", "Katze"});
+        modals().arm([path](FXTopWindow* dialog) {
+            static_cast<FXFileDialog*>(dialog)->setFilename(path.c_str());
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        });
+        if (format > 0) modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        command(knowledge_manager::ID_EXPORT_TN + format);
+        EXPECT_EQ(modals().shown().back().texts[0], "2 items saved in file " + path);
+        EXPECT_EQ(fileText(path), expected[format]) << format;
+    }
+    // A category chosen with one of its items: each item once; a declined
+    // overwrite leaves the file as it was.
+    choose({"Late child", "Late item"});
+    modals().arm([path](FXTopWindow* dialog) {
+        static_cast<FXFileDialog*>(dialog)->setFilename(path.c_str());
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    command(knowledge_manager::ID_EXPORT_TAB);
+    EXPECT_EQ(modals().shown().back().caption, "File Exists");
+    EXPECT_EQ(fileText(path), expected[3]);
+    std::string fresh = folder.file("once.txt");
+    modals().arm([fresh](FXTopWindow* dialog) {
+        static_cast<FXFileDialog*>(dialog)->setFilename(fresh.c_str());
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    command(knowledge_manager::ID_EXPORT_TAB);
+    EXPECT_EQ(fileText(fresh), "Late item\tlate answer\n");
+}
+
+TEST_F(KnowledgeManagerTest, DroppingMovesSticksAndMakesRoots) {
+    open();
+    // Two items onto another category: the source keeps its icon while it
+    // holds more, a source left empty turns empty.
+    choose({"Apfel", "Late item"});
+    window->moveSelectionInto(entry("root"));
+    EXPECT_EQ(parentLabel("Apfel"), "root");
+    EXPECT_EQ(apfel->ctgr, 0);
+    EXPECT_EQ(iconOf(entry("Languages")), "category");
+    EXPECT_EQ(iconOf(entry("Late child")), "empty");
+    EXPECT_EQ(iconOf(entry("Zeta")), "empty");
+    // A category onto its own sub-category stays.
+    choose({"Languages"});
+    window->moveSelectionInto(entry("Deeper"));
+    EXPECT_EQ(parentLabel("Languages"), "root");
+    EXPECT_EQ(parentLabel("Deeper"), "Empty");
+    // A category into another one.
+    choose({"Empty"});
+    window->moveSelectionInto(entry("Zeta"));
+    EXPECT_EQ(parentLabel("Empty"), "Zeta");
+    EXPECT_STREQ(get_cat(get_cat(categoryNamed("Empty"))->parent)->name, "Zeta");
+    // Stuck hard, the partner's own fields untouched.
+    choose({"Brot"});
+    window->stickSelectedTo(entry("Zug"), 2);
+    EXPECT_EQ(brot->hstick, zug->id);
+    EXPECT_EQ(zug->hstick, 0u);
+    // Onto empty space: a root; a same-named root merges and the tree is rebuilt.
+    find_or_add_cat("Empty", -1);
+    window->fillTree(-1, nullptr, nullptr);
+    choose({"Late child"});
+    window->makeSelectedRoots();
+    EXPECT_EQ(parentLabel("Late child"), "");
+    int count = get_cat_count();
+    FXTreeItem* nested = nullptr;
+    for (FXTreeItem* e : allEntries())
+        if (e->getText() == "Empty" && e->getParent()) nested = e;
+    ASSERT_NE(nested, nullptr);
+    tree()->killSelection(true);
+    tree()->selectItem(nested, true);
+    window->makeSelectedRoots();
+    EXPECT_EQ(get_cat_count(), count - 1);
+    labels roots = childLabels(nullptr);
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(roots, (labels{"Empty", "Late child", "Zeta", "root"}));
+    reload();
+    EXPECT_EQ(itemWithQuestion("Apfel")->ctgr, 0);
+    EXPECT_EQ(queuedWithQuestion("Brot")->hstick, queuedWithQuestion("Zug")->id);
+    EXPECT_TRUE(is_root_cat(categoryNamed("Late child")));
+}
+
+namespace {
+
+// The menu's entries, "-" for a separator.
+labels menuEntries(FXMenuPane* menu) {
+    labels out;
+    for (FXWindow* w = menu->getFirst(); w; w = w->getNext()) {
+        if (FXMenuCaption* caption = dynamic_cast<FXMenuCaption*>(w))
+            out.push_back(caption->getText().text());
+        else
+            out.push_back("-");
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
+    open();
+    const struct {
+        labels chosen;
+        const char* pointed;  // null: the pointer on no entry
+        labels entries;
+    } cases[] = {
+        {{}, nullptr, {"Create New Category..."}},
+        {{"Apfel"}, nullptr, {"Create New Category...", "-", "Export"}},
+        {{"Hund <img> animal"},
+         "Hund <img> animal",
+         {"Edit", "Remove hard-stick", "Delete", "-", "Change Category...", "Copy To The Queue With Inverted Q/A...",
+          "Move To The Queue", "-", "Create New Category...", "-", "Export"}},
+        {{"Apfel"},
+         "Apfel",
+         {"Edit", "Remove soft-stick", "Delete", "-", "Change Category...", "Copy To The Queue With Inverted Q/A...",
+          "Move To The Queue", "-", "Create New Category...", "-", "Export"}},
+        {{"Brot", "Zeta"},
+         "Brot",
+         {"Delete", "-", "Copy To The Queue With Inverted Q/A...", "Create New Category...", "-", "Export"}},
+        {{"Zeta"},
+         "Zeta",
+         {"Rename", "Delete", "-", "Move Up", "-", "Copy To The Queue With Inverted Q/A...", "Category Settings", "-",
+          "Create New Subcategory...", "Create New Category...", "-", "Export"}},
+    };
+    for (const auto& c : cases) {
+        tree()->killSelection(true);
+        for (const std::string& l : c.chosen) tree()->selectItem(entry(l), true);
+        int kinds = window->selectionKinds() | (c.pointed ? 4 : 0);
+        FXMenuPane menu(window), exports(window), settings(window);
+        window->fillPopup(&menu, &exports, &settings, kinds, c.pointed ? entry(c.pointed) : nullptr);
+        EXPECT_EQ(menuEntries(&menu), c.entries) << (c.pointed ? c.pointed : "-");
+        if (c.chosen == labels{"Zeta"}) {
+            EXPECT_EQ(menuEntries(&settings),
+                      (labels{"Change Background Color...", "Change Default Font Color...", "-", "Questions Font...",
+                              "Answers Font...", "-", "Questions/Answers Images..."}));
+        }
+    }
+    FXMenuPane menu(window), exports(window), settings(window);
+    window->fillPopup(&menu, &exports, &settings, 1, nullptr);
+    EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
+                                             "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+}
+
+TEST_F(KnowledgeManagerTest, CategoryImagesAreSetForTheCategoryAboveTheCurrentEntry) {
+    open();
+    click("Apfel");
+    modals().arm([](FXTopWindow* dialog) {
+        gui::findWidget<FXTextField>(dialog)->setText("pictures/flag.png");
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    command(knowledge_manager::ID_CATEGORY_IMAGES);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Images For All Items In The Category");
+    reload();
+    category* c = get_cat(categoryNamed("Languages"));
+    ASSERT_NE(c->qimg, nullptr);
+    EXPECT_STREQ(c->qimg, "pictures/flag.png");
+}
+
+TEST_F(KnowledgeManagerTest, AnEmptyDatabaseShowsOneEmptyCategory) {
+    clear_items();
+    categories_reset();
+    open();
+    EXPECT_EQ(childLabels(nullptr), (labels{"root"}));
+    EXPECT_EQ(iconOf(entry("root")), "empty");
+    EXPECT_TRUE(runUntil([&] { return main->questionArea->getText().length() > 0; }));
+    EXPECT_EQ(main->questionArea->getText(),
+              "Knowledge Manager.\nCategory: root\nItems: 0; for review: 0; in queue: 0\nSubcategories: 0");
+    runFor(50);
+    EXPECT_FALSE(window->getInvertButton()->isEnabled());
+}
+
+TEST_F(KnowledgeManagerTest, MainWindowMovesTheShownItemToAnotherCategory) {
+    open(katze);
+    EXPECT_TRUE(runUntil([&] { return currentElem == katze; }));
+    katze->ctgr = (u16)categoryNamed("Zeta");
+    window->moveItemNode(katze, categoryNamed("Zeta"));
+    EXPECT_EQ(parentLabel("Katze"), "Zeta");
+    EXPECT_EQ(tree()->getCurrentItem(), entry("Katze"));
+    EXPECT_TRUE(entry("Zeta")->isExpanded());
+    EXPECT_EQ(window->currentCategoryId(), get_cat(categoryNamed("Zeta"))->id);
+    // A record without an entry: nothing happens.
+    window->moveItemNode(lateItem + 1, 0);
+    EXPECT_EQ(parentLabel("Late item"), "Late child");
+}
+
+// The two commands that ask for a category take it from the category chooser.
+TEST_F(KnowledgeManagerTest, CopyAndChangeCategoryAskTheCategoryChooser) {
+    open();
+    int zetaId = get_cat(categoryNamed("Zeta"))->id;
+    auto chooseZeta = [zetaId](FXTopWindow* dialog) {
+        static_cast<catListDialog*>(dialog)->selectCategory(zetaId);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+    choose({"Katze"});
+    modals().arm(chooseZeta);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    command(knowledge_manager::ID_COPY_INVERTED);
+    EXPECT_EQ(modals().shown()[0].caption, "Select a Destination Category");
+    EXPECT_EQ(parentLabel("cat"), "Zeta");
+    choose({"Apfel"});
+    modals().arm(chooseZeta);
+    command(knowledge_manager::ID_CHANGE_CATEGORY);
+    EXPECT_EQ(modals().shown()[2].caption, "Select a Category");
+    EXPECT_EQ(parentLabel("Apfel"), "Zeta");
+    EXPECT_EQ(apfel->ctgr, categoryNamed("Zeta"));
+    // Cancelled: nothing moves.
+    choose({"Katze"});
+    modals().arm(gui::ModalSeam::cancel());
+    command(knowledge_manager::ID_CHANGE_CATEGORY);
+    EXPECT_EQ(parentLabel("Katze"), "Languages");
+}
