@@ -86,7 +86,9 @@ TEST(NetworkWords, EveryResultOfEveryCommandInBothLanguages) {
                       std::string(en.status).find("%s") == std::string::npos)
                 << what;
         }
-        if (en.text) EXPECT_STRNE(pl.text, en.text) << what;
+        if (en.text) {
+            EXPECT_STRNE(pl.text, en.text) << what;
+        }
     }
     interfaceLanguage = 1;
 }

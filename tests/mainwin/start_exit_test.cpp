@@ -158,7 +158,9 @@ TEST_F(StartExitTest, KillDuringAutosaveLosesNothingSavedBefore) {
         waitpid(child, &status, 0);
         std::string answer = answerOnDisk(1700000002);
         EXPECT_TRUE(answer == "first" || answer == "second") << "step " << step << ": " << answer;
-        if (WIFSIGNALED(status) && step == 1) EXPECT_EQ(answer, "first");
+        if (WIFSIGNALED(status) && step == 1) {
+            EXPECT_EQ(answer, "first");
+        }
         EXPECT_EQ(get_elem_count(), 3) << step;
         setAnswer(1700000002, "first");
         ASSERT_EQ(save_all(0), 0);
