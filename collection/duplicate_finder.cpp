@@ -88,20 +88,33 @@ namespace {
 
 // ---- the piece index of the similar modes ----
 //
-// Two texts within k edits of each other, the longer of length m: cut the
-// text of length m into s pieces at places that depend on m alone. Every edit
-// touches at most one piece, so at least s - k pieces reappear unchanged in
-// the other text, moved by at most k places. The index holds the pieces of
-// every text; a text looks up the pieces of each length it could match at
+// Two texts within k edits of each other (k the allowance of the longer):
+// cut one of them, of length m, into s pieces at places that depend on m
+// and k alone. Every edit touches at most one piece, so at least s - k
+// pieces reappear unchanged in the other text, moved by at most k places.
+// The index holds the pieces of every text, under the cut of its own
+// allowance and, near a step of the allowance, also under the cut of the
+// next one; a text looks up the pieces of each length it could match at
 // each possible shift, and only entries met through enough pieces go on to
 // the edit distance. Pieces that many texts share (a common opening) cost
-// most and filter least, so for each length the heaviest are left out of the
-// index and the count required drops by as many: still at least one piece
-// must be met, so no pair is lost.
+// most and filter least, so each cut leaves its heaviest out of the index
+// and the count required drops by as many: still at least one piece must
+// be met, so no pair is lost.
 
-const int kMaxPieces = 8;  // pieces of the longest allowance (3 edits)
+const int kMaxAllowance = 3;                            // edits allowed for the longest texts
+const int kMaxPieces = 2 * (kMaxAllowance + 1);         // pieces of a cut for that allowance
+const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
 
 int piecesFor(int k) { return k == 0 ? 1 : 2 * (k + 1); }
+
+// The largest allowance a text of length m can meet: that of a longer
+// partner close enough in length to be within its allowance.
+int maxAllowance(int m) {
+    int k = allowed_edits(m);
+    for (int longer = m + 1; longer <= m + kMaxAllowance; longer++)
+        if (longer - m <= allowed_edits(longer)) k = std::max(k, allowed_edits(longer));
+    return k;
+}
 
 int pieceStart(int m, int s, int j) { return (int)((long)j * m / s); }
 
@@ -130,15 +143,18 @@ struct prefixHashes {
     }
 };
 
-uint64_t pieceKey(uint64_t pieceHash, int m, int j, int category) {
-    return mix(pieceHash ^ mix((uint64_t)m * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40));
+uint64_t pieceKey(uint64_t pieceHash, int m, int k, int j, int category) {
+    return mix(pieceHash ^ mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40)));
 }
 
 // Keys to the runs of a sorted array of (key, entry) pairs, by open addressing.
+// Most look-ups find nothing; a bit per key hash, small enough to stay in
+// the processor's cache, answers most of them without touching the table.
 struct keyTable {
     std::vector<uint64_t> keys;
     std::vector<uint32_t> begin, end;
-    uint64_t mask = 0;
+    std::vector<uint64_t> bits;
+    uint64_t mask = 0, bitMask = 0;
     void build(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
         size_t distinct = 0;
         for (size_t i = 0; i < sorted.size(); i++)
@@ -149,18 +165,24 @@ struct keyTable {
         keys.assign(size, 0);
         begin.assign(size, 0);
         end.assign(size, 0);
+        bits.assign(size / 8, 0);
+        bitMask = size * 8 - 1;
         for (size_t i = 0; i < sorted.size();) {
             size_t j = i;
             while (j < sorted.size() && sorted[j].first == sorted[i].first) j++;
             size_t slot = sorted[i].first & mask;
             while (end[slot] != 0) slot = (slot + 1) & mask;
             keys[slot] = sorted[i].first;
+            uint64_t bit = (sorted[i].first >> 24) & bitMask;
+            bits[bit >> 6] |= 1ULL << (bit & 63);
             begin[slot] = (uint32_t)i;
             end[slot] = (uint32_t)j;
             i = j;
         }
     }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
+        uint64_t bit = (key >> 24) & bitMask;
+        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return false;
         for (size_t slot = key & mask; end[slot] != 0; slot = (slot + 1) & mask)
             if (keys[slot] == key) {
                 b = begin[slot];
@@ -204,71 +226,78 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 
 }  // namespace
 
-bool findSimilarPairs(const std::vector<qaCache*>& cache, int mode, int catmode,
-                      std::vector<std::pair<int, int>>& pairs, duplicateProgress progress, void* context) {
-    pairs.clear();
+bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
+                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
     const int n = (int)cache.size();
+    auto lengthOf = [&](int i) { return (int)filterChars(*cache[i], mode).size(); };
     int maxLength = 0;
-    for (const qaCache* e : cache) maxLength = std::max(maxLength, (int)filterChars(*e, mode).size());
+    for (int i = 0; i < n; i++) maxLength = std::max(maxLength, lengthOf(i));
     std::vector<uint64_t> powers((size_t)maxLength + 4, 1);
     for (size_t i = 1; i < powers.size(); i++) powers[i] = powers[i - 1] * kBase;
     auto categoryOf = [catmode](const qaCache* e) { return catmode == 0 ? (int)e->category : -1; };
+    std::vector<int> perLength((size_t)maxLength + 1, 0);
+    for (int i = 0; i < n; i++) perLength[lengthOf(i)]++;
 
-    // Every piece of every text, with its piece number.
+    // Every piece of every text under each cut it needs, with its piece number.
     struct piece {
         uint64_t key;
         uint32_t entry;
         uint8_t j;
     };
     std::vector<piece> all;
-    all.reserve((size_t)n * 4);
-    std::vector<int> perLength((size_t)maxLength + 1, 0);
+    all.reserve((size_t)n * 10);
     std::vector<uint8_t> counts((size_t)n * kBuckets);
     prefixHashes ph;
     for (int i = 0; i < n; i++) {
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
-        int m = (int)t.size();
-        perLength[m]++;
+        const int m = (int)t.size();
         countChars(t, &counts[(size_t)i * kBuckets]);
         ph.build(t.data(), m);
-        int s = piecesFor(allowed_edits(m));
-        for (int j = 0; j < s; j++) {
-            int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-            all.push_back({pieceKey(ph.piece(a, b - a, powers), m, j, categoryOf(cache[i])), (uint32_t)i, (uint8_t)j});
+        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
+            int s = piecesFor(k);
+            for (int j = 0; j < s; j++) {
+                int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
+                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i,
+                               (uint8_t)(k * kMaxPieces + j)});
+            }
         }
     }
-    // By key, and within a key by entry, so that a look-up can pass over the
-    // entries before its own at once.
+    // By key, and within a key by entry, so that a look-up can take the
+    // entries before or after its own at once.
     std::sort(all.begin(), all.end(),
               [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
 
-    // The cost of a piece number at a length: the candidates it would bring,
-    // the sum of its runs' squared sizes. Leave the heaviest k out.
-    std::vector<double> cost(((size_t)maxLength + 1) * kMaxPieces, 0.0);
+    // The cost of a piece of a cut: the candidates it would bring, the sum
+    // of its runs' squared sizes. Each cut leaves its k heaviest out.
+    std::vector<double> cost(((size_t)maxLength + 1) * kSchemes, 0.0);
     for (size_t i = 0; i < all.size();) {
         size_t j = i;
         while (j < all.size() && all[j].key == all[i].key) j++;
         double c = (double)(j - i);
-        int m = (int)filterChars(*cache[all[i].entry], mode).size();
-        cost[(size_t)m * kMaxPieces + all[i].j] += c * c;
+        cost[(size_t)lengthOf((int)all[i].entry) * kSchemes + all[i].j] += c * c;
         i = j;
     }
-    std::vector<lengthScheme> schemes((size_t)maxLength + 1);
+    std::vector<lengthScheme> schemes(((size_t)maxLength + 1) * (kMaxAllowance + 1));
+    auto schemeOf = [&](int m, int k) -> lengthScheme& { return schemes[(size_t)m * (kMaxAllowance + 1) + k]; };
     for (int m = 0; m <= maxLength; m++) {
         if (!perLength[m]) continue;
-        int k = allowed_edits(m), s = piecesFor(k);
-        int order[kMaxPieces];
-        for (int j = 0; j < s; j++) order[j] = j;
-        const double* c = &cost[(size_t)m * kMaxPieces];
-        std::sort(order, order + s, [c](int x, int y) { return c[x] < c[y]; });
-        int leftOut = k;
-        for (int j = 0; j < s - leftOut; j++) schemes[m].kept[order[j]] = true;
-        schemes[m].required = s - k - leftOut;
+        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
+            int s = piecesFor(k);
+            int order[kMaxPieces];
+            for (int j = 0; j < s; j++) order[j] = j;
+            const double* c = &cost[(size_t)m * kSchemes + k * kMaxPieces];
+            std::sort(order, order + s, [c](int x, int y) { return c[x] < c[y]; });
+            int leftOut = k;
+            lengthScheme& scheme = schemeOf(m, k);
+            for (int j = 0; j < s - leftOut; j++) scheme.kept[order[j]] = true;
+            scheme.required = s - k - leftOut;
+        }
     }
     std::vector<std::pair<uint64_t, uint32_t>> index;
     index.reserve(all.size());
     for (const piece& p : all)
-        if (schemes[filterChars(*cache[p.entry], mode).size()].kept[p.j]) index.push_back({p.key, p.entry});
+        if (schemeOf(lengthOf((int)p.entry), p.j / kMaxPieces).kept[p.j % kMaxPieces])
+            index.push_back({p.key, p.entry});
     std::vector<piece>().swap(all);
     keyTable table;
     table.build(index);
@@ -276,63 +305,85 @@ bool findSimilarPairs(const std::vector<qaCache*>& cache, int mode, int catmode,
     for (size_t r = 0; r < index.size(); r++) entries[r] = index[r].second;
     std::vector<std::pair<uint64_t, uint32_t>>().swap(index);
 
-    // Look-ups, entry by entry; every pair is found from its earlier entry.
-    // Per entry met: the look-up and the piece that last met it, and the
-    // number of pieces it shares with the entry looking.
+    // Look-ups, entry by entry. Only a group's first entry needs its later
+    // matches; any other entry needs only to know that an earlier one
+    // matches it, and stops looking at the first. So a collection in which
+    // nearly everything is alike costs about one look-up per entry, not one
+    // per pair. Per entry met: the look-up and the piece that last met it,
+    // and the number of pieces it shares with the entry looking.
     struct met {
         uint32_t piece = 0;
         uint32_t entry = 0;
         uint32_t shared = 0;
     };
     std::vector<met> meets((size_t)n);
-    std::vector<int> candidates;
     uint32_t pieceStamp = 0;
+    earlier.assign((size_t)n, 0);
+    later.assign((size_t)n, std::vector<int>());
     for (int i = 0; i < n; i++) {
         if (progress && (i & 1023) == 0 && !progress(context, i, n)) {
-            pairs.clear();
+            later.clear();
             return false;
         }
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int len = (int)t.size();
         ph.build(t.data(), len);
         const int category = categoryOf(cache[i]);
-        const uint32_t entryStamp = (uint32_t)i + 1;
-        candidates.clear();
-        for (int m = len; m <= std::min(maxLength, len + 3); m++) {
-            int k = allowed_edits(m);
-            if (!perLength[m] || m - len > k) continue;
-            const lengthScheme& scheme = schemes[m];
-            int s = piecesFor(k);
-            for (int j = 0; j < s; j++) {
-                if (!scheme.kept[j]) continue;
-                int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-                ++pieceStamp;
-                for (int d = -k; d <= k; d++) {
-                    int start = a + d;
-                    if (start < 0 || start + l > len) continue;
-                    uint32_t b, e;
-                    if (!table.find(pieceKey(ph.piece(start, l, powers), m, j, category), b, e)) continue;
-                    const uint32_t* r = std::upper_bound(entries.data() + b, entries.data() + e, (uint32_t)i);
-                    for (; r < entries.data() + e; r++) {
-                        met& y = meets[*r];
-                        if (y.piece == pieceStamp) continue;
-                        y.piece = pieceStamp;
-                        if (y.entry != entryStamp) {
-                            y.entry = entryStamp;
-                            y.shared = 0;
+        const uint8_t* own = &counts[(size_t)i * kBuckets];
+        auto matches = [&](int y) {
+            int k = allowed_edits(std::max(len, lengthOf(y)));
+            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
+                   similarMatch(*cache[i], *cache[y], mode, catmode);
+        };
+        // One pass over the entries before i (true at the first match) or
+        // after it (collecting every match). The entries before are no
+        // longer than i, those after no shorter. Each text of length m is
+        // looked for through its cut for the allowance of the longer text.
+        auto scan = [&](bool before) {
+            const uint32_t entryStamp = 2 * (uint32_t)i + (before ? 1 : 2);
+            for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
+                const int k = allowed_edits(std::max(m, len));
+                if (!perLength[m] || std::abs(m - len) > k) continue;
+                const lengthScheme& scheme = schemeOf(m, k);
+                const int s = piecesFor(k);
+                for (int j = 0; j < s; j++) {
+                    if (!scheme.kept[j]) continue;
+                    int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+                    ++pieceStamp;
+                    for (int d = -k; d <= k; d++) {
+                        int start = a + d;
+                        if (start < 0 || start + l > len) continue;
+                        uint32_t b, e;
+                        if (!table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e)) continue;
+                        const uint32_t* first = entries.data() + b;
+                        const uint32_t* last = entries.data() + e;
+                        if (before)
+                            last = std::lower_bound(first, last, (uint32_t)i);
+                        else
+                            first = std::upper_bound(first, last, (uint32_t)i);
+                        for (const uint32_t* r = first; r < last; r++) {
+                            met& y = meets[*r];
+                            if (y.piece == pieceStamp) continue;
+                            y.piece = pieceStamp;
+                            if (y.entry != entryStamp) {
+                                y.entry = entryStamp;
+                                y.shared = 0;
+                            }
+                            if (++y.shared != (uint32_t)scheme.required || !matches((int)*r)) continue;
+                            if (before) return true;
+                            later[i].push_back((int)*r);
                         }
-                        if (++y.shared == (uint32_t)scheme.required) candidates.push_back((int)*r);
                     }
                 }
             }
+            return false;
+        };
+        if (scan(true)) {
+            earlier[i] = 1;
+            continue;
         }
-        std::sort(candidates.begin(), candidates.end());
-        const uint8_t* own = &counts[(size_t)i * kBuckets];
-        for (int y : candidates) {
-            int k = allowed_edits(std::max(len, (int)filterChars(*cache[y], mode).size()));
-            if (countDistance(own, &counts[(size_t)y * kBuckets]) > 2 * k) continue;
-            if (similarMatch(*cache[i], *cache[y], mode, catmode)) pairs.push_back({i, y});
-        }
+        scan(false);
+        std::sort(later[i].begin(), later[i].end());
     }
     if (progress) progress(context, n, n);
     return true;
@@ -385,30 +436,21 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
         }
         classMembers[found.first->second].push_back(i);
     }
-    std::vector<std::pair<int, int>> pairs;
-    if (!findSimilarPairs(firsts, mode, catmode, pairs, progress, context)) return false;
-    std::vector<std::vector<int>> matching(classMembers.size());
-    for (const auto& p : pairs) {
-        matching[p.first].push_back(p.second);
-        matching[p.second].push_back(p.first);
-    }
+    std::vector<char> earlier;
+    std::vector<std::vector<int>> later;
+    if (!findSimilarMatches(firsts, mode, catmode, earlier, later, progress, context)) return false;
     // A class's first entry heads a group when no entry before it matches
     // it; the group lists every later entry that matches, in search order.
-    // Classes are numbered in the order of their first entries.
+    // Classes are numbered in the order of their first entries, and every
+    // entry of a later class stands after this class's first.
     for (int c = 0; c < (int)classMembers.size(); c++) {
-        const int first = classMembers[c][0];
-        bool matchedEarlier = false;
-        for (int d : matching[c])
-            if (d < c) matchedEarlier = true;
-        if (matchedEarlier) continue;
-        std::vector<int> later(classMembers[c].begin() + 1, classMembers[c].end());
-        for (int d : matching[c])
-            for (int position : classMembers[d])
-                if (position > first) later.push_back(position);
-        if (later.empty()) continue;
-        std::sort(later.begin(), later.end());
-        duplicateGroup g{cache[first], {}};
-        for (int position : later) g.members.push_back(cache[position]);
+        if (earlier[c]) continue;
+        std::vector<int> members(classMembers[c].begin() + 1, classMembers[c].end());
+        for (int d : later[c]) members.insert(members.end(), classMembers[d].begin(), classMembers[d].end());
+        if (members.empty()) continue;
+        std::sort(members.begin(), members.end());
+        duplicateGroup g{cache[classMembers[c][0]], {}};
+        for (int position : members) g.members.push_back(cache[position]);
         groups.push_back(std::move(g));
     }
     return true;

@@ -62,13 +62,13 @@ typedef bool (*duplicateProgress)(void* context, int done, int total);
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
                          duplicateProgress progress = nullptr, void* context = nullptr);
 
-// The similar search's pairs: every (earlier, later) position pair of the
-// length-sorted cache whose entries match in the mode, ordered by the
-// earlier position and then the later. The cache must already be sorted as
-// findDuplicateGroups sorts it and decoded. Returns false when cancelled.
-bool findSimilarPairs(const std::vector<qaCache*>& cache, int mode, int catmode,
-                      std::vector<std::pair<int, int>>& pairs, duplicateProgress progress = nullptr,
-                      void* context = nullptr);
+// The similar search over a cache sorted and decoded as findDuplicateGroups
+// leaves it: earlier[i] is 1 when an entry before position i matches it;
+// for an entry that none before it matches, later[i] lists the positions
+// after it that match, in order. Returns false when cancelled.
+bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
+                        std::vector<std::vector<int>>& later, duplicateProgress progress = nullptr,
+                        void* context = nullptr);
 
 // Whether two entries match in a similar mode (3 to 5) and category mode.
 bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode);
