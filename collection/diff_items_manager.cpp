@@ -9,6 +9,7 @@
 #include <fxkeys.h>
 
 #include "collection/collection_icons.h"
+#include "collection/item_rows.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/paths.h"
@@ -259,17 +260,10 @@ void diff_items_manager::fillDifficultList() {
     sortDifficult(items, sortKey, sortAscending);
     // Many rows share a category: each path is made once.
     std::vector<FXString> paths(get_cat_count());
-    std::vector<char> known(get_cat_count(), 0);
-    static char caption[8192];
+    for (int c = 0; c < (int)paths.size(); c++) paths[c] = categoryPath(c);
     for (elem* e : items) {
-        if (e->ctgr < known.size() && !known[e->ctgr]) {
-            paths[e->ctgr] = categoryPath(e->ctgr);
-            known[e->ctgr] = 1;
-        }
-        plainCaption(caption, e->q, 8191);
-        caption[8191] = 0;
-        const char* path = e->ctgr < paths.size() ? paths[e->ctgr].text() : "";
-        difficultList->appendItem(FXStringFormat("[%s] %s", path, caption), itemIcon, e);
+        FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
+        difficultList->appendItem(new itemRow(text, itemIcon, e));
     }
     if (difficultList->getNumItems()) {
         difficultInfo->setText("");

@@ -25,28 +25,34 @@ float approximateDifficulty(const elem* e) {
 
 namespace {
 
-template <class T>
-int order(T a, T b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
+// The item's key for a sort, larger meaning "more" in the sense the
+// descending order puts first; a smaller id is a longer lifetime.
+double sortValue(const elem* e, int key) {
+    switch (key) {
+    case SORT_REVIEWS: return e->rp;
+    case SORT_INTERVAL: return e->ivl;
+    case SORT_LIFETIME: return -(double)e->id;
+    case SORT_GRADE: return e->gr;
+    default: return approximateDifficulty(e);
+    }
 }
 
 }  // namespace
 
 int compareDifficult(const elem* a, const elem* b, int key, bool ascending) {
-    int c;
-    switch (key) {
-    case SORT_REVIEWS: c = order(a->rp, b->rp); break;
-    case SORT_INTERVAL: c = order(a->ivl, b->ivl); break;
-    case SORT_LIFETIME: c = order(b->id, a->id); break;  // the smaller id lives longer
-    case SORT_GRADE: c = order(a->gr, b->gr); break;
-    default: c = order(approximateDifficulty(a), approximateDifficulty(b));
-    }
+    double x = sortValue(a, key), y = sortValue(b, key);
+    int c = x < y ? -1 : (y < x ? 1 : 0);
     return ascending ? c : -c;
 }
 
 void sortDifficult(std::vector<elem*>& items, int key, bool ascending) {
-    std::stable_sort(items.begin(), items.end(),
-                     [key, ascending](const elem* a, const elem* b) { return compareDifficult(a, b, key, ascending) < 0; });
+    // Each key once, not once per comparison.
+    std::vector<std::pair<double, elem*>> keyed;
+    keyed.reserve(items.size());
+    for (elem* e : items) keyed.push_back({ascending ? sortValue(e, key) : -sortValue(e, key), e});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<double, elem*>& x, const std::pair<double, elem*>& y) { return x.first < y.first; });
+    for (size_t i = 0; i < items.size(); i++) items[i] = keyed[i].second;
 }
 
 int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format) {

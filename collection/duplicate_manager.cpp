@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "collection/collection_icons.h"
+#include "collection/item_rows.h"
 #include "engine/clock.h"
 #include "framework/dialog_icons.h"
 #include "framework/item_names.h"
@@ -228,11 +229,7 @@ void duplicate_manager::clearResults() {
 
 void duplicate_manager::appendRow(FXList* list, void* row) {
     const qaCache* r = recordOf.at(row);
-    static char caption[8192];
-    plainCaption(caption, questionOf(r), 8191);
-    caption[8191] = 0;
-    list->appendItem(FXStringFormat("[%s] %s", categoryPath(r->category), caption), r->item ? itemIcon : queuedIcon,
-                     row);
+    list->appendItem(new itemRow(itemRowText(r->category, questionOf(r)), r->item ? itemIcon : queuedIcon, row));
 }
 
 void duplicate_manager::updateTitle() {
