@@ -10,6 +10,7 @@
 
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
+#include "collection/manager_dialogs.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/paths.h"
@@ -118,13 +119,6 @@ FXint byDifficultKey(const FXListItem* a, const FXListItem* b) {
                             listSortKey, listSortAscending);
 }
 
-int selectedCount(FXList* list) {
-    int count = 0;
-    for (int i = 0; i < list->getNumItems(); i++)
-        if (list->isItemSelected(i)) count++;
-    return count;
-}
-
 }  // namespace
 
 diff_items_manager::diff_items_manager(FXWindow* owner)
@@ -222,19 +216,7 @@ void diff_items_manager::create() {
 
 void diff_items_manager::hide() {
     FXRegistry& reg = getApp()->reg();
-    if (isMaximized()) {
-        reg.writeBoolEntry(kSection, "maximized", true);
-        reg.deleteEntry(kSection, "height");
-        reg.deleteEntry(kSection, "width");
-        reg.deleteEntry(kSection, "xpos");
-        reg.deleteEntry(kSection, "ypos");
-    } else {
-        reg.deleteEntry(kSection, "maximized");
-        reg.writeIntEntry(kSection, "height", getHeight());
-        reg.writeIntEntry(kSection, "width", getWidth());
-        reg.writeIntEntry(kSection, "xpos", getX());
-        reg.writeIntEntry(kSection, "ypos", getY());
-    }
+    saveDialogGeometry(this, kSection);
     for (int t = 0; t < THRESHOLD_COUNT; t++) reg.writeIntEntry(kSection, kThresholds[t].valueKey, fieldValue(fields[t]));
     FXDialogBox::hide();
 }
@@ -454,10 +436,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
                       NULL, this, ID_EXPORT_TAB);
     new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), NULL, this,
                       ID_EXPORT_CSV);
-    menu.create();
-    menu.popup(NULL, event->root_x, event->root_y);
-    menu.grabKeyboard();
-    getApp()->runModalWhileShown(&menu);
+    popUpRowMenu(menu, event);
     return 1;
 }
 
@@ -473,16 +452,16 @@ long diff_items_manager::onCmdEditDifficult(FXObject*, FXSelector, void*) {
 }
 
 long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
-    int count = selectedCount(difficultList);
+    int count = selectedRowCount(difficultList);
     if (count == 0) return 1;
-    FXuint answer =
-        count == 1 ? myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO, langText("Deleting Element", "Kasowanie elementu"),
-                                            "%s", langText("Delete selected element?", "Czy skasować wybrany element?"))
-                   : myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO,
-                                            langText("Deleting Elements", "Kasowanie elementów"),
-                                            langText("Delete selected %d elements?", "Czy skasować zaznaczone %d elementy?"),
-                                            count);
-    if (answer != MBOX_CLICKED_YES) return 1;
+    bool yes = count == 1 ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+                                           langText("Delete selected element?", "Czy skasować wybrany element?"))
+                          : confirmedByYes(this, langText("Deleting Elements", "Kasowanie elementów"),
+                                           FXStringFormat(langText("Delete selected %d elements?",
+                                                                   "Czy skasować zaznaczone %d elementy?"),
+                                                          count)
+                                               .text());
+    if (!yes) return 1;
     for (int i = difficultList->getNumItems() - 1; i >= 0; i--)
         if (difficultList->isItemSelected(i)) {
             elem* e = static_cast<elem*>(difficultList->getItemData(i));
@@ -505,16 +484,13 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
 long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     currentElem = nullptr;
     currentElq = nullptr;
-    int count = selectedCount(difficultList);
+    int count = selectedRowCount(difficultList);
     if (count == 0) return 1;
     if (count == 1) {
-        if (myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO,
-                                   langText("Reset Selected Element's Learning Data",
-                                            "Resetowanie nauki wybranego elementu"),
-                                   "%s",
-                                   langText("Reset learning data of the selected element and move it to the queue?",
-                                            "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?")) !=
-            MBOX_CLICKED_YES)
+        if (!confirmedByYes(this,
+                            langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"),
+                            langText("Reset learning data of the selected element and move it to the queue?",
+                                     "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?")))
             return 1;
         int row = 0;
         while (!difficultList->isItemSelected(row)) row++;
@@ -531,13 +507,10 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
         return 1;
     }
-    if (myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO,
-                               langText("Reset Selected Elements' Learning Data",
-                                        "Resetowanie nauki zaznaczonych elementów"),
-                               "%s",
-                               langText("Reset learning data of the selected elements and move them to the queue?",
-                                        "Czy zresetować dane procesu nauki zaznaczonych elementów i przenieść je do "
-                                        "kolejki?")) != MBOX_CLICKED_YES)
+    if (!confirmedByYes(this,
+                        langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
+                        langText("Reset learning data of the selected elements and move them to the queue?",
+                                 "Czy zresetować dane procesu nauki zaznaczonych elementów i przenieść je do kolejki?")))
         return 1;
     int discarded = 0;
     for (int i = difficultList->getNumItems() - 1; i >= 0; i--)

@@ -11,6 +11,7 @@
 
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
+#include "collection/manager_dialogs.h"
 #include "engine/clock.h"
 #include "framework/dialog_icons.h"
 #include "framework/item_names.h"
@@ -56,13 +57,6 @@ FXint byRowText(const FXListItem* a, const FXListItem* b) { return strcmp(a->get
 
 const char* questionOf(const qaCache* r) { return r->item ? r->item->q : r->queued->q; }
 const char* answerOf(const qaCache* r) { return r->item ? r->item->a : r->queued->a; }
-
-int selectedCount(FXList* list) {
-    int count = 0;
-    for (int i = 0; i < list->getNumItems(); i++)
-        if (list->isItemSelected(i)) count++;
-    return count;
-}
 
 // The width of the widest line of an item's statistics, for an item with
 // wide figures.
@@ -186,19 +180,7 @@ void duplicate_manager::hide() {
     FXRegistry& reg = getApp()->reg();
     reg.writeIntEntry(kSection, "catmode", catmode);
     reg.writeIntEntry(kSection, "mode", mode);
-    if (isMaximized()) {
-        reg.writeBoolEntry(kSection, "maximized", true);
-        reg.deleteEntry(kSection, "height");
-        reg.deleteEntry(kSection, "width");
-        reg.deleteEntry(kSection, "xpos");
-        reg.deleteEntry(kSection, "ypos");
-    } else {
-        reg.deleteEntry(kSection, "maximized");
-        reg.writeIntEntry(kSection, "height", getHeight());
-        reg.writeIntEntry(kSection, "width", getWidth());
-        reg.writeIntEntry(kSection, "xpos", getX());
-        reg.writeIntEntry(kSection, "ypos", getY());
-    }
+    saveDialogGeometry(this, kSection);
     FXDialogBox::hide();
 }
 
@@ -282,32 +264,31 @@ long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-long duplicate_manager::onCmdDuplicateMode(FXObject*, FXSelector, void* ptr) {
+// A choice in either list box: a new value searches again.
+long duplicate_manager::onCmdDuplicateMode(FXObject*, FXSelector sel, void* ptr) {
+    int& value = FXSELID(sel) == ID_DUPLICATE_MODE ? mode : catmode;
     int chosen = (int)(FXival)ptr;
-    if (chosen != mode) {
-        mode = chosen;
+    if (chosen != value) {
+        value = chosen;
         getApp()->addChore(this, ID_FIND_DUPLICATES);
     }
     return 1;
 }
 
-long duplicate_manager::onUpdDuplicateMode(FXObject*, FXSelector, void*) {
-    modeList->setCurrentItem(mode);
+long duplicate_manager::onUpdDuplicateMode(FXObject*, FXSelector sel, void*) {
+    if (FXSELID(sel) == ID_DUPLICATE_MODE)
+        modeList->setCurrentItem(mode);
+    else
+        catmodeList->setCurrentItem(catmode);
     return 1;
 }
 
-long duplicate_manager::onCmdCategoryMode(FXObject*, FXSelector, void* ptr) {
-    int chosen = (int)(FXival)ptr;
-    if (chosen != catmode) {
-        catmode = chosen;
-        getApp()->addChore(this, ID_FIND_DUPLICATES);
-    }
-    return 1;
+long duplicate_manager::onCmdCategoryMode(FXObject* sender, FXSelector sel, void* ptr) {
+    return onCmdDuplicateMode(sender, sel, ptr);
 }
 
-long duplicate_manager::onUpdCategoryMode(FXObject*, FXSelector, void*) {
-    catmodeList->setCurrentItem(catmode);
-    return 1;
+long duplicate_manager::onUpdCategoryMode(FXObject* sender, FXSelector sel, void* ptr) {
+    return onUpdDuplicateMode(sender, sel, ptr);
 }
 
 // ---- Lists ----
@@ -374,12 +355,9 @@ long duplicate_manager::popupMenu(FXList* list, FXSelector editId, FXSelector de
     int current = list->getCurrentItem();
     if (current < 0 || !list->isItemSelected(current)) return 0;
     FXMenuPane menu(this);
-    if (selectedCount(list) == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
+    if (selectedRowCount(list) == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
     new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
-    menu.create();
-    menu.popup(NULL, event->root_x, event->root_y);
-    menu.grabKeyboard();
-    getApp()->runModalWhileShown(&menu);
+    popUpRowMenu(menu, event);
     return 1;
 }
 
@@ -412,15 +390,13 @@ long duplicate_manager::onCmdEditDuplicate(FXObject* sender, FXSelector sel, voi
 }
 
 bool duplicate_manager::confirmDelete(int count) {
-    FXuint answer = count == 1
-                        ? myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO,
-                                                 langText("Deleting Element", "Kasowanie elementu"), "%s",
-                                                 langText("Delete selected element?", "Czy skasować wybrany element?"))
-                        : myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO, langText("Deleting", "Kasowanie"),
-                                                 langText("Delete selected (%d) elements?",
-                                                          "Czy skasować zaznaczone (%d) elementy?"),
-                                                 count);
-    return answer == MBOX_CLICKED_YES;
+    if (count == 1)
+        return confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+                              langText("Delete selected element?", "Czy skasować wybrany element?"));
+    return confirmedByYes(this, langText("Deleting", "Kasowanie"),
+                          FXStringFormat(langText("Delete selected (%d) elements?", "Czy skasować zaznaczone (%d) elementy?"),
+                                         count)
+                              .text());
 }
 
 // Takes the items out of every group: a group of a deleted item goes, and
@@ -462,53 +438,46 @@ void duplicate_manager::deleteRowItem(void* row) {
         mainWindow->deleteQueueItem(queued);
 }
 
-long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
-    int count = selectedCount(groupList);
-    if (count == 0 || !confirmDelete(count)) return 1;
+// Asks, then deletes the items of the list's selected rows and their rows;
+// the main window's shown item is gone with them. False when nothing was
+// deleted.
+bool duplicate_manager::deleteSelectedRows(FXList* list) {
+    int count = selectedRowCount(list);
+    if (count == 0 || !confirmDelete(count)) return false;
     std::vector<void*> rows;
     std::vector<int> indices;
-    for (int i = groupList->getNumItems() - 1; i >= 0; i--)
-        if (groupList->isItemSelected(i)) {
-            rows.push_back(groupList->getItemData(i));
+    for (int i = list->getNumItems() - 1; i >= 0; i--)
+        if (list->isItemSelected(i)) {
+            rows.push_back(list->getItemData(i));
             indices.push_back(i);
         }
     forgetItems(rows);
     for (void* row : rows) deleteRowItem(row);
-    for (int i : indices) groupList->removeItem(i);
+    for (int i : indices) list->removeItem(i);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    duplicateList->clearItems();
     currentElem = nullptr;
     currentElq = nullptr;
     mainWindow->showQuestion("", 0);
     mainWindow->showAnswer("");
+    return true;
+}
+
+long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
+    if (!deleteSelectedRows(groupList)) return 1;
+    duplicateList->clearItems();
     onClickedGroup(this, 0, nullptr);
     updateTitle();
     return 1;
 }
 
 long duplicate_manager::onCmdDeleteDuplicate(FXObject*, FXSelector, void*) {
-    int count = selectedCount(duplicateList);
-    if (count == 0 || !confirmDelete(count)) return 1;
-    std::vector<void*> rows;
-    std::vector<int> indices;
-    for (int i = duplicateList->getNumItems() - 1; i >= 0; i--)
-        if (duplicateList->isItemSelected(i)) {
-            rows.push_back(duplicateList->getItemData(i));
-            indices.push_back(i);
-        }
-    forgetItems(rows);
-    for (void* row : rows) deleteRowItem(row);
-    for (int i : indices) duplicateList->removeItem(i);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    if (!deleteSelectedRows(duplicateList)) return 1;
+    // A group left without duplicates goes.
     int group = groupList->getCurrentItem();
     if (duplicateList->getNumItems() == 0 && group >= 0) {
         groupOf.erase(groupList->getItemData(group));
         groupList->removeItem(group);
     }
-    currentElem = nullptr;
-    currentElq = nullptr;
-    mainWindow->showQuestion("", 0);
-    mainWindow->showAnswer("");
     onClickedDuplicate(this, 0, nullptr);
     updateTitle();
     return 1;

@@ -46,6 +46,7 @@ private:
     void forgetItems(const std::vector<void*>& rows);
     void updateTitle();
     bool confirmDelete(int count);
+    bool deleteSelectedRows(FXList* list);
     long popupMenu(FXList* list, FXSelector editId, FXSelector deleteId, void* ptr);
     static bool searchProgress(void* context, int done, int total);
 
