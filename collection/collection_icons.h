@@ -8,3 +8,6 @@ extern const char* editIconXpm[];        // a pencil: edit an item in the main w
 extern const char* deleteIconXpm[];      // a red cross: delete items
 extern const char* toQueueIconXpm[];     // an arrow into an hourglass: move items to the queue
 extern const char* exportIconXpm[];      // a page with an arrow out: export items
+extern const char* parentFolderIconXpm[];  // 16x16 folder with a page in front: a category with sub-categories
+extern const char* newCategoryIconXpm[];   // 16x16 folder with a star: creating a category
+extern const char* renameIconXpm[];        // 16x16 pencil over a speech bubble: renaming
