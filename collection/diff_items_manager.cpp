@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fxkeys.h>
 
+#include "collection/cat_list_dialog.h"
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/log.h"
 #include "engine/paths.h"
 #include "framework/app.h"
 #include "framework/button_nofocus.h"
@@ -236,14 +238,25 @@ void diff_items_manager::fillDifficultList() {
     difficultList->clearItems();
     const difficultThresholds t = thresholds();
     const time_t now = vd_now();
+    std::vector<int> chosen;  // the filter's categories by index, ended by -1
+    for (const int* id = chosenCategories; id && *id != -1; id++) {
+        int index = cat_index_by_id((u16)*id);
+        if (index >= 0) chosen.push_back(index);
+    }
+    chosen.push_back(-1);
+    const int* set = chosenCategories ? chosen.data() : nullptr;
     std::vector<elem*> items;
     for (elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(chosenCategories, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
+        if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
     sortDifficult(items, sortKey, sortAscending);
-    // Many rows share a category: each path is made once.
+    // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths(get_cat_count());
-    for (int c = 0; c < (int)paths.size(); c++) paths[c] = categoryPath(c);
+    std::vector<char> known(paths.size(), 0);
     for (elem* e : items) {
+        if (e->ctgr < paths.size() && !known[e->ctgr]) {
+            paths[e->ctgr] = categoryPath(e->ctgr);
+            known[e->ctgr] = 1;
+        }
         FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
         difficultList->appendItem(new itemRow(text, itemIcon, e));
     }
@@ -377,6 +390,20 @@ long diff_items_manager::onCmdCategoryFilter(FXObject*, FXSelector, void*) {
     if (chosenCategories) {
         free(chosenCategories);
         chosenCategories = nullptr;
+    } else {
+        catListDialog chooser(this, CATLIST_MULTIPLE | CATLIST_NO_FORCE_MODE,
+                              langText("Select categories", "Wybierz kategorie"), nullptr);
+        if (!chooser.execute(PLACEMENT_CURSOR)) return 1;
+        // Kept by id: indices shift when categories are deleted or moved
+        // while the filter stays on between runs of the dialog.
+        if (int* chosen = chooser.getChosenCategories()) {
+            int count = 0;
+            while (chosen[count] != -1) count++;
+            chosenCategories = (int*)xcalloc((size_t)count + 1, sizeof(int));
+            for (int i = 0; i < count; i++) chosenCategories[i] = cat_id_by_index(chosen[i]);
+            chosenCategories[count] = -1;
+            free(chosen);
+        }
     }
     fillDifficultList();
     return 1;

@@ -42,8 +42,8 @@ private:
 public:
     // Whether the thresholds row is shown; false at the start of a run.
     static bool thresholdsShown;
-    // The category filter: chosen category indices ended by -1, null = all;
-    // kept for the whole run, owned here.
+    // The category filter: the chosen categories' ids ended by -1, null =
+    // all; kept for the whole run, owned here (allocated with xcalloc).
     static int* chosenCategories;
     // The sort direction; read from the registry by each construction.
     static bool sortAscending;

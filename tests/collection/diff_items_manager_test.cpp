@@ -4,6 +4,10 @@
 // settings, and the English and Polish looks.
 #include "collection/diff_items_manager.h"
 
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
+#include "gui/find_widget.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -274,6 +278,51 @@ TEST_F(DiffItemsManagerTest, ThresholdsRowShownAndLookedAt) {
     screenshot("diff_items_manager_en", dialog);
     send(diff_items_manager::ID_SHOW_THRESHOLDS);
     EXPECT_FALSE(dialog->getThresholdsFrame()->shown());
+}
+
+// The Categories button: the chooser's choice filters the list (with the
+// chosen category's sub-categories), a cancelled chooser changes nothing,
+// and the filter follows its category when the categories move.
+TEST_F(DiffItemsManagerTest, CategoryFilter) {
+    plant();
+    int sub = find_or_add_cat("Pod", phrases);
+    elem* inSub = add("in a sub-category", 40, 1, 3, sub);
+    open();
+    EXPECT_EQ(listed().size(), 4u);
+
+    modals().arm(gui::ModalSeam::cancel());
+    send(diff_items_manager::ID_CATEGORY_FILTER);
+    EXPECT_EQ(diff_items_manager::chosenCategories, nullptr);
+    EXPECT_EQ(listed().size(), 4u);
+
+    modals().arm([&](FXTopWindow* d) {
+        catListDialog* chooser = dynamic_cast<catListDialog*>(d);
+        ASSERT_NE(chooser, nullptr);
+        FXFoldingList* list = chooser->getList();
+        list->killSelection();
+        for (FXFoldingItem* row = list->getFirstItem(); row; row = row->getBelow())
+            if (row->getText().section('\t', 0) == "Zwroty") list->selectItem(row);
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    send(diff_items_manager::ID_CATEGORY_FILTER);
+    EXPECT_EQ(modals().shown().at(1).caption, "Select categories");
+    std::vector<elem*> rows = listed();
+    EXPECT_EQ(std::set<elem*>(rows.begin(), rows.end()), (std::set<elem*>{zero, low, inSub}));
+    update();
+    EXPECT_NE(gui::findButton(dialog, diff_items_manager::ID_CATEGORY_FILTER)->getState(), STATE_UP);
+
+    // The filter names the category, not its place in the table.
+    delete dialog;
+    dialog = nullptr;
+    swap_cats(0, phrases);
+    open();
+    rows = listed();
+    EXPECT_EQ(std::set<elem*>(rows.begin(), rows.end()), (std::set<elem*>{zero, low, inSub}));
+
+    // Pressed again, the filter goes.
+    send(diff_items_manager::ID_CATEGORY_FILTER);
+    EXPECT_EQ(diff_items_manager::chosenCategories, nullptr);
+    EXPECT_EQ(listed().size(), 4u);
 }
 
 class DiffItemsManagerPolishTest : public DiffItemsManagerTest {
