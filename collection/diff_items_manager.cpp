@@ -25,7 +25,6 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
-#include "framework/text_utils.h"
 
 // clang-format off
 FXDEFMAP(diff_items_manager) diff_items_managerMap[] = {

@@ -1,5 +1,5 @@
 // The duplicate search: normalised texts, the exact modes' runs of equal
-// entries, and the similar modes' pairs found through an index of text
+// entries, and the similar modes' matches found through an index of text
 // pieces before the bounded edit distance decides.
 #include "collection/duplicate_finder.h"
 

@@ -14,12 +14,10 @@
 #include "collection/manager_dialogs.h"
 #include "engine/clock.h"
 #include "framework/dialog_icons.h"
-#include "framework/item_names.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
-#include "framework/text_utils.h"
 
 // clang-format off
 FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
