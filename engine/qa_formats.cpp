@@ -247,7 +247,7 @@ void write_csv_row(FILE* f, const char* question, const char* answer) {
     fputc('\n', f);
 }
 
-static void write_tab_row(FILE* f, const char* question, const char* answer) {
+void write_tab_row(FILE* f, const char* question, const char* answer) {
     fprintf(f, "%s\t%s\n", question, answer);
 }
 
@@ -261,7 +261,7 @@ static void write_sm_lines(FILE* f, const char* tag, const char* text) {
     fputc('\n', f);
 }
 
-static void write_sm_item(FILE* f, const char* question, const char* answer) {
+void write_sm_item(FILE* f, const char* question, const char* answer) {
     write_sm_lines(f, "Q: ", question);
     write_sm_lines(f, "A: ", answer);
     fputc('\n', f);

@@ -32,6 +32,11 @@ int tn_export_sm(const char* path, const int* set);
 // One CSV record: question, comma, answer, line feed. A field holding a
 // comma, a line feed or a double quote is quoted with its quotes doubled.
 void write_csv_row(FILE* f, const char* question, const char* answer);
+// One tab-delimited record: question, tab, answer, line feed.
+void write_tab_row(FILE* f, const char* question, const char* answer);
+// One Q:/A: item: every line of the question after "Q: ", every line of the
+// answer after "A: ", then an empty line.
+void write_sm_item(FILE* f, const char* question, const char* answer);
 // Reads one CSV field into an 8192-byte buffer. record_start is 1 for the
 // first field of a record, where blank lines are passed over. Returns 0 for a
 // field read, 1 at end of file before a field, -1 when the field did not fit.

@@ -42,7 +42,7 @@ static const char QUEUE_HEADER[] =
 
 // ---- writing ----
 
-static void write_qa(FILE* f, const char* q, const char* a) {
+void write_qa(FILE* f, const char* q, const char* a) {
     fputs("<q>", f);
     fputs(q ? q : "", f);
     fputs("</q>\n<a>", f);
@@ -82,7 +82,7 @@ static void write_cat_queue_items(const ctgr_buckets<elem_queue>& b, int c, FILE
     }
 }
 
-static void write_block_start(FILE* f, int c) {
+void write_block_start(FILE* f, int c) {
     fprintf(f, "<category name=\"%s\">\n\n", categories[c]->name ? categories[c]->name : "");
 }
 

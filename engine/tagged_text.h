@@ -2,6 +2,7 @@
 // and import of categories with their queued items, stick groups and media.
 #pragma once
 #include "engine/items.h"
+#include <cstdio>
 
 // Writes the whole queue to queue.txt of the open folder (through queue.tmp,
 // renamed over it). 0 when written; 1 after logging (queue.txt is kept).
@@ -22,6 +23,10 @@ int tn_import_tn(const char* path, int category);
 // items written, -1 nothing to export, -2 the file exists, -3 it cannot be
 // created or written.
 int tn_export_tn(const char* path, const int* set);
+// One item of a category block: "<q>question</q>", "<a>answer</a>", an empty line.
+void write_qa(FILE* f, const char* q, const char* a);
+// The line opening the block of category index c, and an empty line.
+void write_block_start(FILE* f, int c);
 // Copies the media that question and answer name by relative path from
 // folder into the open database folder; existing files are never overwritten.
 void copy_file(const char* question, const char* answer, const char* folder);

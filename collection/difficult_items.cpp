@@ -1,0 +1,77 @@
+// Thresholds, lifetime, sort keys and export of the difficult items manager.
+#include "collection/difficult_items.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
+
+u32 itemLifetime(const elem* e, time_t now) { return (u32)((u32)now - e->id) / 86400; }
+
+bool isDifficult(const elem* e, const difficultThresholds& t, time_t now) {
+    if (t.enabled[THRESHOLD_REVIEWS] && !(e->rp > t.value[THRESHOLD_REVIEWS])) return false;
+    if (t.enabled[THRESHOLD_INTERVAL] && !(e->ivl < t.value[THRESHOLD_INTERVAL])) return false;
+    if (t.enabled[THRESHOLD_GRADE] && !(e->gr < t.value[THRESHOLD_GRADE])) return false;
+    if (t.enabled[THRESHOLD_LIFETIME] && !((long long)itemLifetime(e, now) > t.value[THRESHOLD_LIFETIME]))
+        return false;
+    return true;
+}
+
+float approximateDifficulty(const elem* e) {
+    if (e->ivl == 0) return e->rp > 0 ? INFINITY : 0.0f;
+    return (float)e->rp / (float)e->ivl;
+}
+
+namespace {
+
+// The item's key for a sort, larger meaning "more" in the sense the
+// descending order puts first; a smaller id is a longer lifetime.
+double sortValue(const elem* e, int key) {
+    switch (key) {
+    case SORT_REVIEWS: return e->rp;
+    case SORT_INTERVAL: return e->ivl;
+    case SORT_LIFETIME: return -(double)e->id;
+    case SORT_GRADE: return e->gr;
+    default: return approximateDifficulty(e);
+    }
+}
+
+}  // namespace
+
+int compareDifficult(const elem* a, const elem* b, int key, bool ascending) {
+    double x = sortValue(a, key), y = sortValue(b, key);
+    int c = x < y ? -1 : (y < x ? 1 : 0);
+    return ascending ? c : -c;
+}
+
+void sortDifficult(std::vector<elem*>& items, int key, bool ascending) {
+    // Each key once, not once per comparison.
+    std::vector<std::pair<double, elem*>> keyed;
+    keyed.reserve(items.size());
+    for (elem* e : items) keyed.push_back({ascending ? sortValue(e, key) : -sortValue(e, key), e});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<double, elem*>& x, const std::pair<double, elem*>& y) { return x.first < y.first; });
+    for (size_t i = 0; i < items.size(); i++) items[i] = keyed[i].second;
+}
+
+int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format) {
+    int previous = -1;
+    for (const elem* e : items) {
+        switch (format) {
+        case EXPORT_TN:
+            if (previous != e->ctgr) {
+                if (previous >= 0) fputs("</category>\n\n\n", f);
+                write_block_start(f, e->ctgr);
+            }
+            write_qa(f, e->q, e->a);
+            break;
+        case EXPORT_SM: write_sm_item(f, e->q, e->a); break;
+        case EXPORT_TAB: write_tab_row(f, e->q, e->a); break;
+        default: write_csv_row(f, e->q, e->a);
+        }
+        previous = e->ctgr;
+    }
+    if (format == EXPORT_TN && previous >= 0) fputs("</category>\n\n", f);
+    return (int)items.size();
+}

@@ -1,0 +1,457 @@
+// The duplicate search: normalised texts, the exact modes' runs of equal
+// entries, and the similar modes' matches found through an index of text
+// pieces before the bounded edit distance decides.
+#include "collection/duplicate_finder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fx.h>
+#include <unordered_map>
+
+#include "engine/textsim.h"
+#include "framework/text_utils.h"
+
+std::string normaliseItemText(const char* text) {
+    FXString s(text ? text : "");
+    stripMarkup(s, true);
+    s.lower();
+    return std::string(s.text(), (size_t)s.length());
+}
+
+namespace {
+
+void decodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
+    out.clear();
+    const char* p = s.data();
+    for (int left = (int)s.size(), step; left > 0; p += step, left -= step) {
+        step = std::max(1, utf8SeqLength(p, left));
+        uint32_t c = step == 1 ? (unsigned char)*p : (unsigned char)*p & (0x3F >> (step - 1));
+        for (int k = 1; k < step; k++) c = c << 6 | ((unsigned char)p[k] & 0x3F);
+        out.push_back(c);
+    }
+}
+
+}  // namespace
+
+qaCache::qaCache(elem* e)
+    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {}
+
+qaCache::qaCache(elem_queue* q)
+    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {}
+
+void qaCache::decode() {
+    decodeUtf8(question, questionChars);
+    decodeUtf8(answer, answerChars);
+    questionLength = (int)questionChars.size();
+    answerLength = (int)answerChars.size();
+    decoded = true;
+}
+
+bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
+    if (catmode == 0 && a.category != b.category) return false;
+    bool q = mode == DUP_SIMILAR_A ||
+             is_similar(a.questionChars.data(), a.questionLength, b.questionChars.data(), b.questionLength);
+    if (!q) return false;
+    return mode == DUP_SIMILAR_Q ||
+           is_similar(a.answerChars.data(), a.answerLength, b.answerChars.data(), b.answerLength);
+}
+
+void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
+    bool byCategory = catmode == 0;
+    switch (mode) {
+    case DUP_SAME_QA:
+        std::stable_sort(cache.begin(), cache.end(), [byCategory](const qaCache* x, const qaCache* y) {
+            if (byCategory && x->category != y->category) return x->category < y->category;
+            int c = x->question.compare(y->question);
+            return c != 0 ? c < 0 : x->answer < y->answer;
+        });
+        break;
+    case DUP_SAME_Q:
+    case DUP_SAME_A: {
+        std::string qaCache::*text = mode == DUP_SAME_Q ? &qaCache::question : &qaCache::answer;
+        std::stable_sort(cache.begin(), cache.end(), [byCategory, text](const qaCache* x, const qaCache* y) {
+            if (byCategory && x->category != y->category) return x->category < y->category;
+            return x->*text < y->*text;
+        });
+        break;
+    }
+    default: {
+        int qaCache::*length = mode == DUP_SIMILAR_A ? &qaCache::answerLength : &qaCache::questionLength;
+        std::stable_sort(cache.begin(), cache.end(),
+                         [length](const qaCache* x, const qaCache* y) { return x->*length < y->*length; });
+    }
+    }
+}
+
+namespace {
+
+// ---- the piece index of the similar modes ----
+//
+// Two texts within k edits of each other (k the allowance of the longer):
+// cut one of them, of length m, into s pieces at places that depend on m
+// and k alone. Every edit touches at most one piece, so at least s - k
+// pieces reappear unchanged in the other text, moved by at most k places.
+// The index holds the pieces of every text, under the cut of its own
+// allowance and, near a step of the allowance, also under the cut of the
+// next one; a text looks up the pieces of each length it could match at
+// each possible shift, and only entries met through enough pieces go on to
+// the edit distance. Pieces that many texts share (a common opening) cost
+// most and filter least, so each cut leaves its heaviest out of the index
+// and the count required drops by as many: still at least one piece must
+// be met, so no pair is lost.
+
+const int kMaxAllowance = 3;                            // edits allowed for the longest texts
+const int kMaxPieces = 2 * (kMaxAllowance + 1);         // pieces of a cut for that allowance
+const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
+
+int piecesFor(int k) { return k == 0 ? 1 : 2 * (k + 1); }
+
+// The largest allowance a text of length m can meet: that of a longer
+// partner close enough in length to be within its allowance.
+int maxAllowance(int m) {
+    int k = allowed_edits(m);
+    for (int longer = m + 1; longer <= m + kMaxAllowance; longer++)
+        if (longer - m <= allowed_edits(longer)) k = std::max(k, allowed_edits(longer));
+    return k;
+}
+
+int pieceStart(int m, int s, int j) { return (int)((long)j * m / s); }
+
+uint64_t mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return x;
+}
+
+const uint64_t kBase = 0x100000001B3ULL;
+
+// Polynomial hashes of every prefix of a text, so that any piece's hash
+// costs two look-ups.
+struct prefixHashes {
+    std::vector<uint64_t> h;
+    void build(const uint32_t* c, int n) {
+        h.resize((size_t)n + 1);
+        h[0] = 0;
+        for (int i = 0; i < n; i++) h[i + 1] = h[i] * kBase + c[i] + 1;
+    }
+    uint64_t piece(int start, int len, const std::vector<uint64_t>& powers) const {
+        return h[start + len] - h[start] * powers[len];
+    }
+};
+
+uint64_t pieceKey(uint64_t pieceHash, int m, int k, int j, int category) {
+    return mix(pieceHash ^ mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40)));
+}
+
+// Keys to the runs of a sorted array of (key, entry) pairs, by open addressing.
+// Most look-ups find nothing; a bit per key hash, small enough to stay in
+// the processor's cache, answers most of them without touching the table.
+struct keyTable {
+    std::vector<uint64_t> keys;
+    std::vector<uint32_t> begin, end;
+    std::vector<uint64_t> bits;
+    uint64_t mask = 0, bitMask = 0;
+    void build(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
+        size_t distinct = 0;
+        for (size_t i = 0; i < sorted.size(); i++)
+            if (i == 0 || sorted[i].first != sorted[i - 1].first) distinct++;
+        size_t size = 16;
+        while (size < distinct * 2) size <<= 1;
+        mask = size - 1;
+        keys.assign(size, 0);
+        begin.assign(size, 0);
+        end.assign(size, 0);
+        bits.assign(size / 8, 0);
+        bitMask = size * 8 - 1;
+        for (size_t i = 0; i < sorted.size();) {
+            size_t j = i;
+            while (j < sorted.size() && sorted[j].first == sorted[i].first) j++;
+            size_t slot = sorted[i].first & mask;
+            while (end[slot] != 0) slot = (slot + 1) & mask;
+            keys[slot] = sorted[i].first;
+            uint64_t bit = (sorted[i].first >> 24) & bitMask;
+            bits[bit >> 6] |= 1ULL << (bit & 63);
+            begin[slot] = (uint32_t)i;
+            end[slot] = (uint32_t)j;
+            i = j;
+        }
+    }
+    bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
+        uint64_t bit = (key >> 24) & bitMask;
+        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return false;
+        for (size_t slot = key & mask; end[slot] != 0; slot = (slot + 1) & mask)
+            if (keys[slot] == key) {
+                b = begin[slot];
+                e = end[slot];
+                return true;
+            }
+        return false;
+    }
+};
+
+// Which pieces of texts of one length are indexed, and how many of them a
+// candidate must share.
+struct lengthScheme {
+    bool kept[kMaxPieces] = {};
+    int required = 1;
+};
+
+// Character counts of a text in a few buckets, each count stopping at 255.
+// An edit changes the counts by at most 2 in all, so texts within k edits
+// have counts at most 2k apart: a cheap test that turns away most
+// candidates before the edit distance.
+const int kBuckets = 64;
+
+void countChars(const std::vector<uint32_t>& t, uint8_t* counts) {
+    std::fill(counts, counts + kBuckets, 0);
+    for (uint32_t c : t) {
+        uint8_t& n = counts[(c * 0x9E3779B1u) >> 26];
+        if (n < 255) n++;
+    }
+}
+
+int countDistance(const uint8_t* a, const uint8_t* b) {
+    int sum = 0;
+    for (int i = 0; i < kBuckets; i++) sum += std::abs((int)a[i] - (int)b[i]);
+    return sum;
+}
+
+const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
+    return mode == DUP_SIMILAR_A ? e.answerChars : e.questionChars;
+}
+
+}  // namespace
+
+bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
+                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
+    const int n = (int)cache.size();
+    auto lengthOf = [&](int i) { return (int)filterChars(*cache[i], mode).size(); };
+    int maxLength = 0;
+    for (int i = 0; i < n; i++) maxLength = std::max(maxLength, lengthOf(i));
+    std::vector<uint64_t> powers((size_t)maxLength + 4, 1);
+    for (size_t i = 1; i < powers.size(); i++) powers[i] = powers[i - 1] * kBase;
+    auto categoryOf = [catmode](const qaCache* e) { return catmode == 0 ? (int)e->category : -1; };
+    std::vector<int> perLength((size_t)maxLength + 1, 0);
+    for (int i = 0; i < n; i++) perLength[lengthOf(i)]++;
+
+    // Every piece of every text under each cut it needs, with its piece number.
+    struct piece {
+        uint64_t key;
+        uint32_t entry;
+        uint8_t j;
+    };
+    std::vector<piece> all;
+    all.reserve((size_t)n * 10);
+    std::vector<uint8_t> counts((size_t)n * kBuckets);
+    prefixHashes ph;
+    for (int i = 0; i < n; i++) {
+        const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
+        const int m = (int)t.size();
+        countChars(t, &counts[(size_t)i * kBuckets]);
+        ph.build(t.data(), m);
+        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
+            int s = piecesFor(k);
+            for (int j = 0; j < s; j++) {
+                int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
+                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i,
+                               (uint8_t)(k * kMaxPieces + j)});
+            }
+        }
+    }
+    // By key, and within a key by entry, so that a look-up can take the
+    // entries before or after its own at once.
+    std::sort(all.begin(), all.end(),
+              [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
+
+    // The cost of a piece of a cut: the candidates it would bring, the sum
+    // of its runs' squared sizes. Each cut leaves its k heaviest out.
+    std::vector<double> cost(((size_t)maxLength + 1) * kSchemes, 0.0);
+    for (size_t i = 0; i < all.size();) {
+        size_t j = i;
+        while (j < all.size() && all[j].key == all[i].key) j++;
+        double c = (double)(j - i);
+        cost[(size_t)lengthOf((int)all[i].entry) * kSchemes + all[i].j] += c * c;
+        i = j;
+    }
+    std::vector<lengthScheme> schemes(((size_t)maxLength + 1) * (kMaxAllowance + 1));
+    auto schemeOf = [&](int m, int k) -> lengthScheme& { return schemes[(size_t)m * (kMaxAllowance + 1) + k]; };
+    for (int m = 0; m <= maxLength; m++) {
+        if (!perLength[m]) continue;
+        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
+            int s = piecesFor(k);
+            int order[kMaxPieces];
+            for (int j = 0; j < s; j++) order[j] = j;
+            const double* c = &cost[(size_t)m * kSchemes + k * kMaxPieces];
+            std::sort(order, order + s, [c](int x, int y) { return c[x] < c[y]; });
+            int leftOut = k;
+            lengthScheme& scheme = schemeOf(m, k);
+            for (int j = 0; j < s - leftOut; j++) scheme.kept[order[j]] = true;
+            scheme.required = s - k - leftOut;
+        }
+    }
+    std::vector<std::pair<uint64_t, uint32_t>> index;
+    index.reserve(all.size());
+    for (const piece& p : all)
+        if (schemeOf(lengthOf((int)p.entry), p.j / kMaxPieces).kept[p.j % kMaxPieces])
+            index.push_back({p.key, p.entry});
+    std::vector<piece>().swap(all);
+    keyTable table;
+    table.build(index);
+    std::vector<uint32_t> entries(index.size());
+    for (size_t r = 0; r < index.size(); r++) entries[r] = index[r].second;
+    std::vector<std::pair<uint64_t, uint32_t>>().swap(index);
+
+    // Look-ups, entry by entry. Only a group's first entry needs its later
+    // matches; any other entry needs only to know that an earlier one
+    // matches it, and stops looking at the first. So a collection in which
+    // nearly everything is alike costs about one look-up per entry, not one
+    // per pair. Per entry met: the look-up and the piece that last met it,
+    // and the number of pieces it shares with the entry looking.
+    struct met {
+        uint32_t piece = 0;
+        uint32_t entry = 0;
+        uint32_t shared = 0;
+    };
+    std::vector<met> meets((size_t)n);
+    uint32_t pieceStamp = 0;
+    earlier.assign((size_t)n, 0);
+    later.assign((size_t)n, std::vector<int>());
+    for (int i = 0; i < n; i++) {
+        if (progress && (i & 1023) == 0 && !progress(context, i, n)) {
+            later.clear();
+            return false;
+        }
+        const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
+        const int len = (int)t.size();
+        ph.build(t.data(), len);
+        const int category = categoryOf(cache[i]);
+        const uint8_t* own = &counts[(size_t)i * kBuckets];
+        auto matches = [&](int y) {
+            int k = allowed_edits(std::max(len, lengthOf(y)));
+            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
+                   similarMatch(*cache[i], *cache[y], mode, catmode);
+        };
+        // One pass over the entries before i (true at the first match) or
+        // after it (collecting every match). The entries before are no
+        // longer than i, those after no shorter. Each text of length m is
+        // looked for through its cut for the allowance of the longer text.
+        auto scan = [&](bool before) {
+            const uint32_t entryStamp = 2 * (uint32_t)i + (before ? 1 : 2);
+            for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
+                const int k = allowed_edits(std::max(m, len));
+                if (!perLength[m] || std::abs(m - len) > k) continue;
+                const lengthScheme& scheme = schemeOf(m, k);
+                const int s = piecesFor(k);
+                for (int j = 0; j < s; j++) {
+                    if (!scheme.kept[j]) continue;
+                    int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+                    ++pieceStamp;
+                    for (int d = -k; d <= k; d++) {
+                        int start = a + d;
+                        if (start < 0 || start + l > len) continue;
+                        uint32_t b, e;
+                        if (!table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e)) continue;
+                        const uint32_t* first = entries.data() + b;
+                        const uint32_t* last = entries.data() + e;
+                        if (before)
+                            last = std::lower_bound(first, last, (uint32_t)i);
+                        else
+                            first = std::upper_bound(first, last, (uint32_t)i);
+                        for (const uint32_t* r = first; r < last; r++) {
+                            met& y = meets[*r];
+                            if (y.piece == pieceStamp) continue;
+                            y.piece = pieceStamp;
+                            if (y.entry != entryStamp) {
+                                y.entry = entryStamp;
+                                y.shared = 0;
+                            }
+                            if (++y.shared != (uint32_t)scheme.required || !matches((int)*r)) continue;
+                            if (before) return true;
+                            later[i].push_back((int)*r);
+                        }
+                    }
+                }
+            }
+            return false;
+        };
+        if (scan(true)) {
+            earlier[i] = 1;
+            continue;
+        }
+        scan(false);
+        std::sort(later[i].begin(), later[i].end());
+    }
+    if (progress) progress(context, n, n);
+    return true;
+}
+
+bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
+                         duplicateProgress progress, void* context) {
+    groups.clear();
+    const int n = (int)cache.size();
+    if (mode >= DUP_SIMILAR_QA) {
+        for (qaCache* e : cache)
+            if (!e->decoded) e->decode();
+    }
+    sortForMode(cache, mode, catmode);
+    if (mode < DUP_SIMILAR_QA) {
+        // Equal entries stand together: each run of two or more is one group.
+        auto same = [mode, catmode](const qaCache* x, const qaCache* y) {
+            if (catmode == 0 && x->category != y->category) return false;
+            if (mode != DUP_SAME_A && x->question != y->question) return false;
+            return mode == DUP_SAME_Q || x->answer == y->answer;
+        };
+        for (int i = 0; i < n;) {
+            int j = i + 1;
+            while (j < n && same(cache[i], cache[j])) j++;
+            if (j - i > 1) groups.push_back({cache[i], std::vector<qaCache*>(cache.begin() + i + 1, cache.begin() + j)});
+            i = j;
+        }
+        return true;
+    }
+    // Entries equal in what the mode compares (and in category, when that
+    // counts) match the same entries, and each other: the index runs over
+    // the first entry of each such class, and the classes are spread out
+    // again. Many equal texts (questions that are only an image) so cost
+    // one look-up, not one per pair.
+    std::unordered_map<std::string, int> classOf;
+    std::vector<std::vector<int>> classMembers;
+    std::vector<qaCache*> firsts;
+    std::string key;
+    for (int i = 0; i < n; i++) {
+        const qaCache* e = cache[i];
+        key.assign(catmode == 0 ? std::to_string(e->category) : std::string());
+        key += '\n';
+        if (mode != DUP_SIMILAR_A) key += e->question;
+        key += '\0';
+        if (mode != DUP_SIMILAR_Q) key += e->answer;
+        auto found = classOf.emplace(key, (int)classMembers.size());
+        if (found.second) {
+            classMembers.emplace_back();
+            firsts.push_back(cache[i]);
+        }
+        classMembers[found.first->second].push_back(i);
+    }
+    std::vector<char> earlier;
+    std::vector<std::vector<int>> later;
+    if (!findSimilarMatches(firsts, mode, catmode, earlier, later, progress, context)) return false;
+    // A class's first entry heads a group when no entry before it matches
+    // it; the group lists every later entry that matches, in search order.
+    // Classes are numbered in the order of their first entries, and every
+    // entry of a later class stands after this class's first.
+    for (int c = 0; c < (int)classMembers.size(); c++) {
+        if (earlier[c]) continue;
+        std::vector<int> members(classMembers[c].begin() + 1, classMembers[c].end());
+        for (int d : later[c]) members.insert(members.end(), classMembers[d].begin(), classMembers[d].end());
+        if (members.empty()) continue;
+        std::sort(members.begin(), members.end());
+        duplicateGroup g{cache[classMembers[c][0]], {}};
+        for (int position : members) g.members.push_back(cache[position]);
+        groups.push_back(std::move(g));
+    }
+    return true;
+}

@@ -1,0 +1,488 @@
+// The duplicate manager: its layout and settings, the search chore with its
+// progress, showing groups and duplicates in the main window, and editing and
+// deleting them.
+#include "collection/duplicate_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fxkeys.h>
+#include <unordered_set>
+
+#include "collection/collection_icons.h"
+#include "collection/item_rows.h"
+#include "collection/manager_dialogs.h"
+#include "engine/clock.h"
+#include "framework/dialog_icons.h"
+#include "framework/item_stats_text.h"
+#include "framework/language.h"
+#include "framework/main_window_services.h"
+#include "framework/message_box.h"
+
+// clang-format off
+FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
+    // Lists.
+    FXMAPFUNC(SEL_CLICKED, duplicate_manager::ID_GROUP_LIST, duplicate_manager::onClickedGroup),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, duplicate_manager::ID_GROUP_LIST, duplicate_manager::onRightBtnReleaseGroup),
+    FXMAPFUNC(SEL_CLICKED, duplicate_manager::ID_DUPLICATE_LIST, duplicate_manager::onClickedDuplicate),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, duplicate_manager::ID_DUPLICATE_LIST, duplicate_manager::onRightBtnReleaseDuplicate),
+    FXMAPFUNC(SEL_CHORE, duplicate_manager::ID_SHOW_GROUP_ROW, duplicate_manager::onChoreShowGroupRow),
+    // Modes and the search.
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_DUPLICATE_MODE, duplicate_manager::onCmdDuplicateMode),
+    FXMAPFUNC(SEL_UPDATE, duplicate_manager::ID_DUPLICATE_MODE, duplicate_manager::onUpdDuplicateMode),
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_DUPLICATE_CATMODE, duplicate_manager::onCmdCategoryMode),
+    FXMAPFUNC(SEL_UPDATE, duplicate_manager::ID_DUPLICATE_CATMODE, duplicate_manager::onUpdCategoryMode),
+    FXMAPFUNC(SEL_CHORE, duplicate_manager::ID_FIND_DUPLICATES, duplicate_manager::onChoreFind),
+    // Editing and deleting.
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_EDIT_GROUP, duplicate_manager::onCmdEditGroup),
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_DELETE_GROUP, duplicate_manager::onCmdDeleteGroup),
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_EDIT_DUPLICATE, duplicate_manager::onCmdEditDuplicate),
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_DELETE_DUPLICATE, duplicate_manager::onCmdDeleteDuplicate),
+    FXMAPFUNC(SEL_COMMAND, duplicate_manager::ID_DELETE_FOCUSED, duplicate_manager::onCmdDeleteFocused),
+};
+// clang-format on
+
+FXIMPLEMENT(duplicate_manager, FXDialogBox, duplicate_managerMap, ARRAYNUMBER(duplicate_managerMap))
+
+int duplicate_manager::catmode = 0;
+
+namespace {
+
+const char kSection[] = "Duplicate Manager";
+
+// Group rows in the byte order of their texts.
+FXint byRowText(const FXListItem* a, const FXListItem* b) { return strcmp(a->getText().text(), b->getText().text()); }
+
+const char* questionOf(const qaCache* r) { return r->item ? r->item->q : r->queued->q; }
+const char* answerOf(const qaCache* r) { return r->item ? r->item->a : r->queued->a; }
+
+// The width of the widest line of an item's statistics, for an item with
+// wide figures.
+FXint statsTextWidth(FXFont* font) {
+    elem sample = {};
+    sample.id = (u32)vd_now();
+    sample.rp = 127;
+    sample.ivl = sample.livl = sample.rllivl = 2047;
+    FXString text;
+    itemStatsText(text, &sample);
+    FXint widest = 0;
+    for (FXint i = 0; i < text.contains('\n') + 1; i++) {
+        FXString line = text.section('\n', i);
+        widest = std::max(widest, font->getTextWidth(line.text(), line.length()));
+    }
+    return widest;
+}
+
+// A label's "nothing here" text, centred in its place.
+void showCentred(FXLabel* label, const char* text) {
+    label->setText(text);
+    label->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);
+}
+
+void clearInfo(FXLabel* label) {
+    label->setText("");
+    label->setJustify(JUSTIFY_LEFT);
+}
+
+// The similar modes' progress: a window with a Cancel button, shown only
+// when a search takes long enough to be noticed.
+struct searchState {
+    duplicate_manager* owner;
+    FXProgressDialog* dialog;
+    std::chrono::steady_clock::time_point start;
+    bool waitCursor;
+};
+
+}  // namespace
+
+duplicate_manager::duplicate_manager(FXWindow* owner)
+    : FXDialogBox(owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
+                  DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE | DECOR_MAXIMIZE | DECOR_CLOSE,
+                  owner->getApp()->reg().readIntEntry(kSection, "xpos", 0),
+                  owner->getApp()->reg().readIntEntry(kSection, "ypos", 0),
+                  owner->getApp()->reg().readIntEntry(kSection, "width", 400),
+                  owner->getApp()->reg().readIntEntry(kSection, "height", 400), 0, 0, 0, 0, 0, 0) {
+    FXRegistry& reg = getApp()->reg();
+    mode = reg.readIntEntry(kSection, "mode", 0);
+    if (mode < 0 || mode >= DUP_MODE_COUNT) mode = 0;
+    catmode = reg.readIntEntry(kSection, "catmode", 0);
+    if (catmode < 0 || catmode > 1) catmode = 0;
+
+    itemIcon = new FXXPMIcon(getApp(), itemIconXpm);
+    queuedIcon = new FXXPMIcon(getApp(), queuedIconXpm);
+    windowIcon = new FXXPMIcon(getApp(), duplicatesIconXpm);
+    editIcon = new FXXPMIcon(getApp(), editIconXpm);
+    deleteIcon = new FXXPMIcon(getApp(), deleteIconXpm);
+    setIcon(windowIcon);
+
+    FXVerticalFrame* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    FXHorizontalFrame* columns = new FXHorizontalFrame(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y | PACK_UNIFORM_WIDTH, 0,
+                                                       0, 0, 0, 1, 1, 1, 1, 1, 1);
+    FXVerticalFrame* left = new FXVerticalFrame(columns, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    groupList = new FXList(left, this, ID_GROUP_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    groupInfo = new FXLabel(left, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
+    FXVerticalFrame* right = new FXVerticalFrame(columns, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    duplicateList =
+        new FXList(right, this, ID_DUPLICATE_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    duplicateInfo = new FXLabel(right, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
+
+    FXHorizontalFrame* bottom = new FXHorizontalFrame(frame, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 1, 1, 1);
+    new FXButton(bottom, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"), NULL, this,
+                 ID_CANCEL, BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FIX_WIDTH,
+                 0, 0, 112, 0);
+    modeList = new FXListBox(bottom, this, ID_DUPLICATE_MODE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    const char* modes[DUP_MODE_COUNT] = {
+        langText("Same question and answer", "Takie samo pytanie i odpowiedź"),
+        langText("Same question", "Takie samo pytanie"),
+        langText("Same answer", "Taka sama odpowiedź"),
+        langText("Similar question and answer", "Podobne pytanie i odpowiedź"),
+        langText("Similar question", "Podobne pytanie"),
+        langText("Similar answer", "Podobna odpowiedź")};
+    for (const char* m : modes) modeList->appendItem(m);
+    modeList->setNumVisible(DUP_MODE_COUNT);
+    catmodeList = new FXListBox(bottom, this, ID_DUPLICATE_CATMODE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    catmodeList->appendItem(langText("Same category", "Taka sama kategoria"));
+    catmodeList->appendItem(langText("Ignore category", "Ignoruj kategorie"));
+    catmodeList->setNumVisible(2);
+    modeList->setCurrentItem(mode);
+    catmodeList->setCurrentItem(catmode);
+
+    getAccelTable()->addAccel(MKUINT(KEY_Delete, 0), this, FXSEL(SEL_COMMAND, ID_DELETE_FOCUSED));
+
+    buildCache();
+    getApp()->addChore(this, ID_FIND_DUPLICATES);
+}
+
+duplicate_manager::~duplicate_manager() {
+    getApp()->removeChore(this, ID_FIND_DUPLICATES);
+    getApp()->removeChore(this, ID_SHOW_GROUP_ROW);
+    for (qaCache* r : cache) delete r;
+    delete itemIcon;
+    delete queuedIcon;
+    delete windowIcon;
+    delete editIcon;
+    delete deleteIcon;
+}
+
+void duplicate_manager::create() {
+    itemIcon->create();
+    queuedIcon->create();
+    // A stored or default size narrower than the bottom row, or than two
+    // columns of item statistics, would cut them off.
+    FXint needed = std::max(getDefaultWidth(), 2 * (statsTextWidth(groupInfo->getFont()) + 8));
+    if (getWidth() < needed) setWidth(needed);
+    FXDialogBox::create();
+}
+
+void duplicate_manager::hide() {
+    FXRegistry& reg = getApp()->reg();
+    reg.writeIntEntry(kSection, "catmode", catmode);
+    reg.writeIntEntry(kSection, "mode", mode);
+    saveDialogGeometry(this, kSection);
+    FXDialogBox::hide();
+}
+
+FXuint duplicate_manager::execute(FXuint placement) {
+    create();
+    FXRegistry& reg = getApp()->reg();
+    if (reg.readIntEntry(kSection, "xpos", 0) > 0 || reg.readIntEntry(kSection, "ypos", 0) > 0)
+        show();
+    else
+        show(placement);
+    if (reg.readBoolEntry(kSection, "maximized", false)) maximize();
+    getApp()->refresh();
+    return getApp()->runModalFor(this);
+}
+
+void duplicate_manager::buildCache() {
+    for (elem* e = elem_list; e; e = e->next) cache.push_back(new qaCache(e));
+    for (elem_queue* q = queue_list; q; q = q->next) cache.push_back(new qaCache(q));
+    for (qaCache* r : cache) recordOf[r->row()] = r;
+}
+
+void duplicate_manager::clearResults() {
+    groups.clear();
+    groupOf.clear();
+    groupList->clearItems();
+    duplicateList->clearItems();
+}
+
+void duplicate_manager::appendRow(FXList* list, void* row) {
+    const qaCache* r = recordOf.at(row);
+    list->appendItem(new itemRow(itemRowText(r->category, questionOf(r)), r->item ? itemIcon : queuedIcon, row));
+}
+
+void duplicate_manager::updateTitle() {
+    setTitle(FXStringFormat(langText("Duplicate Manager (found duplicates: %d)",
+                                     "Menedżer Duplikatów (znalezionych duplikatów: %d)"),
+                            groupList->getNumItems()));
+}
+
+// ---- Modes and the search ----
+
+bool duplicate_manager::searchProgress(void* context, int done, int total) {
+    searchState* s = static_cast<searchState*>(context);
+    FXApp* app = s->owner->getApp();
+    if (!s->dialog) {
+        if (std::chrono::steady_clock::now() - s->start < std::chrono::milliseconds(300)) return true;
+        s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
+                                         langText("Looking for similar items...", "Wyszukiwanie podobnych elementów..."),
+                                         PROGRESSDIALOG_NORMAL | PROGRESSDIALOG_CANCEL);
+        s->dialog->setTotal(total);
+        s->dialog->create();
+        s->dialog->show(PLACEMENT_OWNER);
+        if (s->waitCursor) app->endWaitCursor();
+        s->waitCursor = false;
+    }
+    s->dialog->setProgress(done);
+    app->runModalWhileEvents(s->dialog);
+    return !s->dialog->isCancelled();
+}
+
+long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
+    clearResults();
+    getApp()->beginWaitCursor();
+    searchState state{this, nullptr, std::chrono::steady_clock::now(), true};
+    bool complete = findDuplicateGroups(cache, mode, catmode, groups, searchProgress, &state);
+    delete state.dialog;
+    if (state.waitCursor) getApp()->endWaitCursor();
+    for (size_t i = 0; i < groups.size(); i++) {
+        groupOf[groups[i].key->row()] = i;
+        appendRow(groupList, groups[i].key->row());
+    }
+    groupList->setSortFunc(byRowText);
+    groupList->sortItems();
+    updateTitle();
+    if (!groups.empty())
+        clearInfo(groupInfo);
+    else if (complete)
+        showCentred(groupInfo, langText("\n\n\n\nNo duplicates found.\n\n\n\n\n", "\n\n\n\nNie znaleziono duplikatów.\n\n\n\n\n"));
+    else
+        showCentred(groupInfo, langText("\n\n\n\nSearch cancelled.\n\n\n\n\n", "\n\n\n\nWyszukiwanie przerwane.\n\n\n\n\n"));
+    return 1;
+}
+
+// A choice in either list box: a new value searches again.
+long duplicate_manager::onCmdDuplicateMode(FXObject*, FXSelector sel, void* ptr) {
+    int& value = FXSELID(sel) == ID_DUPLICATE_MODE ? mode : catmode;
+    int chosen = (int)(FXival)ptr;
+    if (chosen != value) {
+        value = chosen;
+        getApp()->addChore(this, ID_FIND_DUPLICATES);
+    }
+    return 1;
+}
+
+long duplicate_manager::onUpdDuplicateMode(FXObject*, FXSelector sel, void*) {
+    if (FXSELID(sel) == ID_DUPLICATE_MODE)
+        modeList->setCurrentItem(mode);
+    else
+        catmodeList->setCurrentItem(catmode);
+    return 1;
+}
+
+long duplicate_manager::onCmdCategoryMode(FXObject* sender, FXSelector sel, void* ptr) {
+    return onCmdDuplicateMode(sender, sel, ptr);
+}
+
+long duplicate_manager::onUpdCategoryMode(FXObject* sender, FXSelector sel, void* ptr) {
+    return onUpdDuplicateMode(sender, sel, ptr);
+}
+
+// ---- Lists ----
+
+// Selects the list's current row and shows its item in the main window,
+// with the item's statistics under the list.
+void duplicate_manager::showItem(FXList* list, FXLabel* info) {
+    int current = list->getCurrentItem();
+    if (!list->isItemSelected(current)) list->selectItem(current);
+    const qaCache* r = recordOf.at(list->getItemData(current));
+    if (r->item) {
+        currentElem = r->item;
+        currentElq = nullptr;
+        FXString text;
+        itemStatsText(text, r->item);
+        info->setText(text);
+    } else {
+        currentElq = r->queued;
+        currentElem = nullptr;
+        info->setText("");
+    }
+    info->setJustify(JUSTIFY_LEFT);
+    mainWindow->applyCategoryColors(r->category);
+    if (list == groupList) getApp()->addChore(this, ID_SHOW_GROUP_ROW, (void*)(FXival)current);
+    mainWindow->showQuestion(questionOf(r), 0);
+    mainWindow->showAnswer(answerOf(r));
+    mainWindow->answerShown = 1;
+}
+
+long duplicate_manager::onClickedGroup(FXObject*, FXSelector, void*) {
+    duplicateList->clearItems();
+    clearInfo(duplicateInfo);
+    int current = groupList->getCurrentItem();
+    if (current < 0) {
+        clearInfo(groupInfo);
+        return 1;
+    }
+    if (!groupList->isItemSelected(current)) groupList->selectItem(current);
+    auto g = groupOf.find(groupList->getItemData(current));
+    if (g != groupOf.end())
+        for (const qaCache* m : groups[g->second].members) appendRow(duplicateList, m->row());
+    showItem(groupList, groupInfo);
+    return 1;
+}
+
+long duplicate_manager::onClickedDuplicate(FXObject*, FXSelector, void*) {
+    if (duplicateList->getCurrentItem() < 0) {
+        clearInfo(duplicateInfo);
+        return 1;
+    }
+    showItem(duplicateList, duplicateInfo);
+    return 1;
+}
+
+long duplicate_manager::onChoreShowGroupRow(FXObject*, FXSelector, void* ptr) {
+    int row = (int)(FXival)ptr;
+    if (row >= 0 && row < groupList->getNumItems()) groupList->makeItemVisible(row);
+    return 1;
+}
+
+long duplicate_manager::popupMenu(FXList* list, FXSelector editId, FXSelector deleteId, void* ptr) {
+    FXEvent* event = static_cast<FXEvent*>(ptr);
+    if (event->moved) return 0;
+    int current = list->getCurrentItem();
+    if (current < 0 || !list->isItemSelected(current)) return 0;
+    FXMenuPane menu(this);
+    if (selectedRowCount(list) == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
+    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
+    popUpRowMenu(menu, event);
+    return 1;
+}
+
+long duplicate_manager::onRightBtnReleaseGroup(FXObject*, FXSelector, void* ptr) {
+    return popupMenu(groupList, ID_EDIT_GROUP, ID_DELETE_GROUP, ptr);
+}
+
+long duplicate_manager::onRightBtnReleaseDuplicate(FXObject*, FXSelector, void* ptr) {
+    return popupMenu(duplicateList, ID_EDIT_DUPLICATE, ID_DELETE_DUPLICATE, ptr);
+}
+
+// ---- Editing and deleting ----
+
+long duplicate_manager::onCmdEditGroup(FXObject*, FXSelector sel, void*) {
+    FXList* list = FXSELID(sel) == ID_EDIT_GROUP ? groupList : duplicateList;
+    int current = list->getCurrentItem();
+    if (current < 0) return 1;
+    const qaCache* r = recordOf.at(list->getItemData(current));
+    if (r->item)
+        mainWindow->editItem(r->item);
+    else
+        mainWindow->editQueueItem(r->queued);
+    getApp()->stopModal(this, 0);
+    hide();
+    return 1;
+}
+
+long duplicate_manager::onCmdEditDuplicate(FXObject* sender, FXSelector sel, void* ptr) {
+    return onCmdEditGroup(sender, sel, ptr);
+}
+
+bool duplicate_manager::confirmDelete(int count) {
+    if (count == 1)
+        return confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+                              langText("Delete selected element?", "Czy skasować wybrany element?"));
+    return confirmedByYes(this, langText("Deleting", "Kasowanie"),
+                          FXStringFormat(langText("Delete selected (%d) elements?", "Czy skasować zaznaczone (%d) elementy?"),
+                                         count)
+                              .text());
+}
+
+// Takes the items out of every group: a group of a deleted item goes, and
+// deleted items leave the other groups' duplicates.
+void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
+    std::unordered_set<const qaCache*> gone;
+    for (void* row : rows) gone.insert(recordOf.at(row));
+    for (duplicateGroup& g : groups) {
+        if (!g.key) continue;
+        if (gone.count(g.key)) {
+            groupOf.erase(g.key->row());
+            g.key = nullptr;
+            g.members.clear();
+            continue;
+        }
+        std::vector<qaCache*> kept;
+        for (qaCache* m : g.members)
+            if (!gone.count(m)) kept.push_back(m);
+        g.members.swap(kept);
+    }
+}
+
+// Drops the item's record, so that later searches no longer see it, and has
+// the main window delete the item.
+void duplicate_manager::deleteRowItem(void* row) {
+    qaCache* r = recordOf.at(row);
+    recordOf.erase(row);
+    for (size_t i = 0; i < cache.size(); i++)
+        if (cache[i] == r) {
+            cache.erase(cache.begin() + (long)i);
+            break;
+        }
+    elem* item = r->item;
+    elem_queue* queued = r->queued;
+    delete r;
+    if (item)
+        mainWindow->deleteItem(item);
+    else
+        mainWindow->deleteQueueItem(queued);
+}
+
+// Asks, then deletes the items of the list's selected rows and their rows;
+// the main window's shown item is gone with them. False when nothing was
+// deleted.
+bool duplicate_manager::deleteSelectedRows(FXList* list) {
+    int count = selectedRowCount(list);
+    if (count == 0 || !confirmDelete(count)) return false;
+    std::vector<void*> rows;
+    std::vector<int> indices;
+    for (int i = list->getNumItems() - 1; i >= 0; i--)
+        if (list->isItemSelected(i)) {
+            rows.push_back(list->getItemData(i));
+            indices.push_back(i);
+        }
+    forgetItems(rows);
+    for (void* row : rows) deleteRowItem(row);
+    for (int i : indices) list->removeItem(i);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    currentElem = nullptr;
+    currentElq = nullptr;
+    mainWindow->showQuestion("", 0);
+    mainWindow->showAnswer("");
+    return true;
+}
+
+long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
+    if (!deleteSelectedRows(groupList)) return 1;
+    duplicateList->clearItems();
+    onClickedGroup(this, 0, nullptr);
+    updateTitle();
+    return 1;
+}
+
+long duplicate_manager::onCmdDeleteDuplicate(FXObject*, FXSelector, void*) {
+    if (!deleteSelectedRows(duplicateList)) return 1;
+    // A group left without duplicates goes.
+    int group = groupList->getCurrentItem();
+    if (duplicateList->getNumItems() == 0 && group >= 0) {
+        groupOf.erase(groupList->getItemData(group));
+        groupList->removeItem(group);
+    }
+    onClickedDuplicate(this, 0, nullptr);
+    updateTitle();
+    return 1;
+}
+
+long duplicate_manager::onCmdDeleteFocused(FXObject* sender, FXSelector, void* ptr) {
+    if (groupList->hasFocus()) return onCmdDeleteGroup(sender, FXSEL(SEL_COMMAND, ID_DELETE_GROUP), ptr);
+    if (duplicateList->hasFocus()) return onCmdDeleteDuplicate(sender, FXSEL(SEL_COMMAND, ID_DELETE_DUPLICATE), ptr);
+    return 1;
+}

@@ -1,0 +1,107 @@
+// The "Duplicate Manager": a modal dialog that finds learning items and
+// queued items with the same or similar questions and/or answers, shows them
+// as groups (left) with each group's duplicates (right), shows a clicked item
+// in the main window behind it, and edits or deletes items.
+//
+// The main window's command runs it:
+//   duplicate_manager* d = new duplicate_manager(this); d->execute(PLACEMENT_CURSOR); delete d;
+#pragma once
+#include <fx.h>
+#include <unordered_map>
+#include <vector>
+
+#include "collection/duplicate_finder.h"
+
+class duplicate_manager : public FXDialogBox {
+    FXDECLARE(duplicate_manager)
+protected:
+    int mode;                             // comparison mode, 0 to 5 (DUP_SAME_QA ... DUP_SIMILAR_A)
+    std::vector<qaCache*> cache;          // one record per learning item, then per queued item; owned
+    std::unordered_map<void*, qaCache*> recordOf;  // a row's item -> its record
+    std::vector<duplicateGroup> groups;   // the last search's groups, in search order
+    std::unordered_map<void*, size_t> groupOf;     // a group row's item -> its index in groups
+    FXList* groupList;                    // left: one row per group, its first item
+    FXList* duplicateList;                // right: the current group's duplicates
+    FXLabel* groupInfo;                   // under the group list
+    FXLabel* duplicateInfo;               // under the duplicate list
+    FXListBox* modeList;                  // the six modes
+    FXListBox* catmodeList;               // "Same category" / "Ignore category"
+    FXIcon* itemIcon;                     // row icon of learning items, owned
+    FXIcon* queuedIcon;                   // row icon of queued items, owned
+    FXIcon* windowIcon;                   // the dialog's icon, owned
+    FXIcon* editIcon;                     // pop-up menu icons, owned
+    FXIcon* deleteIcon;
+
+    duplicate_manager() {}
+
+private:
+    duplicate_manager(const duplicate_manager&);
+    duplicate_manager& operator=(const duplicate_manager&);
+
+    void buildCache();
+    void clearResults();
+    void appendRow(FXList* list, void* row);
+    void showItem(FXList* list, FXLabel* info);
+    void deleteRowItem(void* row);
+    void forgetItems(const std::vector<void*>& rows);
+    void updateTitle();
+    bool confirmDelete(int count);
+    bool deleteSelectedRows(FXList* list);
+    long popupMenu(FXList* list, FXSelector editId, FXSelector deleteId, void* ptr);
+    static bool searchProgress(void* context, int done, int total);
+
+public:
+    // The category mode, one value for the whole run: 0 "Same category", 1
+    // "Ignore category"; read from the registry by each construction.
+    static int catmode;
+
+    enum {
+        ID_GROUP_LIST = FXDialogBox::ID_LAST,
+        ID_DUPLICATE_LIST,
+        ID_DUPLICATE_MODE,
+        ID_DUPLICATE_CATMODE,
+        ID_EDIT_GROUP,
+        ID_DELETE_GROUP,
+        ID_EDIT_DUPLICATE,
+        ID_DELETE_DUPLICATE,
+        ID_DELETE_FOCUSED,
+        ID_FIND_DUPLICATES,
+        ID_SHOW_GROUP_ROW,
+        ID_LAST
+    };
+
+    explicit duplicate_manager(FXWindow* owner);
+    virtual ~duplicate_manager();
+    virtual void create();
+    // Saves the settings, then hides.
+    virtual void hide();
+    // Shows the dialog at its stored place (or at placement when none is
+    // stored), maximized when stored so, and runs it modally.
+    virtual FXuint execute(FXuint placement = PLACEMENT_CURSOR);
+
+    // Lists.
+    long onClickedGroup(FXObject*, FXSelector, void*);
+    long onRightBtnReleaseGroup(FXObject*, FXSelector, void*);
+    long onClickedDuplicate(FXObject*, FXSelector, void*);
+    long onRightBtnReleaseDuplicate(FXObject*, FXSelector, void*);
+    long onChoreShowGroupRow(FXObject*, FXSelector, void*);
+
+    // Modes and the search.
+    long onCmdDuplicateMode(FXObject*, FXSelector, void*);
+    long onUpdDuplicateMode(FXObject*, FXSelector, void*);
+    long onCmdCategoryMode(FXObject*, FXSelector, void*);
+    long onUpdCategoryMode(FXObject*, FXSelector, void*);
+    long onChoreFind(FXObject*, FXSelector, void*);
+
+    // Editing and deleting.
+    long onCmdEditGroup(FXObject*, FXSelector, void*);
+    long onCmdDeleteGroup(FXObject*, FXSelector, void*);
+    long onCmdEditDuplicate(FXObject*, FXSelector, void*);
+    long onCmdDeleteDuplicate(FXObject*, FXSelector, void*);
+    long onCmdDeleteFocused(FXObject*, FXSelector, void*);
+
+    FXList* getGroupList() const { return groupList; }
+    FXList* getDuplicateList() const { return duplicateList; }
+    FXLabel* getGroupInfo() const { return groupInfo; }
+    int getMode() const { return mode; }
+};

@@ -1,0 +1,348 @@
+// The difficult items manager over a small collection: the thresholds as
+// the fields and toggles set them, sorting, deleting and re-queueing read
+// back from the engine, the export files and their prompts, the stored
+// settings, and the English and Polish looks.
+#include "collection/diff_items_manager.h"
+
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
+#include "gui/find_widget.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collection_fixture.h"
+#include "engine/categories.h"
+#include "engine/paths.h"
+#include "engine_main_window.h"
+#include "temp_dir.h"
+
+namespace {
+
+const char kSection[] = "Difficult Items Manager";
+
+class DiffItemsManagerTest : public CollectionTest {
+protected:
+    void SetUp() override {
+        CollectionTest::SetUp();
+        delete main;
+        main = new engineMainWindow(app());
+        main->create();
+        main->show(PLACEMENT_SCREEN);
+        free(diff_items_manager::chosenCategories);
+        diff_items_manager::chosenCategories = nullptr;
+        diff_items_manager::thresholdsShown = false;
+        phrases = find_or_add_cat("Zwroty", 0);
+    }
+    void TearDown() override {
+        delete dialog;
+        CollectionTest::TearDown();
+    }
+
+    // A learning item with the given reviews, interval and last grade.
+    elem* add(const char* q, u16 rp, u16 ivl, u16 gr = 3, int category = 0, int ageDays = 40) {
+        elem* e = addItem(100, ivl, rp, gr, (u32)(kStart + (100 - ageDays) * 86400), (u16)category);
+        free(e->q);
+        e->q = xstrdup(q);
+        return e;
+    }
+    void plant() {
+        hard = add("hard", 17, 15);            // passes the defaults
+        reviews16 = add("sixteen reviews", 16, 15);
+        interval16 = add("interval sixteen", 17, 16);
+        low = add("low grade", 20, 2, 1, phrases);  // passes, grade 1
+        never = add("never reviewed", 0, 0);
+        zero = add("interval zero", 30, 0, 4, phrases);  // infinitely difficult
+    }
+    void open() {
+        dialog = new diff_items_manager(main);
+        dialog->create();
+        dialog->show(PLACEMENT_SCREEN);
+        update();
+    }
+    std::vector<elem*> listed() const {
+        std::vector<elem*> out;
+        FXList* list = dialog->getList();
+        for (int i = 0; i < list->getNumItems(); i++) out.push_back(static_cast<elem*>(list->getItemData(i)));
+        return out;
+    }
+    void send(FXSelector id, void* ptr = nullptr) { dialog->handle(app(), FXSEL(SEL_COMMAND, id), ptr); }
+    // Types a value into a threshold field as the keyboard would change it.
+    void type(int threshold, const char* text) {
+        FXTextField* field = dialog->getField(threshold);
+        field->setText(text);
+        dialog->handle(field, FXSEL(SEL_CHANGED, diff_items_manager::ID_REVIEWS_FIELD + threshold),
+                       (void*)field->getText().text());
+    }
+    void select(std::initializer_list<elem*> items) {
+        FXList* list = dialog->getList();
+        list->killSelection();
+        for (elem* e : items) {
+            int row = list->findItemByData(e);
+            ASSERT_GE(row, 0);
+            list->selectItem(row);
+            list->setCurrentItem(row);
+        }
+    }
+    bool inElemList(const elem* e) const {
+        for (elem* x = elem_list; x; x = x->next)
+            if (x == e) return true;
+        return false;
+    }
+    std::string title() const { return dialog->getTitle().text(); }
+
+    int phrases = 0;
+    elem *hard = nullptr, *reviews16 = nullptr, *interval16 = nullptr, *low = nullptr, *never = nullptr,
+         *zero = nullptr;
+    diff_items_manager* dialog = nullptr;
+};
+
+TEST_F(DiffItemsManagerTest, ThresholdsSelectTheItems) {
+    plant();
+    open();
+    // Defaults: reviews above 16, interval below 16; the most difficult first.
+    EXPECT_EQ(listed(), (std::vector<elem*>{zero, low, hard}));
+    EXPECT_EQ(title(), "Difficult Items Manager (items: 3)");
+    EXPECT_EQ(dialog->getField(THRESHOLD_REVIEWS)->getText(), "16");
+    EXPECT_FALSE(dialog->getField(THRESHOLD_GRADE)->isEnabled());
+
+    // The last grade below 3 as well.
+    send(diff_items_manager::ID_GRADE_TOGGLE);
+    EXPECT_EQ(listed(), (std::vector<elem*>{low}));
+    EXPECT_TRUE(app()->reg().readBoolEntry(kSection, "threshold_grade_enabled", false));
+    type(THRESHOLD_GRADE, "0");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_NE(std::string(dialog->getInfo()->getText().text()).find("No difficult items found."), std::string::npos);
+    EXPECT_EQ(title(), "Difficult Items Manager (items: 0)");
+    send(diff_items_manager::ID_GRADE_TOGGLE);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "threshold_grade_enabled"));
+
+    // A negative interval turns into 0 (nothing has an interval below 0); a
+    // lone minus sign stays and reads as 0.
+    type(THRESHOLD_INTERVAL, "-5");
+    EXPECT_EQ(dialog->getField(THRESHOLD_INTERVAL)->getText(), "0");
+    EXPECT_TRUE(listed().empty());
+    type(THRESHOLD_INTERVAL, "-");
+    EXPECT_EQ(dialog->getField(THRESHOLD_INTERVAL)->getText(), "-");
+
+    // Interval off, reviews emptied: every item with a review.
+    send(diff_items_manager::ID_INTERVAL_TOGGLE);
+    EXPECT_FALSE(app()->reg().readBoolEntry(kSection, "threshold_interval_enabled", true));
+    type(THRESHOLD_REVIEWS, "");
+    std::vector<elem*> rows = listed();
+    EXPECT_EQ(std::set<elem*>(rows.begin(), rows.end()), (std::set<elem*>{hard, reviews16, interval16, low, zero}));
+
+    // The values are stored when the dialog hides.
+    type(THRESHOLD_LIFETIME, "30");
+    dialog->hide();
+    EXPECT_EQ(app()->reg().readIntEntry(kSection, "threshold_reviews", -1), 0);
+    EXPECT_EQ(app()->reg().readIntEntry(kSection, "threshold_interval", -1), 0);
+    EXPECT_EQ(app()->reg().readIntEntry(kSection, "threshold_lifetime", -1), 30);
+}
+
+TEST_F(DiffItemsManagerTest, SortKeysAndDirection) {
+    plant();
+    app()->reg().writeBoolEntry(kSection, "threshold_reviews_enabled", false);
+    app()->reg().writeBoolEntry(kSection, "threshold_interval_enabled", false);
+    open();
+    send(diff_items_manager::ID_SORT_KIND, (void*)(FXival)SORT_INTERVAL);
+    EXPECT_EQ(app()->reg().readIntEntry(kSection, "sort_func", -1), SORT_INTERVAL);
+    std::vector<elem*> rows = listed();
+    ASSERT_EQ(rows.size(), 6u);
+    for (size_t i = 1; i < rows.size(); i++) EXPECT_GE(rows[i - 1]->ivl, rows[i]->ivl);
+    send(diff_items_manager::ID_SORT_ORDER, (void*)(FXival)1);
+    EXPECT_TRUE(app()->reg().readBoolEntry(kSection, "sort_ascending", false));
+    rows = listed();
+    for (size_t i = 1; i < rows.size(); i++) EXPECT_LE(rows[i - 1]->ivl, rows[i]->ivl);
+    send(diff_items_manager::ID_SORT_KIND, (void*)(FXival)SORT_DIFFICULTY);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "sort_func"));
+    rows = listed();
+    EXPECT_EQ(rows.back(), zero);  // ascending: the infinitely difficult last
+    EXPECT_EQ(rows.front(), never);
+    send(diff_items_manager::ID_SORT_ORDER, (void*)(FXival)0);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "sort_ascending"));
+    EXPECT_EQ(listed().front(), zero);
+}
+
+TEST_F(DiffItemsManagerTest, DeleteAndMoveToQueueReachTheEngine) {
+    plant();
+    open();
+    // Clicking shows the item in the main window.
+    select({low});
+    dialog->handle(dialog->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
+    EXPECT_EQ(currentElem, low);
+    EXPECT_TRUE(main->called("showAnswer"));
+    EXPECT_NE(std::string(dialog->getInfo()->getText().text()).find("Reviews: 20"), std::string::npos);
+
+    select({low, hard});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    send(diff_items_manager::ID_DELETE_DIFFICULT);
+    EXPECT_EQ(modals().shown().at(0).caption, "Deleting Elements");
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), "Delete selected 2 elements?");
+    EXPECT_TRUE(inElemList(low));
+
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(diff_items_manager::ID_DELETE_DIFFICULT);
+    EXPECT_FALSE(inElemList(low));
+    EXPECT_FALSE(inElemList(hard));
+    EXPECT_EQ(listed(), (std::vector<elem*>{zero}));
+    EXPECT_EQ(title(), "Difficult Items Manager (items: 1)");
+    EXPECT_EQ(currentElem, nullptr);
+
+    // Back to the queue; an equal queued item already there takes its place.
+    new_elq(zero->q, zero->a, zero->ctgr);
+    select({zero});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(diff_items_manager::ID_RESET_DIFFICULT);
+    EXPECT_EQ(modals().shown().at(2).caption, "Reset Selected Element's Learning Data");
+    EXPECT_EQ(modals().shown().at(3).caption, "Element Already Exists");
+    EXPECT_EQ(get_elem_count(), 3);
+    EXPECT_EQ(get_elq_count(), 1);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(title(), "Difficult Items Manager (items: 0)");
+}
+
+TEST_F(DiffItemsManagerTest, ResetOfSeveralCountsTheDiscarded) {
+    plant();
+    open();
+    new_elq(low->q, low->a, low->ctgr);
+    select({low, hard, zero});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(diff_items_manager::ID_RESET_DIFFICULT);
+    EXPECT_EQ(modals().shown().at(0).caption, "Reset Selected Elements' Learning Data");
+    EXPECT_EQ(modals().shown().at(1).caption, "Element Exists");
+    EXPECT_EQ(get_elem_count(), 3);
+    EXPECT_EQ(get_elq_count(), 3);
+    EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(DiffItemsManagerTest, ExportWritesTheChosenRowsInListOrder) {
+    plant();
+    TempDir folder;
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.slashed().c_str());
+    std::string file = folder.file("export.txt");
+    open();
+    select({zero, low, hard});
+    auto chooseFile = [&](const std::string& name) {
+        return [name](FXTopWindow* d) {
+            FXFileDialog* chooser = dynamic_cast<FXFileDialog*>(d);
+            ASSERT_NE(chooser, nullptr);
+            chooser->setFilename(name.c_str());
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        };
+    };
+    modals().arm(chooseFile(file));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(diff_items_manager::ID_EXPORT_TN);
+    EXPECT_EQ(modals().shown().at(0).caption, "Choose a Filename For Exported Items");
+    EXPECT_EQ(modals().shown().at(1).caption, "File Saved");
+    EXPECT_EQ(modals().shown().at(1).texts.at(0), "3 items saved in file " + file);
+    EXPECT_EQ(read_file(file),
+              "<category name=\"Zwroty\">\n\n<q>interval zero</q>\n<a>answer</a>\n\n<q>low grade</q>\n<a>answer</a>\n\n"
+              "</category>\n\n\n<category name=\"root\">\n\n<q>hard</q>\n<a>answer</a>\n\n</category>\n\n");
+
+    // An existing file: No keeps it.
+    modals().arm(chooseFile(file));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    send(diff_items_manager::ID_EXPORT_CSV);
+    EXPECT_EQ(modals().shown().at(3).caption, "File Exists");
+    EXPECT_NE(read_file(file).find("<category"), std::string::npos);
+    // Yes replaces it.
+    modals().arm(chooseFile(file));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(diff_items_manager::ID_EXPORT_TAB);
+    EXPECT_EQ(read_file(file), "interval zero\tanswer\nlow grade\tanswer\nhard\tanswer\n");
+
+    // A file that cannot be made (no file can be made in /proc, whoever runs
+    // the test): the system's reason.
+    modals().arm(chooseFile("/proc/export.txt"));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(diff_items_manager::ID_EXPORT_SM);
+    EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
+    EXPECT_EQ(modals().shown().back().texts.at(0), "Cannot create file.\nNo such file or directory");
+}
+
+TEST_F(DiffItemsManagerTest, ThresholdsRowShownAndLookedAt) {
+    plant();
+    open();
+    EXPECT_FALSE(dialog->getThresholdsFrame()->shown());
+    send(diff_items_manager::ID_SHOW_THRESHOLDS);
+    EXPECT_TRUE(dialog->getThresholdsFrame()->shown());
+    select({low});
+    dialog->handle(dialog->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
+    update();
+    screenshot("diff_items_manager_en", dialog);
+    send(diff_items_manager::ID_SHOW_THRESHOLDS);
+    EXPECT_FALSE(dialog->getThresholdsFrame()->shown());
+}
+
+// The Categories button: the chooser's choice filters the list (with the
+// chosen category's sub-categories), a cancelled chooser changes nothing,
+// and the filter follows its category when the categories move.
+TEST_F(DiffItemsManagerTest, CategoryFilter) {
+    plant();
+    int sub = find_or_add_cat("Pod", phrases);
+    elem* inSub = add("in a sub-category", 40, 1, 3, sub);
+    open();
+    EXPECT_EQ(listed().size(), 4u);
+
+    modals().arm(gui::ModalSeam::cancel());
+    send(diff_items_manager::ID_CATEGORY_FILTER);
+    EXPECT_EQ(diff_items_manager::chosenCategories, nullptr);
+    EXPECT_EQ(listed().size(), 4u);
+
+    modals().arm([&](FXTopWindow* d) {
+        catListDialog* chooser = dynamic_cast<catListDialog*>(d);
+        ASSERT_NE(chooser, nullptr);
+        FXFoldingList* list = chooser->getList();
+        list->killSelection();
+        for (FXFoldingItem* row = list->getFirstItem(); row; row = row->getBelow())
+            if (row->getText().section('\t', 0) == "Zwroty") list->selectItem(row);
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    send(diff_items_manager::ID_CATEGORY_FILTER);
+    EXPECT_EQ(modals().shown().at(1).caption, "Select categories");
+    std::vector<elem*> rows = listed();
+    EXPECT_EQ(std::set<elem*>(rows.begin(), rows.end()), (std::set<elem*>{zero, low, inSub}));
+    update();
+    EXPECT_NE(gui::findButton(dialog, diff_items_manager::ID_CATEGORY_FILTER)->getState(), STATE_UP);
+
+    // The filter names the category, not its place in the table.
+    delete dialog;
+    dialog = nullptr;
+    swap_cats(0, phrases);
+    open();
+    rows = listed();
+    EXPECT_EQ(std::set<elem*>(rows.begin(), rows.end()), (std::set<elem*>{zero, low, inSub}));
+
+    // Pressed again, the filter goes.
+    send(diff_items_manager::ID_CATEGORY_FILTER);
+    EXPECT_EQ(diff_items_manager::chosenCategories, nullptr);
+    EXPECT_EQ(listed().size(), 4u);
+}
+
+class DiffItemsManagerPolishTest : public DiffItemsManagerTest {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=2\n"; }
+};
+
+TEST_F(DiffItemsManagerPolishTest, PolishTexts) {
+    plant();
+    open();
+    EXPECT_EQ(title(), "Menedżer trudnych elementów (elementów: 3)");
+    send(diff_items_manager::ID_SHOW_THRESHOLDS);
+    select({zero});
+    dialog->handle(dialog->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
+    update();
+    screenshot("diff_items_manager_pl", dialog);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    send(diff_items_manager::ID_DELETE_DIFFICULT);
+    EXPECT_EQ(modals().shown().at(0).caption, "Kasowanie elementu");
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), "Czy skasować wybrany element?");
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The duplicate search without a window: normalised texts, the similarity
+// allowances as groups show them, the grouping rules, and the piece index
+// checked against the plain forward scan over random collections with
+// planted near duplicates.
+#include "collection/duplicate_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/textsim.h"
+
+namespace {
+
+// Item records the cache is built from; they live as long as the test.
+struct items {
+    std::vector<std::unique_ptr<elem>> learning;
+    std::vector<std::unique_ptr<elem_queue>> queued;
+    std::vector<std::string> texts;  // owns the q/a texts the records point to
+    std::vector<std::unique_ptr<qaCache>> records;
+
+    items() { texts.reserve(100000); }
+    const char* keep(const std::string& s) {
+        texts.push_back(s);
+        return texts.back().c_str();
+    }
+    qaCache* add(const std::string& q, const std::string& a, int category = 0, bool inQueue = false) {
+        if (inQueue) {
+            queued.emplace_back(new elem_queue());
+            elem_queue* e = queued.back().get();
+            e->q = const_cast<char*>(keep(q));
+            e->a = const_cast<char*>(keep(a));
+            e->ctgr = (u16)category;
+            records.emplace_back(new qaCache(e));
+        } else {
+            learning.emplace_back(new elem());
+            elem* e = learning.back().get();
+            e->q = const_cast<char*>(keep(q));
+            e->a = const_cast<char*>(keep(a));
+            e->ctgr = (u16)category;
+            records.emplace_back(new qaCache(e));
+        }
+        return records.back().get();
+    }
+    std::vector<qaCache*> cache() const {
+        std::vector<qaCache*> c;
+        for (const auto& r : records) c.push_back(r.get());
+        return c;
+    }
+};
+
+typedef std::vector<std::pair<const qaCache*, std::vector<const qaCache*>>> groupList;
+
+groupList asList(const std::vector<duplicateGroup>& groups) {
+    groupList out;
+    for (const duplicateGroup& g : groups)
+        out.push_back({g.key, std::vector<const qaCache*>(g.members.begin(), g.members.end())});
+    return out;
+}
+
+groupList find(std::vector<qaCache*>& cache, int mode, int catmode) {
+    std::vector<duplicateGroup> groups;
+    EXPECT_TRUE(findDuplicateGroups(cache, mode, catmode, groups));
+    return asList(groups);
+}
+
+// The plain forward scan, as the duplicate manager was first described: sort,
+// then compare every entry with each later one until none can match any
+// more, recording pairs under the earlier entry; an entry gets a group row
+// when its first pair comes while no earlier entry has listed it.
+groupList plainScan(std::vector<qaCache*> cache, int mode, int catmode) {
+    for (qaCache* e : cache)
+        if (!e->decoded) e->decode();
+    const bool exact = mode < 3;
+    std::stable_sort(cache.begin(), cache.end(), [&](const qaCache* x, const qaCache* y) {
+        if (!exact) {
+            int lx = mode == 5 ? x->answerLength : x->questionLength;
+            int ly = mode == 5 ? y->answerLength : y->questionLength;
+            return lx < ly;
+        }
+        if (catmode == 0 && x->category != y->category) return x->category < y->category;
+        if (mode == 1) return strcmp(x->question.c_str(), y->question.c_str()) < 0;
+        if (mode == 2) return strcmp(x->answer.c_str(), y->answer.c_str()) < 0;
+        int c = strcmp(x->question.c_str(), y->question.c_str());
+        return c ? c < 0 : strcmp(x->answer.c_str(), y->answer.c_str()) < 0;
+    });
+    std::multimap<const qaCache*, const qaCache*> pairs;
+    std::set<const qaCache*> listed;
+    groupList rows;
+    std::map<const qaCache*, size_t> rowOf;
+    auto addPair = [&](const qaCache* e, const qaCache* f) {
+        bool known = pairs.count(e) > 0;
+        bool wasListed = listed.count(e) > 0;
+        pairs.insert({e, f});
+        listed.insert(f);
+        if (!known && !wasListed) {
+            rowOf[e] = rows.size();
+            rows.push_back({e, {}});
+        }
+    };
+    auto sim = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        return is_similar(a.data(), (int)a.size(), b.data(), (int)b.size()) != 0;
+    };
+    for (size_t i = 0; i + 1 < cache.size(); i++) {
+        const qaCache* e = cache[i];
+        for (size_t j = i + 1; j < cache.size(); j++) {
+            const qaCache* f = cache[j];
+            bool sameCat = catmode == 1 || f->category == e->category;
+            if (exact) {
+                bool equal = sameCat && (mode == 2 || f->question == e->question) &&
+                             (mode == 1 || f->answer == e->answer);
+                if (!equal) break;
+                addPair(e, f);
+                continue;
+            }
+            if (!sameCat) continue;
+            bool match = (mode == 5 || sim(f->questionChars, e->questionChars)) &&
+                         (mode == 4 || sim(f->answerChars, e->answerChars));
+            if (match) {
+                addPair(e, f);
+                continue;
+            }
+            bool could = mode == 5 ? could_be_similar(f->answerLength, e->answerLength)
+                                   : could_be_similar(f->questionLength, e->questionLength);
+            if (!could) break;
+        }
+    }
+    for (auto& row : rows) {
+        auto range = pairs.equal_range(row.first);
+        for (auto it = range.first; it != range.second; ++it) row.second.push_back(it->second);
+    }
+    return rows;
+}
+
+// Captions of a group list for readable failures: "key: member, member".
+std::vector<std::string> captions(const groupList& groups) {
+    std::vector<std::string> out;
+    for (const auto& g : groups) {
+        std::string s = g.first->question + "|" + g.first->answer + ":";
+        for (const qaCache* m : g.second) s += " " + m->question + "|" + m->answer + ",";
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(DuplicateFinderTest, NormalisedTexts) {
+    struct row {
+        const char* text;
+        const char* normalised;
+    } rows[] = {
+        {"Question", "question"},
+        {"<b>Qu</b>est<u>io</u>n", "question"},
+        {"<span style=\"color:#ff0000\">Que</span>s<s>t</s>ion", "question"},
+        {"<a href=\"http://x.org\">Question</a>", "question"},
+        {"ŻÓŁW Źdźbło", "żółw źdźbło"},
+        {"q <img>x.png</img>", "q "},
+        {"q<snd>a.wav</snd> and more", "q"},
+        {"<img>only.png</img>", ""},
+        {"", ""},
+        {"Two  blanks,\nand a line.", "two  blanks,\nand a line."},
+    };
+    for (const row& r : rows) EXPECT_EQ(normaliseItemText(r.text), r.normalised) << r.text;
+}
+
+// Pairs of questions and whether the similar-question mode puts them in one
+// group: the allowance grows with the longer text's length in characters.
+TEST(DuplicateFinderTest, SimilarityAllowancesAsGroupsShowThem) {
+    struct row {
+        const char* a;
+        const char* b;
+        bool similar;
+    } rows[] = {
+        {"", "", true},
+        {"abcde", "abcde", true},
+        {"abcde", "abcdf", false},         // 5 characters: only equal
+        {"abcdef", "abcdxf", true},        // 6: one edit
+        {"abcdef", "abxdxf", false},       // 6: two edits
+        {"abcde", "abcdex", true},         // 5 and 6: one insertion
+        {"zażółć", "zażółc", true},        // code points, not bytes
+        {"zażółć", "zażolc", false},
+        {"abcdefghijk", "abxdefghixk", false},   // 11: one edit allowed
+        {"abcdefghijkl", "abxdefghixkl", true},  // 12: two
+        {"abcdefghijklmnopq", "xbcdefghixklmnopx", false},   // 17: two
+        {"abcdefghijklmnopqr", "xbcdefghixklmnopqx", true},  // 18: three
+        {"abcdefghijklmnopqr", "abcdefghijklmnopqrstu", true},   // three insertions
+        {"abcdefghijklmnopqr", "abcdefghijklmnopqrstuv", false}, // four
+        {"Question", "<b>QUESTION</b>", true},
+    };
+    for (const row& r : rows) {
+        items it;
+        it.add(r.a, "x");
+        it.add(r.b, "y");
+        std::vector<qaCache*> cache = it.cache();
+        groupList g = find(cache, DUP_SIMILAR_Q, 0);
+        EXPECT_EQ(g.size(), r.similar ? 1u : 0u) << r.a << " / " << r.b;
+    }
+}
+
+TEST(DuplicateFinderTest, GroupingRules) {
+    // Three equal questions: one group, the first listing the two others.
+    {
+        items it;
+        qaCache* a = it.add("same", "1");
+        qaCache* b = it.add("<b>Same</b>", "2");
+        it.add("other", "3");
+        qaCache* c = it.add("SAME", "4", 0, true);
+        std::vector<qaCache*> cache = it.cache();
+        groupList g = find(cache, DUP_SAME_Q, 0);
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].first, a);
+        EXPECT_EQ(g[0].second, (std::vector<const qaCache*>{b, c}));
+        EXPECT_TRUE(find(cache, DUP_SAME_QA, 0).empty());
+    }
+    // A chain: A~B, B~C, A not ~C. A lists B; C is in no list.
+    {
+        items it;
+        qaCache* a = it.add("abcdefgh", "");
+        qaCache* b = it.add("abcdefgx", "");
+        it.add("abcdefyx", "");
+        std::vector<qaCache*> cache = it.cache();
+        groupList g = find(cache, DUP_SIMILAR_Q, 0);
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].first, a);
+        EXPECT_EQ(g[0].second, (std::vector<const qaCache*>{b}));
+    }
+    // A~C and B~C, A not ~B: rows A and B both list C.
+    {
+        items it;
+        qaCache* a = it.add("abcdefgh", "");
+        qaCache* b = it.add("abcdexyh", "");
+        qaCache* c = it.add("abcdexgh", "");
+        std::vector<qaCache*> cache = it.cache();
+        groupList g = find(cache, DUP_SIMILAR_Q, 0);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_EQ(g[0].first, a);
+        EXPECT_EQ(g[1].first, b);
+        EXPECT_EQ(g[0].second, (std::vector<const qaCache*>{c}));
+        EXPECT_EQ(g[1].second, (std::vector<const qaCache*>{c}));
+    }
+    // Categories: equal texts in two categories pair only when ignored.
+    {
+        items it;
+        it.add("same", "a", 0);
+        it.add("same", "a", 1);
+        std::vector<qaCache*> cache = it.cache();
+        EXPECT_TRUE(find(cache, DUP_SAME_QA, 0).empty());
+        EXPECT_EQ(find(cache, DUP_SAME_QA, 1).size(), 1u);
+        EXPECT_TRUE(find(cache, DUP_SIMILAR_QA, 0).empty());
+        EXPECT_EQ(find(cache, DUP_SIMILAR_QA, 1).size(), 1u);
+    }
+}
+
+// Random texts over a small alphabet with Polish letters, many of them
+// edited copies of others (up to four edits, so some land just outside the
+// allowance), some sharing a long common opening, some empty or media only.
+void randomCollection(items& it, std::mt19937& rng, int count, int categories) {
+    static const char* letters[] = {"a", "b", "c", "ą", "ę", "ł", "ó", "ż", "ź", "ś", " ", "e", "n", "<b>x</b>"};
+    const int letterCount = sizeof(letters) / sizeof(letters[0]);
+    auto randomText = [&](int length) {
+        std::string s;
+        for (int i = 0; i < length; i++) s += letters[rng() % letterCount];
+        return s;
+    };
+    auto edited = [&](std::string s) {
+        std::vector<std::string> chars;
+        for (size_t i = 0; i < s.size();) {
+            size_t step = 1;
+            while (i + step < s.size() && ((unsigned char)s[i + step] & 0xC0) == 0x80) step++;
+            chars.push_back(s.substr(i, step));
+            i += step;
+        }
+        int edits = (int)(rng() % 5);
+        for (int e = 0; e < edits; e++) {
+            int kind = (int)(rng() % 3);
+            size_t at = chars.empty() ? 0 : rng() % chars.size();
+            if (kind == 0 || chars.empty()) chars.insert(chars.begin() + (long)at, letters[rng() % 11]);
+            else if (kind == 1) chars.erase(chars.begin() + (long)at);
+            else chars[at] = letters[rng() % 11];
+        }
+        std::string out;
+        for (const std::string& c : chars) out += c;
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> made;
+    for (int i = 0; i < count; i++) {
+        std::string q, a;
+        int kind = (int)(rng() % 10);
+        if (!made.empty() && kind < 5) {
+            const auto& base = made[rng() % made.size()];
+            q = rng() % 4 ? edited(base.first) : base.first;
+            a = rng() % 4 ? edited(base.second) : base.second;
+        } else if (kind < 7) {
+            q = "what is the word for " + randomText((int)(rng() % 8));
+            a = randomText((int)(rng() % 24));
+        } else if (kind == 7) {
+            q = rng() % 2 ? "" : "<img>pic.png</img>";
+            a = randomText((int)(rng() % 4));
+        } else {
+            q = randomText((int)(rng() % 26));
+            a = randomText((int)(rng() % 26));
+        }
+        made.push_back({q, a});
+        it.add(q, a, (int)(rng() % categories), rng() % 5 == 0);
+    }
+}
+
+// The piece index finds the very groups of the plain scan, for every mode and
+// category mode, over successive searches on one cache (each search starting
+// from the order the previous one left).
+TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
+    for (unsigned seed = 1; seed <= 8; seed++) {
+        std::mt19937 rng(seed);
+        items it;
+        randomCollection(it, rng, 200 + (int)(rng() % 300), 1 + (int)(seed % 3));
+        std::vector<qaCache*> cache = it.cache();
+        int found = 0;
+        for (int round = 0; round < 2; round++)
+            for (int mode = DUP_MODE_COUNT - 1; mode >= 0; mode--)
+                for (int catmode = 0; catmode < 2; catmode++) {
+                    groupList expected = plainScan(cache, mode, catmode);
+                    groupList got = find(cache, mode, catmode);
+                    EXPECT_EQ(captions(got), captions(expected))
+                        << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                    EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                    found += (int)got.size();
+                }
+        EXPECT_GT(found, 0) << "seed " << seed;
+    }
+}
+
+bool cancelAtOnce(void*, int, int) { return false; }
+
+TEST(DuplicateFinderTest, CancelledSearchGivesNoGroups) {
+    items it;
+    for (int i = 0; i < 3000; i++) it.add("question number " + std::to_string(i % 50), "answer");
+    std::vector<qaCache*> cache = it.cache();
+    std::vector<duplicateGroup> groups;
+    EXPECT_FALSE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 0, groups, cancelAtOnce, nullptr));
+    EXPECT_TRUE(groups.empty());
+    EXPECT_FALSE(find(cache, DUP_SIMILAR_Q, 0).empty());
+}
+
+}  // namespace
