@@ -173,13 +173,10 @@ const menuRow* menuRowOf(int id) {
 }
 
 bool commandPending(int id) {
-    static const int buttons[] = {W::ID_REVIEW,        W::ID_INPUT,        W::ID_NEW,         W::ID_FORCE,
-                                  W::ID_HINT,          W::ID_STOP,         W::ID_OK,          W::ID_GRADE_0,
-                                  W::ID_GRADE_1,       W::ID_GRADE_2,      W::ID_GRADE_3,     W::ID_GRADE_4,
-                                  W::ID_GRADE_5,       W::ID_TURN_COLOR,   W::ID_IMAGES_DIALOG,
-                                  W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
-                                  W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
-    if (id == W::ID_EXIT) return false;
+    static const int buttons[] = {W::ID_INPUT,          W::ID_TURN_COLOR,       W::ID_IMAGES_DIALOG,
+                                  W::ID_SOUNDS_DIALOG,  W::ID_WEB_LINK,         W::ID_PLAY_QUESTION_SOUND,
+                                  W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE,  W::ID_DISCARD_IMAGE};
+    if (id == W::ID_EXIT || id == W::ID_CANCEL_LAST_GRADE) return false;
     for (int b : buttons)
         if (b == id) return true;
     return menuRowOf(id) != nullptr;

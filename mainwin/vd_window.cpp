@@ -20,6 +20,7 @@
 #include "framework/path_utils.h"
 #include "framework/program_icon.h"
 #include "framework/search_panel.h"
+#include "mainwin/dif_panel.h"
 #include "framework/shortcuts.h"
 #include "mainwin/cmdline.h"
 #include "mainwin/screen_texts.h"
@@ -82,6 +83,33 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
                vd_window::onImageViewLeftPress),
     FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
                vd_window::onImageViewRightRelease),
+    // Review, New and Force; revealing, grading, Stop, Cancel Last Grade.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_REVIEW, vd_window::onCmdReview),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_REVIEW, vd_window::onCmdReview),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NEW, vd_window::onCmdNew),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_NEW, vd_window::onCmdNew),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_FORCE, vd_window::onCmdForce),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_FORCE, vd_window::onCmdForce),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_TRAIN_NN, vd_window::onTrainNN),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_OK, vd_window::onCmdOK),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_OK, vd_window::onUpdOk),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_HINT, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_HINT, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, vd_window::ID_HINT, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_OK, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, vd_window::ID_OK, vd_window::onCmdHint),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onGrade),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_STOP, vd_window::onCmdStop),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_STOP, vd_window::onCmdStop),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CANCEL_LAST_GRADE, vd_window::onCmdCancelLastGrade),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CANCEL_LAST_GRADE, vd_window::onUpdCancelLastGrade),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onKeyRelease),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_HINT, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_OK, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_INPUT, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_STOP, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, 0, vd_window::onWindowKeyRelease),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
@@ -200,6 +228,8 @@ void vd_window::buildItemArea(FXComposite* parent) {
     new FXHorizontalSeparator(column, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     searchBar = new searchPanel(column, this);
     searchBar->hide();
+    difficultPanel = new difPanel(column, this);
+    difficultPanel->hide();
     qaFrame = new FXVerticalFrame(column, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 0, 2);
 
     FXuint questionHeight = theApp->qaautoscaling ? LAYOUT_FIX_HEIGHT : LAYOUT_FILL_Y;

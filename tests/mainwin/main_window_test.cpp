@@ -42,7 +42,10 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
             // A command that cannot work yet has no handler that would pretend to.
             EXPECT_EQ(handler, nullptr) << english;
         } else {
-            EXPECT_TRUE(entry->isEnabled()) << english;
+            // Cancel Last Grade waits for a grade to undo.
+            if (row.id != vd_window::ID_CANCEL_LAST_GRADE) {
+                EXPECT_TRUE(entry->isEnabled()) << english;
+            }
             EXPECT_NE(handler, nullptr) << english;
         }
     }
