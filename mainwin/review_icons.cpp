@@ -3,7 +3,7 @@
 #include "mainwin/review_icons.h"
 
 const char* deleteXpm[] = {"16 16 2 1",
-    "# c #700000",
+    "# c #000000",
     ". c None",
     "................",
     "................",
@@ -45,7 +45,7 @@ const char* editXpm[] = {"16 16 2 1",
 };
 
 const char* resetXpm[] = {"16 16 2 1",
-    "# c #000040",
+    "# c #000000",
     ". c None",
     "................",
     "................",

@@ -2,7 +2,7 @@
 // prompt's question, as XPM data for FXXPMIcon.
 #pragma once
 
-extern const char* deleteXpm[];    // a red cross: delete the item
+extern const char* deleteXpm[];    // a cross: delete the item
 extern const char* editXpm[];      // a pencil: edit the item
 extern const char* resetXpm[];     // a circular arrow: back to the queue
 extern const char* helpXpm[];      // a question mark: help
