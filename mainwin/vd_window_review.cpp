@@ -230,6 +230,11 @@ void vd_window::setGradeHelpNew() {
 
 long vd_window::onTrainNN(FXObject*, FXSelector, void*) {
     if (!trainingDeadline) {
+        // A run starts after a grade: the next question is laid out and
+        // drawn before the first pass takes the processor.
+        if (flags & FLAG_DIRTY) layout();
+        getApp()->repaint();
+        getApp()->flush(true);
         clock_t budget = getApp()->hasChore(this, ID_SAVE_NOW) ? 62500 : 125000;
         trainingDeadline = clock() + budget * CLOCKS_PER_SEC / 1000000;
     }
