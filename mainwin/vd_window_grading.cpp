@@ -320,14 +320,17 @@ long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
     if (screenMode != SCREEN_NEW || !theApp->randomqueue) return 1;
     elem_queue* other = choose_elq(reviewCategories, 1);
     if (!other) return 1;
-    bool wasShown = answerShown;
-    showQueuedQuestion(other);
+    currentElq = other;
+    inputCategory = other->ctgr;
+    applyCategoryColors(inputCategory);
     questionArea->setEditMode(false);
     answerArea->setEditMode(false);
     showQuestion(other->q, 0);
-    if (wasShown)
+    if (answerShown)
         setStatusDirect(newRandomPrompt(theApp->status_bar_verbosity, get_elq_count(), count_due_within(0, nullptr)));
     arrangeQuestionButtons();
+    answerShown = 0;
+    hintLetters = 0;
     return 1;
 }
 

@@ -332,3 +332,36 @@ TEST_F(ReviewPrompts, HintAndTypingRevealTheAnswerALetterAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReviewPrompts, RightClickOnStopDrawsAnotherQueuedItemOnlyInRandomOrder) {
+    openRecording(folderNamed("random", [] {
+        new_elq("First queued", "a", 0);
+        new_elq("Second queued", "b", 0);
+    }));
+    send(vd_window::ID_NEW);
+    send(vd_window::ID_OK);
+    elem_queue* shown = currentElq;
+    theApp->randomqueue = false;
+    send(vd_window::ID_STOP, SEL_RIGHTBUTTONRELEASE);
+    EXPECT_EQ(screenMode, SCREEN_NEW);
+    EXPECT_EQ(currentElq, shown);
+    EXPECT_EQ(window->answerShown, 1) << "nothing but the other windows' operations cancelled";
+
+    theApp->randomqueue = true;
+    send(vd_window::ID_STOP, SEL_RIGHTBUTTONRELEASE);
+    EXPECT_EQ(screenMode, SCREEN_NEW);
+    ASSERT_TRUE(currentElq);
+    EXPECT_EQ(window->answerShown, 0);
+    EXPECT_STREQ(window->questionArea->getText().text(), currentElq->q);
+    EXPECT_STREQ(window->statusLine->getNormalText().text(),
+                 "Press OK to see the answer (2 items in the queue left; 0 reviews left for today).");
+
+    // A left click ends the mode.
+    send(vd_window::ID_STOP);
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    closeWindow();
+}
+
+}  // namespace
