@@ -3,6 +3,7 @@
 // difficult-item strip's rule, the review prompts and grade help, and the
 // network's training in idle time after every grade.
 #include "mainwin/vd_window.h"
+#include "collection/cat_list_dialog.h"
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/intervals.h"
@@ -246,9 +247,16 @@ long vd_window::onTrainNN(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-// Until the category chooser is part of the program, the right button runs
-// over all categories as the left one does.
+// The chooser of a right click: the categories of the mode with their due
+// or queued counts, for New the random order, for Force the force mode.
 bool vd_window::chooseReviewCategories(unsigned char mode) {
-    if (mode == SCREEN_FORCE) theApp->randomforce = false;
+    FXuint options = mode == SCREEN_REVIEW ? CATLIST_MULTIPLE | CATLIST_REVIEW
+                     : mode == SCREEN_NEW  ? CATLIST_MULTIPLE | CATLIST_QUEUE
+                                           : CATLIST_MULTIPLE;
+    const char* title = mode == SCREEN_FORCE ? langText("Select active categories", "Wybierz aktywne kategorie")
+                                             : langText("Select categories", "Wybierz kategorie");
+    catListDialog chooser(this, options, title, nullptr);
+    if (!chooser.execute(PLACEMENT_CURSOR)) return false;
+    reviewCategories = chooser.getChosenCategories();
     return true;
 }

@@ -4,6 +4,8 @@
 // button, Cancel Last Grade by its key, Stop, closing; afterwards the
 // folder's files are read back and must hold exactly the schedules the
 // engine computed for those grades, and untouched texts.
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
 #include "engine/ann.h"
 #include "engine/grading.h"
 #include "engine/schedule.h"
@@ -236,6 +238,76 @@ TEST_F(ReviewSession, ForceReviewsItemsAheadOfScheduleUntilStopped) {
     graded = learningItems();
     EXPECT_EQ(graded[last].gr, 0);
     EXPECT_EQ(closeAndReadBack(), graded);
+}
+
+}  // namespace
+
+namespace {
+
+// The chooser of a right click answered with one category, by id.
+gui::ModalSeam::Answer chooseCategory(const char* name) {
+    return [name](FXTopWindow* dialog) {
+        int index = find_or_add_cat(name, 0);
+        catListDialog* chooser = static_cast<catListDialog*>(dialog);
+        chooser->getList()->killSelection();
+        chooser->selectCategory(cat_id_by_index(index));
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+}
+
+TEST_F(ReviewSession, TheRightButtonChoosesTheCategoriesOfAReview) {
+    open();
+    // Cancelled: nothing starts.
+    modals().arm(gui::ModalSeam::cancel());
+    settle();
+    input().click(window->reviewButton, 3);
+    ASSERT_TRUE(runUntil([this] { return !modals().shown().empty(); }));
+    runFor(50);
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    EXPECT_EQ(modals().shown().back().caption, "Select categories");
+
+    modals().arm(chooseCategory("Sciences"));
+    input().click(window->reviewButton, 3);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW && currentElem; }));
+    EXPECT_STREQ(currentElem->q, "What is <b>H2O</b>?") << "only the chosen category's item";
+    EXPECT_STREQ(window->statusLine->getNormalText().text(), "Press OK to see the answer (2 reviews left).")
+        << "the count covers every category";
+    reveal();
+    grade(4, true);
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    EXPECT_STREQ(window->questionArea->getText().text(),
+                 "No more scheduled repetitions for today left in this category (Sciences).");
+}
+
+TEST_F(ReviewSession, RandomForceOverChosenCategoriesEndsWhenEachItemCameOnce) {
+    open();
+    modals().arm([](FXTopWindow* dialog) {
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, catListDialog::ID_RANDOM_FORCE), nullptr);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, catListDialog::ID_SELECT_ALL), nullptr);
+    });
+    settle();
+    input().click(window->forceButton, 3);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FORCE && currentElem; }));
+    EXPECT_EQ(modals().shown().back().caption, "Select active categories");
+    EXPECT_TRUE(theApp->randomforce);
+    EXPECT_EQ(window->reviewCategories, nullptr) << "Select All means every category";
+    std::vector<std::string> seen;
+    for (int round = 0; round < 4 && screenMode == SCREEN_FORCE; round++) {
+        seen.push_back(currentElem->q);
+        reveal();
+        EXPECT_STREQ(window->statusLine->getNormalText().text(),
+                     ("Forced-reviews mode. Pick a grade. " + std::to_string(3 - round) + " left.").c_str());
+        grade(3, false);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    EXPECT_STREQ(window->questionArea->getText().text(), "All items reviewed.");
+
+    // New over one chosen category.
+    modals().arm(chooseCategory("Sciences"));
+    input().click(window->newButton, 3);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_NEW && currentElq; }));
+    EXPECT_STREQ(currentElq->q, "Second queued");
 }
 
 }  // namespace
