@@ -133,7 +133,7 @@ TEST_F(ReviewSession, ReviewGradesCancelsStopsAndTheFilesHoldTheSchedules) {
 
     // Cancel Last Grade by its key: the first item again, its answer shown,
     // its schedule as before the grade.
-    runUntil([this] { return window->menuEntry(vd_window::ID_CANCEL_LAST_GRADE)->isEnabled(); });
+    EXPECT_TRUE(window->prevItem->valid);
     input().tapKey(KEY_z, CONTROLMASK | ALTMASK);
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW; }));
     ASSERT_TRUE(currentElem);
