@@ -594,7 +594,9 @@ long vd_window::onCmdNoNetExportWarning(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onCmdUpdateGradeButtons(FXObject*, FXSelector, void* ptr) {
-    theApp->grades_buttons_mode = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    int mode = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    // The Polish words are the digits already: its second row means the letters.
+    theApp->grades_buttons_mode = interfaceLanguage == 2 && mode == 1 ? 2 : mode;
     setGradeLabels();
     return 1;
 }

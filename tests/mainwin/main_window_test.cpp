@@ -101,6 +101,12 @@ TEST_F(MainWindowTest, ChecksOfOtherWindowsFlipAndShowTheirValues) {
     window->handle(dialog, FXSEL(SEL_COMMAND, vd_window::ID_UPDATE_GRADE_BUTTONS), reinterpret_cast<void*>(FXival(2)));
     EXPECT_EQ(window->gradeButtons[5]->getText(), "A");
     EXPECT_EQ(window->gradeButtons[0]->getText(), "F");
+    // The Polish list has no words row: its second row is the letters.
+    int language = interfaceLanguage;
+    interfaceLanguage = 2;
+    window->handle(dialog, FXSEL(SEL_COMMAND, vd_window::ID_UPDATE_GRADE_BUTTONS), reinterpret_cast<void*>(FXival(1)));
+    interfaceLanguage = language;
+    EXPECT_EQ(theApp->grades_buttons_mode, 2);
     delete dialog;
 }
 
