@@ -6,6 +6,7 @@
 #include <FXPNGImage.h>
 #include "framework/button_push.h"
 #include "framework/exec_approvals.h"
+#include "framework/language.h"
 #include "framework/message_box.h"
 #include "main_window_fixture.h"
 #include "mainwin/menu_table.h"
