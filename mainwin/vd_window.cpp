@@ -174,6 +174,7 @@ vd_window::~vd_window() {
     for (FXIcon* icon : icons) delete icon;
     delete programIcon;
     delete prevItem;
+    free(reviewCategories);
     delete customQuotes;
     delete preloadedAnswerImage;
     delete questionCategoryFont;
