@@ -91,11 +91,20 @@ FXString hotKeyText(FXHotKey code) {
     return text + name;
 }
 
+// A key with its modifiers as the shortcut table keeps it.
+static FXHotKey shortcutCode(FXuint key, FXuint modifiers) {
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (key >= KEY_KP_0 && key <= KEY_KP_5) key = '0' + (key - KEY_KP_0);
+    return (modifiers << 16) | key;
+}
+
 FXHotKey hotKeyOfText(const FXString& text) {
     FXHotKey parsed = parseAccel(text);
     FXuint key = parsed & 0xFFFF, modifiers = parsed >> 16;
     if (key == 0 || isModifierKey(key)) return 0;
-    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
-    if (key >= KEY_KP_0 && key <= KEY_KP_5) key = '0' + (key - KEY_KP_0);
-    return (modifiers << 16) | key;
+    return shortcutCode(key, modifiers);
+}
+
+FXHotKey shortcutCodeOfKey(FXuint keysym, FXuint state) {
+    return shortcutCode(keysym & 0xFFFF, state & (SHIFTMASK | CONTROLMASK | ALTMASK));
 }

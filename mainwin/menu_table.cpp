@@ -173,16 +173,14 @@ const menuRow* menuRowOf(int id) {
 }
 
 bool commandPending(int id) {
-    static const int buttons[] = {W::ID_REVIEW,        W::ID_INPUT,        W::ID_NEW,         W::ID_FORCE,
-                                  W::ID_HINT,          W::ID_STOP,         W::ID_OK,          W::ID_GRADE_0,
-                                  W::ID_GRADE_1,       W::ID_GRADE_2,      W::ID_GRADE_3,     W::ID_GRADE_4,
-                                  W::ID_GRADE_5,       W::ID_TURN_COLOR,   W::ID_IMAGES_DIALOG,
-                                  W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
-                                  W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
+    static const int buttons[] = {W::ID_INPUT,          W::ID_TURN_COLOR,       W::ID_IMAGES_DIALOG,
+                                  W::ID_SOUNDS_DIALOG,  W::ID_WEB_LINK,         W::ID_PLAY_QUESTION_SOUND,
+                                  W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE,  W::ID_DISCARD_IMAGE};
     // Menu commands that are carried out.
     static const int built[] = {
         W::ID_EXIT,
         W::ID_KNOWLEDGE_MANAGER,
+        W::ID_CANCEL_LAST_GRADE,
         W::ID_DEFAULT_QUESTION_FONT,
         W::ID_DEFAULT_ANSWER_FONT,
         W::ID_CATEGORY_QUESTION_FONT,

@@ -20,6 +20,7 @@
 #include "framework/path_utils.h"
 #include "framework/program_icon.h"
 #include "framework/search_panel.h"
+#include "mainwin/dif_panel.h"
 #include "framework/shortcuts.h"
 #include "mainwin/cmdline.h"
 #include "mainwin/lifecycle_rules.h"
@@ -87,7 +88,33 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
                vd_window::onImageViewRightRelease),
     // The knowledge manager.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER, vd_window::onCmdKnowledgeManager),
-    FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_KNOWLEDGE_MANAGER, vd_window::onChoreDeleteKnowledgeManager),
+    // Review, New and Force; revealing, grading, Stop, Cancel Last Grade.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_REVIEW, vd_window::onCmdReview),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_REVIEW, vd_window::onCmdReview),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_NEW, vd_window::onCmdNew),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_NEW, vd_window::onCmdNew),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_FORCE, vd_window::onCmdForce),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_FORCE, vd_window::onCmdForce),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_TRAIN_NN, vd_window::onTrainNN),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_OK, vd_window::onCmdOK),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_OK, vd_window::onUpdOk),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_HINT, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_HINT, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, vd_window::ID_HINT, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_OK, vd_window::onCmdHint),
+    FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, vd_window::ID_OK, vd_window::onCmdHint),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onGrade),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_STOP, vd_window::onCmdStop),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_STOP, vd_window::onCmdStop),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CANCEL_LAST_GRADE, vd_window::onCmdCancelLastGrade),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CANCEL_LAST_GRADE, vd_window::onUpdCancelLastGrade),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onKeyRelease),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_HINT, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_OK, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_INPUT, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_STOP, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, 0, vd_window::onWindowKeyRelease),
     // Status bar, category label, category prefix and window states.
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_COUNTERS, vd_window::onRefreshCounters),
     FXMAPFUNC(SEL_CLICKED, vd_window::ID_CATEGORY_LABEL, vd_window::onCategoryLabelClicked),
@@ -259,6 +286,7 @@ vd_window::~vd_window() {
     for (FXIcon* icon : icons) delete icon;
     delete programIcon;
     delete prevItem;
+    free(reviewCategories);
     delete customQuotes;
     delete preloadedAnswerImage;
     delete questionCategoryFont;
@@ -321,6 +349,8 @@ void vd_window::buildItemArea(FXComposite* parent) {
     new FXHorizontalSeparator(column, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     searchBar = new searchPanel(column, this);
     searchBar->hide();
+    difficultPanel = new difPanel(column, this);
+    difficultPanel->hide();
     qaFrame = new FXVerticalFrame(column, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 0, 2);
 
     FXuint questionHeight = theApp->qaautoscaling ? LAYOUT_FIX_HEIGHT : LAYOUT_FILL_Y;
@@ -700,7 +730,9 @@ long vd_window::onCmdNoNetExportWarning(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onCmdUpdateGradeButtons(FXObject*, FXSelector, void* ptr) {
-    theApp->grades_buttons_mode = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    int mode = static_cast<int>(reinterpret_cast<FXival>(ptr));
+    // The Polish words are the digits already: its second row means the letters.
+    theApp->grades_buttons_mode = interfaceLanguage == 2 && mode == 1 ? 2 : mode;
     setGradeLabels();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
 #include "mainwin/menu_table.h"
+#include "mainwin/prev_item.h"
 #include "mainwin/window_icons.h"
 #include <vector>
 
@@ -21,25 +22,8 @@ void networkProgressCallback();
 // When a network import or an automatic synchronisation last could not reach
 // the server (Unix time, 0 = never).
 extern int net_last_connect_failure;
+class difPanel;
 class myPacker;
-
-// The four pending stick requests for the next stored item, by item id
-// (0 = none), in the order they are applied.
-struct RememberStick {
-    unsigned softTo = 0;    // the new item soft-sticks to this item
-    unsigned hardTo = 0;    // the new item hard-sticks to this item
-    unsigned softFrom = 0;  // this item soft-sticks to the new item
-    unsigned hardFrom = 0;  // this item hard-sticks to the new item
-};
-
-// The previously shown item, kept for Cancel Last Grade.
-struct PrevItem {
-    bool valid = false;               // something is remembered
-    elem record = {};                 // copy of the learning item as it was
-    elem* item = nullptr;             // the remembered learning item
-    elem_queue* queued = nullptr;     // the remembered queued item
-    int kind = 0;                     // 1, 4: reviewed by pointer; 2, 9: by the copy; 3: a queued item
-};
 
 // Background, hilite and shadow of a button in one colour; null leaves it.
 void applyButtonColor(FXButton* button, const FXColor* colour);
@@ -77,7 +61,6 @@ public:
 
     // The knowledge manager beside the main window.
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
-    long onChoreDeleteKnowledgeManager(FXObject*, FXSelector, void*);
 
     // Checks whose target is the main window (the settings dialog's and the
     // category chooser's): the command flips a value, the update shows it.
@@ -158,6 +141,44 @@ public:
     virtual void requestAutosave(int flags);
     virtual void clearUndoLists();
     virtual myText* clozeAnswerArea();
+
+    // Review, New and Force; revealing the answer, grading, Stop and Cancel
+    // Last Grade (vd_window_review.cpp, vd_window_grading.cpp).
+    long onCmdReview(FXObject*, FXSelector, void*);
+    long onCmdNew(FXObject*, FXSelector, void*);
+    long onCmdForce(FXObject*, FXSelector, void*);
+    long onTrainNN(FXObject*, FXSelector, void*);
+    long onCmdOK(FXObject*, FXSelector, void*);
+    long onUpdOk(FXObject*, FXSelector, void*);
+    long onCmdHint(FXObject*, FXSelector, void*);
+    long onGrade(FXObject*, FXSelector, void*);
+    long onCmdStop(FXObject*, FXSelector, void*);
+    long onCmdCancelLastGrade(FXObject*, FXSelector, void*);
+    long onUpdCancelLastGrade(FXObject*, FXSelector, void*);
+    long onKeyRelease(FXObject*, FXSelector, void*);
+    long onWindowKeyRelease(FXObject*, FXSelector, void*);
+    // Grades the shown item (0-5) and brings the next one.
+    void applyGrade(int grade);
+    // The typed text against the hidden answer's next letter: true when it
+    // matched and was taken.
+    bool checkTypedAnswer(const FXString& typed);
+    void noMoreReviews();
+    void showForcedQuestionPrompt();
+    void showForcedAnswerPrompt();
+    // The grade buttons' help for currentElem, and for a new item.
+    void setGradeHelpReview();
+    void setGradeHelpNew();
+    // A learning item on the screen in Review or Force: the item stuck before
+    // it (graded excluded at first), the recent ring, the difficult-item
+    // strip, its category and question.
+    void showNextElem(elem* item, elem* graded);
+    // The strip shown for a difficult item, hidden otherwise.
+    void showDifficultPanel(const elem* item);
+    // The item that has to come before item: the chain of items stuck to it,
+    // followed until none is left or an item comes round again.
+    static elem* firstOfStickChain(elem* item, const elem* exclude);
+    difPanel* difficultPanel = nullptr;            // the difficult-item strip above the panes
+    FXWindow* preHintFocus = nullptr;              // text area focused when the Hint key went down, else null
 
     // Status bar and title.
     virtual void setStatusText(const char* text);
@@ -437,6 +458,18 @@ private:
     static int approveExecTag(const char* command, void* window);
     // The "Cannot Save Database" error box.
     void warnCannotSave();
+    // Review road helpers.
+    bool startMode(unsigned char mode, FXSelector sel);
+    bool chooseReviewCategories(unsigned char mode);
+    void cancelOtherWindows();
+    void setStatusDirect(const char* text);
+    void revealAnswer();
+    void revealHintLetters(const char* caption, int length);
+    void gradeReviewedItem(int grade);
+    void gradeQueuedItem(int grade);
+    void showQueuedQuestion(elem_queue* item);
+    void startInputInCategory(int category);
+    int askAboutDuplicate(elem_queue* item, elem* duplicate);
 
     FXIcon* icons[WINDOW_ICON_COUNT] = {};         // ours: the formatting and sound buttons' pictures
     FXIcon* programIcon = nullptr;                 // ours: the window's icon

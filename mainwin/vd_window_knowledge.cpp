@@ -1,5 +1,5 @@
 // Opening the knowledge manager beside the main window, with the item the
-// screen shows chosen in it, and deleting the window once it has closed.
+// screen shows chosen in it.
 #include "collection/knowledge_manager.h"
 #include "mainwin/vd_window.h"
 
@@ -19,11 +19,5 @@ long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
     knowledge_manager* window = new knowledge_manager(this, item, queued);
     knowledgeManager = window;
     window->execute(PLACEMENT_CURSOR);
-    return 1;
-}
-
-long vd_window::onChoreDeleteKnowledgeManager(FXObject*, FXSelector, void*) {
-    delete knowledgeManager;
-    knowledgeManager = nullptr;
     return 1;
 }

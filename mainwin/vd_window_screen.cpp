@@ -46,10 +46,18 @@ void vd_window::setScreenMode(unsigned char mode) {
         // Also after Input went on into edit mode or a review: "Finish"
         // belongs to Input alone.
         stopButton->setText("Stop");
-        if (mode != SCREEN_NEW) setGradeHelpGeneric();
         break;
     }
     screenMode = mode;
+    switch (mode) {
+    case SCREEN_REVIEW:
+    case SCREEN_FORCE: setGradeHelpReview(); break;
+    case SCREEN_NEW:
+    case SCREEN_INPUT: setGradeHelpNew(); break;
+    case SCREEN_SHOWN:
+    case SCREEN_EDIT: break;
+    default: setGradeHelpGeneric(); break;
+    }
     arrangeQuestionButtons();
 }
 
@@ -60,6 +68,7 @@ void vd_window::setGradeHelpGeneric() {
 void vd_window::returnToIdle(const char* question, const char* answer, const char* status) {
     if (screenMode == SCREEN_FIND) searchBar->hide();
     stickRequest = RememberStick();
+    showDifficultPanel(nullptr);
     hideEditButtons();
     hideCategoryName();
     releasePreloadedAnswerImage();

@@ -7,6 +7,7 @@
 #include <FXPNGImage.h>
 #include "framework/button_push.h"
 #include "framework/exec_approvals.h"
+#include "framework/language.h"
 #include "framework/message_box.h"
 #include "main_window_fixture.h"
 #include "mainwin/menu_table.h"
@@ -43,9 +44,12 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
             // A command that cannot work yet has no handler that would pretend to.
             EXPECT_EQ(handler, nullptr) << english;
         } else {
-            // The current category's entries wait for an item on the screen.
+            // The current category's entries wait for an item on the screen,
+            // Cancel Last Grade for a grade to undo.
             bool needsItem = row.id == vd_window::ID_CATEGORY_QUESTION_FONT || row.id == vd_window::ID_CATEGORY_ANSWER_FONT;
-            EXPECT_EQ(entry->isEnabled() != 0, !needsItem) << english;
+            if (row.id != vd_window::ID_CANCEL_LAST_GRADE) {
+                EXPECT_EQ(entry->isEnabled() != 0, !needsItem) << english;
+            }
             EXPECT_NE(handler, nullptr) << english;
         }
     }
@@ -105,6 +109,12 @@ TEST_F(MainWindowTest, ChecksOfOtherWindowsFlipAndShowTheirValues) {
     window->handle(dialog, FXSEL(SEL_COMMAND, vd_window::ID_UPDATE_GRADE_BUTTONS), reinterpret_cast<void*>(FXival(2)));
     EXPECT_EQ(window->gradeButtons[5]->getText(), "A");
     EXPECT_EQ(window->gradeButtons[0]->getText(), "F");
+    // The Polish list has no words row: its second row is the letters.
+    int language = interfaceLanguage;
+    interfaceLanguage = 2;
+    window->handle(dialog, FXSEL(SEL_COMMAND, vd_window::ID_UPDATE_GRADE_BUTTONS), reinterpret_cast<void*>(FXival(1)));
+    interfaceLanguage = language;
+    EXPECT_EQ(theApp->grades_buttons_mode, 2);
     delete dialog;
 }
 
