@@ -49,6 +49,15 @@ int day_fresh[kDays];                  // of those, items that had no interval (
 std::unordered_map<u16, std::vector<elem*>> fresh_by_day;  // those items themselves, by day, in no order
 u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
+// Running sums over day_items (a binary indexed tree, entry i covering the
+// days below i down to i minus its lowest set bit), so that the items due up
+// to a day are counted in a few steps however many there are: the status
+// bar asks after every grade.
+int day_sums[kDays + 1];
+
+void day_sums_add(u16 day, int delta) {
+    for (int i = day + 1; i <= kDays; i += i & -i) day_sums[i] += delta;
+}
 
 // Due items per category (by elem::lctgr) among the items linked under days
 // up to due_upto; meaningless while due_upto is -1 (not counted).
@@ -69,6 +78,7 @@ void day_index_clear() {
     memset(day_fresh, 0, sizeof day_fresh);
     fresh_by_day.clear();
     memset(day_used, 0, sizeof day_used);
+    memset(day_sums, 0, sizeof day_sums);
 }
 
 // Records e, just linked behind prev (null: at the head) and in front of
@@ -83,6 +93,7 @@ void day_index_add(elem* e, elem* prev) {
     // gives the list's order within a day.
     e->lseq = ++link_seq;
     day_items[d]++;
+    day_sums_add(d, 1);
     day_fresh[d] += e->lfresh;
     if (e->lfresh) fresh_by_day[d].push_back(e);
     if (d <= due_upto) count_due(e, 1);
@@ -93,6 +104,7 @@ void day_index_add(elem* e, elem* prev) {
 // Forgets e, just unlinked from behind prev (null: from the head).
 void day_index_remove(elem* e, elem* prev) {
     u16 d = e->lday;
+    if (day_items[d] > 0) day_sums_add(d, -1);
     day_fresh[d] -= e->lfresh;
     if (e->lfresh) {
         std::vector<elem*>& fresh = fresh_by_day[d];
@@ -126,6 +138,11 @@ void day_index_rebuild() {
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
+    }
+    for (int i = 1; i <= kDays; i++) {
+        day_sums[i] += day_items[i - 1];
+        int up = i + (i & -i);
+        if (up <= kDays) day_sums[up] += day_sums[i];
     }
 }
 
@@ -280,6 +297,13 @@ void set_elem_category(elem* e, int ctgr) {
 }
 
 elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
+
+int count_elems_up_to_day(int day) {
+    if (day < 0) return 0;
+    int count = 0;
+    for (int i = day >= kDays ? kDays : day + 1; i > 0; i -= i & -i) count += day_sums[i];
+    return count;
+}
 
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }

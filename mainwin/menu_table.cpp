@@ -179,7 +179,18 @@ bool commandPending(int id) {
                                   W::ID_GRADE_5,       W::ID_TURN_COLOR,   W::ID_IMAGES_DIALOG,
                                   W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
                                   W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
-    if (id == W::ID_EXIT) return false;
+    // Menu commands that are carried out.
+    static const int built[] = {
+        W::ID_EXIT,
+        W::ID_DEFAULT_QUESTION_FONT,
+        W::ID_DEFAULT_ANSWER_FONT,
+        W::ID_CATEGORY_QUESTION_FONT,
+        W::ID_CATEGORY_ANSWER_FONT,
+        W::ID_INTERFACE_FONT,
+        W::ID_ALWAYS_ON_TOP,
+    };
+    for (int b : built)
+        if (b == id) return false;
     for (int b : buttons)
         if (b == id) return true;
     return menuRowOf(id) != nullptr;

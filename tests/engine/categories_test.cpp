@@ -78,7 +78,9 @@ TEST_F(EngineTest, RenameCleansTheNameAndRefusesASiblingsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rename_cat(c.index, c.name), c.result);
-        if (c.stored) EXPECT_STREQ(get_cat(c.index)->name, c.stored);
+        if (c.stored) {
+            EXPECT_STREQ(get_cat(c.index)->name, c.stored);
+        }
     }
     EXPECT_NE(get_db_modified_time(), 1000);
     int longest = find_or_add_cat("x", -1);
