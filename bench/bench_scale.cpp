@@ -242,7 +242,8 @@ BENCHMARK(BM_ChooseAndGrade)
     ->ArgsProduct({{5, 80}, {0, 1}})
     ->ArgNames({"due%", "mix"})
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
+    // A fixed count: fast choices would otherwise use up the few due items.
+    ->Iterations(10000)
     ->Repetitions(3)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 

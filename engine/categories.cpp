@@ -174,6 +174,7 @@ static void swap_slots(int i, int j) {
 // Gives every item and queued item the category number that new_index maps
 // its old one to.
 static void renumber_records(const std::vector<int>& new_index) {
+    forget_due_per_category();
     for (elem* e = elem_list; e; e = e->next)
         if (e->ctgr < new_index.size()) e->ctgr = (u16)new_index[e->ctgr];
     for (elem_queue* q = queue_list; q; q = q->next)
@@ -312,6 +313,7 @@ int merge_same_named_cat(int index) {
     for (int j = categories_count - 1; j >= 0; j--) {
         if (j == index || strcmp(categories[j]->name, categories[index]->name) != 0) continue;
         if (!((root && categories[j]->parent == j) || categories[j]->parent == parent)) continue;
+        forget_due_per_category();
         for (int k = 0; k < categories_count; k++)
             if (k != index && categories[k]->parent == index) categories[k]->parent = (u16)j;
         for (elem* e = elem_list; e; e = e->next)

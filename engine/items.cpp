@@ -45,6 +45,9 @@ QueueIndex qindex;
 const int kDays = 65536;
 elem* day_last[kDays];                 // last item of each day's run in the list; null = none known
 int day_items[kDays];                  // items linked under each day
+int day_fresh[kDays];                  // of those, items that had no interval (ivl 0) when linked
+std::unordered_map<u16, std::vector<elem*>> fresh_by_day;  // those items themselves, by day, in no order
+u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
 // Running sums over day_items (a binary indexed tree, entry i covering the
 // days below i down to i minus its lowest set bit), so that the items due up
@@ -56,18 +59,44 @@ void day_sums_add(u16 day, int delta) {
     for (int i = day + 1; i <= kDays; i += i & -i) day_sums[i] += delta;
 }
 
+// Due items per category (by elem::lctgr) among the items linked under days
+// up to due_upto; meaningless while due_upto is -1 (not counted).
+std::vector<int> due_per_cat;
+std::unordered_map<u32, int> due_per_cat_day;  // the same by category (high half) and day (low half)
+int due_upto = -1;
+
+void count_due(const elem* e, int delta) {
+    if (e->lctgr >= due_per_cat.size()) due_per_cat.resize(e->lctgr + 1);
+    due_per_cat[e->lctgr] += delta;
+    due_per_cat_day[(u32)e->lctgr << 16 | e->lday] += delta;
+}
+
 void day_index_clear() {
+    due_upto = -1;
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
+    memset(day_fresh, 0, sizeof day_fresh);
+    fresh_by_day.clear();
     memset(day_used, 0, sizeof day_used);
     memset(day_sums, 0, sizeof day_sums);
 }
 
-// Records e, just linked in front of e->next, under its day.
-void day_index_add(elem* e) {
+// Records e, just linked behind prev (null: at the head) and in front of
+// e->next, under its day.
+void day_index_add(elem* e, elem* prev) {
+    e->lprev = prev;
+    if (e->next) e->next->lprev = e;
     u16 d = e->lday = e->tmtrpt;
+    e->lctgr = e->ctgr;
+    e->lfresh = e->ivl == 0;
+    // An item is always linked behind every item of its day: the counter
+    // gives the list's order within a day.
+    e->lseq = ++link_seq;
     day_items[d]++;
     day_sums_add(d, 1);
+    day_fresh[d] += e->lfresh;
+    if (e->lfresh) fresh_by_day[d].push_back(e);
+    if (d <= due_upto) count_due(e, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
 }
@@ -76,6 +105,16 @@ void day_index_add(elem* e) {
 void day_index_remove(elem* e, elem* prev) {
     u16 d = e->lday;
     if (day_items[d] > 0) day_sums_add(d, -1);
+    day_fresh[d] -= e->lfresh;
+    if (e->lfresh) {
+        std::vector<elem*>& fresh = fresh_by_day[d];
+        auto at = std::find(fresh.begin(), fresh.end(), e);
+        if (at != fresh.end()) {
+            *at = fresh.back();
+            fresh.pop_back();
+        }
+    }
+    if (d <= due_upto) count_due(e, -1);
     if (--day_items[d] <= 0) {
         day_items[d] = 0;
         day_used[d / 64] &= ~(1ull << (d % 64));
@@ -87,8 +126,15 @@ void day_index_remove(elem* e, elem* prev) {
 
 void day_index_rebuild() {
     day_index_clear();
-    for (elem* e = elem_list; e; e = e->next) {
+    elem* prev = nullptr;
+    for (elem* e = elem_list; e; prev = e, e = e->next) {
+        e->lprev = prev;
         e->lday = e->tmtrpt;
+        e->lctgr = e->ctgr;
+        e->lfresh = e->ivl == 0;
+        e->lseq = ++link_seq;
+        day_fresh[e->lday] += e->lfresh;
+        if (e->lfresh) fresh_by_day[e->lday].push_back(e);
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
@@ -209,6 +255,47 @@ int get_total_count() { return elem_count + elq_count; }
 
 int count_elems_on_day(u16 day) { return day_items[day]; }
 
+int count_fresh_on_day(u16 day) { return day_fresh[day]; }
+
+std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from) {
+    std::vector<elem*> out;
+    auto found = fresh_by_day.find(day);
+    if (found == fresh_by_day.end()) return out;
+    for (elem* e : found->second)
+        if (!from || e->lseq >= from->lseq) out.push_back(e);
+    std::sort(out.begin(), out.end(), [](const elem* x, const elem* y) { return x->lseq < y->lseq; });
+    return out;
+}
+
+const int* due_items_per_category(u16 today, int count) {
+    if (due_upto != today) {
+        due_per_cat.assign(count, 0);
+        due_per_cat_day.clear();
+        for (elem* e = elem_list; e && e->lday <= today; e = e->next) {
+            e->lctgr = e->ctgr;
+            count_due(e, 1);
+        }
+        due_upto = today;
+    }
+    if ((int)due_per_cat.size() < count) due_per_cat.resize(count);
+    return due_per_cat.data();
+}
+
+void forget_due_per_category() { due_upto = -1; }
+
+int due_items_of_category_on_day(int ctgr, u16 day) {
+    if (due_upto < 0 || day > due_upto) return -1;
+    auto found = due_per_cat_day.find((u32)ctgr << 16 | day);
+    return found == due_per_cat_day.end() ? 0 : found->second;
+}
+
+void set_elem_category(elem* e, int ctgr) {
+    bool counted = e->lday <= due_upto;
+    if (counted) count_due(e, -1);
+    e->ctgr = e->lctgr = (u16)ctgr;
+    if (counted) count_due(e, 1);
+}
+
 elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
 
 int count_elems_up_to_day(int day) {
@@ -318,6 +405,11 @@ elem_queue* new_elq(const char* q, const char* a, int ctgr) {
 // The item in front of e in the list (null when e is the head), found from
 // the end of the day before e's; false when e is not linked.
 static bool find_prev_elem(elem* e, elem** prev) {
+    // The store's own link first; a list linked elsewhere since is walked.
+    if (e->lprev ? e->lprev->next == e : elem_list == e) {
+        *prev = e->lprev;
+        return true;
+    }
     elem* p = day_index_last_up_to((int)e->lday - 1);
     if (p && p != e) {
         while (p->next && p->next != e && p->next->lday <= e->lday) p = p->next;
@@ -340,6 +432,7 @@ elem* unlink_elem(elem* e) {
     elem* prev;
     if (!find_prev_elem(e, &prev)) return nullptr;
     (prev ? prev->next : elem_list) = e->next;
+    if (e->next) e->next->lprev = prev;
     e->next = nullptr;
     day_index_remove(e, prev);
     if (insert_cursor == e) insert_cursor = nullptr;
@@ -354,7 +447,7 @@ void insert_elem_sorted(elem* e) {
     if (!elem_list || e->tmtrpt < elem_list->tmtrpt) {
         e->next = elem_list;
         elem_list = e;
-        day_index_add(e);
+        day_index_add(e, nullptr);
         return;
     }
     // Any item of the list not due after e is a sound start: the walk ends
@@ -368,7 +461,7 @@ void insert_elem_sorted(elem* e) {
     while (at->next && at->next->tmtrpt <= e->tmtrpt) at = at->next;
     e->next = at->next;
     at->next = e;
-    day_index_add(e);
+    day_index_add(e, at);
     insert_cursor = e;
 }
 
@@ -412,11 +505,21 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 void take_elem_contents(elem* linked, elem* record) {
     free(linked->q);
     free(linked->a);
+    // The record takes the linked one's place in the list and in the counts.
     elem* next = linked->next;
-    u16 lday = linked->lday;
+    u16 lday = linked->lday, lctgr = linked->lctgr;
+    unsigned char lfresh = linked->lfresh;
+    u32 lseq = linked->lseq;
+    elem* lprev = linked->lprev;
+    int ctgr = record->ctgr;
     *linked = *record;
     linked->next = next;
     linked->lday = lday;
+    linked->lctgr = lctgr;
+    linked->lfresh = lfresh;
+    linked->lseq = lseq;
+    linked->lprev = lprev;
+    set_elem_category(linked, ctgr);
     free(record);
 }
 

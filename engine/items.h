@@ -19,15 +19,19 @@ struct elem {
     u32 id;         // creation time in Unix seconds, made unique; 0 names no item
     u16 tmtrpt;     // day number (days since time_of_start) of the next repetition; the list's sort key
     u16 stmtrpt;    // day number of the next repetition as set by the last review that was not ahead of schedule
-    u16 ctgr;       // index of the item's category in categories
+    u16 ctgr;       // index of the item's category in categories; change it with set_elem_category
     u16 livl;       // interval in days that the item had when it was last graded, 0-2047
     u16 rllivl;     // days that had really passed between the previous review and the last grading, 0-2047
     u16 ivl;        // current interval in days, 0-2047
     u16 rp;         // reviews that were not ahead of schedule, at most 127
     u16 gr;         // last grade, 0 (worst) to 5 (best)
     u16 lday;       // day the store linked the item under (its tmtrpt then); the store's day index keys on it
+    u16 lctgr;      // category the store counts the item under (its ctgr when linked or last counted)
+    unsigned char lfresh;  // 1 when the item had no interval (ivl 0) when linked; the day index counts these
     u32 sstick;     // id of the soft-stick partner (item or queued item), 0 = none
     u32 hstick;     // id of the hard-stick partner, 0 = none
+    u32 lseq;       // when the store linked the item, counted in links: list order within a day
+    elem* lprev;    // the item in front of it when the store last linked around it; checked before use
 };
 
 struct elem_queue {
@@ -106,6 +110,24 @@ int count_elems_up_to_day(int day);
 // The last item linked under the latest day up to `day` that has items; null
 // when there is none. A starting point for walks: its tmtrpt is what counts.
 elem* last_elem_up_to_day(int day);
+// Items linked under day number `day` that had no interval (ivl 0) then.
+int count_fresh_on_day(u16 day);
+// Those of them linked at `from` or after it in the list (from: an item of
+// that day, or null for all), in list order.
+std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from);
+// Per category index (at least `count` entries), the items due by `today`
+// (tmtrpt not after it) of that very category. Counted once a day and kept
+// up to date as the store links and unlinks items; the table stays the
+// store's and lives until the next call.
+const int* due_items_per_category(u16 today, int count);
+// Of those, the items of category `ctgr` linked under `day`; -1 when the
+// counts are not kept for that day.
+int due_items_of_category_on_day(int ctgr, u16 day);
+// The kept counts above no longer hold (categories renumbered or merged):
+// the next call counts afresh.
+void forget_due_per_category();
+// Moves a linked item to another category, keeping the store's counts right.
+void set_elem_category(elem* e, int ctgr);
 
 elem* find_elem_by_id(u32 id);
 elem_queue* find_elq_by_id(u32 id);

@@ -144,15 +144,46 @@ static int mirror_kind(const elem* e) {
     return kind;
 }
 
-elem* choose_next_elem(const int* set, int ahead) {
+// choose_next_elem; with only_category >= 0 (the set's one category holding
+// due items) the days whose due items hold none of it are passed over whole.
+static elem* choose_next_in(const int* set, int ahead, int only_category) {
     u16 today = day_number(0);
     time_t now = vd_now();
     if (!elem_list || (!ahead && elem_list->tmtrpt > today)) return nullptr;
     std::vector<elem*> pool_a, pool_b, pool_c;
     int n = 0;
     elem* chosen = nullptr;
+    // Weighs one candidate; true when it is taken at once.
+    auto consider = [&](elem* e) {
+        if (set && !cat_in_set(set, e->ctgr)) return false;
+        n++;
+        if (in_ring(e)) return false;
+        std::vector<elem*>* pool;
+        int mirror = mirror_kind(e);
+        if (mirror)
+            pool = mirror == 2 ? &pool_c : &pool_b;
+        else if ((time_t)e->id + FRESH_SECONDS > now)
+            pool = &pool_b;
+        else if (e->tmtrpt == today && e->ivl == 0) {
+            chosen = e;
+            return true;
+        } else
+            pool = &pool_a;
+        if (pool->size() < POOL_SIZE) pool->push_back(e);
+        return false;
+    };
     bool skipped_overdue = false;
+    int run_day = -1;  // the day whose run the walk is in
     for (elem* e = elem_list; e; e = e->next) {
+        if (only_category >= 0 && e->tmtrpt != run_day && e->tmtrpt <= today) {
+            run_day = e->tmtrpt;
+            elem* last_of_day = last_elem_up_to_day(run_day);
+            if (due_items_of_category_on_day(only_category, run_day) == 0 && last_of_day &&
+                last_of_day->tmtrpt == run_day) {
+                e = last_of_day;
+                continue;
+            }
+        }
         if (e->tmtrpt > today) {
             if (!ahead) break;
             // Past today nothing is taken at once, so a full first pool decides.
@@ -167,23 +198,15 @@ elem* choose_next_elem(const int* set, int ahead) {
                 if (before_today && before_today->tmtrpt < today) e = before_today;
                 continue;
             }
-            if (e->tmtrpt != today || e->ivl != 0) continue;
-        }
-        if (set && !cat_in_set(set, e->ctgr)) continue;
-        n++;
-        if (in_ring(e)) continue;
-        std::vector<elem*>* pool;
-        int mirror = mirror_kind(e);
-        if (mirror)
-            pool = mirror == 2 ? &pool_c : &pool_b;
-        else if ((time_t)e->id + FRESH_SECONDS > now)
-            pool = &pool_b;
-        else if (e->tmtrpt == today && e->ivl == 0) {
-            chosen = e;
+            if (e->tmtrpt != today) continue;
+            // Of the rest of today's run only the items without an interval
+            // count, and the store knows them: the run is not walked. Past
+            // today the full first pool decides.
+            for (elem* fresh : fresh_elems_on_day(today, e))
+                if (fresh->tmtrpt == today && fresh->ivl == 0 && consider(fresh)) break;
             break;
-        } else
-            pool = &pool_a;
-        if (pool->size() < POOL_SIZE) pool->push_back(e);
+        }
+        if (consider(e)) break;
     }
     if (n == 0) return nullptr;
     if (!chosen) {
@@ -203,6 +226,8 @@ elem* choose_next_elem(const int* set, int ahead) {
     return push_recent_elem(chosen);
 }
 
+elem* choose_next_elem(const int* set, int ahead) { return choose_next_in(set, ahead, -1); }
+
 // The table of make_cat_stats; with due_only, only its due columns (2 and 3)
 // and the sub-category counts are filled, from the due items alone.
 static int* cat_table(bool due_only) {
@@ -212,13 +237,19 @@ static int* cat_table(bool due_only) {
     table[count * 5] = -1;
     std::vector<int> own_items(count), own_queued(count);
     u16 today = day_number(0);
-    for (elem_queue* q = due_only ? nullptr : queue_list; q; q = q->next)
-        if (q->ctgr < count) own_queued[q->ctgr]++;
-    for (elem* e = elem_list; e; e = e->next) {
-        if (due_only && e->tmtrpt > today) break;
-        if (e->ctgr >= count) continue;
-        own_items[e->ctgr]++;
-        if (e->tmtrpt <= today) table[e->ctgr * 5 + 2]++;
+    if (due_only) {
+        // The store keeps these counts as items move: choosing the next item
+        // need not walk every due one.
+        const int* own_due = due_items_per_category(today, count);
+        for (int c = 0; c < count; c++) table[c * 5 + 2] = own_due[c];
+    } else {
+        for (elem_queue* q = queue_list; q; q = q->next)
+            if (q->ctgr < count) own_queued[q->ctgr]++;
+        for (elem* e = elem_list; e; e = e->next) {
+            if (e->ctgr >= count) continue;
+            own_items[e->ctgr]++;
+            if (e->tmtrpt <= today) table[e->ctgr * 5 + 2]++;
+        }
     }
     for (int c = count - 1; c >= 0; c--) {
         int* row = table + c * 5;
@@ -257,8 +288,9 @@ struct CategoryWalk {
 };
 }  // namespace
 
-elem* choose_elem(const int* set, int ahead, int mix) {
-    if (mix) return choose_next_elem(set, ahead);
+// The next item of the first category, sub-categories before their parent,
+// that has one due; `recounted` once the kept due counts were counted afresh.
+static elem* choose_by_category(const int* set, bool recounted) {
     // Sorting may renumber the categories; the set follows them by id.
     std::vector<u16> ids;
     if (set)
@@ -286,9 +318,23 @@ elem* choose_elem(const int* set, int ahead, int mix) {
         if (found < 0 && stats[r * 5 + 2] > 0 && cat_in_set(active, r)) found = r;
     }
     free(stats);
-    if (found < 0) return nullptr;
-    int one[2] = {found, -1};
-    return choose_next_elem(one, 0);
+    elem* chosen = nullptr;
+    if (found >= 0) {
+        int one[2] = {found, -1};
+        chosen = choose_next_in(one, 0, found);
+    }
+    // An item whose category was changed in place, not through
+    // set_elem_category, leaves the kept counts wrong: before saying that
+    // nothing is due, count afresh once.
+    if (!chosen && !recounted) {
+        forget_due_per_category();
+        return choose_by_category(set, true);
+    }
+    return chosen;
+}
+
+elem* choose_elem(const int* set, int ahead, int mix) {
+    return mix ? choose_next_elem(set, ahead) : choose_by_category(set, false);
 }
 
 elem_queue* choose_elq(const int* set, int random) {

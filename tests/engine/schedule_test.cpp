@@ -335,3 +335,59 @@ TEST_F(ScheduleTest, RandomBelowStaysInRange) {
         }
     }
 }
+
+namespace {
+
+// What the store keeps beside the list must equal what walking it gives:
+// due items per category, today's items without an interval in list order,
+// and each item's link to the one in front of it.
+void expect_kept_state_matches_the_list(int categories) {
+    std::vector<int> walked(categories, 0);
+    std::vector<elem*> fresh_walked;
+    elem* prev = nullptr;
+    for (elem* e = elem_list; e; prev = e, e = e->next) {
+        ASSERT_EQ(e->lprev, prev);
+        if (e->tmtrpt <= TODAY) walked[e->ctgr]++;
+        if (e->tmtrpt == TODAY && e->ivl == 0) fresh_walked.push_back(e);
+    }
+    const int* kept = due_items_per_category(TODAY, categories);
+    EXPECT_EQ(std::vector<int>(kept, kept + categories), walked);
+    EXPECT_EQ(fresh_elems_on_day(TODAY, nullptr), fresh_walked);
+}
+
+}  // namespace
+
+TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
+    const int cats = 4;
+    for (int c = 1; c < cats; c++) find_or_add_cat(("c" + std::to_string(c)).c_str(), c == 1 ? -1 : c - 1);
+    sort_cats();
+    for (int i = 0; i < 300; i++) {
+        std::string q = "q" + std::to_string(i);
+        elem* e = due(q.c_str(), (u16)(TODAY - 5 + i % 9), (u16)(i % 7 == 0 ? 0 : 3), OLD_ID - i, (u16)(i % cats));
+        restore_elem_schedule(e, e);  // linked again with its interval, as a loaded item is
+    }
+    expect_kept_state_matches_the_list(cats);
+    for (int step = 0; step < 400; step++) {
+        elem* e = choose_elem(nullptr, 0, step % 2);
+        ASSERT_NE(e, nullptr);
+        // A review: a new day and interval (none at times), through the store.
+        elem saved = *e;
+        saved.tmtrpt = (u16)(TODAY + (step % 4 == 0 ? 1 : 0));
+        saved.ivl = (u16)(step % 3 == 0 ? 0 : step % 5);
+        restore_elem_schedule(e, &saved);
+        if (step % 17 == 0) set_elem_category(elem_list, step % cats);
+        if (step % 29 == 0) delete_elem(elem_list->next);
+        if (step % 41 == 0) mark_db_modified();
+        expect_kept_state_matches_the_list(cats);
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(ScheduleTest, AnItemMovedInPlaceIsStillFoundByCategory) {
+    int other = find_or_add_cat("other", -1);
+    elem* e = due("moved", TODAY - 1, 3, OLD_ID, 0);
+    ASSERT_EQ(choose_elem(nullptr, 0, 0), e);  // the counts are kept from here on
+    e->ctgr = (u16)other;                      // changed in place, not through the store
+    int set[] = {other, -1};
+    EXPECT_EQ(choose_elem(set, 0, 0), e);
+}
