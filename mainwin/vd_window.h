@@ -461,7 +461,6 @@ private:
     // Review road helpers.
     bool startMode(unsigned char mode, FXSelector sel);
     bool chooseReviewCategories(unsigned char mode);
-    void cancelOtherWindows();
     void setStatusDirect(const char* text);
     void revealAnswer();
     void revealHintLetters(const char* caption, int length);

@@ -35,6 +35,10 @@ static int answerCaption(char* caption, int size, const char* answer, int reveal
 }
 
 long vd_window::onCmdOK(FXObject*, FXSelector, void*) {
+    if (screenMode == SCREEN_FIND) {
+        findOk();
+        return 1;
+    }
     if (answerShown && screenMode != SCREEN_SHOWN && screenMode != SCREEN_EDIT && screenMode != SCREEN_FIND) return 1;
     int verbosity = theApp->status_bar_verbosity;
     switch (screenMode) {
@@ -312,7 +316,7 @@ long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
         if (currentElq) saveEditedQueueItem(currentElq, true);
         break;
     }
-    cancelOtherWindows();
+    cancelCollectionWindows();
     if (FXSELTYPE(sel) != SEL_RIGHTBUTTONRELEASE) {
         showIdleText(nullptr);
         return 1;
@@ -377,7 +381,7 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     }
     if (screenMode != SCREEN_IDLE) returnToIdle(nullptr, nullptr, nullptr);
     releasePreloadedAnswerImage();
-    cancelOtherWindows();
+    cancelCollectionWindows();
     searchBar->hide();
     showDifficultPanel(nullptr);
     int grade = item ? item->gr : 0;

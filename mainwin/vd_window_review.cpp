@@ -26,16 +26,10 @@ void vd_window::setStatusDirect(const char* text) {
     statusLine->setText(text);
 }
 
-void vd_window::cancelOtherWindows() {
-    FXWindow* windows[3] = {knowledgeManager, searchResults, onlineManager};
-    for (FXWindow* w : windows)
-        if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-}
-
 // The opening steps Review, New and Force share; false when the command ends
 // there (the mode already runs, or the category choice was cancelled).
 bool vd_window::startMode(unsigned char mode, FXSelector sel) {
-    cancelOtherWindows();
+    cancelCollectionWindows();
     if (screenMode == mode) return false;
     if (screenMode != SCREEN_IDLE) returnToIdle(nullptr, nullptr, nullptr);
     free(reviewCategories);

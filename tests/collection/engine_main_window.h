@@ -19,4 +19,9 @@ public:
         fakeMainWindow::resetItem(e);
         return elem_to_queue(e);
     }
+    void requestAutosave(int flags) override {
+        fakeMainWindow::requestAutosave(flags);
+        autosaveFlags |= flags;
+    }
+    int autosaveFlags = 0;  // every flag asked for
 };

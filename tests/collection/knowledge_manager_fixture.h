@@ -8,42 +8,27 @@
 
 #include "collection/knowledge_manager.h"
 #include "collection_fixture.h"
+#include "engine_main_window.h"
 #include "editor/mytext.h"
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "temp_dir.h"
 
-// A main window whose deletions and returns to the queue reach the engine.
-class engineMainWindow : public fakeMainWindow {
+// The engine-backed main window with a real question area, which the
+// knowledge manager fills when it shows an item.
+class kmMainWindow : public engineMainWindow {
 public:
-    explicit engineMainWindow(FXApp* a) : fakeMainWindow(a, 600, 400) {
+    explicit kmMainWindow(FXApp* a) : engineMainWindow(a, 600, 400) {
         questionArea = new myText(this, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     }
-    void deleteItem(elem* e) override {
-        calls.push_back("deleteItem");
-        delete_elem(e);
-    }
-    void deleteQueueItem(elem_queue* q) override {
-        calls.push_back("deleteQueueItem");
-        delete_elq(q);
-    }
-    elem_queue* resetItem(elem* e) override {
-        calls.push_back("resetItem");
-        return elem_to_queue(e);
-    }
-    void requestAutosave(int flags) override {
-        calls.push_back("requestAutosave");
-        autosaveFlags |= flags;
-    }
-    int autosaveFlags = 0;  // every flag asked for
 };
 
 class KnowledgeManagerTest : public CollectionTest {
 protected:
     static constexpr u32 kId = (u32)(kStart + 86400 * 5);  // a creation time within the collection's life
 
-    fakeMainWindow* makeMainWindow() override { return new engineMainWindow(app()); }
-    engineMainWindow* engineMain() { return static_cast<engineMainWindow*>(main); }
+    fakeMainWindow* makeMainWindow() override { return new kmMainWindow(app()); }
+    kmMainWindow* engineMain() { return static_cast<kmMainWindow*>(main); }
 
     void SetUp() override {
         CollectionTest::SetUp();

@@ -95,6 +95,12 @@ protected:
         mainWindow = window;
         window->create();
         settle();
+        waitForStartChores();
+    }
+    // Grading waits for the network's start-up chore, which a loaded machine
+    // may not have reached within one settling of the event loop.
+    void waitForStartChores() {
+        EXPECT_TRUE(runUntil([this] { return !app()->hasChore(window, vd_window::ID_NN_INIT); }));
     }
 
     elem* itemById(u32 id) {

@@ -31,6 +31,12 @@ bool isFile(const std::string& path) {
 TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
     openWindow(makeSample());
     runFor(100);
+    int pending = 0;
+    for (int i = 0; i < MENU_ROWS && !pending; i++)
+        if (menuRows[i].kind == MENU_COMMAND && commandPending(menuRows[i].id)) pending = menuRows[i].id;
+    // Commands with an update handler of their own follow the screen's
+    // state, which their own tests check.
+    const void* generic = window->getMetaClass()->search(FXSEL(SEL_UPDATE, pending));
     for (int i = 0; i < MENU_ROWS; i++) {
         const menuRow& row = menuRows[i];
         if (row.kind != MENU_COMMAND && row.kind != MENU_CHECK) continue;
@@ -47,8 +53,11 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
             // The current category's entries wait for an item on the screen,
             // Cancel Last Grade for a grade to undo.
             bool needsItem = row.id == vd_window::ID_CATEGORY_QUESTION_FONT || row.id == vd_window::ID_CATEGORY_ANSWER_FONT;
-            if (row.id != vd_window::ID_CANCEL_LAST_GRADE) {
-                EXPECT_EQ(entry->isEnabled() != 0, !needsItem) << english;
+            bool ownUpdate = window->getMetaClass()->search(FXSEL(SEL_UPDATE, row.id)) != generic;
+            if (needsItem) {
+                EXPECT_FALSE(entry->isEnabled()) << english;
+            } else if (!ownUpdate) {
+                EXPECT_TRUE(entry->isEnabled()) << english;
             }
             EXPECT_NE(handler, nullptr) << english;
         }
@@ -57,9 +66,6 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
     EXPECT_FALSE(window->inputButton->isEnabled());
 
     // A disabled entry's key reaches the window, which lets it pass unhandled.
-    int pending = 0;
-    for (int i = 0; i < MENU_ROWS && !pending; i++)
-        if (menuRows[i].kind == MENU_COMMAND && commandPending(menuRows[i].id)) pending = menuRows[i].id;
     if (pending) {
         EXPECT_EQ(window->handle(app(), FXSEL(SEL_COMMAND, pending), nullptr), 0);
     }

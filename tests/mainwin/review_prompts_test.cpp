@@ -55,6 +55,7 @@ protected:
         mainWindow = window;
         window->create();
         settle();
+        waitForStartChores();
     }
 
     void closeWindow() {
