@@ -82,6 +82,44 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
                vd_window::onImageViewLeftPress),
     FXMAPFUNCS(SEL_RIGHTBUTTONRELEASE, vd_window::ID_QUESTION_IMAGE_VIEW, vd_window::ID_ANSWER_IMAGE_VIEW,
                vd_window::onImageViewRightRelease),
+    // Typing new items.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_INPUT, vd_window::onCmdInput),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_INPUT, vd_window::onUpdInput),
+    // Saving, deleting and resetting the shown item.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_DELETE_ITEM, vd_window::onCmdDeleteItem),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_DELETE_ITEM, vd_window::onUpdDeleteItem),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_MOVE_TO_QUEUE, vd_window::onCmdMoveToQueue),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_MOVE_TO_QUEUE, vd_window::onUpdMoveToQueue),
+    // Edit mode and the shown item's commands.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_EDIT_MODE, vd_window::onCmdEditMode),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_EDIT_MODE, vd_window::onUpdEditMode),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SAVE_EDIT, vd_window::onCmdSaveEdit),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SWITCH_QA, vd_window::onCmdSwitchQA),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_SWITCH_QA, vd_window::onUpdSwitchQA),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_FOCUS_QUESTION, vd_window::ID_FOCUS_ANSWER, vd_window::onCmdFocusSwitch),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TEXT_FOCUSED, vd_window::onCmdTextFocused),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TEXT_MARGIN, vd_window::onCmdTextMargin),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_TEXT_MARGIN, vd_window::onUpdTextMargin),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_BOLD, vd_window::onUpdTextTools),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_UNDERLINE, vd_window::onUpdTextTools),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_STRIKEOUT, vd_window::onUpdTextTools),
+    // Sticking.
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_SOFT_STICK_FROM, vd_window::ID_HARD_STICK_TO, vd_window::onCmdStick),
+    FXMAPFUNCS(SEL_UPDATE, vd_window::ID_SOFT_STICK_FROM, vd_window::ID_HARD_STICK_TO, vd_window::onUpdStick),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_PICK_SOFT_STICK_FROM, vd_window::ID_PICK_HARD_STICK_TO,
+               vd_window::onCmdPickStick),
+    // Keyboard.
+    FXMAPFUNC(SEL_KEYPRESS, 0, vd_window::onWindowKeyPress),
+    FXMAPFUNCS(SEL_KEYPRESS, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onKeyPress),
+    FXMAPFUNC(SEL_KEYPRESS, vd_window::ID_INPUT, vd_window::onKeyPress),
+    FXMAPFUNCS(SEL_KEYPRESS, vd_window::ID_STOP, vd_window::ID_HINT, vd_window::onKeyPress),
+    FXMAPFUNC(SEL_KEYPRESS, vd_window::ID_OK, vd_window::onKeyPress),
+    FXMAPFUNCS(SEL_KEYPRESS, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onGradeKeyPress),
+    FXMAPFUNC(SEL_KEYRELEASE, 0, vd_window::onKeyRelease),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onKeyRelease),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_STOP, vd_window::ID_GRADE_5, vd_window::onKeyRelease),
+    // Clipboard text kept for closed dialogs.
+    FXMAPFUNC(SEL_CLIPBOARD_REQUEST, 0, vd_window::onClipboardRequest),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),

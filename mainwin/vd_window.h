@@ -173,11 +173,101 @@ public:
     // The menu entries that show the key of a shortcut field, null-ended.
     void shortcutEntries(int fieldId, FXMenuCommand* entries[3]) const;
 
+    // Typing new items (vd_window_input.cpp, vd_window_clipboard.cpp).
+    // Answers of the duplicate question: the modal results of its buttons.
+    enum { DUPLICATE_ESCAPE = 0, DUPLICATE_ADD = 62, DUPLICATE_DISCARD = 63, DUPLICATE_REPLACE = 64, DUPLICATE_EDIT = 65 };
+    long onCmdInput(FXObject*, FXSelector, void*);
+    long onUpdInput(FXObject*, FXSelector, void*);
+    // True when the typed item is not complete; a prompt said what is missing.
+    bool checkNewItemTexts();
+    // True when the area holds "</q>" or "</a>"; a warning said so and the
+    // element is selected.
+    bool checkForbiddenInQuestion();
+    bool checkForbiddenInAnswer();
+    // newQuestion and newAnswer from the areas and the media paths.
+    void captureInputTexts();
+    // Input shows a question and an answer that are not stored yet.
+    bool hasUnsavedInput();
+    // Offers to store the typed item in the queue; true for Cancel.
+    bool askSaveUnsavedInput();
+    void askSaveUnsavedInputYesNo();
+    void storeInputInQueue();
+    // 0 store the typed pair, 1 drop it, 2 keep it on the screen.
+    int checkDuplicateInput(const char* question, const char* answer, int category);
+    // The duplicate question; one of the DUPLICATE_ answers.
+    virtual int duplicatePrompt(const char* title, const char* answer, bool sameCategory, const char* categoryName);
+    // What OK and a grade button do in Input.
+    void storeTypedItemWithOk();
+    void storeTypedItemWithGrade(int grade);
+    // The markup of an area with its media tags, at most limit bytes; the
+    // user is told when it was cut.
+    FXString itemText(bool answer, int limit);
+    void warnTextCut(bool answer, int limit);
+    // The category chooser of Input; -1 when cancelled.
+    int chooseInputCategory();
+    int newItemCategory() const;
+    void emptyInputAreas();
+    // The previous item becomes a just stored item, for Cancel Last Grade.
+    void rememberStoredItem(elem* item, elem_queue* queued);
+
+    // Saving, deleting and resetting the shown item (vd_window_items.cpp).
+    long onCmdDeleteItem(FXObject*, FXSelector, void*);
+    long onUpdDeleteItem(FXObject*, FXSelector, void*);
+    long onCmdMoveToQueue(FXObject*, FXSelector, void*);
+    long onUpdMoveToQueue(FXObject*, FXSelector, void*);
+    // Forgets the item in prevItem when it is remembered there.
+    void forgetPrevItem(const void* record);
+    // Offers to delete an item's image that nothing uses any more.
+    void offerDeleteStaleImage(const char* relativePath);
+    // Shows the next item of Review, New or Force after the shown one went;
+    // false when there is none (the screen then says so).
+    bool showNextAfterRemoval(bool withPrefix);
+
+    // Edit mode and the shown item's commands (vd_window_edit.cpp).
+    long onCmdEditMode(FXObject*, FXSelector, void*);
+    long onUpdEditMode(FXObject*, FXSelector, void*);
+    long onCmdSaveEdit(FXObject*, FXSelector, void*);
+    long onCmdSwitchQA(FXObject*, FXSelector, void*);
+    long onUpdSwitchQA(FXObject*, FXSelector, void*);
+    long onCmdChangeCategory(FXObject*, FXSelector, void*);
+    long onUpdChangeCategory(FXObject*, FXSelector, void*);
+    long onCmdFocusSwitch(FXObject*, FXSelector, void*);
+    long onCmdTextFocused(FXObject*, FXSelector, void*);
+    long onCmdTextMargin(FXObject*, FXSelector, void*);
+    long onUpdTextMargin(FXObject*, FXSelector, void*);
+    long onUpdTextTools(FXObject*, FXSelector, void*);
+    void showEditPrompt();
+    // The prefix "[name] " of the shown category, empty without the option.
+    FXString shownCategoryPrefix() const;
+
+    // Sticking the shown item (vd_window_sticks.cpp).
+    long onCmdStick(FXObject*, FXSelector, void*);
+    long onUpdStick(FXObject*, FXSelector, void*);
+    long onCmdPickStick(FXObject*, FXSelector, void*);
+    // The pending request applied to a stored item of that id.
+    void applyStickRequest(u32 newId);
+
+    // Keyboard (vd_window_keys.cpp).
+    long onKeyPress(FXObject*, FXSelector, void*);
+    long onWindowKeyPress(FXObject*, FXSelector, void*);
+    long onGradeKeyPress(FXObject*, FXSelector, void*);
+    long onKeyRelease(FXObject*, FXSelector, void*);
+    // A button's key: pushed until the release with visual confirmation, else its command.
+    long pressForKey(FXButton* button, FXSelector command, bool right, FXEvent* event);
+    long defaultKeyAction(FXEvent* event);
+    long turnOffKey(FXObject* sender, FXEvent* event);
+    long modeKey(FXButton* button, FXSelector command, bool right, FXEvent* event);
+    FXButton* keyPressedButton = nullptr;          // pushed by a key, released with it
+    bool keyPressedRight = false;                  // ... with the right mouse button
+    myText* preHintFocus = nullptr;                // area focused when a key pushed Hint
+
     // Media, clipboard, quotations, network progress.
     virtual FXImage* loadImage(const FXString& path);
     virtual void setQuestionSound(const FXString& path);
     virtual void setAnswerSound(const FXString& path);
     virtual void keepClipboardText(const FXString& text);
+    long onClipboardRequest(FXObject*, FXSelector, void*);
+    FXString keptClipboardText;                    // served as the clipboard after a dialog closed
     virtual void setCustomQuotes(const char* text, int length);
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();

@@ -139,8 +139,7 @@ void vd_window::closeProgressDialog() {
 }
 
 // The status bar's category label, its counters, the categories' colours
-// and fonts, sounds and keeping
-// copied text come with the parts of the window that show them; until then
+// and fonts and sounds come with the parts of the window that show them; until then
 // the window keeps its default look and these change nothing.
 void vd_window::showCategoryName() {}
 void vd_window::refreshCategoryName() {}
@@ -157,16 +156,23 @@ void vd_window::setQuestionSound(const FXString& path) {
 void vd_window::setAnswerSound(const FXString& path) {
     answerSound = path;
 }
-void vd_window::keepClipboardText(const FXString&) {}
 
-// Writing back, deleting and resetting items come with the commands that
-// edit the shown item; no window that calls these exists before them.
-void vd_window::saveEditedItem(elem*, bool) {}
-void vd_window::saveEditedQueueItem(elem_queue*, bool) {}
-void vd_window::deleteItem(elem*) {}
-void vd_window::deleteQueueItem(elem_queue*) {}
-elem_queue* vd_window::resetItem(elem*) {
-    return nullptr;
+void vd_window::keepClipboardText(const FXString& text) {
+    if (text.empty()) return;
+    keptClipboardText = text;
+    FXDragType types[2] = {stringType, utf8Type};
+    acquireClipboard(types, 2);
+}
+
+long vd_window::onClipboardRequest(FXObject* sender, FXSelector sel, void* ptr) {
+    const FXEvent* event = static_cast<const FXEvent*>(ptr);
+    if (!hasClipboard() || (event->target != stringType && event->target != utf8Type))
+        return mainWindowServices::onClipboardRequest(sender, sel, ptr);
+    FXuchar* data = nullptr;
+    FXMALLOC(&data, FXuchar, keptClipboardText.length() + 1);
+    memcpy(data, keptClipboardText.text(), keptClipboardText.length());
+    setDNDData(FROM_CLIPBOARD, event->target, data, keptClipboardText.length());
+    return 1;
 }
 
 FXuint vd_window::imageAlignment(int position) {
