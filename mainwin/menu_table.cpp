@@ -179,7 +179,15 @@ bool commandPending(int id) {
                                   W::ID_GRADE_5,       W::ID_TURN_COLOR,   W::ID_IMAGES_DIALOG,
                                   W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
                                   W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
+    // Typing and editing items, deleting and resetting them, sticking.
+    static const int built[] = {W::ID_INPUT,          W::ID_EDIT_MODE,          W::ID_DELETE_ITEM,
+                                W::ID_MOVE_TO_QUEUE,  W::ID_SWITCH_QA,          W::ID_SOFT_STICK_FROM,
+                                W::ID_HARD_STICK_FROM, W::ID_SOFT_STICK_TO,     W::ID_HARD_STICK_TO,
+                                W::ID_PICK_SOFT_STICK_FROM, W::ID_PICK_HARD_STICK_FROM, W::ID_PICK_SOFT_STICK_TO,
+                                W::ID_PICK_HARD_STICK_TO};
     if (id == W::ID_EXIT) return false;
+    for (int b : built)
+        if (b == id) return false;
     for (int b : buttons)
         if (b == id) return true;
     return menuRowOf(id) != nullptr;

@@ -29,6 +29,9 @@ bool isFile(const std::string& path) {
 TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
     openWindow(makeSample());
     runFor(100);
+    // Commands with an update handler of their own are enabled by the
+    // screen's state, which their own tests check.
+    const void* notAvailable = window->getMetaClass()->search(FXSEL(SEL_UPDATE, vd_window::ID_FIND));
     for (int i = 0; i < MENU_ROWS; i++) {
         const menuRow& row = menuRows[i];
         if (row.kind != MENU_COMMAND && row.kind != MENU_CHECK) continue;
@@ -42,12 +45,14 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
             // A command that cannot work yet has no handler that would pretend to.
             EXPECT_EQ(handler, nullptr) << english;
         } else {
-            EXPECT_TRUE(entry->isEnabled()) << english;
+            if (window->getMetaClass()->search(FXSEL(SEL_UPDATE, row.id)) == notAvailable)
+                EXPECT_TRUE(entry->isEnabled()) << english;
             EXPECT_NE(handler, nullptr) << english;
         }
     }
-    // The mode buttons belong to commands still to come as well.
-    EXPECT_FALSE(window->inputButton->isEnabled());
+    // The mode buttons belong to commands still to come as well, but Input.
+    EXPECT_FALSE(window->reviewButton->isEnabled());
+    EXPECT_TRUE(window->inputButton->isEnabled());
 
     // A disabled entry's key reaches the window, which lets it pass unhandled.
     EXPECT_EQ(window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr), 0);
