@@ -91,6 +91,7 @@ public:
     long onCmdSwitchFocus(FXObject*, FXSelector, void*);
     long onAreaRightRelease(FXObject*, FXSelector, void*);
     myText* focusedTextArea() const;
+    myText* selectingArea() const;
     // Image views.
     long onUpdImagePos(FXObject*, FXSelector, void*);
     long onImageViewLeftPress(FXObject*, FXSelector, void*);
