@@ -54,6 +54,8 @@ TEST_P(InputTest, TypedItemsGoToTheQueueAndIntoLearningAndReachTheFiles) {
     typeInto(window->answerArea, "Źdźbło");
     EXPECT_STREQ(window->questionArea->getText().text(), "Zażółć gęślą jaźń?") << "the placeholder was replaced";
     EXPECT_TRUE(window->hasUnsavedInput());
+    runFor(250);
+    settle();
     screenshot(polish() ? "main_window_input_typed_pl" : "main_window_input_typed_en", window);
     int queued = get_elq_count();
     window->storeTypedItemWithOk();
