@@ -7,7 +7,7 @@
 
 #include "framework/button_nofocus.h"
 #include "framework/button_row.h"
-#include "framework/dialog_icons.h"
+#include "framework/field_menu.h"
 #include "framework/language.h"
 
 FXDEFMAP(linkDialog) linkDialogMap[] = {
@@ -50,9 +50,7 @@ FXString linkTargetTyped(const FXString& typed) {
 
 linkDialog::linkDialog(FXWindow* owner, const FXString& name, const FXString& target)
     : FXDialogBox(owner, langText("Web Link", "Odnośnik www"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 1, 1, 1, 1) {
-    cutIcon = new FXXPMIcon(getApp(), cutIconXpm);
-    copyIcon = new FXXPMIcon(getApp(), copyIconXpm);
-    pasteIcon = new FXXPMIcon(getApp(), pasteIconXpm);
+    menuIcons = new fieldMenuIcons(getApp());
 
     FXMatrix* matrix = new FXMatrix(this, 3, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
     new FXLabel(matrix,
@@ -93,9 +91,7 @@ void linkDialog::create() {
 }
 
 linkDialog::~linkDialog() {
-    delete cutIcon;
-    delete copyIcon;
-    delete pasteIcon;
+    delete menuIcons;
 }
 
 void linkDialog::getLink(FXString& name, FXString& target) const {
@@ -137,18 +133,6 @@ long linkDialog::onUpdOK(FXObject* sender, FXSelector, void*) {
 }
 
 long linkDialog::onFieldMenu(FXObject* sender, FXSelector, void* ptr) {
-    FXEvent* event = static_cast<FXEvent*>(ptr);
-    if (event->moved) return 1;
-    FXTextField* field = static_cast<FXTextField*>(sender);
-    FXMenuPane menu(this);
-    new FXMenuCommand(&menu, langText("Cut\tCtrl+X", "Wytnij\tCtrl+X"), cutIcon, field, FXTextField::ID_CUT_SEL);
-    new FXMenuCommand(&menu, langText("Copy\tCtrl+C", "Kopiuj\tCtrl+C"), copyIcon, field, FXTextField::ID_COPY_SEL);
-    new FXMenuCommand(&menu, langText("Paste\tCtrl+V", "Wklej\tCtrl+V"), pasteIcon, field,
-                      FXTextField::ID_PASTE_SEL);
-    new FXMenuCommand(&menu, langText("Select All\tCtrl+A", "Zaznacz wszystko\tCtrl+A"), NULL, field,
-                      FXTextField::ID_SELECT_ALL);
-    menu.create();
-    menu.popup(NULL, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
+    popUpFieldMenu(this, static_cast<FXTextField*>(sender), static_cast<FXEvent*>(ptr), *menuIcons);
     return 1;
 }

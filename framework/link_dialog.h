@@ -3,6 +3,8 @@
 #pragma once
 #include <fx.h>
 
+struct fieldMenuIcons;
+
 // The target as the dialog shows it: a leading "http://" is left out.
 FXString linkTargetShown(const FXString& target);
 // The target as typed, made an address: kept when it begins with "http://",
@@ -14,11 +16,9 @@ class linkDialog : public FXDialogBox {
 protected:
     FXTextField* nameField;    // the visible name; Enter moves on to the target
     FXTextField* targetField;  // the target without "http://"; Enter accepts when both are filled
-    FXIcon* cutIcon;           // the fields' pop-up menu pictures, owned
-    FXIcon* copyIcon;
-    FXIcon* pasteIcon;
+    fieldMenuIcons* menuIcons; // the fields' pop-up menu pictures, owned
 
-    linkDialog() : nameField(NULL), targetField(NULL), cutIcon(NULL), copyIcon(NULL), pasteIcon(NULL) {}
+    linkDialog() : nameField(NULL), targetField(NULL), menuIcons(NULL) {}
 
 private:
     linkDialog(const linkDialog&);
