@@ -1,6 +1,6 @@
 // Cutting, checking and completing the texts of typed and edited items.
 #include "mainwin/item_texts.h"
-#include "engine/paths.h"
+#include "framework/media_paths.h"
 #include <cstring>
 
 // Markup tags the area writes; a '<' that starts none of them is text.
@@ -53,17 +53,10 @@ bool cutMarkup(FXString& text, int limit) {
     return true;
 }
 
-// The path as items store it: without the database folder in front.
-static FXString storedPath(const FXString& path) {
-    size_t n = strlen(path_to_data_dir);
-    if (n && strncmp(path.text(), path_to_data_dir, n) == 0) return path.mid(n, path.length() - n);
-    return path;
-}
-
 FXString textWithMedia(const FXString& markup, const FXString& image, const FXString& sound, int limit, bool* cut) {
     FXString tags;
-    if (!image.empty()) tags += "<img>" + storedPath(image) + "</img>";
-    if (!sound.empty()) tags += "<snd>" + storedPath(sound) + "</snd>";
+    appendImageTag(tags, image);
+    appendSoundTag(tags, sound);
     FXString text = markup;
     bool wasCut = false;
     if (tags.length() > limit) {

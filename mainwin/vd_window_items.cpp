@@ -2,6 +2,7 @@
 // images only it used, moving a learning item back to the queue, and the
 // Delete and Move To The Queue commands with what the screen shows next.
 #include "mainwin/vd_window.h"
+#include "editor/img_delete_dialog.h"
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
@@ -95,11 +96,8 @@ void vd_window::offerDeleteStaleImage(const char* relativePath) {
     if (!relativePath || !*relativePath || isMediaFileUsed(relativePath)) return;
     FXString absolute = FXString(path_to_data_dir) + relativePath;
     if (access(absolute.text(), F_OK) != 0 || !insideDataFolder(absolute)) return;
-    FXuint answer = myMessageBox::question(this, MBOX_YES_NO, langText("Stale Image", "Nieużywany obrazek"),
-                                           langText("No item uses this image any more:\n%s\nDelete the file?",
-                                                    "Żaden element nie używa już tego obrazka:\n%s\nSkasować plik?"),
-                                           absolute.text());
-    if (answer == MBOX_CLICKED_YES) unlink(absolute.text());
+    imgDeleteDialog question(this, absolute.text());
+    if (question.execute(PLACEMENT_OWNER) == 1) unlink(absolute.text());
 }
 
 void vd_window::deleteItem(elem* item) {

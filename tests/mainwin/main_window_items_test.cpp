@@ -1,5 +1,6 @@
 // The shown item written back, deleted (with the images only it used) and
 // moved back to the queue from every screen mode, in the real main window.
+#include "editor/img_delete_dialog.h"
 #include "engine/items.h"
 #include "framework/message_box.h"
 #include "main_window_fixture.h"
@@ -170,7 +171,7 @@ TEST_F(ItemsTest, ImagesOnlyTheDeletedItemUsedAreOfferedForDeletion) {
     window->prevItem->valid = true;
     window->prevItem->kind = 1;
     window->prevItem->item = item;
-    yes();  // the one offer: mine.png
+    modals().arm(gui::ModalSeam::send(imgDeleteDialog::ID_YES));  // the one offer: mine.png
     window->deleteItem(item);
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Stale Image");
