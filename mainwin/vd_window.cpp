@@ -103,6 +103,12 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_BOLD, vd_window::onUpdTextTools),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_UNDERLINE, vd_window::onUpdTextTools),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_STRIKEOUT, vd_window::onUpdTextTools),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_WEB_LINK, vd_window::onUpdTextTools),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_WEB_LINK, vd_window::onCmdWebLink),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_TURN_COLOR, vd_window::onCmdTurnColor),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_TURN_COLOR, vd_window::onUpdTurnColor),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CHARACTER_PICKER, vd_window::onCmdCharacterPicker),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CHARACTER_PICKER, vd_window::onUpdCharacterPicker),
     // Sticking.
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_SOFT_STICK_FROM, vd_window::ID_HARD_STICK_TO, vd_window::onCmdStick),
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_SOFT_STICK_FROM, vd_window::ID_HARD_STICK_TO, vd_window::onUpdStick),

@@ -237,6 +237,12 @@ public:
     long onCmdTextMargin(FXObject*, FXSelector, void*);
     long onUpdTextMargin(FXObject*, FXSelector, void*);
     long onUpdTextTools(FXObject*, FXSelector, void*);
+    // Text tools (vd_window_text_tools.cpp).
+    long onCmdTurnColor(FXObject*, FXSelector, void*);
+    long onUpdTurnColor(FXObject*, FXSelector, void*);
+    long onCmdWebLink(FXObject*, FXSelector, void*);
+    long onCmdCharacterPicker(FXObject*, FXSelector, void*);
+    long onUpdCharacterPicker(FXObject*, FXSelector, void*);
     void showEditPrompt();
     // The prefix "[name] " of the shown category, empty without the option.
     FXString shownCategoryPrefix() const;

@@ -191,3 +191,70 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
 INSTANTIATE_TEST_SUITE_P(Languages, EditTest, ::testing::Values(1, 2));
 
 }  // namespace
+
+namespace {
+
+class TextToolsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        openWindow(makeSample());
+        currentElem = itemById(1700000002);
+        window->setScreenMode(SCREEN_SHOWN);
+        window->showQuestion(currentElem->q, 0);
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EDIT_MODE), nullptr);
+    }
+};
+
+TEST_F(TextToolsTest, ColourGoesOnTheSelectionAndOffWithoutADialog) {
+    window->questionArea->setSelection(0, 7, TRUE);
+    modals().arm([](FXTopWindow* dialog) {
+        static_cast<FXColorDialog*>(dialog)->setRGBA(FXRGB(204, 0, 0));
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_TURN_COLOR), nullptr);
+    FXString markup = window->questionArea->getMarkup(0);
+    EXPECT_EQ(markup.find("<span style=\"color:#c00\">Capital</span>"), 0) << markup.text();
+    EXPECT_TRUE(window->questionArea->pendingColour && window->answerArea->pendingColour);
+    EXPECT_EQ(window->formatButtons[4]->getState(), STATE_ENGAGED);
+    // With colour typing on the command only turns it off.
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_TURN_COLOR), nullptr);
+    EXPECT_EQ(modals().shown().size(), 1u);
+    EXPECT_FALSE(window->questionArea->pendingColour || window->answerArea->pendingColour);
+    EXPECT_STREQ(window->questionArea->getMarkup(0).text(), "Capital of Poland?");
+}
+
+TEST_F(TextToolsTest, WebLinkReplacesTheSelectionAndThePickerInsertsACharacter) {
+    input().focus(window);
+    window->answerArea->setText("see here");
+    window->answerArea->setFocus();
+    window->answerArea->setSelection(4, 4, TRUE);
+    runFor(50);
+    modals().arm([](FXTopWindow* dialog) {
+        std::vector<FXTextField*> fields;
+        gui::findWidget(dialog, [&](FXWindow* w) {
+            if (w->isMemberOf(FXMETACLASS(FXTextField))) fields.push_back(static_cast<FXTextField*>(w));
+            return false;
+        });
+        ASSERT_GE(fields.size(), 2u);
+        EXPECT_STREQ(fields[0]->getText().text(), "here") << "the selection is the name";
+        fields[1]->setText("example.org");
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_WEB_LINK), nullptr);
+    EXPECT_STREQ(window->answerArea->getMarkup(0).text(), "see <a href=\"http://example.org\">here</a>");
+
+    window->focusedArea = 0;  // no area focused yet: the question takes it
+    window->questionArea->setCursorPos(0);
+    int steps = window->questionArea->undoList.undoCount();
+    modals().arm([](FXTopWindow* dialog) {
+        FXButton* button = gui::findButton(dialog, "\xC3\xA9");
+        ASSERT_NE(button, nullptr);
+        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CHARACTER_PICKER), nullptr);
+    EXPECT_STREQ(window->questionArea->getText().text(), "\xC3\xA9" "Capital of Poland?");
+    EXPECT_EQ(window->questionArea->undoList.undoCount(), steps) << "no undo step of its own";
+}
+
+}  // namespace
