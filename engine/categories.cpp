@@ -116,6 +116,18 @@ int find_or_add_cat(const char* name, int parent) {
     return found >= 0 ? found : add_named_cat(clean, parent);
 }
 
+int rename_cat(int index, const char* name) {
+    char clean[MAX_CAT_NAME + 1];
+    if (!is_valid_cat_index(index) || !clean_cat_name(name, clean)) return -1;
+    int found = find_named_cat(clean, strlen(clean), parent_key(index));
+    if (found == index) return 0;  // the name it has: nothing changes
+    if (found >= 0) return 1;
+    mark_db_modified();
+    free(categories[index]->name);
+    categories[index]->name = xstrdup(clean);
+    return 0;
+}
+
 // The key of find_named_cat's test: parent_key, then the name.
 static std::string index_key(int parent, const char* clean) {
     std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);

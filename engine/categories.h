@@ -30,6 +30,11 @@ u16 cat_id_by_index(int index);
 int cat_name_exists(const char* name, int parent);
 int cat_in_set(const int* set, int index);
 int find_or_add_cat(const char* name, int parent);
+// Renames a category, the name cleaned as find_or_add_cat cleans it: 0 when
+// renamed (the database marked changed), 1 when a sibling (for a root:
+// another root) already bears the name, -1 for no category or a name that
+// means none.
+int rename_cat(int index, const char* name);
 
 // find_or_add_cat for a reader that names many categories in one pass: the
 // same answers from a hash of (parent, name) instead of a walk over the table

@@ -14,19 +14,6 @@
 
 namespace {
 
-// Runs a function once from a timer of the event loop.
-class Later : public FXObject {
-public:
-    Later(FXApp* app, int ms, std::function<void()> f) : run(std::move(f)) { app->addTimeout(this, 0, ms); }
-    long handle(FXObject*, FXSelector, void*) override {
-        run();
-        return 1;
-    }
-
-private:
-    std::function<void()> run;
-};
-
 class ItemStatsTest : public CollectionTest {
 protected:
     void TearDown() override {

@@ -57,6 +57,37 @@ TEST_F(EngineTest, FindOrAddCleansNamesAndFindsThemAgain) {
     EXPECT_EQ(cat_index_by_id(cat_id_by_index(longest)), longest);
 }
 
+TEST_F(EngineTest, RenameCleansTheNameAndRefusesASiblingsOnly) {
+    int lang = find_or_add_cat("Languages", -1);
+    int english = find_or_add_cat("English", lang);
+    int polish = find_or_add_cat("Polish", lang);
+    mark_db_modified(1000);
+    struct Case {
+        int index;
+        const char* name;
+        int result;
+        const char* stored;  // the name the category has afterwards
+    } cases[] = {
+        {polish, "English", 1, "Polish"},        // a sibling's name
+        {polish, "Polish", 0, "Polish"},         // its own name: nothing to do
+        {polish, "Pol\"ish\nrest", 0, "Pol'ish"}, // stored as a created name is
+        {lang, "English", 0, "English"},         // a child's name is free for a root
+        {english, "", -1, "English"},
+        {99, "Nowhere", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rename_cat(c.index, c.name), c.result);
+        if (c.stored) {
+            EXPECT_STREQ(get_cat(c.index)->name, c.stored);
+        }
+    }
+    EXPECT_NE(get_db_modified_time(), 1000);
+    int longest = find_or_add_cat("x", -1);
+    EXPECT_EQ(rename_cat(longest, std::string(200, 'n').c_str()), 0);
+    EXPECT_EQ(strlen(get_cat(longest)->name), 127u);
+}
+
 TEST_F(EngineTest, ARootDoesNotMatchItsOwnNameAsAChild) {
     int p = find_or_add_cat("Spanish", -1);
     int child = find_or_add_cat("Spanish", p);
