@@ -126,7 +126,9 @@ void BM_StoreTypedItem(benchmark::State& state) {
     vd_window* window = openWindow();
     theApp->alwaysdefaultcat = true;
     theApp->duplicate_all = static_cast<int>(state.range(0));
-    window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_INPUT), nullptr);
+    window->setScreenMode(SCREEN_INPUT);
+    window->questionArea->setEditMode(true);
+    window->answerArea->setEditMode(true);
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,13 +143,13 @@ void BM_StoreTypedItem(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreTypedItem)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// The shown item of Review deleted (the question answered Yes) or moved back
-// to the queue, and the next due item shown.
+// The shown item of Force deleted (the question answered Yes) or moved back
+// to the queue, and the next item shown.
 void BM_DeleteOrResetShownItem(benchmark::State& state) {
     vd_window* window = openWindow();
     bool reset = state.range(0) == 1;
-    window->setScreenMode(SCREEN_REVIEW);
-    currentElem = choose_elem(nullptr, 0, 0);
+    window->setScreenMode(SCREEN_FORCE);
+    currentElem = choose_next_elem(nullptr, 1);
     window->showQuestion(currentElem->q, 0);
     drawn();
     for (auto _ : state) {
@@ -157,7 +159,6 @@ void BM_DeleteOrResetShownItem(benchmark::State& state) {
             window->deleteItem(currentElem);
         window->showNextAfterRemoval(true);
         drawn();
-        if (!currentElem) break;
     }
     closeWindow(window);
 }

@@ -184,7 +184,8 @@ bool commandPending(int id) {
                                 W::ID_MOVE_TO_QUEUE,  W::ID_SWITCH_QA,          W::ID_SOFT_STICK_FROM,
                                 W::ID_HARD_STICK_FROM, W::ID_SOFT_STICK_TO,     W::ID_HARD_STICK_TO,
                                 W::ID_PICK_SOFT_STICK_FROM, W::ID_PICK_HARD_STICK_FROM, W::ID_PICK_SOFT_STICK_TO,
-                                W::ID_PICK_HARD_STICK_TO, W::ID_TURN_COLOR, W::ID_WEB_LINK, W::ID_CHARACTER_PICKER};
+                                W::ID_PICK_HARD_STICK_TO, W::ID_TURN_COLOR, W::ID_WEB_LINK, W::ID_CHARACTER_PICKER,
+                                W::ID_CHANGE_CATEGORY};
     if (id == W::ID_EXIT) return false;
     for (int b : built)
         if (b == id) return false;

@@ -2,6 +2,7 @@
 // moving the item to another category, the focus between the two areas and
 // their margin, and the update handlers that enable these commands.
 #include "mainwin/vd_window.h"
+#include "collection/cat_list_dialog.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
@@ -231,6 +232,58 @@ long vd_window::onCmdTextMargin(FXObject* sender, FXSelector, void*) {
 
 long vd_window::onUpdTextTools(FXObject* sender, FXSelector, void*) {
     bool on = questionArea->hasFocus() || answerArea->hasFocus();
+    sender->handle(this, FXSEL(SEL_COMMAND, on ? ID_ENABLE : ID_DISABLE), nullptr);
+    return 1;
+}
+
+long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
+    unsigned char mode = screenMode;
+    if (mode == SCREEN_IDLE || mode == SCREEN_FIND || !(currentElem || currentElq || mode == SCREEN_INPUT)) return 1;
+    catListDialog chooser(this, mode == SCREEN_BROWSE ? 0 : CATLIST_CREATE,
+                          langText("Select a New Category For Current Item",
+                                   "Wybierz nową kategorię dla aktualnego elementu"),
+                          nullptr);
+    if (!chooser.execute(PLACEMENT_CURSOR)) return 1;
+    int chosen = chooser.getChosenCategory();
+    if (chosen < 0) return 1;
+    switch (mode) {
+    case SCREEN_REVIEW:
+    case SCREEN_FORCE:
+        if (currentElem) currentElem->ctgr = static_cast<u16>(chosen);
+        break;
+    case SCREEN_INPUT: break;
+    case SCREEN_NEW:
+        if (currentElq) currentElq->ctgr = static_cast<u16>(chosen);
+        break;
+    case SCREEN_BROWSE:
+    case SCREEN_SHOWN:
+    case SCREEN_EDIT:
+        if (currentElem)
+            currentElem->ctgr = static_cast<u16>(chosen);
+        else if (currentElq)
+            currentElq->ctgr = static_cast<u16>(chosen);
+        break;
+    default: return 1;
+    }
+    // A change that is not recorded would be lost at closing.
+    if (mode != SCREEN_INPUT) requestAutosave(currentElem ? 4 : 2);
+    inputCategory = chosen;
+    applyCategoryColors(chosen);
+    questionArea->setMarkup(questionArea->getMarkup(0));
+    answerArea->setMarkup(answerArea->getMarkup(0));
+    if (!theApp->alwaysdefaultcat) showCategoryName();
+    set_title();
+    const char* name = catNameForMode(theApp->qprependcatname, chosen);
+    if (!questionArea->isEditable() && theApp->qprependcatname && name) questionArea->replace_catname(name);
+    questionArea->setFocus();
+    return 1;
+}
+
+long vd_window::onUpdChangeCategory(FXObject* sender, FXSelector, void*) {
+    unsigned char mode = screenMode;
+    bool inMode = (mode >= SCREEN_REVIEW && mode <= 5) || (mode >= SCREEN_SHOWN && mode <= SCREEN_ADDING) ||
+                  (mode > SCREEN_ADDING && (currentElem || currentElq));
+    bool on = !theApp->alwaysdefaultcat && inMode;
     sender->handle(this, FXSEL(SEL_COMMAND, on ? ID_ENABLE : ID_DISABLE), nullptr);
     return 1;
 }

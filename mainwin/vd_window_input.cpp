@@ -3,6 +3,7 @@
 // the duplicate question, and the guard that offers to store a typed item
 // before another command would throw it away.
 #include "mainwin/vd_window.h"
+#include "collection/cat_list_dialog.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/grading.h"
@@ -307,7 +308,10 @@ void vd_window::storeTypedItemWithGrade(int grade) {
 }
 
 int vd_window::chooseInputCategory() {
-    return 0;
+    catListDialog chooser(this, CATLIST_CREATE | CATLIST_ADD_TO_QUEUE,
+                          langText("Select a Category For New Items", "Wybierz kategorię dla nowych elementów"), nullptr);
+    if (!chooser.execute(PLACEMENT_CURSOR)) return -1;
+    return chooser.getChosenCategory();
 }
 
 int vd_window::duplicatePrompt(const char* title, const char*, bool, const char*) {

@@ -2,6 +2,8 @@
 // before storing, storing into the queue and into learning, the offer to
 // store a typed item before it would be lost, and the texts in the folder's
 // files after closing.
+#include "collection/cat_list_dialog.h"
+#include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/message_box.h"
 #include "main_window_fixture.h"
@@ -190,5 +192,62 @@ TEST_P(InputTest, DuplicatesAreAskedAboutAndAndViceVersaStoresBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InputTest, ::testing::Values(1, 2));
+
+}  // namespace
+
+namespace {
+
+// With categories in use, Input and Change Category ask the category chooser.
+class CategoryChoiceTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        openWindow(makeSample());
+        sciences = -1;
+        for (int i = 0; i < categories_count; i++)
+            if (strcmp(categories[i]->name, "Sciences") == 0) sciences = i;
+        ASSERT_GE(sciences, 0);
+    }
+    // Answers the chooser with a category.
+    void choose(int index) {
+        modals().arm([index](FXTopWindow* dialog) {
+            static_cast<catListDialog*>(dialog)->selectCategory(cat_id_by_index(index));
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        });
+    }
+    int sciences = -1;
+};
+
+TEST_F(CategoryChoiceTest, InputTypesIntoTheChosenCategory) {
+    modals().arm(gui::ModalSeam::cancel());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_INPUT), nullptr);
+    EXPECT_EQ(screenMode, SCREEN_IDLE) << "cancelled";
+    EXPECT_EQ(modals().shown()[0].caption, "Select a Category For New Items");
+    choose(sciences);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_INPUT), nullptr);
+    ASSERT_EQ(screenMode, SCREEN_INPUT);
+    EXPECT_EQ(window->inputCategory, sciences);
+    window->questionArea->setText("Boiling point of water?");
+    window->answerArea->setText("100 °C");
+    window->storeTypedItemWithOk();
+    EXPECT_NE(find_elq_by_q("Boiling point of water?", sciences), nullptr);
+}
+
+TEST_F(CategoryChoiceTest, ChangeCategoryMovesTheShownItem) {
+    elem* item = itemById(1700000002);
+    currentElem = item;
+    window->setScreenMode(SCREEN_SHOWN);
+    window->showQuestion(item->q, 0);
+    runFor(60);
+    EXPECT_TRUE(window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled());
+    choose(sciences);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CHANGE_CATEGORY), nullptr);
+    EXPECT_EQ(modals().shown()[0].caption, "Select a New Category For Current Item");
+    EXPECT_EQ(item->ctgr, sciences);
+    EXPECT_TRUE(window->autosaveFlags & 4) << "the change is saved";
+    window->returnToIdle(nullptr, nullptr, nullptr);
+    runFor(60);
+    EXPECT_FALSE(window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled());
+}
 
 }  // namespace
