@@ -119,30 +119,6 @@ void BM_NextItemShown(benchmark::State& state) {
 }
 BENCHMARK(BM_NextItemShown)->Unit(benchmark::kMillisecond);
 
-// A typed item stored with OK in Input, with the duplicate check over all
-// items and queued items (question and answer in any category, the widest
-// check); the texts are typed outside the measure.
-void BM_StoreTypedItem(benchmark::State& state) {
-    vd_window* window = openWindow();
-    theApp->alwaysdefaultcat = true;
-    theApp->duplicate_all = static_cast<int>(state.range(0));
-    window->setScreenMode(SCREEN_INPUT);
-    window->questionArea->setEditMode(true);
-    window->answerArea->setEditMode(true);
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        window->questionArea->setText(FXStringFormat("A new question %d?", n++));
-        window->answerArea->setText("Its answer");
-        state.ResumeTiming();
-        window->storeTypedItemWithOk();
-        drawn();
-    }
-    theApp->duplicate_all = 0;
-    closeWindow(window);
-}
-BENCHMARK(BM_StoreTypedItem)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-
 // The shown item of Force deleted (the question answered Yes) or moved back
 // to the queue, and the next item shown.
 void BM_DeleteOrResetShownItem(benchmark::State& state) {
@@ -163,5 +139,34 @@ void BM_DeleteOrResetShownItem(benchmark::State& state) {
     closeWindow(window);
 }
 BENCHMARK(BM_DeleteOrResetShownItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A typed item stored with OK in Input, with the duplicate check over all
+// items and queued items (question and answer in any category, the widest
+// check); the texts are typed outside the measure.
+void BM_StoreTypedItem(benchmark::State& state) {
+    // One window serves every run, kept open to the end: the program never
+    // opens a second one after storing, and a second one here loses the
+    // display. So this benchmark comes last.
+    static vd_window* window = nullptr;
+    if (!window) {
+        window = openWindow();
+        theApp->alwaysdefaultcat = true;
+        window->setScreenMode(SCREEN_INPUT);
+        window->questionArea->setEditMode(true);
+        window->answerArea->setEditMode(true);
+    }
+    theApp->duplicate_all = static_cast<int>(state.range(0));
+    static int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->questionArea->setText(FXStringFormat("A new question %d?", n++));
+        window->answerArea->setText("Its answer");
+        state.ResumeTiming();
+        window->storeTypedItemWithOk();
+        drawn();
+    }
+    theApp->duplicate_all = 0;
+}
+BENCHMARK(BM_StoreTypedItem)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
