@@ -81,6 +81,10 @@ public:
     // the selection or before the cursor.
     void syncStyleButtons();
 
+    // Owns the clipboard with text as plain text (string, text, UTF-8,
+    // UTF-16), so it stays pasteable after the window that copied it is gone.
+    void keepClipboardText(const FXString& text);
+
     // Web links.
     void insertWebLink(const FXString& name, const FXString& address);
     void updateWebLink(const FXString& name, const FXString& address);

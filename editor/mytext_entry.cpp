@@ -332,6 +332,14 @@ long myText::onCmdCopySel(FXObject*, FXSelector, void*) {
     return 1;
 }
 
+void myText::keepClipboardText(const FXString& text) {
+    const FXDragType types[] = {stringType, textType, utf8Type, utf16Type};
+    if (acquireClipboard(types, ARRAYNUMBER(types))) {
+        clipped = text;
+        markupClip = FXString();
+    }
+}
+
 long myText::onCmdCutSel(FXObject* sender, FXSelector sel, void* ptr) {
     if (!isEditable()) {
         getApp()->beep();

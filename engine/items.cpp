@@ -46,17 +46,28 @@ const int kDays = 65536;
 elem* day_last[kDays];                 // last item of each day's run in the list; null = none known
 int day_items[kDays];                  // items linked under each day
 uint64_t day_used[kDays / 64];         // bit per day with items
+// Running sums over day_items (a binary indexed tree, entry i covering the
+// days below i down to i minus its lowest set bit), so that the items due up
+// to a day are counted in a few steps however many there are: the status
+// bar asks after every grade.
+int day_sums[kDays + 1];
+
+void day_sums_add(u16 day, int delta) {
+    for (int i = day + 1; i <= kDays; i += i & -i) day_sums[i] += delta;
+}
 
 void day_index_clear() {
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
     memset(day_used, 0, sizeof day_used);
+    memset(day_sums, 0, sizeof day_sums);
 }
 
 // Records e, just linked in front of e->next, under its day.
 void day_index_add(elem* e) {
     u16 d = e->lday = e->tmtrpt;
     day_items[d]++;
+    day_sums_add(d, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
 }
@@ -64,6 +75,7 @@ void day_index_add(elem* e) {
 // Forgets e, just unlinked from behind prev (null: from the head).
 void day_index_remove(elem* e, elem* prev) {
     u16 d = e->lday;
+    if (day_items[d] > 0) day_sums_add(d, -1);
     if (--day_items[d] <= 0) {
         day_items[d] = 0;
         day_used[d / 64] &= ~(1ull << (d % 64));
@@ -80,6 +92,11 @@ void day_index_rebuild() {
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
+    }
+    for (int i = 1; i <= kDays; i++) {
+        day_sums[i] += day_items[i - 1];
+        int up = i + (i & -i);
+        if (up <= kDays) day_sums[up] += day_sums[i];
     }
 }
 
@@ -193,6 +210,13 @@ int get_total_count() { return elem_count + elq_count; }
 int count_elems_on_day(u16 day) { return day_items[day]; }
 
 elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
+
+int count_elems_up_to_day(int day) {
+    if (day < 0) return 0;
+    int count = 0;
+    for (int i = day >= kDays ? kDays : day + 1; i > 0; i -= i & -i) count += day_sums[i];
+    return count;
+}
 
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }

@@ -100,6 +100,9 @@ void set_time_of_start(time_t start);
 
 // Items linked under day number `day`, as the store's day index counts them.
 int count_elems_on_day(u16 day);
+// Items linked under day numbers 0 to `day`: the items due by that day,
+// counted without a walk of the list.
+int count_elems_up_to_day(int day);
 // The last item linked under the latest day up to `day` that has items; null
 // when there is none. A starting point for walks: its tmtrpt is what counts.
 elem* last_elem_up_to_day(int day);

@@ -54,6 +54,7 @@ int anything_due() { return elem_list && elem_list->tmtrpt <= day_number(0); }
 
 int count_due_within(int n, const int* set) {
     int limit = day_number(0) + n;
+    if (!set) return count_elems_up_to_day(limit);
     int count = 0;
     for (elem* e = elem_list; e && e->tmtrpt <= limit; e = e->next)
         if (cat_in_set(set, e->ctgr)) count++;

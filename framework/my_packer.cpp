@@ -19,3 +19,9 @@ void myPacker::layout() {
     FXPacker::layout();
     padright = savedPadRight;
 }
+
+void myPacker::setNoRightBorder(bool on) {
+    if (getNoRightBorder() == on) return;
+    noRightBorder = on ? 1 : 0;
+    recalc();
+}

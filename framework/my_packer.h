@@ -21,4 +21,7 @@ public:
              unsigned char noRightBorder = 0);
 
     virtual void layout();
+    // Leaves out the right border (true) or draws it; lays out again on a change.
+    void setNoRightBorder(bool on);
+    bool getNoRightBorder() const { return noRightBorder != 0; }
 };

@@ -179,14 +179,34 @@ bool commandPending(int id) {
                                   W::ID_GRADE_5,       W::ID_TURN_COLOR,   W::ID_IMAGES_DIALOG,
                                   W::ID_SOUNDS_DIALOG, W::ID_WEB_LINK,     W::ID_PLAY_QUESTION_SOUND,
                                   W::ID_PLAY_ANSWER_SOUND, W::ID_CHANGE_IMAGE, W::ID_DISCARD_IMAGE};
-    // Typing and editing items, deleting and resetting them, sticking.
-    static const int built[] = {W::ID_INPUT,          W::ID_EDIT_MODE,          W::ID_DELETE_ITEM,
-                                W::ID_MOVE_TO_QUEUE,  W::ID_SWITCH_QA,          W::ID_SOFT_STICK_FROM,
-                                W::ID_HARD_STICK_FROM, W::ID_SOFT_STICK_TO,     W::ID_HARD_STICK_TO,
-                                W::ID_PICK_SOFT_STICK_FROM, W::ID_PICK_HARD_STICK_FROM, W::ID_PICK_SOFT_STICK_TO,
-                                W::ID_PICK_HARD_STICK_TO, W::ID_TURN_COLOR, W::ID_WEB_LINK, W::ID_CHARACTER_PICKER,
-                                W::ID_CHANGE_CATEGORY};
-    if (id == W::ID_EXIT) return false;
+    // Menu commands that are carried out.
+    static const int built[] = {
+        W::ID_EXIT,
+        W::ID_DEFAULT_QUESTION_FONT,
+        W::ID_DEFAULT_ANSWER_FONT,
+        W::ID_CATEGORY_QUESTION_FONT,
+        W::ID_CATEGORY_ANSWER_FONT,
+        W::ID_INTERFACE_FONT,
+        W::ID_ALWAYS_ON_TOP,
+        // Typing and editing items, deleting and resetting them, sticking.
+        W::ID_INPUT,
+        W::ID_EDIT_MODE,
+        W::ID_DELETE_ITEM,
+        W::ID_MOVE_TO_QUEUE,
+        W::ID_SWITCH_QA,
+        W::ID_CHANGE_CATEGORY,
+        W::ID_SOFT_STICK_FROM,
+        W::ID_HARD_STICK_FROM,
+        W::ID_SOFT_STICK_TO,
+        W::ID_HARD_STICK_TO,
+        W::ID_PICK_SOFT_STICK_FROM,
+        W::ID_PICK_HARD_STICK_FROM,
+        W::ID_PICK_SOFT_STICK_TO,
+        W::ID_PICK_HARD_STICK_TO,
+        W::ID_TURN_COLOR,
+        W::ID_WEB_LINK,
+        W::ID_CHARACTER_PICKER,
+    };
     for (int b : built)
         if (b == id) return false;
     for (int b : buttons)

@@ -47,9 +47,9 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_ADD_TO_QUEUE, vd_window::onUpdToggle),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_SYNC_MEDIA, vd_window::onCmdToggle),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_SYNC_MEDIA, vd_window::onUpdToggle),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_USE_CATEGORIES, vd_window::onUpdShownCheck),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_QA_AUTOSCALE, vd_window::onUpdShownCheck),
-    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ALWAYS_ON_TOP, vd_window::onUpdShownCheck),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_USE_CATEGORIES, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_QA_AUTOSCALE, vd_window::onUpdToggle),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ALWAYS_ON_TOP, vd_window::onUpdToggle),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_DUPLICATE_ALL, vd_window::onCmdDuplicateAll),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_DUPLICATE_ALL, vd_window::onUpdDuplicateAll),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_NO_NET_EXPORT_WARNING, vd_window::onCmdNoNetExportWarning),
@@ -96,7 +96,6 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_SAVE_EDIT, vd_window::onCmdSaveEdit),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_SWITCH_QA, vd_window::onCmdSwitchQA),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_CHANGE_CATEGORY, vd_window::onCmdChangeCategory),
-    FXMAPFUNC(SEL_CLICKED, vd_window::ID_CATEGORY_LABEL, vd_window::onCmdChangeCategory),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_CHANGE_CATEGORY, vd_window::onUpdChangeCategory),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_SWITCH_QA, vd_window::onUpdSwitchQA),
     FXMAPFUNCS(SEL_COMMAND, vd_window::ID_FOCUS_QUESTION, vd_window::ID_FOCUS_ANSWER, vd_window::onCmdFocusSwitch),
@@ -127,8 +126,28 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_KEYRELEASE, 0, vd_window::onKeyRelease),
     FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onKeyRelease),
     FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_STOP, vd_window::ID_GRADE_5, vd_window::onKeyRelease),
-    // Clipboard text kept for closed dialogs.
-    FXMAPFUNC(SEL_CLIPBOARD_REQUEST, 0, vd_window::onClipboardRequest),
+    // Status bar, category label, category prefix and window states.
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_COUNTERS, vd_window::onRefreshCounters),
+    FXMAPFUNC(SEL_CLICKED, vd_window::ID_CATEGORY_LABEL, vd_window::onCategoryLabelClicked),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_CATEGORY_LABEL, vd_window::onCategoryLabelRightClick),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_USE_CATEGORIES, vd_window::onCmdUseCategories),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_PREPEND_CATEGORY, vd_window::onCmdPrependCategory),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP, vd_window::onCmdAlwaysOnTop),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_FULL_SCREEN, vd_window::onCmdFullScreen),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_QA_AUTOSCALE, vd_window::onCmdQAAutoscale),
+    // Colours and fonts.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_DEFAULT_QUESTION_FONT, vd_window::onCmdDefaultQuestionFont),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_DEFAULT_ANSWER_FONT, vd_window::onCmdDefaultAnswerFont),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CATEGORY_QUESTION_FONT, vd_window::onCmdCategoryQuestionFont),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CATEGORY_ANSWER_FONT, vd_window::onCmdCategoryAnswerFont),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_INTERFACE_FONT, vd_window::onCmdInterfaceFont),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_DEFAULT_QUESTION_FONT, FXWindow::onUpdYes),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_DEFAULT_ANSWER_FONT, FXWindow::onUpdYes),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_INTERFACE_FONT, FXWindow::onUpdYes),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_QUESTION_FONT, vd_window::onUpdCategoryFont),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_CATEGORY_ANSWER_FONT, vd_window::onUpdCategoryFont),
+    FXMAPFUNCS(SEL_COMMAND, vd_window::ID_GRADE0_COLOR, vd_window::ID_BASE_COLOR, vd_window::onCmdColor),
+    FXMAPFUNCS(SEL_CHANGED, vd_window::ID_GRADE0_COLOR, vd_window::ID_BASE_COLOR, vd_window::onCmdColor),
     // Commands that come with later parts of the program. The toolkit takes
     // the first entry that matches, so this range stays last.
     FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
@@ -166,12 +185,8 @@ vd_window::vd_window(FXApp* a)
 
     static const FXColor* const colours[6] = {&theApp->grade0color, &theApp->grade1color, &theApp->grade2color,
                                               &theApp->grade3color, &theApp->grade4color, &theApp->grade5color};
-    for (int g = 0; g < 6; g++) {
-        if (!*colours[g]) continue;
-        gradeButtons[g]->setBackColor(*colours[g]);
-        gradeButtons[g]->setHiliteColor(makeHiliteColor(*colours[g]));
-        gradeButtons[g]->setShadowColor(makeShadowColor(*colours[g]));
-    }
+    for (int g = 0; g < 6; g++)
+        if (*colours[g]) applyButtonColor(gradeButtons[g], colours[g]);
     // Signals arrive as the Exit command from the event loop, never at once.
     getApp()->addSignal(SIGTERM, this, ID_EXIT);
     getApp()->addSignal(SIGINT, this, ID_EXIT);
@@ -197,6 +212,7 @@ vd_window::~vd_window() {
     delete preloadedAnswerImage;
     delete questionCategoryFont;
     delete answerCategoryFont;
+    for (FXFont* font : interfaceFonts) delete font;
     if (mainWindow == this) mainWindow = nullptr;
 }
 
@@ -234,9 +250,16 @@ void vd_window::buildTopBar() {
 void vd_window::buildStatusBar() {
     FXuint side = theApp->status_bar_mode ? LAYOUT_SIDE_TOP : LAYOUT_SIDE_BOTTOM;
     statusBar = new FXStatusBar(mainFrame, side | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER | FRAME_NONE);
-    statusLine = statusBar->getStatusLine();
+    // The bar's own status line gives way to the parts createStatusBar
+    // orders by the options.
+    statusBar->getStatusLine()->hide();
+    createStatusBar();
+    createCounters(true);
     statusSeparator = new FXHorizontalSeparator(mainFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X | side);
-    if (!theApp->status_bar_mode) statusSeparator->hide();
+    if (theApp->status_bar_mode)
+        statusBar->setCornerStyle(FALSE);
+    else
+        statusSeparator->hide();
 }
 
 void vd_window::buildItemArea(FXComposite* parent) {
@@ -583,14 +606,6 @@ long vd_window::onCmdToggle(FXObject*, FXSelector sel, void*) {
 
 long vd_window::onUpdToggle(FXObject* sender, FXSelector sel, void*) {
     sender->handle(this, FXSEL(SEL_COMMAND, toggleValue(this, FXSELID(sel)) ? ID_CHECK : ID_UNCHECK), nullptr);
-    return 1;
-}
-
-// Checks whose command comes with a later part of the program: they show the
-// value and cannot be changed yet.
-long vd_window::onUpdShownCheck(FXObject* sender, FXSelector sel, void* ptr) {
-    onUpdToggle(sender, sel, ptr);
-    sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/main_window_services.h"
 #include "mainwin/menu_table.h"
 #include "mainwin/window_icons.h"
+#include <vector>
 
 class buttonVariableVisualPush;
 class myPacker;
@@ -32,6 +33,11 @@ struct PrevItem {
     elem_queue* queued = nullptr;     // the remembered queued item
     int kind = 0;                     // 1, 4: reviewed by pointer; 2, 9: by the copy; 3: a queued item
 };
+
+// Background, hilite and shadow of a button in one colour; null leaves it.
+void applyButtonColor(FXButton* button, const FXColor* colour);
+// Whether the area's font is described by desc, or by fallbackDesc when desc is null.
+bool fontDescMatches(FXText* area, const char* desc, const char* fallbackDesc);
 
 class vd_window : public mainWindowServices, public mainWindowIds, public myTextOwner, public imageLoader {
     FXDECLARE(vd_window)
@@ -66,7 +72,6 @@ public:
     // category chooser's): the command flips a value, the update shows it.
     long onCmdToggle(FXObject*, FXSelector, void*);
     long onUpdToggle(FXObject*, FXSelector, void*);
-    long onUpdShownCheck(FXObject*, FXSelector, void*);
     long onCmdDuplicateAll(FXObject*, FXSelector, void*);
     long onUpdDuplicateAll(FXObject*, FXSelector, void*);
     long onCmdNoNetExportWarning(FXObject*, FXSelector, void*);
@@ -162,6 +167,54 @@ public:
     virtual void applyCategoryFontColor(int categoryIndex);
     virtual void applyCategoryFonts(int categoryIndex);
     virtual void apply_fonts();
+
+    // Status-bar parts, counters and the category label; the question's
+    // category prefix; staying on top and full screen (vd_window_status.cpp).
+    void createStatusBar();
+    long onRefreshCounters(FXObject*, FXSelector, void*);
+    long onCategoryLabelClicked(FXObject*, FXSelector, void*);
+    long onCategoryLabelRightClick(FXObject*, FXSelector, void*);
+    long onCmdUseCategories(FXObject*, FXSelector, void*);
+    long onCmdPrependCategory(FXObject*, FXSelector, void*);
+    long onCmdAlwaysOnTop(FXObject*, FXSelector, void*);
+    long onCmdFullScreen(FXObject*, FXSelector, void*);
+    long onCmdQAAutoscale(FXObject*, FXSelector, void*);
+    // The tallest of the text's height in its area and the shown item and
+    // category images (vd_window_layout.cpp).
+    int questionContentHeight();
+    int answerContentHeight();
+    // The number a counter kind (COUNTER_*) shows now.
+    int counterValue(int kind) const;
+    // The category whose name the status bar shows: the shown item's, else
+    // inputCategory when valid, else the first.
+    int shownCategoryIndex() const;
+    // Asks the window manager to add or remove states of _NET_WM_STATE; no
+    // window manager, no change.
+    void requestWindowState(bool add, const char* const* states, int count);
+    FXHorizontalFrame* countersFrame = nullptr;    // the counters, at the status bar's right end
+    FXLabel* counterLabels[4] = {};                // by position; null = no counter there
+    FXHorizontalFrame* categoryFrame = nullptr;    // holds categoryLabel; hidden until a category is shown
+    FXLabel* categoryLabel = nullptr;              // the shown item's category (a clickableLabel)
+    FXVerticalSeparator* categorySeparator = nullptr;  // shown and hidden with categoryFrame
+    FXVerticalSeparator* partsSeparator = nullptr;     // between the other two parts
+
+    // Category colours and fonts, the default and interface fonts, the
+    // grade-button and base colours (vd_window_colors.cpp).
+    void applyCategoryQuestionFont(const char* desc);
+    void applyCategoryAnswerFont(const char* desc);
+    long onCmdDefaultQuestionFont(FXObject*, FXSelector, void*);
+    long onCmdDefaultAnswerFont(FXObject*, FXSelector, void*);
+    long onCmdCategoryQuestionFont(FXObject*, FXSelector, void*);
+    long onCmdCategoryAnswerFont(FXObject*, FXSelector, void*);
+    long onUpdCategoryFont(FXObject*, FXSelector, void*);
+    long onCmdInterfaceFont(FXObject*, FXSelector, void*);
+    long onCmdColor(FXObject*, FXSelector, void*);
+    void applyInterfaceFont(FXFont* font);
+    void applyBaseColor(FXColor colour);
+    void defaultFontCommand(bool question);
+    void categoryFontCommand(bool question);
+    std::vector<FXFont*> interfaceFonts;           // ours: fonts the interface-font command made; widgets
+                                                   // may hold earlier ones, so all live as long as the window
 
     // Grade-button heights.
     virtual void layoutGradeButtons();
@@ -273,8 +326,6 @@ public:
     virtual void setQuestionSound(const FXString& path);
     virtual void setAnswerSound(const FXString& path);
     virtual void keepClipboardText(const FXString& text);
-    long onClipboardRequest(FXObject*, FXSelector, void*);
-    FXString keptClipboardText;                    // served as the clipboard after a dialog closed
     virtual void setCustomQuotes(const char* text, int length);
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();

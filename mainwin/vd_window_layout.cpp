@@ -1,7 +1,11 @@
 // The main window's own geometry on every layout pass: the mode buttons'
-// padding on a short column and the grade buttons' proportional heights.
+// padding on a short column, the question pane's height under "Q/A
+// autoscale", the button column's border while maximized and the grade
+// buttons' proportional heights.
 // Each step compares against the height it last worked for, so a plain
 // repaint changes nothing.
+#include "editor/cat_img_viewer.h"
+#include "editor/image_viewer.h"
 #include "framework/app.h"
 #include "framework/button_push.h"
 #include "framework/my_packer.h"
@@ -10,6 +14,28 @@
 
 static int modeFitColumnHeight = 0;   // the button column's height at the last mode-button fit
 static int gradeFitColumnHeight = 0;  // the button column's height at the last grade-button fit
+static int plainQuestionHeight = 0;   // the question pane's height at the last layout without autoscale
+static int autoscaleFrameHeight = 0;  // the frame of both panes' height at the last autoscale layout
+
+// The height a shown image view's image takes; 0 for a hidden view.
+static int shownImageHeight(FXImageView* view) {
+    return view->shown() && view->getImage() ? view->getImage()->getHeight() : 0;
+}
+
+int vd_window::questionContentHeight() {
+    return FXMAX(questionArea->fitHeight(true), FXMAX(shownImageHeight(questionImageView),
+                                                 shownImageHeight(questionCatImageView)));
+}
+
+int vd_window::answerContentHeight() {
+    return FXMAX(answerArea->fitHeight(true), FXMAX(shownImageHeight(answerImageView), shownImageHeight(answerCatImageView)));
+}
+
+// The images of both panes scaled again to a pane whose height changed.
+static void rescaleImages(vd_window* w) {
+    if (w->questionImageView->shown()) w->showImage(w->questionImage, false, nullptr);
+    if (w->answerImageView->shown()) w->getApp()->addChore(w, vd_window::ID_LOAD_ANSWER_IMAGE);
+}
 
 void vd_window::layout() {
     FXMainWindow::layout();
@@ -34,6 +60,30 @@ void vd_window::layout() {
         }
         modeFitColumnHeight = column;
     }
+    int frame = qaFrame->getHeight();
+    if (theApp->qaautoscaling) {
+        questionPaneMetrics m = {};
+        m.frameHeight = frame;
+        m.halfFrame = screenMode == SCREEN_INPUT || screenMode == SCREEN_FIND || (searchResults && searchResults->shown()) ||
+                      questionArea->isEditable() || (onlineManager && onlineManager->shown());
+        m.answerShown = answerShown || hintLetters;
+        m.autohideAnswer = theApp->autohide_answer_pane;
+        m.questionContent = questionContentHeight();
+        m.answerContent = m.answerShown ? answerContentHeight() : 0;
+        m.minimumHeight = questionArea->getMarginTop() + questionArea->getMarginBottom() +
+                          questionArea->getFont()->getFontHeight();
+        int height = autoscaledQuestionHeight(m);
+        if (height < questionArea->fitHeight(true))
+            questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
+        if (height != questionPane->getHeight() || frame != autoscaleFrameHeight) {
+            questionPane->setHeight(height);
+            rescaleImages(this);
+        }
+    } else if (questionPane->getHeight() != plainQuestionHeight) {
+        rescaleImages(this);
+        plainQuestionHeight = questionPane->getHeight();
+    }
+    buttonColumn->setNoRightBorder(isMaximized());
     if (column != gradeFitColumnHeight) {
         if (theApp->auto_scalling_grades_height || !gradeButtonsFit()) {
             layoutGradeButtons();
@@ -43,6 +93,21 @@ void vd_window::layout() {
         gradeFitColumnHeight = column;
         buttonColumn->layout();
     }
+    autoscaleFrameHeight = frame;
+}
+
+long vd_window::onCmdQAAutoscale(FXObject*, FXSelector, void*) {
+    theApp->qaautoscaling = !theApp->qaautoscaling;
+    FXuint hints = questionPane->getLayoutHints() & ~(LAYOUT_FIX_HEIGHT | LAYOUT_FILL_Y);
+    if (theApp->qaautoscaling) {
+        questionPane->setLayoutHints(hints | LAYOUT_FIX_HEIGHT);
+        autoscaleFrameHeight = -1;
+    } else {
+        questionPane->setLayoutHints(hints | LAYOUT_FILL_Y);
+        questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
+    }
+    qaFrame->recalc();
+    return 1;
 }
 
 void vd_window::layoutGradeButtons() {

@@ -18,6 +18,7 @@
 #include "framework/path_utils.h"
 #include "framework/quotes.h"
 #include "framework/search_panel.h"
+#include "mainwin/category_names.h"
 #include "mainwin/screen_texts.h"
 
 // Takes the first "<tag>" ... "</tag>" out of text and returns what stood
@@ -133,15 +134,18 @@ int vd_window::currentCategoryIndex() const {
     switch (screenMode) {
     case SCREEN_IDLE:
     case 5:
-    case SCREEN_FIND: return 0;
+    case SCREEN_FIND:
+    case SCREEN_PUBLISH: return 0;
     case SCREEN_REVIEW:
     case SCREEN_FORCE: return currentElem ? currentElem->ctgr : 0;
     case SCREEN_NEW: return currentElq ? currentElq->ctgr : 0;
-    case SCREEN_INPUT: return inputCategory;
+    case SCREEN_INPUT: break;
+    default:
+        if (currentElem) return currentElem->ctgr;
+        if (currentElq) return currentElq->ctgr;
+        break;
     }
-    if (currentElem) return currentElem->ctgr;
-    if (currentElq) return currentElq->ctgr;
-    return inputCategory;
+    return inputCategory >= 0 && inputCategory < categories_count ? inputCategory : 0;
 }
 
 // A category's image of one side (its qimg or aimg) in the category view,
@@ -164,7 +168,9 @@ void vd_window::showQuestion(const char* markup, int prependMode) {
     if (screenMode != SCREEN_INPUT) hideEditButtons();
     if (!theApp->alwaysdefaultcat && !onlineManager) showCategoryName();
     set_title();
-    FXString text = markup ? markup : "";
+    FXString text;
+    categoryPrefix(prependMode, text, index);
+    text += markup ? markup : "";
     const category* record = index >= 0 && index < categories_count ? categories[index] : nullptr;
     showCategoryImage(questionCatImageView, record ? record->qimg : nullptr,
                       theApp->qaautoscaling ? qaFrame->getWidth() : questionPane->getWidth(),
@@ -252,6 +258,8 @@ void vd_window::showEditButtons() {
 }
 
 void vd_window::hideEditButtons() {
+    // Bold, underline, strike-out and colour come back up, as a new item starts unstyled.
+    for (int i = 1; i <= 4; i++) formatButtons[i]->setState(STATE_UP);
     for (FXButton* b : formatButtons) b->hide();
     topBar->recalc();
 }

@@ -15,6 +15,7 @@
 #include "framework/path_utils.h"
 #include "framework/progress_dialog.h"
 #include "netclient/connection.h"
+#include <vector>
 
 void vd_window::setStatusText(const char* text) {
     statusLine->setNormalText(text);
@@ -26,10 +27,12 @@ void vd_window::setStatusText(const char* text) {
 }
 
 // Puts the status bar and its separator on one side of the main frame; the
-// separator is only shown when the bar sits on top.
-static void placeStatusBar(FXWindow* bar, FXWindow* separator, FXuint side) {
+// separator is only shown when the bar sits on top, the drag corner only
+// when it sits at the window's bottom corner.
+static void placeStatusBar(FXStatusBar* bar, FXWindow* separator, FXuint side) {
     FXWindow* both[2] = {bar, separator};
     for (FXWindow* w : both) w->setLayoutHints((w->getLayoutHints() & ~LAYOUT_SIDE_BOTTOM) | side);
+    bar->setCornerStyle(side != LAYOUT_SIDE_TOP);
     if (side == LAYOUT_SIDE_TOP) separator->show();
     else separator->hide();
 }
@@ -82,9 +85,12 @@ int vd_window::selectedForReviewCount() const {
     if (screenMode == SCREEN_REVIEW) return count_due_within(0, reviewCategories);
     if (screenMode != SCREEN_FORCE) return 0;
     if (!reviewCategories) return get_elem_count();
+    // Membership once per category rather than an ancestor walk per item.
+    std::vector<char> chosen(categories_count);
+    for (int c = 0; c < categories_count; c++) chosen[c] = cat_in_set(reviewCategories, c) != 0;
     int count = 0;
     for (const elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(reviewCategories, e->ctgr)) count++;
+        if (e->ctgr < chosen.size() && chosen[e->ctgr]) count++;
     return count;
 }
 
@@ -138,41 +144,12 @@ void vd_window::closeProgressDialog() {
     progressDialog = nullptr;
 }
 
-// The status bar's category label, its counters, the categories' colours
-// and fonts and sounds come with the parts of the window that show them; until then
-// the window keeps its default look and these change nothing.
-void vd_window::showCategoryName() {}
-void vd_window::refreshCategoryName() {}
-void vd_window::hideCategoryName() {}
-void vd_window::createCounters(bool) {}
-void vd_window::rebuildStatusBar() {}
-void vd_window::applyCategoryColors(int) {}
-void vd_window::applyCategoryBackColor(int) {}
-void vd_window::applyCategoryFontColor(int) {}
-void vd_window::applyCategoryFonts(int) {}
+// Sounds come with the sound commands; until then the paths are only kept.
 void vd_window::setQuestionSound(const FXString& path) {
     questionSound = path;
 }
 void vd_window::setAnswerSound(const FXString& path) {
     answerSound = path;
-}
-
-void vd_window::keepClipboardText(const FXString& text) {
-    if (text.empty()) return;
-    keptClipboardText = text;
-    FXDragType types[2] = {stringType, utf8Type};
-    acquireClipboard(types, 2);
-}
-
-long vd_window::onClipboardRequest(FXObject* sender, FXSelector sel, void* ptr) {
-    const FXEvent* event = static_cast<const FXEvent*>(ptr);
-    if (!hasClipboard() || (event->target != stringType && event->target != utf8Type))
-        return mainWindowServices::onClipboardRequest(sender, sel, ptr);
-    FXuchar* data = nullptr;
-    FXMALLOC(&data, FXuchar, keptClipboardText.length() + 1);
-    memcpy(data, keptClipboardText.text(), keptClipboardText.length());
-    setDNDData(FROM_CLIPBOARD, event->target, data, keptClipboardText.length());
-    return 1;
 }
 
 FXuint vd_window::imageAlignment(int position) {

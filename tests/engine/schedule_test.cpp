@@ -111,6 +111,51 @@ TEST_F(ScheduleTest, DueCountsHonourDaysAheadAndTheSet) {
     for (const Case& c : cases) EXPECT_EQ(count_due_within(c.n, c.set), c.count) << c.n;
 }
 
+// The due count is kept beside the list rather than walked; after every
+// kind of change it must still be what a walk of the list gives.
+TEST_F(ScheduleTest, KeptDueCountFollowsEveryChangeOfTheList) {
+    auto walked = [](int n) {
+        int count = 0;
+        for (elem* e = elem_list; e; e = e->next)
+            if (e->tmtrpt <= TODAY + n) count++;
+        return count;
+    };
+    auto check = [&](const char* step) {
+        for (int n : {0, 1, 5, 65535}) EXPECT_EQ(count_due_within(n, nullptr), walked(n)) << step << " +" << n;
+    };
+    for (int i = 0; i < 12; i++) due("item", (u16)(TODAY - 4 + i), 3, OLD_ID + i);
+    check("added");
+    // As a grade moves an item: a new day, then back into the list.
+    elem* first = elem_list;
+    first->tmtrpt = TODAY + 9;
+    reinsert_elem(first);
+    elem* second = elem_list->next;
+    second->tmtrpt = TODAY;
+    reinsert_elem(second);
+    check("moved");
+    delete_elem(elem_list);
+    check("deleted");
+    std::vector<elem*> batch;
+    for (int i = 0; i < 3; i++) {
+        elem* e = (elem*)calloc(1, sizeof(elem));
+        e->q = strdup("batch");
+        e->a = strdup("");
+        e->id = OLD_ID + 100 + i;
+        e->tmtrpt = e->stmtrpt = (u16)(TODAY - 1 + i);
+        batch.push_back(e);
+    }
+    merge_elems_by_day(batch);
+    check("merged");
+    elem saved = *elem_list;
+    elem_list->tmtrpt = TODAY + 30;
+    reinsert_elem(elem_list);
+    restore_elem_schedule(find_elem_by_id(saved.id), &saved);
+    check("restored");
+    due("last day", 65535, 3, OLD_ID + 200);
+    check("last day");
+    EXPECT_EQ(count_due_within(-TODAY - 1, nullptr), 0);
+}
+
 TEST_F(ScheduleTest, PoolsRankImmediateThenOrdinaryThenFreshThenRecent) {
     due("ordinary", TODAY - 2);
     due("fresh", TODAY - 1, 3, (u32)(NOW - 600));

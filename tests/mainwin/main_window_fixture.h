@@ -63,9 +63,9 @@ protected:
         return e;
     }
 
-    // A folder built by fill() on an empty database whose day 10 is today.
-    std::string makeFolder(const std::function<void()>& fill) {
-        std::string path = gui().folder().slashed() + "db/";
+    // A folder (named name) built by fill() on an empty database whose day 10 is today.
+    std::string makeFolder(const std::function<void()>& fill, const std::string& name = "db") {
+        std::string path = gui().folder().slashed() + name + "/";
         mkdir(path.c_str(), 0777);
         vd_init(path.c_str());
         time_of_start = time(nullptr) - 10 * 86400 - 3600;

@@ -45,7 +45,11 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
             // A command that cannot work yet has no handler that would pretend to.
             EXPECT_EQ(handler, nullptr) << english;
         } else {
-            if (window->getMetaClass()->search(FXSEL(SEL_UPDATE, row.id)) == notAvailable)
+            // The current category's entries wait for an item on the screen.
+            bool needsItem = row.id == vd_window::ID_CATEGORY_QUESTION_FONT || row.id == vd_window::ID_CATEGORY_ANSWER_FONT;
+            if (needsItem)
+                EXPECT_FALSE(entry->isEnabled()) << english;
+            else if (window->getMetaClass()->search(FXSEL(SEL_UPDATE, row.id)) == notAvailable)
                 EXPECT_TRUE(entry->isEnabled()) << english;
             EXPECT_NE(handler, nullptr) << english;
         }
@@ -91,12 +95,11 @@ TEST_F(MainWindowTest, ChecksOfOtherWindowsFlipAndShowTheirValues) {
         window->handle(box, FXSEL(SEL_COMMAND, c.id), nullptr);
         EXPECT_EQ(c.value(), before) << c.id;
     }
-    // Checks whose commands come later show their value and stay disabled.
+    // "Use categories" shows the opposite of the option that stores it.
     theApp->alwaysdefaultcat = false;
     FXCheckButton* useCategories = new FXCheckButton(dialog, "x", window, vd_window::ID_USE_CATEGORIES);
     window->handle(useCategories, FXSEL(SEL_UPDATE, vd_window::ID_USE_CATEGORIES), nullptr);
     EXPECT_TRUE(useCategories->getCheck());
-    EXPECT_FALSE(useCategories->isEnabled());
     // The duplicate check stores the list's row; the grade captions follow theirs.
     window->handle(dialog, FXSEL(SEL_COMMAND, vd_window::ID_DUPLICATE_ALL), reinterpret_cast<void*>(FXival(3)));
     EXPECT_EQ(theApp->duplicate_all, 3);
