@@ -34,7 +34,7 @@ protected:
             FXEvent e = keyOfSlot(slot);
             codes += std::to_string(shortcutCodeOf(e.code, e.state)) + (slot ? "," : "");
         }
-        return "[SETTINGS]\nvisual_confirmation=0\nkeyshortcuts=" + codes + "\n";
+        return "[SETTINGS]\nvisual_confirmation=0\nalwaysdefaultcat=1\nkeyshortcuts=" + codes + "\n";
     }
     static FXuint shortcutCodeOf(FXuint code, FXuint state) {
         FXuint key = code >= KEY_a && code <= KEY_z ? code - 32 : code;
@@ -118,6 +118,7 @@ TEST_F(KeysTest, EverySlotDoesWhatItsShortcutSays) {
 
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EDIT_MODE), nullptr);
     ASSERT_TRUE(window->questionArea->isEditable());
+    modals().arm(gui::ModalSeam::cancel());  // the colour dialog
     EXPECT_EQ(press(60), 1);
     EXPECT_EQ(sent(), ids{vd_window::ID_TURN_COLOR});
     EXPECT_EQ(press(61), 1);
@@ -130,9 +131,12 @@ TEST_F(KeysTest, EverySlotDoesWhatItsShortcutSays) {
 
     // The other slots are menu accelerators: the dispatcher leaves them to
     // the window, whose accelerator table fires their commands. (Delete and
-    // Move To The Queue ask first.)
+    // Move To The Queue ask first; Change Category and Character Picker open
+    // their dialogs.)
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    modals().arm(gui::ModalSeam::cancel());  // the category chooser
+    modals().arm(gui::ModalSeam::cancel());  // the character picker
     for (int slot = 31; slot < 60; slot++) {
         if (slot == 50) continue;
         EXPECT_EQ(press(slot), 0) << slot;
