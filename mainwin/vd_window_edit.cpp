@@ -249,7 +249,7 @@ long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     switch (mode) {
     case SCREEN_REVIEW:
     case SCREEN_FORCE:
-        if (currentElem) currentElem->ctgr = static_cast<u16>(chosen);
+        if (currentElem) set_elem_category(currentElem, chosen);
         break;
     case SCREEN_INPUT: break;
     case SCREEN_NEW:
@@ -259,7 +259,7 @@ long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     case SCREEN_SHOWN:
     case SCREEN_EDIT:
         if (currentElem)
-            currentElem->ctgr = static_cast<u16>(chosen);
+            set_elem_category(currentElem, chosen);
         else if (currentElq)
             currentElq->ctgr = static_cast<u16>(chosen);
         break;

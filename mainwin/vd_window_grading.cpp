@@ -350,6 +350,7 @@ long vd_window::onUpdCancelLastGrade(FXObject* sender, FXSelector, void*) {
 long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     PrevItem& prev = *prevItem;
     if (!prev.valid) return 1;
+    askSaveUnsavedInputYesNo();
     // The remembered items are looked up first: one deleted meanwhile leaves
     // nothing to undo, and the screen as it is.
     elem* item = nullptr;

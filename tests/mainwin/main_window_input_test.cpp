@@ -137,6 +137,24 @@ TEST_P(InputTest, TypedItemIsOfferedForStoringBeforeItIsLost) {
     EXPECT_FALSE(window->hasUnsavedInput());
 }
 
+TEST_P(InputTest, CommandsThatWouldReplaceATypedItemAskFirstAndCancelKeepsIt) {
+    startInput();
+    window->questionArea->setText("Unsaved question");
+    window->answerArea->setText("Unsaved answer");
+    const FXSelector commands[] = {vd_window::ID_STOP, vd_window::ID_REVIEW, vd_window::ID_NEW, vd_window::ID_FORCE,
+                                   vd_window::ID_FIND, vd_window::ID_KNOWLEDGE_MANAGER};
+    for (FXSelector id : commands) {
+        size_t before = modals().shown().size();
+        modals().arm(gui::ModalSeam::cancel());
+        window->handle(app(), FXSEL(SEL_COMMAND, id), nullptr);
+        ASSERT_EQ(modals().shown().size(), before + 1) << id;
+        EXPECT_EQ(modals().shown().back().caption, polish() ? "Niezapisany element" : "Not Saved Element") << id;
+        EXPECT_EQ(screenMode, SCREEN_INPUT) << id;
+        EXPECT_STREQ(window->questionArea->getText().text(), "Unsaved question") << id;
+        EXPECT_EQ(window->knowledgeManager, nullptr) << id;
+    }
+}
+
 TEST_P(InputTest, PolishTextIsCutAtTheLimitOnCharacterBoundaries) {
     startInput();
     // "ż" is two bytes: the limit falls inside the last one that would fit.

@@ -136,13 +136,8 @@ TEST_F(KeysTest, EverySlotDoesWhatItsShortcutSays) {
     EXPECT_STREQ(window->answerArea->getText().text(), "Warsaw");
 
     // The other slots are menu accelerators: the dispatcher leaves them to
-    // the window, whose accelerator table fires their commands. (Delete and
-    // Move To The Queue ask first; Change Category and Character Picker open
-    // their dialogs.)
-    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
-    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
-    modals().arm(gui::ModalSeam::cancel());  // the category chooser
-    modals().arm(gui::ModalSeam::cancel());  // the character picker
+    // the window, whose accelerator table fires their commands. Only which
+    // command fires is of interest here, so none of them acts.
     for (int slot = 31; slot < 60; slot++) {
         if (slot == 50) continue;
         EXPECT_EQ(press(slot), 0) << slot;
@@ -150,7 +145,9 @@ TEST_F(KeysTest, EverySlotDoesWhatItsShortcutSays) {
         const shortcutBinding* binding = shortcutBindingOf(slot + 81);
         FXEvent e = keyOfSlot(slot);
         window->commands.clear();
+        window->swallowCommands = true;
         window->handle(app(), FXSEL(SEL_KEYPRESS, 0), &e);
+        window->swallowCommands = false;
         if (binding && binding->command) {
             ASSERT_FALSE(sent().empty()) << slot;
             EXPECT_EQ(sent().front(), FXSelector(binding->command)) << slot;
@@ -169,6 +166,8 @@ TEST_F(KeysTest, GradeKeysWorkWithNumLockAndYieldToTyping) {
     window->questionArea->setEditMode(true);
     window->arrangeAnswerButtons();
     runFor(250);
+    window->questionArea->setText("dom");
+    window->answerArea->setText("house");
     input().focus(window);
     window->answerArea->setFocus();
     runFor(50);
