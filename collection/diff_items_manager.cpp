@@ -451,15 +451,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_DIFFICULT);
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
-    new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), NULL, this,
-                      ID_EXPORT_TN);
-    new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), NULL, this,
-                      ID_EXPORT_SM);
-    new FXMenuCommand(&exportMenu,
-                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielonego znakami tabulacji..."),
-                      NULL, this, ID_EXPORT_TAB);
-    new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), NULL, this,
-                      ID_EXPORT_CSV);
+    fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
     popUpRowMenu(menu, event);
     return 1;
 }

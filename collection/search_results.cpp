@@ -165,13 +165,7 @@ void search_results::hide() {
 
 FXuint search_results::execute(FXuint placement) {
     create();
-    FXRegistry& reg = getApp()->reg();
-    if (reg.readIntEntry(kSection, "xpos", 0) > 0 || reg.readIntEntry(kSection, "ypos", 0) > 0)
-        show(PLACEMENT_DEFAULT);
-    else
-        show(placement);
-    if (reg.readBoolEntry(kSection, "maximized", false)) maximize();
-    getApp()->refresh();
+    showAtStoredPlace(this, kSection, placement);
     return 0;
 }
 

@@ -39,15 +39,7 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     new FXMenuCommand(&menu, langText("Set sounds...", "Ustaw dźwięki..."), menuIcons[5], this, ID_SET_SOUNDS);
     new FXMenuSeparator(&menu);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[6], &exportMenu);
-    new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, this,
-                      ID_EXPORT_TN);
-    new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, this,
-                      ID_EXPORT_SM);
-    new FXMenuCommand(&exportMenu,
-                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielonego znakami tabulacji..."),
-                      nullptr, this, ID_EXPORT_TAB);
-    new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), nullptr, this,
-                      ID_EXPORT_CSV);
+    fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
     popUpRowMenu(menu, event);
     return 1;
 }
