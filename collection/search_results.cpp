@@ -5,6 +5,8 @@
 
 #include <fxkeys.h>
 
+#include <algorithm>
+
 #include "collection/collection_icons.h"
 #include "collection/km_icons.h"
 #include "collection/manager_dialogs.h"
@@ -75,8 +77,17 @@ const char* const kOrders[SORT_ORDER_COUNT][2] = {
 search_results::itemIndex::itemIndex() {
     items.reserve((size_t)elem_count);
     queued.reserve((size_t)elq_count);
-    for (elem* e = elem_list; e; e = e->next) items.emplace(e->id, e);
-    for (elem_queue* q = queue_list; q; q = q->next) queued.emplace(q->id, q);
+    for (elem* e = elem_list; e; e = e->next) items.emplace_back(e->id, e);
+    for (elem_queue* q = queue_list; q; q = q->next) queued.emplace_back(q->id, q);
+    std::sort(items.begin(), items.end());
+    std::sort(queued.begin(), queued.end());
+}
+
+// The record of an id in an index's sorted pairs, or null.
+template <class T>
+static T* lookUp(const std::vector<std::pair<u32, T*>>& pairs, u32 id) {
+    auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(id, (T*)nullptr));
+    return at != pairs.end() && at->first == id ? at->second : nullptr;
 }
 
 search_results::search_results(FXWindow* owner, int* categories)
@@ -115,8 +126,7 @@ search_results::search_results(FXWindow* owner, int* categories)
 
     FXHorizontalFrame* frame = new FXHorizontalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y,
                                                      0, 0, 0, 0, 0, 0, 0, 0);
-    resultList = new FXList(frame, this, ID_RESULT_LIST,
-                            LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0);
+    resultList = new matchList(frame, this, ID_RESULT_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     resultList->setFocus();
 
     int order = theApp->find_sort_by;
@@ -179,8 +189,9 @@ FXString search_results::rowText(int category, const char* question) {
     return itemRowText(category, question, paths.data());
 }
 
-void search_results::appendRow(bool queued, u32 id, int category, const char* question) {
-    resultList->appendItem(new matchRow(rowText(category, question), queued ? queueIcon : itemIcon, queued, id));
+matchRow* search_results::makeRow(bool queued, u32 id, int category, const char* question) {
+    FXString text = rowText(category, question);
+    return new matchRow(text, queued ? queueIcon : itemIcon, queued, id);
 }
 
 void search_results::clearList() {
@@ -191,21 +202,24 @@ void search_results::clearList() {
     shownId = 0;
 }
 
-void search_results::appendElem(elem* item) { appendRow(false, item->id, item->ctgr, item->q); }
+void search_results::appendElem(elem* item) { resultList->appendItem(makeRow(false, item->id, item->ctgr, item->q)); }
 
-void search_results::appendElq(elem_queue* item) { appendRow(true, item->id, item->ctgr, item->q); }
+void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRow(true, item->id, item->ctgr, item->q)); }
 
 void search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     clearList();
+    std::vector<matchRow*> rows;
     int scope = theApp->searchScope;
     if (scope != 2 && firstElem)
-        for (elem* e = firstElem; e; e = find_el<elem>(e, searchCategoriesRef, nullptr)) appendElem(e);
+        for (elem* e = firstElem; e; e = find_el<elem>(e, searchCategoriesRef, nullptr))
+            rows.push_back(makeRow(false, e->id, e->ctgr, e->q));
     if (scope != 1) {
-        if (firstElq) appendElq(firstElq);
+        if (firstElq) rows.push_back(makeRow(true, firstElq->id, firstElq->ctgr, firstElq->q));
         for (elem_queue* q = find_el<elem_queue>(firstElq, searchCategoriesRef, nullptr); q;
              q = find_el<elem_queue>(q, searchCategoriesRef, nullptr))
-            appendElq(q);
+            rows.push_back(makeRow(true, q->id, q->ctgr, q->q));
     }
+    resultList->appendRows(rows);
     updateTitleAndSort();
 }
 
@@ -226,19 +240,40 @@ bool search_results::itemOf(const matchRow* r, elem*& item, elem_queue*& queued,
     item = nullptr;
     queued = nullptr;
     if (index) {
-        if (r->queued) {
-            auto found = index->queued.find(r->id);
-            if (found != index->queued.end()) queued = found->second;
-        } else {
-            auto found = index->items.find(r->id);
-            if (found != index->items.end()) item = found->second;
-        }
+        if (r->queued)
+            queued = lookUp(index->queued, r->id);
+        else
+            item = lookUp(index->items, r->id);
     } else if (r->queued) {
         queued = find_elq_by_id(r->id);
     } else {
         item = find_elem_by_id(r->id);
     }
     return item || queued;
+}
+
+void search_results::itemsOfRows(const itemIndex& index, std::vector<elem*>& items,
+                                 std::vector<elem_queue*>& queued) const {
+    size_t count = (size_t)resultList->getNumItems();
+    items.assign(count, nullptr);
+    queued.assign(count, nullptr);
+    // The rows' ids sorted like the index, then both walked side by side:
+    // no look-up jumps about the index.
+    std::vector<std::pair<u32, int>> wanted[2];
+    for (size_t i = 0; i < count; i++) {
+        const matchRow* r = row((int)i);
+        wanted[r->queued].emplace_back(r->id, (int)i);
+    }
+    for (auto& w : wanted) std::sort(w.begin(), w.end());
+    auto join = [](const std::vector<std::pair<u32, int>>& rows, const auto& records, auto& out) {
+        size_t k = 0;
+        for (const auto& w : rows) {
+            while (k < records.size() && records[k].first < w.first) k++;
+            if (k < records.size() && records[k].first == w.first) out[(size_t)w.second] = records[k].second;
+        }
+    };
+    join(wanted[0], index.items, items);
+    join(wanted[1], index.queued, queued);
 }
 
 void search_results::setRowItem(int index, elem* item, elem_queue* queued) {
@@ -265,11 +300,12 @@ bool search_results::listsChanged() const {
 
 void search_results::dropVanishedRows(const itemIndex& index) {
     bool dropped = false;
+    std::vector<elem*> items;
+    std::vector<elem_queue*> queued;
+    itemsOfRows(index, items, queued);
     for (int i = resultList->getNumItems() - 1; i >= 0; i--) {
-        elem* item;
-        elem_queue* queued;
         const matchRow* r = row(i);
-        if (itemOf(r, item, queued, &index)) continue;
+        if (items[(size_t)i] || queued[(size_t)i]) continue;
         if (shownId && r->id == shownId && r->queued == shownQueued) {
             // The shown item was deleted elsewhere: nothing is left to store.
             if (currentElem == shownElem) currentElem = nullptr;
@@ -304,18 +340,20 @@ void search_results::sortRows(bool showFirst) {
     int order = sortByBox->getCurrentItem();
     std::vector<uint32_t> pattern, buffer;
     if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->findQuestion, theApp->searchCaseSensitive);
-    if (order != SORT_ROW_TEXT)
-        for (int i = 0; i < resultList->getNumItems(); i++) {
-            matchRow* r = row(i);
-            elem* item;
-            elem_queue* queued;
-            itemOf(r, item, queued, &index);
-            r->question = item ? item->q : queued->q;
-            r->key = sortKeyOf(order, item, queued, pattern, theApp->searchCaseSensitive, buffer);
-        }
+    std::vector<matchRow*> rows((size_t)resultList->getNumItems());
+    std::vector<elem*> items;
+    std::vector<elem_queue*> queued;
+    if (order != SORT_ROW_TEXT) itemsOfRows(index, items, queued);
+    for (size_t i = 0; i < rows.size(); i++) {
+        matchRow* r = row((int)i);
+        rows[i] = r;
+        if (order == SORT_ROW_TEXT) continue;
+        r->question = items[i] ? items[i]->q : queued[i]->q;
+        r->key = sortKeyOf(order, items[i], queued[i], pattern, theApp->searchCaseSensitive, buffer);
+    }
     if (showFirst) resultList->killSelection();
-    resultList->setSortFunc(sortFunctionFor(order, sortAscending));
-    resultList->sortItems();
+    sortMatchRows(rows, order, sortAscending);
+    resultList->arrange(rows);
     if (!showFirst || !resultList->getNumItems()) return;
     resultList->setCurrentItem(0);
     resultList->selectItem(0);

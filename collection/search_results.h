@@ -13,7 +13,6 @@
 #pragma once
 #include <fx.h>
 
-#include <unordered_map>
 #include <vector>
 
 #include "collection/search_sort.h"
@@ -22,7 +21,7 @@
 class search_results : public FXDialogBox, public searchResultsList {
     FXDECLARE(search_results)
 protected:
-    FXList* resultList;           // the rows (matchRow), extended selection
+    matchList* resultList;        // the rows (matchRow), extended selection
     FXIcon* windowIcon;           // the window's icon, owned
     FXIcon* itemIcon;             // a learning item's row, owned
     FXIcon* queueIcon;            // a queued item's row, owned
@@ -52,18 +51,21 @@ private:
     search_results(const search_results&);
     search_results& operator=(const search_results&);
 
-    // Items by id, made from the lists for one command or one sort.
+    // Items by id, made from the lists for one command or one sort: each
+    // list's (id, item) pairs sorted by id.
     struct itemIndex {
-        std::unordered_map<u32, elem*> items;
-        std::unordered_map<u32, elem_queue*> queued;
+        std::vector<std::pair<u32, elem*>> items;
+        std::vector<std::pair<u32, elem_queue*>> queued;
         itemIndex();
     };
     matchRow* row(int index) const { return static_cast<matchRow*>(resultList->getItem(index)); }
     // The row's item, exactly one of the two; false (both null) when it is
     // gone. Without an index the lists are searched.
     bool itemOf(const matchRow* r, elem*& item, elem_queue*& queued, const itemIndex* index = nullptr) const;
+    // Every row's item at once (null where it is gone), by row index.
+    void itemsOfRows(const itemIndex& index, std::vector<elem*>& items, std::vector<elem_queue*>& queued) const;
     FXString rowText(int category, const char* question);
-    void appendRow(bool queued, u32 id, int category, const char* question);
+    matchRow* makeRow(bool queued, u32 id, int category, const char* question);
     // Makes the row name this item (after the item was moved to the queue).
     void setRowItem(int index, elem* item, elem_queue* queued);
     // Drops the rows whose items are gone; the shown one leaves the main

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/textsim.h"
@@ -12,31 +13,24 @@
 
 namespace {
 
-// The direction of the sort that runs; the toolkit's sort function takes no context.
-bool sortingAscending = false;
-
-void toCodePoints(const FXString& text, std::vector<uint32_t>& out) {
+// The characters of a UTF-8 text, at most limit of them.
+void toCodePoints(const FXString& text, std::vector<uint32_t>& out, size_t limit = SIZE_MAX) {
     out.clear();
-    for (FXint i = 0; i < text.length(); i = text.inc(i)) out.push_back((uint32_t)text.wc(i));
+    for (FXint i = 0; i < text.length() && out.size() < limit; i = text.inc(i)) out.push_back((uint32_t)text.wc(i));
 }
 
-int signOf(long long d) { return (d > 0) - (d < 0); }
-
-const matchRow* rowOf(const FXListItem* item) { return static_cast<const matchRow*>(item); }
-
-FXint byKey(const FXListItem* a, const FXListItem* b) {
-    long long d = rowOf(a)->key - rowOf(b)->key;
-    return sortingAscending ? signOf(d) : -signOf(d);
-}
-
-FXint byRowText(const FXListItem* a, const FXListItem* b) {
-    int d = strcmp(a->getText().text(), b->getText().text());
-    return sortingAscending ? signOf(d) : -signOf(d);
-}
-
-FXint byQuestion(const FXListItem* a, const FXListItem* b) {
-    int d = strcmp(rowOf(a)->question, rowOf(b)->question);
-    return sortingAscending ? signOf(d) : -signOf(d);
+// Lower-cases a text in place; plain ASCII, as most questions are, without
+// the toolkit's character-by-character rebuilding.
+void lowerText(FXString& text) {
+    char* p = &text[0];
+    FXint n = text.length();
+    for (FXint i = 0; i < n; i++)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            text.lower();
+            return;
+        }
+    for (FXint i = 0; i < n; i++)
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
 }
 
 }  // namespace
@@ -50,10 +44,13 @@ std::vector<uint32_t> similarityPattern(const FXString& findQuestion, bool caseS
 int similarityValue(const std::vector<uint32_t>& pattern, const char* question, bool caseSensitive,
                     std::vector<uint32_t>& text) {
     if (pattern.empty()) return 0;
-    FXString plain(question);
+    // One working string for every row of a sort.
+    static FXString plain;
+    plain = question;
     stripMarkup(plain, true);
-    if (!caseSensitive) plain.lower();
-    toCodePoints(plain, text);
+    if (!caseSensitive) lowerText(plain);
+    // A question at least as long as the pattern is compared by its start alone.
+    toCodePoints(plain, text, pattern.size());
     int a = (int)pattern.size(), b = (int)text.size();
     if (b >= a) return edit_distance(pattern.data(), a, text.data(), a);
     int best = 64;
@@ -77,9 +74,46 @@ long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const
     return similarityValue(pattern, item ? item->q : queued->q, caseSensitive, buffer);
 }
 
-FXListSortFunc sortFunctionFor(int order, bool ascending) {
-    sortingAscending = ascending;
-    if (order == SORT_ROW_TEXT) return byRowText;
-    if (order == SORT_QUESTION) return byQuestion;
-    return byKey;
+void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending) {
+    if (order == SORT_ROW_TEXT || order == SORT_QUESTION) {
+        // The texts side by side with their rows: fewer pointers followed per comparison.
+        std::vector<std::pair<const char*, matchRow*>> texts;
+        texts.reserve(rows.size());
+        for (matchRow* r : rows) texts.emplace_back(order == SORT_ROW_TEXT ? r->getText().text() : r->question, r);
+        auto before = [ascending](const std::pair<const char*, matchRow*>& a, const std::pair<const char*, matchRow*>& b) {
+            int d = strcmp(a.first, b.first);
+            return ascending ? d < 0 : d > 0;
+        };
+        std::stable_sort(texts.begin(), texts.end(), before);
+        for (size_t i = 0; i < rows.size(); i++) rows[i] = texts[i].second;
+        return;
+    }
+    std::vector<std::pair<long long, matchRow*>> keys;
+    keys.reserve(rows.size());
+    for (matchRow* r : rows) keys.emplace_back(r->key, r);
+    auto before = [ascending](const std::pair<long long, matchRow*>& a, const std::pair<long long, matchRow*>& b) {
+        return ascending ? a.first < b.first : a.first > b.first;
+    };
+    std::stable_sort(keys.begin(), keys.end(), before);
+    for (size_t i = 0; i < rows.size(); i++) rows[i] = keys[i].second;
+}
+
+FXIMPLEMENT(matchList, FXList, nullptr, 0)
+
+void matchList::arrange(const std::vector<matchRow*>& rows) {
+    FXListItem* currentRow = current >= 0 ? items[current] : nullptr;
+    for (size_t i = 0; i < rows.size(); i++) items[(FXint)i] = rows[i];
+    current = anchor = extent = -1;
+    for (FXint i = 0; i < items.no(); i++)
+        if (items[i] == currentRow) current = anchor = extent = i;
+    recalc();
+    update();
+}
+
+void matchList::appendRows(const std::vector<matchRow*>& rows) {
+    FXint first = items.no();
+    items.no(first + (FXint)rows.size());
+    for (size_t i = 0; i < rows.size(); i++) items[first + (FXint)i] = rows[i];
+    if (current < 0 && items.no()) current = 0;
+    recalc();
 }

@@ -18,8 +18,11 @@ enum { SORT_ROW_TEXT = 0, SORT_QUESTION, SORT_REVIEWS, SORT_NEXT_REVIEW, SORT_SI
 // read. The sort key is filled in just before each sort.
 class matchRow : public itemRow {
 public:
-    matchRow(const FXString& text, FXIcon* icon, bool isQueued, u32 itemId)
-        : itemRow(text, icon, nullptr), queued(isQueued), id(itemId) {}
+    // Takes the text over, leaving text empty.
+    matchRow(FXString& text, FXIcon* icon, bool isQueued, u32 itemId)
+        : itemRow(FXString::null, icon, nullptr), queued(isQueued), id(itemId) {
+        label.adopt(text);
+    }
     bool queued;                       // a queued item's row, else a learning item's
     u32 id;                            // the item's id (queued items count their own ids)
     long long key = 0;                 // the number the current order compares
@@ -41,5 +44,29 @@ int similarityValue(const std::vector<uint32_t>& pattern, const char* question, 
 // queued is given).
 long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const std::vector<uint32_t>& pattern,
                     bool caseSensitive, std::vector<uint32_t>& buffer);
-// The comparison of two rows for FXList::sortItems by the order and direction.
-FXListSortFunc sortFunctionFor(int order, bool ascending);
+// The rows in the order's sequence, the first by the direction; rows of
+// equal value keep their order. Text orders compare the rows' texts (row
+// text) or questions, the others their keys.
+void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending);
+
+// The list of the matches: its rows can be put in a new sequence at once,
+// which the toolkit's list offers only by moving one row at a time.
+class matchList : public FXList {
+    FXDECLARE(matchList)
+protected:
+    matchList() {}
+
+private:
+    matchList(const matchList&);
+    matchList& operator=(const matchList&);
+
+public:
+    matchList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts)
+        : FXList(p, tgt, sel, opts, 0, 0, 0, 0) {}
+    // The rows in this sequence (the same rows, reordered); the current row
+    // stays current, the selection stays with its rows.
+    void arrange(const std::vector<matchRow*>& rows);
+    // Appends many rows at once: the toolkit's list grows its array by one
+    // row at every append.
+    void appendRows(const std::vector<matchRow*>& rows);
+};

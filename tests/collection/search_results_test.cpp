@@ -475,7 +475,8 @@ TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
 
     // Deleting the only row left closes the window back to Find.
     list()->clearItems();
-    list()->appendItem(new matchRow("[Zeta] Auto", window->getQueueIcon(), true, autoQ->id));
+    FXString text("[Zeta] Auto");
+    list()->appendItem(new matchRow(text, window->getQueueIcon(), true, autoQ->id));
     list()->setCurrentItem(0);
     click("Auto");
     send(search_results::ID_DELETE_SHOWN);
