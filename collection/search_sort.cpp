@@ -19,20 +19,6 @@ void toCodePoints(const FXString& text, std::vector<uint32_t>& out, size_t limit
     for (FXint i = 0; i < text.length() && out.size() < limit; i = text.inc(i)) out.push_back((uint32_t)text.wc(i));
 }
 
-// Lower-cases a text in place; plain ASCII, as most questions are, without
-// the toolkit's character-by-character rebuilding.
-void lowerText(FXString& text) {
-    char* p = &text[0];
-    FXint n = text.length();
-    for (FXint i = 0; i < n; i++)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            text.lower();
-            return;
-        }
-    for (FXint i = 0; i < n; i++)
-        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
-}
-
 }  // namespace
 
 std::vector<uint32_t> similarityPattern(const FXString& findQuestion, bool caseSensitive) {
