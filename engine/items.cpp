@@ -46,7 +46,12 @@ const int kDays = 65536;
 elem* day_last[kDays];                 // last item of each day's run in the list; null = none known
 int day_items[kDays];                  // items linked under each day
 int day_fresh[kDays];                  // of those, items that had no interval (ivl 0) when linked
-std::unordered_map<u16, std::vector<elem*>> fresh_by_day;  // those items themselves, by day, in no order
+// Those items themselves, by day, in no order; built on first use like the
+// category chains below.
+std::unordered_map<u16, std::vector<elem*>>& fresh_by_day_table() {
+    static std::unordered_map<u16, std::vector<elem*>> table;
+    return table;
+}
 u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
 // Running sums over day_items (a binary indexed tree, entry i covering the
@@ -72,7 +77,13 @@ struct cat_run {
     elem* first = nullptr;  // null only while the chain is being built
     elem* last = nullptr;
 };
-std::unordered_map<u32, cat_run> cat_runs;
+typedef std::unordered_map<u32, cat_run> cat_run_table;
+// Built on first use: a folder may be opened before this file's objects
+// would be constructed (from another object's constructor).
+cat_run_table& cat_runs_table() {
+    static cat_run_table table;
+    return table;
+}
 
 u32 run_key(const elem* e) { return (u32)e->lctgr << 16 | e->lday; }
 
@@ -87,20 +98,20 @@ void run_append(elem* e, cat_run& run) {
 // Takes e out of its chain; false, and nothing changed, for a record found
 // in none (one never linked).
 bool run_remove(elem* e) {
-    auto found = cat_runs.find(run_key(e));
-    if (found == cat_runs.end()) return false;
+    auto found = cat_runs_table().find(run_key(e));
+    if (found == cat_runs_table().end()) return false;
     cat_run& run = found->second;
     if (e->cprev ? e->cprev->cnext != e : run.first != e) return false;
     (e->cprev ? e->cprev->cnext : run.first) = e->cnext;
     (e->cnext ? e->cnext->cprev : run.last) = e->cprev;
     e->cnext = e->cprev = nullptr;
-    if (!run.first) cat_runs.erase(found);
+    if (!run.first) cat_runs_table().erase(found);
     return true;
 }
 
 // Puts e into its chain at its place in list order (by lseq).
 void run_insert(elem* e) {
-    cat_run& run = cat_runs[run_key(e)];
+    cat_run& run = cat_runs_table()[run_key(e)];
     elem* before = run.last;
     while (before && before->lseq > e->lseq) before = before->cprev;
     e->cprev = before;
@@ -128,8 +139,8 @@ void day_index_clear() {
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
     memset(day_fresh, 0, sizeof day_fresh);
-    fresh_by_day.clear();
-    cat_runs.clear();
+    fresh_by_day_table().clear();
+    cat_runs_table().clear();
     memset(day_used, 0, sizeof day_used);
     memset(day_sums, 0, sizeof day_sums);
 }
@@ -148,11 +159,11 @@ void day_index_add(elem* e, elem* prev) {
     day_items[d]++;
     day_sums_add(d, 1);
     day_fresh[d] += e->lfresh;
-    if (e->lfresh) fresh_by_day[d].push_back(e);
+    if (e->lfresh) fresh_by_day_table()[d].push_back(e);
     if (d <= due_upto) count_due(e, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
-    run_append(e, cat_runs[run_key(e)]);
+    run_append(e, cat_runs_table()[run_key(e)]);
 }
 
 // Forgets e, just unlinked from behind prev (null: from the head).
@@ -161,7 +172,7 @@ void day_index_remove(elem* e, elem* prev) {
     if (day_items[d] > 0) day_sums_add(d, -1);
     day_fresh[d] -= e->lfresh;
     if (e->lfresh) {
-        std::vector<elem*>& fresh = fresh_by_day[d];
+        std::vector<elem*>& fresh = fresh_by_day_table()[d];
         auto at = std::find(fresh.begin(), fresh.end(), e);
         if (at != fresh.end()) {
             *at = fresh.back();
@@ -188,7 +199,7 @@ void day_index_rebuild() {
     std::vector<u16> touched;
     auto flush = [&](u16 day) {
         for (u16 c : touched) {
-            cat_run& run = cat_runs[(u32)c << 16 | day];
+            cat_run& run = cat_runs_table()[(u32)c << 16 | day];
             // A day met again (a list out of order) continues its chains.
             if (run.last) {
                 run.last->cnext = day_runs[c].first;
@@ -212,7 +223,7 @@ void day_index_rebuild() {
         e->lfresh = e->ivl == 0;
         e->lseq = ++link_seq;
         day_fresh[e->lday] += e->lfresh;
-        if (e->lfresh) fresh_by_day[e->lday].push_back(e);
+        if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
@@ -338,8 +349,8 @@ int count_fresh_on_day(u16 day) { return day_fresh[day]; }
 
 std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from) {
     std::vector<elem*> out;
-    auto found = fresh_by_day.find(day);
-    if (found == fresh_by_day.end()) return out;
+    auto found = fresh_by_day_table().find(day);
+    if (found == fresh_by_day_table().end()) return out;
     for (elem* e : found->second)
         if (!from || e->lseq >= from->lseq) out.push_back(e);
     std::sort(out.begin(), out.end(), [](const elem* x, const elem* y) { return x->lseq < y->lseq; });
@@ -379,8 +390,8 @@ void set_elem_category(elem* e, int ctgr) {
 elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
 
 elem* first_elem_of_category_on_day(int ctgr, u16 day) {
-    auto found = cat_runs.find((u32)ctgr << 16 | day);
-    return found == cat_runs.end() ? nullptr : found->second.first;
+    auto found = cat_runs_table().find((u32)ctgr << 16 | day);
+    return found == cat_runs_table().end() ? nullptr : found->second.first;
 }
 
 int next_day_with_items(int day, int last) {
