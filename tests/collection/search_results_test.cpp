@@ -811,6 +811,21 @@ TEST_F(SearchResultsPolishTest, PolishLooks) {
     settle();
     screenshot("search_results_pl", window);
     select({"Apfel"});
+    std::vector<std::string> entries;
+    Later reader(app(), 200, [&] {
+        FXWindow* pane = app()->getModalWindow();
+        if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
+        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXMenuCaption))) entries.push_back(static_cast<FXMenuCaption*>(w)->getText().text());
+        screenshot("search_results_popup_pl");
+        static_cast<FXPopup*>(pane)->popdown();
+    });
+    FXEvent event = FXEvent();
+    event.root_x = window->getX() + 50;
+    event.root_y = window->getY() + 50;
+    window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Edytuj", "Skasuj", "Przenieś do kolejki", "Zmień kategorię...",
+                                                 "Ustaw obrazki...", "Ustaw dźwięki...", "Eksport"}));
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "search_results_delete_pl.png",
                                             gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO)));
     send(search_results::ID_DELETE_SELECTED);
