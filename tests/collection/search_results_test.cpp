@@ -184,6 +184,30 @@ protected:
     }
     void send(FXSelector id, void* ptr = nullptr) { window->handle(app(), FXSEL(SEL_COMMAND, id), ptr); }
     std::string title() { return window->getTitle().text(); }
+    // The window closed and the main window back in Find.
+    void expectBackInFind() {
+        EXPECT_FALSE(window->shown());
+        EXPECT_EQ(screenMode, SCREEN_FIND);
+    }
+    // The entries of the rows' pop-up as the right button opens it, with a
+    // screenshot of it; empty when it does not open.
+    std::vector<std::string> popupEntries(const std::string& shot) {
+        std::vector<std::string> entries;
+        Later reader(app(), 200, [&] {
+            FXWindow* pane = app()->getModalWindow();
+            if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
+            for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
+                if (w->isMemberOf(FXMETACLASS(FXMenuCaption))) entries.push_back(static_cast<FXMenuCaption*>(w)->getText().text());
+            if (!shot.empty()) screenshot(shot);
+            static_cast<FXPopup*>(pane)->popdown();
+        });
+        FXEvent event = FXEvent();
+        event.root_x = window->getX() + 50;
+        event.root_y = window->getY() + 50;
+        window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event);
+        app()->removeTimeout(&reader, 0);  // when nothing popped up
+        return entries;
+    }
     static bool inElemList(const elem* e) {
         for (elem* x = elem_list; x; x = x->next)
             if (x == e) return true;
@@ -481,8 +505,7 @@ TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
     click("Auto");
     send(search_results::ID_DELETE_SHOWN);
     EXPECT_EQ(get_elq_count(), 3);
-    EXPECT_FALSE(window->shown());
-    EXPECT_EQ(screenMode, SCREEN_FIND);
+    expectBackInFind();
 }
 
 // Items deleted outside the window while they are listed lose their rows
@@ -521,8 +544,7 @@ TEST_F(SearchResultsTest, MatchesDeletedElsewhereAreDropped) {
     send(search_results::ID_SORT_BY, (void*)(FXival)0);
     EXPECT_EQ(list()->getNumItems(), 0);
     runFor(50);
-    EXPECT_FALSE(window->shown());
-    EXPECT_EQ(screenMode, SCREEN_FIND);
+    expectBackInFind();
 }
 
 TEST_F(SearchResultsTest, DeleteSelectedRows) {
@@ -574,8 +596,7 @@ TEST_F(SearchResultsTest, DeleteSelectedRows) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     send(search_results::ID_DELETE_SELECTED);
     EXPECT_EQ(get_total_count(), 0);
-    EXPECT_FALSE(window->shown());
-    EXPECT_EQ(screenMode, SCREEN_FIND);
+    expectBackInFind();
 }
 
 TEST_F(SearchResultsTest, MoveSelectedRowsToTheQueue) {
@@ -620,8 +641,7 @@ TEST_F(SearchResultsTest, MovingOnlyDuplicatesClosesTheWindow) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     send(search_results::ID_MOVE_SELECTED_TO_QUEUE);
     EXPECT_EQ(modals().shown().at(1).caption, "Element Already Exists");
-    EXPECT_FALSE(window->shown());
-    EXPECT_EQ(screenMode, SCREEN_FIND);
+    expectBackInFind();
 }
 
 TEST_F(SearchResultsTest, ChangeCategoryOfSeveralRows) {
@@ -766,20 +786,7 @@ TEST_F(SearchResultsTest, PopupEntriesFollowTheSelection) {
     for (const Case& c : cases) {
         list()->killSelection();
         for (const char* q : c.selected) list()->selectItem(rowOf(q));
-        std::vector<std::string> entries;
-        Later reader(app(), 200, [&] {
-            FXWindow* pane = app()->getModalWindow();
-            if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
-            for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
-                if (w->isMemberOf(FXMETACLASS(FXMenuCaption))) entries.push_back(static_cast<FXMenuCaption*>(w)->getText().text());
-            if (c.entries == all) screenshot("search_results_popup_en");
-            static_cast<FXPopup*>(pane)->popdown();
-        });
-        FXEvent event = FXEvent();
-        event.root_x = window->getX() + 50;
-        event.root_y = window->getY() + 50;
-        window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event);
-        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(popupEntries(c.entries == all ? "search_results_popup_en" : ""), c.entries);
     }
     list()->killSelection();
     FXEvent event = FXEvent();
@@ -811,21 +818,9 @@ TEST_F(SearchResultsPolishTest, PolishLooks) {
     settle();
     screenshot("search_results_pl", window);
     select({"Apfel"});
-    std::vector<std::string> entries;
-    Later reader(app(), 200, [&] {
-        FXWindow* pane = app()->getModalWindow();
-        if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
-        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
-            if (w->isMemberOf(FXMETACLASS(FXMenuCaption))) entries.push_back(static_cast<FXMenuCaption*>(w)->getText().text());
-        screenshot("search_results_popup_pl");
-        static_cast<FXPopup*>(pane)->popdown();
-    });
-    FXEvent event = FXEvent();
-    event.root_x = window->getX() + 50;
-    event.root_y = window->getY() + 50;
-    window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event);
-    EXPECT_EQ(entries, (std::vector<std::string>{"Edytuj", "Skasuj", "Przenieś do kolejki", "Zmień kategorię...",
-                                                 "Ustaw obrazki...", "Ustaw dźwięki...", "Eksport"}));
+    EXPECT_EQ(popupEntries("search_results_popup_pl"),
+              (std::vector<std::string>{"Edytuj", "Skasuj", "Przenieś do kolejki", "Zmień kategorię...", "Ustaw obrazki...",
+                                        "Ustaw dźwięki...", "Eksport"}));
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "search_results_delete_pl.png",
                                             gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO)));
     send(search_results::ID_DELETE_SELECTED);
