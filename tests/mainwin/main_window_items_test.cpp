@@ -30,9 +30,11 @@ protected:
     }
     void yes() { modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES)); }
     void send(FXSelector id) { window->handle(app(), FXSEL(SEL_COMMAND, id), nullptr); }
+    // Asks the window's update handler at once: the idle updates may lag on a busy machine.
     bool enabled(FXSelector id) {
-        runFor(60);
-        return window->menuEntry(id)->isEnabled();
+        FXWindow* entry = window->menuEntry(id);
+        window->handle(entry, FXSEL(SEL_UPDATE, id), nullptr);
+        return entry->isEnabled();
     }
 };
 
