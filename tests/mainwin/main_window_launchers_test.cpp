@@ -12,6 +12,7 @@
 #include "engine/dbfolder.h"
 #include "framework/language.h"
 #include "gui/bell_counter.h"
+#include "gui/find_widget.h"
 #include "gui/later.h"
 #include "main_window_fixture.h"
 #include "temp_dir.h"
@@ -170,6 +171,11 @@ TEST_P(LaunchersTest, SettingsRePadsTheGradeButtonsAndGivesTheFocusBack) {
         y = dialog->getY();
         theApp->gr0_pad = 3;
         theApp->gr5_pad = 14;
+        // A colour well of the dialog speaks to the main window itself.
+        FXColorWell* well = static_cast<FXColorWell*>(gui::findWidget(dialog, [&](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXColorWell)) && w->getSelector() == vd_window::ID_GRADE0_COLOR;
+        }));
+        if (well && well->getTarget() == window) well->setRGBA(FXRGB(200, 30, 30), TRUE);
         dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     });
     send(vd_window::ID_SETTINGS);
@@ -181,6 +187,8 @@ TEST_P(LaunchersTest, SettingsRePadsTheGradeButtonsAndGivesTheFocusBack) {
     EXPECT_EQ(window->gradeButtons[5]->getPadTop(), 14);
     EXPECT_EQ(window->gradeButtons[5]->getPadBottom(), 14);
     EXPECT_EQ(window->gradeButtons[2]->getPadTop(), theApp->gr2_pad);
+    EXPECT_EQ(window->gradeButtons[0]->getBackColor(), FXRGB(200, 30, 30));
+    EXPECT_EQ(theApp->grade0color, FXRGB(200, 30, 30));
     // The focus chain: the X focus itself needs a window manager.
     FXWindow* focused = window;
     while (focused->getFocus()) focused = focused->getFocus();
@@ -222,6 +230,17 @@ TEST_P(LaunchersTest, CategoryColoursDoNothingWithoutACategoryOnTheScreen) {
     }
 }
 
+// The colour dialog's answer: the colour for the sides of the list's row
+// (0 both, 1 questions, 2 answers), accepted.
+gui::ModalSeam::Answer chooseColour(int sides, FXColor colour) {
+    return [=](FXTopWindow* dialog) {
+        backcolor_dialog11* colours = static_cast<backcolor_dialog11*>(dialog);
+        colours->applyTo->setCurrentItem(sides);
+        colours->setRGBA(colour);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+}
+
 TEST_P(LaunchersTest, CategoryColoursChangeTheCategoryTheScreenAndTheSavedFiles) {
     int sciences = -1;
     std::string folder = makeFolder([&] {
@@ -237,12 +256,7 @@ TEST_P(LaunchersTest, CategoryColoursChangeTheCategoryTheScreenAndTheSavedFiles)
 
     const FXColor teal = FXRGB(0, 128, 128), brown = FXRGB(120, 60, 10);
     // Background of both sides.
-    modals().arm([&](FXTopWindow* dialog) {
-        backcolor_dialog11* colours = static_cast<backcolor_dialog11*>(dialog);
-        colours->applyTo->setCurrentItem(0);
-        colours->setRGBA(teal);
-        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
-    });
+    modals().arm(chooseColour(0, teal));
     send(vd_window::ID_CATEGORY_BACK_COLOR);
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption,
@@ -257,12 +271,7 @@ TEST_P(LaunchersTest, CategoryColoursChangeTheCategoryTheScreenAndTheSavedFiles)
     EXPECT_EQ(image->getPixel(3, 3) & FXRGB(255, 255, 255), teal & FXRGB(255, 255, 255));
 
     // Font colour of the answers only: the questions keep theirs (none).
-    modals().arm([&](FXTopWindow* dialog) {
-        backcolor_dialog11* colours = static_cast<backcolor_dialog11*>(dialog);
-        colours->applyTo->setCurrentItem(2);
-        colours->setRGBA(brown);
-        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
-    });
+    modals().arm(chooseColour(2, brown));
     send(vd_window::ID_CATEGORY_FONT_COLOR);
     ASSERT_EQ(modals().shown().size(), 2u);
     EXPECT_EQ(modals().shown()[1].caption, text("Default Font Color For Items in This Category",
