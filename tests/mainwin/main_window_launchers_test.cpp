@@ -158,6 +158,16 @@ TEST_P(LaunchersTest, ItemStatisticsNeedsAnItemAndTogglesOneWindow) {
     EXPECT_EQ(window->itemStatsDialog, kept) << "one window for the program's life";
 }
 
+// The window's own loop runs below the command until the program ends: the
+// main window's Exit ends it, and the command returns into nothing freed.
+TEST_P(LaunchersTest, ExitWhileItemStatisticsRunsEndsItsLoop) {
+    openWindow(makeSample());
+    review();
+    gui::Later exit(app(), 300, [&] { window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr); });
+    EXPECT_EQ(send(vd_window::ID_ITEM_STATISTICS), 1);
+    EXPECT_TRUE(windowGone);
+}
+
 // Settings accepted: the grade buttons take the paddings chosen, the text
 // area used last gets the focus back; the dialog stood 60 pixels off the
 // main window.
