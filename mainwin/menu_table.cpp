@@ -225,6 +225,18 @@ bool commandPending(int id) {
         W::ID_TURN_COLOR,
         W::ID_WEB_LINK,
         W::ID_CHARACTER_PICKER,
+        // Window launchers, the current category's colours, the web site, About.
+        W::ID_DUPLICATE_MANAGER,
+        W::ID_DIFFICULT_ITEMS,
+        W::ID_GENERAL_STATISTICS,
+        W::ID_ITEM_STATISTICS,
+        W::ID_SCHEDULE,
+        W::ID_HISTORY,
+        W::ID_SETTINGS,
+        W::ID_CATEGORY_BACK_COLOR,
+        W::ID_CATEGORY_FONT_COLOR,
+        W::ID_WEBSITE,
+        W::ID_ABOUT,
     };
     for (int b : built)
         if (b == id) return false;

@@ -20,6 +20,7 @@
 #include "framework/path_utils.h"
 #include "framework/program_icon.h"
 #include "framework/search_panel.h"
+#include "collection/item_stats.h"
 #include "mainwin/dif_panel.h"
 #include "framework/shortcuts.h"
 #include "mainwin/cmdline.h"
@@ -88,6 +89,19 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
                vd_window::onImageViewRightRelease),
     // The knowledge manager.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER, vd_window::onCmdKnowledgeManager),
+    // Window launchers, the current category's colours, the web site and the About box.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_DUPLICATE_MANAGER, vd_window::onCmdDuplicateManager),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_DIFFICULT_ITEMS, vd_window::onCmdDifficultItems),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_GENERAL_STATISTICS, vd_window::onCmdGeneralStatistics),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_ITEM_STATISTICS, vd_window::onCmdItemStatistics),
+    FXMAPFUNC(SEL_UPDATE, vd_window::ID_ITEM_STATISTICS, vd_window::onUpdItemStatistics),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SCHEDULE, vd_window::onCmdSchedule),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_HISTORY, vd_window::onCmdHistory),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_SETTINGS, vd_window::onCmdSettings),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CATEGORY_BACK_COLOR, vd_window::onCmdCategoryBackColor),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_CATEGORY_FONT_COLOR, vd_window::onCmdCategoryFontColor),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_WEBSITE, vd_window::onCmdWebsite),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_ABOUT, vd_window::onCmdAbout),
     // Review, New and Force; revealing, grading, Stop, Cancel Last Grade.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_REVIEW, vd_window::onCmdReview),
     FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_REVIEW, vd_window::onCmdReview),
@@ -322,6 +336,7 @@ vd_window::~vd_window() {
     for (FXIcon* icon : icons) delete icon;
     delete programIcon;
     delete prevItem;
+    delete itemStatsDialog;
     free(reviewCategories);
     delete customQuotes;
     delete preloadedAnswerImage;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class buttonVariableVisualPush;
+class item_stats;
 
 // Installed as the server client's idle callback: runs the main window's
 // progress pump.
@@ -61,6 +62,32 @@ public:
 
     // The knowledge manager beside the main window.
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
+
+    // Window launchers: the managers, statistics, schedule, history and
+    // settings windows, the current category's colours, the web site and the
+    // About box (vd_window_launchers.cpp).
+    long onCmdDuplicateManager(FXObject*, FXSelector, void*);
+    long onCmdDifficultItems(FXObject*, FXSelector, void*);
+    long onCmdGeneralStatistics(FXObject*, FXSelector, void*);
+    long onCmdItemStatistics(FXObject*, FXSelector, void*);
+    long onUpdItemStatistics(FXObject*, FXSelector, void*);
+    long onCmdSchedule(FXObject*, FXSelector, void*);
+    long onCmdHistory(FXObject*, FXSelector, void*);
+    long onCmdSettings(FXObject*, FXSelector, void*);
+    long onCmdCategoryBackColor(FXObject*, FXSelector, void*);
+    long onCmdCategoryFontColor(FXObject*, FXSelector, void*);
+    long onCmdWebsite(FXObject*, FXSelector, void*);
+    long onCmdAbout(FXObject*, FXSelector, void*);
+    // The grade buttons' top and bottom padding from the "Grades Padding" options.
+    void padGradeButtons();
+    // The shown category's background (background) or font colours chosen
+    // in the colour dialog.
+    void categoryColorCommand(bool background);
+    // The item and category images on the screen loaded again, blended on
+    // the panes' present background.
+    void redrawShownImages();
+    // The box a category image of the question or the answer is scaled into.
+    void categoryImageBox(bool isAnswer, FXint& w, FXint& h);
 
     // Checks whose target is the main window (the settings dialog's and the
     // category chooser's): the command flips a value, the update shows it.
@@ -511,7 +538,7 @@ public:
     FXWindow* onlineManager = nullptr;             // open non-modal windows (come with the collection windows)
     FXWindow* knowledgeManager = nullptr;
     FXWindow* searchResults = nullptr;
-    FXWindow* itemStatsDialog = nullptr;
+    item_stats* itemStatsDialog = nullptr;         // ours once made: kept for the program's life
     FXWindow* progressDialog = nullptr;            // the network progress dialog while one runs
     unsigned short hintLetters = 0;                // letters of the answer revealed by Hint
     unsigned char addToQueue = 0;                  // Input stores new items in the queue

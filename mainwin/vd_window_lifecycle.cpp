@@ -15,8 +15,8 @@
 #include "framework/language.h"
 #include "framework/message_box.h"
 #include "framework/my_packer.h"
-#include "framework/program_icon.h"
 #include "mainwin/lifecycle_rules.h"
+#include "mainwin/program_picture.h"
 #include "mainwin/windows_matching_pid.h"
 #include <X11/Xlib.h>
 #include <cstring>
@@ -93,37 +93,10 @@ long vd_window::onReschedule(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-// The splash picture: the program's card on the application's background,
-// with its name and version below.
-static FXIcon* makeSplashPicture(FXApp* app) {
-    const FXint w = 320, h = 180;
-    FXIcon* picture = new FXIcon(app, nullptr, 0, IMAGE_OPAQUE, w, h);
-    picture->create();
-    FXXPMIcon card(app, programIconXpm);
-    card.scale(64, 64);
-    card.create();
-    FXFont title(app, "helvetica", 20, FXFont::Bold);
-    title.create();
-    FXDCWindow dc(picture);
-    dc.setForeground(app->getBackColor());
-    dc.fillRectangle(0, 0, w, h);
-    dc.setForeground(app->getShadowColor());
-    dc.drawRectangle(0, 0, w - 1, h - 1);
-    dc.drawIcon(&card, (w - 64) / 2, 24);
-    dc.setForeground(app->getForeColor());
-    dc.setFont(&title);
-    FXString name = "Tessavoran";
-    dc.drawText((w - title.getTextWidth(name)) / 2, 24 + 64 + 16 + title.getFontAscent(), name);
-    dc.setFont(app->getNormalFont());
-    FXString version = "1.5.3";
-    dc.drawText((w - app->getNormalFont()->getTextWidth(version)) / 2, h - 20, version);
-    return picture;
-}
-
 long vd_window::onShowSplash(FXObject*, FXSelector, void*) {
     if (theApp->splash) {
-        FXSplashWindow* splash =
-            new FXSplashWindow(this, makeSplashPicture(getApp()), SPLASH_OWNS_ICON | SPLASH_DESTROY, 1000);
+        FXIcon* picture = makeProgramPicture(getApp(), getApp()->getBackColor());
+        FXSplashWindow* splash = new FXSplashWindow(this, picture, SPLASH_OWNS_ICON | SPLASH_DESTROY, 1000);
         splash->create();
         splash->show(isMaximized() ? PLACEMENT_SCREEN : PLACEMENT_OWNER);
     }

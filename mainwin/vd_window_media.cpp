@@ -128,12 +128,7 @@ long vd_window::onCmdSounds(FXObject*, FXSelector, void*) {
                                            "Aby używać dźwięków, należy wpierw ustawić aplikację, która będzie "
                                            "obsługiwała pliki dźwiękowe."));
         runSettingsDialog(this, PAGE_MULTIMEDIA);
-        const int pads[6] = {theApp->gr0_pad, theApp->gr1_pad, theApp->gr2_pad,
-                             theApp->gr3_pad, theApp->gr4_pad, theApp->gr5_pad};
-        for (int g = 0; g < 6; g++) {
-            gradeButtons[g]->setPadTop(pads[g]);
-            gradeButtons[g]->setPadBottom(pads[g]);
-        }
+        padGradeButtons();
         questionArea->setFocus();
     }
     sndDialog dialog(this, questionSound, answerSound, answerHidden(this));

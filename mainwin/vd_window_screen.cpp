@@ -171,6 +171,16 @@ void vd_window::showCategoryImage(catImgViewer* view, const char* path, FXint ma
     view->show();
 }
 
+void vd_window::categoryImageBox(bool isAnswer, FXint& w, FXint& h) {
+    if (isAnswer) {
+        w = static_cast<FXint>(questionPane->getWidth() * 0.7);
+        h = static_cast<FXint>(qaFrame->getHeight() * 0.95);
+    } else {
+        w = theApp->qaautoscaling ? qaFrame->getWidth() : questionPane->getWidth();
+        h = questionPane->getHeight();
+    }
+}
+
 void vd_window::showQuestion(const char* markup, int prependMode) {
     int index = currentCategoryIndex();
     applyCategoryFonts(index);
@@ -181,9 +191,9 @@ void vd_window::showQuestion(const char* markup, int prependMode) {
     categoryPrefix(prependMode, text, index);
     text += markup ? markup : "";
     const category* record = index >= 0 && index < categories_count ? categories[index] : nullptr;
-    showCategoryImage(questionCatImageView, record ? record->qimg : nullptr,
-                      theApp->qaautoscaling ? qaFrame->getWidth() : questionPane->getWidth(),
-                      questionPane->getHeight());
+    FXint boxW, boxH;
+    categoryImageBox(false, boxW, boxH);
+    showCategoryImage(questionCatImageView, record ? record->qimg : nullptr, boxW, boxH);
     questionImage = takeMediaTag(text, "img");
     takeSoundTag(text, questionSound);
     if (questionSound.empty())
@@ -211,8 +221,9 @@ void vd_window::showAnswer(const char* markup) {
     if (questionArea->isEditable()) answerArea->setEditMode(true);
     int index = currentCategoryIndex();
     const category* record = index >= 0 && index < categories_count ? categories[index] : nullptr;
-    showCategoryImage(answerCatImageView, record ? record->aimg : nullptr,
-                      static_cast<FXint>(questionPane->getWidth() * 0.7), static_cast<FXint>(qaFrame->getHeight() * 0.95));
+    FXint boxW, boxH;
+    categoryImageBox(true, boxW, boxH);
+    showCategoryImage(answerCatImageView, record ? record->aimg : nullptr, boxW, boxH);
     FXString text = markup ? markup : "";
     answerImage = takeMediaTag(text, "img");
     takeSoundTag(text, answerSound);

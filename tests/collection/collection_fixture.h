@@ -17,20 +17,9 @@
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
+#include "gui/later.h"
 
-// Runs a function once from a timer of the event loop (also inside a
-// modal loop).
-class Later : public FXObject {
-public:
-    Later(FXApp* app, int ms, std::function<void()> f) : run(std::move(f)) { app->addTimeout(this, 0, ms); }
-    long handle(FXObject*, FXSelector, void*) override {
-        run();
-        return 1;
-    }
-
-private:
-    std::function<void()> run;
-};
+using gui::Later;
 
 class CollectionTest : public gui::GuiTest {
 protected:

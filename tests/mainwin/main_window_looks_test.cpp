@@ -4,6 +4,7 @@
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "framework/clickable_label.h"
+#include "gui/later.h"
 #include "main_window_fixture.h"
 #include "mainwin/status_counters.h"
 #include "netclient/connection.h"
@@ -13,22 +14,7 @@
 
 namespace {
 
-// Runs a step from the event loop after a delay: the way to act inside a
-// pop-up menu's loop, which the modal seam (for dialogs) does not answer.
-class Later : public FXObject {
-    FXDECLARE(Later)
-public:
-    enum { ID_STEP = 1 };
-    Later() {}
-    Later(FXApp* app, int ms, std::function<void()> step) : step(std::move(step)) { app->addTimeout(this, ID_STEP, ms); }
-    long onStep(FXObject*, FXSelector, void*) {
-        step();
-        return 1;
-    }
-    std::function<void()> step;
-};
-FXDEFMAP(Later) LaterMap[] = {FXMAPFUNC(SEL_TIMEOUT, Later::ID_STEP, Later::onStep)};
-FXIMPLEMENT(Later, FXObject, LaterMap, ARRAYNUMBER(LaterMap))
+using gui::Later;
 
 const u32 YELLOW = FXRGB(255, 255, 0), GREEN = FXRGB(0, 200, 0), RED = FXRGB(200, 0, 0), BLUE = FXRGB(0, 0, 200);
 const FXColor WHITE = FXRGB(255, 255, 255), BLACK = FXRGB(0, 0, 0);

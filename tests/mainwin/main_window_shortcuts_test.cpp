@@ -69,8 +69,8 @@ TEST_F(ShortcutTest, KeysFromTheOptionsFileShowInTheMenusAndFireTheirCommands) {
     EXPECT_EQ(accelText(vd_window::ID_NETWORK_AUTOSYNC), "") << "a slot holding no key shows none";
     EXPECT_EQ(entriesOf(129), (std::vector<std::string>{"Ctrl+Z", "Ctrl+Z"}));
     // The keys reach the window as the entries' commands, letters with and
-    // without Shift alike.
-    modals().arm(gui::ModalSeam::cancel());  // the picker opens
+    // without Shift alike; the windows they open are not wanted here.
+    window->swallowCommands = true;
     EXPECT_TRUE(keyFires(KEY_k, CONTROLMASK, vd_window::ID_CHARACTER_PICKER));
     EXPECT_TRUE(keyFires(KEY_F9, 0, vd_window::ID_GENERAL_STATISTICS));
     EXPECT_TRUE(keyFires(KEY_G, CONTROLMASK | SHIFTMASK, vd_window::ID_SCHEDULE));
@@ -79,6 +79,7 @@ TEST_F(ShortcutTest, KeysFromTheOptionsFileShowInTheMenusAndFireTheirCommands) {
 }
 
 TEST_F(ShortcutTest, ChangesFromTheSettingsDialogMoveKeysAndTexts) {
+    window->swallowCommands = true;  // which command a key sends is all that counts
     // Emptying the Character Picker field blanks its entry and nothing else.
     window->clearShortcut(CTRL_K, 134);
     EXPECT_EQ(accelText(vd_window::ID_CHARACTER_PICKER), "");

@@ -1,0 +1,335 @@
+// The main window's entries that open other windows: each opens its own
+// window over the real main window; the managers leave the screen idle and
+// ask about a typed item first; Item's Statistics is kept and toggled; the
+// current category's colours change the category, the screen and the saved
+// files; the settings dialog re-pads the grade buttons; the web site goes to
+// the browser.
+#include "collection/item_stats.h"
+#include "collection/knowledge_manager.h"
+#include "editor/backcolor_dialog11.h"
+#include "editor/image_viewer.h"
+#include "engine/categories.h"
+#include "engine/dbfolder.h"
+#include "framework/language.h"
+#include "gui/bell_counter.h"
+#include "gui/find_widget.h"
+#include "gui/later.h"
+#include "main_window_fixture.h"
+#include "temp_dir.h"
+
+#include <FXPNGImage.h>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+class LaunchersTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nwidth=760\nheight=520\nx=0\ny=0\n";
+    }
+    bool polish() const { return GetParam() == 2; }
+    const char* text(const char* english, const char* polishText) const { return polish() ? polishText : english; }
+    long send(FXSelector id) { return window->handle(app(), FXSEL(SEL_COMMAND, id), nullptr); }
+    bool entryEnabled(FXSelector id) {
+        FXMenuCommand* entry = window->menuEntry(id);
+        window->handle(entry, FXSEL(SEL_UPDATE, id), nullptr);
+        return entry->isEnabled();
+    }
+    // Review started: an item is on the screen.
+    void review() {
+        send(vd_window::ID_REVIEW);
+        ASSERT_EQ(screenMode, SCREEN_REVIEW);
+        ASSERT_NE(currentElem, nullptr);
+    }
+};
+
+TEST_P(LaunchersTest, EachEntryOpensItsWindow) {
+    openWindow(makeSample());
+    struct Entry {
+        FXSelector id;
+        const char* english;
+        const char* polish;
+    };
+    const Entry entries[] = {
+        {vd_window::ID_GENERAL_STATISTICS, "Statistics", "Statystyki bazy nauki"},
+        {vd_window::ID_SCHEDULE, "Scheduled Reviews", "Harmonogram wyznaczonych powtórek"},
+        {vd_window::ID_HISTORY, "History: Number Of Added Items", "Historia: liczba dodanych jednostek"},
+        {vd_window::ID_DUPLICATE_MANAGER, "Duplicate Manager", "Menedżer Duplikatów"},
+        {vd_window::ID_DIFFICULT_ITEMS, "Difficult Items Manager", "Menedżer trudnych elementów"},
+        {vd_window::ID_SETTINGS, "Settings", "Ustawienia"},
+        {vd_window::ID_ABOUT, "About Tessavoran", "O Tessavoran"},
+    };
+    for (const Entry& e : entries) {
+        EXPECT_TRUE(entryEnabled(e.id)) << e.english;
+        size_t before = modals().shown().size();
+        modals().arm(gui::ModalSeam::cancel());
+        EXPECT_EQ(send(e.id), 1) << e.english;
+        ASSERT_EQ(modals().shown().size(), before + 1) << e.english;
+        // The managers count what they found into the title once the search ran.
+        EXPECT_EQ(modals().shown().back().caption.rfind(text(e.english, e.polish), 0), 0u)
+            << modals().shown().back().caption;
+        EXPECT_EQ(screenMode, SCREEN_IDLE) << e.english;
+    }
+}
+
+TEST_P(LaunchersTest, ManagersLeaveTheScreenIdleAndAskAboutATypedItemFirst) {
+    openWindow(makeSample());
+    for (FXSelector id : {vd_window::ID_DUPLICATE_MANAGER, vd_window::ID_DIFFICULT_ITEMS}) {
+        review();
+        unsigned char modeInside = 0xff;
+        modals().arm([&](FXTopWindow* dialog) {
+            modeInside = screenMode;
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+        send(id);
+        EXPECT_EQ(modeInside, SCREEN_IDLE) << "idle while the manager runs";
+        EXPECT_EQ(screenMode, SCREEN_IDLE);
+        EXPECT_EQ(currentElem, nullptr);
+
+        // Cancel in the question keeps the typed item and opens nothing.
+        modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));  // the category of the new items
+        send(vd_window::ID_INPUT);
+        ASSERT_EQ(screenMode, SCREEN_INPUT);
+        window->questionArea->setText("Typed question");
+        window->answerArea->setText("Typed answer");
+        size_t before = modals().shown().size();
+        modals().arm(gui::ModalSeam::cancel());
+        send(id);
+        ASSERT_EQ(modals().shown().size(), before + 1);
+        EXPECT_EQ(modals().shown().back().caption, text("Not Saved Element", "Niezapisany element"));
+        EXPECT_EQ(screenMode, SCREEN_INPUT);
+        EXPECT_STREQ(window->questionArea->getText().text(), "Typed question");
+
+        // Yes stores it in the queue, then the manager opens.
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        modals().arm(gui::ModalSeam::cancel());
+        send(id);
+        EXPECT_EQ(modals().shown().size(), before + 3);
+        EXPECT_NE(find_elq_by_qa("Typed question", "Typed answer", 0), nullptr);
+        EXPECT_EQ(screenMode, SCREEN_IDLE);
+        delete_elq(find_elq_by_qa("Typed question", "Typed answer", 0));
+    }
+}
+
+TEST_P(LaunchersTest, KnowledgeManagerGoesIdleFirstSelectsTheShownItemAndOpensOnce) {
+    openWindow(makeSample());
+    review();
+    elem* shown = currentElem;
+    send(vd_window::ID_KNOWLEDGE_MANAGER);
+    ASSERT_NE(window->knowledgeManager, nullptr);
+    FXWindow* opened = window->knowledgeManager;
+    EXPECT_TRUE(opened->shown());
+    EXPECT_EQ(screenMode, SCREEN_BROWSE);
+    runUntil([&] { return currentElem == shown; }, 2000);
+    EXPECT_EQ(currentElem, shown) << "the item that was on the screen is the one chosen";
+    send(vd_window::ID_KNOWLEDGE_MANAGER);
+    EXPECT_EQ(window->knowledgeManager, opened) << "a second command raises the open window";
+    opened->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+}
+
+TEST_P(LaunchersTest, ItemStatisticsNeedsAnItemAndTogglesOneWindow) {
+    openWindow(makeSample());
+    EXPECT_FALSE(entryEnabled(vd_window::ID_ITEM_STATISTICS));
+    EXPECT_EQ(send(vd_window::ID_ITEM_STATISTICS), 1);
+    EXPECT_EQ(window->itemStatsDialog, nullptr) << "nothing shown, nothing opened";
+
+    review();
+    EXPECT_TRUE(entryEnabled(vd_window::ID_ITEM_STATISTICS));
+    // The first use runs the window's own loop until the program stops.
+    bool shownInside = false;
+    std::string caption;
+    gui::Later stop(app(), 300, [&] {
+        shownInside = window->itemStatsDialog && window->itemStatsDialog->shown();
+        if (window->itemStatsDialog) caption = window->itemStatsDialog->getTitle().text();
+        app()->stop(0);
+    });
+    send(vd_window::ID_ITEM_STATISTICS);
+    item_stats* kept = window->itemStatsDialog;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(shownInside);
+    EXPECT_EQ(caption, text("Item's Statistics", "Statystyki elementu"));
+    send(vd_window::ID_ITEM_STATISTICS);
+    EXPECT_FALSE(kept->shown()) << "pressed again it hides";
+    send(vd_window::ID_ITEM_STATISTICS);
+    EXPECT_TRUE(kept->shown());
+    EXPECT_EQ(window->itemStatsDialog, kept) << "one window for the program's life";
+}
+
+// The window's own loop runs below the command until the program ends: the
+// main window's Exit ends it, and the command returns into nothing freed.
+TEST_P(LaunchersTest, ExitWhileItemStatisticsRunsEndsItsLoop) {
+    openWindow(makeSample());
+    review();
+    gui::Later exit(app(), 300, [&] { window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr); });
+    EXPECT_EQ(send(vd_window::ID_ITEM_STATISTICS), 1);
+    EXPECT_TRUE(windowGone);
+}
+
+// Settings accepted: the grade buttons take the paddings chosen, the text
+// area used last gets the focus back; the dialog stood 60 pixels off the
+// main window.
+TEST_P(LaunchersTest, SettingsRePadsTheGradeButtonsAndGivesTheFocusBack) {
+    openWindow(makeSample());
+    window->questionArea->setFocus();
+    window->focusedArea = 2;
+    FXint x = 0, y = 0;
+    modals().arm([&](FXTopWindow* dialog) {
+        x = dialog->getX();
+        y = dialog->getY();
+        theApp->gr0_pad = 3;
+        theApp->gr5_pad = 14;
+        // A colour well of the dialog speaks to the main window itself.
+        FXColorWell* well = static_cast<FXColorWell*>(gui::findWidget(dialog, [&](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXColorWell)) && w->getSelector() == vd_window::ID_GRADE0_COLOR;
+        }));
+        if (well && well->getTarget() == window) well->setRGBA(FXRGB(200, 30, 30), TRUE);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    send(vd_window::ID_SETTINGS);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(x, window->getX() + 60);
+    EXPECT_EQ(y, window->getY() + 60);
+    EXPECT_EQ(window->gradeButtons[0]->getPadTop(), 3);
+    EXPECT_EQ(window->gradeButtons[0]->getPadBottom(), 3);
+    EXPECT_EQ(window->gradeButtons[5]->getPadTop(), 14);
+    EXPECT_EQ(window->gradeButtons[5]->getPadBottom(), 14);
+    EXPECT_EQ(window->gradeButtons[2]->getPadTop(), theApp->gr2_pad);
+    EXPECT_EQ(window->gradeButtons[0]->getBackColor(), FXRGB(200, 30, 30));
+    EXPECT_EQ(theApp->grade0color, FXRGB(200, 30, 30));
+    // The focus chain: the X focus itself needs a window manager.
+    FXWindow* focused = window;
+    while (focused->getFocus()) focused = focused->getFocus();
+    EXPECT_EQ(focused, window->answerArea);
+    // The dialog's destruction saved the options.
+    EXPECT_NE(gui().saveAndReadSettings().find("gr5_pad=14"), std::string::npos);
+}
+
+// A PNG of 8x8 fully transparent pixels, which the window blends onto the
+// pane's background when it loads it.
+void writeTransparentPng(FXApp* app, const std::string& path) {
+    FXColor pixels[64];
+    for (FXColor& p : pixels) p = FXRGBA(0, 0, 0, 0);
+    FXFileStream stream;
+    ASSERT_TRUE(stream.open(path.c_str(), FXStreamSave));
+    ASSERT_TRUE(fxsavePNG(stream, pixels, 8, 8));
+    stream.close();
+}
+
+TEST_P(LaunchersTest, CategoryColoursDoNothingWithoutACategoryOnTheScreen) {
+    openWindow(makeSample());
+    const unsigned char modes[] = {SCREEN_IDLE, SCREEN_FIND, SCREEN_PUBLISH};
+    for (unsigned char mode : modes) {
+        if (mode == SCREEN_FIND)
+            send(vd_window::ID_FIND);
+        else
+            screenMode = mode;
+        ASSERT_EQ(screenMode, mode);
+        EXPECT_FALSE(entryEnabled(vd_window::ID_CATEGORY_BACK_COLOR)) << int(mode);
+        // No dialog is armed: one that came would fail the test.
+        EXPECT_EQ(send(vd_window::ID_CATEGORY_BACK_COLOR), 1);
+        EXPECT_EQ(send(vd_window::ID_CATEGORY_FONT_COLOR), 1);
+        window->showIdleText(nullptr);
+    }
+    EXPECT_TRUE(modals().shown().empty());
+    for (int i = 0; i < categories_count; i++) {
+        EXPECT_EQ(categories[i]->qbgclr, 0u);
+        EXPECT_EQ(categories[i]->afntclr, 0u);
+    }
+}
+
+// The colour dialog's answer: the colour for the sides of the list's row
+// (0 both, 1 questions, 2 answers), accepted.
+gui::ModalSeam::Answer chooseColour(int sides, FXColor colour) {
+    return [=](FXTopWindow* dialog) {
+        backcolor_dialog11* colours = static_cast<backcolor_dialog11*>(dialog);
+        colours->applyTo->setCurrentItem(sides);
+        colours->setRGBA(colour);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+}
+
+TEST_P(LaunchersTest, CategoryColoursChangeTheCategoryTheScreenAndTheSavedFiles) {
+    int sciences = -1;
+    std::string folder = makeFolder([&] {
+        sciences = find_or_add_cat("Sciences", 0);
+        addItem(1700000001, "<img>clear.png</img>What is H2O?", "Water", sciences, -1);
+    });
+    writeTransparentPng(app(), folder + "clear.png");
+    openWindow(folder);
+    review();
+    ASSERT_EQ(currentElem->ctgr, sciences);
+    ASSERT_TRUE(window->questionImageView->shown());
+    EXPECT_TRUE(entryEnabled(vd_window::ID_CATEGORY_BACK_COLOR));
+
+    const FXColor teal = FXRGB(0, 128, 128), brown = FXRGB(120, 60, 10);
+    // Background of both sides.
+    modals().arm(chooseColour(0, teal));
+    send(vd_window::ID_CATEGORY_BACK_COLOR);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption,
+              text("Background Color For Items in This Category", "Kolor tła dla elementów wybranej kategorii"));
+    EXPECT_EQ(categories[sciences]->qbgclr, teal);
+    EXPECT_EQ(categories[sciences]->abgclr, teal);
+    EXPECT_EQ(window->questionArea->getBackColor(), teal);
+    // The image was loaded again onto the new background.
+    FXImage* image = window->questionImageView->getImage();
+    ASSERT_NE(image, nullptr);
+    image->restore();
+    EXPECT_EQ(image->getPixel(3, 3) & FXRGB(255, 255, 255), teal & FXRGB(255, 255, 255));
+
+    // Font colour of the answers only: the questions keep theirs (none).
+    modals().arm(chooseColour(2, brown));
+    send(vd_window::ID_CATEGORY_FONT_COLOR);
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, text("Default Font Color For Items in This Category",
+                                                "Domyślny Kolor czcionki dla elementów wybranej kategorii"));
+    EXPECT_EQ(categories[sciences]->qfntclr, 0u);
+    EXPECT_EQ(categories[sciences]->afntclr, brown);
+    EXPECT_EQ(window->answerArea->getTextColor(), brown);
+
+    // Cancelled: nothing changes.
+    modals().arm(gui::ModalSeam::cancel());
+    send(vd_window::ID_CATEGORY_BACK_COLOR);
+    EXPECT_EQ(categories[sciences]->qbgclr, teal);
+
+    // Saved with the database when the window closes.
+    send(vd_window::ID_EXIT);
+    ASSERT_TRUE(windowGone);
+    engine_reset();
+    vd_init(folder.c_str());
+    int found = find_category_by_name_or_path("Sciences");
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(categories[found]->qbgclr, teal);
+    EXPECT_EQ(categories[found]->abgclr, teal);
+    EXPECT_EQ(categories[found]->qfntclr, 0u);
+    EXPECT_EQ(categories[found]->afntclr, brown);
+    vd_deinit(0);
+}
+
+// The web site opens in the first browser found on PATH, in the interface
+// language; with none, the bell says so.
+TEST_P(LaunchersTest, WebsiteGoesToTheBrowser) {
+    openWindow(makeSample());
+    TempDir bin;
+    std::string record = bin.file("opened");
+    write_file(bin.file("sensible-browser"), "#!/bin/sh\necho \"$1\" > '" + record + "'\n", 0755);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", bin.path().c_str(), 1);
+    send(vd_window::ID_WEBSITE);
+    EXPECT_TRUE(runUntil([&] { return read_file(record).size() > 0; }));
+    EXPECT_EQ(read_file(record), text("https://www.tessavoran.net/\n", "https://www.tessavoran.net/pl/\n"));
+
+    TempDir empty;
+    setenv("PATH", empty.path().c_str(), 1);
+    gui::BellCounter bells(app());
+    send(vd_window::ID_WEBSITE);
+    EXPECT_EQ(bells.count(), 1);
+    setenv("PATH", path.c_str(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LaunchersTest, ::testing::Values(1, 2));
+
+}  // namespace
