@@ -71,8 +71,33 @@ void count_due(const elem* e, int delta) {
     due_per_cat_day[(u32)e->lctgr << 16 | e->lday] += delta;
 }
 
+// All items per category (by elem::lctgr), due or not; meaningless while
+// items_counted is false (not counted since the list or the category numbers
+// last changed wholesale). The status bar sums them for a forced review.
+std::vector<int> items_per_cat;
+bool items_counted = false;
+
+void count_item(const elem* e, int delta) {
+    if (!items_counted) return;
+    if (e->lctgr >= items_per_cat.size()) items_per_cat.resize(e->lctgr + 1);
+    items_per_cat[e->lctgr] += delta;
+}
+
+// Makes the category an item is counted under its own again, moving it in
+// whichever kept counts hold it.
+void recount_category(elem* e) {
+    if (e->lctgr == e->ctgr) return;
+    bool due = e->lday <= due_upto;
+    if (due) count_due(e, -1);
+    count_item(e, -1);
+    e->lctgr = e->ctgr;
+    if (due) count_due(e, 1);
+    count_item(e, 1);
+}
+
 void day_index_clear() {
     due_upto = -1;
+    items_counted = false;
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
     memset(day_fresh, 0, sizeof day_fresh);
@@ -97,6 +122,7 @@ void day_index_add(elem* e, elem* prev) {
     day_fresh[d] += e->lfresh;
     if (e->lfresh) fresh_by_day[d].push_back(e);
     if (d <= due_upto) count_due(e, 1);
+    count_item(e, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
 }
@@ -115,6 +141,7 @@ void day_index_remove(elem* e, elem* prev) {
         }
     }
     if (d <= due_upto) count_due(e, -1);
+    count_item(e, -1);
     if (--day_items[d] <= 0) {
         day_items[d] = 0;
         day_used[d / 64] &= ~(1ull << (d % 64));
@@ -272,7 +299,11 @@ const int* due_items_per_category(u16 today, int count) {
         due_per_cat.assign(count, 0);
         due_per_cat_day.clear();
         for (elem* e = elem_list; e && e->lday <= today; e = e->next) {
-            e->lctgr = e->ctgr;
+            if (e->lctgr != e->ctgr) {
+                count_item(e, -1);
+                e->lctgr = e->ctgr;
+                count_item(e, 1);
+            }
             count_due(e, 1);
         }
         due_upto = today;
@@ -281,7 +312,21 @@ const int* due_items_per_category(u16 today, int count) {
     return due_per_cat.data();
 }
 
-void forget_due_per_category() { due_upto = -1; }
+const int* items_per_category(int count) {
+    if (!items_counted) {
+        for (elem* e = elem_list; e; e = e->next) recount_category(e);
+        items_per_cat.assign(count, 0);
+        items_counted = true;
+        for (elem* e = elem_list; e; e = e->next) count_item(e, 1);
+    }
+    if ((int)items_per_cat.size() < count) items_per_cat.resize(count);
+    return items_per_cat.data();
+}
+
+void forget_due_per_category() {
+    due_upto = -1;
+    items_counted = false;
+}
 
 int due_items_of_category_on_day(int ctgr, u16 day) {
     if (due_upto < 0 || day > due_upto) return -1;
@@ -292,8 +337,10 @@ int due_items_of_category_on_day(int ctgr, u16 day) {
 void set_elem_category(elem* e, int ctgr) {
     bool counted = e->lday <= due_upto;
     if (counted) count_due(e, -1);
+    count_item(e, -1);
     e->ctgr = e->lctgr = (u16)ctgr;
     if (counted) count_due(e, 1);
+    count_item(e, 1);
 }
 
 elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }

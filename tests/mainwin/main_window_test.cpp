@@ -439,7 +439,47 @@ TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosi
     EXPECT_EQ(km->getTree()->getCurrentItem()->getText(), "Capital of Poland?");
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
     EXPECT_EQ(window->knowledgeManager, km);
+    // A category clicked in it, with no item shown: the main window's
+    // category is that one, and the title names it.
+    theApp->title = "[%c|%C]";
+    settle();
+    int sciences = find_category_by_name_or_path("Sciences");
+    FXTreeItem* entry = km->findCategoryEntryByIndex(sciences);
+    ASSERT_NE(entry, nullptr);
+    km->getTree()->setCurrentItem(entry);
+    km->handle(km->getTree(), FXSEL(SEL_CLICKED, knowledge_manager::ID_TREE), nullptr);
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(window->currentCategoryIndex(), sciences);
+    std::string expected = std::string("[Sciences|") + categories[0]->name + "/Sciences]";
+    EXPECT_TRUE(runUntil([&] { return window->getTitle().text() == expected; })) << window->getTitle().text();
+    // Another category chosen for input meanwhile does not hide the one the
+    // knowledge manager shows.
+    window->inputCategory = 0;
+    EXPECT_EQ(window->currentCategoryIndex(), sciences);
     km->handle(window, FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
     EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
     EXPECT_EQ(currentElem, nullptr);
 }
+
+// A first start has no size saved: the window opens tall enough for an item
+// beside the mode and grade buttons, not at its natural height.
+class FirstStartTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\n"; }
+};
+
+TEST_P(FirstStartTest, OpensAtAUsableSize) {
+    openWindow(makeSample());
+    EXPECT_EQ(window->getWidth(), 620);
+    EXPECT_EQ(window->getHeight(), 480);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+    runFor(250);
+    screenshot(GetParam() == 2 ? "first_start_pl" : "first_start_en", window);
+    // The size is kept for the next start.
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
+    EXPECT_TRUE(windowGone);
+    EXPECT_EQ(theApp->height, 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstStartTest, ::testing::Values(1, 2));
