@@ -474,7 +474,8 @@ TEST_P(FirstStartTest, OpensAtAUsableSize) {
     EXPECT_EQ(window->getHeight(), 480);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
-    runFor(250);
+    // The splash closes itself after a second.
+    runFor(1200);
     screenshot(GetParam() == 2 ? "first_start_pl" : "first_start_en", window);
     // The size is kept for the next start.
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
