@@ -274,6 +274,7 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     openWindow(makeFolder([] {
         addItem(1700000001, "<img>imgs/pic.png</img>", "Text and picture<img>imgs/pic.png</img>", 0, 0);
         addItem(1700000002, "Missing <img>imgs/none.png</img>", "a", 0, 0);
+        addItem(1700000003, "Unclosed <img>imgs/pic.png", "Unclosed too <img>imgs/pic.png", 0, 0);
     }));
     mkdir((db + "imgs").c_str(), 0777);
     FXPNGImage picture(app(), nullptr, IMAGE_OWNED, 40, 30);
@@ -294,6 +295,28 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     EXPECT_TRUE(window->answerImageView->shown());
     EXPECT_TRUE(window->answerArea->getLayoutHints() & LAYOUT_FILL_X) << "beside a text the text takes it";
     EXPECT_EQ(window->answerImage, "imgs/pic.png");
+
+    // An image tag that is never closed names no image: the text stands as
+    // it is, and the image of the item shown before is neither shown beside
+    // it nor written into it when it is stored.
+    elem* unclosed = itemById(1700000003);
+    std::string question = unclosed->q, answer = unclosed->a;
+    currentElem = unclosed;
+    window->showQuestion(unclosed->q, 0);
+    window->showAnswer(unclosed->a);
+    settle();
+    EXPECT_FALSE(window->questionImageView->shown());
+    EXPECT_FALSE(window->answerImageView->shown());
+    EXPECT_EQ(window->questionImage, "");
+    EXPECT_EQ(window->answerImage, "");
+    EXPECT_NE(window->questionArea->getText().find("imgs/pic.png"), -1) << window->questionArea->getText().text();
+    window->saveEditedItem(unclosed, true);
+    EXPECT_EQ(unclosed->q, question);
+    EXPECT_EQ(unclosed->a, answer);
+    currentElem = itemById(1700000001);
+    window->showQuestion(currentElem->q, 0);
+    window->showAnswer(currentElem->a);
+    settle();
 
     // A left click shows it in its own window; any key closes that.
     modals().arm(gui::ModalSeam::key(KEY_Escape));
