@@ -411,7 +411,9 @@ TEST_F(LooksTest, CategoryLabelMenuAnswersTheKeyboard) {
     });
     window->commands.clear();
     input().click(window->categoryLabel, 3);
-    ASSERT_TRUE(runUntil([&] { return shown && !app()->getModalWindow(); }));
+    bool closed = runUntil([&] { return shown && !app()->getModalWindow(); });
+    app()->removeTimeout(&rescue, Later::ID_STEP);
+    ASSERT_TRUE(closed);
     runFor(100);
     EXPECT_EQ(theApp->ctgr_name_display_type, 1);
     EXPECT_EQ(window->categoryLabel->getText(), "Languages");
