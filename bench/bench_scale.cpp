@@ -1,8 +1,8 @@
 // The engine at 100,000 and 1,000,000 items, as a user meets it: opening a
 // folder in a fresh process against reading the same files, a full save
 // against writing the same bytes (with the same fsyncs and renames), choosing
-// and grading with few and with most items due, importing a tab file, and the
-// peak memory an item costs.
+// and grading with few and with most items due, the reviews-per-day limit,
+// importing a tab file, and the peak memory an item costs.
 #include "engine/ann.h"
 #include "engine/bin_format.h"
 #include "engine/clock.h"
@@ -246,6 +246,20 @@ BENCHMARK(BM_ChooseAndGrade)
     ->Iterations(10000)
     ->Repetitions(3)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+// The reviews-per-day limit as the program applies it at start-up, at
+// 1,000,000 items with the share state.range(0) % of them due.
+void BM_ReviewsPerDayLimit(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench_make_collection(1000000, 40, 0, 9, state.range(0) / 100.0);
+        init_network();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(getReviewsForDay(100));
+    }
+    engine_reset();
+}
+BENCHMARK(BM_ReviewsPerDayLimit)->Arg(5)->ArgName("due%")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Importing a 100,000-line tab file into an empty queue.
 void BM_ImportTabFile(benchmark::State& state) {

@@ -11,3 +11,5 @@ extern const char* exportIconXpm[];      // a page with an arrow out: export ite
 extern const char* parentFolderIconXpm[];  // 16x16 folder with a page in front: a category with sub-categories
 extern const char* newCategoryIconXpm[];   // 16x16 folder with a star: creating a category
 extern const char* renameIconXpm[];        // 16x16 pencil over a speech bubble: renaming
+extern const char* searchResultsIconXpm[];  // 16x16 magnifying glass: the search results window
+extern const char* soundIconXpm[];          // 16x16 loudspeaker: setting sounds

@@ -5,21 +5,19 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fxkeys.h>
 
 #include "collection/cat_list_dialog.h"
 #include "collection/collection_icons.h"
+#include "collection/export_file.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/log.h"
-#include "engine/paths.h"
 #include "framework/app.h"
 #include "framework/button_nofocus.h"
 #include "framework/dialog_icons.h"
-#include "framework/file_icons.h"
 #include "framework/item_names.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
@@ -453,15 +451,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_DIFFICULT);
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
-    new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), NULL, this,
-                      ID_EXPORT_TN);
-    new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), NULL, this,
-                      ID_EXPORT_SM);
-    new FXMenuCommand(&exportMenu,
-                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielonego znakami tabulacji..."),
-                      NULL, this, ID_EXPORT_TAB);
-    new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), NULL, this,
-                      ID_EXPORT_CSV);
+    fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
     popUpRowMenu(menu, event);
     return 1;
 }
@@ -513,31 +503,17 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     int count = selectedRowCount(difficultList);
     if (count == 0) return 1;
     if (count == 1) {
-        if (!confirmedByYes(this,
-                            langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"),
-                            langText("Reset learning data of the selected element and move it to the queue?",
-                                     "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?")))
-            return 1;
+        if (!confirmedReset(this, false)) return 1;
         int row = 0;
         while (!difficultList->isItemSelected(row)) row++;
         elem* e = static_cast<elem*>(difficultList->getItemData(row));
         difficultList->removeItem(row);
-        if (!mainWindow->resetItem(e))
-            myMessageBox::information(
-                this, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
-                langText("The element already existed in the queue\n(i.e., there is an element in queue that has the "
-                         "same question and answer). Duplicate was discarded.",
-                         "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). Duplikat "
-                         "został skasowany."));
+        if (!mainWindow->resetItem(e)) tellDuplicateDiscarded(this);
         updateTitle();
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
         return 1;
     }
-    if (!confirmedByYes(this,
-                        langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
-                        langText("Reset learning data of the selected elements and move them to the queue?",
-                                 "Czy zresetować dane procesu nauki zaznaczonych elementów i przenieść je do kolejki?")))
-        return 1;
+    if (!confirmedReset(this, true)) return 1;
     int discarded = 0;
     for (int i = difficultList->getNumItems() - 1; i >= 0; i--)
         if (difficultList->isItemSelected(i)) {
@@ -545,19 +521,7 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
             difficultList->removeItem(i);
             if (!mainWindow->resetItem(e)) discarded++;
         }
-    if (discarded > 1)
-        myMessageBox::information(this, MBOX_OK, langText("Elements Exist", "Elementy już istnieją"),
-                                  langText("%d elements already existed in the queue. Duplicates were discarded.",
-                                           "Elementy o takich samych pytaniach i odpowiedziach w liczbie %d już "
-                                           "istnieją w kolejce.\nDuplikaty zostały skasowane."),
-                                  discarded);
-    else if (discarded == 1)
-        myMessageBox::information(
-            this, MBOX_OK, langText("Element Exists", "Element już istnieje"), "%s",
-            langText("One element already existed in the queue (i.e., there already is an element in the queue that "
-                     "has the same question and answer).\nThe duplicate was discarded.",
-                     "Jeden element już istnieje w kolejce (tj. element o takim samym pytaniu i odpowiedzi). Duplikat "
-                     "został skasowany."));
+    tellDuplicatesDiscarded(this, discarded);
     difficultList->update();
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     updateTitle();
@@ -571,52 +535,15 @@ std::vector<elem*> diff_items_manager::selectedItems() const {
     return items;
 }
 
-// Asks for the export file, and whether an existing one may be replaced;
-// false when the user gave up.
-bool diff_items_manager::chooseExportFile(FXString& path) {
-    myFileDialog dialog(this, langText("Choose a Filename For Exported Items", "Wybierz nazwę pliku dla eksportowanych elementów"),
-                        0, 0, 0, 500, 300);
-    dialog.setPatternList("*.txt");
-    FXString folder(path_to_data_dir);
-    if (folder.empty() || folder[folder.length() - 1] != '/') folder += "/";
-    dialog.setFilename(folder + "export.txt");
-    if (!dialog.execute(PLACEMENT_CURSOR)) return false;
-    path = dialog.getFilename();
-    if (FILE* existing = fopen(path.text(), "r")) {
-        fclose(existing);
-        if (myMessageBox::question(this, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
-                                   langText("File with this filename already exists!\nOverwrite it?",
-                                            "Plik o tej nazwie już istnieje. Nadpisać go?")) != MBOX_CLICKED_YES)
-            return false;
-        remove(path.text());
-    }
-    return true;
-}
-
 long diff_items_manager::onCmdExportDifficult(FXObject*, FXSelector sel, void*) {
     FXString path;
-    if (!chooseExportFile(path)) return 1;
+    if (!chooseExportFile(this, path)) return 1;
     FILE* f = fopen(path.text(), "w");
     if (!f) {
-        myMessageBox::error(this, MBOX_OK, langText("Cannot Create File", "Nie można stworzyć pliku"),
-                            langText("Cannot create file.\n%s", "Nie można stworzyć pliku.\n%s"), strerror(errno));
+        tellCannotCreate(this, errno);
         return 1;
     }
     int written = writeDifficultExport(f, selectedItems(), FXSELID(sel) - ID_EXPORT_TN);
-    // A full disk shows only when the buffered text is flushed.
-    bool failed = ferror(f) != 0;
-    int error = errno;
-    if (fclose(f) != 0 && !failed) {
-        failed = true;
-        error = errno;
-    }
-    if (failed) {
-        myMessageBox::error(this, MBOX_OK, langText("Cannot Write File", "Nie można zapisać pliku"),
-                            langText("Cannot write file.\n%s", "Nie można zapisać pliku.\n%s"), strerror(error));
-        return 1;
-    }
-    myMessageBox::information(this, MBOX_OK, langText("File Saved", "Plik zapisany."),
-                              langText("%d items saved in file %s", "%d elementów zostało zapisanych w pliku %s"),
-                              written, path.text());
+    finishExportFile(this, f, written, path);
     return 1;
 }

@@ -37,7 +37,6 @@ private:
     void updateSortHelp();
     void sortList();
     std::vector<elem*> selectedItems() const;
-    bool chooseExportFile(FXString& path);
 
 public:
     // Whether the thresholds row is shown; false at the start of a run.

@@ -184,13 +184,7 @@ void duplicate_manager::hide() {
 
 FXuint duplicate_manager::execute(FXuint placement) {
     create();
-    FXRegistry& reg = getApp()->reg();
-    if (reg.readIntEntry(kSection, "xpos", 0) > 0 || reg.readIntEntry(kSection, "ypos", 0) > 0)
-        show();
-    else
-        show(placement);
-    if (reg.readBoolEntry(kSection, "maximized", false)) maximize();
-    getApp()->refresh();
+    showAtStoredPlace(this, kSection, placement);
     return getApp()->runModalFor(this);
 }
 

@@ -2,38 +2,15 @@
 // exporters when only categories are chosen, else the chosen items written by
 // the window in the order it collects them.
 #include <cerrno>
-#include <cstring>
 
+#include "collection/export_file.h"
 #include "collection/export_writers.h"
 #include "collection/knowledge_manager.h"
 #include "engine/categories.h"
-#include "engine/paths.h"
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
-#include "framework/file_icons.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
-
-namespace {
-
-bool askOverwrite(FXWindow* owner) {
-    return myMessageBox::question(owner, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
-                                  langText("File with this filename already exists!\nOverwrite it?",
-                                           "Plik o tej nazwie już istnieje. Nadpisać go?")) == MBOX_CLICKED_YES;
-}
-
-void showCannotCreate(FXWindow* owner, int error) {
-    myMessageBox::error(owner, MBOX_OK, langText("Cannot Create File", "Nie można stworzyć pliku"),
-                        langText("Cannot create file.\n%s", "Nie można stworzyć pliku.\n%s"), strerror(error));
-}
-
-void showSaved(FXWindow* owner, int count, const FXString& name) {
-    myMessageBox::information(owner, MBOX_OK, langText("File Saved", "Plik zapisany."),
-                              langText("%d items saved in file %s", "%d elementów zostało zapisanych w pliku %s"), count,
-                              name.text());
-}
-
-}  // namespace
 
 int* knowledge_manager::selectedCategorySet() {
     std::vector<int> indices;
@@ -53,10 +30,6 @@ int* knowledge_manager::selectedCategorySet() {
 }
 
 void knowledge_manager::exportCategories(int format, const FXString& name) {
-    if (FXStat::exists(name)) {
-        if (!askOverwrite(this)) return;
-        FXFile::remove(name);
-    }
     int* set = selectedCategorySet();
     int (*const exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
     int count = exporters[format](name.text(), set);
@@ -71,19 +44,15 @@ void knowledge_manager::exportCategories(int format, const FXString& name) {
         myMessageBox::error(this, MBOX_OK, langText("File Exists", "Plik już istnieje"), "%s",
                             langText("File with this filename already exists!", "Plik o tej nazwie już istnieje."));
     else if (count < 0)
-        showCannotCreate(this, error);
+        tellCannotCreate(this, error);
     else
-        showSaved(this, count, name);
+        tellExported(this, count, name);
 }
 
 void knowledge_manager::exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries) {
-    if (FILE* existing = fopen(name.text(), "r")) {
-        fclose(existing);
-        if (!askOverwrite(this)) return;
-    }
     FILE* f = fopen(name.text(), "w");
     if (!f) {
-        showCannotCreate(this, errno);
+        tellCannotCreate(this, errno);
         return;
     }
     itemExportWriter writer(f, (exportFormat)format);
@@ -96,31 +65,15 @@ void knowledge_manager::exportItems(int format, const FXString& name, const std:
         writer.write(item ? item->q : queued->q, item ? item->a : queued->a, index, c ? c->name : "");
     }
     writer.finish();
-    // A full disk shows only when the data is flushed.
-    bool failed = ferror(f) != 0;
-    int error = errno;
-    if (fclose(f) != 0 && !failed) {
-        failed = true;
-        error = errno;
-    }
-    if (failed)
-        showCannotCreate(this, error);
-    else
-        showSaved(this, writer.written, name);
+    finishExportFile(this, f, writer.written, name);
 }
 
 long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
     int format = FXSELID(sel) - ID_EXPORT_TN;
     std::vector<FXTreeItem*> entries;
     collectSelectedItems(entries);
-    myFileDialog dialog(this, langText("Choose a Filename For Exported Items", "Wybierz nazwę pliku dla eksportowanych elementów"),
-                        0, 0, 0, 500, 300);
-    dialog.setPatternList("*.txt");
-    FXString folder = path_to_data_dir;
-    if (!folder.empty() && folder[folder.length() - 1] != '/') folder += "/";
-    dialog.setFilename(folder + "export.txt");
-    if (!dialog.execute(PLACEMENT_CURSOR)) return 1;
-    FXString name = dialog.getFilename();
+    FXString name;
+    if (!chooseExportFile(this, name)) return 1;
     if (onlyCategoriesSelected())
         exportCategories(format, name);
     else

@@ -1,6 +1,7 @@
 // Helpers the two item managers share.
 #include "collection/manager_dialogs.h"
 
+#include "framework/language.h"
 #include "framework/message_box.h"
 
 void saveDialogGeometry(FXTopWindow* window, const char* section) {
@@ -36,4 +37,59 @@ void popUpRowMenu(FXMenuPane& menu, const FXEvent* event) {
 
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message) {
     return myMessageBox::question(owner, MBOX_YES_NO_DEFAULT_NO, caption, "%s", message) == MBOX_CLICKED_YES;
+}
+
+void tellDuplicateDiscarded(FXWindow* owner) {
+    myMessageBox::information(
+        owner, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
+        langText("The element already existed in the queue\n(i.e., there is an element in queue that has the same "
+                 "question and answer). Duplicate was discarded.",
+                 "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). Duplikat został "
+                 "skasowany."));
+}
+
+void tellDuplicatesDiscarded(FXWindow* owner, int count) {
+    if (count > 1)
+        myMessageBox::information(owner, MBOX_OK, langText("Elements Exist", "Elementy już istnieją"),
+                                  langText("%d elements already existed in the queue. Duplicates were discarded.",
+                                           "Elementy o takich samych pytaniach i odpowiedziach w liczbie %d już "
+                                           "istnieją w kolejce.\nDuplikaty zostały skasowane."),
+                                  count);
+    else if (count == 1)
+        myMessageBox::information(
+            owner, MBOX_OK, langText("Element Exists", "Element już istnieje"), "%s",
+            langText("One element already existed in the queue (i.e., there already is an element in the queue that "
+                     "has the same question and answer).\nThe duplicate was discarded.",
+                     "Jeden element już istnieje w kolejce (tj. element o takim samym pytaniu i odpowiedzi). Duplikat "
+                     "został skasowany."));
+}
+
+bool confirmedReset(FXWindow* owner, bool several) {
+    if (several)
+        return confirmedByYes(owner,
+                              langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
+                              langText("Reset learning data of the selected elements and move them to the queue?",
+                                       "Czy zresetować dane procesu nauki zaznaczonych elementów i przenieść je do kolejki?"));
+    return confirmedByYes(owner, langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"),
+                          langText("Reset learning data of the selected element and move it to the queue?",
+                                   "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
+}
+
+void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement) {
+    FXRegistry& reg = window->getApp()->reg();
+    if (reg.readIntEntry(section, "xpos", 0) > 0 || reg.readIntEntry(section, "ypos", 0) > 0)
+        window->show(PLACEMENT_DEFAULT);
+    else
+        window->show(placement);
+    if (reg.readBoolEntry(section, "maximized", false)) window->maximize();
+    window->getApp()->refresh();
+}
+
+void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId) {
+    new FXMenuCommand(pane, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, target, firstId);
+    new FXMenuCommand(pane, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, target, firstId + 1);
+    new FXMenuCommand(pane,
+                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielonego znakami tabulacji..."),
+                      nullptr, target, firstId + 2);
+    new FXMenuCommand(pane, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), nullptr, target, firstId + 3);
 }

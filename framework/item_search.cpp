@@ -86,20 +86,6 @@ static FXString lowerPattern(const FXString& pattern) {
     return out;
 }
 
-// Lower-cases a text in place; plain ASCII, as most item texts are, without
-// the toolkit's character-by-character rebuilding.
-static void lowerText(FXString& text) {
-    char* p = &text[0];
-    FXint n = text.length();
-    for (FXint i = 0; i < n; i++)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            text.lower();
-            return;
-        }
-    for (FXint i = 0; i < n; i++)
-        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
-}
-
 bool searchMatcher::prepare(const FXString& question, const FXString& answer, FXString* error) {
     ready = false;
     qS = question;

@@ -69,6 +69,18 @@ bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2)
 // Tags are told apart by their length and the place of '>', not by name. The
 // text is compacted in one pass: r reads, w writes, and "removing" bytes means
 // reading past them, so positions after r are the positions of the shortened text.
+void lowerText(FXString& text) {
+    char* p = &text[0];
+    FXint n = text.length();
+    for (FXint i = 0; i < n; i++)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            text.lower();
+            return;
+        }
+    for (FXint i = 0; i < n; i++)
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
+}
+
 void stripMarkup(FXString& text, bool cutAtMedia) {
     int len = text.length();
     if (len == 0) return;

@@ -12,6 +12,9 @@ bool startsWith(const char* s, const char* prefix);
 int plainCaption(char* dst, const char* text, int dstSize);
 // True when both questions, then both answers, give equal captions.
 bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2);
+// Lower-cases a text in place; plain ASCII, as most item texts are, without
+// the toolkit's character-by-character rebuilding.
+void lowerText(FXString& text);
 // Removes formatting, span, link and media tags in place; with cutAtMedia the
 // text ends before its first image or sound tag.
 void stripMarkup(FXString& text, bool cutAtMedia);

@@ -365,7 +365,8 @@ public:
     long onUpdSearchCategories(FXObject*, FXSelector, void*);
     long onTextChanged(FXObject*, FXSelector, void*);
     long onSearch(FXObject*, FXSelector, void*);
-    // OK in Find mode: the query kept for the next Find, its matches counted.
+    // OK in Find mode: the query kept for the next Find, and the search
+    // results window opened on its matches (or the status line says none).
     void findOk();
     void refocusAfterSearchOption(bool anyArea);
     // searchCategories again from the ids the user chose; all categories

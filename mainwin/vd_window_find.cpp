@@ -2,6 +2,7 @@
 // live search that counts the matches in short time slices while the user
 // types.
 #include "mainwin/vd_window.h"
+#include "collection/search_results.h"
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/app.h"
@@ -177,18 +178,18 @@ void vd_window::findOk() {
     findAnswer = answerArea->getText();
     char* error = nullptr;
     int scope = theApp->searchScope;
-    int count = 0;
-    if (scope != 2)
-        for (elem* e = find_el<elem>(nullptr, searchCategories, &error); e; e = find_el<elem>(e, searchCategories, &error))
-            count++;
-    if (scope != 1 && !error)
-        for (elem_queue* q = find_el<elem_queue>(nullptr, searchCategories, &error); q;
-             q = find_el<elem_queue>(q, searchCategories, &error))
-            count++;
-    FXString status;
-    if (!count)
+    elem* firstElem = scope != 2 ? find_el<elem>(nullptr, searchCategories, &error) : nullptr;
+    // All items: the queue is searched only when no learning item matches.
+    elem_queue* firstElq =
+        scope != 1 && !firstElem && !error ? find_el<elem_queue>(nullptr, searchCategories, &error) : nullptr;
+    if (!firstElem && !firstElq) {
+        FXString status;
         status.format(langText("No items matched. %s", "Nie znaleziono pasujących elementów. %s"), error ? error : "");
-    else
-        status.format(langText("%d matches.", "Pasujących elementów: %d"), count);
-    setStatusText(status.text());
+        setStatusText(status.text());
+        return;
+    }
+    search_results* window = new search_results(this, searchCategories);
+    searchResults = window;
+    window->fillList(firstElem, firstElq);
+    window->execute(PLACEMENT_CURSOR);
 }

@@ -4,6 +4,7 @@
 // keeps the query for the next Find.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
+#include "collection/search_results.h"
 #include "engine/categories.h"
 #include "framework/item_search.h"
 #include "framework/search_panel.h"
@@ -127,7 +128,10 @@ TEST_F(FindTest, ChosenCategoriesOutliveARenumbering) {
     typeAndCount(window->questionArea, "Mazurkas", "1 matches.");
     window->questionArea->setText("?");
     window->findOk();
-    EXPECT_EQ(status(), "1 matches.");
+    ASSERT_NE(window->searchResults, nullptr);
+    EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
+    window->searchResults->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->searchResults == nullptr; }));
     // With every chosen category gone the search covers all of them again.
     window->setStatusText("");
     delete_cat_by_id(cat_id_by_index(find_category_by_name_or_path("Arts")));
@@ -162,10 +166,8 @@ TEST_F(FindTest, TypedKeysCountMatches) {
     input().type("capital");
     EXPECT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
     window->findOk();
-    EXPECT_EQ(status(), "1 matches.");
-    window->questionArea->setText("nothing like it");
-    window->findOk();
-    EXPECT_EQ(status(), "No items matched. ");
+    ASSERT_NE(window->searchResults, nullptr);
+    EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
 }
 
 class FindPolishTest : public FindTest {

@@ -1,0 +1,584 @@
+// The search results window: its layout and stored settings, filling and
+// sorting the rows, showing a row's item in the main window, closing back to
+// Find, and the main window's commands on the item it shows.
+#include "collection/search_results.h"
+
+#include <fxkeys.h>
+
+#include <algorithm>
+
+#include "collection/collection_icons.h"
+#include "collection/km_icons.h"
+#include "collection/manager_dialogs.h"
+#include "editor/cat_img_viewer.h"
+#include "editor/image_viewer.h"
+#include "editor/mytext.h"
+#include "engine/categories.h"
+#include "framework/app.h"
+#include "framework/button_row.h"
+#include "framework/dialog_icons.h"
+#include "framework/item_names.h"
+#include "framework/language.h"
+#include "framework/main_window_services.h"
+#include "framework/message_box.h"
+#include "framework/search_panel.h"
+#include "framework/shortcuts.h"
+
+// clang-format off
+FXDEFMAP(search_results) search_resultsMap[] = {
+    // Closing, showing rows.
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_CANCEL, search_results::onCmdCancel),
+    FXMAPFUNC(SEL_CLOSE, 0, search_results::onCmdCancel),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_ACCEPT, search_results::onCmdShowIt),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_EDIT, search_results::onCmdShowIt),
+    FXMAPFUNC(SEL_DOUBLECLICKED, search_results::ID_RESULT_LIST, search_results::onCmdShowIt),
+    FXMAPFUNC(SEL_SELECTED, search_results::ID_RESULT_LIST, search_results::showCurrentRow),
+    FXMAPFUNC(SEL_UPDATE, search_results::ID_RESULT_LIST, search_results::onUpdList),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_SWITCH_FOCUS, search_results::onSwitchFocus),
+    // Sorting.
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_SORT_BY, search_results::onCmdSortBy),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_SORT_DIRECTION, search_results::onCmdSortDirection),
+    // The main window's commands on the shown item.
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_DELETE_SHOWN, search_results::onCmdDeleteShown),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_MOVE_SHOWN_TO_QUEUE, search_results::onCmdMoveShownToQueue),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_SHOWN_SWAPPED, search_results::onCmdShownSwapped),
+    // Commands on the selected rows.
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST, search_results::onRightBtnRelease),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_DELETE_SELECTED, search_results::onCmdDeleteSelected),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_MOVE_SELECTED_TO_QUEUE, search_results::onCmdMoveSelectedToQueue),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_CHANGE_CATEGORY, search_results::onCmdChangeCategory),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_SET_IMAGES, search_results::onCmdSetImages),
+    FXMAPFUNC(SEL_COMMAND, search_results::ID_SET_SOUNDS, search_results::onCmdSetSounds),
+    FXMAPFUNCS(SEL_COMMAND, search_results::ID_EXPORT_TN, search_results::ID_EXPORT_CSV, search_results::onCmdExport),
+};
+// clang-format on
+
+FXIMPLEMENT(search_results, FXDialogBox, search_resultsMap, ARRAYNUMBER(search_resultsMap))
+
+bool search_results::sortAscending = false;
+FXIcon* search_results::sortQueueIcon = nullptr;
+
+namespace {
+
+const char kSection[] = "Search Results";
+
+// The texts of the six orders, English and Polish.
+const char* const kOrders[SORT_ORDER_COUNT][2] = {
+    {"category and question", "kategorii i pytaniu"},
+    {"question", "pytaniu"},
+    {"number of reviews", "liczbie powtórek"},
+    {"day of next scheduled review", "dniu następnej powtórki"},
+    {"similarity of question", "podobieństwie pytania"},
+    {"lifetime in learning process", "czas istnienia w procesie nauki"},
+};
+
+}  // namespace
+
+search_results::itemIndex::itemIndex() {
+    items.reserve((size_t)elem_count);
+    queued.reserve((size_t)elq_count);
+    for (elem* e = elem_list; e; e = e->next) items.emplace_back(e->id, e);
+    for (elem_queue* q = queue_list; q; q = q->next) queued.emplace_back(q->id, q);
+    std::sort(items.begin(), items.end());
+    std::sort(queued.begin(), queued.end());
+}
+
+// The record of an id in an index's sorted pairs, or null.
+template <class T>
+static T* lookUp(const std::vector<std::pair<u32, T*>>& pairs, u32 id) {
+    auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(id, (T*)nullptr));
+    return at != pairs.end() && at->first == id ? at->second : nullptr;
+}
+
+search_results::search_results(FXWindow* owner, int* categories)
+    : FXDialogBox(owner, FXString::null, DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_RESIZE,
+                  owner->getApp()->reg().readIntEntry(kSection, "xpos", 0),
+                  owner->getApp()->reg().readIntEntry(kSection, "ypos", 0),
+                  owner->getApp()->reg().readIntEntry(kSection, "width", 610),
+                  owner->getApp()->reg().readIntEntry(kSection, "height", 460), 1, 1, 1, 1, 0, 0),
+      searchCategoriesRef(categories) {
+    mark_db_modified();
+    FXRegistry& reg = getApp()->reg();
+    windowIcon = new FXXPMIcon(getApp(), searchResultsIconXpm);
+    itemIcon = new FXXPMIcon(getApp(), itemIconXpm, getApp()->getBaseColor(), IMAGE_ALPHACOLOR);
+    queueIcon = new FXXPMIcon(getApp(), queuedIconXpm, getApp()->getBaseColor(), IMAGE_ALPHACOLOR);
+    const char** menuXpms[MENU_ICON_COUNT] = {renameIconXpm, deleteIconXpm, toQueueIconXpm, kmChangeCategoryXpm,
+                                              kmImagesXpm,   soundIconXpm,  exportIconXpm};
+    for (int i = 0; i < MENU_ICON_COUNT; i++) menuIcons[i] = new FXXPMIcon(getApp(), menuXpms[i]);
+    setIcon(windowIcon);
+    sortQueueIcon = queueIcon;
+
+    FXHorizontalFrame* bottom = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
+    new FXLabel(bottom, langText("Sort by:", "Sortuj po:"), nullptr, LAYOUT_CENTER_Y);
+    sortByBox = new FXListBox(bottom, this, ID_SORT_BY, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    for (const auto& order : kOrders) sortByBox->appendItem(langText(order[0], order[1]));
+    sortByBox->setNumVisible(SORT_ORDER_COUNT);
+    directionBox = new FXListBox(bottom, this, ID_SORT_DIRECTION, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    directionBox->appendItem(langText("Descending", "Malejąco"));
+    directionBox->appendItem(langText("Ascending", "Rosnąco"));
+    directionBox->setNumVisible(2);
+    myHorizontalFrame* buttons = new myHorizontalFrame(bottom, LAYOUT_RESERVED_1 | LAYOUT_RIGHT | LAYOUT_CENTER_Y | PACK_UNIFORM_WIDTH,
+                                                       0, 0, 0, 0, 0, 0, 0, 0);
+    new FXButton(buttons, langText("&Cancel", "&Anuluj"), nullptr, this, ID_CANCEL,
+                 BUTTON_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 16, 16, 3, 3);
+    showButton = new FXButton(buttons, langText("&Show it", "&Pokaż"), nullptr, this, ID_ACCEPT,
+                              BUTTON_NORMAL | BUTTON_DEFAULT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 16, 16, 3, 3);
+
+    FXHorizontalFrame* frame = new FXHorizontalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y,
+                                                     0, 0, 0, 0, 0, 0, 0, 0);
+    resultList = new matchList(frame, this, ID_RESULT_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    resultList->setFocus();
+
+    int order = theApp->find_sort_by;
+    sortByBox->setCurrentItem(order >= 0 && order < SORT_ORDER_COUNT ? order : 0);
+    sortAscending = reg.readBoolEntry(kSection, "sort_asscending", false);
+    directionBox->setCurrentItem(sortAscending ? 1 : 0);
+
+    if (mainWindow && mainWindow->okButton) mainWindow->okButton->disable();
+    FXAccelTable* keys = getAccelTable();
+    keys->addAccel(MKUINT(KEY_Delete, 0), this, FXSEL(SEL_COMMAND, ID_DELETE_SELECTED));
+    if (theApp->shortCuts) {
+        // The user's own keys of the main window's commands that act here.
+        const struct {
+            int slot;
+            FXObject* target;
+            FXSelector message;
+        } user[] = {{44, this, FXSEL(SEL_COMMAND, ID_SWITCH_FOCUS)},
+                    {38, this, FXSEL(SEL_COMMAND, ID_CHANGE_CATEGORY)},
+                    {42, mainWindow, FXSEL(SEL_COMMAND, mainWindowIds::ID_ITEM_STATISTICS)}};
+        for (const auto& u : user)
+            if (theApp->shortCuts->codes[u.slot] && u.target) keys->addAccel(theApp->shortCuts->codes[u.slot], u.target, u.message);
+    }
+}
+
+search_results::~search_results() {
+    mark_db_modified();
+    if (sortQueueIcon == queueIcon) sortQueueIcon = nullptr;
+    delete windowIcon;
+    delete itemIcon;
+    delete queueIcon;
+    for (FXIcon* icon : menuIcons) delete icon;
+}
+
+void search_results::create() {
+    itemIcon->create();
+    queueIcon->create();
+    // A stored or default size narrower than the bottom row would cut it off.
+    if (getWidth() < getDefaultWidth()) setWidth(getDefaultWidth());
+    FXDialogBox::create();
+}
+
+void search_results::hide() {
+    saveDialogGeometry(this, kSection);
+    FXDialogBox::hide();
+}
+
+FXuint search_results::execute(FXuint placement) {
+    create();
+    showAtStoredPlace(this, kSection, placement);
+    return 0;
+}
+
+// ---- Filling ----
+
+FXString search_results::rowText(int category, const char* question) {
+    if ((int)paths.size() != categories_count) paths.assign((size_t)categories_count, FXString::null);
+    if (category < 0 || category >= (int)paths.size()) return itemRowText(category, question);
+    // Many rows share a category: its path is made once.
+    if (paths[category].empty()) paths[category] = categoryPath(category);
+    return itemRowText(category, question, paths.data());
+}
+
+matchRow* search_results::makeRow(bool queued, u32 id, int category, const char* question) {
+    FXString text = rowText(category, question);
+    return new matchRow(text, queued ? queueIcon : itemIcon, queued, id);
+}
+
+void search_results::clearList() {
+    resultList->clearItems();
+    paths.clear();
+    currentElem = nullptr;
+    currentElq = nullptr;
+    shownId = 0;
+}
+
+void search_results::appendElem(elem* item) { resultList->appendItem(makeRow(false, item->id, item->ctgr, item->q)); }
+
+void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRow(true, item->id, item->ctgr, item->q)); }
+
+void search_results::fillList(elem* firstElem, elem_queue* firstElq) {
+    clearList();
+    std::vector<matchRow*> rows;
+    int scope = theApp->searchScope;
+    if (scope != 2 && firstElem)
+        for (elem* e = firstElem; e; e = find_el<elem>(e, searchCategoriesRef, nullptr))
+            rows.push_back(makeRow(false, e->id, e->ctgr, e->q));
+    if (scope != 1) {
+        if (firstElq) rows.push_back(makeRow(true, firstElq->id, firstElq->ctgr, firstElq->q));
+        for (elem_queue* q = find_el<elem_queue>(firstElq, searchCategoriesRef, nullptr); q;
+             q = find_el<elem_queue>(q, searchCategoriesRef, nullptr))
+            rows.push_back(makeRow(true, q->id, q->ctgr, q->q));
+    }
+    resultList->appendRows(rows);
+    updateTitleAndSort();
+}
+
+void search_results::setTitleCount() {
+    FXString title;
+    title.format(langText("Matched Elements (%d)", "Pasujące elementy (%d)"), resultList->getNumItems());
+    setTitle(title);
+}
+
+void search_results::updateTitleAndSort() {
+    setTitleCount();
+    onCmdSortBy(sortByBox, FXSEL(SEL_COMMAND, ID_SORT_BY), (void*)(FXival)sortByBox->getCurrentItem());
+}
+
+// ---- Rows and their items ----
+
+bool search_results::itemOf(const matchRow* r, elem*& item, elem_queue*& queued, const itemIndex* index) const {
+    item = nullptr;
+    queued = nullptr;
+    if (index) {
+        if (r->queued)
+            queued = lookUp(index->queued, r->id);
+        else
+            item = lookUp(index->items, r->id);
+    } else if (r->queued) {
+        queued = find_elq_by_id(r->id);
+    } else {
+        item = find_elem_by_id(r->id);
+    }
+    return item || queued;
+}
+
+void search_results::itemsOfRows(const itemIndex& index, std::vector<elem*>& items,
+                                 std::vector<elem_queue*>& queued) const {
+    size_t count = (size_t)resultList->getNumItems();
+    items.assign(count, nullptr);
+    queued.assign(count, nullptr);
+    // The rows' ids sorted like the index, then both walked side by side:
+    // no look-up jumps about the index.
+    std::vector<std::pair<u32, int>> wanted[2];
+    for (size_t i = 0; i < count; i++) {
+        const matchRow* r = row((int)i);
+        wanted[r->queued].emplace_back(r->id, (int)i);
+    }
+    for (auto& w : wanted) std::sort(w.begin(), w.end());
+    auto join = [](const std::vector<std::pair<u32, int>>& rows, const auto& records, auto& out) {
+        size_t k = 0;
+        for (const auto& w : rows) {
+            while (k < records.size() && records[k].first < w.first) k++;
+            if (k < records.size() && records[k].first == w.first) out[(size_t)w.second] = records[k].second;
+        }
+    };
+    join(wanted[0], index.items, items);
+    join(wanted[1], index.queued, queued);
+}
+
+void search_results::setRowItem(int index, elem* item, elem_queue* queued) {
+    matchRow* r = row(index);
+    r->queued = queued != nullptr;
+    r->id = queued ? queued->id : item->id;
+    r->setIcon(queued ? queueIcon : itemIcon);
+    r->setText(rowText(queued ? queued->ctgr : item->ctgr, queued ? queued->q : item->q));
+    resultList->updateItem(index);
+}
+
+void search_results::rememberLists() {
+    seenElems = elem_list;
+    seenQueued = queue_list;
+    seenCounts[0] = elem_count;
+    seenCounts[1] = elq_count;
+    seenModified = get_db_modified_time();
+}
+
+bool search_results::listsChanged() const {
+    return seenElems != elem_list || seenQueued != queue_list || seenCounts[0] != elem_count ||
+           seenCounts[1] != elq_count || seenModified != get_db_modified_time();
+}
+
+void search_results::dropVanishedRows(const itemIndex& index) {
+    bool dropped = false;
+    std::vector<elem*> items;
+    std::vector<elem_queue*> queued;
+    itemsOfRows(index, items, queued);
+    for (int i = resultList->getNumItems() - 1; i >= 0; i--) {
+        const matchRow* r = row(i);
+        if (items[(size_t)i] || queued[(size_t)i]) continue;
+        if (shownId && r->id == shownId && r->queued == shownQueued) {
+            // The shown item was deleted elsewhere: nothing is left to store.
+            if (currentElem == shownElem) currentElem = nullptr;
+            if (currentElq == shownElq) currentElq = nullptr;
+            shownId = 0;
+            myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
+            for (myText* area : areas)
+                if (area) area->setText(FXString::null);
+        }
+        resultList->removeItem(i);
+        dropped = true;
+    }
+    rememberLists();
+    if (!dropped) return;
+    setTitleCount();
+    if (!resultList->getNumItems() && shown()) closeToFind();
+}
+
+std::vector<int> search_results::selectedRows() const {
+    std::vector<int> rows;
+    for (int i = 0; i < resultList->getNumItems(); i++)
+        if (resultList->isItemSelected(i)) rows.push_back(i);
+    return rows;
+}
+
+// ---- Sorting ----
+
+void search_results::sortRows(bool showFirst) {
+    itemIndex index;
+    dropVanishedRows(index);
+    if (!resultList->getNumItems()) return;
+    int order = sortByBox->getCurrentItem();
+    std::vector<uint32_t> pattern, buffer;
+    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->findQuestion, theApp->searchCaseSensitive);
+    std::vector<matchRow*> rows((size_t)resultList->getNumItems());
+    std::vector<elem*> items;
+    std::vector<elem_queue*> queued;
+    if (order != SORT_ROW_TEXT) itemsOfRows(index, items, queued);
+    for (size_t i = 0; i < rows.size(); i++) {
+        matchRow* r = row((int)i);
+        rows[i] = r;
+        if (order == SORT_ROW_TEXT) continue;
+        r->question = items[i] ? items[i]->q : queued[i]->q;
+        r->key = sortKeyOf(order, items[i], queued[i], pattern, theApp->searchCaseSensitive, buffer);
+    }
+    if (showFirst) resultList->killSelection();
+    sortMatchRows(rows, order, sortAscending);
+    resultList->arrange(rows);
+    if (!showFirst || !resultList->getNumItems()) return;
+    resultList->setCurrentItem(0);
+    resultList->selectItem(0);
+    resultList->makeItemVisible(0);
+    showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+}
+
+long search_results::onCmdSortBy(FXObject*, FXSelector, void*) {
+    theApp->find_sort_by = sortByBox->getCurrentItem();
+    sortRows(true);
+    return 1;
+}
+
+long search_results::onCmdSortDirection(FXObject*, FXSelector, void* ptr) {
+    sortAscending = (FXival)ptr == 1;
+    if (sortAscending)
+        getApp()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    else
+        getApp()->reg().deleteEntry(kSection, "sort_asscending");
+    sortRows(false);
+    return 1;
+}
+
+// ---- Showing rows ----
+
+// The edits of the item this window shows, written back while it still
+// exists; an item deleted elsewhere is never written to.
+void search_results::storeShownEdits() {
+    if (!shownId) return;
+    if (currentElem && currentElem == shownElem && !shownQueued && find_elem_by_id(shownId) == shownElem)
+        mainWindow->saveEditedItem(currentElem, false);
+    else if (currentElq && currentElq == shownElq && shownQueued && find_elq_by_id(shownId) == shownElq)
+        mainWindow->saveEditedQueueItem(currentElq, false);
+}
+
+void search_results::releaseShownItem() {
+    storeShownEdits();
+    currentElem = nullptr;
+    currentElq = nullptr;
+    shownId = 0;
+}
+
+long search_results::showCurrentRow(FXObject*, FXSelector, void*) {
+    int current = resultList->getCurrentItem();
+    if (current < 0) return 1;
+    elem* item;
+    elem_queue* queued;
+    if (!itemOf(row(current), item, queued)) {
+        dropVanishedRows(itemIndex());
+        return 1;
+    }
+    if ((item && item == currentElem) || (queued && queued == currentElq)) return 1;
+    mainWindow->answerShown = 1;
+    storeShownEdits();
+    currentElem = item;
+    currentElq = queued;
+    screenMode = SCREEN_BROWSE;
+    shownElem = item;
+    shownElq = queued;
+    shownId = item ? item->id : queued->id;
+    shownQueued = queued != nullptr;
+    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
+    for (myText* area : areas)
+        if (area) area->setEditMode(true);
+    mainWindow->applyCategoryColors(item ? item->ctgr : queued->ctgr);
+    mainWindow->showQuestion(item ? item->q : queued->q, 0);
+    mainWindow->showAnswer(item ? item->a : queued->a);
+    mainWindow->setStatusText(langText("Changes will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
+    mainWindow->showEditButtons();
+    if (mainWindow->searchBar) mainWindow->searchBar->hide();
+    if (mainWindow->okButton) mainWindow->okButton->disable();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    return 1;
+}
+
+void search_results::putFindTextsBack() {
+    if (mainWindow->questionArea) mainWindow->questionArea->setTextFiltered(mainWindow->findQuestion);
+    if (mainWindow->answerArea) mainWindow->answerArea->setTextFiltered(mainWindow->findAnswer);
+}
+
+void search_results::closeToFind() {
+    mainWindow->answerShown = 1;
+    releaseShownItem();
+    mainWindow->applyCategoryColors(-1);
+    mainWindow->apply_fonts();
+    putFindTextsBack();
+    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
+    for (myText* area : areas)
+        if (area) area->setEditMode(true);
+    if (myText* question = mainWindow->questionArea) question->selectText(0, question->getLength(), false);
+    mainWindow->inputCategory = 0;
+    mainWindow->hideCategoryName();
+    if (mainWindow->searchBar) mainWindow->searchBar->show();
+    if (mainWindow->questionArea) mainWindow->questionArea->setFocus();
+    hide();
+    if (mainWindow->okButton) mainWindow->okButton->enable();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_SEARCH_RESULTS);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_SEARCH);
+    FXWindow* views[] = {mainWindow->questionImageView, mainWindow->answerImageView, mainWindow->questionCatImageView,
+                         mainWindow->answerCatImageView};
+    for (FXWindow* view : views)
+        if (view) view->hide();
+    mainWindow->questionImage = mainWindow->answerImage = FXString::null;
+    mainWindow->questionSound = mainWindow->answerSound = FXString::null;
+    mainWindow->hideEditButtons();
+    screenMode = SCREEN_FIND;
+}
+
+long search_results::onCmdCancel(FXObject*, FXSelector, void*) {
+    // The main window sends Cancel before its own operations, also after the
+    // window already closed and waits for its deletion.
+    if (!shown()) return 1;
+    closeToFind();
+    return 1;
+}
+
+long search_results::onCmdShowIt(FXObject*, FXSelector, void*) {
+    if (resultList->getCurrentItem() < 0) return 1;
+    showCurrentRow(this, FXSEL(SEL_COMMAND, ID_ACCEPT), nullptr);
+    if (!currentElem && !currentElq) return 1;
+    if (mainWindow->okButton) mainWindow->okButton->setText(langText("Save", "Zapisz"));
+    mainWindow->setStatusText(theApp->status_bar_verbosity > 2
+                                  ? ""
+                                  : langText("Correct the question and/or the answer and press \"Save\".",
+                                             "Popraw pytanie i/lub odpowiedź, następnie wciśnij \"Zapisz\"."));
+    if (mainWindow->okButton) mainWindow->okButton->enable();
+    mainWindow->setScreenMode(SCREEN_EDIT);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_SEARCH_RESULTS);
+    hide();
+    if (mainWindow->questionArea) mainWindow->questionArea->setFocus();
+    return 1;
+}
+
+long search_results::onUpdList(FXObject*, FXSelector, void*) {
+    if (shown() && listsChanged()) dropVanishedRows(itemIndex());
+    if (selectedRowCount(resultList) == 1)
+        showButton->enable();
+    else
+        showButton->disable();
+    return 1;
+}
+
+long search_results::onSwitchFocus(FXObject*, FXSelector, void*) {
+    if (FXWindow* owner = getOwner()) owner->setFocus();
+    return 1;
+}
+
+// ---- The main window's commands on the shown item ----
+
+void search_results::showRowAfterRemoval(int index) {
+    int count = resultList->getNumItems();
+    if (!count) {
+        closeToFind();
+        return;
+    }
+    int next = index < count ? index : count - 1;
+    resultList->killSelection();
+    resultList->setCurrentItem(next);
+    resultList->selectItem(next);
+    resultList->makeItemVisible(next);
+    showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+    setTitleCount();
+}
+
+// The row of the item the main window shows, -1 when none is.
+static int shownRow(FXList* list) {
+    int current = list->getCurrentItem();
+    if (current < 0) return -1;
+    const matchRow* r = static_cast<const matchRow*>(list->getItem(current));
+    bool shown = r->queued ? currentElq && find_elq_by_id(r->id) == currentElq
+                           : currentElem && find_elem_by_id(r->id) == currentElem;
+    return shown ? current : -1;
+}
+
+long search_results::onCmdDeleteShown(FXObject*, FXSelector, void*) {
+    int current = shownRow(resultList);
+    if (current < 0) return 1;
+    if (currentElq)
+        mainWindow->deleteQueueItem(currentElq);
+    else
+        mainWindow->deleteItem(currentElem);
+    resultList->removeItem(current);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    currentElem = nullptr;
+    currentElq = nullptr;
+    shownId = 0;
+    rememberLists();
+    showRowAfterRemoval(current);
+    return 1;
+}
+
+long search_results::onCmdMoveShownToQueue(FXObject*, FXSelector, void*) {
+    int current = shownRow(resultList);
+    if (current < 0 || !currentElem) return 1;
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    elem* item = currentElem;
+    mainWindow->saveEditedItem(item, false);
+    currentElem = nullptr;
+    currentElq = nullptr;
+    shownId = 0;
+    elem_queue* queued = mainWindow->resetItem(item);
+    rememberLists();
+    if (queued) {
+        setRowItem(current, nullptr, queued);
+        showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+        return 1;
+    }
+    myMessageBox::information(
+        this, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
+        langText("The element already existed in the queue\n(i.e., there is an element in the queue that has the same "
+                 "question and answer). Duplicate was discarded.",
+                 "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). Duplikat został "
+                 "skasowany."));
+    resultList->removeItem(current);
+    showRowAfterRemoval(current);
+    return 1;
+}
+
+long search_results::onCmdShownSwapped(FXObject*, FXSelector, void*) {
+    int current = resultList->getCurrentItem();
+    if (current < 0) return 1;
+    elem* item;
+    elem_queue* queued;
+    if (itemOf(row(current), item, queued)) setRowItem(current, item, queued);
+    return 1;
+}

@@ -1,0 +1,173 @@
+// "Matched Elements": the list of the items the main window's Find found,
+// beside the main window. Choosing a row shows its item in the main window,
+// where it is corrected in place; the rows sort six ways, and their pop-up
+// menu deletes, re-queues, re-categorises, gives images and sounds to and
+// exports the chosen items. Closing returns the main window to Find.
+//
+// Rows name their items by id: an item deleted elsewhere while it is listed
+// loses its row instead of being read.
+//
+// The main window opens it and deletes it through its chore once it hid:
+//   search_results* s = new search_results(this, searchCategories);
+//   searchResults = s; s->fillList(firstElem, firstElq); s->execute(PLACEMENT_CURSOR);
+#pragma once
+#include <fx.h>
+
+#include <vector>
+
+#include "collection/search_sort.h"
+#include "framework/item_search.h"
+
+class search_results : public FXDialogBox, public searchResultsList {
+    FXDECLARE(search_results)
+protected:
+    matchList* resultList;        // the rows (matchRow), extended selection
+    FXIcon* windowIcon;           // the window's icon, owned
+    FXIcon* itemIcon;             // a learning item's row, owned
+    FXIcon* queueIcon;            // a queued item's row, owned
+    // The pop-up's pictures, owned: edit, delete, to the queue, category,
+    // images, sounds, export.
+    enum { MENU_ICON_COUNT = 7 };
+    FXIcon* menuIcons[MENU_ICON_COUNT];
+    FXListBox* sortByBox;         // the six orders
+    FXListBox* directionBox;      // "Descending", "Ascending"
+    FXButton* showButton;         // "Show it"
+    int* searchCategoriesRef;     // the Find search's categories (null = all), the main window's
+    std::vector<FXString> paths;  // category paths by index while the list fills; empty = not made yet
+    // The lists as the rows were last checked against them: a change means
+    // rows may have lost their items.
+    const elem* seenElems = nullptr;
+    const elem_queue* seenQueued = nullptr;
+    int seenCounts[2] = {};
+    time_t seenModified = 0;
+    elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
+    elem_queue* shownElq = nullptr;    // (compared with currentElem/currentElq, never read through)
+    u32 shownId = 0;                   // its id, 0 = none shown
+    bool shownQueued = false;          // whether it is a queued item
+
+    search_results() {}
+
+private:
+    search_results(const search_results&);
+    search_results& operator=(const search_results&);
+
+    // Items by id, made from the lists for one command or one sort: each
+    // list's (id, item) pairs sorted by id.
+    struct itemIndex {
+        std::vector<std::pair<u32, elem*>> items;
+        std::vector<std::pair<u32, elem_queue*>> queued;
+        itemIndex();
+    };
+    matchRow* row(int index) const { return static_cast<matchRow*>(resultList->getItem(index)); }
+    // The row's item, exactly one of the two; false (both null) when it is
+    // gone. Without an index the lists are searched.
+    bool itemOf(const matchRow* r, elem*& item, elem_queue*& queued, const itemIndex* index = nullptr) const;
+    // Every row's item at once (null where it is gone), by row index.
+    void itemsOfRows(const itemIndex& index, std::vector<elem*>& items, std::vector<elem_queue*>& queued) const;
+    FXString rowText(int category, const char* question);
+    matchRow* makeRow(bool queued, u32 id, int category, const char* question);
+    // Makes the row name this item (after the item was moved to the queue).
+    void setRowItem(int index, elem* item, elem_queue* queued);
+    // Drops the rows whose items are gone; the shown one leaves the main
+    // window's screen unstored, and the last one gone closes the window.
+    void dropVanishedRows(const itemIndex& index);
+    void rememberLists();
+    bool listsChanged() const;
+    void sortRows(bool showFirst);
+    void setTitleCount();
+    // The row after one was removed at index: made current and shown.
+    void showRowAfterRemoval(int index);
+    // The selected rows' indices, top to bottom.
+    std::vector<int> selectedRows() const;
+    // The shown item's corrections stored, while it still exists; release
+    // also takes it off the screen's current item (before commands that
+    // change items).
+    void storeShownEdits();
+    void releaseShownItem();
+    // The main window back to Find, and this window hidden.
+    void closeToFind();
+    void putFindTextsBack();
+    // The selected items' images or sounds: the tags of their texts replaced.
+    void setMedia(bool sounds);
+    void exportSelected(int format);
+
+public:
+    // The sort direction, for every window of the class; stored as "sort_asscending".
+    static bool sortAscending;
+    // The row icon of queued items of the newest window.
+    static FXIcon* sortQueueIcon;
+
+    enum {
+        ID_RESERVED = FXDialogBox::ID_LAST,  // keeps the numbers below where the main window expects them
+        ID_RESULT_LIST,
+        ID_SORT_BY,
+        ID_EDIT,
+        ID_DELETE_SELECTED,
+        ID_DELETE_SHOWN,
+        ID_MOVE_SELECTED_TO_QUEUE,
+        ID_MOVE_SHOWN_TO_QUEUE,
+        ID_EXPORT_TN,
+        ID_EXPORT_SM,
+        ID_EXPORT_TAB,
+        ID_EXPORT_CSV,
+        ID_SHOWN_SWAPPED,
+        ID_CHANGE_CATEGORY,
+        ID_SWITCH_FOCUS,
+        ID_SORT_DIRECTION,
+        ID_SET_IMAGES,
+        ID_SET_SOUNDS,
+        ID_LAST
+    };
+
+    search_results(FXWindow* owner, int* categories);
+    virtual ~search_results();
+    virtual void create();
+    // Stores the geometry, then hides.
+    virtual void hide();
+    // Shows the window beside the main window and returns at once.
+    virtual FXuint execute(FXuint placement = PLACEMENT_CURSOR);
+
+    // Filling: every match from the first ones the caller found (null
+    // firstElem: no learning items; null firstElq: the queue from its head).
+    void fillList(elem* firstElem, elem_queue* firstElq);
+    virtual void clearList();
+    virtual void appendElem(elem* item);
+    virtual void appendElq(elem_queue* item);
+    virtual void updateTitleAndSort();
+
+    // Closing, showing rows.
+    long onCmdCancel(FXObject*, FXSelector, void*);
+    long onCmdShowIt(FXObject*, FXSelector, void*);
+    long showCurrentRow(FXObject*, FXSelector, void*);
+    long onUpdList(FXObject*, FXSelector, void*);
+    long onSwitchFocus(FXObject*, FXSelector, void*);
+
+    // Sorting.
+    long onCmdSortBy(FXObject*, FXSelector, void*);
+    long onCmdSortDirection(FXObject*, FXSelector, void*);
+
+    // The main window's commands on the shown item.
+    long onCmdDeleteShown(FXObject*, FXSelector, void*);
+    long onCmdMoveShownToQueue(FXObject*, FXSelector, void*);
+    long onCmdShownSwapped(FXObject*, FXSelector, void*);
+
+    // Commands on the selected rows (search_results_commands.cpp).
+    long onRightBtnRelease(FXObject*, FXSelector, void*);
+    long onCmdDeleteSelected(FXObject*, FXSelector, void*);
+    long onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*);
+    long onCmdChangeCategory(FXObject*, FXSelector, void*);
+    long onCmdSetImages(FXObject*, FXSelector, void*);
+    long onCmdSetSounds(FXObject*, FXSelector, void*);
+    long onCmdExport(FXObject*, FXSelector, void*);
+
+    FXList* getList() const { return resultList; }
+    FXListBox* getSortBox() const { return sortByBox; }
+    FXListBox* getDirectionBox() const { return directionBox; }
+    FXButton* getShowButton() const { return showButton; }
+    FXIcon* getQueueIcon() const { return queueIcon; }
+};
+
+static_assert(search_results::ID_RESULT_LIST == 63 && search_results::ID_DELETE_SHOWN == 67 &&
+                  search_results::ID_MOVE_SHOWN_TO_QUEUE == 69 && search_results::ID_SHOWN_SWAPPED == 74 &&
+                  search_results::ID_SET_SOUNDS == 79,
+              "the main window sends these numbers");

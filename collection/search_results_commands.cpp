@@ -1,0 +1,241 @@
+// The search results' commands on the selected rows: the pop-up menu,
+// deleting, moving back to the queue, changing the category, setting images
+// and sounds, and exporting.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "collection/cat_list_dialog.h"
+#include "collection/export_file.h"
+#include "collection/export_writers.h"
+#include "collection/manager_dialogs.h"
+#include "collection/media_tag_edit.h"
+#include "collection/search_results.h"
+#include "editor/img_dialog.h"
+#include "editor/snd_dialog.h"
+#include "engine/categories.h"
+#include "framework/app.h"
+#include "framework/language.h"
+#include "framework/main_window_services.h"
+#include "framework/message_box.h"
+
+long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
+    FXEvent* event = static_cast<FXEvent*>(ptr);
+    if (event->moved) return 0;
+    std::vector<int> rows = selectedRows();
+    if (rows.empty()) return 0;
+    bool anyQueued = false;
+    for (int i : rows) anyQueued = anyQueued || row(i)->queued;
+    FXMenuPane menu(this);
+    FXMenuPane exportMenu(this);
+    if (rows.size() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT);
+    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_SELECTED);
+    if (!anyQueued)
+        new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this,
+                          ID_MOVE_SELECTED_TO_QUEUE);
+    new FXMenuCommand(&menu, langText("Change category...\tCtrl+O", "Zmień kategorię...\tCtrl+O"), menuIcons[3], this,
+                      ID_CHANGE_CATEGORY);
+    new FXMenuCommand(&menu, langText("Set images...", "Ustaw obrazki..."), menuIcons[4], this, ID_SET_IMAGES);
+    new FXMenuCommand(&menu, langText("Set sounds...", "Ustaw dźwięki..."), menuIcons[5], this, ID_SET_SOUNDS);
+    new FXMenuSeparator(&menu);
+    new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[6], &exportMenu);
+    fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
+    popUpRowMenu(menu, event);
+    return 1;
+}
+
+long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
+    bool one = selectedRowCount(resultList) == 1;
+    bool yes = one ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+                                    langText("Delete selected element?", "Czy skasować wybrany element?"))
+                   : confirmedByYes(this, langText("Deleting Elements", "Kasowanie elementów"),
+                                    langText("Delete selected elements?", "Czy skasować zaznaczone elementy?"));
+    if (!yes) return 1;
+    // Read after the question: rows may have lost their items meanwhile.
+    std::vector<int> rows = selectedRows();
+    releaseShownItem();
+    itemIndex index;
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        elem* item;
+        elem_queue* queued;
+        if (itemOf(row(*i), item, queued, &index)) {
+            if (queued)
+                mainWindow->deleteQueueItem(queued);
+            else
+                mainWindow->deleteItem(item);
+        }
+        resultList->removeItem(*i);
+    }
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    rememberLists();
+    if (!resultList->getNumItems()) {
+        closeToFind();
+        return 1;
+    }
+    mainWindow->applyCategoryColors(-1);
+    if (one && rows.size() == 1) {
+        showRowAfterRemoval(rows[0]);
+        return 1;
+    }
+    putFindTextsBack();
+    setTitleCount();
+    return 1;
+}
+
+long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
+    bool one = selectedRowCount(resultList) == 1;
+    if (!confirmedReset(this, !one)) return 1;
+    std::vector<int> rows = selectedRows();
+    releaseShownItem();
+    if (one) getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    itemIndex index;
+    int discarded = 0;
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        elem* item;
+        elem_queue* queued;
+        // Queued rows are not offered this command; a row whose item is gone is dropped.
+        if (itemOf(row(*i), item, queued, &index) && queued) continue;
+        elem_queue* requeued = item ? mainWindow->resetItem(item) : nullptr;
+        if (requeued) {
+            setRowItem(*i, nullptr, requeued);
+            continue;
+        }
+        resultList->removeItem(*i);
+        if (item) discarded++;
+    }
+    rememberLists();
+    if (discarded) setTitleCount();
+    if (one && discarded)
+        tellDuplicateDiscarded(this);
+    else
+        tellDuplicatesDiscarded(this, discarded);
+    resultList->update();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    if (resultList->getNumItems())
+        showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+    else
+        closeToFind();
+    return 1;
+}
+
+long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
+    int chosen;
+    {
+        catListDialog chooser(this, 0, langText("Select a Category", "Wybierz kategorię"), nullptr);
+        if (!chooser.execute(PLACEMENT_CURSOR)) return 1;
+        chosen = chooser.getChosenCategory();
+    }
+    if (chosen < 0 || chosen >= categories_count) return 1;
+    std::vector<int> rows = selectedRows();
+    itemIndex index;
+    int changed = 0;
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        elem* item;
+        elem_queue* queued;
+        if (!itemOf(row(*i), item, queued, &index)) continue;
+        if (item)
+            set_elem_category(item, chosen);
+        else
+            queued->ctgr = (u16)chosen;
+        changed |= item ? 4 : 2;
+        setRowItem(*i, item, queued);
+    }
+    // Nothing else records a change of category alone.
+    if (changed) mainWindow->requestAutosave(changed);
+    rememberLists();
+    mainWindow->applyCategoryColors(chosen);
+    if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    return 1;
+}
+
+// A record's text replaced by a copy of the new one.
+static void storeText(char*& stored, const FXString& text) {
+    free(stored);
+    stored = strdup(text.text());
+}
+
+void search_results::setMedia(bool sounds) {
+    // The picker also hands its paths to the main window's shown item: that
+    // item's corrections are stored first, and it is shown again from its
+    // record afterwards.
+    bool wasShown = shownId != 0;
+    releaseShownItem();
+    FXString questionPath, answerPath;
+    if (sounds) {
+        sndDialog picker(this, FXString::null, FXString::null, false);
+        picker.execute(PLACEMENT_CURSOR);
+        picker.getQSnd(questionPath);
+        picker.getASnd(answerPath);
+    } else {
+        imgDialog picker(this, FXString::null, FXString::null, false);
+        picker.execute(PLACEMENT_CURSOR);
+        picker.getQImg(questionPath);
+        picker.getAImg(answerPath);
+    }
+    std::vector<int> rows = selectedRows();
+    itemIndex index;
+    int changed = 0, tooLong = 0;
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        elem* item;
+        elem_queue* queued;
+        if (!itemOf(row(*i), item, queued, &index)) continue;
+        char*& question = item ? item->q : queued->q;
+        char*& answer = item ? item->a : queued->a;
+        FXString q(question), a(answer);
+        if (!replaceMediaTag(q, sounds, questionPath) || !replaceMediaTag(a, sounds, answerPath)) {
+            tooLong++;
+            continue;
+        }
+        storeText(question, q);
+        storeText(answer, a);
+        changed |= item ? 4 : 2;
+    }
+    if (changed) mainWindow->requestAutosave(changed);
+    rememberLists();
+    if (wasShown) showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+    if (tooLong)
+        myMessageBox::warning(this, MBOX_OK, langText("Texts Too Long", "Zbyt długie teksty"),
+                              langText("%d items were left unchanged: their texts would grow longer than an item may "
+                                       "hold.",
+                                       "Nie zmieniono elementów w liczbie %d: ich teksty byłyby dłuższe niż pozwala "
+                                       "element."),
+                              tooLong);
+}
+
+long search_results::onCmdSetImages(FXObject*, FXSelector, void*) {
+    setMedia(false);
+    return 1;
+}
+
+long search_results::onCmdSetSounds(FXObject*, FXSelector, void*) {
+    setMedia(true);
+    return 1;
+}
+
+void search_results::exportSelected(int format) {
+    FXString path;
+    if (!chooseExportFile(this, path)) return;
+    FILE* f = fopen(path.text(), "w");
+    if (!f) {
+        tellCannotCreate(this, errno);
+        return;
+    }
+    itemIndex index;
+    itemExportWriter writer(f, (exportFormat)format);
+    for (int i : selectedRows()) {
+        elem* item;
+        elem_queue* queued;
+        if (!itemOf(row(i), item, queued, &index)) continue;
+        int category = item ? item->ctgr : queued->ctgr;
+        const struct category* c = get_cat(category);
+        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, category, c ? c->name : "");
+    }
+    writer.finish();
+    finishExportFile(this, f, writer.written, path);
+}
+
+long search_results::onCmdExport(FXObject*, FXSelector sel, void*) {
+    exportSelected(FXSELID(sel) - ID_EXPORT_TN);
+    return 1;
+}

@@ -1,0 +1,72 @@
+// The six orders of the search results' rows: what each row is sorted by,
+// worked out once per sort from its item, and the similarity of a question to
+// the Find question text.
+#pragma once
+#include <fx.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "collection/item_rows.h"
+#include "engine/items.h"
+
+// The sort orders, as the window's sort box lists them.
+enum { SORT_ROW_TEXT = 0, SORT_QUESTION, SORT_REVIEWS, SORT_NEXT_REVIEW, SORT_SIMILARITY, SORT_LIFETIME, SORT_ORDER_COUNT };
+
+// One match: a row that names its item by kind and id, never by address, so
+// that an item deleted while the row is listed is found missing instead of
+// read. The sort key is filled in just before each sort.
+class matchRow : public itemRow {
+public:
+    // Takes the text over, leaving text empty.
+    matchRow(FXString& text, FXIcon* icon, bool isQueued, u32 itemId)
+        : itemRow(FXString::null, icon, nullptr), queued(isQueued), id(itemId) {
+        label.adopt(text);
+    }
+    bool queued;                       // a queued item's row, else a learning item's
+    u32 id;                            // the item's id (queued items count their own ids)
+    long long key = 0;                 // the number the current order compares
+    const char* question = nullptr;    // the item's question while a sort by question runs
+};
+
+// The Find question text as the similarity order compares it: markup is not
+// removed (it is what the user typed), but case is folded when the search
+// ignores case.
+std::vector<uint32_t> similarityPattern(const FXString& findQuestion, bool caseSensitive);
+// How far a question is from the pattern: the edit distance to its start
+// when it is at least as long, else the best of its windows over the pattern
+// (at most 64); 0 for an empty pattern. The question's markup is removed and
+// the text cut before its first media tag; text is a buffer reused between calls.
+int similarityValue(const std::vector<uint32_t>& pattern, const char* question, bool caseSensitive,
+                    std::vector<uint32_t>& text);
+
+// The key of a row by the order, from its item (exactly one of item and
+// queued is given).
+long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const std::vector<uint32_t>& pattern,
+                    bool caseSensitive, std::vector<uint32_t>& buffer);
+// The rows in the order's sequence, the first by the direction; rows of
+// equal value keep their order. Text orders compare the rows' texts (row
+// text) or questions, the others their keys.
+void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending);
+
+// The list of the matches: its rows can be put in a new sequence at once,
+// which the toolkit's list offers only by moving one row at a time.
+class matchList : public FXList {
+    FXDECLARE(matchList)
+protected:
+    matchList() {}
+
+private:
+    matchList(const matchList&);
+    matchList& operator=(const matchList&);
+
+public:
+    matchList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts)
+        : FXList(p, tgt, sel, opts, 0, 0, 0, 0) {}
+    // The rows in this sequence (the same rows, reordered); the current row
+    // stays current, the selection stays with its rows.
+    void arrange(const std::vector<matchRow*>& rows);
+    // Appends many rows at once: the toolkit's list grows its array by one
+    // row at every append.
+    void appendRows(const std::vector<matchRow*>& rows);
+};

@@ -1,0 +1,831 @@
+// The search results window over a small collection, beside a stand-in main
+// window whose deletions and resets reach the engine and whose text areas
+// are real: filling by scope, the six sort orders both ways, showing and
+// correcting matches, closing back to Find, the main window's commands on
+// the shown match, matches deleted elsewhere, the commands on the selected
+// rows read back from the engine, the exports against the engine's
+// exporters, the stored settings, and the English and Polish looks.
+#include "collection/search_results.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
+#include "collection/media_tag_edit.h"
+#include "collection_fixture.h"
+#include "editor/img_dialog.h"
+#include "editor/mytext.h"
+#include "editor/snd_dialog.h"
+#include "engine/categories.h"
+#include "engine/paths.h"
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
+#include "engine_main_window.h"
+#include "framework/app.h"
+#include "gui/find_widget.h"
+#include "temp_dir.h"
+
+namespace {
+
+const char kSection[] = "Search Results";
+
+// The picker's path field of the question (0) or the answer (1).
+FXTextField* pickerField(FXWindow* picker, int which) {
+    int seen = 0;
+    return static_cast<FXTextField*>(gui::findWidget(picker, [&](FXWindow* w) {
+        return w->isMemberOf(FXMETACLASS(FXTextField)) && seen++ == which;
+    }));
+}
+
+// The Find query the stand-in main window's areas would hold.
+FXString queryQuestion, queryAnswer;
+void readQuery(FXString& question, FXString& answer) {
+    question = queryQuestion;
+    answer = queryAnswer;
+}
+
+// The stand-in main window with real text areas and OK button: showing an
+// item fills the areas, and storing writes the areas back into the item, as
+// the main window does.
+class srMainWindow : public engineMainWindow {
+public:
+    explicit srMainWindow(FXApp* a) : engineMainWindow(a, 600, 400) {
+        FXVerticalFrame* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        questionArea = new myText(frame, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        answerArea = new myText(frame, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        okButton = new FXButton(frame, "Find");
+    }
+    void showQuestion(const char* markup, int mode) override {
+        engineMainWindow::showQuestion(markup, mode);
+        questionArea->setText(markup);
+    }
+    void showAnswer(const char* markup) override {
+        engineMainWindow::showAnswer(markup);
+        answerArea->setText(markup);
+    }
+    void saveEditedItem(elem* e, bool visual) override {
+        engineMainWindow::saveEditedItem(e, visual);
+        stored.push_back(e->id);
+        writeBack(e->q, e->a);
+    }
+    void saveEditedQueueItem(elem_queue* q, bool visual) override {
+        engineMainWindow::saveEditedQueueItem(q, visual);
+        stored.push_back(q->id);
+        writeBack(q->q, q->a);
+    }
+    void setStatusText(const char* text) override {
+        engineMainWindow::setStatusText(text);
+        status = text;
+    }
+    void setScreenMode(unsigned char mode) override {
+        engineMainWindow::setScreenMode(mode);
+        screenMode = mode;
+    }
+    std::vector<u32> stored;  // ids of the items written back, in order
+    std::string status;       // the status line
+
+private:
+    void writeBack(char*& q, char*& a) {
+        free(q);
+        q = strdup(questionArea->getText().text());
+        free(a);
+        a = strdup(answerArea->getText().text());
+    }
+};
+
+class SearchResultsTest : public CollectionTest {
+protected:
+    static constexpr u32 kId = (u32)(kStart + 86400 * 5);
+
+    fakeMainWindow* makeMainWindow() override { return new srMainWindow(app()); }
+    srMainWindow* mw() { return static_cast<srMainWindow*>(main); }
+
+    void SetUp() override {
+        CollectionTest::SetUp();
+        readSearchTexts = readQuery;
+        queryQuestion = "";
+        queryAnswer = "answer";
+        theApp->searchMode = 0;
+        theApp->searchScope = 0;
+        theApp->searchCaseSensitive = false;
+        theApp->searchQuestionsOnly = false;
+        theApp->find_sort_by = 0;
+        languages = find_or_add_cat("Languages", -1);
+        zeta = find_or_add_cat("Zeta", -1);
+        apfel = item("Apfel", languages, 3, 105, kId + 9);
+        hund = item("Hund", languages, 7, 120, kId + 5);
+        zebra = item("Zebra", zeta, 1, 110, kId + 1);
+        ast = item("Ast", 0, 5, 101, kId + 20);
+        brot = new_elq("Brot", "answer Brot", languages);
+        autoQ = new_elq("Auto", "answer Auto", zeta);
+        main->findQuestion = "";
+    }
+    void TearDown() override {
+        delete window;
+        window = nullptr;
+        readSearchTexts = nullptr;
+        CollectionTest::TearDown();
+    }
+
+    elem* item(const char* q, int ctgr, u16 rp, u16 day, u32 id) {
+        elem* e = addItem(day, 1, rp, 3, id, (u16)ctgr);
+        free(e->q);
+        free(e->a);
+        e->q = xstrdup(q);
+        e->a = xstrdup((std::string("answer ") + q).c_str());
+        return e;
+    }
+
+    // Finds as the main window's OK does, and opens the window on the matches.
+    void open(int scope = 0) {
+        theApp->searchScope = scope;
+        elem* first = scope != 2 ? find_el<elem>(nullptr, nullptr, nullptr) : nullptr;
+        elem_queue* firstQ = scope != 1 && !first ? find_el<elem_queue>(nullptr, nullptr, nullptr) : nullptr;
+        screenMode = SCREEN_FIND;
+        window = new search_results(main, nullptr);
+        window->fillList(first, firstQ);
+        window->execute(PLACEMENT_SCREEN);
+        runFor(50);
+    }
+    FXList* list() { return window->getList(); }
+    // The rows' questions, top to bottom.
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        for (int i = 0; i < list()->getNumItems(); i++) {
+            std::string text = list()->getItemText(i).text();
+            out.push_back(text.substr(text.find("] ") + 2));
+        }
+        return out;
+    }
+    int rowOf(const std::string& question) {
+        std::vector<std::string> r = rows();
+        auto at = std::find(r.begin(), r.end(), question);
+        return at == r.end() ? -1 : (int)(at - r.begin());
+    }
+    void select(std::initializer_list<const char*> questions) {
+        list()->killSelection();
+        for (const char* q : questions) {
+            int row = rowOf(q);
+            ASSERT_GE(row, 0) << q;
+            list()->selectItem(row);
+        }
+    }
+    // A click on a row: it becomes current and the only selected one.
+    void click(const char* question) {
+        int row = rowOf(question);
+        ASSERT_GE(row, 0) << question;
+        list()->killSelection();
+        list()->setCurrentItem(row);
+        list()->selectItem(row);
+        window->handle(list(), FXSEL(SEL_SELECTED, search_results::ID_RESULT_LIST), (void*)(FXival)row);
+    }
+    void send(FXSelector id, void* ptr = nullptr) { window->handle(app(), FXSEL(SEL_COMMAND, id), ptr); }
+    std::string title() { return window->getTitle().text(); }
+    // The window closed and the main window back in Find.
+    void expectBackInFind() {
+        EXPECT_FALSE(window->shown());
+        EXPECT_EQ(screenMode, SCREEN_FIND);
+    }
+    // The entries of the rows' pop-up as the right button opens it, with a
+    // screenshot of it; empty when it does not open.
+    std::vector<std::string> popupEntries(const std::string& shot) {
+        std::vector<std::string> entries;
+        Later reader(app(), 200, [&] {
+            FXWindow* pane = app()->getModalWindow();
+            if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
+            for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
+                if (w->isMemberOf(FXMETACLASS(FXMenuCaption))) entries.push_back(static_cast<FXMenuCaption*>(w)->getText().text());
+            if (!shot.empty()) screenshot(shot);
+            static_cast<FXPopup*>(pane)->popdown();
+        });
+        FXEvent event = FXEvent();
+        event.root_x = window->getX() + 50;
+        event.root_y = window->getY() + 50;
+        window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event);
+        app()->removeTimeout(&reader, 0);  // when nothing popped up
+        return entries;
+    }
+    static bool inElemList(const elem* e) {
+        for (elem* x = elem_list; x; x = x->next)
+            if (x == e) return true;
+        return false;
+    }
+
+    int languages = 0, zeta = 0;
+    elem *apfel = nullptr, *hund = nullptr, *zebra = nullptr, *ast = nullptr;
+    elem_queue *brot = nullptr, *autoQ = nullptr;
+    search_results* window = nullptr;
+};
+
+TEST_F(SearchResultsTest, FillsTheMatchesOfTheScope) {
+    struct Case {
+        int scope;
+        std::set<std::string> questions;
+    };
+    const Case cases[] = {
+        {0, {"Apfel", "Hund", "Zebra", "Ast", "Brot", "Auto"}},
+        {1, {"Apfel", "Hund", "Zebra", "Ast"}},
+        {2, {"Brot", "Auto"}},
+    };
+    for (const Case& c : cases) {
+        open(c.scope);
+        std::vector<std::string> r = rows();
+        EXPECT_EQ(std::set<std::string>(r.begin(), r.end()), c.questions) << c.scope;
+        EXPECT_EQ(title(), "Matched Elements (" + std::to_string(c.questions.size()) + ")");
+        delete window;
+        window = nullptr;
+    }
+    // Rows carry the category path and the caption; queued rows their own icon.
+    queryQuestion = "o";
+    queryAnswer = "";
+    open(0);
+    EXPECT_EQ(std::set<std::string>({list()->getItemText(0).text(), list()->getItemText(1).text()}),
+              (std::set<std::string>{"[Languages] Brot", "[Zeta] Auto"}));
+    EXPECT_EQ(list()->getItemIcon(0), window->getQueueIcon());
+    // With no learning item matching, the list opens on the queued ones and
+    // the first row is shown in the main window.
+    EXPECT_EQ(screenMode, SCREEN_BROWSE);
+    EXPECT_NE(currentElq, nullptr);
+    EXPECT_FALSE(main->okButton->isEnabled());
+}
+
+// Each order both ways; rows of equal value may stand in any order, so each
+// expectation is a run of groups.
+TEST_F(SearchResultsTest, SortOrdersBothWays) {
+    main->findQuestion = "Hund";
+    using Groups = std::vector<std::set<std::string>>;
+    struct Case {
+        int order;
+        bool ascending;
+        Groups expected;
+    };
+    const Case cases[] = {
+        {SORT_ROW_TEXT, false, {{"Ast"}, {"Zebra"}, {"Auto"}, {"Hund"}, {"Brot"}, {"Apfel"}}},
+        {SORT_ROW_TEXT, true, {{"Apfel"}, {"Brot"}, {"Hund"}, {"Auto"}, {"Zebra"}, {"Ast"}}},
+        {SORT_QUESTION, false, {{"Zebra"}, {"Hund"}, {"Brot"}, {"Auto"}, {"Ast"}, {"Apfel"}}},
+        {SORT_REVIEWS, false, {{"Hund"}, {"Ast"}, {"Apfel"}, {"Zebra"}, {"Brot", "Auto"}}},  // queued last
+        {SORT_REVIEWS, true, {{"Brot", "Auto"}, {"Zebra"}, {"Apfel"}, {"Ast"}, {"Hund"}}},
+        {SORT_NEXT_REVIEW, false, {{"Hund"}, {"Zebra"}, {"Apfel"}, {"Ast"}, {"Brot", "Auto"}}},
+        {SORT_SIMILARITY, false, {{"Apfel", "Brot", "Zebra"}, {"Ast", "Auto"}, {"Hund"}}},  // least similar first
+        {SORT_SIMILARITY, true, {{"Hund"}, {"Ast", "Auto"}, {"Apfel", "Brot", "Zebra"}}},
+        {SORT_LIFETIME, false, {{"Brot", "Auto"}, {"Ast"}, {"Apfel"}, {"Hund"}, {"Zebra"}}},  // queued first
+        {SORT_LIFETIME, true, {{"Zebra"}, {"Hund"}, {"Apfel"}, {"Ast"}, {"Brot", "Auto"}}},
+    };
+    open();
+    for (const Case& c : cases) {
+        send(search_results::ID_SORT_DIRECTION, (void*)(FXival)(c.ascending ? 1 : 0));
+        window->getSortBox()->setCurrentItem(c.order);
+        send(search_results::ID_SORT_BY, (void*)(FXival)c.order);
+        EXPECT_EQ(theApp->find_sort_by, c.order);
+        std::vector<std::string> r = rows();
+        Groups got;
+        size_t at = 0;
+        for (const auto& group : c.expected) {
+            got.emplace_back(r.begin() + at, r.begin() + std::min(r.size(), at + group.size()));
+            at += group.size();
+        }
+        EXPECT_EQ(got, c.expected) << "order " << c.order << (c.ascending ? " ascending" : " descending");
+        // A new order starts at the top, with the first row shown.
+        EXPECT_EQ(list()->getCurrentItem(), 0);
+        EXPECT_TRUE(list()->isItemSelected(0));
+        EXPECT_EQ(mw()->questionArea->getText(), r.at(0).c_str());
+    }
+    EXPECT_TRUE(app()->reg().readBoolEntry(kSection, "sort_asscending", false));
+    send(search_results::ID_SORT_DIRECTION, (void*)(FXival)0);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "sort_asscending"));
+}
+
+TEST(SearchSimilarityTest, ValueOfAQuestion) {
+    struct Case {
+        const char* find;
+        const char* question;
+        bool caseSensitive;
+        int expected;
+    };
+    const std::string longFind(100, 'a');
+    const std::string longQuestion(70, 'z');
+    const Case cases[] = {
+        {"", "anything", false, 0},                  // no Find text: every row alike
+        {"Hund", "hund", false, 0},                  // case folded
+        {"Hund", "hund", true, 1},
+        {"Hund", "Hundehütte", false, 0},            // longer: its start only
+        {"Hund", "Hando", false, 1},
+        {"Hund", "und", false, 0},                   // shorter: its best window
+        {"Hund", "xyz", false, 3},
+        {"Hund", "<b>Hu</b>nd<img>a.png</img>", false, 0},  // markup and media left out
+        {longFind.c_str(), "b", false, 1},
+        {longFind.c_str(), longQuestion.c_str(), false, 64},  // windows capped at 64
+        {"Żółw", "żółw", false, 0},                  // Polish letters fold too
+    };
+    std::vector<uint32_t> buffer;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pattern = similarityPattern(c.find, c.caseSensitive);
+        EXPECT_EQ(similarityValue(pattern, c.question, c.caseSensitive, buffer), c.expected)
+            << c.find << " / " << c.question;
+    }
+}
+
+TEST(MediaTagEditTest, ReplacesTheFirstBlock) {
+    struct Case {
+        const char* text;
+        bool sound;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", false, "a.png", "plain<img>a.png</img>"},
+        {"x<img>old.png</img>y", false, "new.png", "xy<img>new.png</img>"},
+        {"x<img>old.png</img>y", false, "", "xy"},
+        {"<snd>a.mp3</snd>mid<snd>b.mp3</snd>", true, "c.mp3", "mid<snd>b.mp3</snd><snd>c.mp3</snd>"},
+        {"open <img>never closed", false, "", "open <img>never closed"},
+        {"</img>before<img>a</img>", false, "", "</img>before"},
+        {"keeps <img>i.png</img>", true, "", "keeps <img>i.png</img>"},
+    };
+    for (const Case& c : cases) {
+        FXString text(c.text);
+        EXPECT_TRUE(replaceMediaTag(text, c.sound, c.path));
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+    // A text that would outgrow an item is left as it was.
+    FXString full(std::string(8180, 'q').c_str());
+    EXPECT_FALSE(replaceMediaTag(full, false, "a/long/path.png"));
+    EXPECT_EQ(full.length(), 8180);
+    FXString fits(std::string(8174, 'q').c_str());
+    EXPECT_TRUE(replaceMediaTag(fits, false, "a.png"));
+    EXPECT_EQ(fits.length(), 8190);
+}
+
+// Choosing rows shows them in the main window; the corrections of the item
+// shown so far are stored when another row is chosen, never for the same
+// row; Show it leaves the item in edit mode.
+TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
+    theApp->find_sort_by = SORT_QUESTION;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    open();
+    EXPECT_EQ(window->getDirectionBox()->getCurrentItem(), 1);
+    EXPECT_EQ(rows().front(), "Apfel");
+    EXPECT_EQ(currentElem, apfel);
+    EXPECT_EQ(screenMode, SCREEN_BROWSE);
+    EXPECT_EQ(mw()->status, "Changes will be automatically saved.");
+    EXPECT_TRUE(main->called("showEditButtons"));
+    EXPECT_TRUE(mw()->stored.empty());
+
+    mw()->questionArea->setText("Apfelbaum");
+    click("Apfel");  // the same row: nothing stored, nothing reloaded
+    EXPECT_TRUE(mw()->stored.empty());
+    EXPECT_EQ(mw()->questionArea->getText(), "Apfelbaum");
+    click("Brot");
+    EXPECT_EQ(mw()->stored, (std::vector<u32>{apfel->id}));
+    EXPECT_STREQ(apfel->q, "Apfelbaum");
+    EXPECT_EQ(currentElq, brot);
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(mw()->answerArea->getText(), "answer Brot");
+
+    // Show it: only with exactly one row selected, but a double click opens
+    // the current row anyway.
+    list()->killSelection();
+    runFor(50);
+    EXPECT_FALSE(window->getShowButton()->isEnabled());
+    select({"Ast", "Hund"});
+    runFor(50);
+    EXPECT_FALSE(window->getShowButton()->isEnabled());
+    select({"Hund"});
+    runFor(50);
+    EXPECT_TRUE(window->getShowButton()->isEnabled());
+    list()->setCurrentItem(rowOf("Hund"));
+    mw()->answerArea->setText("corrected Brot");
+    window->handle(list(), FXSEL(SEL_DOUBLECLICKED, search_results::ID_RESULT_LIST), nullptr);
+    EXPECT_STREQ(brot->a, "corrected Brot");
+    EXPECT_EQ(currentElem, hund);
+    EXPECT_EQ(screenMode, SCREEN_EDIT);
+    EXPECT_EQ(main->okButton->getText(), "Save");
+    EXPECT_TRUE(main->okButton->isEnabled());
+    EXPECT_EQ(mw()->status, "Correct the question and/or the answer and press \"Save\".");
+    EXPECT_FALSE(window->shown());
+    EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
+    EXPECT_FALSE(app()->hasChore(main, mainWindowIds::ID_SEARCH));
+    // The main window's later Cancel finds the window closed: Find is not restored.
+    send(search_results::ID_CANCEL);
+    EXPECT_EQ(screenMode, SCREEN_EDIT);
+    EXPECT_EQ(currentElem, hund);
+}
+
+// Cancel stores the shown item, puts the Find texts back and asks the main
+// window to delete the window and search again; the geometry is stored and
+// used by the next window.
+TEST_F(SearchResultsTest, CancelReturnsToFind) {
+    main->findQuestion = "Hu";
+    main->findAnswer = "answer";
+    open();
+    click("Hund");
+    mw()->questionArea->setText("Hund!");
+    window->move(120, 80);
+    send(search_results::ID_CANCEL);
+    EXPECT_STREQ(hund->q, "Hund!");
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_EQ(main->questionArea->getText(), "Hu");
+    EXPECT_EQ(main->answerArea->getText(), "answer");
+    EXPECT_TRUE(main->questionArea->isEditable());
+    EXPECT_TRUE(main->okButton->isEnabled());
+    EXPECT_FALSE(window->shown());
+    for (FXSelector chore : {mainWindowIds::ID_REFRESH_TITLE, mainWindowIds::ID_DELETE_SEARCH_RESULTS, mainWindowIds::ID_SEARCH})
+        EXPECT_TRUE(app()->hasChore(main, chore)) << chore;
+    EXPECT_TRUE(main->called("hideEditButtons"));
+    EXPECT_TRUE(main->called("apply_fonts"));
+    EXPECT_EQ(app()->reg().readIntEntry(kSection, "xpos", 0), 120);
+    EXPECT_EQ(app()->reg().readIntEntry(kSection, "ypos", 0), 80);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "maximized"));
+    delete window;
+    window = nullptr;
+
+    // A stored position is used.
+    open();
+    EXPECT_EQ(window->getX(), 120);
+    EXPECT_EQ(window->getY(), 80);
+}
+
+// The main window's Delete, Move To The Queue and question/answer exchange
+// while a match is shown.
+TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
+    theApp->find_sort_by = SORT_QUESTION;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    open();  // Apfel, Ast, Auto, Brot, Hund, Zebra
+    click("Ast");
+    send(search_results::ID_DELETE_SHOWN);
+    EXPECT_FALSE(inElemList(ast));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Apfel", "Auto", "Brot", "Hund", "Zebra"}));
+    EXPECT_EQ(list()->getCurrentItem(), 1);  // the next row, shown
+    EXPECT_EQ(currentElq, autoQ);
+    EXPECT_EQ(title(), "Matched Elements (5)");
+    EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_REFRESH_COUNTERS));
+
+    click("Zebra");
+    send(search_results::ID_DELETE_SHOWN);  // the last row: the one before it
+    EXPECT_EQ(list()->getCurrentItem(), 3);
+    EXPECT_EQ(currentElem, hund);
+
+    // Back to the queue: the row becomes the queued item's.
+    mw()->questionArea->setText("Hund edited");
+    send(search_results::ID_MOVE_SHOWN_TO_QUEUE);
+    EXPECT_FALSE(inElemList(hund));
+    elem_queue* requeued = find_elq_by_qa("Hund edited", "answer Hund", languages);
+    ASSERT_NE(requeued, nullptr);
+    EXPECT_EQ(currentElq, requeued);
+    EXPECT_EQ(list()->getItemIcon(3), window->getQueueIcon());
+    EXPECT_EQ(list()->getItemText(3), "[Languages] Hund edited");
+
+    // An equal queued item already there: the row goes, with the message.
+    new_elq("Apfel", "answer Apfel", languages);
+    click("Apfel");
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(search_results::ID_MOVE_SHOWN_TO_QUEUE);
+    EXPECT_EQ(modals().shown().at(0).caption, "Element Already Exists");
+    EXPECT_EQ(modals().shown().at(0).texts.at(0),
+              "The element already existed in the queue\n(i.e., there is an element in the queue that has the same "
+              "question and answer). Duplicate was discarded.");
+    EXPECT_FALSE(inElemList(apfel));
+    EXPECT_EQ(rowOf("Apfel"), -1);
+    EXPECT_EQ(title(), "Matched Elements (3)");
+
+    // The shown item's question and answer exchanged in the main window.
+    click("Brot");
+    std::swap(brot->q, brot->a);
+    send(search_results::ID_SHOWN_SWAPPED);
+    EXPECT_EQ(list()->getItemText(list()->getCurrentItem()), "[Languages] answer Brot");
+
+    // Deleting the only row left closes the window back to Find.
+    list()->clearItems();
+    FXString text("[Zeta] Auto");
+    list()->appendItem(new matchRow(text, window->getQueueIcon(), true, autoQ->id));
+    list()->setCurrentItem(0);
+    click("Auto");
+    send(search_results::ID_DELETE_SHOWN);
+    EXPECT_EQ(get_elq_count(), 3);
+    expectBackInFind();
+}
+
+// Items deleted outside the window while they are listed lose their rows
+// and are never read, the shown one included.
+TEST_F(SearchResultsTest, MatchesDeletedElsewhereAreDropped) {
+    open();
+    click("Ast");
+    delete_elem(hund);
+    delete_elq(brot);
+    ASSERT_TRUE(runUntil([&] { return list()->getNumItems() == 4; }));
+    EXPECT_EQ(rowOf("Hund"), -1);
+    EXPECT_EQ(rowOf("Brot"), -1);
+    EXPECT_EQ(title(), "Matched Elements (4)");
+    EXPECT_EQ(currentElem, ast);
+
+    // The shown item itself: the screen lets go of it without storing.
+    size_t storedBefore = mw()->stored.size();
+    delete_elem(ast);
+    ASSERT_TRUE(runUntil([&] { return list()->getNumItems() == 3; }));
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(mw()->questionArea->getText(), "");
+    click("Apfel");
+    EXPECT_EQ(mw()->stored.size(), storedBefore);
+    EXPECT_EQ(currentElem, apfel);
+
+    // Commands on rows whose items went in the meantime skip them.
+    select({"Zebra", "Auto"});
+    delete_elem(zebra);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_EQ(get_elq_count(), 0);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Apfel"}));
+
+    // Sorting drops them as well; the last one gone closes the window.
+    delete_elem(apfel);
+    send(search_results::ID_SORT_BY, (void*)(FXival)0);
+    EXPECT_EQ(list()->getNumItems(), 0);
+    runFor(50);
+    expectBackInFind();
+}
+
+TEST_F(SearchResultsTest, DeleteSelectedRows) {
+    theApp->find_sort_by = SORT_QUESTION;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    main->findQuestion = "find q";
+    main->findAnswer = "find a";
+    open();  // Apfel, Ast, Auto, Brot, Hund, Zebra
+    click("Zebra");
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_EQ(modals().shown().at(0).caption, "Deleting Element");
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), "Delete selected element?");
+    EXPECT_EQ(modals().shown().at(0).buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_TRUE(inElemList(zebra));
+
+    // The last of several rows: the one before it becomes current and shown.
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_FALSE(inElemList(zebra));
+    EXPECT_EQ(list()->getCurrentItem(), 4);
+    EXPECT_EQ(currentElem, hund);
+    EXPECT_EQ(title(), "Matched Elements (5)");
+
+    // Several, a queued one among them; the Find texts come back.
+    select({"Apfel", "Brot"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_EQ(modals().shown().at(2).caption, "Deleting Elements");
+    EXPECT_EQ(modals().shown().at(2).texts.at(0), "Delete selected elements?");
+    EXPECT_FALSE(inElemList(apfel));
+    EXPECT_EQ(get_elq_count(), 1);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Ast", "Auto", "Hund"}));
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->questionArea->getText(), "find q");
+    EXPECT_EQ(main->answerArea->getText(), "find a");
+
+    // None selected: the question for several, and nothing deleted.
+    list()->killSelection();
+    main->questionArea->setText("");
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_EQ(modals().shown().at(3).caption, "Deleting Elements");
+    EXPECT_EQ(list()->getNumItems(), 3);
+    EXPECT_EQ(main->questionArea->getText(), "find q");
+
+    // The only row left deleted: the window closes.
+    select({"Ast", "Auto", "Hund"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_EQ(get_total_count(), 0);
+    expectBackInFind();
+}
+
+TEST_F(SearchResultsTest, MoveSelectedRowsToTheQueue) {
+    open();
+    click("Hund");
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    send(search_results::ID_MOVE_SELECTED_TO_QUEUE);
+    EXPECT_EQ(modals().shown().at(0).caption, "Reset Selected Element's Learning Data");
+    EXPECT_FALSE(inElemList(hund));
+    int row = rowOf("Hund");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list()->getItemIcon(row), window->getQueueIcon());
+    EXPECT_NE(currentElq, nullptr);
+
+    // Several, two of them already queued: both counted and their rows gone.
+    new_elq("Apfel", "answer Apfel", languages);
+    new_elq("Zebra", "answer Zebra", zeta);
+    select({"Apfel", "Zebra", "Ast"});
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(search_results::ID_MOVE_SELECTED_TO_QUEUE);
+    EXPECT_EQ(modals().shown().at(1).caption, "Reset Selected Elements' Learning Data");
+    EXPECT_EQ(modals().shown().at(2).caption, "Elements Exist");
+    EXPECT_EQ(modals().shown().at(2).texts.at(0), "2 elements already existed in the queue. Duplicates were discarded.");
+    EXPECT_EQ(get_elem_count(), 0);
+    EXPECT_EQ(rowOf("Apfel"), -1);
+    EXPECT_EQ(rowOf("Zebra"), -1);
+    EXPECT_EQ(title(), "Matched Elements (4)");
+    int ast = rowOf("Ast");
+    ASSERT_GE(ast, 0);
+    EXPECT_EQ(list()->getItemIcon(ast), window->getQueueIcon());
+}
+
+TEST_F(SearchResultsTest, MovingOnlyDuplicatesClosesTheWindow) {
+    new_elq("Apfel", "answer Apfel", languages);
+    theApp->searchScope = 1;
+    queryQuestion = "Apfel";
+    queryAnswer = "";
+    open(1);
+    ASSERT_EQ(rows(), (std::vector<std::string>{"Apfel"}));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(search_results::ID_MOVE_SELECTED_TO_QUEUE);
+    EXPECT_EQ(modals().shown().at(1).caption, "Element Already Exists");
+    expectBackInFind();
+}
+
+TEST_F(SearchResultsTest, ChangeCategoryOfSeveralRows) {
+    int target = find_or_add_cat("Target", zeta);
+    open();
+    select({"Apfel", "Brot", "Ast"});
+    modals().arm(gui::ModalSeam::cancel());
+    send(search_results::ID_CHANGE_CATEGORY);
+    EXPECT_EQ(modals().shown().at(0).caption, "Select a Category");
+    EXPECT_EQ(apfel->ctgr, languages);
+
+    modals().arm([&](FXTopWindow* d) {
+        static_cast<catListDialog*>(d)->selectCategory(cat_id_by_index(target));
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    send(search_results::ID_CHANGE_CATEGORY);
+    EXPECT_EQ(apfel->ctgr, target);
+    EXPECT_EQ(ast->ctgr, target);
+    EXPECT_EQ(brot->ctgr, target);
+    EXPECT_EQ(hund->ctgr, languages);
+    EXPECT_EQ(list()->getItemText(rowOf("Brot")), "[Zeta/Target] Brot");
+    EXPECT_EQ(list()->getItemText(rowOf("Apfel")), "[Zeta/Target] Apfel");
+    EXPECT_EQ(theApp->lastchosencategory, target);
+    EXPECT_TRUE(main->called("showCategoryName"));
+    EXPECT_EQ(static_cast<engineMainWindow*>(main)->autosaveFlags & 6, 6);
+}
+
+TEST_F(SearchResultsTest, SetSoundsAndImages) {
+    free(apfel->q);
+    apfel->q = xstrdup("Apfel<snd>old.mp3</snd>");
+    free(apfel->a);
+    apfel->a = xstrdup("answer <snd>a.mp3</snd> Apfel");
+    open();
+    select({"Apfel", "Brot"});
+    modals().arm([&](FXTopWindow* d) {
+        ASSERT_NE(dynamic_cast<sndDialog*>(d), nullptr);
+        pickerField(d, 0)->setText("new.mp3");
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    send(search_results::ID_SET_SOUNDS);
+    EXPECT_STREQ(apfel->q, "Apfel<snd>new.mp3</snd>");
+    EXPECT_STREQ(apfel->a, "answer  Apfel");
+    EXPECT_STREQ(brot->q, "Brot<snd>new.mp3</snd>");
+    EXPECT_STREQ(brot->a, "answer Brot");
+    EXPECT_STREQ(hund->q, "Hund");
+
+    // Both fields empty: the tags go.
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    send(search_results::ID_SET_SOUNDS);
+    EXPECT_STREQ(apfel->q, "Apfel");
+    EXPECT_STREQ(brot->q, "Brot");
+
+    modals().arm([&](FXTopWindow* d) {
+        ASSERT_NE(dynamic_cast<imgDialog*>(d), nullptr);
+        pickerField(d, 1)->setText("pic.png");
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    send(search_results::ID_SET_IMAGES);
+    EXPECT_STREQ(apfel->a, "answer  Apfel<img>pic.png</img>");
+    EXPECT_STREQ(apfel->q, "Apfel");
+    // The shown item is shown again from its record.
+    EXPECT_EQ(mw()->answerArea->getText(), (currentElem ? currentElem->a : currentElq->a));
+}
+
+// The exports write the selected rows in list order; one item's rows match
+// the engine's own exporters byte for byte.
+TEST_F(SearchResultsTest, ExportsMatchTheEnginesExporters) {
+    TempDir folder;
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.slashed().c_str());
+    int solo = find_or_add_cat("Solo", -1);
+    elem* only = item("Two\nlines, \"quoted\" and <b>bold</b>", solo, 2, 103, kId + 40);
+    free(only->a);
+    only->a = xstrdup("answer,\twith\nnewline");
+    auto chooseFile = [](const std::string& name) {
+        return [name](FXTopWindow* d) {
+            FXFileDialog* chooser = dynamic_cast<FXFileDialog*>(d);
+            ASSERT_NE(chooser, nullptr);
+            chooser->setFilename(name.c_str());
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        };
+    };
+    open();
+    int (*const exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
+    int set[2] = {solo, -1};
+    for (int format = 0; format < 4; format++) {
+        std::string mine = folder.file("mine" + std::to_string(format) + ".txt");
+        std::string engine = folder.file("engine" + std::to_string(format) + ".txt");
+        list()->killSelection();
+        list()->selectItem(rowOf("Two lines, \"quoted\" and bold"));
+        modals().arm(chooseFile(mine));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        send(search_results::ID_EXPORT_TN + format);
+        EXPECT_EQ(modals().shown().back().texts.at(0), "1 items saved in file " + mine);
+        ASSERT_EQ(exporters[format](engine.c_str(), set), 1);
+        EXPECT_EQ(read_file(mine), read_file(engine)) << "format " << format;
+    }
+
+    // Rows of two categories interleaved make three category blocks.
+    theApp->find_sort_by = SORT_QUESTION;
+    window->getSortBox()->setCurrentItem(SORT_QUESTION);
+    send(search_results::ID_SORT_DIRECTION, (void*)(FXival)1);
+    send(search_results::ID_SORT_BY, (void*)(FXival)SORT_QUESTION);
+    select({"Apfel", "Auto", "Brot"});  // Languages, Zeta, Languages
+    std::string file = folder.file("mixed.txt");
+    modals().arm(chooseFile(file));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(search_results::ID_EXPORT_TN);
+    EXPECT_EQ(read_file(file),
+              "<category name=\"Languages\">\n\n<q>Apfel</q>\n<a>answer Apfel</a>\n\n</category>\n\n\n"
+              "<category name=\"Zeta\">\n\n<q>Auto</q>\n<a>answer Auto</a>\n\n</category>\n\n\n"
+              "<category name=\"Languages\">\n\n<q>Brot</q>\n<a>answer Brot</a>\n\n</category>\n\n");
+
+    // An existing file kept on No; a file that cannot be made says why.
+    modals().arm(chooseFile(file));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    send(search_results::ID_EXPORT_TAB);
+    EXPECT_EQ(modals().shown().back().caption, "File Exists");
+    EXPECT_NE(read_file(file).find("<category"), std::string::npos);
+    modals().arm(chooseFile("/proc/export.txt"));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(search_results::ID_EXPORT_SM);
+    EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
+}
+
+// The pop-up offers Edit for one row only and Move To The Queue only
+// without queued rows; it does not open without a selection.
+TEST_F(SearchResultsTest, PopupEntriesFollowTheSelection) {
+    open();
+    window->resize(600, 400);
+    settle();
+    struct Case {
+        std::initializer_list<const char*> selected;
+        std::vector<std::string> entries;
+    };
+    const std::vector<std::string> all = {"Edit", "Delete", "Move To The Queue", "Change category...", "Set images...",
+                                          "Set sounds...", "Export"};
+    const Case cases[] = {
+        {{"Apfel"}, all},
+        {{"Apfel", "Hund"}, {"Delete", "Move To The Queue", "Change category...", "Set images...", "Set sounds...", "Export"}},
+        {{"Apfel", "Brot"}, {"Delete", "Change category...", "Set images...", "Set sounds...", "Export"}},
+    };
+    for (const Case& c : cases) {
+        list()->killSelection();
+        for (const char* q : c.selected) list()->selectItem(rowOf(q));
+        EXPECT_EQ(popupEntries(c.entries == all ? "search_results_popup_en" : ""), c.entries);
+    }
+    list()->killSelection();
+    FXEvent event = FXEvent();
+    EXPECT_EQ(window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event), 0);
+}
+
+TEST_F(SearchResultsTest, EnglishLooks) {
+    open();
+    window->resize(610, 460);
+    click("Hund");
+    settle();
+    screenshot("search_results_en", window);
+    EXPECT_EQ(window->getSortBox()->getItemText(4), "similarity of question");
+    EXPECT_NE(gui::findButton(window, "Show it"), nullptr);
+}
+
+class SearchResultsPolishTest : public SearchResultsTest {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=2\n"; }
+};
+
+TEST_F(SearchResultsPolishTest, PolishLooks) {
+    open();
+    EXPECT_EQ(title(), "Pasujące elementy (6)");
+    EXPECT_EQ(mw()->status, "Ewentualne zmiany zostaną zachowane.");
+    EXPECT_EQ(window->getSortBox()->getItemText(5), "czas istnienia w procesie nauki");
+    EXPECT_NE(gui::findButton(window, "Pokaż"), nullptr);
+    EXPECT_NE(gui::findButton(window, "Anuluj"), nullptr);
+    settle();
+    screenshot("search_results_pl", window);
+    select({"Apfel"});
+    EXPECT_EQ(popupEntries("search_results_popup_pl"),
+              (std::vector<std::string>{"Edytuj", "Skasuj", "Przenieś do kolejki", "Zmień kategorię...", "Ustaw obrazki...",
+                                        "Ustaw dźwięki...", "Eksport"}));
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "search_results_delete_pl.png",
+                                            gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO)));
+    send(search_results::ID_DELETE_SELECTED);
+    EXPECT_EQ(modals().shown().at(0).caption, "Kasowanie elementu");
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), "Czy skasować wybrany element?");
+}
+
+}  // namespace
