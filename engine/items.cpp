@@ -120,11 +120,26 @@ void run_insert(elem* e) {
     (e->cnext ? e->cnext->cprev : run.last) = e;
 }
 
-// Counts a linked item under category ctgr from now on.
+// All items per category (by elem::lctgr), due or not; meaningless while
+// items_counted is false (not counted since the list or the category numbers
+// last changed wholesale). The status bar sums them for a forced review.
+std::vector<int> items_per_cat;
+bool items_counted = false;
+
+void count_item(const elem* e, int delta) {
+    if (!items_counted) return;
+    if (e->lctgr >= items_per_cat.size()) items_per_cat.resize(e->lctgr + 1);
+    items_per_cat[e->lctgr] += delta;
+}
+
+// Counts a linked item under category ctgr from now on. The due counts are
+// the caller's to move.
 void recount_category(elem* e, u16 ctgr) {
     if (e->lctgr == ctgr) return;
     bool chained = run_remove(e);
+    count_item(e, -1);
     e->lctgr = ctgr;
+    count_item(e, 1);
     if (chained) run_insert(e);
 }
 
@@ -136,6 +151,7 @@ void count_due(const elem* e, int delta) {
 
 void day_index_clear() {
     due_upto = -1;
+    items_counted = false;
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
     memset(day_fresh, 0, sizeof day_fresh);
@@ -161,6 +177,7 @@ void day_index_add(elem* e, elem* prev) {
     day_fresh[d] += e->lfresh;
     if (e->lfresh) fresh_by_day_table()[d].push_back(e);
     if (d <= due_upto) count_due(e, 1);
+    count_item(e, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
     run_append(e, cat_runs_table()[run_key(e)]);
@@ -180,6 +197,7 @@ void day_index_remove(elem* e, elem* prev) {
         }
     }
     if (d <= due_upto) count_due(e, -1);
+    count_item(e, -1);
     run_remove(e);
     if (--day_items[d] <= 0) {
         day_items[d] = 0;
@@ -371,7 +389,27 @@ const int* due_items_per_category(u16 today, int count) {
     return due_per_cat.data();
 }
 
-void forget_due_per_category() { due_upto = -1; }
+const int* items_per_category(int count) {
+    if (!items_counted) {
+        for (elem* e = elem_list; e; e = e->next) {
+            if (e->lctgr == e->ctgr) continue;
+            bool due = e->lday <= due_upto;
+            if (due) count_due(e, -1);
+            recount_category(e, e->ctgr);
+            if (due) count_due(e, 1);
+        }
+        items_per_cat.assign(count, 0);
+        items_counted = true;
+        for (elem* e = elem_list; e; e = e->next) count_item(e, 1);
+    }
+    if ((int)items_per_cat.size() < count) items_per_cat.resize(count);
+    return items_per_cat.data();
+}
+
+void forget_due_per_category() {
+    due_upto = -1;
+    items_counted = false;
+}
 
 int due_items_of_category_on_day(int ctgr, u16 day) {
     if (due_upto < 0 || day > due_upto) return -1;

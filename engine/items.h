@@ -125,6 +125,11 @@ const int* due_items_per_category(u16 today, int count);
 // Of those, the items of category `ctgr` linked under `day`; -1 when the
 // counts are not kept for that day.
 int due_items_of_category_on_day(int ctgr, u16 day);
+// Per category index (at least `count` entries), all learning items of that
+// very category, due or not. Counted on first need and kept up to date as
+// the store links, unlinks and moves items; the table stays the store's and
+// lives until the next call.
+const int* items_per_category(int count);
 // The first item of category `ctgr` (as the store counts it) linked under
 // `day`; the others follow in list order through elem::cnext. Null when none.
 elem* first_elem_of_category_on_day(int ctgr, u16 day);

@@ -57,3 +57,9 @@ int autoscaledQuestionHeight(const questionPaneMetrics& m) {
     int h = m.frameHeight - m.answerContent - 2;
     return h < m.minimumHeight ? m.minimumHeight : h;
 }
+
+int firstStartHeight(int naturalHeight, int roomBelowTop) {
+    const int roomy = 480;
+    int height = roomBelowTop < roomy ? roomBelowTop : roomy;
+    return height > naturalHeight ? height : naturalHeight;
+}

@@ -45,3 +45,9 @@ struct questionPaneMetrics {
 
 // The question pane's height under "Q/A autoscale".
 int autoscaledQuestionHeight(const questionPaneMetrics& m);
+
+// The window's height at a start with no saved height (the option's default
+// is 0): the natural height, about 200 pixels, leaves no room to read an item
+// beside the grade buttons. 480, less where the screen has less room below
+// the window's top edge, never below the natural height.
+int firstStartHeight(int naturalHeight, int roomBelowTop);

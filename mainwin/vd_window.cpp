@@ -25,6 +25,7 @@
 #include "framework/shortcuts.h"
 #include "mainwin/cmdline.h"
 #include "mainwin/lifecycle_rules.h"
+#include "mainwin/main_layout.h"
 #include "engine/clock.h"
 #include <sys/stat.h>
 #include "mainwin/screen_texts.h"
@@ -338,6 +339,7 @@ vd_window::~vd_window() {
     delete prevItem;
     delete itemStatsDialog;
     free(reviewCategories);
+    free(searchCategories);
     delete customQuotes;
     delete preloadedAnswerImage;
     delete questionCategoryFont;
@@ -579,6 +581,7 @@ void vd_window::create() {
         FXuint ticks = static_cast<FXuint>(clock() - *startClock);
         answerArea->setText(FXStringFormat("Started in %d miliseconds.", static_cast<int>(ticks * 0.001)));
     }
+    if (theApp->height < 1) resize(getWidth(), firstStartHeight(getDefaultHeight(), getRoot()->getHeight() - getY()));
     show(PLACEMENT_DEFAULT);
     if (theApp->maximized) maximize();
     queueStartChores();

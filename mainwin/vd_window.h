@@ -148,7 +148,8 @@ public:
     virtual void showEditButtons();
     virtual void hideEditButtons();
     // The category whose colours and name the screen shows: 0 when idle or in
-    // Find, the shown item's otherwise, inputCategory while typing.
+    // Find, the shown item's otherwise, inputCategory while typing; with
+    // nothing shown beside an open knowledge manager, its current category.
     int currentCategoryIndex() const;
 
     // Button column.
@@ -395,7 +396,11 @@ public:
     // results window opened on its matches (or the status line says none).
     void findOk();
     void refocusAfterSearchOption(bool anyArea);
+    // searchCategories again from the ids the user chose; all categories
+    // once none of them is left.
+    void refreshSearchCategories();
     FXString liveQuestion, liveAnswer;             // the queries of the running live search
+    std::vector<unsigned short> searchCategoryIds; // ids of the categories chosen for Find
 
     // Import, export and merge (vd_window_files.cpp).
     long onCmdImport(FXObject*, FXSelector, void*);
@@ -581,6 +586,9 @@ private:
     void gradeQueuedItem(int grade);
     void showQueuedQuestion(elem_queue* item);
     void startInputInCategory(int category);
+    // Both areas emptied for typing, or given the placeholders (texts that
+    // count as empty) while the database has few items.
+    void fillInputAreas();
     int askAboutDuplicate(elem_queue* item, elem* duplicate);
 
     FXIcon* icons[WINDOW_ICON_COUNT] = {};         // ours: the formatting and sound buttons' pictures

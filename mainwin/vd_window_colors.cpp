@@ -12,6 +12,7 @@
 #include "framework/language.h"
 #include "framework/search_panel.h"
 #include "mainwin/category_looks.h"
+#include "mainwin/dif_panel.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -58,6 +59,8 @@ void vd_window::applyCategoryBackColor(int categoryIndex) {
     FXWindow* answerSide[3] = {answerArea, answerImageView, answerCatImageView};
     for (FXWindow* w : questionSide) w->setBackColor(question);
     for (FXWindow* w : answerSide) w->setBackColor(answer);
+    // Only the strip's own frame: its labels and buttons keep the base colour.
+    difficultPanel->FXHorizontalFrame::setBackColor(question);
 }
 
 void vd_window::applyCategoryFontColor(int categoryIndex) {

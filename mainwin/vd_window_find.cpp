@@ -3,6 +3,7 @@
 // types.
 #include "mainwin/vd_window.h"
 #include "collection/search_results.h"
+#include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/app.h"
 #include "framework/item_search.h"
@@ -107,8 +108,28 @@ long vd_window::onCmdSearchCategories(FXObject*, FXSelector, void*) {
     } else if (!chooseCategories(langText("Select categories", "Wybierz kategorie"), &searchCategories)) {
         return 1;
     }
+    searchCategoryIds.clear();
+    for (const int* c = searchCategories; c && *c != -1; c++) searchCategoryIds.push_back(cat_id_by_index(*c));
     getApp()->addChore(this, ID_SEARCH);
     return 1;
+}
+
+// The chosen categories are kept by id: deleting, merging or moving
+// categories between two searches renumbers them, and the indices chosen
+// earlier would name other categories or none.
+void vd_window::refreshSearchCategories() {
+    if (!searchCategories) return;
+    int kept = 0;
+    for (unsigned short id : searchCategoryIds) {
+        int index = cat_index_by_id(id);
+        if (index >= 0) searchCategories[kept++] = index;
+    }
+    searchCategories[kept] = -1;
+    if (!kept && !searchCategoryIds.empty()) {
+        free(searchCategories);
+        searchCategories = nullptr;
+        searchCategoryIds.clear();
+    }
 }
 
 long vd_window::onUpdSearchCategories(FXObject* sender, FXSelector, void*) {
@@ -131,6 +152,7 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
     if (screenMode == SCREEN_IDLE) return 1;
     FXString error;
     int result;
+    refreshSearchCategories();
     if (FXSELID(sel) == ID_SEARCH) {
         liveQuestion = questionArea->getText();
         liveAnswer = answerArea->getText();
@@ -151,6 +173,7 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
 
 void vd_window::findOk() {
     readSearchTexts = readAreaTexts;
+    refreshSearchCategories();
     findQuestion = questionArea->getText();
     findAnswer = answerArea->getText();
     char* error = nullptr;

@@ -57,14 +57,7 @@ long vd_window::onCmdInput(FXObject*, FXSelector, void*) {
     if (!theApp->alwaysdefaultcat) showCategoryName();
     set_title();
     showEditButtons();
-    int verbosity = theApp->status_bar_verbosity;
-    if (verbosity == 2 || verbosity == 3 || get_elem_count() >= 50) {
-        questionArea->setTextFiltered("");
-        answerArea->setTextFiltered("");
-    } else {
-        questionArea->setTextFiltered(questionPlaceholder());
-        answerArea->setTextFiltered(answerPlaceholder());
-    }
+    fillInputAreas();
     const char* status = typingStatus(addToQueue);
     if (status) setStatusText(status);
     questionArea->setEditMode(true);
@@ -76,6 +69,13 @@ long vd_window::onCmdInput(FXObject*, FXSelector, void*) {
     applyCategoryFonts(currentCategoryIndex());
     questionArea->setFocus();
     return 1;
+}
+
+void vd_window::fillInputAreas() {
+    int verbosity = theApp->status_bar_verbosity;
+    bool placeholders = verbosity != 2 && verbosity != 3 && get_elem_count() < 50;
+    questionArea->setTextFiltered(placeholders ? questionPlaceholder() : "");
+    answerArea->setTextFiltered(placeholders ? answerPlaceholder() : "");
 }
 
 long vd_window::onUpdInput(FXObject* sender, FXSelector, void*) {

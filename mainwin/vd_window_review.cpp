@@ -95,9 +95,7 @@ long vd_window::onCmdNew(FXObject*, FXSelector sel, void*) {
 void vd_window::startInputInCategory(int category) {
     inputCategory = category;
     int verbosity = theApp->status_bar_verbosity;
-    bool placeholders = verbosity != 2 && verbosity != 3 && get_elem_count() < 50;
-    questionArea->setText(placeholders ? langText("Type question here.", "Tu wpisz pytanie.") : "");
-    answerArea->setText(placeholders ? langText("Type answer here.", "Tu wpisz odpowiedź.") : "");
+    fillInputAreas();
     setStatusText(verbosity == 2 || verbosity == 3
                       ? ""
                       : langText("Type a new item (question and answer), then press OK.",

@@ -2,6 +2,7 @@
 // putting a question and an answer on the screen, and which buttons of the
 // column each state shows.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
@@ -152,6 +153,10 @@ int vd_window::currentCategoryIndex() const {
     default:
         if (currentElem) return currentElem->ctgr;
         if (currentElq) return currentElq->ctgr;
+        if (knowledgeManager) {
+            int shown = static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryIndex();
+            if (shown >= 0 && shown < categories_count) return shown;
+        }
         break;
     }
     return inputCategory >= 0 && inputCategory < categories_count ? inputCategory : 0;

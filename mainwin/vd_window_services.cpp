@@ -3,6 +3,7 @@
 // and the operations whose work belongs to commands the window does not
 // carry out yet.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
 #include "mainwin/category_names.h"
 #include "editor/image_files.h"
 #include "editor/image_view_window.h"
@@ -15,7 +16,6 @@
 #include "framework/path_utils.h"
 #include "framework/progress_dialog.h"
 #include "netclient/connection.h"
-#include <vector>
 
 void vd_window::setStatusText(const char* text) {
     statusLine->setNormalText(text);
@@ -57,7 +57,9 @@ static bool titleNamesCategory(const vd_window* w) {
     case SCREEN_SHOWN:
     case SCREEN_EDIT:
     case SCREEN_ADDING: return true;
-    case SCREEN_BROWSE: return currentElem || currentElq;
+    case SCREEN_BROWSE:
+        return currentElem || currentElq ||
+               (w->knowledgeManager && static_cast<knowledge_manager*>(w->knowledgeManager)->currentCategoryIndex() >= 0);
     }
     return false;
 }
@@ -80,17 +82,17 @@ FXString vd_window::expandTitle(const FXString& templ) {
 }
 
 // Items of the running review: due ones in Review, learning ones in Force,
-// of the chosen categories.
+// of the chosen categories. The status bar asks after every grade, so the
+// store's kept counts per category are summed rather than the items walked.
 int vd_window::selectedForReviewCount() const {
-    if (screenMode == SCREEN_REVIEW) return count_due_within(0, reviewCategories);
-    if (screenMode != SCREEN_FORCE) return 0;
-    if (!reviewCategories) return get_elem_count();
-    // Membership once per category rather than an ancestor walk per item.
-    std::vector<char> chosen(categories_count);
-    for (int c = 0; c < categories_count; c++) chosen[c] = cat_in_set(reviewCategories, c) != 0;
+    bool review = screenMode == SCREEN_REVIEW;
+    if (!review && screenMode != SCREEN_FORCE) return 0;
+    if (!reviewCategories) return review ? count_due_within(0, nullptr) : get_elem_count();
+    const int* kept = review ? due_items_per_category(day_number(0), categories_count)
+                             : items_per_category(categories_count);
     int count = 0;
-    for (const elem* e = elem_list; e; e = e->next)
-        if (e->ctgr < chosen.size() && chosen[e->ctgr]) count++;
+    for (int c = 0; c < categories_count; c++)
+        if (cat_in_set(reviewCategories, c)) count += kept[c];
     return count;
 }
 

@@ -185,7 +185,10 @@ long vd_window::onCategoryLabelRightClick(FXObject*, FXSelector, void* ptr) {
     FXint x = event ? event->root_x : 0, y = event ? event->root_y : 0;
     if (!event) categoryLabel->translateCoordinatesTo(x, y, getRoot(), 0, 0);
     menu.popup(nullptr, x, y);
+    // The keys go to the menu, not to the window under it, while it is shown.
+    menu.grabKeyboard();
     getApp()->runModalWhileShown(&menu);
+    menu.ungrabKeyboard();
     theApp->ctgr_name_display_type = type;
     refreshCategoryName();
     return 1;

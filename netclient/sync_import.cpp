@@ -155,7 +155,7 @@ void settle_categories() {
     int moved = 0, moved_queued = 0;
     for (elem* e = elem_list; e; e = e->next)
         if (e->ctgr >= categories_count && !id_index_marked(e)) {
-            e->ctgr = 0;
+            set_elem_category(e, 0);
             moved++;
         }
     for (elem_queue* q = queue_list; q; q = q->next)

@@ -26,7 +26,9 @@ BenchGui& benchGui() {
 myApp* benchGuiApp() {
     BenchGui& b = benchGui();
     if (!b.started) {
-        b.started.reset(new gui::GuiApp());
+        // A main window's start-up chores offer backups in a modal box that
+        // no benchmark answers: the offer counts as just made.
+        b.started.reset(new gui::GuiApp("[SETTINGS]\nbackup_dialog_displayed=2000000000\n"));
         bench_make_collection(benchItemCount, 40, 2000, 1);
     }
     return b.started->app();

@@ -339,11 +339,11 @@ TEST_F(ScheduleTest, RandomBelowStaysInRange) {
 namespace {
 
 // What the store keeps beside the list must equal what walking it gives:
-// due items per category, today's items without an interval in list order,
-// each item's link to the one in front of it, each category's items of each
-// day in list order, and the days that hold items.
+// due items and all items per category, today's items without an interval
+// in list order, each item's link to the one in front of it, each
+// category's items of each day in list order, and the days that hold items.
 void expect_kept_state_matches_the_list(int categories) {
-    std::vector<int> walked(categories, 0);
+    std::vector<int> walked(categories, 0), all_walked(categories, 0);
     std::vector<elem*> fresh_walked;
     std::map<std::pair<int, int>, std::vector<elem*>> by_category_and_day;
     std::vector<int> days;
@@ -351,12 +351,15 @@ void expect_kept_state_matches_the_list(int categories) {
     for (elem* e = elem_list; e; prev = e, e = e->next) {
         ASSERT_EQ(e->lprev, prev);
         if (e->tmtrpt <= TODAY) walked[e->ctgr]++;
+        all_walked[e->ctgr]++;
         if (e->tmtrpt == TODAY && e->ivl == 0) fresh_walked.push_back(e);
         by_category_and_day[{e->ctgr, e->tmtrpt}].push_back(e);
         if (days.empty() || days.back() != e->tmtrpt) days.push_back(e->tmtrpt);
     }
     const int* kept = due_items_per_category(TODAY, categories);
     EXPECT_EQ(std::vector<int>(kept, kept + categories), walked);
+    const int* all_kept = items_per_category(categories);
+    EXPECT_EQ(std::vector<int>(all_kept, all_kept + categories), all_walked);
     EXPECT_EQ(fresh_elems_on_day(TODAY, nullptr), fresh_walked);
     std::vector<int> kept_days;
     for (int d = next_day_with_items(0, 65535); d >= 0; d = next_day_with_items(d + 1, 65535)) kept_days.push_back(d);
@@ -397,6 +400,32 @@ TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
         expect_kept_state_matches_the_list(cats);
         if (HasFailure()) return;
     }
+}
+
+TEST_F(ScheduleTest, KeptCountsFollowCategoriesRenumberedDeletedAndMerged) {
+    // root, a, b under a, c, and a second "b" under c: items in each.
+    u16 a = cat_id_by_index(find_or_add_cat("a", -1));
+    find_or_add_cat("b", cat_index_by_id(a));
+    u16 c = cat_id_by_index(find_or_add_cat("c", -1));
+    u16 b2 = cat_id_by_index(find_or_add_cat("b", cat_index_by_id(c)));
+    for (int i = 0; i < 60; i++) {
+        std::string q = "q" + std::to_string(i);
+        elem* e = due(q.c_str(), (u16)(TODAY - 3 + i % 7), 3, OLD_ID - i, (u16)(i % categories_count));
+        restore_elem_schedule(e, e);  // linked again with its interval, as a loaded item is
+    }
+    expect_kept_state_matches_the_list(categories_count);
+    // a (and b) under c, which stands after it: the next sort renumbers the
+    // categories.
+    make_cat_child_by_id(c, a);
+    sort_cats();
+    expect_kept_state_matches_the_list(categories_count);
+    // The second "b" moved under a merges with the first.
+    make_cat_child_by_id(a, b2);
+    EXPECT_LT(cat_index_by_id(b2), 0);
+    expect_kept_state_matches_the_list(categories_count);
+    // c deleted with everything under it.
+    delete_cat_by_id(c);
+    expect_kept_state_matches_the_list(categories_count);
 }
 
 TEST_F(ScheduleTest, AnItemMovedInPlaceIsStillFoundByCategory) {

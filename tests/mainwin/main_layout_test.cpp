@@ -93,3 +93,15 @@ TEST(ImagePlacement, PositionOptionAlignsTheView) {
     EXPECT_EQ(vd_window::imageAlignment(2), 0u);
     EXPECT_EQ(vd_window::imageAlignment(0), 0u);
 }
+
+TEST(FirstStart, HeightLeavesRoomForAnItemWithinTheScreen) {
+    struct row {
+        int natural, room, expected;
+    } rows[] = {
+        {200, 884, 480},  // a roomy screen
+        {200, 400, 400},  // a small one: what is below the top edge
+        {200, 150, 200},  // never below the natural height
+        {520, 884, 520},  // a natural height above the default stands
+    };
+    for (const row& r : rows) EXPECT_EQ(firstStartHeight(r.natural, r.room), r.expected) << r.natural << " " << r.room;
+}

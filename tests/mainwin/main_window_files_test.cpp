@@ -204,11 +204,22 @@ TEST_F(FilesTest, MergeAFixtureFolder) {
     EXPECT_EQ(modals().shown().back().texts.at(0), "Cannot merge database with itself.");
     EXPECT_EQ(get_elem_count(), 3);
 
+    // An item typed and not stored yet is offered for the queue before the
+    // idle screen replaces it.
+    theApp->alwaysdefaultcat = true;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_INPUT), nullptr);
+    ASSERT_EQ(screenMode, SCREEN_INPUT);
+    window->questionArea->setText("Typed question");
+    window->answerArea->setText("Typed answer");
     modals().arm(chooseFolder(fixture));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_MERGE_DATABASE), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, "Not Saved Element");
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    EXPECT_NE(find_elq_by_qa("Typed question", "Typed answer", 0), nullptr);
     EXPECT_EQ(status(), "Merge was successful.");
     EXPECT_EQ(get_elem_count(), 4);
-    EXPECT_EQ(get_elq_count(), 3);
+    EXPECT_EQ(get_elq_count(), 4);
     EXPECT_NE(find_category_by_name_or_path("Languages"), -1);
     EXPECT_EQ(window->autosaveFlags & 3, 3);
 

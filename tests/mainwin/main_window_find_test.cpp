@@ -105,6 +105,57 @@ TEST_F(FindTest, CategoriesLimitTheSearch) {
     EXPECT_TRUE(runUntil([&] { return status() == "2 matches."; })) << status();
 }
 
+// The chosen categories are kept by id: a category deleted before them
+// renumbers the rest, and the search still looks where the user chose.
+TEST_F(FindTest, ChosenCategoriesOutliveARenumbering) {
+    openWindow(makeSample());
+    int arts = find_or_add_cat("Arts", -1);
+    int music = find_or_add_cat("Music", arts);
+    new_elq("Who wrote Mazurkas?", "Chopin", music);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    modals().arm([&](FXTopWindow* d) {
+        catListDialog* chooser = static_cast<catListDialog*>(d);
+        chooser->getList()->killSelection();
+        chooser->selectCategory(cat_id_by_index(music));
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SEARCH_CATEGORIES), nullptr);
+    typeAndCount(window->questionArea, "?", "1 matches.");
+    // Sciences, which stands before Music, goes with its items.
+    window->setStatusText("");
+    delete_cat_by_id(cat_id_by_index(find_category_by_name_or_path("Sciences")));
+    ASSERT_NE(find_category_by_name_or_path("Music"), music);
+    typeAndCount(window->questionArea, "Mazurkas", "1 matches.");
+    window->questionArea->setText("?");
+    window->findOk();
+    ASSERT_NE(window->searchResults, nullptr);
+    EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
+    window->searchResults->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->searchResults == nullptr; }));
+    // With every chosen category gone the search covers all of them again.
+    window->setStatusText("");
+    delete_cat_by_id(cat_id_by_index(find_category_by_name_or_path("Arts")));
+    typeAndCount(window->questionArea, "?", "1 matches.");  // Capital of Poland?
+    EXPECT_EQ(window->searchCategories, nullptr);
+}
+
+// The question takes half the item area in Find, whatever its query holds
+// and whether the panes are autoscaled or not.
+TEST_F(FindTest, TheQuestionTakesHalfTheItemArea) {
+    openWindow(makeSample());
+    for (bool autoscale : {false, true}) {
+        if (theApp->qaautoscaling != autoscale)
+            window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_QA_AUTOSCALE), nullptr);
+        window->showIdleText(nullptr);
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+        settle();
+        FXWindow* itemFrame = window->searchBar->getParent();
+        int expected = (itemFrame->getHeight() - window->searchBar->getHeight()) / 2 - 1;
+        EXPECT_NEAR(window->questionPane->getHeight(), expected, 3) << autoscale;
+        EXPECT_NEAR(window->answerPane->getHeight(), window->questionPane->getHeight(), 6) << autoscale;
+    }
+}
+
 // Real keys typed into the question area reach the live search.
 TEST_F(FindTest, TypedKeysCountMatches) {
     openWindow(makeSample());

@@ -4,6 +4,7 @@
 #include "framework/shortcuts.h"
 #include "main_window_fixture.h"
 #include "mainwin/shortcut_bindings.h"
+#include <algorithm>
 #include <fxkeys.h>
 
 namespace {
@@ -236,6 +237,58 @@ TEST_F(KeysTest, WithVisualConfirmationTheButtonIsPushedAndActsOnRelease) {
     window->handle(window, FXSEL(SEL_KEYRELEASE, 0), &release);
     EXPECT_EQ(sent(), ids{vd_window::ID_GRADE_4});
     theApp->visual_confirmation = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The stored default keys with visual confirmation on: a key press only
+// pushes its button, the release fires it.
+class DefaultKeysTest : public MainWindowTest {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nvisual_confirmation=1\ngrade_focus=0\n"; }
+    // A key pressed and released on the window, as the toolkit delivers it.
+    long tap(FXuint code, FXuint state = 0) {
+        FXEvent e;
+        e.type = SEL_KEYPRESS;
+        e.code = code;
+        e.state = state;
+        window->handle(window, FXSEL(SEL_KEYPRESS, 0), &e);
+        e.type = SEL_KEYRELEASE;
+        return window->handle(window, FXSEL(SEL_KEYRELEASE, 0), &e);
+    }
+};
+
+TEST_F(DefaultKeysTest, SpaceRevealsKeypadDigitsGradeAndStrayKeysDoNothing) {
+    openWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
+    ASSERT_EQ(screenMode, SCREEN_REVIEW);
+    runFor(250);  // OK's short delay
+    tap(KEY_space);
+    ASSERT_EQ(window->answerShown, 1);
+    // Return with the answer shown: OK and every mode button hidden, so
+    // nothing happens.
+    runFor(250);
+    elem* shown = currentElem;
+    window->commands.clear();
+    tap(KEY_Return);
+    EXPECT_TRUE(window->commands.empty());
+    EXPECT_EQ(currentElem, shown);
+    EXPECT_EQ(window->answerShown, 1);
+    // Keypad 3 with Num Lock on is the digit 3: grade Pass.
+    u32 graded = shown->id;
+    tap(KEY_KP_3, NUMLOCKMASK);
+    EXPECT_EQ(window->commands, std::vector<FXSelector>{vd_window::ID_GRADE_3});
+    EXPECT_EQ(itemById(graded)->gr, 3);
+    // In Find OK reads "Find": Space is no OK key there.
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    runFor(250);
+    window->commands.clear();
+    tap(KEY_space);
+    EXPECT_TRUE(std::find(window->commands.begin(), window->commands.end(), FXSelector(vd_window::ID_OK)) ==
+                window->commands.end());
+    EXPECT_EQ(screenMode, SCREEN_FIND);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "framework/clickable_label.h"
 #include "gui/later.h"
 #include "main_window_fixture.h"
+#include "mainwin/dif_panel.h"
 #include "mainwin/status_counters.h"
 #include "netclient/connection.h"
 #include <X11/Xlib.h>
+#include <fxkeys.h>
 #include <functional>
 #include <tuple>
 
@@ -116,6 +118,10 @@ TEST_F(LooksTest, CategoryColoursComeFromTheCategoryOrItsAncestors) {
         EXPECT_EQ(window->answerCatImageView->getBackColor(), r.answerBack) << r.category;
         EXPECT_EQ(window->questionArea->getTextColor(), r.questionText) << r.category;
         EXPECT_EQ(window->answerArea->getTextColor(), r.answerText) << r.category;
+        // The difficult-item strip's own frame follows the question; its
+        // labels keep the base colour.
+        EXPECT_EQ(window->difficultPanel->getBackColor(), r.questionBack) << r.category;
+        EXPECT_EQ(window->difficultPanel->reviewsLabel->getBackColor(), app()->getBaseColor()) << r.category;
     }
     // The default background is the one the settings dialog sets live; an
     // answer without a colour of its own takes it too, unlike a category
@@ -284,6 +290,14 @@ TEST_F(LooksTest, CountersFollowTheOrderOptionAndTheDatabase) {
     EXPECT_EQ(counters()[0], "3");
     window->setScreenMode(SCREEN_REVIEW);
     EXPECT_EQ(counters()[0], "1");
+    // The kept counts follow an item moved into the chosen tree: one more
+    // due in Review, one more learning item in Force.
+    window->reviewCategories = chosen;
+    set_elem_category(itemIn(answerOnly), b);
+    EXPECT_EQ(counters()[0], "1");
+    window->setScreenMode(SCREEN_FORCE);
+    EXPECT_EQ(counters()[0], "2");
+    window->reviewCategories = nullptr;
     window->returnToIdle(nullptr, nullptr, nullptr);
 }
 
@@ -359,6 +373,38 @@ TEST_F(LooksTest, CategoryLabelNamesTheShownCategoryAndItsMenuChangesTheForm) {
     window->rebuildStatusBar();
     review(verb);
     EXPECT_FALSE(window->categoryFrame->shown());
+}
+
+// The label's menu takes the keyboard while it is shown: real arrow keys
+// and Return choose an entry, and none of them reaches the window below.
+TEST_F(LooksTest, CategoryLabelMenuAnswersTheKeyboard) {
+    openWindow(makeTree());
+    theApp->ctgr_name_display_type = 0;
+    review(itemIn(c));
+    settle();
+    input().focus(window);
+    runFor(50);
+    bool shown = false;
+    Later keys(app(), 300, [&] {
+        shown = app()->getModalWindow() != nullptr;
+        input().tapKey(KEY_Down);
+        input().tapKey(KEY_Down);
+        input().tapKey(KEY_Return);
+    });
+    // Should the keys go astray, the menu must not keep the test waiting.
+    Later rescue(app(), 3000, [&] {
+        if (FXWindow* menu = app()->getModalWindow()) static_cast<FXMenuPane*>(menu)->popdown();
+    });
+    window->commands.clear();
+    input().click(window->categoryLabel, 3);
+    bool closed = runUntil([&] { return shown && !app()->getModalWindow(); });
+    app()->removeTimeout(&rescue, Later::ID_STEP);
+    ASSERT_TRUE(closed);
+    runFor(100);
+    EXPECT_EQ(theApp->ctgr_name_display_type, 1);
+    EXPECT_EQ(window->categoryLabel->getText(), "Languages");
+    EXPECT_EQ(screenMode, SCREEN_REVIEW);
+    EXPECT_EQ(window->answerShown, 0) << "Return reached the window";
 }
 
 TEST_F(LooksTest, QuestionPrefixFollowsThePrefixModeAndTheUseOfCategories) {

@@ -274,6 +274,7 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     openWindow(makeFolder([] {
         addItem(1700000001, "<img>imgs/pic.png</img>", "Text and picture<img>imgs/pic.png</img>", 0, 0);
         addItem(1700000002, "Missing <img>imgs/none.png</img>", "a", 0, 0);
+        addItem(1700000003, "Unclosed <img>imgs/pic.png", "Unclosed too <img>imgs/pic.png", 0, 0);
     }));
     mkdir((db + "imgs").c_str(), 0777);
     FXPNGImage picture(app(), nullptr, IMAGE_OWNED, 40, 30);
@@ -294,6 +295,28 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     EXPECT_TRUE(window->answerImageView->shown());
     EXPECT_TRUE(window->answerArea->getLayoutHints() & LAYOUT_FILL_X) << "beside a text the text takes it";
     EXPECT_EQ(window->answerImage, "imgs/pic.png");
+
+    // An image tag that is never closed names no image: the text stands as
+    // it is, and the image of the item shown before is neither shown beside
+    // it nor written into it when it is stored.
+    elem* unclosed = itemById(1700000003);
+    std::string question = unclosed->q, answer = unclosed->a;
+    currentElem = unclosed;
+    window->showQuestion(unclosed->q, 0);
+    window->showAnswer(unclosed->a);
+    settle();
+    EXPECT_FALSE(window->questionImageView->shown());
+    EXPECT_FALSE(window->answerImageView->shown());
+    EXPECT_EQ(window->questionImage, "");
+    EXPECT_EQ(window->answerImage, "");
+    EXPECT_NE(window->questionArea->getText().find("imgs/pic.png"), -1) << window->questionArea->getText().text();
+    window->saveEditedItem(unclosed, true);
+    EXPECT_EQ(unclosed->q, question);
+    EXPECT_EQ(unclosed->a, answer);
+    currentElem = itemById(1700000001);
+    window->showQuestion(currentElem->q, 0);
+    window->showAnswer(currentElem->a);
+    settle();
 
     // A left click shows it in its own window; any key closes that.
     modals().arm(gui::ModalSeam::key(KEY_Escape));
@@ -439,7 +462,48 @@ TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosi
     EXPECT_EQ(km->getTree()->getCurrentItem()->getText(), "Capital of Poland?");
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
     EXPECT_EQ(window->knowledgeManager, km);
+    // A category clicked in it, with no item shown: the main window's
+    // category is that one, and the title names it.
+    theApp->title = "[%c|%C]";
+    settle();
+    int sciences = find_category_by_name_or_path("Sciences");
+    FXTreeItem* entry = km->findCategoryEntryByIndex(sciences);
+    ASSERT_NE(entry, nullptr);
+    km->getTree()->setCurrentItem(entry);
+    km->handle(km->getTree(), FXSEL(SEL_CLICKED, knowledge_manager::ID_TREE), nullptr);
+    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(window->currentCategoryIndex(), sciences);
+    std::string expected = std::string("[Sciences|") + categories[0]->name + "/Sciences]";
+    EXPECT_TRUE(runUntil([&] { return window->getTitle().text() == expected; })) << window->getTitle().text();
+    // Another category chosen for input meanwhile does not hide the one the
+    // knowledge manager shows.
+    window->inputCategory = 0;
+    EXPECT_EQ(window->currentCategoryIndex(), sciences);
     km->handle(window, FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
     EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
     EXPECT_EQ(currentElem, nullptr);
 }
+
+// A first start has no size saved: the window opens tall enough for an item
+// beside the mode and grade buttons, not at its natural height.
+class FirstStartTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\n"; }
+};
+
+TEST_P(FirstStartTest, OpensAtAUsableSize) {
+    openWindow(makeSample());
+    EXPECT_EQ(window->getWidth(), 620);
+    EXPECT_EQ(window->getHeight(), 480);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+    // The splash closes itself after a second.
+    runFor(1200);
+    screenshot(GetParam() == 2 ? "first_start_pl" : "first_start_en", window);
+    // The size is kept for the next start.
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
+    EXPECT_TRUE(windowGone);
+    EXPECT_EQ(theApp->height, 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstStartTest, ::testing::Values(1, 2));

@@ -211,6 +211,7 @@ protected:
         u32 created = static_cast<u32>(time(nullptr) - 400 * 86400);
         openRecording(folderNamed("screens", [created] {
             int geo = find_or_add_cat("Geography", 0);
+            categories[geo]->qbgclr = FXRGB(255, 248, 200);  // the strip takes it too
             elem* hard = addItem(created, "What is the capital of <b>Australia</b>?", "Canberra", geo, -1);
             hard->rp = 20;
             hard->ivl = 4;

@@ -311,3 +311,48 @@ TEST_F(ReviewSession, RandomForceOverChosenCategoriesEndsWhenEachItemCameOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// New over one chosen category whose part of the queue is empty turns into
+// typing in that category; the placeholders it shows count as empty, in
+// either language, so OK asks for the question instead of storing them.
+class NewIntoInput : public ReviewSession, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\n"; }
+};
+
+TEST_P(NewIntoInput, AnEmptyChosenCategoryIsTypedIntoAndItsPlaceholdersAreNotStored) {
+    bool polish = GetParam() == 2;
+    open();
+    int music = find_or_add_cat("Music", 0);
+    new_elq("Who wrote Polonaises?", "Chopin", music);
+    // The chooser lists only categories with queued items: the last one of
+    // the chosen category leaves while it is open.
+    modals().arm([&](FXTopWindow* dialog) {
+        elem_queue* last = find_elq_by_qa("Who wrote Polonaises?", "Chopin", music);
+        chooseCategory("Music")(dialog);
+        delete_elq(last);
+    });
+    int queued = get_elq_count() - 1;
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    input().click(window->newButton, 3);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
+    EXPECT_EQ(modals().shown().back().caption, polish ? "Nauka nowych" : "Learn New");
+    EXPECT_EQ(window->inputCategory, music);
+    EXPECT_STREQ(window->questionArea->getText().text(), polish ? "Tutaj wpisz pytanie." : "Type question here.");
+    EXPECT_FALSE(window->hasUnsavedInput());
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, polish ? "Nowy element" : "New Item");
+    EXPECT_EQ(get_elq_count(), queued);
+    // Typed for real, the item goes to the chosen category's queue.
+    window->questionArea->setText("Who wrote Mazurkas?");
+    window->answerArea->setText("Chopin");
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+    EXPECT_NE(find_elq_by_qa("Who wrote Mazurkas?", "Chopin", music), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewIntoInput, ::testing::Values(1, 2));
+
+}  // namespace

@@ -54,6 +54,29 @@ TEST_F(ReviewUndo, TypedItemsGoBackToTheScreenWithTheirStickRequest) {
     EXPECT_STREQ(window->statusLine->getNormalText().text(), "Pick a grade: how well you remember the fact.");
 }
 
+// An item typed and not stored yet is offered for the queue before the
+// undone one takes its place on the screen; No lets it go.
+TEST_F(ReviewUndo, AnUnsavedTypedItemIsOfferedBeforeTheUndoneOneReplacesIt) {
+    open();
+    theApp->alwaysdefaultcat = true;
+    for (bool keep : {true, false}) {
+        send(vd_window::ID_INPUT);
+        ASSERT_EQ(screenMode, SCREEN_INPUT);
+        std::string stored = keep ? "Stored before" : "Stored earlier";
+        window->prevItem->set_elq(new_elq(stored.c_str(), "Its answer", 0), RememberStick());
+        std::string typing = keep ? "Still typing" : "Typed in vain";
+        window->questionArea->setText(typing.c_str());
+        window->answerArea->setText("Not stored yet");
+        modals().arm(gui::ModalSeam::send(keep ? FXMessageBox::ID_CLICKED_YES : FXMessageBox::ID_CLICKED_NO));
+        send(vd_window::ID_CANCEL_LAST_GRADE);
+        EXPECT_EQ(modals().shown().back().caption, "Not Saved Element");
+        EXPECT_EQ(find_elq_by_qa(typing.c_str(), "Not stored yet", 0) != nullptr, keep);
+        EXPECT_STREQ(window->questionArea->getText().text(), stored.c_str());
+        EXPECT_EQ(screenMode, SCREEN_INPUT);
+        window->showIdleText(nullptr);
+    }
+}
+
 TEST_F(ReviewUndo, AnItemDeletedMeanwhileLeavesNothingToUndo) {
     open();
     send(vd_window::ID_REVIEW);
