@@ -1,12 +1,14 @@
 // Dragging entries inside the knowledge manager: onto a category entry the
 // dragged items move into it and the dragged categories become its
 // sub-categories; onto an item entry the dragged item is stuck to it; onto
-// empty space of the window the dragged categories become roots.
+// empty space of the window the dragged categories become roots; onto a
+// server category of the online manager they are published.
 //
 // The drag carries no addresses: when it starts, the window notes the ids of
 // the dragged records; when it ends, every record is found again by its id
 // and whatever has gone meanwhile is left out.
 #include "collection/knowledge_manager.h"
+#include "collection/online_manager.h"
 #include "engine/categories.h"
 #include "engine/sticks.h"
 #include "framework/app.h"
@@ -83,8 +85,14 @@ long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     mainWindow->requestAutosave(6);
     tree->handleDrag(event->root_x, event->root_y, DRAG_MOVE);
     FXCursor* cursor = dragStopCursor;
+    online_manager* om = openOnlineManager;
     if (tree->didAccept() != DRAG_REJECT) {
         cursor = dragMoveCursor;
+    } else if (om && om->shown() && containsRootPoint(om, event->root_x, event->root_y)) {
+        // Over the online manager: a server category takes what is published.
+        FXint x, y;
+        om->getTree()->translateCoordinatesFrom(x, y, getRoot(), event->root_x, event->root_y);
+        if (online_manager::isCategoryEntry(om->getTree()->getItemAt(x, y))) cursor = dragMoveCursor;
     } else if (containsRootPoint(mainFrame, event->root_x, event->root_y)) {
         // Released here, non-root categories would become roots.
         bool allCategories = !selectedEntries.empty();
@@ -129,6 +137,7 @@ long knowledge_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
         }
         return 1;
     }
+    if (releaseOverOnlineManager(event->root_x, event->root_y)) return 1;
     if (containsRootPoint(mainFrame, event->root_x, event->root_y)) makeRoots(entries);
     return 1;
 }
