@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
+#include "engine/schedule.h"
 #include "framework/app.h"
 #include "gui_support/gui_bench.h"
 #include "mainwin/vd_window.h"
@@ -117,5 +118,55 @@ void BM_NextItemShown(benchmark::State& state) {
     closeWindow(window);
 }
 BENCHMARK(BM_NextItemShown)->Unit(benchmark::kMillisecond);
+
+// The shown item of Force deleted (the question answered Yes) or moved back
+// to the queue, and the next item shown.
+void BM_DeleteOrResetShownItem(benchmark::State& state) {
+    vd_window* window = openWindow();
+    bool reset = state.range(0) == 1;
+    window->setScreenMode(SCREEN_FORCE);
+    currentElem = choose_next_elem(nullptr, 1);
+    window->showQuestion(currentElem->q, 0);
+    drawn();
+    for (auto _ : state) {
+        if (reset)
+            window->resetItem(currentElem);
+        else
+            window->deleteItem(currentElem);
+        window->showNextAfterRemoval(true);
+        drawn();
+    }
+    closeWindow(window);
+}
+BENCHMARK(BM_DeleteOrResetShownItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A typed item stored with OK in Input, with the duplicate check over all
+// items and queued items (question and answer in any category, the widest
+// check); the texts are typed outside the measure.
+void BM_StoreTypedItem(benchmark::State& state) {
+    // One window serves every run, kept open to the end: the program never
+    // opens a second one after storing, and a second one here loses the
+    // display. So this benchmark comes last.
+    static vd_window* window = nullptr;
+    if (!window) {
+        window = openWindow();
+        theApp->alwaysdefaultcat = true;
+        window->setScreenMode(SCREEN_INPUT);
+        window->questionArea->setEditMode(true);
+        window->answerArea->setEditMode(true);
+    }
+    theApp->duplicate_all = static_cast<int>(state.range(0));
+    static int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->questionArea->setText(FXStringFormat("A new question %d?", n++));
+        window->answerArea->setText("Its answer");
+        state.ResumeTiming();
+        window->storeTypedItemWithOk();
+        drawn();
+    }
+    theApp->duplicate_all = 0;
+}
+BENCHMARK(BM_StoreTypedItem)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

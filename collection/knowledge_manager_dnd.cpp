@@ -167,7 +167,7 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
             if (pass == 1 && (isBelow(target, e) || e->getParent() == target)) continue;
             FXTreeItem* parent = e->getParent();
             if (pass == 0) {
-                if (elem* item = entryItem(e)) item->ctgr = (u16)destination;
+                if (elem* item = entryItem(e)) set_elem_category(item, destination);
                 if (elem_queue* queued = entryQueued(e)) queued->ctgr = (u16)destination;
                 mainWindow->applyCategoryColors(destination);
             }

@@ -622,7 +622,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
                 if (make_cat_child_by_id((u16)destinationId, (u16)entryCategoryId(e)) >= 0) merged = true;
                 destinationIndex = cat_index_by_id((u16)destinationId);
             } else if (elem* item = entryItem(e)) {
-                item->ctgr = (u16)destinationIndex;
+                set_elem_category(item, destinationIndex);
             } else if (elem_queue* queued = entryQueued(e)) {
                 queued->ctgr = (u16)destinationIndex;
             }

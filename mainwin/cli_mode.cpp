@@ -111,7 +111,7 @@ int change_categories(const ItemsById& items, const std::map<CommandLineId, std:
             failed = 1;
             continue;
         }
-        e->ctgr = (u16)target;
+        set_elem_category(e, target);
         changed = true;
     }
     if (changed) mark_db_modified();

@@ -209,6 +209,24 @@ bool commandPending(int id) {
         W::ID_NETWORK_IMPORT,
         W::ID_NETWORK_AUTOSYNC,
         W::ID_NETWORK_QUERY,
+        // Typing and editing items, deleting and resetting them, sticking.
+        W::ID_INPUT,
+        W::ID_EDIT_MODE,
+        W::ID_DELETE_ITEM,
+        W::ID_MOVE_TO_QUEUE,
+        W::ID_SWITCH_QA,
+        W::ID_CHANGE_CATEGORY,
+        W::ID_SOFT_STICK_FROM,
+        W::ID_HARD_STICK_FROM,
+        W::ID_SOFT_STICK_TO,
+        W::ID_HARD_STICK_TO,
+        W::ID_PICK_SOFT_STICK_FROM,
+        W::ID_PICK_HARD_STICK_FROM,
+        W::ID_PICK_SOFT_STICK_TO,
+        W::ID_PICK_HARD_STICK_TO,
+        W::ID_TURN_COLOR,
+        W::ID_WEB_LINK,
+        W::ID_CHARACTER_PICKER,
     };
     for (int b : built)
         if (b == id) return false;

@@ -43,5 +43,9 @@ struct PrevItem {
     void rememberElq(const elem_queue* q, int kind);
     // A typed item stored in the queue from Input, with the request applied to it.
     void set_elq(const elem_queue* q, const RememberStick& request);
+    // Forgets the action when it names this deleted item.
+    void forget(u32 id) {
+        if (id && (id == itemId || id == queuedId || id == reverseId)) clear();
+    }
     void clear() { *this = PrevItem(); }
 };

@@ -90,6 +90,7 @@ public:
     long onCmdSwitchFocus(FXObject*, FXSelector, void*);
     long onAreaRightRelease(FXObject*, FXSelector, void*);
     myText* focusedTextArea() const;
+    myText* selectingArea() const;
     // Image views.
     long onUpdImagePos(FXObject*, FXSelector, void*);
     long onImageViewLeftPress(FXObject*, FXSelector, void*);
@@ -155,8 +156,6 @@ public:
     long onCmdStop(FXObject*, FXSelector, void*);
     long onCmdCancelLastGrade(FXObject*, FXSelector, void*);
     long onUpdCancelLastGrade(FXObject*, FXSelector, void*);
-    long onKeyRelease(FXObject*, FXSelector, void*);
-    long onWindowKeyRelease(FXObject*, FXSelector, void*);
     // Grades the shown item (0-5) and brings the next one.
     void applyGrade(int grade);
     // The typed text against the hidden answer's next letter: true when it
@@ -258,6 +257,93 @@ public:
     virtual void clearShortcut(FXHotKey code, int fieldId);
     // The menu entries that show the key of a shortcut field, null-ended.
     void shortcutEntries(int fieldId, FXMenuCommand* entries[3]) const;
+
+    // Typing new items (vd_window_input.cpp, vd_window_clipboard.cpp).
+    // Answers of the duplicate question: the modal results of its buttons.
+    enum { DUPLICATE_ESCAPE = 0, DUPLICATE_ADD = 62, DUPLICATE_DISCARD = 63, DUPLICATE_REPLACE = 64, DUPLICATE_EDIT = 65 };
+    long onCmdInput(FXObject*, FXSelector, void*);
+    long onUpdInput(FXObject*, FXSelector, void*);
+    // True when the typed item is not complete; a prompt said what is missing.
+    bool checkNewItemTexts();
+    // True when the area holds "</q>" or "</a>"; a warning said so and the
+    // element is selected.
+    bool checkForbiddenInQuestion();
+    bool checkForbiddenInAnswer();
+    // newQuestion and newAnswer from the areas and the media paths.
+    void captureInputTexts();
+    // Input shows a question and an answer that are not stored yet.
+    bool hasUnsavedInput();
+    // Offers to store the typed item in the queue; true for Cancel.
+    bool askSaveUnsavedInput();
+    void askSaveUnsavedInputYesNo();
+    void storeInputInQueue();
+    // 0 store the typed pair, 1 drop it, 2 keep it on the screen.
+    int checkDuplicateInput(const char* question, const char* answer, int category);
+    // The duplicate question; one of the DUPLICATE_ answers.
+    virtual int duplicatePrompt(const char* title, const char* answer, bool sameCategory, const char* categoryName);
+    // What OK and a grade button do in Input.
+    void storeTypedItemWithOk();
+    void storeTypedItemWithGrade(int grade);
+    // The markup of an area with its media tags, at most limit bytes; the
+    // user is told when it was cut.
+    FXString itemText(bool answer, int limit);
+    void warnTextCut(bool answer, int limit);
+    // The category chooser of Input; -1 when cancelled.
+    int chooseInputCategory();
+    int newItemCategory() const;
+    void emptyInputAreas();
+    // The previous item becomes a just stored item, for Cancel Last Grade.
+    void rememberStoredItem(elem* item, elem_queue* queued);
+
+    // Saving, deleting and resetting the shown item (vd_window_items.cpp).
+    long onCmdDeleteItem(FXObject*, FXSelector, void*);
+    long onUpdDeleteItem(FXObject*, FXSelector, void*);
+    long onCmdMoveToQueue(FXObject*, FXSelector, void*);
+    long onUpdMoveToQueue(FXObject*, FXSelector, void*);
+    // Shows the next item of Review, New or Force after the shown one went;
+    // false when there is none (the screen then says so).
+    bool showNextAfterRemoval(bool withPrefix);
+
+    // Edit mode and the shown item's commands (vd_window_edit.cpp).
+    long onCmdEditMode(FXObject*, FXSelector, void*);
+    long onUpdEditMode(FXObject*, FXSelector, void*);
+    long onCmdSaveEdit(FXObject*, FXSelector, void*);
+    long onCmdSwitchQA(FXObject*, FXSelector, void*);
+    long onUpdSwitchQA(FXObject*, FXSelector, void*);
+    long onCmdChangeCategory(FXObject*, FXSelector, void*);
+    long onUpdChangeCategory(FXObject*, FXSelector, void*);
+    long onCmdFocusSwitch(FXObject*, FXSelector, void*);
+    long onCmdTextFocused(FXObject*, FXSelector, void*);
+    long onCmdTextMargin(FXObject*, FXSelector, void*);
+    long onUpdTextMargin(FXObject*, FXSelector, void*);
+    long onUpdTextTools(FXObject*, FXSelector, void*);
+    // Text tools (vd_window_text_tools.cpp).
+    long onCmdTurnColor(FXObject*, FXSelector, void*);
+    long onUpdTurnColor(FXObject*, FXSelector, void*);
+    long onCmdWebLink(FXObject*, FXSelector, void*);
+    long onCmdCharacterPicker(FXObject*, FXSelector, void*);
+    long onUpdCharacterPicker(FXObject*, FXSelector, void*);
+    void showEditPrompt();
+    // The prefix "[name] " of the shown category, empty without the option.
+    FXString shownCategoryPrefix() const;
+
+    // Sticking the shown item (vd_window_sticks.cpp).
+    long onCmdStick(FXObject*, FXSelector, void*);
+    long onUpdStick(FXObject*, FXSelector, void*);
+    long onCmdPickStick(FXObject*, FXSelector, void*);
+
+    // Keyboard (vd_window_keys.cpp).
+    long onKeyPress(FXObject*, FXSelector, void*);
+    long onWindowKeyPress(FXObject*, FXSelector, void*);
+    long onGradeKeyPress(FXObject*, FXSelector, void*);
+    long onKeyRelease(FXObject*, FXSelector, void*);
+    // A button's key: pushed until the release with visual confirmation, else its command.
+    long pressForKey(FXButton* button, FXSelector command, bool right, FXEvent* event);
+    long defaultKeyAction(FXEvent* event);
+    long turnOffKey(FXObject* sender, FXEvent* event);
+    long modeKey(FXButton* button, FXSelector command, bool right, FXEvent* event);
+    FXButton* keyPressedButton = nullptr;          // pushed by a key, released with it
+    bool keyPressedRight = false;                  // ... with the right mouse button
 
     // Media, clipboard, quotations, network progress.
     virtual FXImage* loadImage(const FXString& path);
@@ -386,7 +472,6 @@ public:
     long onUpdNonEmptyDb(FXObject*, FXSelector, void*);
     long onUpdNonEmptyMainDb(FXObject*, FXSelector, void*);
     long onUpdSearch(FXObject*, FXSelector, void*);
-    long onUpdReverseQA(FXObject*, FXSelector, void*);
     long onUpdCatFontChange(FXObject*, FXSelector, void*);
     long onUpdChangeCatColors(FXObject*, FXSelector, void*);
     long onDeleteKWManager(FXObject*, FXSelector, void*);

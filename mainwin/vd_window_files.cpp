@@ -190,6 +190,7 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     int result = merge_database(folder.text());
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
     if (result == 0) {
+        askSaveUnsavedInputYesNo();
         showIdleText(nullptr);
         setStatusText(langText("Merge was successful.", "Złączenie baz nauki zakończono pomyślnie."));
         requestAutosave(1 | 2);

@@ -17,6 +17,7 @@ static void readAreaTexts(FXString& question, FXString& answer) {
 }
 
 long vd_window::onCmdFind(FXObject*, FXSelector, void*) {
+    if (askSaveUnsavedInput()) return 1;
     readSearchTexts = readAreaTexts;
     cancelCollectionWindows();
     if (screenMode == SCREEN_FIND) return 1;

@@ -39,6 +39,10 @@ long vd_window::onCmdOK(FXObject*, FXSelector, void*) {
         sendProposal();
         return 1;
     }
+    if (screenMode == SCREEN_INPUT) {
+        storeTypedItemWithOk();
+        return 1;
+    }
     if (screenMode == SCREEN_FIND) {
         findOk();
         return 1;
@@ -194,6 +198,7 @@ void vd_window::applyGrade(int grade) {
     case SCREEN_FORCE: gradeReviewedItem(grade); break;
     case SCREEN_NEW:
     case SCREEN_ADDING: gradeQueuedItem(grade); break;
+    case SCREEN_INPUT: storeTypedItemWithGrade(grade); break;
     default: return;
     }
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
@@ -247,9 +252,7 @@ static elem* duplicateOf(const elem_queue* item) {
 int vd_window::askAboutDuplicate(elem_queue* item, elem* duplicate) {
     bool same = duplicate->ctgr == item->ctgr;
     const char* name = duplicate->ctgr < categories_count ? categories[duplicate->ctgr]->name : "";
-    duplicateBox box(this, langText("Duplicate", "Duplikat"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 1, 1, 1, 1, 1,
-                     1, duplicate->a, same, name);
-    return static_cast<int>(box.execute(PLACEMENT_CURSOR));
+    return duplicatePrompt(langText("Duplicate", "Duplikat"), duplicate->a, same, name);
 }
 
 void vd_window::gradeQueuedItem(int grade) {
@@ -315,6 +318,7 @@ long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
         abandonProposal();
         return 1;
     }
+    if (askSaveUnsavedInput()) return 1;
     switch (screenMode) {
     case SCREEN_REVIEW:
     case SCREEN_FORCE:
@@ -354,6 +358,7 @@ long vd_window::onUpdCancelLastGrade(FXObject* sender, FXSelector, void*) {
 long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     PrevItem& prev = *prevItem;
     if (!prev.valid) return 1;
+    askSaveUnsavedInputYesNo();
     // The remembered items are looked up first: one deleted meanwhile leaves
     // nothing to undo, and the screen as it is.
     elem* item = nullptr;
@@ -469,42 +474,4 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     if (theApp->grade_focus && grade >= 0 && grade <= 5) gradeButtons[grade]->setFocus();
     prev.clear();
     return 1;
-}
-
-long vd_window::onWindowKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
-    if (mainWindowServices::onKeyRelease(sender, sel, ptr)) return 1;
-    return onKeyRelease(sender, sel, ptr);
-}
-
-long vd_window::onKeyRelease(FXObject*, FXSelector, void* ptr) {
-    if (!theApp->visual_confirmation) return 0;
-    FXEvent* event = static_cast<FXEvent*>(ptr);
-    int slot = theApp->shortCuts->find(shortcutCodeOfKey(event->code, event->state)) - 1;
-    FXButton* target = nullptr;
-    FXSelector release = SEL_LEFTBUTTONRELEASE;
-    FXButton* modeButtons[4] = {reviewButton, inputButton, newButton, forceButton};
-    if (slot >= 0 && slot <= 11) {
-        target = gradeButtons[slot % 6];
-    } else if (slot == 12 || slot == 13) {
-        if (okButton->shown() && okButton->isEnabled() && okButton->getText() == "OK") target = okButton;
-        else return 0;
-    } else if (slot == 14 || slot == 15) {
-        target = hintButton;
-    } else if (slot == 16) {
-        target = stopButton;
-    } else if (slot >= 17 && slot <= 28) {
-        target = modeButtons[(slot - 17) / 3];
-        if ((slot - 17) % 3 == 2) release = SEL_RIGHTBUTTONRELEASE;
-    } else if (event->code == KEY_Return || event->code == KEY_KP_Enter) {
-        FXButton* order[4] = {okButton, modeButtons[0], modeButtons[2], modeButtons[1]};
-        for (FXButton* b : order)
-            if (b->shown() && (b != okButton || b->isEnabled())) {
-                target = b;
-                break;
-            }
-    }
-    if (!target || !target->shown()) return 0;
-    long handled = target->handle(this, FXSEL(release, 0), ptr);
-    if ((slot == 14 || slot == 15) && preHintFocus && hintButton->shown()) preHintFocus->setFocus();
-    return handled;
 }

@@ -36,10 +36,6 @@ long vd_window::onUpdSearch(FXObject* sender, FXSelector sel, void*) {
     return answerEnabled(this, sender, sel);
 }
 
-long vd_window::onUpdReverseQA(FXObject* sender, FXSelector sel, void*) {
-    return answerEnabled(this, sender, sel);
-}
-
 long vd_window::onUpdCatFontChange(FXObject* sender, FXSelector sel, void*) {
     return answerEnabled(this, sender, sel);
 }

@@ -10,6 +10,7 @@ long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
         knowledgeManager->setFocus();
         return 1;
     }
+    if (askSaveUnsavedInput()) return 1;
     // The item on the screen now is the one the window shows first.
     elem* item = currentElem;
     elem_queue* queued = currentElq;

@@ -258,8 +258,13 @@ int vd_window::reportNetResult(int command, unsigned char mode, int result, cons
             itemsText(items, sizeof items, get_elem_count(), count_due_within(0, nullptr));
         // The formats are the program's own; media and items texts are arguments.
         FXString status = FXStringFormat(words.status, media, items);
-        if (imported) showIdleText(status.text());
-        else setStatusText(status.text());
+        if (imported) {
+            // The typed item would otherwise vanish under the database that came in.
+            if (cmd == NET_COMMAND_AUTOSYNC) askSaveUnsavedInputYesNo();
+            showIdleText(status.text());
+        } else {
+            setStatusText(status.text());
+        }
     }
     if (exported) theApp->lastnetworkexport = static_cast<int>(vd_now());
     if (imported || exported || (cmd == NET_COMMAND_AUTOSYNC && result == NET_ALREADY_SYNCED))

@@ -29,6 +29,7 @@ void vd_window::setStatusDirect(const char* text) {
 // The opening steps Review, New and Force share; false when the command ends
 // there (the mode already runs, or the category choice was cancelled).
 bool vd_window::startMode(unsigned char mode, FXSelector sel) {
+    if (askSaveUnsavedInput()) return false;
     cancelCollectionWindows();
     if (screenMode == mode) return false;
     if (screenMode != SCREEN_IDLE) returnToIdle(nullptr, nullptr, nullptr);

@@ -139,16 +139,6 @@ void vd_window::closeProgressDialog() {
     progressDialog = nullptr;
 }
 
-// Writing back, deleting and resetting items come with the commands that
-// edit the shown item; no window that calls these exists before them.
-void vd_window::saveEditedItem(elem*, bool) {}
-void vd_window::saveEditedQueueItem(elem_queue*, bool) {}
-void vd_window::deleteItem(elem*) {}
-void vd_window::deleteQueueItem(elem_queue*) {}
-elem_queue* vd_window::resetItem(elem*) {
-    return nullptr;
-}
-
 FXuint vd_window::imageAlignment(int position) {
     return position == 1 ? IMAGEVIEW_TOP : position == 3 ? IMAGEVIEW_BOTTOM : 0;
 }

@@ -62,15 +62,11 @@ long vd_window::onTurnStyle(FXObject*, FXSelector sel, void*) {
     bool on = !pendingFlag(questionArea, style);
     pendingFlag(questionArea, style) = on;
     pendingFlag(answerArea, style) = on;
-    myText* areas[2] = {questionArea, answerArea};
-    for (myText* area : areas) {
-        if (area->getSelStartPos() >= area->getSelEndPos()) continue;
-        if (on)
-            area->setStyleBits(style);
-        else
-            area->clearStyleBits(style);
-        break;
-    }
+    myText* area = selectingArea();
+    if (area && on)
+        area->setStyleBits(style);
+    else if (area)
+        area->clearStyleBits(style);
     styleButton(style)->setState(on ? STATE_ENGAGED : STATE_UP);
     return 1;
 }
@@ -104,11 +100,18 @@ long vd_window::onCmdUndoRedo(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-long vd_window::onCmdChangeCase(FXObject*, FXSelector sel, void*) {
-    myText* area = focusedTextArea();
-    if (area)
-        area->handle(this, FXSEL(SEL_COMMAND, FXSELID(sel) == ID_UPPERCASE ? FXText::ID_UPPER_CASE : FXText::ID_LOWER_CASE),
-                     nullptr);
+// The area whose selection the user made last: the owner of the primary
+// selection, the question's first; null when neither owns it.
+myText* vd_window::selectingArea() const {
+    if (questionArea->hasSelection()) return questionArea;
+    if (answerArea->hasSelection()) return answerArea;
+    return nullptr;
+}
+
+long vd_window::onCmdChangeCase(FXObject* sender, FXSelector sel, void*) {
+    myText* area = questionArea->hasSelection() ? questionArea : answerArea;
+    area->handle(sender, FXSEL(SEL_COMMAND, FXSELID(sel) == ID_UPPERCASE ? FXText::ID_UPPER_CASE : FXText::ID_LOWER_CASE),
+                 nullptr);
     return 1;
 }
 

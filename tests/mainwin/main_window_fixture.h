@@ -23,9 +23,15 @@ public:
     spyWindow(FXApp* a, bool* gone) : vd_window(a), gone(gone) {}
     ~spyWindow() { *gone = true; }
     std::vector<FXSelector> commands;  // ids of the SEL_COMMAND messages that reached the window, in order
+    std::vector<FXSelector> rightReleases;  // ids of the SEL_RIGHTBUTTONRELEASE messages, in order
     bool* gone;                        // set when the window is deleted (its close deletes it)
+    bool swallowCommands = false;      // record SEL_COMMAND messages without acting on them
     long handle(FXObject* sender, FXSelector sel, void* ptr) override {
-        if (FXSELTYPE(sel) == SEL_COMMAND) commands.push_back(FXSELID(sel));
+        if (FXSELTYPE(sel) == SEL_COMMAND) {
+            commands.push_back(FXSELID(sel));
+            if (swallowCommands) return 1;
+        }
+        if (FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE) rightReleases.push_back(FXSELID(sel));
         return vd_window::handle(sender, sel, ptr);
     }
 };

@@ -70,6 +70,7 @@ TEST_F(ShortcutTest, KeysFromTheOptionsFileShowInTheMenusAndFireTheirCommands) {
     EXPECT_EQ(entriesOf(129), (std::vector<std::string>{"Ctrl+Z", "Ctrl+Z"}));
     // The keys reach the window as the entries' commands, letters with and
     // without Shift alike.
+    modals().arm(gui::ModalSeam::cancel());  // the picker opens
     EXPECT_TRUE(keyFires(KEY_k, CONTROLMASK, vd_window::ID_CHARACTER_PICKER));
     EXPECT_TRUE(keyFires(KEY_F9, 0, vd_window::ID_GENERAL_STATISTICS));
     EXPECT_TRUE(keyFires(KEY_G, CONTROLMASK | SHIFTMASK, vd_window::ID_SCHEDULE));

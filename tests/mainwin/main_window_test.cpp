@@ -62,8 +62,7 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
             EXPECT_NE(handler, nullptr) << english;
         }
     }
-    // The mode buttons belong to commands still to come as well.
-    EXPECT_FALSE(window->inputButton->isEnabled());
+    EXPECT_TRUE(window->inputButton->isEnabled());
 
     // A disabled entry's key reaches the window, which lets it pass unhandled.
     if (pending) {

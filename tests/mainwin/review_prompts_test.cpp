@@ -263,53 +263,6 @@ TEST_F(ReviewScreensPolish, Polish) {
 namespace {
 
 // A key event as the X server gives it.
-FXEvent keyEvent(FXuint code, FXuint state = 0) {
-    FXEvent event;
-    event.type = SEL_KEYRELEASE;
-    event.code = code;
-    event.state = state;
-    return event;
-}
-
-TEST_F(ReviewPrompts, ReleasedShortcutKeysReleaseTheButtonsTheyPressed) {
-    openRecording(folderNamed("keys", [] {
-        addItem(1700000500, "One", "1", 0, -1);
-        addItem(1700000501, "Two", "2", 0, -1);
-    }));
-    theApp->visual_confirmation = true;
-    send(vd_window::ID_REVIEW);
-    ASSERT_EQ(screenMode, SCREEN_REVIEW);
-    u32 first = currentElem->id;
-
-    // Space releases OK only while it reads "OK".
-    FXEvent press;
-    press.type = SEL_LEFTBUTTONPRESS;
-    press.code = 1;
-    press.click_count = 1;
-    ASSERT_TRUE(runUntil([this] { return window->okButton->isEnabled(); }));
-    window->okButton->setText("Save");
-    window->okButton->handle(window, FXSEL(SEL_LEFTBUTTONPRESS, 0), &press);
-    FXEvent space = keyEvent(KEY_space);
-    EXPECT_EQ(window->handle(window->questionArea, FXSEL(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA), &space), 0);
-    EXPECT_EQ(window->answerShown, 0);
-    window->okButton->setText("OK");
-    EXPECT_NE(window->handle(window->questionArea, FXSEL(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA), &space), 0);
-    EXPECT_EQ(window->answerShown, 1);
-
-    // Keypad 3 counts as the digit 3: it releases the pressed Pass button.
-    ASSERT_TRUE(runUntil([this] { return window->gradeButtons[3]->isEnabled(); }));
-    window->gradeButtons[3]->handle(window, FXSEL(SEL_LEFTBUTTONPRESS, 0), &press);
-    FXEvent three = keyEvent(KEY_KP_3, NUMLOCKMASK);
-    EXPECT_NE(window->handle(window->gradeButtons[3], FXSEL(SEL_KEYRELEASE, vd_window::ID_GRADE_3), &three), 0);
-    EXPECT_EQ(itemById(first)->gr, 3);
-    EXPECT_EQ(window->answerShown, 0);
-
-    // Without the visual confirmation the press has acted already: a release is not handled.
-    theApp->visual_confirmation = false;
-    EXPECT_EQ(window->handle(window->questionArea, FXSEL(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA), &space), 0);
-    closeWindow();
-}
-
 TEST_F(ReviewPrompts, HintAndTypingRevealTheAnswerALetterAtATime) {
     openRecording(folderNamed("hint", [] { addItem(1700000600, "Word?", "Ślimak", 0, -1); }));
     send(vd_window::ID_REVIEW);

@@ -1,0 +1,260 @@
+// Editing the shown item in the real main window: edit mode and its end, the
+// formatting buttons and undo over real typing, exchanging question and
+// answer, and sticking items through the Sticking menu and its pickers.
+#include "engine/items.h"
+#include "framework/item_picker.h"
+#include "framework/message_box.h"
+#include "gui/find_widget.h"
+#include "main_window_fixture.h"
+#include <fxkeys.h>
+
+namespace {
+
+class EditTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nwidth=760\nheight=480\nx=0\ny=0\n";
+    }
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        openWindow(makeSample());
+    }
+    void show(unsigned char mode, elem* item, bool answer) {
+        window->returnToIdle(nullptr, nullptr, nullptr);
+        currentElem = item;
+        window->setScreenMode(mode);
+        window->showQuestion(item->q, 0);
+        if (answer) {
+            window->answerShown = 1;
+            window->showAnswer(item->a);
+        }
+    }
+    void send(FXSelector id, FXObject* sender = nullptr) {
+        window->handle(sender ? sender : app(), FXSEL(SEL_COMMAND, id), nullptr);
+    }
+    bool polish() const { return GetParam() == 2; }
+    void shoot(const char* name) {
+        runFor(250);
+        settle();
+        screenshot(name, window);
+    }
+};
+
+TEST_P(EditTest, EditModeTypesWithStylesAndUndoesStepByStep) {
+    elem* item = itemById(1700000002);
+    show(SCREEN_SHOWN, item, true);
+    send(vd_window::ID_EDIT_MODE);
+    ASSERT_EQ(screenMode, SCREEN_EDIT);
+    EXPECT_TRUE(window->questionArea->isEditable());
+    EXPECT_TRUE(window->answerArea->isEditable());
+    EXPECT_STREQ(window->okButton->getText().text(), polish() ? "Zapisz" : "Save");
+
+    // Real input: the whole question selected and made bold from the button.
+    input().focus(window);
+    window->questionArea->setFocus();
+    window->questionArea->setCursorPos(window->questionArea->getLength());
+    runFor(50);
+    input().type(" Ł");
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getText() == "Capital of Poland? Ł"; }, 3000));
+    window->questionArea->setSelection(0, 7, TRUE);  // "Capital", claiming the selection as a drag does
+    runFor(50);
+    input().click(window->formatButtons[1]);
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<b>Capital</b>") == 0; }, 3000));
+    EXPECT_EQ(window->formatButtons[1]->getState(), STATE_ENGAGED);
+    EXPECT_TRUE(window->questionArea->pendingBold && window->answerArea->pendingBold) << "both areas type bold";
+    input().click(window->formatButtons[3]);
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<s>") >= 0; }, 3000));
+    window->questionArea->killSelection();
+    shoot(polish() ? "main_window_edit_styles_pl" : "main_window_edit_styles_en");
+
+    // Undo steps back over the strike-out, the bold and the typing, one each;
+    // redo brings the last back.
+    input().focus(window);
+    window->questionArea->setFocus();
+    runFor(50);
+    send(vd_window::ID_UNDO);
+    EXPECT_EQ(window->questionArea->getMarkup(0).find("<s>"), -1);
+    send(vd_window::ID_UNDO);
+    EXPECT_STREQ(window->questionArea->getMarkup(0).text(), "Capital of Poland? Ł");
+    while (window->questionArea->undoList.canUndo()) send(vd_window::ID_UNDO);
+    EXPECT_STREQ(window->questionArea->getText().text(), "Capital of Poland?");
+    send(vd_window::ID_REDO);
+    EXPECT_NE(window->questionArea->getText(), "Capital of Poland?");
+
+    // Save: back to the visual screen, the text in the item.
+    window->saveEditedItem(item, false);
+    send(vd_window::ID_SAVE_EDIT);
+    EXPECT_EQ(screenMode, SCREEN_SHOWN);
+    EXPECT_FALSE(window->questionArea->isEditable());
+    EXPECT_NE(std::string(item->q), "Capital of Poland?");
+    EXPECT_FALSE(window->questionArea->undoList.canUndo()) << "no undo reaches into the saved text";
+}
+
+TEST_P(EditTest, EditModeKeepsAHiddenAnswerAndRefusesAnEmptyQuestion) {
+    elem* item = itemById(1700000002);
+    show(SCREEN_REVIEW, item, false);
+    send(vd_window::ID_EDIT_MODE);
+    EXPECT_EQ(screenMode, SCREEN_REVIEW);
+    EXPECT_TRUE(window->questionArea->isEditable());
+    EXPECT_FALSE(window->answerArea->isEditable()) << "the answer is still hidden";
+    shoot(polish() ? "main_window_edit_review_pl" : "main_window_edit_review_en");
+    window->questionArea->setText("");
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    send(vd_window::ID_SAVE_EDIT);
+    EXPECT_EQ(modals().shown().back().caption, polish() ? "Puste pytanie" : "Empty question");
+    EXPECT_TRUE(window->questionArea->isEditable()) << "edit mode stays";
+    window->questionImage = "pic.png";  // an image alone is a question
+    send(vd_window::ID_SAVE_EDIT);
+    EXPECT_FALSE(window->questionArea->isEditable());
+    EXPECT_EQ(modals().shown().size(), 1u) << "the hidden empty answer is not checked";
+}
+
+TEST_P(EditTest, SwitchingQuestionAndAnswerSwapsTextsMediaAndTheRecord) {
+    elem* item = itemById(1700000002);
+    show(SCREEN_SHOWN, item, true);
+    window->questionSound = "q.ogg";
+    runFor(60);
+    EXPECT_TRUE(window->menuEntry(vd_window::ID_SWITCH_QA)->isEnabled());
+    send(vd_window::ID_SWITCH_QA);
+    EXPECT_STREQ(window->questionArea->getText().text(), "Warsaw");
+    EXPECT_STREQ(window->answerArea->getText().text(), "Capital of Poland?");
+    EXPECT_STREQ(item->q, "Warsaw");
+    EXPECT_STREQ(item->a, "Capital of Poland?");
+    EXPECT_EQ(window->answerSound, "q.ogg");
+    EXPECT_TRUE(window->questionSound.empty());
+    window->returnToIdle(nullptr, nullptr, nullptr);
+    runFor(60);
+    EXPECT_FALSE(window->menuEntry(vd_window::ID_SWITCH_QA)->isEnabled());
+}
+
+TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
+    elem* previous = itemById(1700000002);
+    elem* shown = itemById(1700000001);
+    elem* other = itemById(1700000003);
+    window->prevItem->valid = true;
+    window->prevItem->kind = 1;
+    window->prevItem->itemId = previous->id;
+    show(SCREEN_SHOWN, shown, true);
+    runFor(60);
+    FXMenuCheck* softTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_SOFT_STICK_TO));
+    EXPECT_TRUE(softTo->isEnabled());
+    EXPECT_STREQ(softTo->getText().text(), "Capital o...") << "the candidate partner, shortened";
+    EXPECT_FALSE(softTo->getCheck());
+    softTo->setCheck(TRUE);  // the toolkit marks the entry before its command
+    window->handle(softTo, FXSEL(SEL_COMMAND, vd_window::ID_SOFT_STICK_TO), nullptr);
+    EXPECT_EQ(shown->sstick, previous->id);
+    EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz przyklejony." : "Item is now sticked.");
+    // Hard replaces soft.
+    FXMenuCheck* hardTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_HARD_STICK_TO));
+    hardTo->setCheck(TRUE);
+    window->handle(hardTo, FXSEL(SEL_COMMAND, vd_window::ID_HARD_STICK_TO), nullptr);
+    EXPECT_EQ(shown->hstick, previous->id);
+    EXPECT_EQ(shown->sstick, 0u);
+    runFor(60);
+    EXPECT_TRUE(hardTo->getCheck()) << "the partner shows marked";
+    hardTo->setCheck(FALSE);
+    window->handle(hardTo, FXSEL(SEL_COMMAND, vd_window::ID_HARD_STICK_TO), nullptr);
+    EXPECT_EQ(shown->hstick, 0u);
+
+    // The picker lists the category's items; the chosen one hard-sticks to the shown one.
+    window->inputCategory = 0;
+    modals().arm([&](FXTopWindow* dialog) {
+        FXList* list = gui::findWidget<FXList>(dialog);
+        for (FXint i = 0; i < list->getNumItems(); i++)
+            if (list->getItemText(i).find("Later") >= 0) list->setCurrentItem(i);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    send(vd_window::ID_PICK_HARD_STICK_FROM);
+    EXPECT_EQ(modals().shown().back().caption, polish() ? "Wybierz element źródłowy" : "Pick Source Item");
+    EXPECT_EQ(other->hstick, shown->id);
+    modals().arm(gui::ModalSeam::cancel());
+    send(vd_window::ID_PICK_SOFT_STICK_TO);
+    EXPECT_EQ(shown->sstick, 0u) << "cancelled";
+
+    // While typing, the entries record a request for the next stored item.
+    window->returnToIdle(nullptr, nullptr, nullptr);
+    window->prevItem->valid = true;
+    window->prevItem->itemId = previous->id;
+    window->setScreenMode(SCREEN_INPUT);
+    softTo->setCheck(TRUE);
+    window->handle(softTo, FXSEL(SEL_COMMAND, vd_window::ID_SOFT_STICK_TO), nullptr);
+    EXPECT_EQ(window->stickRequest.softTo, previous->id);
+    window->questionArea->setText("New one");
+    window->answerArea->setText("Answer");
+    window->storeTypedItemWithOk();
+    elem_queue* stored = find_elq_by_q("New one", -1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->sstick, previous->id);
+    EXPECT_EQ(window->stickRequest.softTo, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditTest, ::testing::Values(1, 2));
+
+}  // namespace
+
+namespace {
+
+class TextToolsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        openWindow(makeSample());
+        currentElem = itemById(1700000002);
+        window->setScreenMode(SCREEN_SHOWN);
+        window->showQuestion(currentElem->q, 0);
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EDIT_MODE), nullptr);
+    }
+};
+
+TEST_F(TextToolsTest, ColourGoesOnTheSelectionAndOffWithoutADialog) {
+    window->questionArea->setSelection(0, 7, TRUE);
+    modals().arm([](FXTopWindow* dialog) {
+        static_cast<FXColorDialog*>(dialog)->setRGBA(FXRGB(204, 0, 0));
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_TURN_COLOR), nullptr);
+    FXString markup = window->questionArea->getMarkup(0);
+    EXPECT_EQ(markup.find("<span style=\"color:#c00\">Capital</span>"), 0) << markup.text();
+    EXPECT_TRUE(window->questionArea->pendingColour && window->answerArea->pendingColour);
+    EXPECT_EQ(window->formatButtons[4]->getState(), STATE_ENGAGED);
+    // With colour typing on the command only turns it off.
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_TURN_COLOR), nullptr);
+    EXPECT_EQ(modals().shown().size(), 1u);
+    EXPECT_FALSE(window->questionArea->pendingColour || window->answerArea->pendingColour);
+    EXPECT_STREQ(window->questionArea->getMarkup(0).text(), "Capital of Poland?");
+}
+
+TEST_F(TextToolsTest, WebLinkReplacesTheSelectionAndThePickerInsertsACharacter) {
+    input().focus(window);
+    window->answerArea->setText("see here");
+    window->answerArea->setFocus();
+    window->answerArea->setSelection(4, 4, TRUE);
+    runFor(50);
+    modals().arm([](FXTopWindow* dialog) {
+        std::vector<FXTextField*> fields;
+        gui::findWidget(dialog, [&](FXWindow* w) {
+            if (w->isMemberOf(FXMETACLASS(FXTextField))) fields.push_back(static_cast<FXTextField*>(w));
+            return false;
+        });
+        ASSERT_GE(fields.size(), 2u);
+        EXPECT_STREQ(fields[0]->getText().text(), "here") << "the selection is the name";
+        fields[1]->setText("example.org");
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_WEB_LINK), nullptr);
+    EXPECT_STREQ(window->answerArea->getMarkup(0).text(), "see <a href=\"http://example.org\">here</a>");
+
+    window->focusedArea = 0;  // no area focused yet: the question takes it
+    window->questionArea->setCursorPos(0);
+    int steps = window->questionArea->undoList.undoCount();
+    modals().arm([](FXTopWindow* dialog) {
+        FXButton* button = gui::findButton(dialog, "\xC3\xA9");
+        ASSERT_NE(button, nullptr);
+        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CHARACTER_PICKER), nullptr);
+    EXPECT_STREQ(window->questionArea->getText().text(), "\xC3\xA9" "Capital of Poland?");
+    EXPECT_EQ(window->questionArea->undoList.undoCount(), steps) << "no undo step of its own";
+}
+
+}  // namespace
