@@ -199,7 +199,7 @@ int knowledge_manager::publishItems(int serverCategoryId) {
 // ---- Downloading -----------------------------------------------------------------------
 
 int knowledge_manager::downloadOnlineEntry(FXTreeItem* destination, FXTreeItem* onlineEntry, bool wholeCategory) {
-    int index = destination ? entryCategoryIndex(destination) : -1;
+    int index = isCategoryEntry(destination) ? cat_index_by_id((u16)entryCategoryId(destination)) : -1;
     return downloadOnlineInto(destination, index, onlineEntry, wholeCategory);
 }
 

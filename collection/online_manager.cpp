@@ -113,8 +113,7 @@ online_manager::online_manager(FXWindow* owner)
                   owner->getApp()->reg().readIntEntry(SECTION, "height", 560), 4, 4, 4, 4),
       loadStatus(0),
       myRating(-1),
-      pendingLoads(nullptr),
-      pressMoved(false) {
+      pendingLoads(nullptr) {
     openOnlineManager = this;
     FXRegistry& reg = getApp()->reg();
     visibilityThreshold = (float)reg.readRealEntry(SECTION, "visibilitythreshold", -0.00001f);
@@ -495,8 +494,9 @@ void online_manager::applyVisibility(float oldThreshold) {
         float average = itemRatings.count(hidden.first) ? itemRatings[hidden.first] : -1.0f;
         if (!(average > visibilityThreshold && average <= oldThreshold)) continue;
         FXTreeItem* point = attachmentPoint(hidden.first);
+        // Its proposals went up to its parent when it was hidden, whatever kind that is.
         std::vector<FXTreeItem*> proposals;
-        if (point && !isCategoryEntry(point))
+        if (point)
             for (FXTreeItem* child = point->getFirst(); child; child = child->getNext()) {
                 auto cached = itemCache.find(entryServerId(child));
                 if (cached != itemCache.end() && cached->second->parentKey == hidden.first) proposals.push_back(child);

@@ -47,7 +47,6 @@ protected:
     FXCursor* dragStopCursor;
     std::vector<FXTreeItem*>* pendingLoads;  // the background list of the ID_LOAD_NEXT chore, null when none
     std::vector<int> dragData;         // the running drag's entries, by their data
-    bool pressMoved;                   // the pointer moved between a button's press and release
 
     online_manager() {}
 
@@ -133,7 +132,6 @@ public:
     long onChoreLoadNext(FXObject*, FXSelector, void*);
 
     // Commands on the tree.
-    long onTreePress(FXObject*, FXSelector, void*);
     long onPopupMenu(FXObject*, FXSelector, void*);
     long onCmdRate(FXObject*, FXSelector, void*);
     long onCmdDownload(FXObject*, FXSelector, void*);

@@ -37,10 +37,10 @@ FXIMPLEMENT(publishLicenseDialog, FXDialogBox, nullptr, 0)
 
 publishLicenseDialog::publishLicenseDialog(FXWindow* owner, const char* title, const char* labelText, const char* terms)
     : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER | DECOR_STRETCHABLE) {
-    buttonFrame = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    new FXButton(buttonFrame, "OK", nullptr, this, ID_ACCEPT, BUTTON_NORMAL | LAYOUT_RIGHT);
+    buttonFrame = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT | PACK_UNIFORM_WIDTH);
+    new FXButton(buttonFrame, "OK", nullptr, this, ID_ACCEPT, BUTTON_NORMAL);
     FXButton* cancel = new FXButton(buttonFrame, langText("Cancel", "Anuluj"), nullptr, this, ID_CANCEL,
-                                    BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT | LAYOUT_RIGHT);
+                                    BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT);
     label = new FXLabel(this, labelText, nullptr, JUSTIFY_LEFT | LAYOUT_SIDE_TOP | LAYOUT_FILL_X);
     FXHorizontalFrame* frame =
         new FXHorizontalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
