@@ -282,7 +282,10 @@ void knowledge_manager::dropOnlineEntries(FXTreeItem* target, const std::vector<
 
 long knowledge_manager::onDNDDrop(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = (FXEvent*)ptr;
-    FXTreeItem* target = tree->getItemAt(event->win_x, event->win_y);
+    // A drop carries the pointer's root position only.
+    FXint x, y;
+    tree->translateCoordinatesFrom(x, y, getRoot(), event->root_x, event->root_y);
+    FXTreeItem* target = tree->getItemAt(x, y);
     FXDragType type = static_cast<myApp*>(getApp())->dragTypeTree;
     FXuchar* data = nullptr;
     FXuint size = 0;

@@ -289,7 +289,8 @@ bool online_manager::overKnowledgeManager(FXint rootX, FXint rootY) {
 
 long online_manager::onBeginDrag(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = (FXEvent*)ptr;
-    if (!tree->getItemAt(event->win_x, event->win_y)) return 0;
+    // Where the button went down: the first motion may already have left the entry.
+    if (!tree->getItemAt(event->click_x, event->click_y)) return 0;
     dragData.clear();
     for (FXTreeItem* e : dropCoveredItems(selectedItems)) dragData.push_back((int)(FXival)e->getData());
     FXDragType type = static_cast<myApp*>(getApp())->dragTypeTree;

@@ -161,12 +161,14 @@ protected:
         return nullptr;
     }
     // The root position of an entry of a tree.
+    // The root position of an entry's label in a tree.
     static bool rootPointOf(FXTreeList* t, FXTreeItem* e, FXint& rx, FXint& ry) {
         for (FXint y = 0; y < t->getHeight(); y++)
-            if (t->getItemAt(30, y) == e) {
-                t->translateCoordinatesTo(rx, ry, t->getRoot(), 30, y + 2);
-                return true;
-            }
+            for (FXint x = 0; t->getItemAt(x, y) == e && x < t->getWidth(); x++)
+                if (t->hitItem(e, x, y) == 2) {
+                    t->translateCoordinatesTo(rx, ry, t->getRoot(), x + 6, y + 3);
+                    return true;
+                }
         return false;
     }
 };
@@ -450,6 +452,52 @@ TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     settle();
     screenshot("online_manager_screen_pl");
     interfaceLanguage = 1;
+}
+
+TEST_F(OnlineManagerTest, RealDragOntoTheKnowledgeManagerDownloadsTheItem) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    knowledge_manager* km = openKnowledgeManager;
+    ASSERT_TRUE(km);
+    km->position(0, 380, 600, 600);
+    om()->move(700, 0);
+    km->raise();
+    settle();
+    FXTreeList* kmTree = km->getTree();
+    kmTree->expandTree(entry("root", kmTree), true);
+    settle();
+    FXint fromX, fromY, toX, toY, x, y;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Kirsche"), fromX, fromY));
+    ASSERT_TRUE(rootPointOf(kmTree, entry("Sciences", kmTree), toX, toY));
+    int before = get_elq_count();
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    // As in any tree, a drag starts on an entry selected already.
+    choose({"Kirsche"});
+    input().focus(om());
+    settle();
+    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), fromX, fromY);
+    input().moveTo(tree(), x, y);
+    runFor(50);
+    input().pressButton(1);
+    runFor(80);
+    // The drag crosses over to the knowledge manager's tree in steps.
+    for (int step = 1; step <= 8; step++) {
+        FXint sx = fromX + (toX - fromX) * step / 8, sy = fromY + (toY - fromY) * step / 8;
+        kmTree->translateCoordinatesFrom(x, y, kmTree->getRoot(), sx, sy);
+        input().moveTo(kmTree, x, y);
+        runFor(30);
+    }
+    input().releaseButton(1);
+    EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
+    ASSERT_FALSE(modals().shown().empty());
+    EXPECT_EQ(modals().shown()[0].caption, "Element Downloaded");
+    EXPECT_EQ(get_elq_count(), before + 1);
+    ASSERT_TRUE(queued("Kirsche"));
+    EXPECT_STREQ(queued("Kirsche")->a, "cherry");
+    EXPECT_STREQ(get_cat(queued("Kirsche")->ctgr)->name, "Sciences");
+    EXPECT_TRUE(entry("Kirsche", kmTree)) << "the knowledge manager shows the new queued item";
 }
 
 TEST_F(OnlineManagerTest, ReadyMadeDatabasesListedAndDownloadedWithoutDuplicates) {
