@@ -3,6 +3,7 @@
 // messages the main window sends about the item it shows. The tree's content,
 // the editing commands, export and drag and drop live in the files beside.
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 
 #include <fxkeys.h>
 
@@ -260,29 +261,12 @@ FXuint knowledge_manager::execute(FXuint placement) {
     create();
     // Never narrower than its buttons: the window cannot be shrunk below that either.
     if (getWidth() < getDefaultWidth()) resize(getDefaultWidth(), getHeight());
-    FXRegistry& reg = getApp()->reg();
-    if (reg.readIntEntry(SECTION, "xpos", 0) > 0 || reg.readIntEntry(SECTION, "ypos", 0) > 0)
-        show(PLACEMENT_DEFAULT);
-    else
-        show(placement);
-    if (reg.readBoolEntry(SECTION, "maximized", false)) maximize();
-    getApp()->refresh();
+    showAtStoredPlace(this, SECTION, placement);
     return 0;
 }
 
 void knowledge_manager::hide() {
-    FXRegistry& reg = getApp()->reg();
-    if (isMaximized()) {
-        reg.writeBoolEntry(SECTION, "maximized", true);
-        const char* keys[] = {"height", "width", "xpos", "ypos"};
-        for (const char* k : keys) reg.deleteEntry(SECTION, k);
-    } else {
-        reg.deleteEntry(SECTION, "maximized");
-        reg.writeIntEntry(SECTION, "height", getHeight());
-        reg.writeIntEntry(SECTION, "width", getWidth());
-        reg.writeIntEntry(SECTION, "xpos", getX());
-        reg.writeIntEntry(SECTION, "ypos", getY());
-    }
+    saveDialogGeometry(this, SECTION);
     FXDialogBox::hide();
 }
 

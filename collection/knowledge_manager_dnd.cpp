@@ -8,6 +8,7 @@
 // the dragged records; when it ends, every record is found again by its id
 // and whatever has gone meanwhile is left out.
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 #include "collection/online_manager.h"
 #include "engine/categories.h"
 #include "engine/sticks.h"
@@ -16,17 +17,6 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
-
-namespace {
-
-// Whether the root position lies inside the window.
-bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
-    FXint x, y;
-    window->translateCoordinatesFrom(x, y, window->getRoot(), rootX, rootY);
-    return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
-}
-
-}  // namespace
 
 void knowledge_manager::noteDragged() {
     dragged.clear();

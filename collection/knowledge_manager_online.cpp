@@ -12,6 +12,7 @@
 #include <string>
 
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 #include "collection/net_wait.h"
 #include "collection/online_manager.h"
 #include "collection/publish_texts.h"
@@ -26,12 +27,6 @@
 #include "netclient/online.h"
 
 namespace {
-
-bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
-    FXint x, y;
-    window->translateCoordinatesFrom(x, y, window->getRoot(), rootX, rootY);
-    return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
-}
 
 // Results of the publishing requests: above 1 a new server id; 1 (no
 // connection, login refused) and -100 (no reply) mean the connection failed.
@@ -230,29 +225,12 @@ int knowledge_manager::downloadOnlineInto(FXTreeItem* destination, int categoryI
         }
         return duplicates;
     }
-    int id = online_manager::entryServerId(onlineEntry);
-    auto cached = itemCache.find(id);
-    if (cached == itemCache.end() || categoryIndex < 0) return 0;
-    if (!cached->second->a) {
-        FXTreeItem* parent = onlineEntry->getParent();
-        if (wholeCategory && online_manager::isCategoryEntry(parent)) {
-            net_answer_entry** answers = nullptr;
-            int n = vd_net_list_answers(&answers, online_manager::entryServerId(parent));
-            for (int i = 0; i < n && answers[i]; i++)
-                cacheServerAnswer((int)net_entry_u32(answers[i], 0), answers[i] + NET_ANSWER_ENTRY_TEXT);
-            free_net_list((void**)answers);
-        }
-        if (!cached->second->a) {
-            char* answer = nullptr;
-            if (vd_net_get_answer(&answer, id) >= 0 && answer) cacheServerAnswer(id, answer);
-            free(answer);
-        }
-    }
-    // An item whose answer did not arrive is not queued: its texts would be incomplete.
-    if (!cached->second->a) return 0;
-    // Cached texts have lost their <exec> blocks already.
-    elem_queue* queued = new_elq(cached->second->q, cached->second->a, categoryIndex);
-    if (!queued) return 1;
+    FXTreeItem* serverParent = onlineEntry->getParent();
+    int wholeCategoryId =
+        wholeCategory && online_manager::isCategoryEntry(serverParent) ? online_manager::entryServerId(serverParent) : 0;
+    elem_queue* queued;
+    int refused = queueServerItem(online_manager::entryServerId(onlineEntry), categoryIndex, wholeCategoryId, &queued);
+    if (!queued) return refused;
     FXTreeItem* parent = destination && isCategoryEntry(destination) ? destination : findCategoryEntryByIndex(categoryIndex);
     if (parent) {
         appendRecordEntry(parent, queued->q, queued, KM_QUEUED, false);

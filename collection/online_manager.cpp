@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "collection/km_icons.h"
+#include "collection/manager_dialogs.h"
 #include "collection/collection_icons.h"
 #include "collection/net_wait.h"
 #include "collection/tree_label.h"
@@ -235,29 +236,12 @@ FXuint online_manager::execute(FXuint placement) {
     }
     create();
     if (getWidth() < getDefaultWidth()) resize(getDefaultWidth(), getHeight());
-    FXRegistry& reg = getApp()->reg();
-    if (reg.readIntEntry(SECTION, "xpos", 0) > 0 || reg.readIntEntry(SECTION, "ypos", 0) > 0)
-        show(PLACEMENT_DEFAULT);
-    else
-        show(placement);
-    if (reg.readBoolEntry(SECTION, "maximized", false)) maximize();
-    getApp()->refresh();
+    showAtStoredPlace(this, SECTION, placement);
     return 0;
 }
 
 void online_manager::hide() {
-    FXRegistry& reg = getApp()->reg();
-    if (isMaximized()) {
-        reg.writeBoolEntry(SECTION, "maximized", true);
-        const char* keys[] = {"height", "width", "xpos", "ypos"};
-        for (const char* k : keys) reg.deleteEntry(SECTION, k);
-    } else {
-        reg.deleteEntry(SECTION, "maximized");
-        reg.writeIntEntry(SECTION, "height", getHeight());
-        reg.writeIntEntry(SECTION, "width", getWidth());
-        reg.writeIntEntry(SECTION, "xpos", getX());
-        reg.writeIntEntry(SECTION, "ypos", getY());
-    }
+    saveDialogGeometry(this, SECTION);
     FXDialogBox::hide();
 }
 

@@ -10,6 +10,7 @@
 
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 #include "collection/net_wait.h"
 #include "collection/online_manager.h"
 #include "collection/tree_label.h"
@@ -23,13 +24,6 @@
 #include "netclient/online.h"
 
 namespace {
-
-// Whether the root position lies inside the window.
-bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
-    FXint x, y;
-    window->translateCoordinatesFrom(x, y, window->getRoot(), rootX, rootY);
-    return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
-}
 
 void warnIoError(FXWindow* owner) {
     myMessageBox::warning(owner, MBOX_OK, langText("Network I/O Error", "Błąd we/wy"), "%s",
@@ -145,21 +139,10 @@ int online_manager::downloadItem(FXTreeItem* entry, int categoryIndex) {
         }
         return duplicates;
     }
-    int id = entryServerId(entry);
-    auto cached = itemCache.find(id);
-    if (cached == itemCache.end()) return 0;
-    if (!cached->second->a) {
-        char* answer = nullptr;
-        if (vd_net_get_answer(&answer, id) >= 0 && answer) cacheServerAnswer(id, answer);
-        free(answer);
-    }
-    // An item whose answer did not arrive is not queued: its texts would be incomplete.
-    if (!cached->second->a) return 0;
-    // Cached texts have lost their <exec> blocks already.
-    elem_queue* queued = new_elq(cached->second->q, cached->second->a, categoryIndex);
-    if (!queued) return 1;
-    if (km) km->addQueuedEntry(queued);
-    return 0;
+    elem_queue* queued;
+    int refused = queueServerItem(entryServerId(entry), categoryIndex, 0, &queued);
+    if (queued && km) km->addQueuedEntry(queued);
+    return refused;
 }
 
 long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {

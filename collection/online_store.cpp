@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/textsim.h"
 #include "framework/language.h"
+#include "netclient/online.h"
 
 std::map<int, elem_queue_special*> itemCache;
 std::map<int, float> itemRatings;
@@ -37,6 +38,27 @@ void cacheServerAnswer(int id, const char* answer) {
     if (found == itemCache.end() || !answer) return;
     free(found->second->a);
     found->second->a = sharedTextCopy(answer, id);
+}
+
+int queueServerItem(int id, int categoryIndex, int wholeCategoryId, elem_queue** queued) {
+    *queued = nullptr;
+    auto cached = itemCache.find(id);
+    if (cached == itemCache.end() || categoryIndex < 0) return 0;
+    if (!cached->second->a && wholeCategoryId) {
+        net_answer_entry** answers = nullptr;
+        int n = vd_net_list_answers(&answers, wholeCategoryId);
+        for (int i = 0; i < n && answers[i]; i++)
+            cacheServerAnswer((int)net_entry_u32(answers[i], 0), answers[i] + NET_ANSWER_ENTRY_TEXT);
+        free_net_list((void**)answers);
+    }
+    if (!cached->second->a) {
+        char* answer = nullptr;
+        if (vd_net_get_answer(&answer, id) >= 0 && answer) cacheServerAnswer(id, answer);
+        free(answer);
+    }
+    if (!cached->second->a) return 0;
+    *queued = new_elq(cached->second->q, cached->second->a, categoryIndex);
+    return *queued ? 0 : 1;
 }
 
 void clearOnlineStores() {

@@ -33,6 +33,13 @@ elem_queue_special* cacheServerItem(int id, const char* question, const char* an
 // Gives a cached item its answer (exec blocks removed); nothing for an
 // unknown id or a null answer.
 void cacheServerAnswer(int id, const char* answer);
+// Queues a cached server item in a local category, its answer fetched
+// first when it has none: with the answers of the whole server category
+// wholeCategoryId when that is not 0, else the item's own. 1 when an equal
+// queued item refused it, else 0; *queued gets the new queued item or null
+// (an item whose answer did not arrive is not queued: its texts would be
+// incomplete). Cached texts have lost their <exec> blocks already.
+int queueServerItem(int id, int categoryIndex, int wholeCategoryId, elem_queue** queued);
 // Frees every cached record and empties the three stores (the detached
 // entries are the tree owner's to delete before).
 void clearOnlineStores();

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "collection/manager_dialogs.h"
 #include "collection/net_wait.h"
 #include "framework/app.h"
 #include "framework/help_window.h"
@@ -242,13 +243,7 @@ FXuint readyMadeDbs::execute(FXuint placement) {
         return 1;
     }
     create();
-    FXRegistry& reg = getApp()->reg();
-    if (reg.readIntEntry(SECTION, "xpos", 0) > 0 || reg.readIntEntry(SECTION, "ypos", 0) > 0)
-        show(PLACEMENT_DEFAULT);
-    else
-        show(placement);
-    if (reg.readBoolEntry(SECTION, "maximized", false)) maximize();
-    getApp()->refresh();
+    showAtStoredPlace(this, SECTION, placement);
     return getApp()->runModalFor(this);
 }
 

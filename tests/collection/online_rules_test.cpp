@@ -79,7 +79,9 @@ TEST(OnlineRules, DownloadReportsInBothLanguages) {
         interfaceLanguage = 2;
         downloadReport pl = downloadReportOf(c.road, c.duplicates, c.added);
         EXPECT_EQ(pl.text.empty(), en.text.empty());
-        if (!en.text.empty()) EXPECT_STRNE(pl.text.text(), en.text.text());
+        if (!en.text.empty()) {
+            EXPECT_STRNE(pl.text.text(), en.text.text());
+        }
     }
     interfaceLanguage = 2;
     EXPECT_STREQ(downloadReportOf(DOWNLOAD_COMMAND, 0, 3).title.text(), "Elementy pobrane");
