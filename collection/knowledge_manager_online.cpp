@@ -245,6 +245,7 @@ void knowledge_manager::dropOnlineEntries(FXTreeItem* target, const std::vector<
     if (!target || entries.empty() || mainWindow->netBusy) return;
     int before = get_elq_count();
     int duplicates = 0;
+    resetUnansweredCount();
     {
         netWait wait(this, langText("Downloading items, please wait.", "Pobieranie elementów, proszę czekać."));
         for (FXTreeItem* e : entries) duplicates += downloadOnlineEntry(target, e, false);
@@ -254,7 +255,7 @@ void knowledge_manager::dropOnlineEntries(FXTreeItem* target, const std::vector<
         mark_db_modified();
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     }
-    downloadReport report = downloadReportOf(DOWNLOAD_KM_DROP, duplicates, added);
+    downloadReport report = downloadReportOf(DOWNLOAD_KM_DROP, duplicates, added, unansweredCount());
     myMessageBox::information(this, MBOX_OK, report.title.text(), "%s", report.text.text());
 }
 

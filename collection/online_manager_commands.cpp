@@ -116,7 +116,10 @@ long online_manager::onCmdRate(FXObject*, FXSelector, void*) {
         netWait wait(this);
         average = vd_net_rate_item(entryServerId(current), myRating);
     }
-    if (average >= 0) itemRatings[entryServerId(current)] = average;
+    if (average >= 0)
+        itemRatings[entryServerId(current)] = average;
+    else
+        warnIoError(this);
     return 1;
 }
 
@@ -159,6 +162,7 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
     std::vector<FXTreeItem*> entries = dropCoveredItems(selectedItems);
     int before = get_elq_count();
     int duplicates = 0;
+    resetUnansweredCount();
     {
         netWait wait(this, langText("Downloading items, please wait.", "Pobieranie elementów, proszę czekać."));
         for (FXTreeItem* e : entries) {
@@ -174,7 +178,7 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
         mark_db_modified();
         mainWindow->requestAutosave(2);
     }
-    downloadReport report = downloadReportOf(DOWNLOAD_COMMAND, duplicates, added);
+    downloadReport report = downloadReportOf(DOWNLOAD_COMMAND, duplicates, added, unansweredCount());
     myMessageBox::information(this, MBOX_OK, report.title.text(), "%s", report.text.text());
     return 1;
 }
@@ -339,11 +343,12 @@ void online_manager::downloadOntoKnowledgeManager(const std::vector<FXTreeItem*>
     if (!km || mainWindow->netBusy) return;
     int before = get_elq_count();
     int duplicates = 0;
+    resetUnansweredCount();
     {
         netWait wait(this, langText("Downloading items, please wait.", "Pobieranie elementów, proszę czekać."));
         for (FXTreeItem* e : entries) duplicates += km->downloadOnlineEntry(nullptr, e, false);
     }
     if (get_elq_count() != before) getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    downloadReport report = downloadReportOf(DOWNLOAD_KM_SPACE, duplicates, get_elq_count() - before);
+    downloadReport report = downloadReportOf(DOWNLOAD_KM_SPACE, duplicates, get_elq_count() - before, unansweredCount());
     if (!report.text.empty()) myMessageBox::information(this, MBOX_OK, report.title.text(), "%s", report.text.text());
 }

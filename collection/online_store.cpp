@@ -40,6 +40,12 @@ void cacheServerAnswer(int id, const char* answer) {
     found->second->a = sharedTextCopy(answer, id);
 }
 
+// Items left out of downloads since the last reset: their answers did not arrive.
+static int unanswered = 0;
+
+void resetUnansweredCount() { unanswered = 0; }
+int unansweredCount() { return unanswered; }
+
 int queueServerItem(int id, int categoryIndex, int wholeCategoryId, elem_queue** queued) {
     *queued = nullptr;
     auto cached = itemCache.find(id);
@@ -56,7 +62,10 @@ int queueServerItem(int id, int categoryIndex, int wholeCategoryId, elem_queue**
         if (vd_net_get_answer(&answer, id) >= 0 && answer) cacheServerAnswer(id, answer);
         free(answer);
     }
-    if (!cached->second->a) return 0;
+    if (!cached->second->a) {
+        unanswered++;
+        return 0;
+    }
     *queued = new_elq(cached->second->q, cached->second->a, categoryIndex);
     return *queued ? 0 : 1;
 }
@@ -109,7 +118,26 @@ bool decodeOnlineDrag(const FXuchar* bytes, FXuint size, std::vector<int>& data)
     return true;
 }
 
-downloadReport downloadReportOf(downloadRoad road, int duplicates, int added) {
+// The report without the items that could not be downloaded.
+static downloadReport queueReport(downloadRoad road, int duplicates, int added);
+
+downloadReport downloadReportOf(downloadRoad road, int duplicates, int added, int unanswered) {
+    downloadReport r = queueReport(road, duplicates, added);
+    if (unanswered <= 0) return r;
+    FXString note;
+    note.format(langText("%d elements could not be downloaded: their answers did not arrive.",
+                         "Nie udało się pobrać %d elementów: ich odpowiedzi nie dotarły."),
+                unanswered);
+    if (r.text.empty()) {
+        r.title = langText("Network I/O Error", "Błąd we/wy");
+        r.text = note;
+    } else {
+        r.text += "\n\n" + note;
+    }
+    return r;
+}
+
+static downloadReport queueReport(downloadRoad road, int duplicates, int added) {
     downloadReport r;
     bool command = road == DOWNLOAD_COMMAND;
     if (road == DOWNLOAD_KM_SPACE) {

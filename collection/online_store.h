@@ -40,6 +40,10 @@ void cacheServerAnswer(int id, const char* answer);
 // (an item whose answer did not arrive is not queued: its texts would be
 // incomplete). Cached texts have lost their <exec> blocks already.
 int queueServerItem(int id, int categoryIndex, int wholeCategoryId, elem_queue** queued);
+// Items queueServerItem left out since the last reset because their answers
+// did not arrive.
+void resetUnansweredCount();
+int unansweredCount();
 // Frees every cached record and empties the three stores (the detached
 // entries are the tree owner's to delete before).
 void clearOnlineStores();
@@ -64,9 +68,10 @@ bool decodeOnlineDrag(const FXuchar* bytes, FXuint size, std::vector<int>& data)
 // refused and the items added: the online manager's Download command, a drop
 // of online entries on a knowledge manager's entry, and online categories
 // released over a knowledge manager's empty space (which reports duplicates
-// only: an empty text means no box).
+// only: an empty text means no box). Items whose answers did not arrive
+// are told too.
 enum downloadRoad { DOWNLOAD_COMMAND, DOWNLOAD_KM_DROP, DOWNLOAD_KM_SPACE };
 struct downloadReport {
     FXString title, text;
 };
-downloadReport downloadReportOf(downloadRoad road, int duplicates, int added);
+downloadReport downloadReportOf(downloadRoad road, int duplicates, int added, int unanswered);

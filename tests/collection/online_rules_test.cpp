@@ -73,18 +73,26 @@ TEST(OnlineRules, DownloadReportsInBothLanguages) {
     };
     for (const auto& c : cases) {
         interfaceLanguage = 1;
-        downloadReport en = downloadReportOf(c.road, c.duplicates, c.added);
+        downloadReport en = downloadReportOf(c.road, c.duplicates, c.added, 0);
         EXPECT_STREQ(en.title.text(), c.title);
         EXPECT_STREQ(en.text.text(), c.text);
         interfaceLanguage = 2;
-        downloadReport pl = downloadReportOf(c.road, c.duplicates, c.added);
+        downloadReport pl = downloadReportOf(c.road, c.duplicates, c.added, 0);
         EXPECT_EQ(pl.text.empty(), en.text.empty());
         if (!en.text.empty()) {
             EXPECT_STRNE(pl.text.text(), en.text.text());
         }
     }
     interfaceLanguage = 2;
-    EXPECT_STREQ(downloadReportOf(DOWNLOAD_COMMAND, 0, 3).title.text(), "Elementy pobrane");
+    EXPECT_STREQ(downloadReportOf(DOWNLOAD_COMMAND, 0, 3, 0).title.text(), "Elementy pobrane");
+    // Items whose answers did not arrive are told, also where nothing else would be.
+    interfaceLanguage = 1;
+    EXPECT_STREQ(downloadReportOf(DOWNLOAD_COMMAND, 0, 3, 2).text.text(),
+                 "3 elements successfully downloaded into the queue.\n\n2 elements could not be downloaded: their "
+                 "answers did not arrive.");
+    downloadReport space = downloadReportOf(DOWNLOAD_KM_SPACE, 0, 3, 1);
+    EXPECT_STREQ(space.title.text(), "Network I/O Error");
+    EXPECT_STREQ(space.text.text(), "1 elements could not be downloaded: their answers did not arrive.");
     interfaceLanguage = 1;
 }
 

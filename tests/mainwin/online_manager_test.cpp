@@ -366,6 +366,30 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_GE(spy()->progressTitles.size(), 8u) << "every request waited under the progress dialog";
 }
 
+TEST_F(OnlineManagerTest, ItemsWhoseAnswersDoNotArriveAreLeftOutAndTold) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    u16 sciencesId = cat_id_by_index(find_or_add_cat("Sciences", 0));
+    server->script().close_after_code = REQ_GET_ANSWER;
+    choose({"Kirsche", "Dattel"});
+    modals().arm([sciencesId](FXTopWindow* d) {
+        catListDialog* chooser = dynamic_cast<catListDialog*>(d);
+        ASSERT_TRUE(chooser);
+        chooser->selectCategory(sciencesId);
+        chooser->handle(chooser, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    int before = get_elq_count();
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_DOWNLOAD), nullptr);
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, "No Elements Downloaded");
+    EXPECT_EQ(modals().shown()[1].texts.back(),
+              "No elements were successfully downloaded.\n\n2 elements could not be downloaded: their answers did "
+              "not arrive.");
+    EXPECT_EQ(get_elq_count(), before) << "no item without its answer";
+}
+
 TEST_F(OnlineManagerTest, PublishingUnderTheTermsAndDroppingOnTheKnowledgeManager) {
     openOnlineWindow(makeLocal());
     openOm();
@@ -428,6 +452,36 @@ TEST_F(OnlineManagerTest, PublishingUnderTheTermsAndDroppingOnTheKnowledgeManage
     EXPECT_EQ(get_elq_count(), before + 2);
     ASSERT_TRUE(queued("Hund"));
     EXPECT_STREQ(get_cat(queued("Hund")->ctgr)->name, "German");
+}
+
+TEST_F(OnlineManagerTest, PublishingThatTheServerDoesNotTakeIsToldAndAddsNothing) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    setVisibility(0);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    knowledge_manager* km = openKnowledgeManager;
+    ASSERT_TRUE(km);
+    om()->move(700, 0);
+    settle();
+    FXTreeList* kmTree = km->getTree();
+    kmTree->expandTree(entry("root", kmTree), true);
+    kmTree->expandTree(entry("Vocabulary", kmTree), true);
+    kmTree->killSelection(true);
+    kmTree->selectItem(entry("Haus", kmTree), true);
+    kmTree->setCurrentItem(entry("Haus", kmTree));
+    FXint rx = 0, ry = 0;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
+    size_t serverItems = server->store().items.size();
+    server->script().close_after_code = REQ_PUBLISH_ITEM;
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    EXPECT_TRUE(km->releaseOverOnlineManager(rx, ry));
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, "Network I/O Error");
+    EXPECT_EQ(modals().shown()[1].texts.back(),
+              "I/O error, cannot finish the operation.\n0 items were published before the error.");
+    EXPECT_EQ(server->store().items.size(), serverItems);
+    EXPECT_TRUE(children("Science").empty()) << "no entry for what the server did not take";
 }
 
 TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
