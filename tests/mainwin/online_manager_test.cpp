@@ -248,6 +248,45 @@ TEST_F(OnlineManagerTest, FailuresToStartAreSaidInWords) {
               "There is a problem with network connection, Online Manager cannot be started right now.");
 }
 
+TEST_F(OnlineManagerTest, StoredThresholdWithoutARowStaysInForce) {
+    app()->reg().writeRealEntry("Online Manager", "visibilitythreshold", 0.7);
+    openOnlineWindow(makeSample());
+    openOm();
+    EXPECT_EQ(om()->getVisibilityList()->getCurrentItem(), 0) << "no row stands for 0.7";
+    EXPECT_FLOAT_EQ(om()->getVisibilityThreshold(), 0.7f);
+    EXPECT_FALSE(entry("Apfel")) << "0.3 lies below 0.7";
+    EXPECT_TRUE(entry("Kirsche"));
+    om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), 0.7, 1e-6);
+}
+
+TEST_F(OnlineManagerTest, AFailedListingIsTriedAgainOnExpansionAndClosingStopsTheBackground) {
+    openOnlineWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
+    ASSERT_TRUE(om());
+    EXPECT_TRUE(om()->backgroundPending()) << "the top-level categories wait for idle moments";
+    // Their listing fails in the background: silently, and they stay unlisted.
+    server->script().close_after_code = REQ_LIST_CATEGORIES;
+    quiet();
+    EXPECT_TRUE(children("Languages").empty());
+    EXPECT_TRUE(modals().shown().empty());
+    // Expanding tries again.
+    server->script().close_after_code = -1;
+    expand("Languages");
+    EXPECT_EQ(children("Languages").front(), "German");
+    // A new background list is pending for the sub-categories; closing drops it.
+    tree()->collapseTree(entry("Languages"), true);
+    server->script().close_after_code = -1;
+    om()->handle(tree(), FXSEL(SEL_EXPANDED, online_manager::ID_TREE), entry("Languages"));
+    EXPECT_TRUE(om()->backgroundPending());
+    online_manager* closed = om();
+    closed->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_FALSE(closed->backgroundPending());
+    EXPECT_FALSE(app()->hasChore(closed, online_manager::ID_LOAD_NEXT));
+    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+}
+
 TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     openOnlineWindow(makeLocal());
     openOm();
