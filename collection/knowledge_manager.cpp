@@ -3,6 +3,7 @@
 // messages the main window sends about the item it shows. The tree's content,
 // the editing commands, export and drag and drop live in the files beside.
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 
 #include <fxkeys.h>
 
@@ -70,7 +71,7 @@ FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
     FXMAPFUNC(SEL_DRAGGED, knowledge_manager::ID_TREE, knowledge_manager::onDragged),
     FXMAPFUNC(SEL_ENDDRAG, knowledge_manager::ID_TREE, knowledge_manager::onEndDrag),
     FXMAPFUNC(SEL_DND_MOTION, knowledge_manager::ID_TREE, knowledge_manager::onDNDMotion),
-    FXMAPFUNC(SEL_DND_DROP, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
+    FXMAPFUNC(SEL_DND_DROP, knowledge_manager::ID_TREE, knowledge_manager::onDNDDrop),
     FXMAPFUNC(SEL_DND_ENTER, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
     FXMAPFUNC(SEL_DND_LEAVE, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
     FXMAPFUNC(SEL_DND_REQUEST, knowledge_manager::ID_TREE, knowledge_manager::onDNDIgnore),
@@ -86,6 +87,7 @@ static_assert(knowledge_manager::ID_REFRESH_SHOWN == 80, "the main window report
 static_assert(knowledge_manager::ID_CATEGORY_IMAGES == 93, "the ids run from 62 to 93");
 
 FXIcon* kmEntryIcons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+knowledge_manager* openKnowledgeManager = nullptr;
 FXival lastKmEntry = -1;
 
 namespace {
@@ -117,6 +119,7 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
       sortOrder(getApp()->reg().readIntEntry(SECTION, "sortorder", 0)),
       currentFilter(-1) {
     if (sortOrder < 0 || sortOrder > 2) sortOrder = 0;
+    openKnowledgeManager = this;
     mainFrame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     buildIcons();
     setIcon(windowIcon);
@@ -229,6 +232,7 @@ void knowledge_manager::buildIcons() {
 }
 
 knowledge_manager::~knowledge_manager() {
+    if (openKnowledgeManager == this) openKnowledgeManager = nullptr;
     getApp()->removeChore(this, ID_INFO);
     getApp()->removeChore(this, ID_SELECT_ENTRY);
     getApp()->reg().writeIntEntry(SECTION, "sortorder", sortOrder);

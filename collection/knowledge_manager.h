@@ -35,6 +35,10 @@ extern FXival lastKmEntry;
 // The id of a category entry; -1 for any other entry or null.
 int entryCategoryId(FXTreeItem* entry);
 
+class knowledge_manager;
+// The one knowledge manager while it exists, else null.
+extern knowledge_manager* openKnowledgeManager;
+
 class knowledge_manager : public FXDialogBox {
     FXDECLARE(knowledge_manager)
 public:
@@ -130,6 +134,7 @@ private:
     void noteDragged();
     std::vector<FXTreeItem*> draggedStillThere();
     void moveEntriesInto(FXTreeItem* target, const std::vector<FXTreeItem*>& entries);
+    int downloadOnlineInto(FXTreeItem* destination, int categoryIndex, FXTreeItem* onlineEntry, bool wholeCategory);
     void stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind);
     void makeRoots(const std::vector<FXTreeItem*>& entries);
 
@@ -240,6 +245,23 @@ public:
     void stickSelectedTo(FXTreeItem* target, int kind);
     void makeSelectedRoots();
 
+    // The shared online database (knowledge_manager_online.cpp).
+    // Entries released over the online manager at a root position: a single
+    // empty category becomes a server category, anything else is published
+    // after the terms were accepted. False when no server category lies there.
+    bool releaseOverOnlineManager(FXint rootX, FXint rootY);
+    // Publishes the chosen items into a server category; the number published.
+    int publishItems(int serverCategoryId);
+    void createOnlineCategory(int serverParentId, const char* name);
+    // The highest selected ancestor of the entry, null when none; chain gets
+    // the ancestors below it down to the entry's parent, from the top.
+    FXTreeItem* topSelectedAncestor(FXTreeItem* entry, std::vector<FXTreeItem*>& chain);
+    // An online manager's entry downloaded under a category entry (null: a
+    // root category); the number of items refused as duplicates.
+    int downloadOnlineEntry(FXTreeItem* destination, FXTreeItem* onlineEntry, bool wholeCategory);
+    // Online entries dropped on an entry of this tree: downloaded, reported.
+    void dropOnlineEntries(FXTreeItem* target, const std::vector<FXTreeItem*>& entries);
+
     // The context menu's entries for the selection kinds c (bit 1 items,
     // bit 2 categories, bit 4 the pointer on the entry pointed).
     void fillPopup(FXMenuPane* menu, FXMenuPane* exportMenu, FXMenuPane* settingsMenu, int c, FXTreeItem* pointed);
@@ -295,6 +317,7 @@ public:
     long onEndDrag(FXObject*, FXSelector, void*);
     long onDNDMotion(FXObject*, FXSelector, void*);
     long onDNDIgnore(FXObject*, FXSelector, void*);
+    long onDNDDrop(FXObject*, FXSelector, void*);
 
     // For the window's tests.
     FXTreeList* getTree() const { return tree; }

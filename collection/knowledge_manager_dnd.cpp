@@ -1,12 +1,15 @@
 // Dragging entries inside the knowledge manager: onto a category entry the
 // dragged items move into it and the dragged categories become its
 // sub-categories; onto an item entry the dragged item is stuck to it; onto
-// empty space of the window the dragged categories become roots.
+// empty space of the window the dragged categories become roots; onto a
+// server category of the online manager they are published.
 //
 // The drag carries no addresses: when it starts, the window notes the ids of
 // the dragged records; when it ends, every record is found again by its id
 // and whatever has gone meanwhile is left out.
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
+#include "collection/online_manager.h"
 #include "engine/categories.h"
 #include "engine/sticks.h"
 #include "framework/app.h"
@@ -14,17 +17,6 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
-
-namespace {
-
-// Whether the root position lies inside the window.
-bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
-    FXint x, y;
-    window->translateCoordinatesFrom(x, y, window->getRoot(), rootX, rootY);
-    return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
-}
-
-}  // namespace
 
 void knowledge_manager::noteDragged() {
     dragged.clear();
@@ -83,8 +75,14 @@ long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     mainWindow->requestAutosave(6);
     tree->handleDrag(event->root_x, event->root_y, DRAG_MOVE);
     FXCursor* cursor = dragStopCursor;
+    online_manager* om = openOnlineManager;
     if (tree->didAccept() != DRAG_REJECT) {
         cursor = dragMoveCursor;
+    } else if (om && om->shown() && containsRootPoint(om, event->root_x, event->root_y)) {
+        // Over the online manager: a server category takes what is published.
+        FXint x, y;
+        om->getTree()->translateCoordinatesFrom(x, y, getRoot(), event->root_x, event->root_y);
+        if (online_manager::isCategoryEntry(om->getTree()->getItemAt(x, y))) cursor = dragMoveCursor;
     } else if (containsRootPoint(mainFrame, event->root_x, event->root_y)) {
         // Released here, non-root categories would become roots.
         bool allCategories = !selectedEntries.empty();
@@ -129,6 +127,7 @@ long knowledge_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
         }
         return 1;
     }
+    if (releaseOverOnlineManager(event->root_x, event->root_y)) return 1;
     if (containsRootPoint(mainFrame, event->root_x, event->root_y)) makeRoots(entries);
     return 1;
 }

@@ -1,4 +1,4 @@
-// Helpers the two item managers share.
+// Helpers the collection windows share.
 #include "collection/manager_dialogs.h"
 
 #include "framework/language.h"
@@ -19,6 +19,22 @@ void saveDialogGeometry(FXTopWindow* window, const char* section) {
         reg.writeIntEntry(section, "xpos", window->getX());
         reg.writeIntEntry(section, "ypos", window->getY());
     }
+}
+
+void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement) {
+    FXRegistry& reg = window->getApp()->reg();
+    if (reg.readIntEntry(section, "xpos", 0) > 0 || reg.readIntEntry(section, "ypos", 0) > 0)
+        window->show(PLACEMENT_DEFAULT);
+    else
+        window->show(placement);
+    if (reg.readBoolEntry(section, "maximized", false)) window->maximize();
+    window->getApp()->refresh();
+}
+
+bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
+    FXint x, y;
+    window->translateCoordinatesFrom(x, y, window->getRoot(), rootX, rootY);
+    return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
 }
 
 int selectedRowCount(const FXList* list) {

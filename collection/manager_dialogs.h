@@ -1,12 +1,17 @@
-// What the duplicate and difficult items managers share: their stored
-// geometry, counting the chosen rows, the rows' pop-up menu and the
-// confirmations that have No as the default.
+// What the collection windows share: their stored geometry and place,
+// pointer positions over windows, counting the chosen rows, the rows' pop-up
+// menu and the confirmations that have No as the default.
 #pragma once
 #include <fx.h>
 
 // Writes the window's geometry to the registry section: "maximized" when it
 // is maximized (the size and place deleted), else its size and place.
 void saveDialogGeometry(FXTopWindow* window, const char* section);
+// Shows the window where the section stored it (by placement when it stored
+// no place), maximized when it was stored so.
+void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement);
+// Whether a position on the screen lies inside the window.
+bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY);
 // The selected rows of a list.
 int selectedRowCount(const FXList* list);
 // Pops the menu up where the pointer was released and runs it until it closes.

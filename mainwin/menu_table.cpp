@@ -180,6 +180,8 @@ bool commandPending(int id) {
     static const int built[] = {
         W::ID_EXIT,
         W::ID_KNOWLEDGE_MANAGER,
+        W::ID_ONLINE_MANAGER,
+        W::ID_READY_MADE_DATABASES,
         W::ID_CANCEL_LAST_GRADE,
         W::ID_DEFAULT_QUESTION_FONT,
         W::ID_DEFAULT_ANSWER_FONT,

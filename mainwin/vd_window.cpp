@@ -262,6 +262,10 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_NETWORK_AUTOSYNC, vd_window::onCmdNetworkAutosync),
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_NETWORK_QUERY, vd_window::onCmdNetworkQuery),
+    // The shared online database.
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER, vd_window::onCmdOnlineManager),
+    FXMAPFUNC(SEL_COMMAND, vd_window::ID_READY_MADE_DATABASES, vd_window::onCmdReadyMadeDatabases),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_DELETE_ONLINE_MANAGER, vd_window::onDeleteOLManager),
     // Menu states and the deletion of the non-modal windows.
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_EXPORT_FILE, vd_window::onUpdNonEmptyDb),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_GENERAL_STATISTICS, vd_window::onUpdNonEmptyMainDb),

@@ -490,6 +490,16 @@ public:
     int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
     bool netCommandRunning = false;                // a network command runs; no second one starts
 
+    // The shared online database: the online manager, the ready-made
+    // databases, and OK and Stop while an online item is edited for a change
+    // proposal (vd_window_online.cpp).
+    long onCmdOnlineManager(FXObject*, FXSelector, void*);
+    long onCmdReadyMadeDatabases(FXObject*, FXSelector, void*);
+    void sendProposal();
+    void abandonProposal();
+    // Whether the edited proposal still holds the online item's own texts.
+    bool proposalUnchanged();
+
     // Menu states that follow the screen mode and the database, and the
     // deletion of the non-modal windows (vd_window_housekeeping.cpp).
     long onUpdNonEmptyDb(FXObject*, FXSelector, void*);

@@ -35,6 +35,10 @@ static int answerCaption(char* caption, int size, const char* answer, int reveal
 }
 
 long vd_window::onCmdOK(FXObject*, FXSelector, void*) {
+    if (screenMode == SCREEN_PUBLISH) {
+        sendProposal();
+        return 1;
+    }
     if (screenMode == SCREEN_INPUT) {
         storeTypedItemWithOk();
         return 1;
@@ -107,7 +111,7 @@ void vd_window::revealAnswer() {
 
 long vd_window::onUpdOk(FXObject* sender, FXSelector, void*) {
     if (screenMode == SCREEN_PUBLISH)
-        sender->handle(this, FXSEL(SEL_COMMAND, ID_ENABLE), nullptr);
+        sender->handle(this, FXSEL(SEL_COMMAND, proposalUnchanged() ? ID_DISABLE : ID_ENABLE), nullptr);
     else if (searchResults)
         sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
     else if (!getApp()->hasTimeout(this, ID_GRADE_TIMER2))
@@ -310,6 +314,10 @@ void vd_window::showQueuedQuestion(elem_queue* item) {
 }
 
 long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
+    if (screenMode == SCREEN_PUBLISH) {
+        abandonProposal();
+        return 1;
+    }
     if (askSaveUnsavedInput()) return 1;
     switch (screenMode) {
     case SCREEN_REVIEW:

@@ -74,6 +74,11 @@ long vd_window::onDeleteSResults(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onDeleteOLManager(FXObject*, FXSelector, void*) {
+    // A wait on the server may run inside one of its handlers: later.
+    if (netBusy) {
+        getApp()->addTimeout(this, ID_DELETE_ONLINE_MANAGER, 100);
+        return 1;
+    }
     delete onlineManager;
     onlineManager = nullptr;
     return 1;

@@ -69,7 +69,8 @@ long vd_window::onUpdNetworkExport(FXObject* sender, FXSelector, void*) {
 }
 
 void vd_window::runNetworkCommand(int command, bool atStart) {
-    if (netCommandRunning) {
+    // Another window's request may be waiting on the one connection.
+    if (netCommandRunning || netBusy) {
         getApp()->beep();
         return;
     }
@@ -277,7 +278,7 @@ int vd_window::reportNetResult(int command, unsigned char mode, int result, cons
 }
 
 long vd_window::onCmdNetworkQuery(FXObject*, FXSelector, void*) {
-    if (netCommandRunning) {
+    if (netCommandRunning || netBusy) {
         getApp()->beep();
         return 1;
     }

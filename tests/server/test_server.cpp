@@ -265,6 +265,14 @@ bool TestServer::handle_request(Peer& peer, int code, bool& logged_in, const std
         size_t length = (uint8_t)args[4];
         if (!read(length)) return false;
         lock.lock();
+        // A name that exists under the parent already names that category.
+        uint32_t existing = 0;
+        for (const OnlineCategory& c : store_.categories)
+            if (c.parent == parent && c.name == args) existing = c.id;
+        if (existing) {
+            out = le32(existing);
+            break;
+        }
         store_.categories.push_back({store_.next_id, parent, args});
         out = le32(store_.next_id++);
         break;

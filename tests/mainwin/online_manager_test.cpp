@@ -1,0 +1,687 @@
+// The shared online database on the real main window against the loopback
+// server: the online manager's lazy tree, visibility threshold and sort
+// orders, showing items, downloading, evaluating, proposing a change, a new
+// sub-category, publishing from the knowledge manager with the terms
+// accepted and declined, entries dropped on the knowledge manager, and the
+// ready-made databases listed and downloaded.
+#include "collection/cat_list_dialog.h"
+#include "collection/knowledge_manager.h"
+#include "collection/online_manager.h"
+#include "collection/ready_made_dbs.h"
+#include "framework/language.h"
+#include "gui/find_widget.h"
+#include "main_window_fixture.h"
+#include "netclient/connection.h"
+#include "netclient/online.h"
+#include "server/ready_made_server.h"
+#include "server/sync_server.h"
+
+namespace {
+
+// The main window, with the progress dialog it is asked for written down.
+// The dialog itself is tested with the network commands; here it would be
+// one more modal window per request for every test to answer.
+class onlineSpyWindow : public spyWindow {
+public:
+    using spyWindow::spyWindow;
+    std::vector<std::string> progressTitles;  // every progress dialog asked for, by title
+    bool realProgress = false;                // open the real dialog too
+    void openProgressDialog(FXWindow* owner, const char* title, const char* message) override {
+        progressTitles.push_back(title);
+        if (realProgress) vd_window::openProgressDialog(owner, title, message);
+    }
+};
+
+class OnlineManagerTest : public MainWindowTest {
+protected:
+    std::unique_ptr<TestServer> server;
+    ReadyMadeServer ready;
+
+    void SetUp() override {
+        startSettings = "[SETTINGS]\nsplash=0\n";
+        MainWindowTest::SetUp();
+        server.reset(new TestServer);
+        OnlineStore& s = server->store();
+        s.accounts["alice"] = "secret";
+        s.categories = {{1, 0, "Languages"}, {2, 1, "German"}, {3, 0, "Science"}};
+        s.items = {{101, 1, 0, 0.3f, "Apfel", "apple"},
+                   {102, 1, 0, -1.0f, "Birne", "pear"},
+                   {103, 1, 0, 2.9f, "Kirsche", "cherry"},
+                   {104, 1, 0, 2.1f, "Dattel", "date"},
+                   {105, 1, 101, 2.0f, "Apfel!", "an apple"},
+                   {201, 2, 0, 1.5f, "Hund", "dog<exec>touch /tmp/never</exec>"},
+                   {202, 2, 0, 1.5f, "Katze", "cat"}};
+        s.my_ratings = {{103, 7}, {104, 3}};
+        ready.attach(*server);
+        server->start();
+        set_server_address("127.0.0.1", server->port());
+        set_net_credentials("alice", "secret");
+        set_net_time_limits(2, 200, 1000);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        server->stop();
+    }
+
+    onlineSpyWindow* spy() { return static_cast<onlineSpyWindow*>(window); }
+    void openOnlineWindow(const std::string& folder) {
+        db = folder;
+        free(startDataDir);
+        startDataDir = strdup(folder.c_str());
+        window = new onlineSpyWindow(app(), &windowGone);
+        mainWindow = window;
+        window->create();
+        settle();
+        waitForStartChores();
+    }
+    std::string makeLocal() {
+        return makeFolder([] {
+            int vocabulary = find_or_add_cat("Vocabulary", 0);
+            addItem(1700000001, "Haus", "house", vocabulary, 3);
+            addItem(1700000002, "Baum <img>tree.png</img>", "tree", vocabulary, 3);
+            addItem(1700000003, "Run<exec>ls</exec>", "go", vocabulary, 3);
+            find_or_add_cat("Sciences", 0);
+        });
+    }
+
+    online_manager* om() { return static_cast<online_manager*>(window->onlineManager); }
+    FXTreeList* tree() { return om()->getTree(); }
+    void openOm() {
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
+        ASSERT_TRUE(om());
+        quiet();
+    }
+    // Until no listing, answer or prefetch is pending.
+    void quiet() {
+        FXSelector ids[] = {online_manager::ID_FETCH_ANSWER, online_manager::ID_PREFETCH_NEXT,
+                            online_manager::ID_PREFETCH_PREV, online_manager::ID_LOAD_NEXT};
+        EXPECT_TRUE(runUntil([&] {
+            if (window->netBusy || om()->backgroundPending()) return false;
+            for (FXSelector id : ids)
+                if (app()->hasChore(om(), id) || app()->hasTimeout(om(), id)) return false;
+            return true;
+        }));
+    }
+
+    static void walk(FXTreeItem* first, std::vector<FXTreeItem*>& out) {
+        for (FXTreeItem* e = first; e; e = e->getNext()) {
+            out.push_back(e);
+            walk(e->getFirst(), out);
+        }
+    }
+    FXTreeItem* entry(const std::string& label, FXTreeList* in = nullptr) {
+        std::vector<FXTreeItem*> all;
+        walk((in ? in : tree())->getFirstItem(), all);
+        for (FXTreeItem* e : all)
+            if (e->getText() == label.c_str()) return e;
+        return nullptr;
+    }
+    std::vector<std::string> children(const std::string& label) {
+        std::vector<std::string> out;
+        FXTreeItem* parent = label.empty() ? nullptr : entry(label);
+        for (FXTreeItem* e = parent ? parent->getFirst() : tree()->getFirstItem(); e; e = e->getNext())
+            out.push_back(e->getText().text());
+        return out;
+    }
+    void choose(const std::vector<std::string>& labels) {
+        tree()->killSelection(true);
+        for (const std::string& l : labels) {
+            ASSERT_TRUE(entry(l)) << l;
+            tree()->selectItem(entry(l), true);
+        }
+        tree()->setCurrentItem(entry(labels.front()));
+    }
+    void click(const std::string& label) {
+        choose({label});
+        om()->handle(tree(), FXSEL(SEL_CLICKED, online_manager::ID_TREE), entry(label));
+        quiet();
+    }
+    void setVisibility(int row) {
+        om()->getVisibilityList()->setCurrentItem(row);
+        om()->handle(om()->getVisibilityList(), FXSEL(SEL_COMMAND, online_manager::ID_VISIBILITY), (void*)(FXival)row);
+    }
+    void setSort(int row) {
+        om()->getSortList()->setCurrentItem(row);
+        om()->handle(om()->getSortList(), FXSEL(SEL_COMMAND, online_manager::ID_SORT_ORDER), (void*)(FXival)row);
+    }
+    void expand(const std::string& label) {
+        tree()->expandTree(entry(label), true);
+        quiet();
+    }
+    std::string question() { return window->questionArea->getText().text(); }
+    std::string answer() { return window->answerArea->getText().text(); }
+    elem_queue* queued(const char* q) {
+        for (elem_queue* e = queue_list; e; e = e->next)
+            if (!strcmp(e->q, q)) return e;
+        return nullptr;
+    }
+    const OnlineItem* serverItem(const std::string& q) {
+        for (const OnlineItem& i : server->store().items)
+            if (i.question == q) return &i;
+        return nullptr;
+    }
+    // The root position of an entry of a tree.
+    // The root position of an entry's label in a tree.
+    static bool rootPointOf(FXTreeList* t, FXTreeItem* e, FXint& rx, FXint& ry) {
+        for (FXint y = 0; y < t->getHeight(); y++)
+            for (FXint x = 0; t->getItemAt(x, y) == e && x < t->getWidth(); x++)
+                if (t->hitItem(e, x, y) == 2) {
+                    t->translateCoordinatesTo(rx, ry, t->getRoot(), x + 6, y + 3);
+                    return true;
+                }
+        return false;
+    }
+};
+
+TEST_F(OnlineManagerTest, BrowsingThresholdAndSortOrders) {
+    openOnlineWindow(makeSample());
+    openOm();
+    EXPECT_EQ(spy()->progressTitles.at(0), "Online Database") << "listing the top level waits under the progress dialog";
+    EXPECT_EQ(children(""), (std::vector<std::string>{"Languages", "Science"}));
+    // Listed in the background one level ahead, in the server's order; under
+    // "Evaluated" the item nobody evaluated yet is hidden, a proposal sits
+    // under the item it changes.
+    EXPECT_EQ(children("Languages"), (std::vector<std::string>{"German", "Apfel", "Kirsche", "Dattel"}));
+    EXPECT_EQ(children("Apfel"), (std::vector<std::string>{"Apfel!"}));
+    expand("Languages");
+    EXPECT_EQ(children("Languages"), (std::vector<std::string>{"German", "Apfel", "Dattel", "Kirsche"}));
+    EXPECT_EQ(children("German"), (std::vector<std::string>{"Hund", "Katze"})) << "listed after the expansion";
+
+    setVisibility(0);
+    EXPECT_TRUE(entry("Birne")) << "\"All\" shows what nobody evaluated";
+    // Raising the threshold hides Apfel (0.3) and keeps its proposal in sight ...
+    setVisibility(2);
+    EXPECT_FALSE(entry("Apfel"));
+    EXPECT_FALSE(entry("Birne"));
+    EXPECT_EQ(entry("Apfel!")->getParent(), entry("Languages"));
+    // ... and lowering it again puts both back where they were.
+    setVisibility(0);
+    ASSERT_TRUE(entry("Apfel"));
+    EXPECT_EQ(entry("Apfel!")->getParent(), entry("Apfel"));
+    EXPECT_EQ(children("Languages"), (std::vector<std::string>{"German", "Apfel", "Birne", "Dattel", "Kirsche"}));
+
+    setSort(1);  // by date of submission: server ids
+    EXPECT_EQ(children("Languages"), (std::vector<std::string>{"German", "Apfel", "Birne", "Kirsche", "Dattel"}));
+    setSort(2);  // by evaluation, whole steps: 2.1 and 2.9 are equal
+    std::vector<std::string> byEvaluation = children("Languages");
+    EXPECT_EQ(std::vector<std::string>(byEvaluation.begin(), byEvaluation.begin() + 3),
+              (std::vector<std::string>{"German", "Birne", "Apfel"}));
+
+    // An item: its question at once, its answer once fetched; exec blocks
+    // of other people's texts never arrive on the screen.
+    click("Hund");
+    EXPECT_EQ(question(), "Hund");
+    EXPECT_EQ(answer(), "dog");
+    EXPECT_EQ(window->statusLine->getText(), "Network Manager browsing mode.");
+    EXPECT_FALSE(window->questionArea->isEditable());
+    // A category: what is listed and visible below it.
+    click("Languages");
+    EXPECT_EQ(question(), "Online Learning Databases.\nCategory: Languages\nItems: 7\nSubcategories: 1");
+    // Hiding the item on the screen clears it.
+    click("Birne");
+    setVisibility(1);
+    EXPECT_EQ(question(), "Online Learning Databases.");
+    EXPECT_EQ(answer(), "");
+
+    settle();
+    screenshot("online_manager_en", om());
+    om()->move(window->getWidth() + 10, 0);
+    settle();
+    screenshot("online_manager_screen_en");
+    om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    EXPECT_EQ(app()->reg().readIntEntry("Online Manager", "sortorder", -1), 2);
+    EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), -0.00001, 1e-6);
+    EXPECT_TRUE(itemCache.empty()) << "a new online manager lists everything again";
+}
+
+TEST_F(OnlineManagerTest, FailuresToStartAreSaidInWords) {
+    openOnlineWindow(makeSample());
+    set_server_address("127.0.0.1", 1);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
+    EXPECT_EQ(window->onlineManager, nullptr);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Problem With Network Connection");
+    EXPECT_EQ(modals().shown()[0].texts.back(),
+              "There is a problem with network connection, Online Manager cannot be started right now.");
+}
+
+TEST_F(OnlineManagerTest, StoredThresholdWithoutARowStaysInForce) {
+    app()->reg().writeRealEntry("Online Manager", "visibilitythreshold", 0.7);
+    openOnlineWindow(makeSample());
+    openOm();
+    EXPECT_EQ(om()->getVisibilityList()->getCurrentItem(), 0) << "no row stands for 0.7";
+    EXPECT_FLOAT_EQ(om()->getVisibilityThreshold(), 0.7f);
+    EXPECT_FALSE(entry("Apfel")) << "0.3 lies below 0.7";
+    EXPECT_TRUE(entry("Kirsche"));
+    om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), 0.7, 1e-6);
+}
+
+TEST_F(OnlineManagerTest, AFailedListingIsTriedAgainOnExpansionAndClosingStopsTheBackground) {
+    openOnlineWindow(makeSample());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
+    ASSERT_TRUE(om());
+    EXPECT_TRUE(om()->backgroundPending()) << "the top-level categories wait for idle moments";
+    // Their listing fails in the background: silently, and they stay unlisted.
+    server->script().close_after_code = REQ_LIST_CATEGORIES;
+    quiet();
+    EXPECT_TRUE(children("Languages").empty());
+    EXPECT_TRUE(modals().shown().empty());
+    // Expanding tries again.
+    server->script().close_after_code = -1;
+    expand("Languages");
+    EXPECT_EQ(children("Languages").front(), "German");
+    // A new background list is pending for the sub-categories; closing drops it.
+    tree()->collapseTree(entry("Languages"), true);
+    server->script().close_after_code = -1;
+    om()->handle(tree(), FXSEL(SEL_EXPANDED, online_manager::ID_TREE), entry("Languages"));
+    EXPECT_TRUE(om()->backgroundPending());
+    online_manager* closed = om();
+    closed->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    EXPECT_FALSE(closed->backgroundPending());
+    EXPECT_FALSE(app()->hasChore(closed, online_manager::ID_LOAD_NEXT));
+    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+}
+
+TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    int sciences = find_or_add_cat("Sciences", 0);
+    u16 sciencesId = cat_id_by_index(sciences);
+
+    // A category and one of its sub-categories: the sub-category comes once,
+    // the server's structure is rebuilt under the chosen category.
+    auto chooseSciences = [sciencesId](FXTopWindow* d) {
+        catListDialog* chooser = dynamic_cast<catListDialog*>(d);
+        ASSERT_TRUE(chooser);
+        chooser->selectCategory(sciencesId);
+        chooser->handle(chooser, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+    choose({"Languages", "German"});
+    modals().arm(chooseSciences);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    int before = get_elq_count();
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_DOWNLOAD), nullptr);
+    EXPECT_EQ(modals().shown().at(0).caption, "Select a target category");
+    EXPECT_EQ(modals().shown().at(1).caption, "Elements Downloaded");
+    EXPECT_EQ(modals().shown().at(1).texts.back(), "5 elements successfully downloaded into the queue.");
+    EXPECT_EQ(get_elq_count(), before + 5) << "the hidden item and the proposal stay behind";
+    int languages = cat_index_by_id(cat_id_by_index(find_or_add_cat("Languages", sciences)));
+    ASSERT_TRUE(queued("Kirsche"));
+    EXPECT_EQ(queued("Kirsche")->ctgr, languages);
+    ASSERT_TRUE(queued("Hund"));
+    EXPECT_STREQ(queued("Hund")->a, "dog") << "no command tags reach the queue";
+    EXPECT_EQ(get_cat(queued("Hund")->ctgr)->parent, languages);
+    EXPECT_FALSE(queued("Birne"));
+    EXPECT_FALSE(queued("Apfel!"));
+
+    // Again into the same category: everything is a duplicate.
+    modals().arm(chooseSciences);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_DOWNLOAD), nullptr);
+    EXPECT_EQ(modals().shown().at(3).caption, "Elements Already Exist");
+    EXPECT_EQ(get_elq_count(), before + 5);
+
+    // The context menu: two entries give only "Download...".
+    {
+        choose({"Apfel", "Dattel"});
+        FXMenuPane rate(om()), menu(om());
+        om()->fillPopup(&menu, &rate);
+        EXPECT_EQ(menu.numChildren(), 1);
+    }
+    // The author of an item cannot evaluate it.
+    {
+        choose({"Kirsche"});
+        FXMenuPane rate(om()), menu(om());
+        om()->fillPopup(&menu, &rate);
+        FXMenuCascade* cascade = gui::findWidget<FXMenuCascade>(&menu);
+        ASSERT_TRUE(cascade);
+        EXPECT_EQ(cascade->getText(), "Evaluate This Item [n/a for authors]");
+        EXPECT_FALSE(cascade->isEnabled());
+    }
+    // Evaluating: the user's own mark is chosen, a new one gives the new average.
+    {
+        choose({"Dattel"});
+        FXMenuPane rate(om()), menu(om());
+        om()->fillPopup(&menu, &rate);
+        EXPECT_EQ(om()->getMyRating(), 3);
+        FXMenuRadio* five = nullptr;
+        for (FXWindow* w = rate.getFirst(); w; w = w->getNext())
+            if (static_cast<FXMenuRadio*>(w)->getText() == "5") five = static_cast<FXMenuRadio*>(w);
+        ASSERT_TRUE(five);
+        five->getTarget()->handle(five, FXSEL(SEL_COMMAND, five->getSelector()), (void*)(FXival)1);
+        EXPECT_FLOAT_EQ(serverItem("Dattel")->average, (2.1f + 5) / 2);
+        EXPECT_FLOAT_EQ(itemRatings[104], (2.1f + 5) / 2);
+    }
+
+    // Proposing a change: edited in the main window, OK held back while unchanged.
+    click("Kirsche");
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_PROPOSE_CHANGES), nullptr);
+    EXPECT_EQ(screenMode, SCREEN_PUBLISH);
+    EXPECT_FALSE(om()->shown());
+    EXPECT_TRUE(window->answerArea->isEditable());
+    runFor(100);
+    EXPECT_FALSE(window->okButton->isEnabled());
+    window->answerArea->setText("cherries");
+    runFor(100);
+    EXPECT_TRUE(window->okButton->isEnabled());
+    // The connection breaks: said, and the proposal waits for another OK.
+    server->script().close_after_code = REQ_PROPOSE_CHANGE;
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+    EXPECT_EQ(modals().shown().back().texts.back(), "I/O error, cannot finish the operation.");
+    EXPECT_EQ(screenMode, SCREEN_PUBLISH);
+    server->script().close_after_code = -1;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+    const OnlineItem* proposal = serverItem("Kirsche");
+    for (const OnlineItem& i : server->store().items)
+        if (i.parent_item == 103) proposal = &i;
+    ASSERT_EQ(proposal->parent_item, 103u);
+    EXPECT_EQ(proposal->answer, "cherries");
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
+    EXPECT_TRUE(om()->shown());
+    EXPECT_EQ(question(), "Item successfully published.");
+    EXPECT_EQ(children("Kirsche").size(), 0u) << "not yet evaluated: hidden under \"Evaluated\"";
+    setVisibility(0);
+    EXPECT_EQ(children("Kirsche"), (std::vector<std::string>{"Kirsche"}));
+
+    // A new server sub-category.
+    choose({"Science"});
+    modals().arm([](FXTopWindow* d) {
+        FXTextField* name = gui::findWidget<FXTextField>(d);
+        ASSERT_TRUE(name);
+        name->setText("Physics");
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_NEW_SUBCATEGORY), nullptr);
+    EXPECT_EQ(children("Science"), (std::vector<std::string>{"Physics"}));
+    EXPECT_EQ(server->store().categories.back().name, "Physics");
+    EXPECT_EQ(server->store().categories.back().parent, 3u);
+    EXPECT_GE(spy()->progressTitles.size(), 8u) << "every request waited under the progress dialog";
+}
+
+TEST_F(OnlineManagerTest, ItemsWhoseAnswersDoNotArriveAreLeftOutAndTold) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    u16 sciencesId = cat_id_by_index(find_or_add_cat("Sciences", 0));
+    server->script().close_after_code = REQ_GET_ANSWER;
+    choose({"Kirsche", "Dattel"});
+    modals().arm([sciencesId](FXTopWindow* d) {
+        catListDialog* chooser = dynamic_cast<catListDialog*>(d);
+        ASSERT_TRUE(chooser);
+        chooser->selectCategory(sciencesId);
+        chooser->handle(chooser, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    int before = get_elq_count();
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_DOWNLOAD), nullptr);
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, "No Elements Downloaded");
+    EXPECT_EQ(modals().shown()[1].texts.back(),
+              "No elements were successfully downloaded.\n\n2 elements could not be downloaded: their answers did "
+              "not arrive.");
+    EXPECT_EQ(get_elq_count(), before) << "no item without its answer";
+}
+
+TEST_F(OnlineManagerTest, PublishingUnderTheTermsAndDroppingOnTheKnowledgeManager) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    setVisibility(0);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    knowledge_manager* km = openKnowledgeManager;
+    ASSERT_TRUE(km);
+    om()->move(700, 0);
+    km->move(0, 0);
+    settle();
+    FXTreeList* kmTree = km->getTree();
+    FXTreeItem* vocabulary = entry("Vocabulary", kmTree);
+    ASSERT_TRUE(vocabulary);
+    kmTree->killSelection(true);
+    kmTree->selectItem(vocabulary, true);
+    kmTree->setCurrentItem(vocabulary);
+    FXint rx = 0, ry = 0;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
+    size_t serverItems = server->store().items.size();
+
+    // Declined: nothing goes out.
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "publishing_terms_en.png", gui::ModalSeam::cancel()));
+    EXPECT_TRUE(km->releaseOverOnlineManager(rx, ry));
+    EXPECT_EQ(modals().shown().back().caption, "Publishing Items");
+    EXPECT_EQ(modals().shown().back().buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_EQ(server->store().items.size(), serverItems);
+
+    // Accepted: the category is made under the server category, images and
+    // command tags are left out.
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    modals().arm(gui::ModalSeam::cancel());  // Discard images/sounds
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    EXPECT_TRUE(km->releaseOverOnlineManager(rx, ry));
+    ASSERT_EQ(modals().shown().size(), 4u);
+    EXPECT_EQ(modals().shown()[2].caption, "Sounds or Images");
+    EXPECT_EQ(modals().shown()[3].caption, "Exec Tags");
+    ASSERT_EQ(server->store().items.size(), serverItems + 3);
+    const OnlineCategory& made = server->store().categories.back();
+    EXPECT_EQ(made.name, "Vocabulary");
+    EXPECT_EQ(made.parent, 3u);
+    EXPECT_EQ(serverItem("Baum ")->category, made.id);
+    EXPECT_TRUE(serverItem("Haus"));
+    EXPECT_TRUE(serverItem("Run")) << "published without its exec block";
+    EXPECT_EQ(children("Science"), (std::vector<std::string>{"Vocabulary"}));
+    EXPECT_EQ(children("Vocabulary").size(), 3u);
+
+    // Online entries dropped on a knowledge manager's category: downloaded
+    // there, the duplicate told.
+    expand("Languages");
+    FXTreeItem* sciences = entry("Sciences", kmTree);
+    ASSERT_TRUE(sciences);
+    new_elq("Kirsche", "cherry", cat_index_by_id((u16)entryCategoryId(sciences)));
+    int before = get_elq_count();
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    km->dropOnlineEntries(sciences, om()->entriesOfDrag({-2, 103}));
+    EXPECT_EQ(modals().shown().back().caption, "Element Already Exists");
+    EXPECT_EQ(modals().shown().back().texts.back(),
+              "The element already existed in the queue\n(i.e., there is an element in the queue that has the same "
+              "question and answer). Duplicate was discarded. 2 elements were successfuly added to the queue.");
+    EXPECT_EQ(get_elq_count(), before + 2);
+    ASSERT_TRUE(queued("Hund"));
+    EXPECT_STREQ(get_cat(queued("Hund")->ctgr)->name, "German");
+}
+
+TEST_F(OnlineManagerTest, PublishingThatTheServerDoesNotTakeIsToldAndAddsNothing) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    setVisibility(0);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    knowledge_manager* km = openKnowledgeManager;
+    ASSERT_TRUE(km);
+    om()->move(700, 0);
+    settle();
+    FXTreeList* kmTree = km->getTree();
+    kmTree->expandTree(entry("root", kmTree), true);
+    kmTree->expandTree(entry("Vocabulary", kmTree), true);
+    kmTree->killSelection(true);
+    kmTree->selectItem(entry("Haus", kmTree), true);
+    kmTree->setCurrentItem(entry("Haus", kmTree));
+    FXint rx = 0, ry = 0;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
+    size_t serverItems = server->store().items.size();
+    server->script().close_after_code = REQ_PUBLISH_ITEM;
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    EXPECT_TRUE(km->releaseOverOnlineManager(rx, ry));
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, "Network I/O Error");
+    EXPECT_EQ(modals().shown()[1].texts.back(),
+              "I/O error, cannot finish the operation.\n0 items were published before the error.");
+    EXPECT_EQ(server->store().items.size(), serverItems);
+    EXPECT_TRUE(children("Science").empty()) << "no entry for what the server did not take";
+}
+
+TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
+    interfaceLanguage = 2;
+    openOnlineWindow(makeSample());
+    openOm();
+    expand("Languages");
+    settle();
+    FXint rx = 0, ry = 0;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Languages"), rx, ry));
+    FXint x, y;
+    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
+    input().focus(om());
+    input().moveTo(tree(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    EXPECT_TRUE(runUntil([&] { return question().rfind("Bazy nauki online.\nKategoria: Languages", 0) == 0; }))
+        << question();
+    settle();
+    screenshot("online_manager_pl", om());
+    om()->move(window->getWidth() + 10, 0);
+    settle();
+    screenshot("online_manager_screen_pl");
+    interfaceLanguage = 1;
+}
+
+TEST_F(OnlineManagerTest, RealDragOntoTheKnowledgeManagerDownloadsTheItem) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    knowledge_manager* km = openKnowledgeManager;
+    ASSERT_TRUE(km);
+    km->position(0, 380, 600, 600);
+    om()->move(700, 0);
+    km->raise();
+    settle();
+    FXTreeList* kmTree = km->getTree();
+    kmTree->expandTree(entry("root", kmTree), true);
+    settle();
+    FXint fromX, fromY, toX, toY, x, y;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Kirsche"), fromX, fromY));
+    ASSERT_TRUE(rootPointOf(kmTree, entry("Sciences", kmTree), toX, toY));
+    int before = get_elq_count();
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    // As in any tree, a drag starts on an entry selected already.
+    choose({"Kirsche"});
+    input().focus(om());
+    settle();
+    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), fromX, fromY);
+    input().moveTo(tree(), x, y);
+    runFor(50);
+    input().pressButton(1);
+    runFor(80);
+    // The drag crosses over to the knowledge manager's tree in steps.
+    for (int step = 1; step <= 8; step++) {
+        FXint sx = fromX + (toX - fromX) * step / 8, sy = fromY + (toY - fromY) * step / 8;
+        kmTree->translateCoordinatesFrom(x, y, kmTree->getRoot(), sx, sy);
+        input().moveTo(kmTree, x, y);
+        runFor(30);
+    }
+    input().releaseButton(1);
+    EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
+    ASSERT_FALSE(modals().shown().empty());
+    EXPECT_EQ(modals().shown()[0].caption, "Element Downloaded");
+    EXPECT_EQ(get_elq_count(), before + 1);
+    ASSERT_TRUE(queued("Kirsche"));
+    EXPECT_STREQ(queued("Kirsche")->a, "cherry");
+    EXPECT_STREQ(get_cat(queued("Kirsche")->ctgr)->name, "Sciences");
+    EXPECT_TRUE(entry("Kirsche", kmTree)) << "the knowledge manager shows the new queued item";
+}
+
+TEST_F(OnlineManagerTest, ReadyMadeDatabasesListedAndDownloadedWithoutDuplicates) {
+    {
+        std::lock_guard<std::mutex> l(ready.lock());
+        ReadyMadeDatabase german;
+        german.name = "German Basics";
+        german.description = "Words";
+        german.author = "Anna";
+        german.licence = "Free to use.";
+        german.language = 1;
+        german.pairs = {{server_crc("Haus"), server_crc("house")}, {server_crc("Neu"), server_crc("new")}};
+        german.size_kib = 2048;
+        german.files = 1;
+        german.content = {{"queue-append.txt", "<q><b>Haus</b></q>\n<a>house</a>\n<q>Neu</q>\n<a>new</a>\n"}};
+        ReadyMadeDatabase polish = german;
+        polish.name = "Polski";
+        polish.language = 2;
+        ReadyMadeDatabase again = german;
+        again.name = "Again";
+        again.pairs = {{server_crc("Haus"), server_crc("house")}};
+        again.content = {{"queue-append.txt", "<q>Haus</q>\n<a>house</a>\n"}};
+        ready.databases() = {german, polish, again};
+    }
+    openOnlineWindow(makeLocal());
+    readyMadeDbs dialog(window);
+    ASSERT_EQ(dialog.getStatus(), 0);
+    dialog.create();
+    dialog.show(PLACEMENT_OWNER);
+    FXFoldingList* list = dialog.getList();
+    // English interface: neutral, English and other; sorted by name.
+    std::vector<std::string> rows;
+    for (FXFoldingItem* r = list->getFirstItem(); r; r = r->getNext()) rows.push_back(r->getText().text());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "Again\tWords\t1\t+\t2.0\t1\tAnna");
+    EXPECT_EQ(rows[1], "German Basics\tWords\t2\t50% (1)\t2.0\t1\tAnna");
+    dialog.handle(app(), FXSEL(SEL_COMMAND, readyMadeDbs::ID_LANG_POLISH), nullptr);
+    EXPECT_EQ(list->getNumItems(), 3);
+    runFor(100);
+    settle();
+    screenshot("ready_made_en", &dialog);
+
+    FXFoldingItem* germanRow = nullptr;
+    for (FXFoldingItem* r = list->getFirstItem(); r; r = r->getNext())
+        if (r->getText().before('\t') == "German Basics") germanRow = r;
+    ASSERT_TRUE(germanRow);
+    list->setCurrentItem(germanRow);
+    list->selectItem(germanRow);
+    int before = get_elq_count();
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    dialog.handle(app(), FXSEL(SEL_COMMAND, readyMadeDbs::ID_DOWNLOAD), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, "Successfully Downloaded");
+    EXPECT_NE(modals().shown().back().texts.back().find(
+                  "1 items were not added to your database, because your database already had them."),
+              std::string::npos);
+    EXPECT_EQ(get_elq_count(), before + 1) << "the item the database had (without markup) is discarded";
+    EXPECT_TRUE(queued("Neu"));
+    EXPECT_FALSE(queued("<b>Haus</b>"));
+    EXPECT_EQ(spy()->progressTitles.back(), "Downloading German Basics");
+
+    FXFoldingItem* againRow = nullptr;
+    for (FXFoldingItem* r = list->getFirstItem(); r; r = r->getNext())
+        if (r->getText().before('\t') == "Again") againRow = r;
+    list->killSelection();
+    list->setCurrentItem(againRow);
+    list->selectItem(againRow);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    dialog.handle(app(), FXSEL(SEL_COMMAND, readyMadeDbs::ID_DOWNLOAD), nullptr);
+    EXPECT_EQ(modals().shown().back().caption, "Already installed");
+    EXPECT_EQ(get_elq_count(), before + 1);
+}
+
+TEST_F(OnlineManagerTest, ReadyMadeDatabasesFromTheMenuInPolish) {
+    interfaceLanguage = 2;
+    {
+        std::lock_guard<std::mutex> l(ready.lock());
+        ReadyMadeDatabase polish;
+        polish.name = "Słówka";
+        polish.description = "Podstawowe słownictwo";
+        polish.author = "Anna";
+        polish.language = 2;
+        polish.pairs = {{1, 2}};
+        ready.databases() = {polish};
+    }
+    openOnlineWindow(makeLocal());
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "ready_made_pl.png", gui::ModalSeam::cancel()));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_READY_MADE_DATABASES), nullptr);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Gotowe bazy nauki");
+    EXPECT_EQ(ready.languages(), (std::vector<int>{2}));
+    interfaceLanguage = 1;
+}
+
+}  // namespace
