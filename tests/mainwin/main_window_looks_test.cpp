@@ -398,7 +398,7 @@ TEST_F(LooksTest, CategoryLabelMenuAnswersTheKeyboard) {
     window->commands.clear();
     input().click(window->categoryLabel, 3);
     bool closed = runUntil([&] { return shown && !app()->getModalWindow(); });
-    app()->removeTimeout(&rescue, Later::ID_STEP);
+    app()->removeTimeout(&rescue, 0);
     ASSERT_TRUE(closed);
     runFor(100);
     EXPECT_EQ(theApp->ctgr_name_display_type, 1);
