@@ -91,16 +91,6 @@ bool confirmedReset(FXWindow* owner, bool several) {
                                    "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
 }
 
-void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement) {
-    FXRegistry& reg = window->getApp()->reg();
-    if (reg.readIntEntry(section, "xpos", 0) > 0 || reg.readIntEntry(section, "ypos", 0) > 0)
-        window->show(PLACEMENT_DEFAULT);
-    else
-        window->show(placement);
-    if (reg.readBoolEntry(section, "maximized", false)) window->maximize();
-    window->getApp()->refresh();
-}
-
 void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId) {
     new FXMenuCommand(pane, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, target, firstId);
     new FXMenuCommand(pane, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, target, firstId + 1);

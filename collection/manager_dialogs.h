@@ -26,9 +26,6 @@ void tellDuplicatesDiscarded(FXWindow* owner, int count);
 // Whether the chosen learning item (several: items) may lose its learning
 // data and go back to the queue; No is the default.
 bool confirmedReset(FXWindow* owner, bool several);
-// Shows a window of the collection at its stored place when either stored
-// coordinate is above 0, else by the placement; maximized when it closed so.
-void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement);
 // The four export entries of a rows' pop-up, sending firstId (tagged text)
 // to firstId + 3 (CSV) to the target.
 void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId);
