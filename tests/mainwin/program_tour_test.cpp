@@ -1,0 +1,227 @@
+// The whole program as a user meets it: the real binary started as a child
+// process on a fresh folder, driven only through the X server with real key
+// presses, and checked through its windows and the files it leaves behind.
+#include "engine/clock.h"
+#include "gui/foreign_windows.h"
+#include "gui/gui_app.h"
+#include "gui/real_input.h"
+#include "gui/screenshot.h"
+#include "program_fixture.h"
+#include <fxkeys.h>
+#include <memory>
+
+namespace {
+
+// 2 March 2026, 10:00 UTC: the day the tour begins.
+const time_t TOUR_DAY = 1772445600;
+const time_t DAY = 86400;
+
+class ProgramTour : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        gui_.reset(new gui::GuiApp());
+        input_.reset(new gui::RealInput(gui_->app()));
+        write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\n");
+    }
+
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        input_.reset();
+        gui_.reset();
+        ProgramTest::TearDown();
+    }
+
+    // The title template the program runs with: its counters tell the test
+    // when a step has gone through.
+    static constexpr const char* TITLE = "%i items, %q queued, %r due - Tessavoran";
+    static std::string title(int items, int queued, int due) {
+        return std::to_string(items) + " items, " + std::to_string(queued) + " queued, " + std::to_string(due) +
+               " due - Tessavoran";
+    }
+
+    FXApp* app() const { return gui_->app(); }
+    gui::RealInput& input() { return *input_; }
+
+    // Starts the program with args on the clock `now` (0: the real clock);
+    // its output goes to files in the test's folder.
+    void start(const std::vector<std::string>& args, time_t now,
+               const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        ASSERT_LE(child, 0) << "the previous run has ended";
+        runs++;
+        outPath = base + "/out" + std::to_string(runs) + ".txt";
+        std::string binary = program();
+        child = fork();
+        if (child == 0) {
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            setenv("HOME", home.c_str(), 1);
+            if (now) setenv("TESSAVORAN_NOW", std::to_string(now).c_str(), 1);
+            for (auto& kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+
+    // Waits for the program to end; its exit status, -1 when it did not end
+    // normally within the time. A sanitizer report fails the test.
+    int waitExit(int timeoutMs = 30000) {
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < timeoutMs && (done = waitpid(child, &status, WNOHANG)) == 0; waited += 20)
+            usleep(20000);
+        if (done != child) return -1;
+        child = -1;
+        std::string out = read_file(outPath);
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The program's window or dialog whose title matches, raised and given
+    // the keyboard focus; fails the test when it does not come.
+    gui::ForeignWindow window(const std::function<bool(const std::string&)>& match, const std::string& what) {
+        gui::ForeignWindow w = gui::waitForWindow(app(), match);
+        EXPECT_NE(w.id, 0u) << what << " did not come; shown: " << shownTitles() << "\n" << read_file(outPath);
+        if (w.id)
+            input().focusWindow(w.id);
+        else
+            shot(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_failed");
+        return w;
+    }
+    gui::ForeignWindow mainWindow(int items, int queued, int due) {
+        return window(gui::titleIs(title(items, queued, due)), "the main window titled " + title(items, queued, due));
+    }
+    std::string shownTitles() {
+        std::string list;
+        for (auto& w : gui::shownTopWindows(app())) list += "[" + w.title + "] ";
+        return list;
+    }
+    // Lets the program catch up with the keys sent so far.
+    void still() { EXPECT_TRUE(gui::waitScreenStill(app())); }
+    void shot(const std::string& name) {
+        gui::saveScreenArea(app(), gui::screenshotFolder() + "tour_" + name + ".png", 0, 0, 1280, 1024);
+    }
+
+    pid_t child = -1;
+    int runs = 0;
+    std::string outPath;
+
+private:
+    std::unique_ptr<gui::GuiApp> gui_;
+    std::unique_ptr<gui::RealInput> input_;
+};
+
+// Five items a new user types on the first day.
+const std::pair<const char*, const char*> FIRST_ITEMS[] = {
+    {"What is the capital of France?", "Paris"},
+    {"How many legs has a spider?", "Eight"},
+    {"Who wrote Hamlet?", "William Shakespeare"},
+    {"What is the boiling point of water at sea level?", "100 degrees Celsius"},
+    {"Which planet is the largest?", "Jupiter"},
+};
+
+TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
+    // Started with no folder, the program makes its default database.
+    std::string db = home + "/tessavorandb/";
+    start({"-s", settings}, TOUR_DAY);
+    mainWindow(0, 0, 0);
+    EXPECT_TRUE(exists(db + "lockfile"));
+
+    // Input, into the queue: the chooser's check, then Select.
+    input().tapKey(KEY_i, ALTMASK);
+    window(gui::titleIs("Select a Category For New Items"), "the category chooser");
+    input().tapKey(KEY_Tab);
+    input().tapKey(KEY_space);
+    input().tapKey(KEY_s, ALTMASK);
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Select a Category For New Items")));
+    mainWindow(0, 0, 0);
+    for (auto& item : FIRST_ITEMS) {
+        input().type(item.first);
+        input().tapKey(KEY_Down);  // from the question's last line to the answer
+        input().type(item.second);
+        still();  // OK is enabled once the answer is there
+        // Tab: Finish, OK; Return presses OK, which stores the item.
+        input().tapKey(KEY_Tab);
+        input().tapKey(KEY_Tab);
+        input().tapKey(KEY_Return);
+        still();
+    }
+    input().tapKey(KEY_Escape);
+    mainWindow(0, 5, 0);
+
+    // New: each queued item's question, OK (Space) for the answer, a grade.
+    input().tapKey(KEY_n, ALTMASK);
+    for (int learnt = 1; learnt <= 5; learnt++) {
+        still();
+        input().tapKey(KEY_space);
+        still();
+        if (learnt == 1) shot("new_answer");
+        input().tapKey(KEY_4);
+    }
+    mainWindow(5, 0, 0);
+    shot("learnt");
+    input().tapKey(KEY_F4, ALTMASK);
+    ASSERT_EQ(waitExit(), 0);
+    EXPECT_FALSE(exists(db + "lockfile"));
+
+    FolderContents learnt = contents(db);
+    EXPECT_EQ(learnt.start, TOUR_DAY) << "the database begins on the day it was made";
+    EXPECT_TRUE(learnt.queue.empty());
+    ASSERT_EQ(learnt.items.size(), 5u);
+    int lastDue = 0;
+    for (auto& kv : learnt.items) {
+        const FolderContents::Item& item = kv.second;
+        EXPECT_EQ(item.category, "/root");
+        EXPECT_GE(item.fields[0], 1u) << item.q << ": the first review lies after the first day";
+        EXPECT_EQ(item.fields[6], 4u) << item.q << ": the grade given";
+        lastDue = std::max(lastDue, static_cast<int>(item.fields[0]));
+    }
+    for (auto& typedItem : FIRST_ITEMS) {
+        bool found = false;
+        for (auto& kv : learnt.items) found = found || (kv.second.q == typedItem.first && kv.second.a == typedItem.second);
+        EXPECT_TRUE(found) << typedItem.first;
+    }
+
+    // The day all five are due: Review them, grading each 5.
+    time_t reviewDay = TOUR_DAY + lastDue * DAY;
+    start({"-s", settings}, reviewDay);
+    mainWindow(5, 0, 5);
+    input().tapKey(KEY_r, ALTMASK);
+    for (int left = 4; left >= 0; left--) {
+        still();
+        input().tapKey(KEY_space);
+        still();
+        input().tapKey(KEY_5);
+    }
+    mainWindow(5, 0, 0);
+    shot("reviewed");
+    input().tapKey(KEY_F4, ALTMASK);
+    ASSERT_EQ(waitExit(), 0);
+
+    // Reopened the same day, nothing is due; the files hold the new schedule.
+    start({"-s", settings}, reviewDay);
+    mainWindow(5, 0, 0);
+    input().tapKey(KEY_F4, ALTMASK);
+    ASSERT_EQ(waitExit(), 0);
+    FolderContents reviewed = contents(db);
+    ASSERT_EQ(reviewed.items.size(), 5u);
+    for (auto& kv : reviewed.items) {
+        const FolderContents::Item& before = learnt.items[kv.first];
+        const FolderContents::Item& after = kv.second;
+        EXPECT_EQ(after.q, before.q);
+        EXPECT_GT(after.fields[0], static_cast<u32>(lastDue)) << after.q << ": the next review lies ahead";
+        EXPECT_GT(after.fields[4], before.fields[4]) << after.q << ": a good recall lengthens the interval";
+        EXPECT_EQ(after.fields[5], before.fields[5] + 1) << after.q << ": one more review";
+        EXPECT_EQ(after.fields[6], 5u) << after.q;
+    }
+}
+
+}  // namespace
