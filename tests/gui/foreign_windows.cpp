@@ -79,6 +79,81 @@ std::vector<ForeignWindow> shownTopWindows(FXApp* app) {
     return shown;
 }
 
+std::vector<ForeignWindow> lastMenuPaneEntries(FXApp* app) {
+    Display* d = xdisplay(app);
+    std::vector<ForeignWindow> entries;
+    XSync(d, False);
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr, pane = 0;
+    unsigned int count = 0;
+    int paneX = -1, paneY = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count)) count = 0;
+    for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+        if (a.x > paneX) {
+            pane = children[i];
+            paneX = a.x;
+            paneY = a.y;
+        }
+    }
+    if (children) XFree(children);
+    children = nullptr;
+    if (pane && XQueryTree(d, pane, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; i++) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+            ForeignWindow w;
+            w.id = children[i];
+            w.x = paneX + a.x;
+            w.y = paneY + a.y;
+            w.width = a.width;
+            w.height = a.height;
+            entries.push_back(w);
+        }
+        if (children) XFree(children);
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    std::sort(entries.begin(), entries.end(), [](const ForeignWindow& a, const ForeignWindow& b) { return a.y < b.y; });
+    return entries;
+}
+
+namespace {
+
+void findLargest(Display* d, Window parent, int x, int y, long limit, ForeignWindow& best) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &count)) return;
+    for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        long area = static_cast<long>(a.width) * a.height;
+        if (area <= limit && area > static_cast<long>(best.width) * best.height) {
+            best.id = children[i];
+            best.x = x + a.x;
+            best.y = y + a.y;
+            best.width = a.width;
+            best.height = a.height;
+        }
+        findLargest(d, children[i], x + a.x, y + a.y, limit, best);
+    }
+    if (children) XFree(children);
+}
+
+}  // namespace
+
+ForeignWindow largestInside(FXApp* app, const ForeignWindow& top) {
+    Display* d = xdisplay(app);
+    ForeignWindow best;
+    XSync(d, False);
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    findLargest(d, top.id, top.x, top.y, static_cast<long>(top.width) * top.height * 4 / 5, best);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return best;
+}
+
 ForeignWindow waitForWindow(FXApp* app, const std::function<bool(const std::string&)>& match, int timeoutMs) {
     long long end = nowMs() + timeoutMs;
     for (;;) {

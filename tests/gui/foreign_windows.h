@@ -20,6 +20,16 @@ struct ForeignWindow {
 // manage (menus and tool tips left out), bottom to top.
 std::vector<ForeignWindow> shownTopWindows(FXApp* app);
 
+// The entries of the open menu pane furthest right (a cascade opens to the
+// right of its parent): its shown child windows, separators included, top
+// to bottom, with their places on the screen. Empty when no pane is open.
+std::vector<ForeignWindow> lastMenuPaneEntries(FXApp* app);
+
+// The largest shown window inside a top-level window that leaves a fifth of
+// it free (the frames that hold the whole content do not count): the list of
+// a file dialog, say. With its place on the screen; id 0 when none.
+ForeignWindow largestInside(FXApp* app, const ForeignWindow& top);
+
 // Waits until a shown top-level window's title satisfies match(); gives the
 // topmost such window, or one with id 0 after timeoutMs.
 ForeignWindow waitForWindow(FXApp* app, const std::function<bool(const std::string&)>& match,

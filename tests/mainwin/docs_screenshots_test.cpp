@@ -40,7 +40,10 @@ TEST_F(DocsScreenshots, MainWindowReviewingAndTheKnowledgeManager) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
     ASSERT_TRUE(runUntil([] { return currentElem != nullptr; }));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
-    ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->shown(); }));
+    ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->shown() && window->gradeButtons[4]->isEnabled(); }));
+    // The pointer off the widgets whose help would fill the status line.
+    input().moveTo(window->answerArea);
+    runFor(100);
     settle();
     std::string shown = currentElem->q;
     screenshot("main_window", window);

@@ -104,6 +104,27 @@ protected:
         for (auto& w : gui::shownTopWindows(app())) list += "[" + w.title + "] ";
         return list;
     }
+    // File > Import/Export: its pane opened by keys.
+    void openImportExportMenu() {
+        keys({{KEY_l, ALTMASK}, {KEY_Down, 0}, {KEY_Down, 0}, {KEY_Down, 0}, {KEY_Down, 0}, {KEY_Right, 0}});
+    }
+    // A click on an entry (separators count) of the menu pane opened last.
+    void clickMenuEntry(size_t index) {
+        std::vector<gui::ForeignWindow> entries = gui::lastMenuPaneEntries(app());
+        ASSERT_GT(entries.size(), index) << "the menu pane is open";
+        input().moveToScreen(entries[index].x + entries[index].width / 2, entries[index].y + entries[index].height / 2);
+        still();
+        input().pressButton(1);
+        input().releaseButton(1);
+    }
+    // Keys pressed one after the other, each once the program has handled
+    // the one before (menus open their panes on their own time).
+    void keys(const std::vector<std::pair<FXuint, FXuint>>& list) {
+        for (auto& key : list) {
+            input().tapKey(key.first, key.second);
+            still();
+        }
+    }
     // Lets the program catch up with the keys sent so far.
     void still() { EXPECT_TRUE(gui::waitScreenStill(app())); }
     void shot(const std::string& name) {
@@ -222,6 +243,66 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
         EXPECT_EQ(after.fields[5], before.fields[5] + 1) << after.q << ": one more review";
         EXPECT_EQ(after.fields[6], 5u) << after.q;
     }
+}
+
+TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
+    std::string db = folder("db");
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    std::string file = db + "capitals.txt";
+    write_file(file, "Capital of Spain?\tMadrid\nCapital of Italy?\tRome\nCapital of Norway?\tOslo\n");
+    start({"-s", settings, "-d", db}, TOUR_DAY);
+    mainWindow(0, 0, 0);
+    // File > Import/Export > Import Questions&Answers From A File To The Queue...
+    openImportExportMenu();
+    clickMenuEntry(2);
+    gui::ForeignWindow dialog = window(gui::titleIs("Import Questions/Answers From File"), "the import dialog");
+    still();
+    // The dialog opens on the database folder: a click in its list of files,
+    // the file's first letters, Return.
+    gui::ForeignWindow list = gui::largestInside(app(), dialog);
+    input().moveToScreen(list.x + list.width / 2, list.y + list.height - 10);  // below the entries
+    input().pressButton(1);
+    input().releaseButton(1);
+    still();
+    input().type("capitals");
+    still();
+    input().tapKey(KEY_Return);
+    // Tab-delimited items need a category: the chooser, Select for "root".
+    window(gui::titleIs("Select a target category"), "the target category chooser");
+    input().tapKey(KEY_s, ALTMASK);
+    window(gui::titleIs("Import"), "the box telling how many items came in");
+    still();
+    shot("imported");
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Import")));
+
+    // What came in waits in the queue: New shows each, graded as it comes.
+    mainWindow(0, 0, 0);
+    input().tapKey(KEY_n, ALTMASK);
+    for (int learnt = 1; learnt <= 3; learnt++) {
+        still();
+        input().tapKey(KEY_space);
+        still();
+        if (learnt == 1) shot("imported_first");
+        input().tapKey(KEY_3);
+    }
+    mainWindow(3, 0, 0);
+    input().tapKey(KEY_F4, ALTMASK);
+    ASSERT_EQ(waitExit(), 0);
+
+    FolderContents c = contents(db);
+    EXPECT_TRUE(c.queue.empty());
+    std::map<std::string, std::string> learnt;
+    for (auto& kv : c.items) {
+        learnt[kv.second.q] = kv.second.a;
+        EXPECT_EQ(kv.second.category, "/root");
+        EXPECT_EQ(kv.second.fields[6], 3u) << kv.second.q;
+        EXPECT_GE(kv.second.fields[0], 1u) << kv.second.q;
+    }
+    std::map<std::string, std::string> expected = {
+        {"Capital of Spain?", "Madrid"}, {"Capital of Italy?", "Rome"}, {"Capital of Norway?", "Oslo"}};
+    EXPECT_EQ(learnt, expected);
+    EXPECT_FALSE(exists(db + "import.tmp"));
 }
 
 }  // namespace
