@@ -7,6 +7,8 @@
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
 #include "program_fixture.h"
+#include "server/sync_server.h"
+#include "server/test_server.h"
 #include <fxkeys.h>
 #include <memory>
 
@@ -104,9 +106,12 @@ protected:
         for (auto& w : gui::shownTopWindows(app())) list += "[" + w.title + "] ";
         return list;
     }
-    // File > Import/Export: its pane opened by keys.
+    // File > Import/Export: the File menu opened by its key, the entry
+    // clicked (the ninth, separators counted).
     void openImportExportMenu() {
-        keys({{KEY_l, ALTMASK}, {KEY_Down, 0}, {KEY_Down, 0}, {KEY_Down, 0}, {KEY_Down, 0}, {KEY_Right, 0}});
+        keys({{KEY_l, ALTMASK}});
+        clickMenuEntry(8);
+        still();
     }
     // A click on an entry (separators count) of the menu pane opened last.
     void clickMenuEntry(size_t index) {
@@ -116,6 +121,13 @@ protected:
         still();
         input().pressButton(1);
         input().releaseButton(1);
+    }
+    // File > Import/Export > Network > Network Autosync.
+    void autosyncFromTheMenu() {
+        openImportExportMenu();
+        clickMenuEntry(0);
+        still();
+        clickMenuEntry(0);
     }
     // Keys pressed one after the other, each once the program has handled
     // the one before (menus open their panes on their own time).
@@ -303,6 +315,58 @@ TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
         {"Capital of Spain?", "Madrid"}, {"Capital of Italy?", "Rome"}, {"Capital of Norway?", "Oslo"}};
     EXPECT_EQ(learnt, expected);
     EXPECT_FALSE(exists(db + "import.tmp"));
+}
+
+// Two computers share one database through the server: the first sends its
+// database up with Network Autosync, the second, new, brings it down.
+TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
+    TempDir serverMedia;
+    TestServer server;
+    server.store().accounts["alice"] = "secret";
+    SyncServer sync(serverMedia.path());
+    sync.attach(server);
+    server.start();
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
+    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n[Network]\nlogin=alice\npassword=secret\n");
+
+    std::string first = make_sample("first");
+    FolderContents sent = contents(first);
+    start({"-s", settings, "-d", first}, 0, env);
+    window(gui::titleHas("5 items, 2 queued"), "the first computer's main window");
+    autosyncFromTheMenu();
+    ASSERT_TRUE(sync.wait_completed(1, 30000));
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Synchronizing Data")));
+    {
+        std::lock_guard<std::mutex> l(sync.lock());
+        EXPECT_EQ(sync.db().start, static_cast<uint32_t>(SAMPLE_START));
+        ASSERT_EQ(sync.db().items.size(), 5u);
+        for (auto& kv : sent.items) {
+            ASSERT_EQ(sync.db().items.count(kv.first), 1u) << kv.first;
+            EXPECT_EQ(sync.db().items.at(kv.first).q, kv.second.q);
+            EXPECT_EQ(sync.db().items.at(kv.first).a, kv.second.a);
+        }
+        EXPECT_EQ(sync.db().queue.size(), 2u);
+    }
+    input().tapKey(KEY_F4, ALTMASK);
+    ASSERT_EQ(waitExit(), 0);
+
+    std::string second = folder("second");
+    ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
+    start({"-s", settings, "-d", second}, 0, env);
+    mainWindow(0, 0, 0);
+    autosyncFromTheMenu();
+    // A new, empty database takes the server's copy without asking.
+    ASSERT_TRUE(sync.wait_completed(2, 30000));
+    window(gui::titleHas("5 items, 2 queued"), "the second computer's main window with the server's items");
+    input().tapKey(KEY_F4, ALTMASK);
+    ASSERT_EQ(waitExit(), 0);
+    FolderContents received = contents(second);
+    EXPECT_EQ(received.start, sent.start);
+    EXPECT_EQ(received.categories, sent.categories);
+    EXPECT_EQ(received.queue, sent.queue);
+    for (auto& kv : sent.items) EXPECT_EQ(received.items[kv.first], kv.second) << kv.first;
+    server.stop();
 }
 
 }  // namespace
