@@ -1,7 +1,6 @@
 // The whole program as a user meets it: the real binary started as a child
 // process on a fresh folder, driven only through the X server with real key
 // presses, and checked through its windows and the files it leaves behind.
-#include "engine/clock.h"
 #include "gui/foreign_windows.h"
 #include "gui/gui_app.h"
 #include "gui/real_input.h"
