@@ -45,6 +45,31 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// While it lives, X errors are ignored: the windows listed may go at any time.
+struct QuietErrors {
+    explicit QuietErrors(Display* display) : d(display) {
+        XSync(d, False);
+        previous = XSetErrorHandler(ignoreErrors);
+    }
+    ~QuietErrors() {
+        XSync(d, False);
+        XSetErrorHandler(previous);
+    }
+    Display* d;
+    XErrorHandler previous;
+};
+
+// A window with its place on the screen: (dx, dy) plus its place in its parent.
+ForeignWindow placed(Window id, const XWindowAttributes& a, int dx, int dy) {
+    ForeignWindow w;
+    w.id = id;
+    w.x = dx + a.x;
+    w.y = dy + a.y;
+    w.width = a.width;
+    w.height = a.height;
+    return w;
+}
+
 long long nowMs() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -58,32 +83,22 @@ std::vector<ForeignWindow> shownTopWindows(FXApp* app) {
     std::vector<ForeignWindow> shown;
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
     unsigned int count = 0;
-    XSync(d, False);
-    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    QuietErrors quiet(d);
     if (!XQueryTree(d, root, &root, &parent, &children, &count)) count = 0;
     for (unsigned int i = 0; i < count; i++) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.override_redirect) continue;
-        ForeignWindow w;
-        w.id = children[i];
-        w.title = titleOf(d, children[i]);
-        w.x = a.x;
-        w.y = a.y;
-        w.width = a.width;
-        w.height = a.height;
-        shown.push_back(w);
+        shown.push_back(placed(children[i], a, 0, 0));
+        shown.back().title = titleOf(d, children[i]);
     }
     if (children) XFree(children);
-    XSync(d, False);
-    XSetErrorHandler(previous);
     return shown;
 }
 
 std::vector<ForeignWindow> lastMenuPaneEntries(FXApp* app) {
     Display* d = xdisplay(app);
     std::vector<ForeignWindow> entries;
-    XSync(d, False);
-    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    QuietErrors quiet(d);
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr, pane = 0;
     unsigned int count = 0;
     int paneX = -1, paneY = 0;
@@ -102,19 +117,11 @@ std::vector<ForeignWindow> lastMenuPaneEntries(FXApp* app) {
     if (pane && XQueryTree(d, pane, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; i++) {
             XWindowAttributes a;
-            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-            ForeignWindow w;
-            w.id = children[i];
-            w.x = paneX + a.x;
-            w.y = paneY + a.y;
-            w.width = a.width;
-            w.height = a.height;
-            entries.push_back(w);
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                entries.push_back(placed(children[i], a, paneX, paneY));
         }
         if (children) XFree(children);
     }
-    XSync(d, False);
-    XSetErrorHandler(previous);
     std::sort(entries.begin(), entries.end(), [](const ForeignWindow& a, const ForeignWindow& b) { return a.y < b.y; });
     return entries;
 }
@@ -129,13 +136,7 @@ void findLargest(Display* d, Window parent, int x, int y, long limit, ForeignWin
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
         long area = static_cast<long>(a.width) * a.height;
-        if (area <= limit && area > static_cast<long>(best.width) * best.height) {
-            best.id = children[i];
-            best.x = x + a.x;
-            best.y = y + a.y;
-            best.width = a.width;
-            best.height = a.height;
-        }
+        if (area <= limit && area > static_cast<long>(best.width) * best.height) best = placed(children[i], a, x, y);
         findLargest(d, children[i], x + a.x, y + a.y, limit, best);
     }
     if (children) XFree(children);
@@ -146,11 +147,8 @@ void findLargest(Display* d, Window parent, int x, int y, long limit, ForeignWin
 ForeignWindow largestInside(FXApp* app, const ForeignWindow& top) {
     Display* d = xdisplay(app);
     ForeignWindow best;
-    XSync(d, False);
-    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    QuietErrors quiet(d);
     findLargest(d, top.id, top.x, top.y, static_cast<long>(top.width) * top.height * 4 / 5, best);
-    XSync(d, False);
-    XSetErrorHandler(previous);
     return best;
 }
 
@@ -176,9 +174,7 @@ bool waitWindowGone(FXApp* app, const std::function<bool(const std::string&)>& m
     }
 }
 
-// The picture of the part of the screen the shown windows cover, as the
-// server holds it, with their places.
-std::string windowsPicture(FXApp* app) {
+std::string screenPicture(FXApp* app) {
     Display* d = xdisplay(app);
     std::vector<ForeignWindow> shown = shownTopWindows(app);
     int left = DisplayWidth(d, DefaultScreen(d)), top = DisplayHeight(d, DefaultScreen(d)), right = 0, bottom = 0;
@@ -200,14 +196,23 @@ std::string windowsPicture(FXApp* app) {
 
 bool waitScreenStill(FXApp* app, int intervalMs, int timeoutMs) {
     long long end = nowMs() + timeoutMs;
-    std::string last = windowsPicture(app);
+    std::string last = screenPicture(app);
     for (;;) {
         usleep(intervalMs * 1000);
-        std::string now = windowsPicture(app);
+        std::string now = screenPicture(app);
         if (now == last) return true;
         if (nowMs() > end) return false;
         last.swap(now);
     }
+}
+
+bool waitScreenChange(FXApp* app, const std::string& before, int timeoutMs) {
+    long long end = nowMs() + timeoutMs;
+    while (screenPicture(app) == before) {
+        if (nowMs() > end) return false;
+        usleep(20000);
+    }
+    return true;
 }
 
 std::function<bool(const std::string&)> titleIs(const std::string& title) {

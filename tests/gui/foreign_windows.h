@@ -45,6 +45,13 @@ bool waitWindowGone(FXApp* app, const std::function<bool(const std::string&)>& m
 // after timeoutMs.
 bool waitScreenStill(FXApp* app, int intervalMs = 250, int timeoutMs = 10000);
 
+// The picture of the part of the screen the shown windows cover, with their
+// places: two pictures are equal when nothing on the screen changed.
+std::string screenPicture(FXApp* app);
+// Waits until the screen differs from the picture `before`; false after
+// timeoutMs.
+bool waitScreenChange(FXApp* app, const std::string& before, int timeoutMs = 10000);
+
 // Title matchers.
 std::function<bool(const std::string&)> titleIs(const std::string& title);
 std::function<bool(const std::string&)> titleHas(const std::string& part);

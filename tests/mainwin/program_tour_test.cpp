@@ -136,6 +136,29 @@ protected:
             still();
         }
     }
+    // File > Exit by its key (Alt+F4); true when the program ended with 0.
+    bool closeProgram() {
+        input().tapKey(KEY_F4, ALTMASK);
+        return waitExit() == 0;
+    }
+    // In Review or New: for each of `count` items, OK (Space) for the answer
+    // and the grade's key; the first answer is photographed.
+    void gradeEach(int count, FXuint gradeKey, const std::string& firstAnswerShot) {
+        for (int i = 0; i < count; i++) {
+            changing(KEY_space);  // the answer comes
+            if (i == 0) shot(firstAnswerShot);
+            changing(gradeKey);  // the next question, or the end
+        }
+    }
+    // A key whose effect shows: pressed once the screen is still, then
+    // waited for until the screen has changed and is still again.
+    void changing(FXuint key, FXuint modifiers = 0) {
+        still();
+        std::string before = gui::screenPicture(app());
+        input().tapKey(key, modifiers);
+        EXPECT_TRUE(gui::waitScreenChange(app(), before)) << "key " << key;
+        still();
+    }
     // Lets the program catch up with the keys sent so far.
     void still() { EXPECT_TRUE(gui::waitScreenStill(app())); }
     void shot(const std::string& name) {
@@ -191,17 +214,10 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
 
     // New: each queued item's question, OK (Space) for the answer, a grade.
     input().tapKey(KEY_n, ALTMASK);
-    for (int learnt = 1; learnt <= 5; learnt++) {
-        still();
-        input().tapKey(KEY_space);
-        still();
-        if (learnt == 1) shot("new_answer");
-        input().tapKey(KEY_4);
-    }
+    gradeEach(5, KEY_4, "new_answer");
     mainWindow(5, 0, 0);
     shot("learnt");
-    input().tapKey(KEY_F4, ALTMASK);
-    ASSERT_EQ(waitExit(), 0);
+    ASSERT_TRUE(closeProgram());
     EXPECT_FALSE(exists(db + "lockfile"));
 
     FolderContents learnt = contents(db);
@@ -227,22 +243,15 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
     start({"-s", settings}, reviewDay);
     mainWindow(5, 0, 5);
     input().tapKey(KEY_r, ALTMASK);
-    for (int left = 4; left >= 0; left--) {
-        still();
-        input().tapKey(KEY_space);
-        still();
-        input().tapKey(KEY_5);
-    }
+    gradeEach(5, KEY_5, "review_answer");
     mainWindow(5, 0, 0);
     shot("reviewed");
-    input().tapKey(KEY_F4, ALTMASK);
-    ASSERT_EQ(waitExit(), 0);
+    ASSERT_TRUE(closeProgram());
 
     // Reopened the same day, nothing is due; the files hold the new schedule.
     start({"-s", settings}, reviewDay);
     mainWindow(5, 0, 0);
-    input().tapKey(KEY_F4, ALTMASK);
-    ASSERT_EQ(waitExit(), 0);
+    ASSERT_TRUE(closeProgram());
     FolderContents reviewed = contents(db);
     ASSERT_EQ(reviewed.items.size(), 5u);
     for (auto& kv : reviewed.items) {
@@ -290,16 +299,9 @@ TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
     // What came in waits in the queue: New shows each, graded as it comes.
     mainWindow(0, 0, 0);
     input().tapKey(KEY_n, ALTMASK);
-    for (int learnt = 1; learnt <= 3; learnt++) {
-        still();
-        input().tapKey(KEY_space);
-        still();
-        if (learnt == 1) shot("imported_first");
-        input().tapKey(KEY_3);
-    }
+    gradeEach(3, KEY_3, "imported_first");
     mainWindow(3, 0, 0);
-    input().tapKey(KEY_F4, ALTMASK);
-    ASSERT_EQ(waitExit(), 0);
+    ASSERT_TRUE(closeProgram());
 
     FolderContents c = contents(db);
     EXPECT_TRUE(c.queue.empty());
@@ -347,8 +349,7 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
         }
         EXPECT_EQ(sync.db().queue.size(), 2u);
     }
-    input().tapKey(KEY_F4, ALTMASK);
-    ASSERT_EQ(waitExit(), 0);
+    ASSERT_TRUE(closeProgram());
 
     std::string second = folder("second");
     ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
@@ -358,8 +359,7 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     // A new, empty database takes the server's copy without asking.
     ASSERT_TRUE(sync.wait_completed(2, 30000));
     window(gui::titleHas("5 items, 2 queued"), "the second computer's main window with the server's items");
-    input().tapKey(KEY_F4, ALTMASK);
-    ASSERT_EQ(waitExit(), 0);
+    ASSERT_TRUE(closeProgram());
     FolderContents received = contents(second);
     EXPECT_EQ(received.start, sent.start);
     EXPECT_EQ(received.categories, sent.categories);
