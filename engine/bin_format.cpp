@@ -89,45 +89,81 @@ int save_bin(const char* path) {
 // ---- reading ----
 
 namespace {
+// Reads the file in large blocks and hands out fields from memory: one
+// stdio call per field made the reading, not the disk, the cost of a load.
 struct bin_reader {
     FILE* f;
     bool ok = true;
+    std::vector<unsigned char> block = std::vector<unsigned char>(1 << 20);  // bytes read ahead
+    size_t pos = 0;   // next byte of block to hand out
+    size_t end = 0;   // bytes of block filled
+    long start = 0;   // file offset of block[0]
+
+    // Makes n bytes available at pos; false when the file ends (or fails) first.
+    bool fill(size_t n) {
+        if (end - pos >= n) return true;
+        memmove(block.data(), block.data() + pos, end - pos);
+        start += (long)pos;
+        end -= pos;
+        pos = 0;
+        if (block.size() < n) block.resize(n);
+        while (end < n) {
+            size_t got = fread(block.data() + end, 1, block.size() - end, f);
+            if (got == 0) return false;
+            end += got;
+        }
+        return true;
+    }
+    // The next n bytes, in the block until the next call; null once short.
+    const unsigned char* take(size_t n) {
+        if (!ok || !fill(n)) {
+            ok = false;
+            return nullptr;
+        }
+        const unsigned char* p = block.data() + pos;
+        pos += n;
+        return p;
+    }
+    // True at the end of the file, where a record could start.
+    bool at_end() { return !fill(1) && end == pos && !ferror(f); }
+    // File offset of the next byte.
+    long offset() const { return start + (long)pos; }
     bool bytes(void* dst, size_t n) {
-        if (ok && n && fread(dst, 1, n, f) != n) ok = false;
+        const unsigned char* p = n ? take(n) : nullptr;
+        if (p) memcpy(dst, p, n);
         return ok;
     }
     unsigned u16v() {
-        unsigned char b[2] = {0, 0};
-        bytes(b, 2);
-        return le_get16(b);
+        const unsigned char* p = take(2);
+        return p ? le_get16(p) : 0;
     }
     u32 u32v() {
-        unsigned char b[4] = {0, 0, 0, 0};
-        bytes(b, 4);
-        return le_get32(b);
+        const unsigned char* p = take(4);
+        return p ? le_get32(p) : 0;
     }
-    // A length-prefixed text of up to 65535 bytes into buf (NUL-terminated).
-    unsigned text(std::vector<char>& buf) {
-        unsigned n = u16v();
-        buf.resize(n + 1);
-        bytes(buf.data(), n);
-        buf[ok ? n : 0] = 0;
-        return ok ? n : 0;
+    // A length-prefixed text of up to 65535 bytes, in the block until the
+    // next call; its length in *n (0 once short).
+    const char* text(unsigned* n) {
+        *n = u16v();
+        const unsigned char* p = take(*n);
+        if (!p) *n = 0;
+        return (const char*)p;
     }
 };
 
-void set_text(char** field, std::vector<char>& buf, unsigned n) {
-    if (!n) return;
-    free(*field);
-    *field = xstrdup(buf.data());
+// A text of the file as a string of its own, cut at the first zero byte.
+char* text_copy(const char* text, unsigned n, unsigned limit) {
+    size_t len = text ? strnlen(text, n < limit ? n : limit) : 0;
+    char* s = (char*)xmalloc(len + 1);
+    if (len) memcpy(s, text, len);
+    s[len] = 0;
+    return s;
 }
 
-char* text_copy(const std::vector<char>& buf, unsigned n) {
-    if (n > MAX_TEXT) n = MAX_TEXT;
-    char* s = (char*)xmalloc(n + 1);
-    memcpy(s, buf.data(), n);
-    s[n] = 0;
-    return s;
+void set_text(char** field, const char* text, unsigned n) {
+    if (!n) return;
+    free(*field);
+    *field = text_copy(text, n, n);
 }
 
 void log_fixed_cat(int pos, int index) {
@@ -211,7 +247,6 @@ int load_bin(const char* path) {
 
     std::vector<int> map;
     std::vector<std::pair<int, u16>> forward;
-    std::vector<char> buf;
     bool too_long = false;
     for (unsigned i = 0; i < n_cats && r.ok; i++) {
         unsigned p = r.u16v();
@@ -241,8 +276,9 @@ int load_bin(const char* path) {
         c->afntclr = r.u32v();
         char** texts[4] = {&c->qimg, &c->aimg, &c->qfont, &c->afont};
         for (char** t : texts) {
-            unsigned n = r.text(buf);
-            set_text(t, buf, n);
+            unsigned n;
+            const char* text = r.text(&n);
+            set_text(t, text, n);
         }
     }
 
@@ -256,17 +292,11 @@ int load_bin(const char* path) {
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
         for (;;) {
-            unsigned char first[2];
-            size_t got = fread(first, 1, 2, f);
-            if (got == 0 && !ferror(f)) break;
-            if (got != 2) {
-                r.ok = false;
-                break;
-            }
+            if (r.at_end()) break;
             elem* e = (elem*)xcalloc(1, sizeof(elem));
             *tail = e;
             tail = &e->next;
-            e->tmtrpt = le_get16(first);
+            e->tmtrpt = (u16)r.u16v();
             e->stmtrpt = r.u16v();
             unsigned ctgr = r.u16v();
             if (ctgr < n_cats && ctgr < map.size()) {
@@ -282,14 +312,15 @@ int load_bin(const char* path) {
             // Every item is saved with an id; a record without one (as in a
             // run of zero bytes) means the file is damaged from here on.
             if (r.ok && e->id == 0) {
-                log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, ftell(f) - 10);
+                log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, r.offset() - 10);
                 r.ok = false;
                 break;
             }
-            unsigned n = r.text(buf);
-            e->q = text_copy(buf, n);
-            n = r.text(buf);
-            e->a = text_copy(buf, n);
+            unsigned n;
+            const char* text = r.text(&n);
+            e->q = text_copy(text, n, MAX_TEXT);
+            text = r.text(&n);
+            e->a = text_copy(text, n, MAX_TEXT);
             e->livl = r.u16v();
             e->rllivl = r.u16v();
             e->ivl = r.u16v();

@@ -8,12 +8,14 @@
 #include "engine/clock.h"
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
+#include "engine/heap.h"
 #include "engine/items.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
 #include "engine/xml_format.h"
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -485,6 +487,12 @@ static void check_readable(const char* name) {
     cannot_read(name);
 }
 
+// Bytes of a file of the folder; 0 when it cannot be seen.
+static size_t folder_file_size(const char* name) {
+    struct stat st;
+    return stat(folder_file(name).c_str(), &st) == 0 ? (size_t)st.st_size : 0;
+}
+
 // Reads one item file: 0 loaded, 1 damaged or of another version (the other
 // file may be tried). A read error ends the open.
 static int load_item_file(int (*loader)(const char*), const char* name) {
@@ -548,11 +556,15 @@ int vd_init(const char* path) {
     clear_items();
     free_categories();
     time_t loaded_time;
+    // The records take up to about twice the bytes of the files they come from.
+    heap_expect(2 * (std::max(folder_file_size("elements.bin"), folder_file_size("elements.xml")) +
+                     folder_file_size("queue.txt")));
     flags = load_item_files(&loaded_time);
     if (categories_count == 0) create_root_cat();
     check_readable("queue.txt");
     int unreadable = 0;
     append_queue_checked(folder_file("queue.txt").c_str(), 0, &unreadable);
+    heap_expect_end();
     if (unreadable) cannot_read("queue.txt");
     // Reading the files is no change of the database.
     time_t loaded_mark = loaded_time ? saved_mark(loaded_time) : 0;

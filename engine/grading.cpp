@@ -63,33 +63,31 @@ int getReviewsForDay(int limit) {
     int due = count_due_within(0, nullptr);
     if (limit < 2 || due < limit) return 0;
 
-    // Items only leave days up to today during the call, and a later day's
-    // count is first needed before any item moves onto it, so counting every
-    // day in one pass now gives the counts taken when first needed.
-    std::vector<int> day_count(kCountedDays, 0);
-    std::vector<elem*> due_items;
-    for (elem* e = elem_list; e; e = e->next) {
-        int off = e->tmtrpt - today;
-        if (off >= kCountedDays) break;
-        if (off <= 0)
-            due_items.push_back(e);
-        else
-            day_count[off]++;
-    }
-
-    std::vector<char> is_moved(due_items.size(), 0);
+    // Items only leave days up to today during the call, and join their new
+    // days at its end, so the store's count of a later day is, whenever it
+    // is read, the count taken before any item moved. The due items are the
+    // head of the list: each pass walks only as far as it needs.
+    std::vector<char> is_moved;  // per due item reached so far, in list order
+    bool all_reached = false;    // the walk has met the first item not due
     std::vector<elem*> moved;
     float factor = 1.05f;
     for (int pass = 0; pass < 10; pass++, factor += 0.05f) {
-        for (size_t i = 0; i < due_items.size() && due > limit; i++) {
-            elem* e = due_items[i];
+        size_t i = 0;
+        for (elem* e = elem_list; e && due > limit; e = e->next, i++) {
+            if (i == is_moved.size()) {
+                if (all_reached || e->tmtrpt > today) {
+                    all_reached = true;
+                    break;
+                }
+                is_moved.push_back(0);
+            }
             if (is_moved[i]) continue;
             int h = float_to_days((float)ann_interval_hook(e->livl, e->rllivl, e->rp, e->gr) * factor + 0.5f);
             u16 target = (u16)(e->tmtrpt + h - e->ivl);
             if (h <= e->ivl || target <= today) continue;
             int off = target - today, on_day = 0;
             if (off < kCountedDays)
-                on_day = day_count[off];
+                on_day = count_elems_on_day(target);
             else
                 log_error("getReviewsForDay(): data out of legal range (day_t_rpt=%d,today=%d)\n", target, today);
             if (on_day >= limit) continue;

@@ -46,7 +46,12 @@ const int kDays = 65536;
 elem* day_last[kDays];                 // last item of each day's run in the list; null = none known
 int day_items[kDays];                  // items linked under each day
 int day_fresh[kDays];                  // of those, items that had no interval (ivl 0) when linked
-std::unordered_map<u16, std::vector<elem*>> fresh_by_day;  // those items themselves, by day, in no order
+// Those items themselves, by day, in no order; built on first use like the
+// category chains below.
+std::unordered_map<u16, std::vector<elem*>>& fresh_by_day_table() {
+    static std::unordered_map<u16, std::vector<elem*>> table;
+    return table;
+}
 u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
 // Running sums over day_items (a binary indexed tree, entry i covering the
@@ -65,6 +70,64 @@ std::vector<int> due_per_cat;
 std::unordered_map<u32, int> due_per_cat_day;  // the same by category (high half) and day (low half)
 int due_upto = -1;
 
+// Items by the category (high half) and day (low half) they are counted
+// under, each chain in list order through elem::cnext: choosing within one
+// category visits its own items alone.
+struct cat_run {
+    elem* first = nullptr;  // null only while the chain is being built
+    elem* last = nullptr;
+};
+typedef std::unordered_map<u32, cat_run> cat_run_table;
+// Built on first use: a folder may be opened before this file's objects
+// would be constructed (from another object's constructor).
+cat_run_table& cat_runs_table() {
+    static cat_run_table table;
+    return table;
+}
+
+u32 run_key(const elem* e) { return (u32)e->lctgr << 16 | e->lday; }
+
+// Joins e to the end of its chain: it was linked behind every item of its day.
+void run_append(elem* e, cat_run& run) {
+    e->cnext = nullptr;
+    e->cprev = run.last;
+    (run.last ? run.last->cnext : run.first) = e;
+    run.last = e;
+}
+
+// Takes e out of its chain; false, and nothing changed, for a record found
+// in none (one never linked).
+bool run_remove(elem* e) {
+    auto found = cat_runs_table().find(run_key(e));
+    if (found == cat_runs_table().end()) return false;
+    cat_run& run = found->second;
+    if (e->cprev ? e->cprev->cnext != e : run.first != e) return false;
+    (e->cprev ? e->cprev->cnext : run.first) = e->cnext;
+    (e->cnext ? e->cnext->cprev : run.last) = e->cprev;
+    e->cnext = e->cprev = nullptr;
+    if (!run.first) cat_runs_table().erase(found);
+    return true;
+}
+
+// Puts e into its chain at its place in list order (by lseq).
+void run_insert(elem* e) {
+    cat_run& run = cat_runs_table()[run_key(e)];
+    elem* before = run.last;
+    while (before && before->lseq > e->lseq) before = before->cprev;
+    e->cprev = before;
+    e->cnext = before ? before->cnext : run.first;
+    (before ? before->cnext : run.first) = e;
+    (e->cnext ? e->cnext->cprev : run.last) = e;
+}
+
+// Counts a linked item under category ctgr from now on.
+void recount_category(elem* e, u16 ctgr) {
+    if (e->lctgr == ctgr) return;
+    bool chained = run_remove(e);
+    e->lctgr = ctgr;
+    if (chained) run_insert(e);
+}
+
 void count_due(const elem* e, int delta) {
     if (e->lctgr >= due_per_cat.size()) due_per_cat.resize(e->lctgr + 1);
     due_per_cat[e->lctgr] += delta;
@@ -76,7 +139,8 @@ void day_index_clear() {
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
     memset(day_fresh, 0, sizeof day_fresh);
-    fresh_by_day.clear();
+    fresh_by_day_table().clear();
+    cat_runs_table().clear();
     memset(day_used, 0, sizeof day_used);
     memset(day_sums, 0, sizeof day_sums);
 }
@@ -95,10 +159,11 @@ void day_index_add(elem* e, elem* prev) {
     day_items[d]++;
     day_sums_add(d, 1);
     day_fresh[d] += e->lfresh;
-    if (e->lfresh) fresh_by_day[d].push_back(e);
+    if (e->lfresh) fresh_by_day_table()[d].push_back(e);
     if (d <= due_upto) count_due(e, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
+    run_append(e, cat_runs_table()[run_key(e)]);
 }
 
 // Forgets e, just unlinked from behind prev (null: from the head).
@@ -107,7 +172,7 @@ void day_index_remove(elem* e, elem* prev) {
     if (day_items[d] > 0) day_sums_add(d, -1);
     day_fresh[d] -= e->lfresh;
     if (e->lfresh) {
-        std::vector<elem*>& fresh = fresh_by_day[d];
+        std::vector<elem*>& fresh = fresh_by_day_table()[d];
         auto at = std::find(fresh.begin(), fresh.end(), e);
         if (at != fresh.end()) {
             *at = fresh.back();
@@ -115,6 +180,7 @@ void day_index_remove(elem* e, elem* prev) {
         }
     }
     if (d <= due_upto) count_due(e, -1);
+    run_remove(e);
     if (--day_items[d] <= 0) {
         day_items[d] = 0;
         day_used[d / 64] &= ~(1ull << (d % 64));
@@ -127,18 +193,42 @@ void day_index_remove(elem* e, elem* prev) {
 void day_index_rebuild() {
     day_index_clear();
     elem* prev = nullptr;
+    // The chains of the day being walked, by category: one look-up of the
+    // table per category and day rather than per item.
+    std::vector<cat_run> day_runs;
+    std::vector<u16> touched;
+    auto flush = [&](u16 day) {
+        for (u16 c : touched) {
+            cat_run& run = cat_runs_table()[(u32)c << 16 | day];
+            // A day met again (a list out of order) continues its chains.
+            if (run.last) {
+                run.last->cnext = day_runs[c].first;
+                day_runs[c].first->cprev = run.last;
+                run.last = day_runs[c].last;
+            } else {
+                run = day_runs[c];
+            }
+            day_runs[c] = cat_run();
+        }
+        touched.clear();
+    };
     for (elem* e = elem_list; e; prev = e, e = e->next) {
+        if (prev && prev->lday != e->tmtrpt) flush(prev->lday);
+        if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
+        if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
+        run_append(e, day_runs[e->ctgr]);
         e->lprev = prev;
         e->lday = e->tmtrpt;
         e->lctgr = e->ctgr;
         e->lfresh = e->ivl == 0;
         e->lseq = ++link_seq;
         day_fresh[e->lday] += e->lfresh;
-        if (e->lfresh) fresh_by_day[e->lday].push_back(e);
+        if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
     }
+    if (prev) flush(prev->lday);
     for (int i = 1; i <= kDays; i++) {
         day_sums[i] += day_items[i - 1];
         int up = i + (i & -i);
@@ -259,8 +349,8 @@ int count_fresh_on_day(u16 day) { return day_fresh[day]; }
 
 std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from) {
     std::vector<elem*> out;
-    auto found = fresh_by_day.find(day);
-    if (found == fresh_by_day.end()) return out;
+    auto found = fresh_by_day_table().find(day);
+    if (found == fresh_by_day_table().end()) return out;
     for (elem* e : found->second)
         if (!from || e->lseq >= from->lseq) out.push_back(e);
     std::sort(out.begin(), out.end(), [](const elem* x, const elem* y) { return x->lseq < y->lseq; });
@@ -272,7 +362,7 @@ const int* due_items_per_category(u16 today, int count) {
         due_per_cat.assign(count, 0);
         due_per_cat_day.clear();
         for (elem* e = elem_list; e && e->lday <= today; e = e->next) {
-            e->lctgr = e->ctgr;
+            recount_category(e, e->ctgr);
             count_due(e, 1);
         }
         due_upto = today;
@@ -292,11 +382,31 @@ int due_items_of_category_on_day(int ctgr, u16 day) {
 void set_elem_category(elem* e, int ctgr) {
     bool counted = e->lday <= due_upto;
     if (counted) count_due(e, -1);
-    e->ctgr = e->lctgr = (u16)ctgr;
+    e->ctgr = (u16)ctgr;
+    recount_category(e, (u16)ctgr);
     if (counted) count_due(e, 1);
 }
 
 elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
+
+elem* first_elem_of_category_on_day(int ctgr, u16 day) {
+    auto found = cat_runs_table().find((u32)ctgr << 16 | day);
+    return found == cat_runs_table().end() ? nullptr : found->second.first;
+}
+
+int next_day_with_items(int day, int last) {
+    if (day < 0) day = 0;
+    if (last >= kDays) last = kDays - 1;
+    if (day > last) return -1;
+    int word = day / 64;
+    uint64_t bits = day_used[word] & (~0ull << (day % 64));
+    while (!bits) {
+        if (++word > last / 64) return -1;
+        bits = day_used[word];
+    }
+    int found = word * 64 + __builtin_ctzll(bits);
+    return found <= last ? found : -1;
+}
 
 int count_elems_up_to_day(int day) {
     if (day < 0) return 0;
@@ -427,8 +537,8 @@ static bool find_prev_elem(elem* e, elem** prev) {
     return false;
 }
 
-elem* unlink_elem(elem* e) {
-    stamp_change(DB_CHANGED_NOW);
+// unlink_elem without recording a change.
+static elem* unlink_quietly(elem* e) {
     elem* prev;
     if (!find_prev_elem(e, &prev)) return nullptr;
     (prev ? prev->next : elem_list) = e->next;
@@ -437,6 +547,11 @@ elem* unlink_elem(elem* e) {
     day_index_remove(e, prev);
     if (insert_cursor == e) insert_cursor = nullptr;
     return e;
+}
+
+elem* unlink_elem(elem* e) {
+    stamp_change(DB_CHANGED_NOW);
+    return unlink_quietly(e);
 }
 
 void insert_elem_sorted(elem* e) {
@@ -471,6 +586,18 @@ void add_new_elem(elem* e) {
 }
 
 void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<const elem*>* linked) {
+    // A few records among many are placed one by one, each where the day
+    // index points, rather than by a pass over the whole list.
+    if (batch.size() * 8 < (size_t)elem_count) {
+        std::stable_sort(batch.begin(), batch.end(), [](const elem* x, const elem* y) { return x->tmtrpt < y->tmtrpt; });
+        int added = 0;
+        for (elem* e : batch)
+            if (!(linked && linked->count(e) && unlink_quietly(e))) added++;
+        for (elem* e : batch) insert_elem_sorted(e);
+        elem_count += added;
+        insert_cursor = nullptr;
+        return;
+    }
     size_t relinked = 0;
     if (linked && !linked->empty()) {
         // Linked records stand in the list once each; the walk ends at the last one.
@@ -511,6 +638,8 @@ void take_elem_contents(elem* linked, elem* record) {
     unsigned char lfresh = linked->lfresh;
     u32 lseq = linked->lseq;
     elem* lprev = linked->lprev;
+    elem* cnext = linked->cnext;
+    elem* cprev = linked->cprev;
     int ctgr = record->ctgr;
     *linked = *record;
     linked->next = next;
@@ -519,6 +648,8 @@ void take_elem_contents(elem* linked, elem* record) {
     linked->lfresh = lfresh;
     linked->lseq = lseq;
     linked->lprev = lprev;
+    linked->cnext = cnext;
+    linked->cprev = cprev;
     set_elem_category(linked, ctgr);
     free(record);
 }

@@ -32,6 +32,8 @@ struct elem {
     u32 hstick;     // id of the hard-stick partner, 0 = none
     u32 lseq;       // when the store linked the item, counted in links: list order within a day
     elem* lprev;    // the item in front of it when the store last linked around it; checked before use
+    elem* cnext;    // the next item of its category (lctgr) linked under its day (lday), in list order
+    elem* cprev;    // the one in front of it there; null for the first
 };
 
 struct elem_queue {
@@ -123,6 +125,12 @@ const int* due_items_per_category(u16 today, int count);
 // Of those, the items of category `ctgr` linked under `day`; -1 when the
 // counts are not kept for that day.
 int due_items_of_category_on_day(int ctgr, u16 day);
+// The first item of category `ctgr` (as the store counts it) linked under
+// `day`; the others follow in list order through elem::cnext. Null when none.
+elem* first_elem_of_category_on_day(int ctgr, u16 day);
+// The first day from `day` to `last` under which items are linked; -1 when
+// there is none.
+int next_day_with_items(int day, int last);
 // The kept counts above no longer hold (categories renumbered or merged):
 // the next call counts afresh.
 void forget_due_per_category();

@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 int new_day_hour = 3;
@@ -130,36 +132,60 @@ static bool in_ring(const elem* e) {
     return false;
 }
 
-// 0: no recent item mirrors e; 1: one's question or answer is e's other side;
-// 2: one recent item is e with its sides exchanged.
-static int mirror_kind(const elem* e) {
-    int kind = 0;
-    for (elem* r : recent_elems) {
-        if (!r) continue;
-        bool qa = strcmp(r->q, e->a) == 0;
-        bool aq = strcmp(r->a, e->q) == 0;
-        if (qa && aq) return 2;
-        if (qa || aq) kind = 1;
-    }
-    return kind;
-}
+namespace {
+size_t text_hash(const char* text) { return std::hash<std::string_view>()(text); }
 
-// choose_next_elem; with only_category >= 0 (the set's one category holding
-// due items) the days whose due items hold none of it are passed over whole.
-static elem* choose_next_in(const int* set, int ahead, int only_category) {
-    u16 today = day_number(0);
-    time_t now = vd_now();
-    if (!elem_list || (!ahead && elem_list->tmtrpt > today)) return nullptr;
-    std::vector<elem*> pool_a, pool_b, pool_c;
-    int n = 0;
-    elem* chosen = nullptr;
+// The texts of the recent items, hashed once per choice (items may have been
+// edited since they were shown), so that weighing a candidate compares
+// numbers and only compares texts whose hashes agree.
+struct RecentTexts {
+    size_t q[RECENT_ELEMS], a[RECENT_ELEMS];  // hashes of each slot's question and answer; unset for free slots
+
+    RecentTexts() {
+        for (int i = 0; i < RECENT_ELEMS; i++)
+            if (const elem* r = recent_elems[i]) {
+                q[i] = text_hash(r->q);
+                a[i] = text_hash(r->a);
+            }
+    }
+    // 0: no recent item mirrors e; 1: one's question or answer is e's other
+    // side; 2: one recent item is e with its sides exchanged.
+    int mirror_kind(const elem* e) const {
+        size_t eq = text_hash(e->q), ea = text_hash(e->a);
+        int kind = 0;
+        for (int i = 0; i < RECENT_ELEMS; i++) {
+            const elem* r = recent_elems[i];
+            if (!r) continue;
+            bool qa = q[i] == ea && strcmp(r->q, e->a) == 0;
+            bool aq = a[i] == eq && strcmp(r->a, e->q) == 0;
+            if (qa && aq) return 2;
+            if (qa || aq) kind = 1;
+        }
+        return kind;
+    }
+};
+
+// The weighing of candidates that both walks of the choice share: the first
+// of today's new items taken at once, else a random one of the first pool
+// that has any.
+struct Candidates {
+    const int* set;  // the categories to choose from; null = all
+    u16 today;       // day number of now
+    time_t now;      // Unix time of now
+    std::vector<elem*> pool_a, pool_b, pool_c;  // ordinary, mirrored or just made, and reversed items
+    int n = 0;                                   // items of the set weighed
+    elem* chosen = nullptr;                      // the item taken at once, if any
+    RecentTexts recent;                          // the recent items' texts, hashed
+
+    explicit Candidates(const int* categories) : set(categories), today(day_number(0)), now(vd_now()) {}
+
     // Weighs one candidate; true when it is taken at once.
-    auto consider = [&](elem* e) {
+    bool consider(elem* e) {
         if (set && !cat_in_set(set, e->ctgr)) return false;
         n++;
         if (in_ring(e)) return false;
         std::vector<elem*>* pool;
-        int mirror = mirror_kind(e);
+        int mirror = recent.mirror_kind(e);
         if (mirror)
             pool = mirror == 2 ? &pool_c : &pool_b;
         else if ((time_t)e->id + FRESH_SECONDS > now)
@@ -171,25 +197,50 @@ static elem* choose_next_in(const int* set, int ahead, int only_category) {
             pool = &pool_a;
         if (pool->size() < POOL_SIZE) pool->push_back(e);
         return false;
-    };
-    bool skipped_overdue = false;
-    int run_day = -1;  // the day whose run the walk is in
-    for (elem* e = elem_list; e; e = e->next) {
-        if (only_category >= 0 && e->tmtrpt != run_day && e->tmtrpt <= today) {
-            run_day = e->tmtrpt;
-            elem* last_of_day = last_elem_up_to_day(run_day);
-            if (due_items_of_category_on_day(only_category, run_day) == 0 && last_of_day &&
-                last_of_day->tmtrpt == run_day) {
-                e = last_of_day;
-                continue;
-            }
+    }
+    bool first_pool_full() const { return pool_a.size() == POOL_SIZE; }
+    // Of today's items without an interval linked at `from` or after it (an
+    // item of today, or null for all of them), the first taken at once, save
+    // `weighed`. Once the first pool is full nothing else can change the choice.
+    void consider_fresh_of_today(const elem* from, const elem* weighed) {
+        for (elem* fresh : fresh_elems_on_day(today, from))
+            if (fresh != weighed && fresh->tmtrpt == today && fresh->ivl == 0 && consider(fresh)) return;
+    }
+    // The choice once the walk is over, pushed onto the ring; null when
+    // nothing of the set was weighed.
+    elem* decide(int ahead) {
+        if (n == 0) return nullptr;
+        if (!chosen) {
+            for (auto* pool : {&pool_a, &pool_b, &pool_c})
+                if (!pool->empty()) {
+                    chosen = (*pool)[random_below((int)pool->size())];
+                    break;
+                }
         }
+        if (!chosen) {
+            for (int k = 1; k <= RECENT_ELEMS && !chosen; k++) {
+                elem* r = recent_elems[(recent_pos + k) % RECENT_ELEMS];
+                if (r && cat_in_set(set, r->ctgr) && (ahead || r->tmtrpt <= today)) chosen = r;
+            }
+            if (!chosen) return nullptr;
+        }
+        return push_recent_elem(chosen);
+    }
+};
+}  // namespace
+
+elem* choose_next_elem(const int* set, int ahead) {
+    Candidates k(set);
+    u16 today = k.today;
+    if (!elem_list || (!ahead && elem_list->tmtrpt > today)) return nullptr;
+    bool skipped_overdue = false;
+    for (elem* e = elem_list; e; e = e->next) {
         if (e->tmtrpt > today) {
             if (!ahead) break;
             // Past today nothing is taken at once, so a full first pool decides.
-            if (pool_a.size() == POOL_SIZE && n > 0) break;
+            if (k.first_pool_full() && k.n > 0) break;
         }
-        if (pool_a.size() == POOL_SIZE) {
+        if (k.first_pool_full()) {
             // Once the first pool is full only a new item of today taken at
             // once can change the choice: items due earlier are passed over.
             if (e->tmtrpt < today && !skipped_overdue) {
@@ -202,31 +253,38 @@ static elem* choose_next_in(const int* set, int ahead, int only_category) {
             // Of the rest of today's run only the items without an interval
             // count, and the store knows them: the run is not walked. Past
             // today the full first pool decides.
-            for (elem* fresh : fresh_elems_on_day(today, e))
-                if (fresh->tmtrpt == today && fresh->ivl == 0 && consider(fresh)) break;
+            k.consider_fresh_of_today(e, nullptr);
             break;
         }
-        if (consider(e)) break;
+        if (k.consider(e)) break;
     }
-    if (n == 0) return nullptr;
-    if (!chosen) {
-        for (auto* pool : {&pool_a, &pool_b, &pool_c})
-            if (!pool->empty()) {
-                chosen = (*pool)[random_below((int)pool->size())];
-                break;
-            }
-    }
-    if (!chosen) {
-        for (int k = 1; k <= RECENT_ELEMS && !chosen; k++) {
-            elem* r = recent_elems[(recent_pos + k) % RECENT_ELEMS];
-            if (r && cat_in_set(set, r->ctgr) && (ahead || r->tmtrpt <= today)) chosen = r;
-        }
-        if (!chosen) return nullptr;
-    }
-    return push_recent_elem(chosen);
+    return k.decide(ahead);
 }
 
-elem* choose_next_elem(const int* set, int ahead) { return choose_next_in(set, ahead, -1); }
+// choose_next_elem for the due items of one category: the store chains each
+// category's items by day, so the walk visits that category's items alone,
+// in the same order.
+static elem* choose_due_in_category(int ctgr) {
+    int one[2] = {ctgr, -1};
+    Candidates k(one);
+    u16 today = k.today;
+    if (!elem_list || elem_list->tmtrpt > today) return nullptr;
+    elem* last = nullptr;  // the last item weighed
+    for (int day = next_day_with_items(0, today); day >= 0 && !k.chosen && !k.first_pool_full();
+         day = next_day_with_items(day + 1, today)) {
+        for (elem* e = first_elem_of_category_on_day(ctgr, (u16)day); e; e = e->cnext) {
+            last = e;
+            if (k.consider(e) || k.first_pool_full()) break;
+        }
+    }
+    if (!k.chosen && k.first_pool_full()) {
+        if (last->tmtrpt == today)
+            k.consider_fresh_of_today(last, last);
+        else
+            k.consider_fresh_of_today(nullptr, nullptr);
+    }
+    return k.decide(0);
+}
 
 // The table of make_cat_stats; with due_only, only its due columns (2 and 3)
 // and the sub-category counts are filled, from the due items alone.
@@ -320,8 +378,7 @@ static elem* choose_by_category(const int* set, bool recounted) {
     free(stats);
     elem* chosen = nullptr;
     if (found >= 0) {
-        int one[2] = {found, -1};
-        chosen = choose_next_in(one, 0, found);
+        chosen = choose_due_in_category(found);
     }
     // An item whose category was changed in place, not through
     // set_elem_category, leaves the kept counts wrong: before saying that

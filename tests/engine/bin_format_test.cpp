@@ -140,6 +140,36 @@ TEST_F(BinFormatTest, RejectedFilesLeaveNothingLoaded) {
     EXPECT_EQ(time_of_start, 1700000000);
 }
 
+// A file of some megabytes, read in blocks: records and texts that straddle
+// the blocks arrive whole, overlong texts are cut, and a file cut anywhere
+// near a block's end is still rejected whole.
+TEST_F(BinFormatTest, LargeFileReadsEveryRecordAcrossReadBlocks) {
+    Bytes b = header(1);
+    cat_record(b, 0, "root");
+    std::vector<std::string> questions;
+    for (int i = 0; i < 700; i++) {
+        std::string q(i * 37 % 9500, (char)('a' + i % 26));
+        item_record(b, 1 + i % 5, 0, 100 + i, q, "a" + std::to_string(i));
+        questions.push_back(q.substr(0, 8191));
+    }
+    ASSERT_GT(b.b.size(), 2u << 20);
+    ASSERT_EQ(load(b.b), 0);
+    ASSERT_EQ(elem_count, 700);
+    std::vector<std::string> by_id(700);
+    for (elem* e = elem_list; e; e = e->next) {
+        ASSERT_GE(e->id, 100u);
+        by_id[e->id - 100] = e->q;
+        EXPECT_EQ(e->a, "a" + std::to_string(e->id - 100));
+    }
+    EXPECT_EQ(by_id, questions);
+    for (size_t cut : {(size_t)(1 << 20) - 1, (size_t)(1 << 20) + 1, (size_t)(2 << 20), b.b.size() - 1}) {
+        SCOPED_TRACE(cut);
+        fresh();
+        EXPECT_EQ(load(b.b.substr(0, cut)), 1);
+        EXPECT_EQ(elem_list, nullptr);
+    }
+}
+
 TEST_F(BinFormatTest, RepairsFieldsOutOfRange) {
     Bytes b = header(1);
     cat_record(b, 0, "root");

@@ -2,6 +2,9 @@
 // creation, against a network stand-in that answers a fixed interval per grade.
 #include "scheduling_fixture.h"
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -256,4 +259,93 @@ TEST_F(GradingTest, ReviewsPerDayLimitBeyondTheCountedDaysLogsAndKeepsTheInterva
     EXPECT_EQ(last->ivl, 2047);
     EXPECT_NE(error_log().find("getReviewsForDay(): data out of legal range (day_t_rpt=2200,today=100)\n"),
               std::string::npos);
+}
+
+namespace {
+// An item's place and schedule, to compare lists.
+using Scheduled = std::tuple<u32, u16, u16, u16>;  // id, tmtrpt, stmtrpt, ivl
+
+std::vector<Scheduled> scheduled(const std::vector<elem*>& order) {
+    std::vector<Scheduled> out;
+    for (elem* e : order) out.emplace_back(e->id, e->tmtrpt, e->stmtrpt, e->ivl);
+    return out;
+}
+
+std::vector<elem*> list_order() {
+    std::vector<elem*> order;
+    for (elem* e = elem_list; e; e = e->next) order.push_back(e);
+    return order;
+}
+
+// The reviews-per-day limit as a plain walk of the whole list computes it:
+// every day's count taken first, the due items collected, and the moved ones
+// placed behind every item of their new day in the order they moved. It
+// changes the items' fields but not the list; the order it gives is returned.
+std::vector<elem*> plain_reviews_for_day(int limit, u16 today) {
+    std::vector<elem*> due_items, order = list_order();
+    std::map<int, int> day_count;
+    for (elem* e : order) {
+        if (e->tmtrpt <= today)
+            due_items.push_back(e);
+        else
+            day_count[e->tmtrpt]++;
+    }
+    int due = (int)due_items.size();
+    if (limit < 2 || due < limit) return order;
+    std::set<elem*> moved;
+    std::vector<elem*> moved_order;
+    float factor = 1.05f;
+    for (int pass = 0; pass < 10 && due > limit; pass++, factor += 0.05f)
+        for (elem* e : due_items) {
+            if (due <= limit) break;
+            if (moved.count(e)) continue;
+            int h = float_to_days((float)ann_interval_hook(e->livl, e->rllivl, e->rp, e->gr) * factor + 0.5f);
+            u16 target = (u16)(e->tmtrpt + h - e->ivl);
+            if (h <= e->ivl || target <= today || day_count[target] >= limit) continue;
+            if (e->stmtrpt == e->tmtrpt) e->stmtrpt = target;
+            e->tmtrpt = target;
+            e->ivl = (u16)std::min(h, MAX_INTERVAL);
+            moved.insert(e);
+            moved_order.push_back(e);
+            due--;
+        }
+    std::vector<elem*> placed;
+    for (elem* e : order)
+        if (!moved.count(e)) placed.push_back(e);
+    placed.insert(placed.end(), moved_order.begin(), moved_order.end());
+    std::stable_sort(placed.begin(), placed.end(), [](const elem* x, const elem* y) { return x->tmtrpt < y->tmtrpt; });
+    return placed;
+}
+}  // namespace
+
+// The limit reads the store's day counts and walks only the due items it
+// needs; on random collections it must move the same items to the same days
+// and leave the same order as the plain walk, whether few or many move.
+TEST_F(GradingTest, ReviewsPerDayLimitMatchesAPlainWalk) {
+    const u16 today = 100;
+    for (unsigned seed = 1; seed <= 8; seed++) {
+        for (int limit : {10, 40, 80, 500}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " limit " + std::to_string(limit));
+            // The same collection twice: once for the store, once for the plain walk.
+            auto build = [&] {
+                engine_reset();
+                time_of_start = kStart;
+                set_today(today);
+                std::mt19937 rng(seed);
+                std::vector<int> table(6);
+                for (int& t : table) t = 1 + (int)(rng() % 60);
+                use_table(table);
+                for (int i = 0; i < 400; i++) {
+                    elem* e = add_scheduled((u16)(today - 5 + rng() % 26), (u16)(1 + rng() % 30), (u16)(rng() % 6));
+                    e->id = (u32)(i + 1);
+                    if (rng() % 2) e->stmtrpt = (u16)(e->tmtrpt - 1);
+                }
+            };
+            build();
+            getReviewsForDay(limit);
+            std::vector<Scheduled> kept = scheduled(list_order());
+            build();
+            EXPECT_EQ(kept, scheduled(plain_reviews_for_day(limit, today)));
+        }
+    }
 }

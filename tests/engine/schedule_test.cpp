@@ -340,19 +340,35 @@ namespace {
 
 // What the store keeps beside the list must equal what walking it gives:
 // due items per category, today's items without an interval in list order,
-// and each item's link to the one in front of it.
+// each item's link to the one in front of it, each category's items of each
+// day in list order, and the days that hold items.
 void expect_kept_state_matches_the_list(int categories) {
     std::vector<int> walked(categories, 0);
     std::vector<elem*> fresh_walked;
+    std::map<std::pair<int, int>, std::vector<elem*>> by_category_and_day;
+    std::vector<int> days;
     elem* prev = nullptr;
     for (elem* e = elem_list; e; prev = e, e = e->next) {
         ASSERT_EQ(e->lprev, prev);
         if (e->tmtrpt <= TODAY) walked[e->ctgr]++;
         if (e->tmtrpt == TODAY && e->ivl == 0) fresh_walked.push_back(e);
+        by_category_and_day[{e->ctgr, e->tmtrpt}].push_back(e);
+        if (days.empty() || days.back() != e->tmtrpt) days.push_back(e->tmtrpt);
     }
     const int* kept = due_items_per_category(TODAY, categories);
     EXPECT_EQ(std::vector<int>(kept, kept + categories), walked);
     EXPECT_EQ(fresh_elems_on_day(TODAY, nullptr), fresh_walked);
+    std::vector<int> kept_days;
+    for (int d = next_day_with_items(0, 65535); d >= 0; d = next_day_with_items(d + 1, 65535)) kept_days.push_back(d);
+    EXPECT_EQ(kept_days, days);
+    for (int c = 0; c < categories; c++)
+        for (int d : days) {
+            std::vector<elem*> chained;
+            for (elem* e = first_elem_of_category_on_day(c, (u16)d); e; e = e->cnext) chained.push_back(e);
+            auto found = by_category_and_day.find({c, d});
+            EXPECT_EQ(chained, found == by_category_and_day.end() ? std::vector<elem*>() : found->second)
+                << "category " << c << " day " << d;
+        }
 }
 
 }  // namespace
@@ -390,4 +406,62 @@ TEST_F(ScheduleTest, AnItemMovedInPlaceIsStillFoundByCategory) {
     e->ctgr = (u16)other;                      // changed in place, not through the store
     int set[] = {other, -1};
     EXPECT_EQ(choose_elem(set, 0, 0), e);
+}
+
+// Without mixing, the choice walks one category's own items; it must take
+// what a plain walk of the whole list limited to that category takes, with
+// the same random draws and the same ring, as the store changes under it.
+TEST_F(ScheduleTest, ChoiceWithinACategoryMatchesAPlainWalk) {
+    const int cats = 6;
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engine_reset();
+        vd_set_now(NOW);
+        time_of_start = START;
+        for (int c = 1; c < cats; c++) find_or_add_cat(("c" + std::to_string(c)).c_str(), c < 3 ? -1 : (c - 1) / 2);
+        sort_cats();
+        srand(seed);
+        auto text = [](int n) { return std::to_string(n % 40); };  // repeats, so that items mirror recent ones
+        auto add_random = [&](int n) {
+            std::string q = text(n), a = text(n * 7 + 3);
+            // Some made just now, some without an interval, some long overdue.
+            u32 id = rand() % 9 == 0 ? (u32)NOW - 60 : OLD_ID - (u32)n;
+            elem* e = due(q.c_str(), (u16)(TODAY - 6 + rand() % 9), (u16)(rand() % 4 == 0 ? 0 : 1 + rand() % 5), id,
+                          (u16)(rand() % cats), a.c_str());
+            restore_elem_schedule(e, e);
+        };
+        for (int i = 0; i < 250; i++) add_random(i);
+        for (int step = 0; step < 250; step++) {
+            int one[] = {rand() % cats, -1};
+            const int* set = step % 3 == 0 ? one : nullptr;
+            elem* ring[RECENT_ELEMS];
+            std::copy(recent_elems, recent_elems + RECENT_ELEMS, ring);
+            int pos = recent_pos;
+            unsigned draw = (unsigned)rand();
+            vd_seed_random(draw);
+            elem* fast = choose_elem(set, 0, 0);
+            std::copy(ring, ring + RECENT_ELEMS, recent_elems);
+            recent_pos = pos;
+            vd_seed_random(draw);
+            int category[] = {fast ? fast->ctgr : 0, -1};
+            elem* plain = fast ? choose_next_elem(category, 0) : choose_next_elem(set, 0);
+            ASSERT_EQ(fast, plain) << "step " << step;
+            if (!fast) break;
+            // The store changes as reviews and edits change it.
+            elem saved = *fast;
+            saved.tmtrpt = (u16)(TODAY + rand() % 3);
+            saved.ivl = (u16)(rand() % 3);
+            restore_elem_schedule(fast, &saved);
+            elem* some = elem_list;
+            for (int k = rand() % get_elem_count(); k > 0 && some->next; k--) some = some->next;
+            switch (rand() % 6) {
+            case 0: set_elem_category(some, rand() % cats); break;
+            case 1: delete_elem(some); break;
+            case 2: add_random(1000 + step); break;
+            default: break;
+            }
+            expect_kept_state_matches_the_list(cats);
+            if (HasFailure()) return;
+        }
+    }
 }

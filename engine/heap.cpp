@@ -1,0 +1,53 @@
+// Every record a load allocates lands on fresh memory, and with ordinary
+// pages each first touch of a page is a fault: at a million items those
+// faults cost several times the reading itself. Growing the heap once and
+// advising huge pages for it cuts them to one per two megabytes.
+#include "engine/heap.h"
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+namespace {
+// True while heap_expect's padding is in force.
+bool expecting = false;
+const size_t kWorthPreparing = 32u << 20;  // below this the ordinary growth costs little
+const size_t kBlock = 64u << 10;         // taken from the heap, being below the C library's mmap threshold
+const size_t kHugePage = 2u << 20;       // the huge page the advice is for
+const int kDefaultTopPad = 128 << 10;    // the C library's own padding of each growth
+}  // namespace
+
+void heap_expect(size_t bytes) {
+    if (bytes < kWorthPreparing || expecting) return;
+    // The next growth of the heap takes `bytes` more than it needs; blocks
+    // taken until it happens find where it starts and are given back.
+    std::vector<void*> taken;
+    taken.reserve(bytes / kBlock + 64);
+    char* before = (char*)sbrk(0);
+    if (!mallopt(M_TOP_PAD, (int)std::min<size_t>(bytes, INT32_MAX))) return;
+    expecting = true;
+    while ((char*)sbrk(0) == before && taken.size() < taken.capacity()) {
+        void* p = malloc(kBlock);
+        if (!p) break;
+        taken.push_back(p);
+    }
+    char* top = (char*)sbrk(0);
+    uintptr_t from = ((uintptr_t)before + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+    if (top != before && (uintptr_t)top > from) madvise((void*)from, (uintptr_t)top - from, MADV_HUGEPAGE);
+    for (auto p = taken.rbegin(); p != taken.rend(); ++p) free(*p);
+}
+
+void heap_expect_end() {
+    if (!expecting) return;
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+    expecting = false;
+}
+#else
+void heap_expect(size_t) {}
+void heap_expect_end() {}
+#endif
