@@ -100,7 +100,9 @@ void timeOpening(benchmark::State& state, const std::function<Window*()>& build,
     state.SetItemsProcessed(state.iterations() * benchItemCount);
 }
 
+// From construction to idle and drawn; the folder is written beforehand.
 void BM_MainWindowOpens(benchmark::State& state) {
+    benchDatabaseFolder();
     for (auto _ : state) owner();
 }
 BENCHMARK(BM_MainWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(1);
