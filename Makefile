@@ -12,7 +12,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchm
 	zlib1g-dev libminizip-dev libfox-1.6-dev libxtst-dev xvfb xauth x11-utils imagemagick \
 	fonts-dejavu-core clang libclang-rt-14-dev
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test screenshots bench fuzz clean
 
 all: build
 
@@ -39,6 +39,14 @@ test: deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+# The README's pictures of the windows, taken by the window tests into docs/.
+screenshots: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target mainwin_tests
+	mkdir -p docs
+	cd $(TEST_BUILD)/tests && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp TESSAVORAN_SCREENSHOTS=$(CURDIR)/docs \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" ./mainwin_tests --gtest_filter='DocsScreenshots.*'
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSAVORAN_TESTS=OFF -DTESSAVORAN_BENCH=ON >/dev/null

@@ -19,53 +19,13 @@
 
 namespace {
 
-// The generated collection saved once into a folder of this program.
-const std::string& databaseFolder() {
-    static std::string folder;
-    if (!folder.empty()) return folder;
-    benchGuiApp();
-    folder = bench_folder() + "db/";
-    mkdir(folder.c_str(), 0700);
-    bench_make_collection(benchItemCount, 40, 2000, 7);
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
-    if (save_all(0) == 1) abort();
-    engine_reset();
-    return folder;
-}
-
-// Runs the event loop until the window's start-up chores are done.
-void untilIdle(vd_window* window) {
-    FXApp* app = benchGuiApp();
-    const FXSelector chores[] = {vd_window::ID_SHOW_SPLASH, vd_window::ID_SET_WM_PID, vd_window::ID_NN_INIT,
-                                 vd_window::ID_SELF_DIAGNOSIS, vd_window::ID_OFFER_BACKUPS};
-    for (;;) {
-        bool pending = false;
-        for (FXSelector id : chores) pending = pending || app->hasChore(window, id);
-        if (!pending) break;
-        app->runOneEvent(false);
-    }
-    app->runWhileEvents();
-    app->repaint();
-    app->flush(true);
-}
-
-vd_window* startWindow() {
-    free(startDataDir);
-    startDataDir = strdup(databaseFolder().c_str());
-    vd_window* window = new vd_window(benchGuiApp());
-    mainWindow = window;
-    window->create();
-    untilIdle(window);
-    return window;
-}
-
 void BM_StartWithChoresToIdle(benchmark::State& state) {
-    databaseFolder();
+    benchDatabaseFolder();
     theApp->splash = false;
     theApp->reg().writeIntEntry("SETTINGS", "backup_dialog_displayed", 2000000000);
     engine_reset();
     for (auto _ : state) {
-        vd_window* window = startWindow();
+        vd_window* window = benchStartMainWindow();
         state.PauseTiming();
         delete window;
         mainWindow = nullptr;
@@ -77,13 +37,13 @@ void BM_StartWithChoresToIdle(benchmark::State& state) {
 BENCHMARK(BM_StartWithChoresToIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExitWithFullSave(benchmark::State& state) {
-    databaseFolder();
+    benchDatabaseFolder();
     theApp->splash = false;
     theApp->reg().writeIntEntry("SETTINGS", "backup_dialog_displayed", 2000000000);
     engine_reset();
     for (auto _ : state) {
         state.PauseTiming();
-        vd_window* window = startWindow();
+        vd_window* window = benchStartMainWindow();
         mark_db_modified();
         window->requestAutosave(1 | 2 | 4);
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 // The difficult-item strip of the main window.
 #include "mainwin/dif_panel.h"
+#include "engine/clock.h"
 #include "framework/app.h"
 #include "framework/button_nofocus.h"
 #include "framework/language.h"
@@ -68,7 +69,7 @@ void difPanel::showItem(int reviews, int interval, int grade, FXuint createdAt) 
     reviewsLabel->setText(FXStringFormat(langText("Reviews: %d", "Powtórek: %d"), reviews));
     intervalLabel->setText(FXStringFormat(langText("Interval: %d", "Interwał: %d"), interval));
     gradeLabel->setText(FXStringFormat(langText("Grade: %d", "Ocena: %d"), grade));
-    long age = (static_cast<long>(time(nullptr)) - static_cast<long>(createdAt)) / 86400;
+    long age = (static_cast<long>(vd_now()) - static_cast<long>(createdAt)) / 86400;
     lifetimeLabel->setText(FXStringFormat(langText("Lifetime: %ld", "Istnieje: %ld"), age));
     FXHorizontalFrame::setBackColor(mainWindow->questionArea->getBackColor());
     show();

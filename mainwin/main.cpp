@@ -1,5 +1,6 @@
 // The program's entry: reads the command line, loads the options, then runs
 // the command-line mode or starts the toolkit and the windows.
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "framework/app.h"
 #include "framework/translator.h"
@@ -7,6 +8,7 @@
 #include "mainwin/cmdline.h"
 #include "mainwin/vd_window.h"
 #include <cstdio>
+#include <cstdlib>
 #include <fx.h>
 #include <new>
 
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run: break;
     }
     apply_start_values(cl);
+    // End-to-end tests run the program on a clock they set: a Unix time.
+    if (const char* now = getenv("TESSAVORAN_NOW")) vd_set_now(static_cast<time_t>(strtoll(now, nullptr, 10)));
     fputs("Loading...\n", stderr);
 
     theApp = new (std::nothrow) myApp;

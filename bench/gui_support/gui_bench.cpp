@@ -2,9 +2,17 @@
 // (the toolkit allows one application object per process) and closed at the
 // end, which also removes its temporary folder.
 #include "gui_support/gui_bench.h"
+#include "engine/dbfolder.h"
+#include "engine/engine.h"
+#include "engine/paths.h"
 #include "gui/gui_app.h"
+#include "mainwin/vd_window.h"
 #include "support/collection.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,4 +55,38 @@ FXMainWindow* benchMainWindow() {
 
 void benchSettle() {
     gui::settle(benchGuiApp());
+}
+
+const std::string& benchDatabaseFolder() {
+    static std::string folder;
+    if (!folder.empty()) return folder;
+    benchGuiApp();
+    folder = bench_folder() + "db/";
+    mkdir(folder.c_str(), 0700);
+    bench_make_collection(benchItemCount, 40, 2000, 7);
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
+    if (save_all(0) == 1) abort();
+    engine_reset();
+    return folder;
+}
+
+vd_window* benchStartMainWindow() {
+    FXApp* app = benchGuiApp();
+    free(startDataDir);
+    startDataDir = strdup(benchDatabaseFolder().c_str());
+    vd_window* window = new vd_window(app);
+    mainWindow = window;
+    window->create();
+    const FXSelector chores[] = {vd_window::ID_SHOW_SPLASH, vd_window::ID_SET_WM_PID, vd_window::ID_NN_INIT,
+                                 vd_window::ID_SELF_DIAGNOSIS, vd_window::ID_OFFER_BACKUPS};
+    for (;;) {
+        bool pending = false;
+        for (FXSelector id : chores) pending = pending || app->hasChore(window, id);
+        if (!pending) break;
+        app->runOneEvent(false);
+    }
+    app->runWhileEvents();
+    app->repaint();
+    app->flush(true);
+    return window;
 }

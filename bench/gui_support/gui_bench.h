@@ -4,6 +4,9 @@
 // widgets under measure in.
 #pragma once
 #include "framework/app.h"
+#include <string>
+
+class vd_window;
 
 // The number of learning items of the generated collection.
 const int benchItemCount = 100000;
@@ -17,3 +20,11 @@ FXMainWindow* benchMainWindow();
 // Lays out and paints whatever is pending and waits until the X server has
 // drawn it: a GUI operation counts as done once it is on the screen.
 void benchSettle();
+
+// The generated collection (40 categories, 2,000 queued items) saved once
+// into a database folder of this program; ends in '/'.
+const std::string& benchDatabaseFolder();
+// The real main window started on benchDatabaseFolder(), as main() starts
+// it, with the event loop run until its start-up chores are done and it is
+// drawn; it becomes mainWindow.
+vd_window* benchStartMainWindow();

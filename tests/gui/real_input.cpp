@@ -42,19 +42,27 @@ void RealInput::hold() {
 }
 
 void RealInput::focus(FXWindow* window) {
+    focusWindow(window->getShell()->id());
+}
+
+void RealInput::focusWindow(unsigned long xwindow) {
     hold();
     Display* d = xdisplay(app_);
-    XRaiseWindow(d, window->getShell()->id());
-    XSetInputFocus(d, window->getShell()->id(), RevertToParent, CurrentTime);
+    XRaiseWindow(d, xwindow);
+    XSetInputFocus(d, xwindow, RevertToParent, CurrentTime);
     XSync(d, False);
 }
 
 void RealInput::moveTo(FXWindow* window, FXint x, FXint y) {
-    hold();
     FXint rx = 0, ry = 0;
     window->translateCoordinatesTo(rx, ry, window->getRoot(), x, y);
+    moveToScreen(rx, ry);
+}
+
+void RealInput::moveToScreen(FXint x, FXint y) {
+    hold();
     Display* d = xdisplay(app_);
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XSync(d, False);
 }
 

@@ -24,10 +24,14 @@ public:
 
     // Raises the window's top-level window and gives it the keyboard focus.
     void focus(FXWindow* window);
+    // The same for a top-level window of another program, by its X window.
+    void focusWindow(unsigned long xwindow);
     // Moves the pointer to (x, y) of the window, or to its middle. Other
     // tests' windows may lie on top: raise the window with focus() first.
     void moveTo(FXWindow* window, FXint x, FXint y);
     void moveTo(FXWindow* window);
+    // Moves the pointer to (x, y) of the screen.
+    void moveToScreen(FXint x, FXint y);
     // Presses and releases a mouse button (1 left, 2 middle, 3 right) where
     // the pointer is; click() first moves it to the window's middle.
     void pressButton(unsigned button = 1);

@@ -39,19 +39,27 @@ bool saveScreenshot(FXApp* app, const std::string& path, FXWindow* window) {
     app->repaint();
     app->flush(true);
     Display* display = static_cast<Display*>(app->getDisplay());
-    Window root = DefaultRootWindow(display);
     int x = 0, y = 0;
     int w = DisplayWidth(display, DefaultScreen(display));
     int h = DisplayHeight(display, DefaultScreen(display));
     if (window) {
         window->translateCoordinatesTo(x, y, window->getRoot(), 0, 0);
-        int right = std::min(w, x + window->getWidth()), bottom = std::min(h, y + window->getHeight());
-        x = std::max(0, x);
-        y = std::max(0, y);
-        w = right - x;
-        h = bottom - y;
-        if (w <= 0 || h <= 0) return false;
+        w = window->getWidth();
+        h = window->getHeight();
     }
+    return saveScreenArea(app, path, x, y, w, h);
+}
+
+bool saveScreenArea(FXApp* app, const std::string& path, int x, int y, int w, int h) {
+    Display* display = static_cast<Display*>(app->getDisplay());
+    Window root = DefaultRootWindow(display);
+    int right = std::min(DisplayWidth(display, DefaultScreen(display)), x + w);
+    int bottom = std::min(DisplayHeight(display, DefaultScreen(display)), y + h);
+    x = std::max(0, x);
+    y = std::max(0, y);
+    w = right - x;
+    h = bottom - y;
+    if (w <= 0 || h <= 0) return false;
     XImage* image = XGetImage(display, root, x, y, w, h, AllPlanes, ZPixmap);
     if (!image) return false;
     int rs, rb, gs, gb, bs, bb;

@@ -3,6 +3,7 @@
 // the strip's figures and its help; and screenshots of a review in every
 // mode, in English and in Polish.
 #include "main_window_fixture.h"
+#include "engine/clock.h"
 #include "mainwin/dif_panel.h"
 #include "mainwin/duplicate_box.h"
 #include <fxkeys.h>
@@ -201,6 +202,11 @@ TEST_F(ReviewPrompts, TheDifficultItemStripShowsItsFiguresAndItsHelpCanGoForGood
     EXPECT_NE(read_file(gui().settingsPath()).find("help_on_difficult_items=0"), std::string::npos);
     panel->showItem(20, 5, 1, static_cast<FXuint>(time(nullptr)));
     EXPECT_FALSE(panel->helpButton->shown());
+    // The lifetime counts by the engine's clock, the one the schedule runs on.
+    vd_set_now(1800000000);
+    panel->showItem(20, 5, 1, 1800000000 - 3 * 86400);
+    EXPECT_STREQ(panel->lifetimeLabel->getText().text(), "Lifetime: 3");
+    vd_set_now(0);
 }
 
 // A review in each mode as the user sees it, with the strip and the prompt.

@@ -1,0 +1,371 @@
+// The whole program as a user meets it: the real binary started as a child
+// process on a fresh folder, driven only through the X server with real key
+// presses, and checked through its windows and the files it leaves behind.
+#include "gui/foreign_windows.h"
+#include "gui/gui_app.h"
+#include "gui/real_input.h"
+#include "gui/screenshot.h"
+#include "program_fixture.h"
+#include "server/sync_server.h"
+#include "server/test_server.h"
+#include <fxkeys.h>
+#include <memory>
+
+namespace {
+
+// 2 March 2026, 10:00 UTC: the day the tour begins.
+const time_t TOUR_DAY = 1772445600;
+const time_t DAY = 86400;
+
+class ProgramTour : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        gui_.reset(new gui::GuiApp());
+        input_.reset(new gui::RealInput(gui_->app()));
+        write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\n");
+    }
+
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        input_.reset();
+        gui_.reset();
+        ProgramTest::TearDown();
+    }
+
+    // The title template the program runs with: its counters tell the test
+    // when a step has gone through.
+    static constexpr const char* TITLE = "%i items, %q queued, %r due - Tessavoran";
+    static std::string title(int items, int queued, int due) {
+        return std::to_string(items) + " items, " + std::to_string(queued) + " queued, " + std::to_string(due) +
+               " due - Tessavoran";
+    }
+
+    FXApp* app() const { return gui_->app(); }
+    gui::RealInput& input() { return *input_; }
+
+    // Starts the program with args on the clock `now` (0: the real clock);
+    // its output goes to files in the test's folder.
+    void start(const std::vector<std::string>& args, time_t now,
+               const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        ASSERT_LE(child, 0) << "the previous run has ended";
+        runs++;
+        outPath = base + "/out" + std::to_string(runs) + ".txt";
+        std::string binary = program();
+        child = fork();
+        if (child == 0) {
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            setenv("HOME", home.c_str(), 1);
+            if (now) setenv("TESSAVORAN_NOW", std::to_string(now).c_str(), 1);
+            for (auto& kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+
+    // Waits for the program to end; its exit status, -1 when it did not end
+    // normally within the time. A sanitizer report fails the test.
+    int waitExit(int timeoutMs = 30000) {
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < timeoutMs && (done = waitpid(child, &status, WNOHANG)) == 0; waited += 20)
+            usleep(20000);
+        if (done != child) return -1;
+        child = -1;
+        std::string out = read_file(outPath);
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The program's window or dialog whose title matches, raised and given
+    // the keyboard focus; fails the test when it does not come.
+    gui::ForeignWindow window(const std::function<bool(const std::string&)>& match, const std::string& what) {
+        gui::ForeignWindow w = gui::waitForWindow(app(), match);
+        EXPECT_NE(w.id, 0u) << what << " did not come; shown: " << shownTitles() << "\n" << read_file(outPath);
+        if (w.id)
+            input().focusWindow(w.id);
+        else
+            shot(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_failed");
+        return w;
+    }
+    gui::ForeignWindow mainWindow(int items, int queued, int due) {
+        return window(gui::titleIs(title(items, queued, due)), "the main window titled " + title(items, queued, due));
+    }
+    std::string shownTitles() {
+        std::string list;
+        for (auto& w : gui::shownTopWindows(app())) list += "[" + w.title + "] ";
+        return list;
+    }
+    // File > Import/Export: the File menu opened by its key, the entry
+    // clicked (the ninth, separators counted).
+    void openImportExportMenu() {
+        keys({{KEY_l, ALTMASK}});
+        clickMenuEntry(8);
+        still();
+    }
+    // A click on an entry (separators count) of the menu pane opened last.
+    void clickMenuEntry(size_t index) {
+        std::vector<gui::ForeignWindow> entries = gui::lastMenuPaneEntries(app());
+        ASSERT_GT(entries.size(), index) << "the menu pane is open";
+        input().moveToScreen(entries[index].x + entries[index].width / 2, entries[index].y + entries[index].height / 2);
+        still();
+        input().pressButton(1);
+        input().releaseButton(1);
+    }
+    // File > Import/Export > Network > Network Autosync.
+    void autosyncFromTheMenu() {
+        openImportExportMenu();
+        clickMenuEntry(0);
+        still();
+        clickMenuEntry(0);
+    }
+    // Keys pressed one after the other, each once the program has handled
+    // the one before (menus open their panes on their own time).
+    void keys(const std::vector<std::pair<FXuint, FXuint>>& list) {
+        for (auto& key : list) {
+            input().tapKey(key.first, key.second);
+            still();
+        }
+    }
+    // File > Exit by its key (Alt+F4); true when the program ended with 0.
+    bool closeProgram() {
+        input().tapKey(KEY_F4, ALTMASK);
+        return waitExit() == 0;
+    }
+    // In Review or New: for each of `count` items, OK (Space) for the answer
+    // and the grade's key; the first answer is photographed.
+    void gradeEach(int count, FXuint gradeKey, const std::string& firstAnswerShot) {
+        for (int i = 0; i < count; i++) {
+            changing(KEY_space);  // the answer comes
+            if (i == 0) shot(firstAnswerShot);
+            changing(gradeKey);  // the next question, or the end
+        }
+    }
+    // A key whose effect shows: pressed once the screen is still, then
+    // waited for until the screen has changed and is still again.
+    void changing(FXuint key, FXuint modifiers = 0) {
+        still();
+        std::string before = gui::screenPicture(app());
+        input().tapKey(key, modifiers);
+        EXPECT_TRUE(gui::waitScreenChange(app(), before)) << "key " << key;
+        still();
+    }
+    // Lets the program catch up with the keys sent so far.
+    void still() { EXPECT_TRUE(gui::waitScreenStill(app())); }
+    void shot(const std::string& name) {
+        gui::saveScreenArea(app(), gui::screenshotFolder() + "tour_" + name + ".png", 0, 0, 1280, 1024);
+    }
+
+    pid_t child = -1;
+    int runs = 0;
+    std::string outPath;
+
+private:
+    std::unique_ptr<gui::GuiApp> gui_;
+    std::unique_ptr<gui::RealInput> input_;
+};
+
+// Five items a new user types on the first day.
+const std::pair<const char*, const char*> FIRST_ITEMS[] = {
+    {"What is the capital of France?", "Paris"},
+    {"How many legs has a spider?", "Eight"},
+    {"Who wrote Hamlet?", "William Shakespeare"},
+    {"What is the boiling point of water at sea level?", "100 degrees Celsius"},
+    {"Which planet is the largest?", "Jupiter"},
+};
+
+TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
+    // Started with no folder, the program makes its default database.
+    std::string db = home + "/tessavorandb/";
+    start({"-s", settings}, TOUR_DAY);
+    mainWindow(0, 0, 0);
+    EXPECT_TRUE(exists(db + "lockfile"));
+
+    // Input, into the queue: the chooser's check, then Select.
+    input().tapKey(KEY_i, ALTMASK);
+    window(gui::titleIs("Select a Category For New Items"), "the category chooser");
+    input().tapKey(KEY_Tab);
+    input().tapKey(KEY_space);
+    input().tapKey(KEY_s, ALTMASK);
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Select a Category For New Items")));
+    mainWindow(0, 0, 0);
+    for (auto& item : FIRST_ITEMS) {
+        input().type(item.first);
+        input().tapKey(KEY_Down);  // from the question's last line to the answer
+        input().type(item.second);
+        still();  // OK is enabled once the answer is there
+        // Tab: Finish, OK; Return presses OK, which stores the item.
+        input().tapKey(KEY_Tab);
+        input().tapKey(KEY_Tab);
+        input().tapKey(KEY_Return);
+        still();
+    }
+    input().tapKey(KEY_Escape);
+    mainWindow(0, 5, 0);
+
+    // New: each queued item's question, OK (Space) for the answer, a grade.
+    input().tapKey(KEY_n, ALTMASK);
+    gradeEach(5, KEY_4, "new_answer");
+    mainWindow(5, 0, 0);
+    shot("learnt");
+    ASSERT_TRUE(closeProgram());
+    EXPECT_FALSE(exists(db + "lockfile"));
+
+    FolderContents learnt = contents(db);
+    EXPECT_EQ(learnt.start, TOUR_DAY) << "the database begins on the day it was made";
+    EXPECT_TRUE(learnt.queue.empty());
+    ASSERT_EQ(learnt.items.size(), 5u);
+    int lastDue = 0;
+    for (auto& kv : learnt.items) {
+        const FolderContents::Item& item = kv.second;
+        EXPECT_EQ(item.category, "/root");
+        EXPECT_GE(item.fields[0], 1u) << item.q << ": the first review lies after the first day";
+        EXPECT_EQ(item.fields[6], 4u) << item.q << ": the grade given";
+        lastDue = std::max(lastDue, static_cast<int>(item.fields[0]));
+    }
+    for (auto& typedItem : FIRST_ITEMS) {
+        bool found = false;
+        for (auto& kv : learnt.items) found = found || (kv.second.q == typedItem.first && kv.second.a == typedItem.second);
+        EXPECT_TRUE(found) << typedItem.first;
+    }
+
+    // The day all five are due: Review them, grading each 5.
+    time_t reviewDay = TOUR_DAY + lastDue * DAY;
+    start({"-s", settings}, reviewDay);
+    mainWindow(5, 0, 5);
+    input().tapKey(KEY_r, ALTMASK);
+    gradeEach(5, KEY_5, "review_answer");
+    mainWindow(5, 0, 0);
+    shot("reviewed");
+    ASSERT_TRUE(closeProgram());
+
+    // Reopened the same day, nothing is due; the files hold the new schedule.
+    start({"-s", settings}, reviewDay);
+    mainWindow(5, 0, 0);
+    ASSERT_TRUE(closeProgram());
+    FolderContents reviewed = contents(db);
+    ASSERT_EQ(reviewed.items.size(), 5u);
+    for (auto& kv : reviewed.items) {
+        const FolderContents::Item& before = learnt.items[kv.first];
+        const FolderContents::Item& after = kv.second;
+        EXPECT_EQ(after.q, before.q);
+        EXPECT_GT(after.fields[0], static_cast<u32>(lastDue)) << after.q << ": the next review lies ahead";
+        EXPECT_GT(after.fields[4], before.fields[4]) << after.q << ": a good recall lengthens the interval";
+        EXPECT_EQ(after.fields[5], before.fields[5] + 1) << after.q << ": one more review";
+        EXPECT_EQ(after.fields[6], 5u) << after.q;
+    }
+}
+
+TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
+    std::string db = folder("db");
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    std::string file = db + "capitals.txt";
+    write_file(file, "Capital of Spain?\tMadrid\nCapital of Italy?\tRome\nCapital of Norway?\tOslo\n");
+    start({"-s", settings, "-d", db}, TOUR_DAY);
+    mainWindow(0, 0, 0);
+    // File > Import/Export > Import Questions&Answers From A File To The Queue...
+    openImportExportMenu();
+    clickMenuEntry(2);
+    gui::ForeignWindow dialog = window(gui::titleIs("Import Questions/Answers From File"), "the import dialog");
+    still();
+    // The dialog opens on the database folder: a click in its list of files,
+    // the file's first letters, Return.
+    gui::ForeignWindow list = gui::largestInside(app(), dialog);
+    input().moveToScreen(list.x + list.width / 2, list.y + list.height - 10);  // below the entries
+    input().pressButton(1);
+    input().releaseButton(1);
+    still();
+    input().type("capitals");
+    still();
+    input().tapKey(KEY_Return);
+    // Tab-delimited items need a category: the chooser, Select for "root".
+    window(gui::titleIs("Select a target category"), "the target category chooser");
+    input().tapKey(KEY_s, ALTMASK);
+    window(gui::titleIs("Import"), "the box telling how many items came in");
+    still();
+    shot("imported");
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Import")));
+
+    // What came in waits in the queue: New shows each, graded as it comes.
+    mainWindow(0, 0, 0);
+    input().tapKey(KEY_n, ALTMASK);
+    gradeEach(3, KEY_3, "imported_first");
+    mainWindow(3, 0, 0);
+    ASSERT_TRUE(closeProgram());
+
+    FolderContents c = contents(db);
+    EXPECT_TRUE(c.queue.empty());
+    std::map<std::string, std::string> learnt;
+    for (auto& kv : c.items) {
+        learnt[kv.second.q] = kv.second.a;
+        EXPECT_EQ(kv.second.category, "/root");
+        EXPECT_EQ(kv.second.fields[6], 3u) << kv.second.q;
+        EXPECT_GE(kv.second.fields[0], 1u) << kv.second.q;
+    }
+    std::map<std::string, std::string> expected = {
+        {"Capital of Spain?", "Madrid"}, {"Capital of Italy?", "Rome"}, {"Capital of Norway?", "Oslo"}};
+    EXPECT_EQ(learnt, expected);
+    EXPECT_FALSE(exists(db + "import.tmp"));
+}
+
+// Two computers share one database through the server: the first sends its
+// database up with Network Autosync, the second, new, brings it down.
+TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
+    TempDir serverMedia;
+    TestServer server;
+    server.store().accounts["alice"] = "secret";
+    SyncServer sync(serverMedia.path());
+    sync.attach(server);
+    server.start();
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
+    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n[Network]\nlogin=alice\npassword=secret\n");
+
+    std::string first = make_sample("first");
+    FolderContents sent = contents(first);
+    start({"-s", settings, "-d", first}, 0, env);
+    window(gui::titleHas("5 items, 2 queued"), "the first computer's main window");
+    autosyncFromTheMenu();
+    ASSERT_TRUE(sync.wait_completed(1, 30000));
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Synchronizing Data")));
+    {
+        std::lock_guard<std::mutex> l(sync.lock());
+        EXPECT_EQ(sync.db().start, static_cast<uint32_t>(SAMPLE_START));
+        ASSERT_EQ(sync.db().items.size(), 5u);
+        for (auto& kv : sent.items) {
+            ASSERT_EQ(sync.db().items.count(kv.first), 1u) << kv.first;
+            EXPECT_EQ(sync.db().items.at(kv.first).q, kv.second.q);
+            EXPECT_EQ(sync.db().items.at(kv.first).a, kv.second.a);
+        }
+        EXPECT_EQ(sync.db().queue.size(), 2u);
+    }
+    ASSERT_TRUE(closeProgram());
+
+    std::string second = folder("second");
+    ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
+    start({"-s", settings, "-d", second}, 0, env);
+    mainWindow(0, 0, 0);
+    autosyncFromTheMenu();
+    // A new, empty database takes the server's copy without asking.
+    ASSERT_TRUE(sync.wait_completed(2, 30000));
+    window(gui::titleHas("5 items, 2 queued"), "the second computer's main window with the server's items");
+    ASSERT_TRUE(closeProgram());
+    FolderContents received = contents(second);
+    EXPECT_EQ(received.start, sent.start);
+    EXPECT_EQ(received.categories, sent.categories);
+    EXPECT_EQ(received.queue, sent.queue);
+    for (auto& kv : sent.items) EXPECT_EQ(received.items[kv.first], kv.second) << kv.first;
+    server.stop();
+}
+
+}  // namespace
