@@ -19,48 +19,13 @@
 
 namespace {
 
-std::string folder;  // the saved database folder, ending in '/'
-
-// Writes the folder once: items due over 200 days from a few days ago, in
-// 40 categories, with markup in their texts.
-const std::string& databaseFolder() {
-    if (!folder.empty()) return folder;
-    benchGuiApp();
-    engine_reset();
-    char tmpl[] = "/tmp/tn-bench-window-XXXXXX";
-    if (!mkdtemp(tmpl)) abort();
-    folder = std::string(tmpl) + "/";
-    if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
-    time_of_start = time(nullptr) - 20 * 86400;
-    for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
-    elem* head = nullptr;
-    elem** tail = &head;
-    for (int i = 0; i < benchItemCount; i++) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-        std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
-        e->q = xstrdup(q.c_str());
-        e->a = xstrdup("An answer of some length, as answers go, with <s>a struck word</s> in it.");
-        e->id = 1600000000 + i;
-        e->tmtrpt = e->stmtrpt = static_cast<u16>(15 + i * 200 / benchItemCount);
-        e->ctgr = static_cast<u16>(i % 40);
-        e->ivl = 5;
-        *tail = e;
-        tail = &e->next;
-    }
-    replace_elem_list(head, benchItemCount);
-    for (int i = 0; i < 2000; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
-    if (save_all(0)) abort();
-    vd_deinit(1);
-    engine_reset();
-    return folder;
+// Items due over 200 days from a few days ago.
+int dueDay(int i) {
+    return 15 + i * 200 / benchItemCount;
 }
 
-// A frame's work done: pending layout and updates run, painted, and drawn by the server.
-void drawn() {
-    FXApp* app = benchGuiApp();
-    app->runWhileEvents();
-    app->repaint();
-    app->flush(true);
+const std::string& databaseFolder() {
+    return benchMarkupFolder("window", 20, dueDay, 2000);
 }
 
 vd_window* openWindow() {
@@ -69,7 +34,7 @@ vd_window* openWindow() {
     vd_window* window = new vd_window(benchGuiApp());
     mainWindow = window;
     window->create();
-    drawn();
+    benchDrawn();
     return window;
 }
 
@@ -96,9 +61,9 @@ void BM_ScreenStateSwitch(benchmark::State& state) {
     currentElem = elem_list;
     for (auto _ : state) {
         window->setScreenMode(SCREEN_EDIT);
-        drawn();
+        benchDrawn();
         window->returnToIdle(nullptr, nullptr, nullptr);
-        drawn();
+        benchDrawn();
     }
     state.SetItemsProcessed(state.iterations() * 2);
     closeWindow(window);
@@ -112,7 +77,7 @@ void BM_NextItemShown(benchmark::State& state) {
     for (auto _ : state) {
         currentElem = item;
         window->showQuestion(item->q, 0);
-        drawn();
+        benchDrawn();
         item = item->next ? item->next : elem_list;
     }
     closeWindow(window);
@@ -127,14 +92,14 @@ void BM_DeleteOrResetShownItem(benchmark::State& state) {
     window->setScreenMode(SCREEN_FORCE);
     currentElem = choose_next_elem(nullptr, 1);
     window->showQuestion(currentElem->q, 0);
-    drawn();
+    benchDrawn();
     for (auto _ : state) {
         if (reset)
             window->resetItem(currentElem);
         else
             window->deleteItem(currentElem);
         window->showNextAfterRemoval(true);
-        drawn();
+        benchDrawn();
     }
     closeWindow(window);
 }
@@ -163,7 +128,7 @@ void BM_StoreTypedItem(benchmark::State& state) {
         window->answerArea->setText("Its answer");
         state.ResumeTiming();
         window->storeTypedItemWithOk();
-        drawn();
+        benchDrawn();
     }
     theApp->duplicate_all = 0;
 }

@@ -18,50 +18,10 @@
 
 namespace {
 
-std::string folder;  // the saved database folder, ending in '/'
-
-// Writes the folder once: 100,000 items in 40 categories, of which the first
-// 20,000 are due today or earlier, the rest over the next 200 days.
-const std::string& databaseFolder() {
-    if (!folder.empty()) return folder;
-    benchGuiApp();
-    engine_reset();
-    char tmpl[] = "/tmp/tn-bench-review-XXXXXX";
-    if (!mkdtemp(tmpl)) abort();
-    folder = std::string(tmpl) + "/";
-    if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
-    time_of_start = time(nullptr) - 30 * 86400;
-    for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
-    elem* head = nullptr;
-    elem** tail = &head;
-    for (int i = 0; i < benchItemCount; i++) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-        std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
-        e->q = xstrdup(q.c_str());
-        e->a = xstrdup("An answer of some length, as answers go, with <s>a struck word</s> in it.");
-        e->id = 1600000000 + i;
-        e->tmtrpt = e->stmtrpt = static_cast<u16>(i < 20000 ? 20 + i / 2000 : 30 + (i - 20000) * 200 / 80000);
-        e->ctgr = static_cast<u16>(i % 40);
-        e->ivl = e->livl = e->rllivl = 5;
-        e->rp = 3;
-        e->gr = 4;
-        *tail = e;
-        tail = &e->next;
-    }
-    replace_elem_list(head, benchItemCount);
-    if (save_all(0)) abort();
-    vd_deinit(1);
-    engine_reset();
-    return folder;
-}
-
-// A frame's work done: pending events, layout and updates run, painted, and
-// drawn by the server.
-void drawn() {
-    FXApp* app = benchGuiApp();
-    app->runWhileEvents();
-    app->repaint();
-    app->flush(true);
+// 100,000 items in 40 categories, of which the first 20,000 are due today
+// or earlier, the rest over the next 200 days.
+int dueDay(int i) {
+    return i < 20000 ? 20 + i / 2000 : 30 + (i - 20000) * 200 / 80000;
 }
 
 // Idle time: the training runs that the grades queued, until none is left.
@@ -72,23 +32,23 @@ void idle(vd_window* window) {
 
 void BM_GradeToNextQuestionDrawn(benchmark::State& state) {
     free(startDataDir);
-    startDataDir = strdup(databaseFolder().c_str());
+    startDataDir = strdup(benchMarkupFolder("review", 30, dueDay, 0).c_str());
     vd_window* window = new vd_window(benchGuiApp());
     mainWindow = window;
     window->create();
     vd_nn_init();
-    drawn();
+    benchDrawn();
     window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
-    drawn();
+    benchDrawn();
     for (auto _ : state) {
         state.PauseTiming();
         if (screenMode != SCREEN_REVIEW) abort();
         window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
-        drawn();
+        benchDrawn();
         idle(window);
         state.ResumeTiming();
         window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_GRADE_4), nullptr);
-        drawn();
+        benchDrawn();
     }
     delete window;
     mainWindow = nullptr;

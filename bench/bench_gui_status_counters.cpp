@@ -19,19 +19,10 @@
 
 namespace {
 
-// Writes the folder once. The collection's clock stands long before today,
-// so in the window every item is due.
+// The collection's clock stands long before today, so in the window every
+// item is due.
 const std::string& databaseFolder() {
-    static std::string folder;
-    if (!folder.empty()) return folder;
-    benchGuiApp();
-    folder = bench_folder() + "counters/";
-    mkdir(folder.c_str(), 0777);
-    bench_make_collection(benchItemCount, 40, 2000, 7, 1.0);
-    strcpy(path_to_data_dir, folder.c_str());
-    if (save_all(0)) abort();
-    engine_reset();
-    return folder;
+    return benchDatabaseFolder("counters", 1.0);
 }
 
 vd_window* openWindow() {

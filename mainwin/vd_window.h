@@ -62,6 +62,7 @@ public:
 
     // The knowledge manager beside the main window.
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
+    bool raiseOpenWindow(FXWindow* window);
 
     // Window launchers: the managers, statistics, schedule, history and
     // settings windows, the current category's colours, the web site and the

@@ -3,13 +3,17 @@
 #include "collection/knowledge_manager.h"
 #include "mainwin/vd_window.h"
 
+// A collection window already open is brought forward instead of a second one.
+bool vd_window::raiseOpenWindow(FXWindow* window) {
+    if (!window) return false;
+    window->show();
+    window->raise();
+    window->setFocus();
+    return true;
+}
+
 long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
-    if (knowledgeManager) {
-        knowledgeManager->show();
-        knowledgeManager->raise();
-        knowledgeManager->setFocus();
-        return 1;
-    }
+    if (raiseOpenWindow(knowledgeManager)) return 1;
     if (askSaveUnsavedInput()) return 1;
     // The item on the screen now is the one the window shows first.
     elem* item = currentElem;

@@ -9,12 +9,7 @@
 #include "mainwin/vd_window.h"
 
 long vd_window::onCmdOnlineManager(FXObject*, FXSelector, void*) {
-    if (onlineManager) {
-        onlineManager->show();
-        onlineManager->raise();
-        onlineManager->setFocus();
-        return 1;
-    }
+    if (raiseOpenWindow(onlineManager)) return 1;
     if (netCommandRunning || netBusy) {
         getApp()->beep();
         return 1;

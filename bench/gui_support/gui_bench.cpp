@@ -2,8 +2,12 @@
 // (the toolkit allows one application object per process) and closed at the
 // end, which also removes its temporary folder.
 #include "gui_support/gui_bench.h"
+#include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
+#include "engine/items.h"
+#include "engine/log.h"
+#include "engine/schedule.h"
 #include "engine/paths.h"
 #include "gui/gui_app.h"
 #include "mainwin/vd_window.h"
@@ -11,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -57,15 +63,58 @@ void benchSettle() {
     gui::settle(benchGuiApp());
 }
 
-const std::string& benchDatabaseFolder() {
-    static std::string folder;
+void benchDrawn() {
+    FXApp* app = benchGuiApp();
+    app->runWhileEvents();
+    app->repaint();
+    app->flush(true);
+}
+
+const std::string& benchDatabaseFolder(const char* name, double due) {
+    static std::map<std::string, std::string> folders;
+    std::string& folder = folders[name];
     if (!folder.empty()) return folder;
     benchGuiApp();
-    folder = bench_folder() + "db/";
+    folder = bench_folder() + name + "/";
     mkdir(folder.c_str(), 0700);
-    bench_make_collection(benchItemCount, 40, 2000, 7);
+    bench_make_collection(benchItemCount, 40, 2000, 7, due);
     snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
     if (save_all(0) == 1) abort();
+    engine_reset();
+    return folder;
+}
+
+const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued) {
+    static std::map<std::string, std::string> folders;
+    std::string& folder = folders[name];
+    if (!folder.empty()) return folder;
+    benchGuiApp();
+    engine_reset();
+    folder = bench_folder() + name + "/";
+    mkdir(folder.c_str(), 0700);
+    if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
+    time_of_start = time(nullptr) - daysAgo * 86400;
+    for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
+    elem* head = nullptr;
+    elem** tail = &head;
+    for (int i = 0; i < benchItemCount; i++) {
+        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
+        std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
+        e->q = xstrdup(q.c_str());
+        e->a = xstrdup("An answer of some length, as answers go, with <s>a struck word</s> in it.");
+        e->id = 1600000000 + i;
+        e->tmtrpt = e->stmtrpt = static_cast<u16>(dueDay(i));
+        e->ctgr = static_cast<u16>(i % 40);
+        e->ivl = e->livl = e->rllivl = 5;
+        e->rp = 3;
+        e->gr = 4;
+        *tail = e;
+        tail = &e->next;
+    }
+    replace_elem_list(head, benchItemCount);
+    for (int i = 0; i < queued; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
+    if (save_all(0)) abort();
+    vd_deinit(1);
     engine_reset();
     return folder;
 }
@@ -85,8 +134,6 @@ vd_window* benchStartMainWindow() {
         if (!pending) break;
         app->runOneEvent(false);
     }
-    app->runWhileEvents();
-    app->repaint();
-    app->flush(true);
+    benchDrawn();
     return window;
 }

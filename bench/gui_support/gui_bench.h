@@ -21,9 +21,19 @@ FXMainWindow* benchMainWindow();
 // drawn it: a GUI operation counts as done once it is on the screen.
 void benchSettle();
 
-// The generated collection (40 categories, 2,000 queued items) saved once
-// into a database folder of this program; ends in '/'.
-const std::string& benchDatabaseFolder();
+// Runs what is pending, paints and waits until the X server has drawn it,
+// with no settling time of its own: for timings of one frame's work.
+void benchDrawn();
+
+// The generated collection (40 categories, 2,000 queued items, `due` of the
+// items due) saved once per name into a database folder of this program;
+// ends in '/'.
+const std::string& benchDatabaseFolder(const char* name = "db", double due = 0.05);
+// A folder of benchItemCount items with markup in their texts, in 40
+// categories, saved once per name: the database started `daysAgo` days ago,
+// item i is due on day dueDay(i) with an interval of 5 days and `queued`
+// items wait in the queue; ends in '/'.
+const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued);
 // The real main window started on benchDatabaseFolder(), as main() starts
 // it, with the event loop run until its start-up chores are done and it is
 // drawn; it becomes mainWindow.
