@@ -287,7 +287,7 @@ public:
     // The menu entries that show the key of a shortcut field, null-ended.
     void shortcutEntries(int fieldId, FXMenuCommand* entries[3]) const;
 
-    // Typing new items (vd_window_input.cpp, vd_window_clipboard.cpp).
+    // Typing new items (vd_window_input.cpp).
     // Answers of the duplicate question: the modal results of its buttons.
     enum { DUPLICATE_ESCAPE = 0, DUPLICATE_ADD = 62, DUPLICATE_DISCARD = 63, DUPLICATE_REPLACE = 64, DUPLICATE_EDIT = 65 };
     long onCmdInput(FXObject*, FXSelector, void*);

@@ -6,6 +6,7 @@
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/button_push.h"
+#include "framework/shortcuts.h"
 #include "gui/bell_counter.h"
 #include "gui/clipboard_owner.h"
 #include "gui/find_widget.h"
@@ -189,18 +190,48 @@ protected:
     }
 };
 
-TEST_F(AutoGrabKeysTest, ShiftWithTheKeyStartsTheModeAndGrabbedPairsAreDefused) {
+// The keys that stand for a right click on Input: Shift with Space on the
+// focused button, and the user's key for Input "as pressed with the right
+// mouse button" (F9 here).
+TEST_F(AutoGrabKeysTest, EitherKeyOfARightClickOnInputStartsTheMode) {
+    const struct {
+        const char* name;
+        bool focusButton;
+        FXuint key, modifiers;
+    } starts[] = {{"Shift+Space on Input", true, KEY_space, SHIFTMASK}, {"the user's key", false, KEY_F9, 0}};
+    theApp->shortCuts->setShortCut(22, KEY_F9);
+    openWindow(makeSample());
+    for (const auto& start : starts) {
+        input().focus(window);
+        if (start.focusButton) window->inputButton->setFocus();
+        runFor(30);
+        input().tapKey(start.key, start.modifiers);
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; })) << start.name;
+        EXPECT_TRUE(modals().shown().empty()) << "no category to choose";
+        EXPECT_EQ(status(), "Auto-grab-clipboard mode activated.") << start.name;
+        EXPECT_TRUE(runUntil([&] { return window->inputState == 2; }, 2000)) << start.name;
+        input().click(window->stopButton);
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+    }
+    // Space alone on the button is typing.
+    input().focus(window);
+    window->inputButton->setFocus();
+    runFor(30);
+    input().tapKey(KEY_space);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
+    runFor(500);
+    EXPECT_EQ(window->inputState, 0);
+    EXPECT_FALSE(app()->hasTimeout(window, vd_window::ID_CLIPBOARD_POLL));
+}
+
+TEST_F(AutoGrabKeysTest, GrabbedPairsAreDefusedAndOurOwnCopiesAreNotGrabbed) {
     openWindow(makeSample());
     gui::ClipboardOwner owner(app(), gui::ClipboardOwner::LATIN1_ONLY);
     input().focus(window);
     window->inputButton->setFocus();
     runFor(30);
-    input().pressKey(KEY_space, SHIFTMASK);
-    input().releaseKey(KEY_space, SHIFTMASK);
-    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
-    EXPECT_TRUE(modals().shown().empty()) << "no category to choose";
-    EXPECT_EQ(status(), "Auto-grab-clipboard mode activated.");
-    EXPECT_TRUE(runUntil([&] { return window->inputState == 2; }, 2000));
+    input().tapKey(KEY_space, SHIFTMASK);
+    ASSERT_TRUE(runUntil([this] { return window->inputState == 2; }));
 
     // A program that offers Latin-1 text only.
     gui::BellCounter bells(app());
@@ -233,6 +264,17 @@ TEST_F(AutoGrabKeysTest, ShiftWithTheKeyStartsTheModeAndGrabbedPairsAreDefused) 
     copyUntil(owner, "next", [&] { return answer().empty(); });
     EXPECT_EQ(question(), "next");
     EXPECT_NE(queued("{?}", "next"), nullptr);
+
+    // While a dialog is open nothing is taken; after it the copy comes in.
+    std::string answerDuringDialog = "unread";
+    modals().arm(gui::ModalSeam::then([&](FXTopWindow*) { owner.copy("during the dialog"); }, 700,
+                                      [&](FXTopWindow* dialog) {
+                                          answerDuringDialog = answer();
+                                          dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+                                      }));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_HELP_AUTOGRAB), nullptr);
+    EXPECT_EQ(answerDuringDialog, "");
+    EXPECT_TRUE(runUntil([&] { return answer() == "during the dialog"; }, 2000));
 }
 
 // The part of the question that makes up the answer, by the chooser's check
