@@ -136,6 +136,23 @@ TEST_P(AutoGrabLanguageTest, RightClickOnInputBuildsQueuedItemsFromCopiedTexts) 
     EXPECT_EQ(stored->ctgr, sciences);
     EXPECT_EQ(screenMode, SCREEN_INPUT);
 
+    // A grade puts the grabbed pair into learning at once; the mode goes on
+    // and keeps its status line.
+    copyUntil(owner, "gęślą", [&] { return answer() == "gęślą"; });
+    std::string modeStatus = status();
+    input().moveTo(window->gradeButtons[4]);
+    ASSERT_TRUE(runUntil([&] { return window->gradeButtons[4]->isEnabled(); }));
+    input().click(window->gradeButtons[4]);
+    ASSERT_TRUE(runUntil([&] { return answer().empty(); }));
+    elem* graded = find_elem_by_qa("Zażółć {?} jaźń", "gęślą", sciences);
+    ASSERT_NE(graded, nullptr);
+    EXPECT_EQ(graded->gr, 4);
+    EXPECT_EQ(question(), "");
+    input().moveTo(window->questionArea);
+    runFor(100);
+    EXPECT_EQ(status(), modeStatus);
+    copyUntil(owner, "Nowe pytanie", [&] { return question() == "Nowe pytanie"; });
+
     // Finish ends the mode: later copies change nothing.
     input().click(window->stopButton);
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
