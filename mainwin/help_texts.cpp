@@ -19,7 +19,7 @@ FXString generalHelpText() {
         "shorter.\n\n"
         "Happy learning!",
         "Tessavoran przechowuje Twoją wiedzę w postaci elementów: par pytanie-odpowiedź.\n\n"
-        "Aby dodać element, przyciśnij Wprowadź, wpisz pytanie i odpowiedź, a następnie oceń, jak dobrze "
+        "Aby dodać element, przyciśnij Dodaj, wpisz pytanie i odpowiedź, a następnie oceń, jak dobrze "
         "spodziewasz się go zapamiętać; po skończeniu przyciśnij Stop.\n\n"
         "W kolejnych dniach Tessavoran planuje powtórki. Zaczynasz je przyciskiem powtórek: przeczytaj pytanie, "
         "spróbuj przypomnieć sobie odpowiedź, przyciśnij OK, aby ją zobaczyć, i uczciwie oceń, jak dobrze ją "
@@ -44,15 +44,16 @@ FXString clipboardModeHelpText(const FXString& clozeString) {
         "Tip 1: when an intercepted answer longer than 2 characters is a part of the question, that part of the "
         "question is replaced by \"@CLOZE@\".\n\n"
         "Tip 2: you can type into the fields too; an automatic paste goes into the next empty field.",
-        "Tryb przechwytywania schowka włącza się, przyciskając Wprowadź prawym przyciskiem myszy.\n\n"
+        "Tryb przechwytywania schowka włącza się, przyciskając Dodaj prawym przyciskiem myszy.\n\n"
         "Dopóki jest włączony, każda zmiana schowka systemowego dokonana w innym programie zostaje tu wklejona: "
         "pierwsza do pola pytania, następna do pola odpowiedzi. Możesz wtedy ocenić element, co od razu włącza "
         "go do nauki, albo poczekać na następną zmianę schowka, co odsyła element do kolejki (przycisk Nowe "
         "widać tylko wtedy, gdy w kolejce są elementy) i zaczyna następny element. Cykl trwa do przyciśnięcia "
-        "Koniec.\n\n"
+        "przycisku Koniec.\n\n"
         "Rada 1: gdy przechwycona odpowiedź dłuższa niż 2 znaki jest częścią pytania, ta część pytania zostaje "
         "zastąpiona przez \"@CLOZE@\".\n\n"
-        "Rada 2: w tym trybie możesz też edytować i wpisywać elementy z klawiatury.");
+        "Rada 2: automatycznie wklejony tekst trafia do następnego pustego pola. "
+        "W tym trybie możesz też edytować i wpisywać elementy z klawiatury.");
     // The user's cloze string goes in as it is, never read as a format.
     text.substitute("@CLOZE@", clozeString);
     return text;

@@ -126,6 +126,8 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     // Typing new items.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_INPUT, vd_window::onCmdInput),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_INPUT, vd_window::onUpdInput),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, vd_window::ID_INPUT, vd_window::onCmdInput),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_CLIPBOARD_POLL, vd_window::onClipboardPoll),
     // Saving, deleting and resetting the shown item.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_DELETE_ITEM, vd_window::onCmdDeleteItem),
     FXMAPFUNC(SEL_UPDATE, vd_window::ID_DELETE_ITEM, vd_window::onUpdDeleteItem),

@@ -287,7 +287,7 @@ public:
     // The menu entries that show the key of a shortcut field, null-ended.
     void shortcutEntries(int fieldId, FXMenuCommand* entries[3]) const;
 
-    // Typing new items (vd_window_input.cpp, vd_window_clipboard.cpp).
+    // Typing new items (vd_window_input.cpp).
     // Answers of the duplicate question: the modal results of its buttons.
     enum { DUPLICATE_ESCAPE = 0, DUPLICATE_ADD = 62, DUPLICATE_DISCARD = 63, DUPLICATE_REPLACE = 64, DUPLICATE_EDIT = 65 };
     long onCmdInput(FXObject*, FXSelector, void*);
@@ -323,6 +323,14 @@ public:
     void emptyInputAreas();
     // The previous item becomes a just stored item, for Cancel Last Grade.
     void rememberStoredItem(elem* item, elem_queue* queued);
+    // Auto-grab-clipboard mode (vd_window_autograb.cpp): inputState 1 until
+    // the first look at the clipboard, 2 while the mode runs.
+    long onClipboardPoll(FXObject*, FXSelector, void*);
+    void startAutoGrab();
+    // A new clipboard text into the next empty area, or the shown pair stored.
+    void takeGrabbedText(const FXString& text);
+    // The shown pair to the queue; text becomes the next question.
+    void storeGrabbedPair(const FXString& text);
 
     // Saving, deleting and resetting the shown item (vd_window_items.cpp).
     long onCmdDeleteItem(FXObject*, FXSelector, void*);

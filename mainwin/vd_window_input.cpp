@@ -35,7 +35,7 @@ static const char* typingStatus(bool toQueue) {
     return nullptr;
 }
 
-long vd_window::onCmdInput(FXObject*, FXSelector, void*) {
+long vd_window::onCmdInput(FXObject*, FXSelector sel, void*) {
     if (getApp()->hasChore(this, ID_NN_INIT)) return 1;
     questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
     FXWindow* others[3] = {knowledgeManager, searchResults, onlineManager};
@@ -43,7 +43,8 @@ long vd_window::onCmdInput(FXObject*, FXSelector, void*) {
         if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     if (screenMode == SCREEN_INPUT) return 1;
     if (screenMode != SCREEN_IDLE) returnToIdle(nullptr, nullptr, nullptr);
-    inputState = 0;
+    // The right button (or Shift with the button's key) asks for auto-grab-clipboard mode.
+    inputState = FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE ? 1 : 0;
     inputCategory = 0;
     if (theApp->alwaysdefaultcat) {
         addToQueue = 0;
@@ -57,9 +58,13 @@ long vd_window::onCmdInput(FXObject*, FXSelector, void*) {
     if (!theApp->alwaysdefaultcat) showCategoryName();
     set_title();
     showEditButtons();
-    fillInputAreas();
-    const char* status = typingStatus(addToQueue);
-    if (status) setStatusText(status);
+    if (inputState) {
+        startAutoGrab();
+    } else {
+        fillInputAreas();
+        const char* status = typingStatus(addToQueue);
+        if (status) setStatusText(status);
+    }
     questionArea->setEditMode(true);
     answerArea->setEditMode(true);
     if (!addToQueue) arrangeAnswerButtons();
@@ -312,7 +317,7 @@ void vd_window::storeTypedItemWithGrade(int grade) {
 }
 
 int vd_window::chooseInputCategory() {
-    catListDialog chooser(this, CATLIST_CREATE | CATLIST_ADD_TO_QUEUE,
+    catListDialog chooser(this, CATLIST_CREATE | CATLIST_ADD_TO_QUEUE | (inputState ? CATLIST_AUTOREPLACE : 0),
                           langText("Select a Category For New Items", "Wybierz kategorię dla nowych elementów"), nullptr);
     if (!chooser.execute(PLACEMENT_CURSOR)) return -1;
     return chooser.getChosenCategory();
