@@ -61,7 +61,7 @@ const char* gradeHelpGeneric(int grade, int verbosity) {
     };
     static const char* const shortTexts[6][2] = {
         {"Null.", "Zero."}, {"Fail.", "Niedostateczny."}, {"Poor.", "Dopuszczający."},
-        {"Pass.", "Dostateczny."}, {"Good.", "Dobry."}, {"Ideal.", "Bardzo dobry."},
+        {"Pass.", "Dostateczny."}, {"Good.", "Dobry."}, {"Idea.", "Bardzo dobry."},
     };
     if (grade < 0 || grade > 5 || verbosity == 3) return "";
     const char* const* pair = verbosity == 2 ? shortTexts[grade] : longTexts[grade];

@@ -12,6 +12,7 @@
 #include "mainwin/menu_table.h"
 #include "mainwin/prev_item.h"
 #include "mainwin/window_icons.h"
+#include <unordered_set>
 #include <vector>
 
 class buttonVariableVisualPush;
@@ -197,14 +198,16 @@ public:
     void setGradeHelpReview();
     void setGradeHelpNew();
     // A learning item on the screen in Review or Force: the item stuck before
-    // it (graded excluded at first), the recent ring, the difficult-item
-    // strip, its category and question.
+    // it (graded excluded at first, the round's graded items always), the
+    // recent ring, the difficult-item strip, its category and question.
     void showNextElem(elem* item, elem* graded);
     // The strip shown for a difficult item, hidden otherwise.
     void showDifficultPanel(const elem* item);
     // The item that has to come before item: the chain of items stuck to it,
-    // followed until none is left or an item comes round again.
-    static elem* firstOfStickChain(elem* item, const elem* exclude);
+    // followed until none is left or an item comes round again. exclude is
+    // passed over at the first step, the ids in passedOver at every step.
+    static elem* firstOfStickChain(elem* item, const elem* exclude,
+                                   const std::unordered_set<u32>* passedOver = nullptr);
     difPanel* difficultPanel = nullptr;            // the difficult-item strip above the panes
     FXWindow* preHintFocus = nullptr;              // text area focused when the Hint key went down, else null
 
@@ -553,6 +556,7 @@ public:
     int inputState = 0;                            // Input and auto-grab-clipboard state
     int editState = 0;                             // cleared when Input or edit mode starts
     PrevItem* prevItem = nullptr;                  // the previously shown item
+    std::unordered_set<u32> gradedThisRound;       // ids graded since Review, New or Force started
     FXImage* preloadedAnswerImage = nullptr;       // answer image loaded ahead or shown
     FXButton* formatButtons[8] = {};               // and-vice-versa, bold, underline, strike-out, colour, images, sounds, link
     FXButton* questionSoundButton = nullptr;

@@ -108,7 +108,6 @@ long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
                                         0, 0, 0, 0, 20, 20);
             ok->setFocus();
             box.execute(PLACEMENT_OWNER);
-            return 1;
         }
     }
     setStatusText(kept.text());

@@ -212,11 +212,13 @@ void vd_window::gradeReviewedItem(int grade) {
     answerShown = 0;
     prevItem->rememberElem(graded, screenMode);
     grade_elem(graded, static_cast<u16>(grade));
+    gradedThisRound.insert(graded->id);
     if (force) remove_from_selection(graded);
-    // An item stuck to itself would come back after every grade.
-    elem* next = get_hstick(graded);
-    if (!next || next == graded) next = get_due_sstick(graded);
-    if (next == graded) next = nullptr;
+    // A partner graded already in the round (the item itself, when stuck to
+    // itself) would bring a ring of sticks round again at every grade.
+    auto fresh = [this](elem* partner) { return partner && !gradedThisRound.count(partner->id) ? partner : nullptr; };
+    elem* next = fresh(get_hstick(graded));
+    if (!next) next = fresh(get_due_sstick(graded));
     if (!next)
         next = !force                ? choose_elem(reviewCategories, 0, theApp->mixreviewsfromdifferentcategories)
                : theApp->randomforce ? choose_random_selected()
@@ -403,6 +405,7 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     case SCREEN_FORCE:
         if (kind == SCREEN_REVIEW) getApp()->addChore(this, ID_REFRESH_COUNTERS);
         restore_elem_schedule(item, &prev.saved);
+        gradedThisRound.erase(item->id);
         currentElem = item;
         inputCategory = item->ctgr;
         setScreenMode(static_cast<unsigned char>(kind));

@@ -66,7 +66,9 @@ void vd_window::layout() {
         m.frameHeight = frame;
         m.halfFrame = screenMode == SCREEN_INPUT || screenMode == SCREEN_FIND || (searchResults && searchResults->shown()) ||
                       questionArea->isEditable() || (onlineManager && onlineManager->shown());
-        m.answerShown = answerShown || hintLetters;
+        // The idle screen's answer area holds a text only when it has
+        // something to say (the start-up time), and then it is shown.
+        m.answerShown = answerShown || hintLetters || (screenMode == SCREEN_IDLE && answerArea->getLength() > 0);
         m.autohideAnswer = theApp->autohide_answer_pane;
         m.questionContent = questionContentHeight();
         m.answerContent = m.answerShown ? answerContentHeight() : 0;

@@ -118,7 +118,7 @@ void vd_window::raiseRunningCopy() {
     if (search.result) {
         activateWindow(display, search.result);
         XFlush(display);
-        ::exit(0);
+        ::exit(1);
     }
     myMessageBox::warning(this, MBOX_OK, langText("Tessavoran Already Running", "Tessavoran jest już uruchomiony"),
                           "%s",

@@ -35,6 +35,7 @@ bool vd_window::startMode(unsigned char mode, FXSelector sel) {
     if (screenMode != SCREEN_IDLE) returnToIdle(nullptr, nullptr, nullptr);
     free(reviewCategories);
     reviewCategories = nullptr;
+    gradedThisRound.clear();
     if (FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE && !theApp->alwaysdefaultcat) return chooseReviewCategories(mode);
     if (mode == SCREEN_FORCE) theApp->randomforce = false;
     return true;
@@ -134,15 +135,17 @@ long vd_window::onCmdForce(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-elem* vd_window::firstOfStickChain(elem* item, const elem* exclude) {
+elem* vd_window::firstOfStickChain(elem* item, const elem* exclude, const std::unordered_set<u32>* passedOver) {
     // A damaged file or careless sticking can close a chain into a ring; the
-    // walk ends at the first item it meets again.
+    // walk ends at the first item it meets again. Across grades, a leader
+    // graded already in the round is passed over, or two leaders of one
+    // partner would bring each other back without end.
     std::unordered_set<u32> met{item->id};
     u16 soon = static_cast<u16>(day_number(0) + 10);
     for (;;) {
         elem* before = nullptr;
         for (elem* t = elem_list; t; t = t->next) {
-            if (t == exclude || t == item) continue;
+            if (t == exclude || t == item || (passedOver && passedOver->count(t->id))) continue;
             if (t->hstick == item->id || (t->sstick == item->id && t->tmtrpt < soon)) {
                 before = t;
                 break;
@@ -164,7 +167,7 @@ void vd_window::showDifficultPanel(const elem* item) {
 }
 
 void vd_window::showNextElem(elem* item, elem* graded) {
-    currentElem = firstOfStickChain(item, graded);
+    currentElem = firstOfStickChain(item, graded, &gradedThisRound);
     push_recent_elem(currentElem);
     showDifficultPanel(currentElem);
     inputCategory = currentElem->ctgr;

@@ -102,8 +102,8 @@ void vd_window::set_title() {
 }
 
 void vd_window::apply_fonts() {
-    questionArea->setFont(theApp->qfont ? theApp->qfont : getApp()->getNormalFont());
-    answerArea->setFont(theApp->afont ? theApp->afont : getApp()->getNormalFont());
+    answerArea->setFont(getApp()->getNormalFont());
+    questionArea->setFont(getApp()->getNormalFont());
 }
 
 FXImage* vd_window::loadImage(const FXString& path) {

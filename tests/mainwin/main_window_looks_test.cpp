@@ -186,9 +186,9 @@ TEST_F(LooksTest, CategoryFontsAreMadeOnceAndDefaultsFollowTheOwnFontRule) {
     modals().arm(chooseFont("DejaVu Serif,90"));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_DEFAULT_QUESTION_FONT), nullptr);
     EXPECT_EQ(window->questionArea->getFont(), own);
-    // Idle shows the new default; cancelling a dialog changes nothing.
+    // Idle speaks in the interface's font; cancelling a dialog changes nothing.
     window->returnToIdle(nullptr, nullptr, nullptr);
-    EXPECT_EQ(window->questionArea->getFont(), theApp->qfont);
+    EXPECT_EQ(window->questionArea->getFont(), app()->getNormalFont());
     FXFont* before = theApp->qfont;
     modals().arm(gui::ModalSeam::cancel());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_DEFAULT_QUESTION_FONT), nullptr);

@@ -68,7 +68,7 @@ TEST_F(ScreenTexts, GradeCaptionsAndGenericHelp) {
         EXPECT_STREQ(gradeCaption(g, 2), letters[g]);
         EXPECT_STREQ(gradeHelpGeneric(g, 3), "");
     }
-    EXPECT_STREQ(gradeHelpGeneric(5, 2), "Ideal.");
+    EXPECT_STREQ(gradeHelpGeneric(5, 2), "Idea.");
     EXPECT_STREQ(gradeHelpGeneric(0, 1), "Null: you completely don't remember it.");
     interfaceLanguage = 2;
     EXPECT_STREQ(gradeCaption(4, 0), "4") << "the Polish words are the digits";

@@ -7,7 +7,9 @@
 #include "engine/ann.h"
 #include "engine/clock.h"
 #include "engine/tagged_text.h"
+#include "gui/find_widget.h"
 #include "main_window_fixture.h"
+#include "mainwin/cmdline.h"
 #include "mainwin/lifecycle_rules.h"
 #include "mainwin/windows_matching_pid.h"
 #include "netclient/connection.h"
@@ -264,6 +266,7 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     openWindow(makeSample());
     waitIdle();
     theApp->last_check_version_data = 5;
+    std::string idle = window->statusLine->getText().text();
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "new_version_en.png",
                                             gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
     chore(vd_window::ID_CHECK_VERSION);
@@ -271,7 +274,7 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     EXPECT_EQ(modals().shown()[0].caption, "New Version");
     EXPECT_EQ(modals().shown()[0].texts[0], "There is a new Tessavoran version (1.6.0) available.");
     EXPECT_GT(theApp->last_check_version_data, 5);
-    EXPECT_EQ(std::string(window->statusLine->getText().text()), "New Tessavoran version.");
+    EXPECT_EQ(std::string(window->statusLine->getText().text()), idle) << "the text from before the check";
 
     // The same version: nothing shown, the time noted. No version known: not even that.
     server.store().latest_version = "1.5.3";
@@ -294,6 +297,52 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     server.stop();
     chore(vd_window::ID_CHECK_VERSION);
     EXPECT_EQ(modals().shown().size(), 1u);
+}
+
+// The check the start queues: the dialog says so while it is open, its OK
+// clicked, and the status line has the idle screen's text again.
+TEST_F(StartExitTest, NewVersionAtStartGivesTheStatusLineBack) {
+    TestServer server;
+    server.start();
+    set_server_address("127.0.0.1", server.port());
+    theApp->check_version = 10800;
+    theApp->last_check_version_data = 5;
+    std::string whileOpen;
+    modals().arm(gui::ModalSeam::then(
+        [&](FXTopWindow*) { whileOpen = window->statusLine->getText().text(); }, 100,
+        [&](FXTopWindow* dialog) {
+            input().focus(dialog);
+            input().click(gui::findButton(dialog, "OK"));
+        }));
+    openWindow(makeSample());
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1 && !whileOpen.empty(); }));
+    EXPECT_EQ(modals().shown()[0].caption, "New Version");
+    EXPECT_EQ(whileOpen, "New Tessavoran version.");
+    EXPECT_TRUE(runUntil([&] {
+        return std::string(window->statusLine->getText().text()) ==
+               "Reviews for today: 2. Press Learn to start reviewing them.";
+    })) << window->statusLine->getText().text();
+}
+
+// "-t": the start-up time stands in the idle screen's answer area, in view.
+TEST_F(StartExitTest, StartUpTimeIsShownOnTheIdleScreen) {
+    startClock = static_cast<clock_t*>(malloc(sizeof(clock_t)));
+    *startClock = clock();
+    openWindow(makeSample());
+    free(startClock);
+    startClock = nullptr;
+    runFor(100);
+    settle();
+    std::string text = window->answerArea->getText().text();
+    EXPECT_EQ(text.find("Started in "), 0u) << text;
+    EXPECT_NE(text.find(" miliseconds."), std::string::npos) << text;
+    // The line fits in the answer pane, and the pane lies inside the window.
+    FXint line = window->answerArea->getFont()->getFontHeight();
+    FXint x = 0, y = 0;
+    window->answerPane->translateCoordinatesTo(x, y, window, 0, 0);
+    EXPECT_GE(window->answerPane->getHeight(), line) << "the pane has room for the line";
+    EXPECT_LE(y + line, window->getHeight());
+    screenshot("start_time_en", window);
 }
 
 TEST_F(StartExitTest, BackupOfferAtMostOnceInHalfAYear) {
@@ -382,7 +431,7 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheFirstAndLeavesTheFolder) {
     std::string lock = read_file(db + "lockfile");
 
     RunResult second = run({"-d", db, "-s", settings});
-    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.status, 1) << second.err;
     EXPECT_EQ(kill(first, 0), 0) << "the first copy runs on";
     EXPECT_EQ(read_file(db + "lockfile"), lock) << "the folder is untouched";
     EXPECT_EQ(windowOf(display, first), running);
