@@ -155,6 +155,7 @@ long vd_window::onShowQuote(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onOfferAutoBackups(FXObject*, FXSelector, void*) {
+    if (holdDuringTransfer(ID_OFFER_BACKUPS)) return 1;
     long shownAt = theApp->reg().readIntEntry("SETTINGS", "backup_dialog_displayed", 0);
     if (!backupOfferDue(get_elem_count() + get_elq_count(), !theApp->backup_path.empty(), shownAt, vd_now()))
         return 1;

@@ -17,6 +17,7 @@
 #include "netclient/media_sync.h"
 #include "netclient/netsync.h"
 #include "netclient/online.h"
+#include <algorithm>
 #include <ctime>
 
 namespace FX {
@@ -87,6 +88,21 @@ void vd_window::runNetworkCommand(int command, bool atStart) {
         mode = reportNetResult(command, static_cast<unsigned char>(mode), result, media, atStart);
     }
     netCommandRunning = false;
+    releaseHeldQuestions();
+}
+
+// A question opened from inside a transfer's wait would stop the transfer
+// under it, its time-outs and its Cancel included, until answered.
+bool vd_window::holdDuringTransfer(FXSelector id) {
+    if (!netCommandRunning && !netBusy) return false;
+    if (std::find(heldQuestions.begin(), heldQuestions.end(), id) == heldQuestions.end()) heldQuestions.push_back(id);
+    return true;
+}
+
+void vd_window::releaseHeldQuestions() {
+    if (netCommandRunning) return;
+    for (FXSelector id : heldQuestions) getApp()->addChore(this, id);
+    heldQuestions.clear();
 }
 
 int vd_window::runNetSync(unsigned char mode, const char* progress, char* media) {

@@ -272,6 +272,34 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     EXPECT_EQ(sync->db().items.size(), 3u);
 }
 
+TEST_F(NetworkCommandTest, StartQuestionsWaitUntilTheSynchronisationHasTimedOut) {
+    // A server that takes the connection and never says a word.
+    server->set_connection_handler([](Peer& peer) {
+        std::string ignored;
+        peer.read_exact(ignored, 1 << 30, 15000);
+    });
+    theApp->netmode = -1;
+    theApp->reg().deleteEntry("SETTINGS", "backup_dialog_displayed");
+    std::string folder = makeFolder([] {
+        for (int i = 0; i < 200; i++) new_elq(FXStringFormat("Q%d", i).text(), "A", 0);
+    });
+    // Whether the transfer was still under way when the backup offer opened.
+    bool transferUnder = true;
+    modals().arm(progressRuns());
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    modals().arm([&](FXTopWindow* box) {
+        transferUnder = window->netCommandRunning || window->progressDialog;
+        box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
+    });
+    openWindow(folder);
+    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= 3; }, 15000));
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[0].caption, "Synchronizing Data");
+    EXPECT_EQ(modals().shown()[1].caption, "Connection Terminated") << "the transfer timed out on its own";
+    EXPECT_EQ(modals().shown()[2].caption, "Auto-backups");
+    EXPECT_FALSE(transferUnder) << "the question came only after the transfer had ended";
+}
+
 }  // namespace
 
 namespace {
