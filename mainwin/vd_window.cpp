@@ -669,6 +669,15 @@ FXbool vd_window::close(FXbool notify) {
         getApp()->addChore(this, ID_EXIT);
         return FALSE;
     }
+    // A signal comes in whatever loop runs. A box or dialog open waits in a
+    // loop of its own, and the code that opened it goes on with this window
+    // once it returns: that loop ends first, as if cancelled, and the exit
+    // comes again from the loop below it.
+    if (FXWindow* modal = getApp()->getModalWindow()) {
+        getApp()->stopModal(modal, 0);
+        getApp()->addChore(this, ID_EXIT);
+        return FALSE;
+    }
     if (databaseOpen) {
         // The server gets the database first when the network mode says so.
         if (exportDueOnExit(theApp->netmode, theApp->lastnetworkexport, vd_now(), next_elem(nullptr) != nullptr))
