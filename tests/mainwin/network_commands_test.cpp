@@ -272,8 +272,13 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     EXPECT_EQ(sync->db().items.size(), 3u);
 }
 
-TEST_F(NetworkCommandTest, StartQuestionsWaitUntilTheSynchronisationHasTimedOut) {
-    // A server that takes the connection and never says a word.
+// The start-up synchronisation against a server that takes the connection
+// and never says a word, with the backup offer due: the transfer ends by its
+// own time-out, or by a real click on Cancel, and only then the offer comes.
+class StartSyncTest : public NetworkCommandTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartSyncTest, BackupOfferWaitsUntilTheTransferHasEnded) {
+    bool clickCancel = GetParam();
     server->set_connection_handler([](Peer& peer) {
         std::string ignored;
         peer.read_exact(ignored, 1 << 30, 15000);
@@ -283,22 +288,36 @@ TEST_F(NetworkCommandTest, StartQuestionsWaitUntilTheSynchronisationHasTimedOut)
     std::string folder = makeFolder([] {
         for (int i = 0; i < 200; i++) new_elq(FXStringFormat("Q%d", i).text(), "A", 0);
     });
+    if (clickCancel) {
+        // Cancel once the transfer has waited a while.
+        modals().arm(gui::ModalSeam::then(progressRuns(), 600, [this](FXTopWindow* progress) {
+            input().focus(progress);
+            input().click(gui::findButton(progress, "Cancel"));
+        }));
+    } else {
+        modals().arm(progressRuns());
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    }
     // Whether the transfer was still under way when the backup offer opened.
     bool transferUnder = true;
-    modals().arm(progressRuns());
-    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     modals().arm([&](FXTopWindow* box) {
         transferUnder = window->netCommandRunning || window->progressDialog;
         box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
     });
     openWindow(folder);
-    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= 3; }, 15000));
-    ASSERT_EQ(modals().shown().size(), 3u);
+    size_t windows = clickCancel ? 2 : 3;
+    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= windows; }, 15000));
+    ASSERT_EQ(modals().shown().size(), windows);
     EXPECT_EQ(modals().shown()[0].caption, "Synchronizing Data");
-    EXPECT_EQ(modals().shown()[1].caption, "Connection Terminated") << "the transfer timed out on its own";
-    EXPECT_EQ(modals().shown()[2].caption, "Auto-backups");
+    if (clickCancel)
+        EXPECT_EQ(status(), "Network operation cancelled.");
+    else
+        EXPECT_EQ(modals().shown()[1].caption, "Connection Terminated") << "the transfer timed out on its own";
+    EXPECT_EQ(modals().shown().back().caption, "Auto-backups");
     EXPECT_FALSE(transferUnder) << "the question came only after the transfer had ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(TimeOutOrCancel, StartSyncTest, ::testing::Bool());
 
 }  // namespace
 
