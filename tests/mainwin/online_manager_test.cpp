@@ -173,6 +173,40 @@ protected:
                 }
         return false;
     }
+    // The knowledge manager opened below the online manager's left edge,
+    // its root expanded; null when it did not open.
+    knowledge_manager* openKnowledgeManagerBeside() {
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+        knowledge_manager* km = openKnowledgeManager;
+        if (!km) return nullptr;
+        km->position(0, 380, 600, 600);
+        om()->move(700, 0);
+        km->raise();
+        km->getTree()->expandTree(entry("root", km->getTree()), true);
+        settle();
+        return km;
+    }
+    // Only this entry of a tree selected, and current.
+    static void selectOnly(FXTreeList* t, FXTreeItem* e) {
+        t->killSelection(true);
+        t->selectItem(e, true);
+        t->setCurrentItem(e);
+    }
+    // A drag with the left button between two root points: a first small
+    // motion on the entry pressed, as a hand's, then across in steps.
+    void dragBetween(FXint fromX, FXint fromY, FXint toX, FXint toY) {
+        input().moveToScreen(fromX, fromY);
+        runFor(50);
+        input().pressButton(1);
+        runFor(80);
+        input().moveToScreen(fromX + 6, fromY);
+        runFor(80);
+        for (int step = 1; step <= 8; step++) {
+            input().moveToScreen(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+            runFor(30);
+        }
+        input().releaseButton(1);
+    }
 };
 
 TEST_F(OnlineManagerTest, BrowsingThresholdAndSortOrders) {
@@ -444,9 +478,7 @@ TEST_F(OnlineManagerTest, PublishingUnderTheTermsAndDroppingOnTheKnowledgeManage
     FXTreeList* kmTree = km->getTree();
     FXTreeItem* vocabulary = entry("Vocabulary", kmTree);
     ASSERT_TRUE(vocabulary);
-    kmTree->killSelection(true);
-    kmTree->selectItem(vocabulary, true);
-    kmTree->setCurrentItem(vocabulary);
+    selectOnly(kmTree, vocabulary);
     FXint rx = 0, ry = 0;
     ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
     size_t serverItems = server->store().items.size();
@@ -507,9 +539,7 @@ TEST_F(OnlineManagerTest, PublishingThatTheServerDoesNotTakeIsToldAndAddsNothing
     FXTreeList* kmTree = km->getTree();
     kmTree->expandTree(entry("root", kmTree), true);
     kmTree->expandTree(entry("Vocabulary", kmTree), true);
-    kmTree->killSelection(true);
-    kmTree->selectItem(entry("Haus", kmTree), true);
-    kmTree->setCurrentItem(entry("Haus", kmTree));
+    selectOnly(kmTree, entry("Haus", kmTree));
     FXint rx = 0, ry = 0;
     ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
     size_t serverItems = server->store().items.size();
@@ -540,16 +570,10 @@ TEST_F(OnlineManagerTest, RealDragPublishesEachCategoryOfThePathOnce) {
     server->script().category_always_new = true;
     openOm();
     setVisibility(0);
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    knowledge_manager* km = openKnowledgeManager;
+    knowledge_manager* km = openKnowledgeManagerBeside();
     ASSERT_TRUE(km);
-    km->position(0, 380, 600, 600);
-    om()->move(700, 0);
-    km->raise();
     FXTreeList* kmTree = km->getTree();
-    kmTree->expandTree(entry("root", kmTree), true);
-    settle();
-    FXint fromX, fromY, toX, toY, x, y;
+    FXint fromX, fromY, toX, toY;
     ASSERT_TRUE(rootPointOf(kmTree, entry("Vocabulary", kmTree), fromX, fromY));
     ASSERT_TRUE(rootPointOf(tree(), entry("Science"), toX, toY));
     size_t categoriesBefore = server->store().categories.size(), itemsBefore = server->store().items.size();
@@ -557,24 +581,12 @@ TEST_F(OnlineManagerTest, RealDragPublishesEachCategoryOfThePathOnce) {
     // A click selects the category; the drag starts on it once the click is
     // past the double-click time.
     input().focus(km);
-    kmTree->translateCoordinatesFrom(x, y, kmTree->getRoot(), fromX, fromY);
-    input().moveTo(kmTree, x, y);
+    input().moveToScreen(fromX, fromY);
     input().pressButton(1);
     input().releaseButton(1);
     ASSERT_TRUE(runUntil([&] { return entry("Vocabulary", kmTree)->isSelected(); }));
     runFor(app()->getClickSpeed() + 100);
-    input().pressButton(1);
-    runFor(80);
-    // The first motion stays on the entry, as a hand's does.
-    input().moveTo(kmTree, x + 6, y);
-    runFor(80);
-    for (int step = 1; step <= 8; step++) {
-        FXint sx = fromX + (toX - fromX) * step / 8, sy = fromY + (toY - fromY) * step / 8;
-        kmTree->translateCoordinatesFrom(x, y, kmTree->getRoot(), sx, sy);
-        input().moveTo(kmTree, x, y);
-        runFor(30);
-    }
-    input().releaseButton(1);
+    dragBetween(fromX, fromY, toX, toY);
     ASSERT_TRUE(runUntil([&] { return server->store().items.size() >= itemsBefore + 3 && !window->netBusy; }, 10000));
     runFor(100);
     ASSERT_EQ(modals().shown().size(), 1u);
@@ -656,15 +668,11 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
     expand("Science");
     settle();
     ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000));
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    knowledge_manager* km = openKnowledgeManager;
+    knowledge_manager* km = openKnowledgeManagerBeside();
     ASSERT_TRUE(km);
     FXTreeList* kmTree = km->getTree();
-    kmTree->expandTree(entry("root", kmTree), true);
     kmTree->expandTree(entry("Vocabulary", kmTree), true);
-    kmTree->killSelection(true);
-    kmTree->selectItem(entry("Haus", kmTree), true);
-    kmTree->setCurrentItem(entry("Haus", kmTree));
+    selectOnly(kmTree, entry("Haus", kmTree));
     settle();
     ASSERT_TRUE(rootPointOf(tree(), entry("Physics"), rx, ry));
     size_t before = modals().shown().size();
@@ -704,38 +712,20 @@ TEST_F(OnlineManagerTest, RealDragOntoTheKnowledgeManagerDownloadsTheItem) {
     openOnlineWindow(makeLocal());
     openOm();
     expand("Languages");
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    knowledge_manager* km = openKnowledgeManager;
+    knowledge_manager* km = openKnowledgeManagerBeside();
     ASSERT_TRUE(km);
-    km->position(0, 380, 600, 600);
-    om()->move(700, 0);
-    km->raise();
-    settle();
     FXTreeList* kmTree = km->getTree();
-    kmTree->expandTree(entry("root", kmTree), true);
-    settle();
-    FXint fromX, fromY, toX, toY, x, y;
+    FXint fromX, fromY, toX, toY;
     ASSERT_TRUE(rootPointOf(tree(), entry("Kirsche"), fromX, fromY));
     ASSERT_TRUE(rootPointOf(kmTree, entry("Sciences", kmTree), toX, toY));
     int before = get_elq_count();
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-    // As in any tree, a drag starts on an entry selected already.
+    // As in any tree, a drag starts on an entry selected already; it crosses
+    // over to the knowledge manager's tree.
     choose({"Kirsche"});
     input().focus(om());
     settle();
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), fromX, fromY);
-    input().moveTo(tree(), x, y);
-    runFor(50);
-    input().pressButton(1);
-    runFor(80);
-    // The drag crosses over to the knowledge manager's tree in steps.
-    for (int step = 1; step <= 8; step++) {
-        FXint sx = fromX + (toX - fromX) * step / 8, sy = fromY + (toY - fromY) * step / 8;
-        kmTree->translateCoordinatesFrom(x, y, kmTree->getRoot(), sx, sy);
-        input().moveTo(kmTree, x, y);
-        runFor(30);
-    }
-    input().releaseButton(1);
+    dragBetween(fromX, fromY, toX, toY);
     EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
     ASSERT_FALSE(modals().shown().empty());
     EXPECT_EQ(modals().shown()[0].caption, "Element Downloaded");
