@@ -13,6 +13,7 @@
 #include "netclient/sync_summary.h"
 #include "server/sync_server.h"
 #include "temp_dir.h"
+#include <csignal>
 
 namespace {
 
@@ -392,6 +393,27 @@ TEST_F(NetworkCommandTest, QueryComparesBothCopies) {
 }  // namespace
 
 namespace {
+
+// SIGTERM while the command asks whether to take the server's other
+// database: the question ends unanswered, nothing is imported, and the
+// program saves and closes.
+TEST_F(NetworkCommandTest, SignalWhileTheCommandAsksEndsTheQuestionAndCloses) {
+    openWindow(makeSample());
+    runFor(100);
+    serverHolds(1500000000);
+    modals().arm(progressRuns());
+    modals().arm([](FXTopWindow*) { kill(getpid(), SIGTERM); });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    runUntil([&] { return windowGone; });
+    EXPECT_TRUE(windowGone);
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, "Another Database");
+    EXPECT_FALSE(access((db + "lockfile").c_str(), F_OK) == 0);
+    engine_reset();
+    ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+    EXPECT_EQ(get_elem_count(), 3) << "the local database stays";
+    vd_deinit(1);
+}
 
 TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed) {
     openWindow(makeSample());
