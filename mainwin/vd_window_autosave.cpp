@@ -59,10 +59,7 @@ bool vd_window::saveNow() {
 }
 
 long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
-    if (netBusy) {
-        getApp()->addChore(this, FXSELID(sel));
-        return 1;
-    }
+    if (holdDuringTransfer(FXSELID(sel))) return 1;
     bool queue = FXSELID(sel) == ID_REMOVE_QUEUE_DUPLICATES;
     FXString kept = statusLine->getText();
     setStatusText(queue ? langText("Checking/removing exact duplicates in the queue...",
@@ -81,10 +78,7 @@ long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
 
 long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
     if (net_last_connect_failure && vd_now() - net_last_connect_failure < 60) return 1;
-    if (netBusy) {
-        getApp()->addChore(this, ID_CHECK_VERSION);
-        return 1;
-    }
+    if (holdDuringTransfer(ID_CHECK_VERSION)) return 1;
     FXString kept = statusLine->getText();
     setStatusText(langText("Checking if there is a newer Tessavoran version...",
                            "Sprawdzanie czy istnieje nowsza wersja Tessavoran..."));

@@ -139,7 +139,6 @@ void vd_window::openProgressDialog(FXWindow* owner, const char* title, const cha
 void vd_window::closeProgressDialog() {
     delete progressDialog;
     progressDialog = nullptr;
-    releaseHeldQuestions();
 }
 
 FXuint vd_window::imageAlignment(int position) {

@@ -273,52 +273,61 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     EXPECT_EQ(sync->db().items.size(), 3u);
 }
 
-// The start-up synchronisation against a server that takes the connection
-// and never says a word, with the backup offer due: the transfer ends by its
-// own time-out, or by a real click on Cancel, and only then the offer comes.
-class StartSyncTest : public NetworkCommandTest, public ::testing::WithParamInterface<bool> {};
+// The start-up requests against a server that takes the connection and
+// never says a word, with the backup offer due: the synchronisation ends by
+// its own time-out or by a real click on Cancel, the version check by its
+// time-out, and only then the offer comes.
+enum startRequestEnd { SYNC_TIMES_OUT, SYNC_CANCELLED, VERSION_CHECK_TIMES_OUT };
 
-TEST_P(StartSyncTest, BackupOfferWaitsUntilTheTransferHasEnded) {
-    bool clickCancel = GetParam();
+class StartRequestTest : public NetworkCommandTest, public ::testing::WithParamInterface<startRequestEnd> {};
+
+TEST_P(StartRequestTest, BackupOfferWaitsUntilTheTransferHasEnded) {
+    startRequestEnd end = GetParam();
     server->set_connection_handler([](Peer& peer) {
         std::string ignored;
         peer.read_exact(ignored, 1 << 30, 15000);
     });
-    theApp->netmode = -1;
     theApp->reg().deleteEntry("SETTINGS", "backup_dialog_displayed");
     std::string folder = makeFolder([] {
         for (int i = 0; i < 200; i++) new_elq(FXStringFormat("Q%d", i).text(), "A", 0);
     });
-    if (clickCancel) {
+    std::vector<std::string> captions = {"Auto-backups"};
+    if (end == VERSION_CHECK_TIMES_OUT) {
+        theApp->check_version = 1;
+        theApp->last_check_version_data = 0;
+    } else {
+        theApp->netmode = -1;
+        captions.insert(captions.begin(), "Synchronizing Data");
+    }
+    if (end == SYNC_CANCELLED) {
         // Cancel once the transfer has waited a while.
         modals().arm(gui::ModalSeam::then(progressRuns(), 600, [this](FXTopWindow* progress) {
             input().focus(progress);
             input().click(gui::findButton(progress, "Cancel"));
         }));
-    } else {
+    } else if (end == SYNC_TIMES_OUT) {
         modals().arm(progressRuns());
         modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        captions.insert(captions.begin() + 1, "Connection Terminated");
     }
-    // Whether the transfer was still under way when the backup offer opened.
+    // Whether a transfer was still under way when the backup offer opened.
     bool transferUnder = true;
     modals().arm([&](FXTopWindow* box) {
-        transferUnder = window->netCommandRunning || window->progressDialog;
+        transferUnder = window->netCommandRunning || window->netBusy || window->progressDialog;
         box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
     });
     openWindow(folder);
-    size_t windows = clickCancel ? 2 : 3;
-    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= windows; }, 15000));
-    ASSERT_EQ(modals().shown().size(), windows);
-    EXPECT_EQ(modals().shown()[0].caption, "Synchronizing Data");
-    if (clickCancel)
-        EXPECT_EQ(status(), "Network operation cancelled.");
-    else
-        EXPECT_EQ(modals().shown()[1].caption, "Connection Terminated") << "the transfer timed out on its own";
-    EXPECT_EQ(modals().shown().back().caption, "Auto-backups");
+    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= captions.size(); }, 15000));
+    std::vector<std::string> shown;
+    for (const auto& w : modals().shown()) shown.push_back(w.caption);
+    EXPECT_EQ(shown, captions);
+    EXPECT_GT(server->connections(), 0) << "the request went out";
+    if (end == SYNC_CANCELLED) EXPECT_EQ(status(), "Network operation cancelled.");
     EXPECT_FALSE(transferUnder) << "the question came only after the transfer had ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeOutOrCancel, StartSyncTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Ends, StartRequestTest,
+                         ::testing::Values(SYNC_TIMES_OUT, SYNC_CANCELLED, VERSION_CHECK_TIMES_OUT));
 
 }  // namespace
 
