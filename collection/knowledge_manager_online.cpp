@@ -8,6 +8,7 @@
 // created, and the rest after the last item. The first request the server
 // does not take ends the run, and the user is told how far it got.
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 
@@ -103,6 +104,9 @@ int knowledge_manager::publishItems(int serverCategoryId) {
             if (connectionFailed(reply)) failed = true;
         }
     };
+    // Server categories made by this command, by the local category entry
+    // they stand for: every item below that entry goes into the one made.
+    std::map<FXTreeItem*, int> made;
     for (FXTreeItem* entry : entries) {
         if (failed) break;
         int srv = serverCategoryId;
@@ -110,6 +114,11 @@ int knowledge_manager::publishItems(int serverCategoryId) {
         if (FXTreeItem* top = topSelectedAncestor(entry, chain)) {
             chain.insert(chain.begin(), top);
             for (FXTreeItem* c : chain) {
+                auto known = made.find(c);
+                if (known != made.end()) {
+                    srv = known->second;
+                    continue;
+                }
                 readUnread();
                 if (failed) break;
                 category* record = get_cat(cat_index_by_id((u16)entryCategoryId(c)));
@@ -120,6 +129,7 @@ int knowledge_manager::publishItems(int serverCategoryId) {
                     break;
                 }
                 if (openOnlineManager) openOnlineManager->addCategory(srv, record->name, newId);
+                made[c] = newId;
                 srv = newId;
             }
             if (failed) break;

@@ -665,9 +665,16 @@ void vd_window::warnCannotSave() {
 
 FXbool vd_window::close(FXbool notify) {
     // A transfer below this call ends first; the exit comes back once it has,
-    // and saves the database as the transfer left it.
-    if (netCommandRunning) {
-        abort_net_operation();
+    // and saves the database as the transfer left it. A signal comes in
+    // whatever loop runs: a box or dialog open waits in a loop of its own,
+    // and the code that opened it goes on with this window once it returns,
+    // so that loop ends first, as if cancelled (the progress dialog's loop
+    // is the transfer's, which ends with it), and the exit comes again from
+    // the loop below.
+    FXWindow* modal = getApp()->getModalWindow();
+    if (netCommandRunning || modal) {
+        if (netCommandRunning) abort_net_operation();
+        if (modal && modal != progressDialog) getApp()->stopModal(modal, 0);
         getApp()->addChore(this, ID_EXIT);
         return FALSE;
     }

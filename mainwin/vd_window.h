@@ -501,6 +501,11 @@ public:
     // The result told; the mode to run again with after a confirmation, or -1.
     int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
     bool netCommandRunning = false;                // a network command runs; no second one starts
+    // Chores that ask or go to the server wait while a network command or a
+    // network wait runs: true when the chore `id` was put off; it comes again
+    // once the command or the wait has ended.
+    bool holdDuringTransfer(FXSelector id);
+    std::vector<FXSelector> heldChores;            // chore ids put off until the network command ends
 
     // The shared online database: the online manager, the ready-made
     // databases, and OK and Stop while an online item is edited for a change

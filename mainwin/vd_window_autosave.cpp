@@ -59,10 +59,7 @@ bool vd_window::saveNow() {
 }
 
 long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
-    if (netBusy) {
-        getApp()->addChore(this, FXSELID(sel));
-        return 1;
-    }
+    if (holdDuringTransfer(FXSELID(sel))) return 1;
     bool queue = FXSELID(sel) == ID_REMOVE_QUEUE_DUPLICATES;
     FXString kept = statusLine->getText();
     setStatusText(queue ? langText("Checking/removing exact duplicates in the queue...",
@@ -81,10 +78,7 @@ long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
 
 long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
     if (net_last_connect_failure && vd_now() - net_last_connect_failure < 60) return 1;
-    if (netBusy) {
-        getApp()->addChore(this, ID_CHECK_VERSION);
-        return 1;
-    }
+    if (holdDuringTransfer(ID_CHECK_VERSION)) return 1;
     FXString kept = statusLine->getText();
     setStatusText(langText("Checking if there is a newer Tessavoran version...",
                            "Sprawdzanie czy istnieje nowsza wersja Tessavoran..."));
@@ -154,6 +148,7 @@ long vd_window::onShowQuote(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onOfferAutoBackups(FXObject*, FXSelector, void*) {
+    if (holdDuringTransfer(ID_OFFER_BACKUPS)) return 1;
     long shownAt = theApp->reg().readIntEntry("SETTINGS", "backup_dialog_displayed", 0);
     if (!backupOfferDue(get_elem_count() + get_elq_count(), !theApp->backup_path.empty(), shownAt, vd_now()))
         return 1;

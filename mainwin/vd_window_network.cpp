@@ -17,6 +17,7 @@
 #include "netclient/media_sync.h"
 #include "netclient/netsync.h"
 #include "netclient/online.h"
+#include <algorithm>
 #include <ctime>
 
 namespace FX {
@@ -87,6 +88,23 @@ void vd_window::runNetworkCommand(int command, bool atStart) {
         mode = reportNetResult(command, static_cast<unsigned char>(mode), result, media, atStart);
     }
     netCommandRunning = false;
+    for (FXSelector id : heldChores) getApp()->addChore(this, id);
+    heldChores.clear();
+}
+
+// A question opened from inside a transfer's wait would stop the transfer
+// under it, its time-outs and its Cancel included, until answered; a
+// request would meet the one connection in use. A command's chores wait for
+// its end, as its own questions may be open meanwhile; during a window's
+// wait the chore comes back at each idle moment until the wait is over.
+bool vd_window::holdDuringTransfer(FXSelector id) {
+    if (netCommandRunning) {
+        if (std::find(heldChores.begin(), heldChores.end(), id) == heldChores.end()) heldChores.push_back(id);
+        return true;
+    }
+    if (!netBusy) return false;
+    getApp()->addChore(this, id);
+    return true;
 }
 
 int vd_window::runNetSync(unsigned char mode, const char* progress, char* media) {

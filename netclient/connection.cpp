@@ -338,9 +338,20 @@ int plain_connect() {
     return 0;
 }
 
-int probing_connect() {
+// A connection the server closed while it lay idle would take a request and
+// lose it: such a one is dropped, so that the connect opens a new one.
+static void drop_dead_connection() {
     if (server_socket > 0 && server_connection_dead(server_socket)) close_server_connection();
+}
+
+int probing_connect() {
+    drop_dead_connection();
     return connect_to_server();
+}
+
+int probing_plain_connect() {
+    drop_dead_connection();
+    return plain_connect();
 }
 
 int server_connection_dead(int socket) {

@@ -72,5 +72,9 @@ void close_server_connection();
 // (-1 name not resolved, -3 no connection).
 int plain_connect();
 int probing_connect();
+// The plain connect after dropping a connection the server has closed: for
+// the requests that start a new exchange (publishing, a new category); a
+// pending reply is read with the plain connect, on the connection it is due on.
+int probing_plain_connect();
 
 void netclient_reset();

@@ -201,23 +201,35 @@ int vd_net_propose_change(const char* question, const char* answer, int item_id)
     return read_i32_reply(-100);
 }
 
+// Publish requests sent on the open connection whose replies are unread yet.
+static int replies_due;
+
 // Plain connect and login for publishing and the replies that follow it.
-static int plain_connect_login() { return plain_connect() == 0 && ensure_server_login() == 0; }
+// `fresh`: a request that starts an exchange, which a connection the server
+// closed must not swallow; while replies are due, the connection is the one
+// they are due on and stays as it is.
+static int plain_connect_login(bool fresh) {
+    if (server_socket <= 0) replies_due = 0;
+    int r = fresh && !replies_due ? probing_plain_connect() : plain_connect();
+    return r == 0 && ensure_server_login() == 0;
+}
 
 int vd_net_publish_item(const char* question, const char* answer, int category_id) {
     net_abort = 0;
     if (!question || !answer || !*question || !*answer) return 0;
     compressed_text q, a;
-    if (!compress_pair(&q, &a, question, answer, "vd_net_publish_item") || !plain_connect_login()) return 1;
+    if (!compress_pair(&q, &a, question, answer, "vd_net_publish_item") || !plain_connect_login(true)) return 1;
     request_head head(REQ_PUBLISH_ITEM, category_id);
     send_all(head.bytes, 5);
     send_all(q.bytes, q.size);
     send_all(a.bytes, a.size);
+    replies_due++;
     return 0;
 }
 
 int vd_net_get_reply() {
-    if (!plain_connect_login()) return 1;
+    if (!plain_connect_login(false)) return 1;
+    if (replies_due > 0) replies_due--;
     return read_i32_reply(-100);
 }
 
@@ -229,7 +241,7 @@ int vd_net_create_category(int parent_id, const char* name) {
         return 1;
     }
     net_abort = 0;
-    if (!plain_connect_login()) return 1;
+    if (!plain_connect_login(true)) return 1;
     unsigned char message[6 + 255];
     message[0] = REQ_CREATE_CATEGORY;
     le_put32(message + 1, (u32)parent_id);

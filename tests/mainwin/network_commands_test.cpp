@@ -13,6 +13,7 @@
 #include "netclient/sync_summary.h"
 #include "server/sync_server.h"
 #include "temp_dir.h"
+#include <csignal>
 
 namespace {
 
@@ -272,6 +273,62 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     EXPECT_EQ(sync->db().items.size(), 3u);
 }
 
+// The start-up requests against a server that takes the connection and
+// never says a word, with the backup offer due: the synchronisation ends by
+// its own time-out or by a real click on Cancel, the version check by its
+// time-out, and only then the offer comes.
+enum startRequestEnd { SYNC_TIMES_OUT, SYNC_CANCELLED, VERSION_CHECK_TIMES_OUT };
+
+class StartRequestTest : public NetworkCommandTest, public ::testing::WithParamInterface<startRequestEnd> {};
+
+TEST_P(StartRequestTest, BackupOfferWaitsUntilTheTransferHasEnded) {
+    startRequestEnd end = GetParam();
+    server->set_connection_handler([](Peer& peer) {
+        std::string ignored;
+        peer.read_exact(ignored, 1 << 30, 15000);
+    });
+    theApp->reg().deleteEntry("SETTINGS", "backup_dialog_displayed");
+    std::string folder = makeFolder([] {
+        for (int i = 0; i < 200; i++) new_elq(FXStringFormat("Q%d", i).text(), "A", 0);
+    });
+    std::vector<std::string> captions = {"Auto-backups"};
+    if (end == VERSION_CHECK_TIMES_OUT) {
+        theApp->check_version = 1;
+        theApp->last_check_version_data = 0;
+    } else {
+        theApp->netmode = -1;
+        captions.insert(captions.begin(), "Synchronizing Data");
+    }
+    if (end == SYNC_CANCELLED) {
+        // Cancel once the transfer has waited a while.
+        modals().arm(gui::ModalSeam::then(progressRuns(), 600, [this](FXTopWindow* progress) {
+            input().focus(progress);
+            input().click(gui::findButton(progress, "Cancel"));
+        }));
+    } else if (end == SYNC_TIMES_OUT) {
+        modals().arm(progressRuns());
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        captions.insert(captions.begin() + 1, "Connection Terminated");
+    }
+    // Whether a transfer was still under way when the backup offer opened.
+    bool transferUnder = true;
+    modals().arm([&](FXTopWindow* box) {
+        transferUnder = window->netCommandRunning || window->netBusy || window->progressDialog;
+        box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
+    });
+    openWindow(folder);
+    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= captions.size(); }, 15000));
+    std::vector<std::string> shown;
+    for (const auto& w : modals().shown()) shown.push_back(w.caption);
+    EXPECT_EQ(shown, captions);
+    EXPECT_GT(server->connections(), 0) << "the request went out";
+    if (end == SYNC_CANCELLED) EXPECT_EQ(status(), "Network operation cancelled.");
+    EXPECT_FALSE(transferUnder) << "the question came only after the transfer had ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StartRequestTest,
+                         ::testing::Values(SYNC_TIMES_OUT, SYNC_CANCELLED, VERSION_CHECK_TIMES_OUT));
+
 }  // namespace
 
 namespace {
@@ -345,6 +402,27 @@ TEST_F(NetworkCommandTest, QueryComparesBothCopies) {
 }  // namespace
 
 namespace {
+
+// SIGTERM while the command asks whether to take the server's other
+// database: the question ends unanswered, nothing is imported, and the
+// program saves and closes.
+TEST_F(NetworkCommandTest, SignalWhileTheCommandAsksEndsTheQuestionAndCloses) {
+    openWindow(makeSample());
+    runFor(100);
+    serverHolds(1500000000);
+    modals().arm(progressRuns());
+    modals().arm([](FXTopWindow*) { kill(getpid(), SIGTERM); });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    runUntil([&] { return windowGone; });
+    EXPECT_TRUE(windowGone);
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].caption, "Another Database");
+    EXPECT_FALSE(access((db + "lockfile").c_str(), F_OK) == 0);
+    engine_reset();
+    ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+    EXPECT_EQ(get_elem_count(), 3) << "the local database stays";
+    vd_deinit(1);
+}
 
 TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed) {
     openWindow(makeSample());

@@ -10,11 +10,13 @@
 #include "collection/ready_made_dbs.h"
 #include "framework/language.h"
 #include "gui/find_widget.h"
+#include "gui/later.h"
 #include "main_window_fixture.h"
 #include "netclient/connection.h"
 #include "netclient/online.h"
 #include "server/ready_made_server.h"
 #include "server/sync_server.h"
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +172,40 @@ protected:
                     return true;
                 }
         return false;
+    }
+    // The knowledge manager opened below the online manager's left edge,
+    // its root expanded; null when it did not open.
+    knowledge_manager* openKnowledgeManagerBeside() {
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+        knowledge_manager* km = openKnowledgeManager;
+        if (!km) return nullptr;
+        km->position(0, 380, 600, 600);
+        om()->move(700, 0);
+        km->raise();
+        km->getTree()->expandTree(entry("root", km->getTree()), true);
+        settle();
+        return km;
+    }
+    // Only this entry of a tree selected, and current.
+    static void selectOnly(FXTreeList* t, FXTreeItem* e) {
+        t->killSelection(true);
+        t->selectItem(e, true);
+        t->setCurrentItem(e);
+    }
+    // A drag with the left button between two root points: a first small
+    // motion on the entry pressed, as a hand's, then across in steps.
+    void dragBetween(FXint fromX, FXint fromY, FXint toX, FXint toY) {
+        input().moveToScreen(fromX, fromY);
+        runFor(50);
+        input().pressButton(1);
+        runFor(80);
+        input().moveToScreen(fromX + 6, fromY);
+        runFor(80);
+        for (int step = 1; step <= 8; step++) {
+            input().moveToScreen(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+            runFor(30);
+        }
+        input().releaseButton(1);
     }
 };
 
@@ -442,9 +478,7 @@ TEST_F(OnlineManagerTest, PublishingUnderTheTermsAndDroppingOnTheKnowledgeManage
     FXTreeList* kmTree = km->getTree();
     FXTreeItem* vocabulary = entry("Vocabulary", kmTree);
     ASSERT_TRUE(vocabulary);
-    kmTree->killSelection(true);
-    kmTree->selectItem(vocabulary, true);
-    kmTree->setCurrentItem(vocabulary);
+    selectOnly(kmTree, vocabulary);
     FXint rx = 0, ry = 0;
     ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
     size_t serverItems = server->store().items.size();
@@ -505,9 +539,7 @@ TEST_F(OnlineManagerTest, PublishingThatTheServerDoesNotTakeIsToldAndAddsNothing
     FXTreeList* kmTree = km->getTree();
     kmTree->expandTree(entry("root", kmTree), true);
     kmTree->expandTree(entry("Vocabulary", kmTree), true);
-    kmTree->killSelection(true);
-    kmTree->selectItem(entry("Haus", kmTree), true);
-    kmTree->setCurrentItem(entry("Haus", kmTree));
+    selectOnly(kmTree, entry("Haus", kmTree));
     FXint rx = 0, ry = 0;
     ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
     size_t serverItems = server->store().items.size();
@@ -521,6 +553,135 @@ TEST_F(OnlineManagerTest, PublishingThatTheServerDoesNotTakeIsToldAndAddsNothing
               "I/O error, cannot finish the operation.\n0 items were published before the error.");
     EXPECT_EQ(server->store().items.size(), serverItems);
     EXPECT_TRUE(children("Science").empty()) << "no entry for what the server did not take";
+}
+
+// A local category of three items, one of them in a sub-category, dragged
+// with the mouse onto a server category: each local category becomes one
+// server category, holding its items, and the tree shows them all at once.
+TEST_F(OnlineManagerTest, RealDragPublishesEachCategoryOfThePathOnce) {
+    openOnlineWindow(makeFolder([] {
+        int vocabulary = find_or_add_cat("Vocabulary", 0);
+        int verbs = find_or_add_cat("Verbs", vocabulary);
+        addItem(1700000001, "Haus", "house", vocabulary, 3);
+        addItem(1700000002, "Baum", "tree", vocabulary, 3);
+        addItem(1700000003, "gehen", "to go", verbs, 3);
+    }));
+    // As a server may, this one makes a new category for every request.
+    server->script().category_always_new = true;
+    openOm();
+    setVisibility(0);
+    knowledge_manager* km = openKnowledgeManagerBeside();
+    ASSERT_TRUE(km);
+    FXTreeList* kmTree = km->getTree();
+    FXint fromX, fromY, toX, toY;
+    ASSERT_TRUE(rootPointOf(kmTree, entry("Vocabulary", kmTree), fromX, fromY));
+    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), toX, toY));
+    size_t categoriesBefore = server->store().categories.size(), itemsBefore = server->store().items.size();
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));  // the publishing terms
+    // A click selects the category; the drag starts on it once the click is
+    // past the double-click time.
+    input().focus(km);
+    input().moveToScreen(fromX, fromY);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return entry("Vocabulary", kmTree)->isSelected(); }));
+    runFor(app()->getClickSpeed() + 100);
+    dragBetween(fromX, fromY, toX, toY);
+    ASSERT_TRUE(runUntil([&] { return server->store().items.size() >= itemsBefore + 3 && !window->netBusy; }, 10000));
+    runFor(100);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Publishing Items");
+
+    std::vector<OnlineCategory> made(server->store().categories.begin() + categoriesBefore,
+                                     server->store().categories.end());
+    ASSERT_EQ(made.size(), 2u) << "one server category for each local one";
+    const OnlineCategory& vocabulary = made[0].name == "Vocabulary" ? made[0] : made[1];
+    const OnlineCategory& verbs = made[0].name == "Verbs" ? made[0] : made[1];
+    EXPECT_EQ(vocabulary.name, "Vocabulary");
+    EXPECT_EQ(vocabulary.parent, 3u);
+    EXPECT_EQ(verbs.name, "Verbs");
+    EXPECT_EQ(verbs.parent, vocabulary.id);
+    EXPECT_EQ(server->store().items.size(), itemsBefore + 3);
+    for (const char* q : {"Haus", "Baum"}) {
+        ASSERT_TRUE(serverItem(q)) << q;
+        EXPECT_EQ(serverItem(q)->category, vocabulary.id) << q;
+    }
+    ASSERT_TRUE(serverItem("gehen"));
+    EXPECT_EQ(serverItem("gehen")->category, verbs.id);
+
+    EXPECT_EQ(children("Science"), (std::vector<std::string>{"Vocabulary"}));
+    std::vector<std::string> shown = children("Vocabulary");
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Baum", "Haus", "Verbs"}));
+    EXPECT_EQ(children("Verbs"), (std::vector<std::string>{"gehen"}));
+}
+
+// The server closes a connection that lies idle; the next new category and
+// the next publishing open a new one instead of failing on the closed one.
+TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough) {
+    server->script().read_timeout_ms = 300;
+    openOnlineWindow(makeLocal());
+    openOm();
+    setVisibility(0);
+    ASSERT_GT(server->connections(), 0);
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000)) << "the server closed it";
+    runFor(50);
+
+    // A real click on the server category, a right click for its menu, and
+    // a click on the menu's command.
+    FXint rx, ry, x, y;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
+    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
+    input().focus(om());
+    input().moveTo(tree(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Science"); }));
+    quiet();
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000));
+    std::string command = "Create New Subcategory...";
+    bool clicked = false;
+    gui::Later menu(app(), 400, [&] {
+        FXWindow* pane = app()->getModalWindow();
+        if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
+        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) && static_cast<FXMenuCommand*>(w)->getText() == command.c_str()) {
+                input().click(w);
+                clicked = true;
+            }
+    });
+    modals().arm([](FXTopWindow* d) {
+        FXTextField* name = gui::findWidget<FXTextField>(d);
+        ASSERT_TRUE(name);
+        name->setText("Physics");
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    input().moveTo(tree(), x, y);
+    input().pressButton(3);
+    input().releaseButton(3);
+    ASSERT_TRUE(runUntil([&] { return clicked && !modals().shown().empty() && !window->netBusy; }, 10000));
+    EXPECT_TRUE(runUntil([&] { return children("Science") == std::vector<std::string>{"Physics"}; }));
+    EXPECT_EQ(server->store().categories.back().name, "Physics");
+    EXPECT_EQ(server->store().categories.back().parent, 3u);
+
+    // Publishing after the next idle close.
+    expand("Science");
+    settle();
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000));
+    knowledge_manager* km = openKnowledgeManagerBeside();
+    ASSERT_TRUE(km);
+    FXTreeList* kmTree = km->getTree();
+    kmTree->expandTree(entry("Vocabulary", kmTree), true);
+    selectOnly(kmTree, entry("Haus", kmTree));
+    settle();
+    ASSERT_TRUE(rootPointOf(tree(), entry("Physics"), rx, ry));
+    size_t before = modals().shown().size();
+    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
+    EXPECT_TRUE(km->releaseOverOnlineManager(rx, ry));
+    ASSERT_EQ(modals().shown().size(), before + 1) << "no error told";
+    ASSERT_TRUE(serverItem("Haus"));
+    EXPECT_EQ(serverItem("Haus")->category, server->store().categories.back().id);
+    EXPECT_EQ(children("Physics"), (std::vector<std::string>{"Haus"}));
 }
 
 TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
@@ -551,38 +712,20 @@ TEST_F(OnlineManagerTest, RealDragOntoTheKnowledgeManagerDownloadsTheItem) {
     openOnlineWindow(makeLocal());
     openOm();
     expand("Languages");
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    knowledge_manager* km = openKnowledgeManager;
+    knowledge_manager* km = openKnowledgeManagerBeside();
     ASSERT_TRUE(km);
-    km->position(0, 380, 600, 600);
-    om()->move(700, 0);
-    km->raise();
-    settle();
     FXTreeList* kmTree = km->getTree();
-    kmTree->expandTree(entry("root", kmTree), true);
-    settle();
-    FXint fromX, fromY, toX, toY, x, y;
+    FXint fromX, fromY, toX, toY;
     ASSERT_TRUE(rootPointOf(tree(), entry("Kirsche"), fromX, fromY));
     ASSERT_TRUE(rootPointOf(kmTree, entry("Sciences", kmTree), toX, toY));
     int before = get_elq_count();
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-    // As in any tree, a drag starts on an entry selected already.
+    // As in any tree, a drag starts on an entry selected already; it crosses
+    // over to the knowledge manager's tree.
     choose({"Kirsche"});
     input().focus(om());
     settle();
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), fromX, fromY);
-    input().moveTo(tree(), x, y);
-    runFor(50);
-    input().pressButton(1);
-    runFor(80);
-    // The drag crosses over to the knowledge manager's tree in steps.
-    for (int step = 1; step <= 8; step++) {
-        FXint sx = fromX + (toX - fromX) * step / 8, sy = fromY + (toY - fromY) * step / 8;
-        kmTree->translateCoordinatesFrom(x, y, kmTree->getRoot(), sx, sy);
-        input().moveTo(kmTree, x, y);
-        runFor(30);
-    }
-    input().releaseButton(1);
+    dragBetween(fromX, fromY, toX, toY);
     EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
     ASSERT_FALSE(modals().shown().empty());
     EXPECT_EQ(modals().shown()[0].caption, "Element Downloaded");

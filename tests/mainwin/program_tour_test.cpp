@@ -265,6 +265,37 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
     }
 }
 
+// SIGTERM while a box waits for its answer: the program saves what was done
+// and ends with 0, as it does without the box. Each round grades one typed
+// item (a change to save), then grades a question with no answer and sends
+// the signal while "Please type an answer." is open.
+TEST_F(ProgramTour, SignalWhileABoxIsOpenSavesAndExits) {
+    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nalwaysdefaultcat=1\n");
+    std::string db = home + "/tessavorandb/";
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        start({"-s", settings}, TOUR_DAY);
+        mainWindow(round, 0, 0);
+        input().tapKey(KEY_i, ALTMASK);
+        still();
+        input().type(FIRST_ITEMS[round].first);
+        input().tapKey(KEY_Down);
+        input().type(FIRST_ITEMS[round].second);
+        still();
+        input().tapKey(KEY_4, CONTROLMASK);
+        still();
+        input().type("A question still without its answer");
+        still();
+        input().tapKey(KEY_4, CONTROLMASK);
+        window(gui::titleIs("Empty answer"), "the box asking for the answer");
+        still();
+        kill(child, SIGTERM);
+        EXPECT_EQ(waitExit(), 0) << read_file(outPath);
+        EXPECT_FALSE(exists(db + "lockfile"));
+        EXPECT_EQ(contents(db).items.size(), static_cast<size_t>(round + 1)) << "the graded items were saved";
+    }
+}
+
 TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
     std::string db = folder("db");
     ASSERT_EQ(mkdir(db.c_str(), 0755), 0);

@@ -181,6 +181,34 @@ TEST_F(NetTest, PublishThenReadTheNewIdSeparately) {
     EXPECT_EQ(after_login(1), "");
 }
 
+// The server closes a connection that lay idle: a new category or a
+// publishing opens a new one instead of failing on it.
+TEST_F(NetTest, ConnectionClosedWhileIdleIsReplacedForTheNextRequest) {
+    server->script().read_timeout_ms = 200;
+    server->store().next_id = 500;
+    EXPECT_EQ(vd_net_create_category(0, "First"), 500);
+    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    EXPECT_EQ(vd_net_create_category(0, "Second"), 501);
+    ASSERT_TRUE(server->wait_connections_closed(2, 5000));
+    EXPECT_EQ(vd_net_publish_item("Frage", "Antwort", 500), 0);
+    EXPECT_EQ(vd_net_get_reply(), 502);
+    EXPECT_EQ(server->connections(), 3);
+    EXPECT_EQ(server->store().categories.size(), 2u);
+}
+
+// A connection closed while a publishing's reply is due is not replaced
+// under that reply: the next item's reply would be taken for it.
+TEST_F(NetTest, ConnectionClosedWithAReplyDueFailsInsteadOfReplacingIt) {
+    server->store().next_id = 600;
+    server->script().close_after_code = REQ_PUBLISH_ITEM;
+    EXPECT_EQ(vd_net_publish_item("Eins", "one", 5), 0);
+    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    server->script().close_after_code = -1;
+    EXPECT_EQ(vd_net_publish_item("Zwei", "two", 5), 0);
+    EXPECT_EQ(vd_net_get_reply(), -100) << "the first item's reply never came";
+    EXPECT_EQ(server->store().items.size(), 0u) << "nothing stored under a reply taken for another item";
+}
+
 TEST_F(NetTest, TextsThatDoNotCompressIntoTheWorkAreaAreRefused) {
     std::string noise;
     srand(7);

@@ -265,10 +265,11 @@ bool TestServer::handle_request(Peer& peer, int code, bool& logged_in, const std
         size_t length = (uint8_t)args[4];
         if (!read(length)) return false;
         lock.lock();
-        // A name that exists under the parent already names that category.
+        // A name that exists under the parent already names that category,
+        // unless the script says otherwise.
         uint32_t existing = 0;
         for (const OnlineCategory& c : store_.categories)
-            if (c.parent == parent && c.name == args) existing = c.id;
+            if (!s.category_always_new && c.parent == parent && c.name == args) existing = c.id;
         if (existing) {
             out = le32(existing);
             break;

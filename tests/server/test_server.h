@@ -51,6 +51,7 @@ struct ServerScript {
     bool corrupt_zlib = false;            // list replies carry a broken zlib stream
     int summary_length = 26;              // the length byte of the summary reply
     bool version_sends_challenge_again = false;
+    bool category_always_new = false;     // a new category even for a name the parent holds already
     int read_timeout_ms = 20000;
 };
 
