@@ -316,7 +316,7 @@ vd_window::vd_window(FXApp* a)
     buildPopups();
     bindShortcutsAtStart();
 
-    static const FXColor* const colours[6] = {&theApp->grade0color, &theApp->grade1color, &theApp->grade2color,
+    const FXColor* const colours[6] = {&theApp->grade0color, &theApp->grade1color, &theApp->grade2color,
                                               &theApp->grade3color, &theApp->grade4color, &theApp->grade5color};
     for (int g = 0; g < 6; g++)
         if (*colours[g]) applyButtonColor(gradeButtons[g], colours[g]);

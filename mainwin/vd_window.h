@@ -9,6 +9,7 @@
 #include "editor/mytext.h"
 #include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
+#include "mainwin/lifecycle_rules.h"
 #include "mainwin/menu_table.h"
 #include "mainwin/prev_item.h"
 #include "mainwin/window_icons.h"
@@ -21,9 +22,6 @@ class item_stats;
 // Installed as the server client's idle callback: runs the main window's
 // progress pump.
 void networkProgressCallback();
-// When a network import or an automatic synchronisation last could not reach
-// the server (Unix time, 0 = never).
-extern int net_last_connect_failure;
 class difPanel;
 class myPacker;
 
@@ -558,6 +556,8 @@ public:
     buttonVariableVisualPush* forceButton = nullptr;
     FXButton* stopButton = nullptr;                // Stop; "Finish" in Input
     int autosaveFlags = 0;                         // unsaved-change flags 1, 2, 4
+    autosaveCountdowns countdowns;                 // changes left before the next autosave
+    int net_last_connect_failure = 0;              // when the server last could not be reached (Unix time, 0 = never)
     int inputState = 0;                            // Input and auto-grab-clipboard state
     int editState = 0;                             // cleared when Input or edit mode starts
     PrevItem* prevItem = nullptr;                  // the previously shown item

@@ -18,12 +18,6 @@
 #include <cstdio>
 #include <string>
 
-// The autosave countdowns, for the life of the process.
-static autosaveCountdowns countdowns;
-
-// The version check keeps off the network for a minute after a failure.
-int net_last_connect_failure = 0;
-
 // Where the new-version dialog sends the user.
 static const char* const downloadPage = "https://www.tessavoran.net/download";
 
@@ -77,6 +71,7 @@ long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
 }
 
 long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
+    // The version check keeps off the network for a minute after a failure.
     if (net_last_connect_failure && vd_now() - net_last_connect_failure < 60) return 1;
     if (holdDuringTransfer(ID_CHECK_VERSION)) return 1;
     FXString kept = statusLine->getText();

@@ -60,7 +60,8 @@ void vd_window::layout() {
         }
         modeFitColumnHeight = column;
     }
-    int frame = qaFrame->getHeight();
+    // The room the two panes share: the frame less its padding and the space between them.
+    int frame = qaFrame->getHeight() - qaFrame->getPadTop() - qaFrame->getPadBottom() - qaFrame->getVSpacing();
     if (theApp->qaautoscaling) {
         questionPaneMetrics m = {};
         m.frameHeight = frame;

@@ -18,17 +18,17 @@
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
 #include "gui/later.h"
+#include "process_state.h"
 
 using gui::Later;
 
 class CollectionTest : public gui::GuiTest {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     // Midnight UTC of the start day; day d (beginning at 03:30) holds noon of d.
     static constexpr time_t kStart = 1600041600;  // 2020-09-14
 
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
         GuiTest::SetUp();
         engine_reset();
         time_of_start = kStart;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include "process_state.h"
 
 namespace {
 
@@ -57,16 +58,12 @@ TEST(DayGrid, ColoursRepeatEveryFourColumns) {
 }
 
 TEST(DayGrid, DateTextsAreLocalCalendarDays) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    ScopedEnv zone("TZ", "UTC");
     EXPECT_EQ(dayDateText(1600041600), "2020-09-14");
     EXPECT_EQ(dayDateText(1600041600 + 86399), "2020-09-14");
     EXPECT_EQ(dayDateText(1600041600 + 86400 * 120), "2021-01-12");
-    setenv("TZ", "Europe/Warsaw", 1);
-    tzset();
+    zone.set("Europe/Warsaw");
     EXPECT_EQ(dayDateText(1600041600 - 3600), "2020-09-14") << "23:00 UTC is 01:00 in Warsaw";
-    setenv("TZ", "UTC", 1);
-    tzset();
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "framework/language.h"
+#include "process_state.h"
 
 namespace {
 
 class GeneralText : public ::testing::Test {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
         s = {};
         s.items = 1234;
         s.categories = 7;

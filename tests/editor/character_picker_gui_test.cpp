@@ -224,9 +224,11 @@ TEST_F(CharacterPickerRecent, Screenshots) {
         interfaceLanguage = language;
         characterPicker picker(owner.window, owner.font, language == 2);
         picker.handle(&picker, FXSEL(SEL_COMMAND, characterPicker::ID_NEXT), nullptr);
-        modals().arm(gui::ModalSeam::screenshot(
-            gui::screenshotFolder() + (language == 2 ? "character_picker_pl.png" : "character_picker_en.png"),
-            gui::ModalSeam::cancel()));
+        const bool pl = language == 2;
+        modals().arm(lookAtModal(pl ? "character_picker_pl" : "character_picker_en",
+                                 {pl ? "Ostatnio użyte:" : "Recently used:", pl ? "Poprzednie" : "Prev",
+                                  pl ? "Następne" : "Next", pl ? "Zamknij" : "Close"},
+                                 gui::ModalSeam::cancel()));
         picker.execute(PLACEMENT_OWNER);
     }
 }

@@ -122,14 +122,14 @@ TEST_F(ColorDialogs, Screenshots) {
         std::string suffix = language == 2 ? "_pl" : "_en";
         {
             backcolor_dialog22 dialog(owner.window);
-            modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "backcolor_dialog22" + suffix + ".png",
-                                                    gui::ModalSeam::cancel()));
+            modals().arm(lookAtModal("backcolor_dialog22" + suffix, {langText("Set the color for", "Ustaw ten kolor dla")},
+                                     gui::ModalSeam::cancel()));
             dialog.execute(PLACEMENT_OWNER);
         }
         backcolor_dialog11 dialog(owner.window, langText("Category Color", "Kolor kategorii"));
         dialog.setColors(red, blue);
-        modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "backcolor_dialog11" + suffix + ".png",
-                                                gui::ModalSeam::cancel()));
+        modals().arm(lookAtModal("backcolor_dialog11" + suffix, {langText("Set the color for", "Ustaw ten kolor dla")},
+                                 gui::ModalSeam::cancel()));
         dialog.execute(PLACEMENT_OWNER);
     }
 }

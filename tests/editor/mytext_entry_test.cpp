@@ -10,6 +10,7 @@
 
 #include "temp_dir.h"
 #include "gui/input_lock.h"
+#include "process_state.h"
 
 namespace editortest {
 namespace {
@@ -78,6 +79,7 @@ class TextEntry : public TextAreaTest {
 protected:
     TempDir bin, work;
     std::string record;
+    ScopedEnv path{"PATH", bin.path()};  // only the stand-in browser is found
 
     void SetUp() override {
         TextAreaTest::SetUp();
@@ -89,7 +91,6 @@ protected:
                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record + ".tmp\"\n"
                   "mv \"" + record + ".tmp\" \"" + record + "\"\n",
                   0755);
-        setenv("PATH", bin.path().c_str(), 1);
     }
 
     void TearDown() override {
@@ -158,7 +159,8 @@ protected:
 
 TEST_F(TextEntry, AFollowedLinkReachesTheBrowserAsOneArgumentAndRunsNothing) {
     runAlone();
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    ScopedWorkingDir inWork(work.path());
+    ASSERT_TRUE(inWork.moved());
     const std::string address = "http://example.com/\"$(touch P1)`touch P2`;touch P3 & 'x'>P4";
     answer->setMarkup(("<a href=\"" + address + "\">odnośnik</a> dalej").c_str());
     answer->setEditMode(false);
@@ -193,7 +195,7 @@ TEST_F(TextEntry, LinksThatAreNoWebAddressesAreNeverRun) {
 
 TEST_F(TextEntry, HoveringALinkShowsItsAddress) {
     question->setMarkup("<a href=\"http://example.com/a\">link</a> text");
-    FXEvent ev;
+    FXEvent ev{};
     ev.type = SEL_MOTION;
     ev.win_x = question->getMarginLeft() + 2;
     ev.win_y = question->getMarginTop() + 2;

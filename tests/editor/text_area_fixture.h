@@ -107,7 +107,7 @@ protected:
 
     // A key press as the toolkit hands it to the area, with the character it types.
     static long press(myText* area, FXuint code, const char* text = "", FXuint state = 0) {
-        FXEvent ev;
+        FXEvent ev{};
         ev.type = SEL_KEYPRESS;
         ev.code = code;
         ev.text = text;
@@ -129,7 +129,7 @@ protected:
     }
     // A mouse button event at (x, y) of the area.
     static long mouse(myText* area, FXSelector type, FXint x, FXint y, FXuint state = 0) {
-        FXEvent ev;
+        FXEvent ev{};
         ev.type = type;
         ev.win_x = x;
         ev.win_y = y;

@@ -16,6 +16,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 #include <vector>
+#include "process_state.h"
 
 namespace {
 
@@ -67,13 +68,12 @@ std::string noise(size_t size, unsigned seed) {
 
 class Backup : public ::testing::Test {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     TempDir tmp;
     std::string base = tmp.path(), data, backups;
 
     void SetUp() override {
         engine_reset();
-        setenv("TZ", "UTC", 1);
-        tzset();
         vd_set_now(MONDAY_NOON);
         ASSERT_FALSE(base.empty());
         backups = base + "/backup";

@@ -30,25 +30,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "process_state.h"
 
 namespace {
 
 class DbFolder : public ::testing::Test {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     TempDir tmp;
     std::string base = tmp.path(), folder;
 
     void SetUp() override {
         engine_reset();
-        setenv("TZ", "UTC", 1);
-        tzset();
         ASSERT_FALSE(base.empty());
         folder = base + "/db/";
         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
     }
     void TearDown() override {
         engine_reset();
-        ASSERT_EQ(chdir("/"), 0);
     }
 
     std::string path(const char* name) const { return folder + name; }
@@ -289,7 +288,8 @@ TEST_F(DbFolder, OfManyProcessesOpeningAtOnceOnlyOneGetsTheFolder) {
 }
 
 TEST_F(DbFolder, FolderPathAndInaccessibleFolders) {
-    ASSERT_EQ(chdir(base.c_str()), 0);
+    ScopedWorkingDir inBase(base);
+    ASSERT_TRUE(inBase.moved());
     ASSERT_EQ(mkdir("data", 0777), 0);
     for (const char* empty : {(const char*)nullptr, ""}) {
         EXPECT_EQ(vd_init(empty), VD_NEW_DATABASE);

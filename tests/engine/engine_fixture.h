@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "process_state.h"
 
 class EngineTest : public ::testing::Test {
 public:
@@ -27,6 +28,8 @@ public:
     }
 
 protected:
+    ScopedEnv zone{"TZ", "UTC"};  // the local time zone; the tests' days are UTC calendar days unless set
+
     void SetUp() override { engine_reset(); }
     void TearDown() override { engine_reset(); }
 

@@ -13,8 +13,6 @@ class LogPathsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
         vd_set_now(1700000000);  // 2023-11-14 22:13:20 UTC
     }
     void open_folder() {

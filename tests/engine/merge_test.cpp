@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include "process_state.h"
 
 namespace {
 
@@ -18,11 +19,10 @@ const int kDay = 86400;
 
 class MergeTest : public FileTest {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     TempDir other;
 
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
         engine_reset();
         vd_set_now(kNow);
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.path().c_str());

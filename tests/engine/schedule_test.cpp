@@ -5,11 +5,6 @@
 #include <map>
 
 namespace {
-void use_tz(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-}
-
 time_t local_time(int year, int month, int day, int hour, int minute) {
     struct tm t{};
     t.tm_year = year - 1900;
@@ -30,7 +25,6 @@ class ScheduleTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        use_tz("UTC");
         time_of_start = START;
         vd_set_now(NOW);
         vd_seed_random(7);
@@ -51,7 +45,6 @@ protected:
 }  // namespace
 
 TEST_F(EngineTest, TheDayChangesAtTheChosenHourAndMinute) {
-    use_tz("UTC");
     time_of_start = local_time(2024, 1, 10, 12, 0);
     struct Case {
         int month, day, hour, minute;
@@ -78,7 +71,7 @@ TEST_F(EngineTest, TheDayChangesAtTheChosenHourAndMinute) {
 }
 
 TEST_F(EngineTest, SummerTimeKeepsTheDayChangeAtTheLocalHour) {
-    use_tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    zone.set("CET-1CEST,M3.5.0,M10.5.0/3");
     time_of_start = local_time(2024, 1, 10, 12, 0);  // winter
     struct Case {
         int month, day, hour, minute;

@@ -22,8 +22,6 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
         time_of_start = kStart;
         set_today(100);
         vd_seed_random(7);

@@ -110,8 +110,6 @@ TEST_F(EngineTest, StickingToItselfOrToNoIdChangesNothing) {
 }
 
 TEST_F(EngineTest, PartnerLookUpsFindOnlyLearningItems) {
-    setenv("TZ", "UTC", 1);
-    tzset();
     time_of_start = 19000 * 86400LL;  // a midnight
     vd_set_now(time_of_start + 20 * 86400 + 12 * 3600);
     u16 today = day_number(0);

@@ -18,20 +18,13 @@ using gui::ModalSeam;
 
 class DialogScreenshots : public DialogTest {
 protected:
-    // Shows the window, checks that every text fits its widget and saves a
-    // picture of it.
+    // Shows the window, checks that every text fits its widget and that no
+    // widget reaches past the window, and saves a picture of it.
     void look(FXTopWindow* window, const std::string& name) {
         window->create();
         window->show(PLACEMENT_SCREEN);
         input().focus(window);
-        settle();
-        for (FXLabel* label : probe::all<FXLabel>(window)) {
-            if (!label->shown() || label->getText().empty()) continue;
-            EXPECT_GE(label->getWidth(), label->getDefaultWidth()) << name << ": \"" << label->getText().text() << "\"";
-            EXPECT_GE(label->getHeight(), label->getDefaultHeight()) << name << ": \"" << label->getText().text()
-                                                                     << "\"";
-        }
-        screenshot(name, window);
+        lookAt(name, window, {});
     }
 };
 

@@ -10,18 +10,19 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include "process_state.h"
+#include "netclient/connection.h"
 
 class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_reset();
+        netclient_reset();
         ASSERT_FALSE(dir.path().empty());
         tmp = dir.path();
         home = tmp + "/home";
         ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-        const char* h = getenv("HOME");
-        savedHome = h ? h : "";
-        setenv("HOME", home.c_str(), 1);
+        homeVar.set(home);
         settingsPath = tmp + "/options.ini";
         settingsFile = &settingsPath[0];
         interfaceLanguage = 0;
@@ -33,7 +34,7 @@ protected:
         free(startDataDir);
         startDataDir = nullptr;
         theApp = nullptr;
-        setenv("HOME", savedHome.c_str(), 1);
+        netclient_reset();
         engine_reset();
     }
 
@@ -41,5 +42,6 @@ protected:
     static std::string readFile(const std::string& path) { return read_file(path); }
 
     TempDir dir;  // removed with everything in it after TearDown
-    std::string tmp, home, savedHome, settingsPath;
+    std::string tmp, home, settingsPath;
+    ScopedEnv homeVar{"HOME", nullptr};  // the temporary home while the test runs; the old one comes back after
 };

@@ -8,6 +8,7 @@
 #include "framework/language.h"
 #include "framework/stick_lookup.h"
 #include "engine_records.h"
+#include "process_state.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ const time_t now = 1700000000;  // 2023-11-14 22:13:20 UTC
 
 class ItemStatsText : public EngineRecords {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     void SetUp() override {
         EngineRecords::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
         time_of_start = now - 400 * 86400;
         vd_set_now(now);
         stickCache.id = 0;

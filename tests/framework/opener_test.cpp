@@ -10,19 +10,16 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "process_state.h"
 
 namespace {
 
 class Opener : public ::testing::Test {
 protected:
     TempDir bin, work;
-    std::string record;
-
-    void SetUp() override {
-        record = work.file("record");
-        setenv("PATH", bin.slashed().c_str(), 1);
-        setenv("OPENER_RECORD", record.c_str(), 1);
-    }
+    std::string record = work.file("record");
+    ScopedEnv path{"PATH", bin.slashed()};           // only the stand-ins can be found
+    ScopedEnv recordVar{"OPENER_RECORD", record};    // where a stand-in writes what it was given
 
     // A program that writes its name and each argument on a line of its own.
     void standIn(const std::string& name) {
@@ -70,7 +67,8 @@ TEST_F(Opener, ChoosesTheListByAddressAndRunsTheFirstInstalledOne) {
 
 TEST_F(Opener, ShellCharactersReachTheProgramAsOneArgument) {
     standIn("firefox");
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    ScopedWorkingDir inWork(work.path());
+    ASSERT_TRUE(inWork.moved());
     const std::string hostile = work.slashed() + "a b\"$(touch P1)`touch P2`;touch P3 & 'x'>P4 | *.html";
     EXPECT_TRUE(openExternally(hostile.c_str()));
     EXPECT_EQ(recorded(), "firefox\n" + hostile + "\n");
@@ -105,16 +103,17 @@ TEST_F(Opener, LooksOnlyAtExecutableFilesInNamedFolders) {
     TempDir other;
     other.write("evince", "", 0644);  // not executable: passed over
     standIn("xpdf");
-    ASSERT_EQ(chdir(bin.path().c_str()), 0);
-    setenv("PATH", (":" + other.slashed() + ":" + bin.slashed()).c_str(), 1);
+    ScopedWorkingDir inBin(bin.path());
+    ASSERT_TRUE(inBin.moved());
+    path.set(":" + other.slashed() + ":" + bin.slashed());
     EXPECT_TRUE(openExternally("doc.pdf"));
     EXPECT_EQ(recorded(), "xpdf\ndoc.pdf\n");
 
     // The current folder holds a viewer, but only an empty entry names it.
     remove(record.c_str());
-    setenv("PATH", (":" + other.slashed()).c_str(), 1);
+    path.set(":" + other.slashed());
     EXPECT_FALSE(openExternally("doc.pdf"));
-    unsetenv("PATH");
+    path.set(nullptr);
     EXPECT_FALSE(openExternally("doc.pdf"));
     EXPECT_EQ(read_file(record), "");
 }
@@ -147,7 +146,8 @@ TEST_F(Opener, FollowsOnlyWebAndViewableFileLinksAndNeverRunsThem) {
 
 TEST_F(Opener, ALinkWithShellCharactersArrivesAsOneArgumentAndRunsNothing) {
     standIn("sensible-browser");
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    ScopedWorkingDir inWork(work.path());
+    ASSERT_TRUE(inWork.moved());
     const std::string hostile = "http://x/\"$(touch P1)`touch P2`;touch P3 & 'x'>P4";
     EXPECT_TRUE(openLink(hostile.c_str()));
     EXPECT_EQ(recorded(), "sensible-browser\n" + hostile + "\n");

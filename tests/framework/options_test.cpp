@@ -2,6 +2,7 @@
 // save -> load round trips through a settings file, the keys every save
 // writes, and the store kept to the settings file alone.
 #include "framework_fixture.h"
+#include "framework/datadir.h"
 #include "framework/option_handover.h"
 #include "framework/shortcuts.h"
 #include <fxkeys.h>
@@ -182,7 +183,7 @@ TEST_F(OptionsTest, FirstStartHasEveryDefault) {
     EXPECT_EQ(a.qfont, nullptr);
     EXPECT_EQ(a.afont, nullptr);
     EXPECT_FALSE(a.playSoundWarned);
-    EXPECT_STREQ(startDataDir, (home + "/tessavorandb/").c_str());
+    EXPECT_STREQ(startDataDir, (std::string(defaultDataDir().text()) + "/").c_str());
     EXPECT_EQ(a.shortCuts->codes[12], 32u);
     EXPECT_EQ(a.shortCuts->codes[0], (FXuint)'0');
     int hour, minute;

@@ -57,8 +57,11 @@ TEST(DefaultDataDir, HomeJoinedOnceWithTheFolderName) {
         const char* home;
         const char* expected;
     } cases[] = {{"/home/u", "/home/u/tessavorandb"}, {"/home/u/", "/home/u/tessavorandb"}};
+    // The folder is fixed at its first use, so each case runs in a new process
+    // started afresh, not a copy of this one that may have used it already.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (auto& c : cases) {
-        // The folder is fixed at its first use, so each case runs in a process of its own.
         EXPECT_EXIT(
             {
                 setenv("HOME", c.home, 1);
@@ -69,4 +72,5 @@ TEST(DefaultDataDir, HomeJoinedOnceWithTheFolderName) {
             ::testing::ExitedWithCode(0), "")
             << c.home;
     }
+    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -16,6 +16,7 @@
 #include "gui/gui_test.h"
 #include "temp_dir.h"
 #include "widget_probe.h"
+#include "process_state.h"
 
 namespace {
 
@@ -72,20 +73,12 @@ class LinkLabel : public SmallWidgets {
 protected:
     void SetUp() override {
         SmallWidgets::SetUp();
-        const char* p = getenv("PATH");
-        savedPath = p ? p : "";
         record = work.file("record");
-        setenv("LINK_RECORD", record.c_str(), 1);
         bin.write("sensible-browser",
                   "#!/bin/sh\nPATH=/usr/bin:/bin\n"
                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LINK_RECORD.tmp\"\n"
                   "mv \"$LINK_RECORD.tmp\" \"$LINK_RECORD\"\n",
                   0755);
-        setenv("PATH", bin.path().c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", savedPath.c_str(), 1);
-        SmallWidgets::TearDown();
     }
     // What the browser was given, waiting a bounded while for it.
     std::string opened() {
@@ -97,7 +90,9 @@ protected:
         return "";
     }
     TempDir bin, work;
-    std::string record, savedPath;
+    std::string record;
+    ScopedEnv recordVar{"LINK_RECORD", work.file("record")};  // where the stand-in browser writes
+    ScopedEnv path{"PATH", bin.path()};                      // only the stand-in browser is found
 };
 
 TEST_F(LinkLabel, ClickOpensAWebAddressAsOneArgumentOfTheBrowser) {
@@ -142,7 +137,7 @@ TEST_F(LinkLabel, WhatIsNotOpenedRingsTheBellAndAnEmptyAddressDoesNothing) {
     EXPECT_EQ(read_file(record), "");
 
     // A web address with no browser installed: the bell, and no wait left on.
-    setenv("PATH", work.path().c_str(), 1);
+    path.set(work.path());
     FXLinkLabel* web = new FXLinkLabel(window, "Web\thttps://tessavoran.net");
     web->create();
     probe::mouse(web, SEL_LEFTBUTTONPRESS, LEFTBUTTON);

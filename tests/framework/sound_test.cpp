@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include <sys/wait.h>
 #include <unistd.h>
+#include "process_state.h"
+#include <optional>
 
 namespace {
 
@@ -16,13 +18,8 @@ protected:
         bin = tmp + "/bin";
         ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
         const char* path = getenv("PATH");
-        savedPath = path ? path : "";
-        setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
-        setenv("RECORD_DIR", tmp.c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", savedPath.c_str(), 1);
-        FrameworkTest::TearDown();
+        pathVar.emplace("PATH", bin + ":" + (path ? path : ""));
+        recordDir.emplace("RECORD_DIR", tmp);
     }
 
     // Waits up to five seconds for a file to appear.
@@ -34,7 +31,9 @@ protected:
         return false;
     }
 
-    std::string bin, savedPath;
+    std::string bin;
+    std::optional<ScopedEnv> pathVar;    // the stand-in player's folder first
+    std::optional<ScopedEnv> recordDir;  // where the stand-in writes what it was given
 };
 
 }  // namespace
@@ -60,7 +59,8 @@ TEST_F(SoundTest, PlayerGetsThePathAsOneArgumentAndRunsOnItsOwn) {
 
     myApp app;
     app.sound_app_path = "standin-player";
-    ASSERT_EQ(chdir(tmp.c_str()), 0);
+    ScopedWorkingDir inTmp(tmp);
+    ASSERT_TRUE(inTmp.moved());
     for (auto& c : cases) {
         for (const char* record : {"count", "argument", "started", "go", "finished"})
             unlink((tmp + "/" + record).c_str());

@@ -94,7 +94,7 @@ inline long push(FXButton* b) {
 
 // A key event as the toolkit hands it to a widget.
 inline FXEvent keyEvent(FXuint type, FXuint keysym, FXuint state = 0) {
-    FXEvent e;
+    FXEvent e{};
     e.type = type;
     e.code = keysym;
     e.state = state;
@@ -111,7 +111,7 @@ inline void tap(FXWindow* w, FXuint keysym, FXuint state = 0) {
 
 // A mouse event in the middle of a widget.
 inline FXEvent mouseEvent(FXWindow* w, FXuint type, FXuint button) {
-    FXEvent e;
+    FXEvent e{};
     e.type = type;
     e.code = button;
     e.win_x = w->getWidth() / 2;

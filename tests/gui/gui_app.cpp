@@ -3,8 +3,10 @@
 // a timer whose target and message repeat, which would break nested waits
 // (a wait inside a modal dialog inside a wait).
 #include "gui/gui_app.h"
+#include "engine/engine.h"
 #include "framework/language.h"
 #include "framework/translator.h"
+#include "netclient/connection.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +52,7 @@ GuiApp::GuiApp(const std::string& settings) {
     std::string tmp = folder_.slashed();
     home_ = tmp + "home";
     mkdir(home_.c_str(), 0700);
-    const char* h = getenv("HOME");
-    savedHome_ = h ? h : "";
-    setenv("HOME", home_.c_str(), 1);
+    homeVar_.set(home_);
     settingsPath_ = tmp + "options.ini";
     if (!settings.empty()) write_file(settingsPath_, settings, 0600);
     settingsFile = &settingsPath_[0];
@@ -75,12 +75,15 @@ GuiApp::GuiApp(const std::string& settings) {
 
 GuiApp::~GuiApp() {
     delete app_;
+    // What the test left in the engine and the server client (an open folder,
+    // a connection to its test server) is not the next test's.
+    engine_reset();
+    netclient_reset();
     theApp = nullptr;
     settingsFile = nullptr;
     free(startDataDir);
     startDataDir = nullptr;
     interfaceLanguage = 0;
-    setenv("HOME", savedHome_.c_str(), 1);
 }
 
 std::string GuiApp::saveAndReadSettings() {

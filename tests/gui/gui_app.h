@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "process_state.h"
 
 namespace gui {
 
-// One per process: the toolkit keeps static state that a second application
-// object in the same process trips over. ctest runs every test case in a
-// process of its own; run a test binary by hand with --gtest_filter.
+// One at a time: ctest runs every test case in a process of its own, and a
+// test program run whole starts a new one for each test after deleting the last.
 class GuiApp {
 public:
     // Writes `settings` (the text of an options file, may be empty) to a "-s"
@@ -21,8 +21,8 @@ public:
     // starts the application as main() does: loadSettings, init on the
     // display, the tool tip, the translator, create. theApp points to it.
     explicit GuiApp(const std::string& settings = "");
-    // Deletes the application and puts HOME, theApp, settingsFile,
-    // startDataDir and the interface language back.
+    // Deletes the application, resets the engine and the server client, and
+    // puts HOME, theApp, settingsFile, startDataDir and the interface language back.
     ~GuiApp();
     GuiApp(const GuiApp&) = delete;
     GuiApp& operator=(const GuiApp&) = delete;
@@ -36,7 +36,8 @@ public:
 
 private:
     TempDir folder_;
-    std::string home_, settingsPath_, savedHome_;
+    std::string home_, settingsPath_;
+    ScopedEnv homeVar_{"HOME", nullptr};  // HOME is the temporary folder's home while the application lives
     myApp* app_ = nullptr;
 };
 

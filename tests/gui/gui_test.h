@@ -5,10 +5,12 @@
 #include "gui/bell_counter.h"
 #include "gui/find_widget.h"
 #include "gui/gui_app.h"
+#include "gui/layout_check.h"
 #include "gui/modal_seam.h"
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 namespace gui {
@@ -50,10 +52,34 @@ protected:
         EXPECT_TRUE(saveScreenshot(app(), path, window)) << path;
         return path;
     }
+    // The picture of a top window for looking at, after checking what any
+    // picture of it must show: every text fits its widget, no widget reaches
+    // past the window, and each of `mustShow` stands on a shown label or button.
+    void lookAt(const std::string& name, FXWindow* window, const std::vector<std::string>& mustShow) {
+        settle();
+        checkLooks(name, window, mustShow);
+        screenshot(name, window);
+    }
+    // The same for a modal dialog, as its armed answer: checked, taken, then answered.
+    ModalSeam::Answer lookAtModal(const std::string& name, const std::vector<std::string>& mustShow,
+                                  ModalSeam::Answer then) {
+        return [=](FXTopWindow* dialog) {
+            checkLooks(name, dialog, mustShow);
+            ModalSeam::screenshot(screenshotFolder() + name + ".png", then)(dialog);
+        };
+    }
 
     std::string startSettings;  // the options file's text when settings() is not overridden
 
 private:
+    static void checkLooks(const std::string& name, FXWindow* window, const std::vector<std::string>& mustShow) {
+        for (const std::string& fault : layoutFaults(window)) ADD_FAILURE() << name << ": " << fault;
+        const std::vector<std::string> shown = shownTexts(window);
+        for (const std::string& text : mustShow)
+            if (std::find(shown.begin(), shown.end(), text) == shown.end())
+                ADD_FAILURE() << name << ": \"" << text << "\" is not shown";
+    }
+
     std::unique_ptr<GuiApp> gui_;
     std::unique_ptr<ModalSeam> modals_;
     std::unique_ptr<RealInput> input_;

@@ -66,7 +66,7 @@ ModalSeam::Answer ModalSeam::send(FXSelector id) {
 
 ModalSeam::Answer ModalSeam::key(FXuint keysym, FXuint state) {
     return [keysym, state](FXTopWindow* dialog) {
-        FXEvent event;
+        FXEvent event{};
         event.type = SEL_KEYPRESS;
         event.code = keysym;
         event.state = state;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include "process_state.h"
 
 namespace {
 
@@ -132,13 +133,11 @@ TEST(CommandLine, RelativeFolderBecomesAbsoluteWhenItExists) {
         relative += "/" + part;
         ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
     }
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(base.c_str()), 0);
+    ScopedWorkingDir inBase(base);
+    ASSERT_TRUE(inBase.moved());
     EXPECT_EQ(parse({"-d", relative}).cl.dataDir, deep);
     EXPECT_EQ(parse({"-d" + relative + "/"}).cl.dataDir, deep);
     EXPECT_EQ(parse({"-d", "missing/db"}).cl.dataDir, "missing/db");
-    ASSERT_EQ(chdir(cwd), 0);
 }
 
 // A settings file not there yet is created on saving; one that exists but

@@ -181,7 +181,7 @@ TEST_F(FindPolishTest, Screenshot) {
     typeAndCount(window->questionArea, "queued", "Pasujących elementów: 2");
     settle();
     runFor(200);
-    screenshot("find_pl", window);
+    lookAt("find_pl", window, {"Kategorie", "Normalne", "Wszystkie", "Stop"});
 }
 
 }  // namespace

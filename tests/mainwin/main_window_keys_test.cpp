@@ -12,7 +12,7 @@ namespace {
 // A distinct key for each slot: Control+Alt with a letter, Shift added for
 // the second 26, then Control+Alt with a digit.
 FXEvent keyOfSlot(int slot) {
-    FXEvent event;
+    FXEvent event{};
     event.type = SEL_KEYPRESS;
     event.state = CONTROLMASK | ALTMASK;
     if (slot < 26) {
@@ -172,7 +172,7 @@ TEST_F(KeysTest, GradeKeysWorkWithNumLockAndYieldToTyping) {
     input().focus(window);
     window->answerArea->setFocus();
     runFor(50);
-    FXEvent g;
+    FXEvent g{};
     g.state = 0;
     g.code = KEY_g;
     window->commands.clear();
@@ -187,7 +187,7 @@ TEST_F(KeysTest, GradeKeysWorkWithNumLockAndYieldToTyping) {
 
 TEST_F(KeysTest, ArrowsMoveAlongTheButtonsAndReturnPressesTheDefault) {
     review(true);
-    FXEvent e;
+    FXEvent e{};
     e.state = 0;
     e.code = KEY_Left;
     EXPECT_EQ(window->handle(window->gradeButtons[0], FXSEL(SEL_KEYPRESS, vd_window::ID_GRADE_0), &e), 1);
@@ -214,7 +214,7 @@ TEST_F(KeysTest, ArrowsMoveAlongTheButtonsAndReturnPressesTheDefault) {
 
 TEST_F(KeysTest, HeldSpaceOnAGradeButtonActsOnceAQuarterSecond) {
     review(true);
-    FXEvent space;
+    FXEvent space{};
     space.state = 0;
     space.code = KEY_space;
     FXSelector sel = FXSEL(SEL_KEYPRESS, vd_window::ID_GRADE_2);
@@ -250,7 +250,7 @@ protected:
     std::string settings() const override { return "[SETTINGS]\nvisual_confirmation=1\ngrade_focus=0\n"; }
     // A key pressed and released on the window, as the toolkit delivers it.
     long tap(FXuint code, FXuint state = 0) {
-        FXEvent e;
+        FXEvent e{};
         e.type = SEL_KEYPRESS;
         e.code = code;
         e.state = state;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include "process_state.h"
 
 namespace {
 
@@ -316,18 +317,16 @@ TEST_P(LaunchersTest, WebsiteGoesToTheBrowser) {
     TempDir bin;
     std::string record = bin.file("opened");
     write_file(bin.file("sensible-browser"), "#!/bin/sh\necho \"$1\" > '" + record + "'\n", 0755);
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", bin.path().c_str(), 1);
+    ScopedEnv path("PATH", bin.path());
     send(vd_window::ID_WEBSITE);
     EXPECT_TRUE(runUntil([&] { return read_file(record).size() > 0; }));
     EXPECT_EQ(read_file(record), text("https://www.tessavoran.net/\n", "https://www.tessavoran.net/pl/\n"));
 
     TempDir empty;
-    setenv("PATH", empty.path().c_str(), 1);
+    path.set(empty.path());
     gui::BellCounter bells(app());
     send(vd_window::ID_WEBSITE);
     EXPECT_EQ(bells.count(), 1);
-    setenv("PATH", path.c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LaunchersTest, ::testing::Values(1, 2));

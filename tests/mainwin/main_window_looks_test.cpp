@@ -458,7 +458,11 @@ TEST_F(LooksTest, AutoscaleFitsTheQuestionPaneToItsContent) {
     theApp->autohide_answer_pane = true;
     window->recalc();
     settle();
-    EXPECT_EQ(window->questionPane->getHeight(), window->qaFrame->getHeight());
+    // The whole room of the frame, and not a pixel past it.
+    FXVerticalFrame* frame = window->qaFrame;
+    EXPECT_EQ(window->questionPane->getHeight(),
+              frame->getHeight() - frame->getPadTop() - frame->getPadBottom() - frame->getVSpacing());
+    EXPECT_LE(window->questionPane->getY() + window->questionPane->getHeight(), frame->getHeight());
     // Off again: the question pane fills the free height beside the answer.
     theApp->autohide_answer_pane = false;
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_QA_AUTOSCALE), nullptr);
@@ -542,11 +546,11 @@ protected:
     std::string settings() const override {
         return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nx=0\ny=0\nwidth=900\nheight=600\n";
     }
-    void shoot(const std::string& name) {
+    // The window as it is, with the texts it must show.
+    void shoot(const std::string& name, const std::vector<std::string>& mustShow) {
         settle();
         runFor(250);
-        settle();
-        screenshot("main_window_looks_" + name + (GetParam() == 2 ? "_pl" : "_en"), window);
+        lookAt("main_window_looks_" + name + (GetParam() == 2 ? "_pl" : "_en"), window, mustShow);
     }
 };
 
@@ -563,10 +567,11 @@ TEST_P(LooksScreensTest, SizesAndStatusBarPositions) {
     theApp->qprependcatname = 2;
     review(verb);
     window->setStatusText(GetParam() == 2 ? "Naciśnij OK, aby zobaczyć odpowiedź." : "Press OK to see the answer.");
+    const std::string hint = GetParam() == 2 ? "Porada" : "Hint", path = "Languages/Polish/Verbs";
     const int sizes[3][2] = {{560, 380}, {900, 600}, {1260, 980}};
     for (const auto& size : sizes) {
         window->resize(size[0], size[1]);
-        shoot("size_" + std::to_string(size[0]));
+        shoot("size_" + std::to_string(size[0]), {path, hint, "OK"});
     }
     window->resize(900, 600);
     for (int top = 0; top < 2; top++) {
@@ -578,7 +583,10 @@ TEST_P(LooksScreensTest, SizesAndStatusBarPositions) {
             theApp->ctgr_name_pos = position;
             window->rebuildStatusBar();
             review(verb);
-            shoot(std::string(top ? "top" : "bottom") + "_position_" + std::to_string(position));
+            // Position 3 shows no category name.
+            std::vector<std::string> mustShow = {hint, "OK"};
+            if (position != 3) mustShow.push_back(path);
+            shoot(std::string(top ? "top" : "bottom") + "_position_" + std::to_string(position), mustShow);
         }
     }
     // A question pane fitted to its text above an answer of its category's colours.
@@ -591,7 +599,7 @@ TEST_P(LooksScreensTest, SizesAndStatusBarPositions) {
     window->answerShown = 1;
     window->showAnswer(capital->a);
     window->arrangeAnswerButtons();
-    shoot("answer_shown");
+    shoot("answer_shown", {"Geography", "Stop", GetParam() == 2 ? "5" : "Ideal"});
     window->answerShown = 0;
     window->returnToIdle(nullptr, nullptr, nullptr);
 }

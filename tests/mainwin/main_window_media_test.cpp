@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
+#include "process_state.h"
 
 namespace {
 
@@ -139,8 +140,7 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
                "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done >> \"" + record + "\"\necho >> \"" + record +
                    "\"\n",
                0755);
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    ScopedEnv path("PATH", bin + ":" + (getenv("PATH") ? getenv("PATH") : ""));
     openWindow(makeSample());
     theApp->sound_app_path = "stub-player";
     write_file(db + "-odd name.wav", "RIFF");
@@ -171,7 +171,6 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     window->showQuestion("Broken<snd>x.wav", 0);
     EXPECT_EQ(window->questionArea->getText(), "Broken<snd>x.wav");
     EXPECT_TRUE(window->questionSound.empty());
-    setenv("PATH", path.c_str(), 1);
 }
 
 // With no player set, the sound button first asks for one in the settings

@@ -214,7 +214,7 @@ TEST_F(NetworkCommandTest, FailuresAreToldInWords) {
     EXPECT_EQ(status(), "Connection problem, cannot import data from server.");
     ASSERT_FALSE(modals().shown().empty());
     EXPECT_EQ(modals().shown().back().caption, "Connection Problem");
-    EXPECT_GT(net_last_connect_failure, 0);
+    EXPECT_GT(window->net_last_connect_failure, 0);
     // The password never shows in what the user is told.
     for (const auto& shown : modals().shown())
         for (const std::string& text : shown.texts) EXPECT_EQ(text.find("secret"), std::string::npos);
@@ -262,7 +262,7 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
     runFor(200);
     EXPECT_EQ(modals().shown()[0].caption, "Connection Problem");
-    EXPECT_GT(net_last_connect_failure, 0);
+    EXPECT_GT(window->net_last_connect_failure, 0);
 
     // Exit with netmode 1 exports first.
     set_server_address("127.0.0.1", server->port());

@@ -27,6 +27,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+#include "process_state.h"
 
 struct RunResult {
     int status = -1;  // exit status; -1 when the program did not exit normally
@@ -58,13 +59,12 @@ struct FolderContents {
 
 class ProgramTest : public ::testing::Test {
 protected:
+    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
     TempDir tmp;
     std::string base = tmp.path(), home, settings;
 
     void SetUp() override {
         engine_reset();
-        setenv("TZ", "UTC", 1);
-        tzset();
         ASSERT_FALSE(base.empty());
         home = base + "/home";
         settings = base + "/options.ini";

@@ -213,6 +213,7 @@ TEST_F(ReviewPrompts, TheDifficultItemStripShowsItsFiguresAndItsHelpCanGoForGood
 class ReviewScreens : public ReviewPrompts {
 protected:
     void shoot(const std::string& language) {
+        const bool pl = language == "pl";
         theApp->duplicate_all = 1;
         u32 created = static_cast<u32>(time(nullptr) - 400 * 86400);
         openRecording(folderNamed("screens", [created] {
@@ -228,10 +229,10 @@ protected:
         window->resize(900, 600);
         send(vd_window::ID_REVIEW);
         runFor(250);
-        screenshot("review_question_" + language, window);
+        lookAt("review_question_" + language, window, {"root/Geography", pl ? "Powtórek: 20" : "Reviews: 20", pl ? "Interwał: 4" : "Interval: 4", pl ? "Ocena: 1" : "Grade: 1", pl ? "Istnieje: 400" : "Lifetime: 400", pl ? "Porada" : "Hint", "OK"});
         send(vd_window::ID_OK);
         runFor(250);
-        screenshot("review_answer_" + language, window);
+        lookAt("review_answer_" + language, window, {"root/Geography", pl ? "Powtórek: 20" : "Reviews: 20", "Stop", pl ? "0" : "Null", pl ? "5" : "Ideal"});
         modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "difficult_help_" + language + ".png",
                                                 gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
         window->difficultPanel->handle(app(), FXSEL(SEL_COMMAND, difPanel::ID_HELP), nullptr);
@@ -239,16 +240,16 @@ protected:
         send(vd_window::ID_NEW);
         send(vd_window::ID_OK);
         runFor(250);
-        screenshot("new_answer_" + language, window);
+        lookAt("new_answer_" + language, window, {"root/Geography", "Stop", pl ? "0" : "Null", pl ? "5" : "Ideal"});
         modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "duplicate_" + language + ".png",
                                                 gui::ModalSeam::send(duplicateBox::ID_ADD)));
         send(vd_window::ID_GRADE_4);
         send(vd_window::ID_FORCE);
         runFor(250);
-        screenshot("force_question_" + language, window);
+        lookAt("force_question_" + language, window, {"root/Geography", pl ? "Porada" : "Hint", "OK"});
         send(vd_window::ID_OK);
         runFor(250);
-        screenshot("force_answer_" + language, window);
+        lookAt("force_answer_" + language, window, {"root/Geography", "Stop", pl ? "0" : "Null", pl ? "5" : "Ideal"});
     }
 };
 

@@ -289,11 +289,11 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     EXPECT_EQ(std::string(window->statusLine->getText().text()), "Kept");
     // A connection failure a moment ago: the server is left alone.
     int before = server.connections();
-    net_last_connect_failure = static_cast<int>(vd_now());
+    window->net_last_connect_failure = static_cast<int>(vd_now());
     chore(vd_window::ID_CHECK_VERSION);
     EXPECT_EQ(server.connections(), before);
     // The server gone: silent.
-    net_last_connect_failure = 0;
+    window->net_last_connect_failure = 0;
     server.stop();
     chore(vd_window::ID_CHECK_VERSION);
     EXPECT_EQ(modals().shown().size(), 1u);

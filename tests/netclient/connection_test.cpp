@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include "process_state.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -239,12 +240,11 @@ TEST_F(NetTest, ServerAddressFromTheEnvironment) {
     EXPECT_STREQ(server_host_name(), SERVER_HOST_NAME);
     EXPECT_EQ(server_port(), 112);
     std::string address = "127.0.0.1:" + std::to_string(server->port());
-    setenv("TESSAVORAN_SERVER", address.c_str(), 1);
+    ScopedEnv server_address("TESSAVORAN_SERVER", address);
     EXPECT_STREQ(server_host_name(), "127.0.0.1");
     EXPECT_EQ(server_port(), server->port());
     EXPECT_EQ(vd_net_get_my_rating(1), 0);
     EXPECT_EQ(server->connections(), 1);
-    unsetenv("TESSAVORAN_SERVER");
 }
 
 static std::string job_log;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <zlib.h>
+#include "process_state.h"
 
 static std::string le32s(uint32_t v) { return le32(v); }
 
@@ -247,9 +248,9 @@ TEST_F(NetTest, DatabaseSummaryOffsetNewDayAndFields) {
         int offset_byte;
     } zones[] = {{"UTC", 24}, {"UTC-2", 26}, {"UTC+5", 19}};
     std::string expected;
+    ScopedEnv zone("TZ", "UTC");
     for (const Case& z : zones) {
-        setenv("TZ", z.tz, 1);
-        tzset();
+        zone.set(z.tz);
         net_db_summary s;
         memset(&s, 0, sizeof s);
         ASSERT_EQ(vd_net_get_db_summary(&s), 0) << z.tz;
@@ -261,8 +262,6 @@ TEST_F(NetTest, DatabaseSummaryOffsetNewDayAndFields) {
         expected += bytes({15, z.offset_byte, 3, 30});
     }
     EXPECT_EQ(after_login(), expected);
-    setenv("TZ", "UTC", 1);
-    tzset();
 }
 
 TEST_F(NetTest, DatabaseSummaryWithAWrongLengthByte) {

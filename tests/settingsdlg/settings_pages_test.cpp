@@ -97,7 +97,7 @@ TEST_F(SettingsTest, BackupFolderChooserAppendsOneSlashAndTypingOpensNothing) {
 
 TEST_F(SettingsTest, ARightButtonReleaseAfterAMoveOpensNoMenu) {
     open();
-    FXEvent event;
+    FXEvent event{};
     event.type = SEL_RIGHTBUTTONRELEASE;
     event.moved = TRUE;
     EXPECT_EQ(dialog->handle(dialog->clozeField, FXSEL(SEL_RIGHTBUTTONRELEASE, settings::ID_CLOZE), &event), 1);
