@@ -60,8 +60,7 @@ void vd_window::layout() {
         }
         modeFitColumnHeight = column;
     }
-    // The room the two panes share: the frame less its padding and the space between them.
-    int frame = qaFrame->getHeight() - qaFrame->getPadTop() - qaFrame->getPadBottom() - qaFrame->getVSpacing();
+    int frame = qaFrame->getHeight();
     if (theApp->qaautoscaling) {
         questionPaneMetrics m = {};
         m.frameHeight = frame;
@@ -75,7 +74,10 @@ void vd_window::layout() {
         m.answerContent = m.answerShown ? answerContentHeight() : 0;
         m.minimumHeight = questionArea->getMarginTop() + questionArea->getMarginBottom() +
                           questionArea->getFont()->getFontHeight();
-        int height = autoscaledQuestionHeight(m);
+        // Never past the room the two panes share: the frame less its padding
+        // and the space between them.
+        int height = FXMIN(autoscaledQuestionHeight(m), frame - qaFrame->getPadTop() - qaFrame->getPadBottom() -
+                                                             qaFrame->getVSpacing());
         if (height < questionArea->fitHeight(true))
             questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
         if (height != questionPane->getHeight() || frame != autoscaleFrameHeight) {

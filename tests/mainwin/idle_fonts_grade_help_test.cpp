@@ -59,6 +59,10 @@ TEST_F(GradeHelp, ShortHelpOfEachGradeUnderThePointer) {
     for (int g = 5; g >= 0; g--) {
         FXButton* button = window->gradeButtons[g];
         ASSERT_TRUE(runUntil([button] { return button->shown(); }));
+        // From outside the button: one that came up under a resting pointer
+        // may never hear the pointer enter.
+        input().moveTo(window->questionArea);
+        runFor(50);
         input().moveTo(button);
         EXPECT_TRUE(runUntil([&] { return window->statusLine->getText() == expected[g]; }, 2000))
             << g << ": " << window->statusLine->getText().text();
