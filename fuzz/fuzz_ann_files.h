@@ -14,10 +14,7 @@ inline void fuzz_read_ann_file(const char* name, const uint8_t* data, size_t siz
         engine_reset();
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", fuzz_scratch_dir().c_str());
         std::string path = fuzz_scratch_dir() + name;
-        if (FILE* f = fopen(path.c_str(), "wb")) {
-            fwrite(data, 1, size, f);
-            fclose(f);
-        }
+        fuzz_write_file(path, data, size);
         vd_nn_init();
         for (u16 grade = 0; grade <= 5; grade++) {
             ann_interval(3, 5, 2, grade);

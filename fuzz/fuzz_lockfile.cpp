@@ -11,10 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine_reset();
         std::string folder = fuzz_scratch_dir() + "db/";
         mkdir(folder.c_str(), 0777);
-        if (FILE* f = fopen((folder + "lockfile").c_str(), "wb")) {
-            fwrite(data, 1, size, f);
-            fclose(f);
-        }
+        fuzz_write_file(folder + "lockfile", data, size);
         snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
         read_lockfile_pid();
         if (!(vd_init(folder.c_str()) & (VD_LOCKED | VD_NOT_ACCESSIBLE))) vd_deinit(1);

@@ -8,10 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = fuzz_scratch_dir() + "options.ini";
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(data, 1, size, f);
-        fclose(f);
-    }
+    fuzz_write_file(path, data, size);
     settingsFile = &path[0];
     fuzz_quietly([] {
         myApp* app = new myApp;

@@ -6,10 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = fuzz_scratch_dir() + "quotes.txt";
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(data, 1, size, f);
-        fclose(f);
-    }
+    fuzz_write_file(path, data, size);
     bool recognised;
     std::string quotes = cleanQuotes(readQuotesText(fuzz_scratch_dir(), &recognised));
     if (!quotes.empty())
