@@ -772,8 +772,8 @@ TEST_F(DbFolder, CutTextsAreLoggedAndTheWholeFileKept) {
             std::string kept = std::string(files[i]) + ".damaged";
             if (files[i] == c.otherFile)
                 EXPECT_FALSE(exists(kept.c_str())) << kept;
-            else
-                EXPECT_EQ(read_file(kept.c_str()), saved[i]) << kept;
+            else  // compared whole, not printed: each file holds 9000-byte texts
+                EXPECT_TRUE(read_file(kept.c_str()) == saved[i]) << kept << " is not the file as it was read";
         }
     }
 }
