@@ -50,7 +50,8 @@ long littleEndian16(const unsigned char* b) {
 
 bool sizeFits(long width, long height) {
     if (height < 0) height = -height;  // a bitmap stored top row first
-    return width > 0 && height > 0 && width <= maxImagePixels && height <= maxImagePixels / width;
+    return width > 0 && height > 0 && width <= maxImageSide && height <= maxImageSide &&
+           height <= maxImagePixels / width;
 }
 
 // The bitmap header of a BMP file or of an icon's image: its width and height.
@@ -58,6 +59,36 @@ bool bitmapHeaderFits(const unsigned char* h, int count, int at) {
     if (count < at + 16) return true;
     if (littleEndian32(h + at) == 12) return sizeFits(littleEndian16(h + at + 4), littleEndian16(h + at + 6));
     return sizeFits(littleEndian32(h + at + 4), littleEndian32(h + at + 8));
+}
+
+// The frame header of a JPEG file, found by walking the segments from the
+// start of the file: its height and width. A file that ends, or starts its
+// scan, before any frame declares nothing a reader could show.
+bool jpegFrameFits(const unsigned char* h, int count) {
+    int at = 2;
+    while (at + 2 <= count) {
+        if (h[at] != 0xFF) return false;
+        unsigned char marker = h[at + 1];
+        if (marker == 0xFF) {  // a fill byte before the marker
+            at++;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a segment
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return false;
+        if (at + 4 > count) return false;
+        int length = h[at + 2] << 8 | h[at + 3];
+        if (length < 2) return false;
+        // Start-of-frame markers: 0xC0 to 0xCF less DHT, JPG and DAC.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (length < 7 || at + 9 > count) return false;
+            return sizeFits(h[at + 7] << 8 | h[at + 8], h[at + 5] << 8 | h[at + 6]);
+        }
+        at += 2 + length;
+    }
+    return false;
 }
 
 }  // namespace
@@ -78,6 +109,7 @@ bool declaredImageSizeFits(imageFileType type, const unsigned char* h, int count
             return bitmapHeaderFits(h, count, int(offset));
         }
         case IMAGE_FILE_JPEG:
+            return count >= 2 && h[0] == 0xFF && h[1] == 0xD8 && jpegFrameFits(h, count);
         case IMAGE_FILE_NONE:
             break;
     }
@@ -106,9 +138,10 @@ FXImage* newImage(FXApp* app, imageFileType type) {
 }
 
 // The file's first bytes, enough for the headers that declare its size, also
-// those of an icon's first image behind its directory.
+// those of an icon's first image behind its directory and a JPEG frame header
+// behind a few metadata segments (each at most 64 KB).
 struct fileHead {
-    std::vector<unsigned char> bytes = std::vector<unsigned char>(65536);
+    std::vector<unsigned char> bytes = std::vector<unsigned char>(262144);
     int count = 0;
     explicit fileHead(const FXString& path) {
         FILE* f = fopen(path.text(), "rb");

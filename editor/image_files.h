@@ -30,15 +30,19 @@ imageFileType imageTypeOfName(const FXString& path);
 // By the first two bytes of the file.
 imageFileType imageTypeOfSignature(const unsigned char* bytes, int count);
 
-// The most pixels an image may have: a quarter of a gigapixel, a gigabyte in
-// memory. The toolkit's readers multiply the declared width and height in 32
-// bits, and a file declaring more overruns their buffers.
-const long maxImagePixels = 1L << 28;
+// The largest image read: the views show at most a screenful (the full-size
+// window fits the screen and scales larger images down), so 32 megapixels,
+// four 4K screens and 128 MB in memory, is beyond any use they have, and no
+// side may pass 16384 pixels (the display's limit is 32767). Larger headers
+// are refused before a reader allocates for them: a few hundred bytes of
+// JPEG can declare 65500 x 65500 pixels, 16 GB.
+const long maxImagePixels = 1L << 25;
+const long maxImageSide = 16384;
 // Whether the width and height a file's first bytes declare are both
-// positive and within maxImagePixels; head holds the file's first count
-// bytes. Files too short to declare a size pass (the reader refuses them),
-// but an icon whose first image lies beyond head does not. JPEG readers check
-// their own sizes.
+// positive and within maxImageSide and maxImagePixels; head holds the file's
+// first count bytes. PNG, BMP and GIF files too short to declare a size pass
+// (the reader refuses them); an icon whose first image, or a JPEG file whose
+// frame header, lies beyond head does not.
 bool declaredImageSizeFits(imageFileType type, const unsigned char* head, int count);
 
 // Reads the file at this absolute path, by its extension and then by its

@@ -160,6 +160,12 @@ char* text_copy(const char* text, unsigned n, unsigned limit) {
     return s;
 }
 
+// An item's text, cut to the item limit (and counted when it had to be).
+char* item_text(const char* text, unsigned n) {
+    if (text && n > MAX_TEXT && strnlen(text, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
+    return text_copy(text, n, MAX_TEXT);
+}
+
 void set_text(char** field, const char* text, unsigned n) {
     if (!n) return;
     free(*field);
@@ -318,9 +324,9 @@ int load_bin(const char* path) {
             }
             unsigned n;
             const char* text = r.text(&n);
-            e->q = text_copy(text, n, MAX_TEXT);
+            e->q = item_text(text, n);
             text = r.text(&n);
-            e->a = text_copy(text, n, MAX_TEXT);
+            e->a = item_text(text, n);
             e->livl = r.u16v();
             e->rllivl = r.u16v();
             e->ivl = r.u16v();

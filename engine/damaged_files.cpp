@@ -1,6 +1,7 @@
 // The files of the open folder that were found damaged when they were read,
 // and keeping each of them beside its name before a save replaces it.
 #include "engine/damaged_files.h"
+#include "engine/items.h"
 #include "engine/log.h"
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,20 @@ void note_skipped_records(const char* path, int skipped) {
 }
 
 void note_damaged_file(const char* path) { damaged.insert(path); }
+
+// Texts cut by readers since the process started.
+static long texts_cut = 0;
+
+void count_cut_text() { texts_cut++; }
+
+long cut_texts_so_far() { return texts_cut; }
+
+void note_cut_texts(const char* path, long cut) {
+    if (cut <= 0) return;
+    log_error("WARNING: %ld text(s) longer than the limit of %d bytes cut while reading %s\n", cut, MAX_TEXT_CREATE,
+              path);
+    damaged.insert(path);
+}
 
 // A copy made with O_EXCL, for file systems without hard links. 0 when the
 // copy is whole, EEXIST when the name is taken, else the errno.

@@ -497,8 +497,10 @@ static size_t folder_file_size(const char* name) {
 // file may be tried). A read error ends the open.
 static int load_item_file(int (*loader)(const char*), const char* name) {
     std::string path = folder_file(name);
+    long cut = cut_texts_so_far();
     int result = loader(path.c_str());
     if (result == LOAD_UNREADABLE) cannot_read(name);
+    note_cut_texts(path.c_str(), cut_texts_so_far() - cut);
     return result;
 }
 
@@ -563,7 +565,9 @@ int vd_init(const char* path) {
     if (categories_count == 0) create_root_cat();
     check_readable("queue.txt");
     int unreadable = 0;
+    long cut = cut_texts_so_far();
     append_queue_checked(folder_file("queue.txt").c_str(), 0, &unreadable);
+    note_cut_texts(folder_file("queue.txt").c_str(), cut_texts_so_far() - cut);
     heap_expect_end();
     if (unreadable) cannot_read("queue.txt");
     // Reading the files is no change of the database.

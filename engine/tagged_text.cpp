@@ -264,16 +264,20 @@ u32 parse_stick_id(const char* text) {
 }
 
 namespace {
-// Appends text, keeping the whole within the item text limit. A line that a
-// text runs on past loses its carriage returns (its line end in a CR-LF
-// file); the text before a closing tag stands as it is.
+// Appends text, keeping the whole within one byte over the item text limit,
+// the byte that tells finish_text the text was cut. A line that a text runs
+// on past loses its carriage returns (its line end in a CR-LF file); the text
+// before a closing tag stands as it is.
 void append_capped(std::string& acc, const char* s, size_t n, bool drop_cr) {
-    for (size_t i = 0; i < n && acc.size() < MAX_TEXT; i++)
+    for (size_t i = 0; i < n && acc.size() <= MAX_TEXT; i++)
         if (!drop_cr || s[i] != '\r') acc += s[i];
 }
 
 char* finish_text(std::string& acc) {
-    if (acc.size() > MAX_TEXT) acc.resize(MAX_TEXT);
+    if (acc.size() > MAX_TEXT) {
+        acc.resize(MAX_TEXT);
+        count_cut_text();
+    }
     char* t = xstrdup(acc.c_str());
     acc.clear();
     return t;

@@ -1,6 +1,7 @@
 // The readers the two forms of elements.xml share: numbers, quoted values,
 // the attributes of a start tag, and question and answer texts over lines.
 #include "engine/xml_reading.h"
+#include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/tagged_text.h"
@@ -93,6 +94,7 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
     bool cdata = acc.compare(0, open_len, CDATA_OPEN) == 0;
     size_t cdata_end = std::string::npos;
     size_t from = 0, text_end = std::string::npos;
+    bool capped = false;  // reading stopped at the limit before the text's end
     std::vector<char> line;
     for (;;) {
         if (cdata && cdata_end == std::string::npos) {
@@ -110,6 +112,7 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
         }
         if (acc.size() >= MAX_TEXT) {
             text_end = acc.size();
+            capped = true;
             break;
         }
         if (line.empty()) {
@@ -133,12 +136,13 @@ char* extract_cdata(const char* rest, FILE* f, const char* end_tag) {
         if (cdata_end != std::string::npos && cdata_end + 3 <= acc.size()) acc.erase(cdata_end, 3);
         acc.erase(0, open_len);
     }
-    if (acc.size() > MAX_TEXT) {
+    if (capped || acc.size() > MAX_TEXT) {
+        count_cut_text();
         log_error("WARNING: Too long question (or answer) in the XML file (limit is %dB per question and %dB per "
                   "answer); current position in the file: %ld, start position of offending tag: %ld, it will be "
                   "truncated.\n",
                   MAX_TEXT, MAX_TEXT, ftell(f), start_pos < 0 ? ftell(f) : start_pos);
-        acc.resize(MAX_TEXT);
+        if (acc.size() > MAX_TEXT) acc.resize(MAX_TEXT);
     }
     return xstrdup(acc.c_str());
 }

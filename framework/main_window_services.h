@@ -50,6 +50,10 @@ public:
     // Notes unsaved changes (1 item files in full, 2 queue, 4 item data) and
     // starts the autosave countdown.
     virtual void requestAutosave(int flags) = 0;
+    // Saves at once what an import, a merge or a download added (flags as
+    // for requestAutosave), so that a crash after its count is shown loses
+    // nothing; a warning when it cannot, and the autosave tries again.
+    virtual void saveAddedItems(int flags) = 0;
     virtual void clearUndoLists() = 0;  // of both text areas
 
     // Status bar and title.

@@ -42,9 +42,12 @@ static bool fileHoldsStore(FXSettings& store, const FXString& file) {
     if (!check.parseFile(file, true)) return false;
     for (FXint s = store.first(); s < store.size(); s = store.next(s)) {
         FXStringDict* entries = store.data(s);
-        if (!entries) continue;
+        // A hand-edited file may hold "[]" or "=value": the toolkit stops the
+        // program when asked for an empty section or key, so those are
+        // written as they came and not compared.
+        if (!entries || !store.key(s)[0]) continue;
         for (FXint e = entries->first(); e < entries->size(); e = entries->next(e)) {
-            if (!entries->mark(e)) continue;
+            if (!entries->mark(e) || !entries->key(e)[0]) continue;
             const char* value = entries->data(e) ? entries->data(e) : "";
             if (!sameValue(value, check.readStringEntry(store.key(s), entries->key(e), nullptr))) return false;
         }

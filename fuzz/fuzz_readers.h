@@ -30,12 +30,16 @@ inline const std::string& fuzz_scratch_dir() {
     return dir;
 }
 
-inline std::string fuzz_write_input(const uint8_t* data, size_t size) {
-    std::string path = fuzz_scratch_dir() + "input";
+inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size) {
     if (FILE* f = fopen(path.c_str(), "wb")) {
         fwrite(data, 1, size, f);
         fclose(f);
     }
+}
+
+inline std::string fuzz_write_input(const uint8_t* data, size_t size) {
+    std::string path = fuzz_scratch_dir() + "input";
+    fuzz_write_file(path, data, size);
     return path;
 }
 

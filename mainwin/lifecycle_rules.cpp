@@ -1,8 +1,10 @@
 // The main window's start, autosave and exit rules, apart from the window.
 #include "mainwin/lifecycle_rules.h"
+#include "engine/encoding.h"
 #include "framework/main_window_ids.h"
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 std::vector<int> afterSyncChoreIds(const startChoreOptions& o, time_t now) {
     std::vector<int> ids;
@@ -62,6 +64,27 @@ int autosavePlan(autosaveCountdowns& c, int flags, bool* binaryOnly) {
 bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t now) {
     if (itemCount < 200 || backupFolderSet) return false;
     return static_cast<time_t>(shownAt) + 15552000 <= now;
+}
+
+std::string readQuotesText(const std::string& folder, bool* recognised) {
+    *recognised = true;
+    std::string file = folder + "quotes.txt";
+    FILE* probe = fopen(file.c_str(), "rb");
+    if (!probe) return "";
+    fclose(probe);
+    utf8File readable(file.c_str(), (folder + "quotes.tmp").c_str());
+    if (readable.path.empty()) {
+        *recognised = false;
+        return "";
+    }
+    std::string text;
+    if (FILE* f = fopen(readable.path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
 }
 
 std::string cleanQuotes(const std::string& text) {

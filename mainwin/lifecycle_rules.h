@@ -48,6 +48,10 @@ int autosavePlan(autosaveCountdowns& c, int flags, bool* binaryOnly);
 // the last 180 days.
 bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t now);
 
+// The quotes file quotes.txt of folder (ending in '/') read whole as UTF-8,
+// through the temporary quotes.tmp when it is in another encoding; empty when
+// missing. *recognised is false when its encoding cannot be recognised.
+std::string readQuotesText(const std::string& folder, bool* recognised);
 // The quotes text as kept: carriage returns removed, trailing white space cut.
 std::string cleanQuotes(const std::string& text);
 // The line shown: line number now modulo (line feeds + 1), from 0.

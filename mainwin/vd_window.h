@@ -168,6 +168,7 @@ public:
     virtual void deleteQueueItem(elem_queue* item);
     virtual elem_queue* resetItem(elem* item);
     virtual void requestAutosave(int flags);
+    virtual void saveAddedItems(int flags);
     virtual void clearUndoLists();
     virtual myText* clozeAnswerArea();
 

@@ -4,7 +4,6 @@
 #include "mainwin/vd_window.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
-#include "engine/encoding.h"
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
@@ -25,6 +24,12 @@ void vd_window::requestAutosave(int flags) {
     autosaveFlags |= flags;
     mark_db_modified();
     getApp()->addChore(this, ID_AUTOSAVE);
+}
+
+void vd_window::saveAddedItems(int flags) {
+    autosaveFlags |= flags;
+    mark_db_modified();
+    saveNow();
 }
 
 long vd_window::onAutosave(FXObject*, FXSelector, void*) {
@@ -106,24 +111,13 @@ long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
 // The quotes file read whole, as UTF-8; the message about its encoding when
 // that cannot be recognised; empty when missing.
 static std::string readQuotesFile() {
-    std::string file = std::string(path_to_data_dir) + "quotes.txt";
-    std::string temporary = std::string(path_to_data_dir) + "quotes.tmp";
-    FILE* probe = fopen(file.c_str(), "rb");
-    if (!probe) return "";
-    fclose(probe);
-    utf8File readable(file.c_str(), temporary.c_str());
-    if (readable.path.empty())
+    bool recognised;
+    std::string text = readQuotesText(path_to_data_dir, &recognised);
+    if (!recognised)
         return FXStringFormat(langText("File \"%s\" needs to be saved in UTF-8 encoding.",
                                        "Plik \"%s\" powinien być zapisany w kodowaniu UTF-8."),
-                              file.c_str())
+                              (std::string(path_to_data_dir) + "quotes.txt").c_str())
             .text();
-    std::string text;
-    if (FILE* f = fopen(readable.path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
-    }
     return text;
 }
 

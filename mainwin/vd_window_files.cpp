@@ -17,6 +17,7 @@
 #include "mainwin/export_dialog.h"
 #include "mainwin/import_dialog.h"
 #include "mainwin/import_target.h"
+#include "mainwin/lifecycle_rules.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -74,8 +75,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     case IMPORT_FORMAT_CSV: count = tn_import_csv(path, target); break;
     }
     if (count > 0) {
-        mark_db_modified();
-        requestAutosave(2);
+        saveAddedItems(SAVE_QUEUE);
         FXMessageBox::information(this, MBOX_OK, "Import",
                                   langText("%lu questions-and-answers have been imported to the queue.",
                                            "Pytań-i-odpowiedzi zaimportowanych do kolejki: %lu"),
@@ -193,7 +193,7 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
         askSaveUnsavedInputYesNo();
         showIdleText(nullptr);
         setStatusText(langText("Merge was successful.", "Złączenie baz nauki zakończono pomyślnie."));
-        requestAutosave(1 | 2);
+        saveAddedItems(SAVE_ITEMS_FULL | SAVE_QUEUE);
         return 1;
     }
     const char* message;

@@ -23,5 +23,10 @@ public:
         fakeMainWindow::requestAutosave(flags);
         autosaveFlags |= flags;
     }
+    void saveAddedItems(int flags) override {
+        fakeMainWindow::saveAddedItems(flags);
+        savedFlags |= flags;
+    }
     int autosaveFlags = 0;  // every flag asked for
+    int savedFlags = 0;     // every flag saved at once
 };

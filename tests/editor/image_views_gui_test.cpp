@@ -116,11 +116,12 @@ TEST_F(ImageViews, LargeImagesAreScaledToTheScreenWhenFittingIsOn) {
     }
     app()->reg().writeBoolEntry("Image Window", "fit_to_window", true);
 
-    // 10,000 x 10,000 pixels (400 MB once read) fit into 964 x 964.
-    ASSERT_TRUE(editor_test::writeLargePng(file("huge.png"), 10000, 10000, 10000));
+    // An image at the size limit, 8192 x 4096 pixels (128 MB once read),
+    // fits into 1280 x 640.
+    ASSERT_TRUE(editor_test::writeLargePng(file("huge.png"), 8192, 4096, 4096));
     EXPECT_EQ(openAndClose(file("huge.png"), closeWindow, &w, &h, &image, "image_window_huge"), 1);
-    EXPECT_EQ(w, 964);
-    EXPECT_EQ(h, 964);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 640);
 }
 
 TEST_F(ImageViews, DamagedHostileAndMissingFilesOpenNothingAndBeep) {
@@ -130,7 +131,9 @@ TEST_F(ImageViews, DamagedHostileAndMissingFilesOpenNothingAndBeep) {
     write_file(file("garbage.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(500, '\x7f'));
     // Declares 65537 x 65537 pixels: the toolkit's reader would overrun its buffer.
     ASSERT_TRUE(editor_test::writeLargePng(file("hostile.png"), 65537, 65537, 3));
-    for (const char* name : {"truncated.jpg", "garbage.png", "hostile.png", "missing.png"}) {
+    // A whole image one row beyond the size limit, more than any view can use.
+    ASSERT_TRUE(editor_test::writeLargePng(file("beyond.png"), 8192, 4097, 4097));
+    for (const char* name : {"truncated.jpg", "garbage.png", "hostile.png", "beyond.png", "missing.png"}) {
         gui::BellCounter bells(app());
         FileLoader loader(app());
         imageViewWindow window(app(), file(name).c_str(), &loader);

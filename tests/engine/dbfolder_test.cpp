@@ -724,6 +724,60 @@ TEST_F(DbFolder, SkippedRecordsAreLoggedAndTheDamagedFileKept) {
     EXPECT_EQ(read_file("elements.xml.damaged"), damaged);
 }
 
+// A text longer than the item limit is cut on reading; the file that held it
+// whole is kept beside its name before the first save over it, and the log
+// says how many texts were cut in which file.
+TEST_F(DbFolder, CutTextsAreLoggedAndTheWholeFileKept) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    std::string whole(9000, 'w');
+    elem* item = next_elem(nullptr);
+    free(item->q);
+    item->q = xstrdup(whole.c_str());
+    for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) {
+        free(q->q);
+        q->q = xstrdup(whole.c_str());
+    }
+    ASSERT_EQ(save_all(0), 0);
+    ASSERT_EQ(vd_deinit(1), 0);
+    const char* files[] = {"elements.bin", "elements.xml", "queue.txt"};
+    std::vector<std::string> saved;
+    for (const char* name : files) saved.push_back(read_file(name));
+
+    struct {
+        const char* itemFile;  // the item file the open reads
+        const char* otherFile;
+    } cases[] = {{"elements.bin", "elements.xml"}, {"elements.xml", "elements.bin"}};
+    for (auto& c : cases) {
+        for (size_t i = 0; i < saved.size(); i++) {
+            std::ofstream(path(files[i]), std::ios::binary) << saved[i];
+            unlink((path(files[i]) + ".damaged").c_str());
+        }
+        if (std::string(c.itemFile) == "elements.xml") set_mtime("elements.xml", vd_now() + 100);
+        std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+        for (auto& cut : {std::make_pair(c.itemFile, 1), std::make_pair("queue.txt", 2)})
+            EXPECT_NE(log.find(std::to_string(cut.second) + " text(s) longer than the limit of 8191 bytes cut while "
+                               "reading " + path(cut.first)),
+                      std::string::npos)
+                << c.itemFile << "\n" << log;
+        EXPECT_EQ(log.find(path(c.otherFile)), std::string::npos) << log;
+        int cutItems = 0, cutQueued = 0;
+        for (elem* e = next_elem(nullptr); e; e = next_elem(e)) cutItems += e->q == whole.substr(0, 8191);
+        for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) cutQueued += q->q == whole.substr(0, 8191);
+        EXPECT_EQ(cutItems, 1) << c.itemFile;
+        EXPECT_EQ(cutQueued, 2) << c.itemFile;
+        mark_db_modified();
+        ASSERT_EQ(vd_deinit(0), 0);
+        for (size_t i = 0; i < saved.size(); i++) {
+            std::string kept = std::string(files[i]) + ".damaged";
+            if (files[i] == c.otherFile)
+                EXPECT_FALSE(exists(kept.c_str())) << kept;
+            else  // compared whole, not printed: each file holds 9000-byte texts
+                EXPECT_TRUE(read_file(kept.c_str()) == saved[i]) << kept << " is not the file as it was read";
+        }
+    }
+}
+
 // Memory that runs out in the middle of reading ends the process with a
 // message, as the engine's own allocations do.
 TEST_F(DbFolder, RunningOutOfMemoryEndsWithAMessage) {

@@ -428,6 +428,17 @@ TEST_F(OptionsTest, SavingDeletesDefaultsAndOldKeysButKeepsOtherSections) {
     EXPECT_FALSE(saved().existingEntry("SETTINGS", "and_vice_versa"));
 }
 
+// A hand-edited file with an entry without a key and a section without a
+// name is saved over like any other (the toolkit stops a program that asks
+// it for an empty key or section).
+TEST_F(OptionsTest, EntriesWithoutAKeyOrSectionNameDoNotStopTheSave) {
+    myApp& a = loadFrom("[SETTINGS]\n=%i items\ntitle=Mine\n[]\nx=1\n");
+    EXPECT_EQ(a.title, "Mine");
+    a.title = "Other";
+    ASSERT_TRUE(a.saveSettings());
+    EXPECT_STREQ(saved().readStringEntry("SETTINGS", "title", ""), "Other");
+}
+
 TEST_F(OptionsTest, GeometryAndDifficultItemHelpAreNeverDeleted) {
     myApp& a = loadFrom("[SETTINGS]\nhelp_on_difficult_items=0\n");
     EXPECT_FALSE(a.help_on_difficult_items);

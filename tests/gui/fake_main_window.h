@@ -59,6 +59,7 @@ public:
         return nullptr;
     }
     void requestAutosave(int) override { calls.push_back("requestAutosave"); }
+    void saveAddedItems(int) override { calls.push_back("saveAddedItems"); }
     void clearUndoLists() override { calls.push_back("clearUndoLists"); }
     void setStatusText(const char*) override { calls.push_back("setStatusText"); }
     void showCategoryName() override { calls.push_back("showCategoryName"); }

@@ -221,7 +221,10 @@ TEST_F(FilesTest, MergeAFixtureFolder) {
     EXPECT_EQ(get_elem_count(), 4);
     EXPECT_EQ(get_elq_count(), 4);
     EXPECT_NE(find_category_by_name_or_path("Languages"), -1);
-    EXPECT_EQ(window->autosaveFlags & 3, 3);
+    // On disk at once, as the status says it is done.
+    EXPECT_EQ(window->autosaveFlags, 0);
+    EXPECT_NE(read_file(db + "queue.txt").find("Merged queued"), std::string::npos);
+    EXPECT_NE(read_file(db + "elements.xml").find("Merged question"), std::string::npos);
 
     // A folder without a database.
     modals().arm(chooseFolder(own));

@@ -7,6 +7,7 @@
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
+#include "framework/button_push.h"
 #include "main_window_fixture.h"
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
@@ -15,6 +16,8 @@
 
 #include <FXPNGImage.h>
 #include <algorithm>
+#include <map>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <unistd.h>
 #include "process_state.h"
@@ -206,6 +209,129 @@ TEST_F(MediaTest, CategoryImagesAreShownAndKept) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CATEGORY_IMAGES), nullptr);
     EXPECT_STREQ(categories[category]->qimg, "imgs/back.png");
     EXPECT_TRUE(window->questionCatImageView->shown());
+}
+
+// Little-endian fields of image headers.
+void putLe(std::string& b, size_t at, unsigned long v, int bytes) {
+    for (int i = 0; i < bytes; i++) b[at + i] = char(v >> (8 * i));
+}
+
+// A baseline grey JPEG declaring w x h: tables, frame and scan headers and a
+// few bytes of scan data, all the decoder needs to fill the whole frame.
+std::string jpegBytes(int w, int h) {
+    std::string b = "\xFF\xD8\xFF\xDB" + std::string("\x00\x43\x00", 3) + std::string(64, '\x01');
+    b += std::string("\xFF\xC0\x00\x0B\x08", 5) + char(h >> 8) + char(h) + char(w >> 8) + char(w) +
+         std::string("\x01\x01\x11\x00", 4);
+    for (char table : {'\x00', '\x10'})  // one code of one bit each: a zero DC difference, end of block
+        b += std::string("\xFF\xC4\x00\x14", 4) + table + '\x01' + std::string(15, '\0') + '\0';
+    b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) + std::string(64, '\0') + "\xFF\xD9";
+    return b;
+}
+
+// An uncompressed 8-bit BMP of w x h pixels, all of the palette's first colour.
+std::string bmpBytes(int w, int h) {
+    std::string b(54 + 1024, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    putLe(b, 2, b.size() + size_t(w) * h, 4);
+    putLe(b, 10, b.size(), 4);
+    putLe(b, 14, 40, 4);
+    putLe(b, 18, w, 4);
+    putLe(b, 22, h, 4);
+    putLe(b, 26, 1, 2);
+    putLe(b, 28, 8, 2);
+    putLe(b, 46, 256, 4);
+    b.resize(b.size() + size_t((w + 3) & ~3) * h, '\0');
+    return b;
+}
+
+// The headers alone of a GIF and of an icon declaring w x h, without pixels.
+std::string gifHeader(int w, int h) {
+    std::string b = "GIF89a" + std::string(7, '\0');
+    putLe(b, 6, w, 2);
+    putLe(b, 8, h, 2);
+    return b + std::string(64, '\0');
+}
+std::string icoHeader(int w, int h) {
+    std::string b(22 + 40, '\0');
+    putLe(b, 2, 1, 2);
+    putLe(b, 4, 1, 2);
+    putLe(b, 18, 22, 4);
+    putLe(b, 22, 40, 4);
+    putLe(b, 26, w, 4);
+    putLe(b, 30, h, 4);
+    putLe(b, 34, 1, 2);
+    putLe(b, 36, 8, 2);
+    return b + std::string(64, '\0');
+}
+
+long peakMemoryKb() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Items whose images declare more pixels than the views can use (a JPEG of
+// a few hundred bytes declaring 23000 x 23000 pixels took 2 GB and froze the
+// window) are reviewed without them, whatever the format; an image at the
+// limit is shown scaled into the view; memory stays within a few images.
+TEST_F(MediaTest, ImagesBeyondTheSizeLimitAreNotReadInReview) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool shown;
+    };
+    // 8192 x 4096 is the limit; the GIF header at it passes the check, and
+    // its reader then finds no pixels; the icon reader fills what is missing.
+    const std::vector<Case> cases = {
+        {"at.jpg", jpegBytes(8192, 4096), true},
+        {"beyond.jpg", jpegBytes(8192, 4097), false},
+        {"bomb.jpg", jpegBytes(23000, 23000), false},
+        {"at.png", pngBytes(app(), 8192, 4096, FXRGB(0, 90, 0)), true},
+        {"beyond.png", pngBytes(app(), 8193, 4096, FXRGB(0, 90, 0)), false},
+        {"at.bmp", bmpBytes(8192, 4096), true},
+        {"beyond.bmp", bmpBytes(16385, 16), false},
+        {"at.gif", gifHeader(8192, 4096), false},
+        {"bomb.gif", gifHeader(65535, 65535), false},
+        {"at.ico", icoHeader(8192, 4096), true},
+        {"bomb.ico", icoHeader(65535, 65535), false},
+        {"bomb.png.jpg", pngBytes(app(), 8193, 4096, FXRGB(0, 90, 0)), false},  // by its first bytes
+    };
+    openWindow(makeFolder([&] {
+        u32 id = 1700000100;
+        for (const Case& c : cases) addItem(id++, (std::string("Q<img>imgs/") + c.name + "</img>").c_str(), "A", 0, -1);
+    }));
+    mkdir((db + "imgs").c_str(), 0777);
+    for (const Case& c : cases) write_file(db + "imgs/" + c.name, c.bytes);
+    window->resize(900, 700);
+    input().focus(window);
+    long before = peakMemoryKb();
+
+    std::map<std::string, bool> shown, expected;
+    for (const Case& c : cases) expected[std::string("imgs/") + c.name] = c.shown;
+    auto click = [&](FXButton* button) {
+        ASSERT_TRUE(runUntil([button] { return button->shown() && button->isEnabled(); }));
+        settle();
+        input().click(button);
+    };
+    click(window->reviewButton);
+    for (size_t i = 0; i < cases.size(); i++) {
+        ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_REVIEW && !window->answerShown; })) << i;
+        settle();
+        shown[window->questionImage.text()] =
+            window->questionImageView->shown() && window->questionImageView->getImage() != nullptr;
+        if (shown[window->questionImage.text()]) {
+            EXPECT_LE(window->questionImageView->getImage()->getWidth(), window->getWidth());
+        }
+        click(window->okButton);
+        ASSERT_TRUE(runUntil([&] { return window->answerShown; })) << i;
+        click(window->gradeButtons[5]);
+        ASSERT_TRUE(runUntil([&] { return !window->answerShown; })) << i;
+    }
+    EXPECT_EQ(shown, expected);
+    // Four images at the limit of 128 MB each are read one after the other;
+    // the 23000 x 23000 JPEG alone would take 2 GB.
+    EXPECT_LT(peakMemoryKb() - before, 512L * 1024) << "KB";
 }
 
 class MediaPolishTest : public MediaTest {

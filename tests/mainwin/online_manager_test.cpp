@@ -347,6 +347,7 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(modals().shown().at(1).caption, "Elements Downloaded");
     EXPECT_EQ(modals().shown().at(1).texts.back(), "5 elements successfully downloaded into the queue.");
     EXPECT_EQ(get_elq_count(), before + 5) << "the hidden item and the proposal stay behind";
+    EXPECT_NE(read_file(db + "queue.txt").find("Kirsche"), std::string::npos) << "on disk once said done";
     int languages = cat_index_by_id(cat_id_by_index(find_or_add_cat("Languages", sciences)));
     ASSERT_TRUE(queued("Kirsche"));
     EXPECT_EQ(queued("Kirsche")->ctgr, languages);
@@ -792,6 +793,7 @@ TEST_F(OnlineManagerTest, ReadyMadeDatabasesListedAndDownloadedWithoutDuplicates
     EXPECT_EQ(get_elq_count(), before + 1) << "the item the database had (without markup) is discarded";
     EXPECT_TRUE(queued("Neu"));
     EXPECT_FALSE(queued("<b>Haus</b>"));
+    EXPECT_NE(read_file(db + "queue.txt").find("<q>Neu</q>"), std::string::npos) << "on disk once said done";
     EXPECT_EQ(spy()->progressTitles.back(), "Downloading German Basics");
 
     FXFoldingItem* againRow = nullptr;

@@ -159,6 +159,35 @@ protected:
         EXPECT_TRUE(gui::waitScreenChange(app(), before)) << "key " << key;
         still();
     }
+    // Starts the program on the new folder db holding a tab-delimited file of
+    // three capitals, which File > Import/Export > Import Questions&Answers
+    // From A File To The Queue... brings in; returns with the box that tells
+    // how many items came in open.
+    void startAndImportCapitals(const std::string& db) {
+        ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+        write_file(db + "capitals.txt", "Capital of Spain?\tMadrid\nCapital of Italy?\tRome\nCapital of Norway?\tOslo\n");
+        start({"-s", settings, "-d", db}, TOUR_DAY);
+        mainWindow(0, 0, 0);
+        openImportExportMenu();
+        clickMenuEntry(2);
+        gui::ForeignWindow dialog = window(gui::titleIs("Import Questions/Answers From File"), "the import dialog");
+        still();
+        // The dialog opens on the database folder: a click in its list of files,
+        // the file's first letters, Return.
+        gui::ForeignWindow list = gui::largestInside(app(), dialog);
+        input().moveToScreen(list.x + list.width / 2, list.y + list.height - 10);  // below the entries
+        input().pressButton(1);
+        input().releaseButton(1);
+        still();
+        input().type("capitals");
+        still();
+        input().tapKey(KEY_Return);
+        // Tab-delimited items need a category: the chooser, Select for "root".
+        window(gui::titleIs("Select a target category"), "the target category chooser");
+        input().tapKey(KEY_s, ALTMASK);
+        window(gui::titleIs("Import"), "the box telling how many items came in");
+        still();
+    }
     // Lets the program catch up with the keys sent so far.
     void still() { EXPECT_TRUE(gui::waitScreenStill(app())); }
     void shot(const std::string& name) {
@@ -298,31 +327,7 @@ TEST_F(ProgramTour, SignalWhileABoxIsOpenSavesAndExits) {
 
 TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
     std::string db = folder("db");
-    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
-    std::string file = db + "capitals.txt";
-    write_file(file, "Capital of Spain?\tMadrid\nCapital of Italy?\tRome\nCapital of Norway?\tOslo\n");
-    start({"-s", settings, "-d", db}, TOUR_DAY);
-    mainWindow(0, 0, 0);
-    // File > Import/Export > Import Questions&Answers From A File To The Queue...
-    openImportExportMenu();
-    clickMenuEntry(2);
-    gui::ForeignWindow dialog = window(gui::titleIs("Import Questions/Answers From File"), "the import dialog");
-    still();
-    // The dialog opens on the database folder: a click in its list of files,
-    // the file's first letters, Return.
-    gui::ForeignWindow list = gui::largestInside(app(), dialog);
-    input().moveToScreen(list.x + list.width / 2, list.y + list.height - 10);  // below the entries
-    input().pressButton(1);
-    input().releaseButton(1);
-    still();
-    input().type("capitals");
-    still();
-    input().tapKey(KEY_Return);
-    // Tab-delimited items need a category: the chooser, Select for "root".
-    window(gui::titleIs("Select a target category"), "the target category chooser");
-    input().tapKey(KEY_s, ALTMASK);
-    window(gui::titleIs("Import"), "the box telling how many items came in");
-    still();
+    startAndImportCapitals(db);
     shot("imported");
     input().tapKey(KEY_Return);
     ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Import")));
@@ -347,6 +352,20 @@ TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
         {"Capital of Spain?", "Madrid"}, {"Capital of Italy?", "Rome"}, {"Capital of Norway?", "Oslo"}};
     EXPECT_EQ(learnt, expected);
     EXPECT_FALSE(exists(db + "import.tmp"));
+}
+
+// The import is on disk once its count is shown: the program killed at that
+// moment leaves the imported items in the folder's queue.
+TEST_F(ProgramTour, AnImportIsSavedWhenItsCountIsShown) {
+    std::string db = folder("db");
+    startAndImportCapitals(db);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    EXPECT_EQ(waitExit(), -1);
+    FolderContents c = contents(db);
+    std::vector<std::string> queued;
+    for (auto& item : c.queue) queued.push_back(item.q + "=" + item.a);
+    EXPECT_EQ(queued, (std::vector<std::string>{"Capital of Spain?=Madrid", "Capital of Italy?=Rome",
+                                                "Capital of Norway?=Oslo"}));
 }
 
 // Two computers share one database through the server: the first sends its
