@@ -24,5 +24,5 @@ for p in "${programs[@]}"; do
     echo "  (whole log: $PWD/${p#./}.whole.log)"
   fi
 done
-echo "$(( ${#programs[@]} - failed )) passed, $failed failed"
+echo "whole and shuffled: $(( ${#programs[@]} - failed )) of ${#programs[@]} test programs passed"
 exit $(( failed > 0 ))
