@@ -60,7 +60,8 @@ long vd_window::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     FXButton* button = keyPressedButton;
     keyPressedButton = nullptr;
     button->handle(this, FXSEL(keyPressedRight ? SEL_RIGHTBUTTONRELEASE : SEL_LEFTBUTTONRELEASE, 0), ptr);
-    if (preHintFocus && button == hintButton) preHintFocus->setFocus();
+    // A hint that revealed the whole answer hid Hint and moved the focus on.
+    if (preHintFocus && button == hintButton && hintButton->shown()) preHintFocus->setFocus();
     preHintFocus = nullptr;
     return 1;
 }

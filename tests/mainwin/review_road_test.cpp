@@ -406,6 +406,22 @@ TEST_P(HintKeyDown, DoesNotTakeTheFocusBackFromTheNextCommand) {
     EXPECT_EQ(answerText(), answer);
 }
 
+// The Hint key revealing the last letter: the answer comes as with OK, and
+// the focus stays on the Good button that it went to, where Space grades.
+TEST_F(ReviewRoad, HintKeyRevealingTheWholeAnswerLeavesTheFocusOnGood) {
+    open([] { addItem(1700000732, "First letter?", "A", 0, -1); });
+    start(window->reviewButton, SCREEN_REVIEW);
+    window->answerArea->setFocus();
+    runFor(50);
+    input().tapKey(KEY_h);
+    ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
+    ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->isEnabled(); }));
+    runFor(100);
+    input().tapKey(KEY_space);
+    ASSERT_TRUE(runUntil([this] { return itemById(1700000732)->rp == 1; }, 3000)) << "Space on Good grades";
+    EXPECT_EQ(itemById(1700000732)->gr, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, HintKeyDown,
                          ::testing::Values(focusCommand{KEY_e, CONTROLMASK, "EditMode"},
                                            focusCommand{KEY_i, ALTMASK, "Input"}),
