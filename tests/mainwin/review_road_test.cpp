@@ -1,7 +1,9 @@
 // The review road driven through the X server with real keys and clicks:
 // the hidden answer revealed by typing its letters, digits typed into an item
-// being edited, the grade buttons after an undone typed item, and what the
-// screen shows after the shown item is deleted or moved back to the queue.
+// being edited, the grade buttons after an undone typed item, what the screen
+// shows after the shown item is deleted or moved back to the queue, the
+// knowledge manager beside the main window, where the focus goes after the
+// Hint key, and the text areas' menu.
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
 #include "engine/items.h"
@@ -43,15 +45,10 @@ protected:
     std::string answerText() const { return window->answerArea->getText().text(); }
     std::string questionText() const { return window->questionArea->getText().text(); }
     std::string statusText() const { return window->statusLine->getText().text(); }
-    // Keys typed, then the loop runs until cond holds; a key that must do
-    // nothing is followed by a while in which it could have.
+    // Keys typed, then the loop runs until cond holds.
     bool typeUntil(const std::string& keys, const std::function<bool()>& cond) {
         input().type(keys);
         return runUntil(cond, 4000);
-    }
-    void typeNothingHappens(const std::string& keys) {
-        input().type(keys);
-        runFor(400);
     }
 };
 
