@@ -38,6 +38,13 @@ protected:
         ASSERT_TRUE(runUntil([mode] { return screenMode == mode; }));
         ASSERT_TRUE(runUntil([this] { return window->okButton->isEnabled(); }));
     }
+    // A review of one due item, with the keyboard on the answer area.
+    void reviewOne(u32 id, const char* question, const char* answer) {
+        open([=] { addItem(id, question, answer, 0, -1); });
+        start(window->reviewButton, SCREEN_REVIEW);
+        window->answerArea->setFocus();
+        runFor(50);
+    }
     void reveal() {
         click(window->okButton);
         ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
@@ -77,8 +84,7 @@ protected:
 
 TEST_P(TypedAnswer, LettersOfTheHiddenAnswerRevealItAndOtherKeysKeepTheirShortcuts) {
     const typedCase& c = GetParam();
-    open([&] { addItem(1700000701, c.question, c.answer, 0, -1); });
-    start(window->reviewButton, SCREEN_REVIEW);
+    reviewOne(1700000701, c.question, c.answer);
     // A question being edited takes the letters itself.
     input().tapKey(KEY_e, CONTROLMASK);
     ASSERT_TRUE(runUntil([this] { return window->questionArea->isEditable() && window->questionArea->hasFocus(); }));
@@ -386,10 +392,7 @@ protected:
 };
 
 TEST_P(HintKeyDown, DoesNotTakeTheFocusBackFromTheNextCommand) {
-    open([] { addItem(1700000731, "Capital of Poland?", "Warsaw", 0, -1); });
-    start(window->reviewButton, SCREEN_REVIEW);
-    window->answerArea->setFocus();
-    runFor(50);
+    reviewOne(1700000731, "Capital of Poland?", "Warsaw");
     input().pressKey(KEY_h);
     ASSERT_TRUE(runUntil([this] { return window->hintButton->getState() == STATE_DOWN; }));
     input().tapKey(GetParam().key, GetParam().state);
@@ -406,10 +409,7 @@ TEST_P(HintKeyDown, DoesNotTakeTheFocusBackFromTheNextCommand) {
 // The Hint key revealing the last letter: the answer comes as with OK, and
 // the focus stays on the Good button that it went to, where Space grades.
 TEST_F(ReviewRoad, HintKeyRevealingTheWholeAnswerLeavesTheFocusOnGood) {
-    open([] { addItem(1700000732, "First letter?", "A", 0, -1); });
-    start(window->reviewButton, SCREEN_REVIEW);
-    window->answerArea->setFocus();
-    runFor(50);
+    reviewOne(1700000732, "First letter?", "A");
     input().tapKey(KEY_h);
     ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
     ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->isEnabled(); }));
@@ -427,8 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, HintKeyDown,
 // The text areas' menu: a still right click opens it and it takes the
 // keyboard; a right drag opens nothing.
 TEST_F(ReviewRoad, TheAreasMenuOpensOnAStillRightClickAndTakesTheKeyboard) {
-    open([] { addItem(1700000741, "Capital of Poland?", "Warsaw", 0, -1); });
-    start(window->reviewButton, SCREEN_REVIEW);
+    reviewOne(1700000741, "Capital of Poland?", "Warsaw");
     FXMenuPane* pane = window->questionPopup;
     bool popped = false;
     {
