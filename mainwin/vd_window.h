@@ -149,8 +149,9 @@ public:
     virtual void hideEditButtons();
     // The category whose colours and name the screen shows: 0 when idle or in
     // Find, the shown item's otherwise, inputCategory while typing; with
-    // nothing shown beside an open knowledge manager, its current category.
-    int currentCategoryIndex() const;
+    // nothing shown beside an open knowledge manager, its current category,
+    // which inputCategory then records. An invalid inputCategory becomes 0.
+    int currentCategoryIndex();
 
     // Button column.
     void arrangeQuestionButtons();
@@ -319,8 +320,9 @@ public:
     // user is told when it was cut.
     FXString itemText(bool answer, int limit);
     void warnTextCut(bool answer, int limit);
-    // The category chooser of Input; -1 when cancelled.
-    int chooseInputCategory();
+    // The category chooser of Input with the category of this id chosen
+    // first (none for -1); -1 when cancelled.
+    int chooseInputCategory(int preselectedId);
     int newItemCategory() const;
     void emptyInputAreas();
     // The previous item becomes a just stored item, for Cancel Last Grade.
@@ -364,7 +366,7 @@ public:
     long onUpdCharacterPicker(FXObject*, FXSelector, void*);
     void showEditPrompt();
     // The prefix "[name] " of the shown category, empty without the option.
-    FXString shownCategoryPrefix() const;
+    FXString shownCategoryPrefix();
 
     // Sticking the shown item (vd_window_sticks.cpp).
     long onCmdStick(FXObject*, FXSelector, void*);

@@ -3,6 +3,7 @@
 // their margin, and the update handlers that enable these commands.
 #include "mainwin/vd_window.h"
 #include "collection/cat_list_dialog.h"
+#include "collection/knowledge_manager.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
@@ -11,7 +12,7 @@
 #include "framework/message_box.h"
 #include "mainwin/category_names.h"
 
-FXString vd_window::shownCategoryPrefix() const {
+FXString vd_window::shownCategoryPrefix() {
     FXString prefix;
     if (theApp->qprependcatname) categoryPrefix(theApp->qprependcatname, prefix, currentCategoryIndex());
     return prefix;
@@ -59,6 +60,7 @@ long vd_window::onCmdEditMode(FXObject* sender, FXSelector, void*) {
         answerArea->setFocus();
     else
         questionArea->setFocus();
+    preHintFocus = nullptr;
     imageTakesPane(false, false);
     imageTakesPane(true, false);
     clearUndoLists();
@@ -258,6 +260,10 @@ long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     case SCREEN_BROWSE:
     case SCREEN_SHOWN:
     case SCREEN_EDIT:
+        // An open knowledge manager lists the item under its new category.
+        if (knowledgeManager)
+            static_cast<knowledge_manager*>(knowledgeManager)
+                ->moveItemNode(currentElem ? static_cast<void*>(currentElem) : currentElq, chosen);
         if (currentElem)
             set_elem_category(currentElem, chosen);
         else if (currentElq)

@@ -450,7 +450,9 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
             showAnswer(item->a);
             if (elem* reverse = find_elem_by_id(prev.reverseId)) delete_elem(reverse);
             delete_elem(item);
-            arrangeQuestionButtons();
+            // It was stored with a grade: the grade buttons take it again.
+            addToQueue = 0;
+            arrangeAnswerButtons();
             setGradeHelpNew();
             int verbosity = theApp->status_bar_verbosity;
             if (verbosity >= 0)

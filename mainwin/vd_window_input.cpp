@@ -5,6 +5,7 @@
 #include "mainwin/vd_window.h"
 #include "mainwin/duplicate_box.h"
 #include "collection/cat_list_dialog.h"
+#include "collection/knowledge_manager.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/grading.h"
@@ -38,6 +39,8 @@ static const char* typingStatus(bool toQueue) {
 long vd_window::onCmdInput(FXObject*, FXSelector sel, void*) {
     if (getApp()->hasChore(this, ID_NN_INIT)) return 1;
     questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
+    // The category browsed in the knowledge manager is the likely one for new items.
+    int managerCategoryId = knowledgeManager ? static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryId() : -1;
     FXWindow* others[3] = {knowledgeManager, searchResults, onlineManager};
     for (FXWindow* w : others)
         if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
@@ -49,7 +52,7 @@ long vd_window::onCmdInput(FXObject*, FXSelector sel, void*) {
     if (theApp->alwaysdefaultcat) {
         addToQueue = 0;
     } else {
-        int chosen = chooseInputCategory();
+        int chosen = chooseInputCategory(managerCategoryId);
         if (chosen < 0) return 1;
         inputCategory = chosen;
     }
@@ -65,6 +68,7 @@ long vd_window::onCmdInput(FXObject*, FXSelector sel, void*) {
         const char* status = typingStatus(addToQueue);
         if (status) setStatusText(status);
     }
+    preHintFocus = nullptr;
     questionArea->setEditMode(true);
     answerArea->setEditMode(true);
     if (!addToQueue) arrangeAnswerButtons();
@@ -316,9 +320,10 @@ void vd_window::storeTypedItemWithGrade(int grade) {
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
 }
 
-int vd_window::chooseInputCategory() {
+int vd_window::chooseInputCategory(int preselectedId) {
     catListDialog chooser(this, CATLIST_CREATE | CATLIST_ADD_TO_QUEUE | (inputState ? CATLIST_AUTOREPLACE : 0),
                           langText("Select a Category For New Items", "Wybierz kategorię dla nowych elementów"), nullptr);
+    if (preselectedId >= 0) chooser.selectCategory(preselectedId);
     if (!chooser.execute(PLACEMENT_CURSOR)) return -1;
     return chooser.getChosenCategory();
 }

@@ -110,8 +110,7 @@ bool vd_window::showNextAfterRemoval(bool withPrefix) {
     case SCREEN_REVIEW:
         currentElem = choose_elem(reviewCategories, 0, theApp->mixreviewsfromdifferentcategories);
         if (!currentElem) {
-            returnToIdle(nullptr, nullptr,
-                         verbosity == 3 ? "" : langText("No more reviews for today.", "Nie ma więcej powtórek na dziś."));
+            noMoreReviews();
             return false;
         }
         if (verbosity <= 1)
@@ -148,10 +147,17 @@ bool vd_window::showNextAfterRemoval(bool withPrefix) {
     }
     if (verbosity == 2) status = langText("Press OK to see the answer.", "Naciśnij OK, aby zobaczyć odpowiedź.");
     applyCategoryColors(currentCategoryIndex());
+    // The strip describes the item now shown, not the one removed.
+    showDifficultPanel(currentElem);
     answerShown = 0;
+    hintLetters = 0;
     showQuestion(currentElem ? currentElem->q : currentElq->q, withPrefix ? theApp->qprependcatname : 0);
     arrangeQuestionButtons();
-    if (screenMode != SCREEN_FORCE || verbosity >= 2) setStatusText(status.text());
+    if (screenMode == SCREEN_FORCE)
+        showForcedQuestionPrompt();
+    else
+        setStatusText(status.text());
+    if (currentElem) setGradeHelpReview();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The main window's keys: arrow keys moving the focus in the button column,
-// the user's shortcuts for grades and commands, Return's default action, and
-// the guard against a grade key held down.
+// the hidden answer's letters typed, the user's shortcuts for grades and
+// commands, Return's default action, and the guard against a grade key held
+// down.
 #include "mainwin/vd_window.h"
 #include "framework/app.h"
 #include "framework/button_push.h"
@@ -59,7 +60,8 @@ long vd_window::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     FXButton* button = keyPressedButton;
     keyPressedButton = nullptr;
     button->handle(this, FXSEL(keyPressedRight ? SEL_RIGHTBUTTONRELEASE : SEL_LEFTBUTTONRELEASE, 0), ptr);
-    if (preHintFocus && button == hintButton) preHintFocus->setFocus();
+    // A hint that revealed the whole answer hid Hint and moved the focus on.
+    if (preHintFocus && button == hintButton && hintButton->shown()) preHintFocus->setFocus();
     preHintFocus = nullptr;
     return 1;
 }
@@ -144,15 +146,18 @@ long vd_window::onKeyPress(FXObject* sender, FXSelector, void* ptr) {
         }
     }
     bool control = event->state & CONTROLMASK, alt = event->state & ALTMASK;
+    // While the answer is hidden, its letters typed reveal it; a question
+    // being edited takes its own keys.
+    if (!answerShown && !control) {
+        if (sender == questionArea && questionArea->isEditable()) return 0;
+        if (checkTypedAnswer(event->text)) return 1;
+    }
     int d = theApp->shortCuts->find(shortcutCodeOf(event->code, event->state));
     if (!d) return defaultKeyAction(event);
     if (d <= 12) {
         int g = d <= 6 ? d - 1 : d - 7;
-        // A revealed answer waits for its grade, even where the areas take
-        // typed answers; elsewhere keys typed into an editable area are text.
-        bool grading = answerShown && (screenMode == SCREEN_REVIEW || screenMode == SCREEN_NEW ||
-                                       screenMode == SCREEN_FORCE || screenMode == SCREEN_ADDING);
-        bool typing = !grading && questionArea->isEditable() && (questionArea->hasFocus() || answerArea->hasFocus());
+        // Keys typed into an item being edited are its text.
+        bool typing = questionArea->isEditable() && (questionArea->hasFocus() || answerArea->hasFocus());
         if (typing && !control && !alt) return 0;
         if (!gradeButtons[g]->shown()) return 0;
         return pressForKey(gradeButtons[g], ID_GRADE_0 + g, false, event);

@@ -140,7 +140,7 @@ void vd_window::showIdleText(const char* status) {
     returnToIdle(text.text(), "", status);
 }
 
-int vd_window::currentCategoryIndex() const {
+int vd_window::currentCategoryIndex() {
     switch (screenMode) {
     case SCREEN_IDLE:
     case 5:
@@ -153,13 +153,11 @@ int vd_window::currentCategoryIndex() const {
     default:
         if (currentElem) return currentElem->ctgr;
         if (currentElq) return currentElq->ctgr;
-        if (knowledgeManager) {
-            int shown = static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryIndex();
-            if (shown >= 0 && shown < categories_count) return shown;
-        }
+        if (knowledgeManager) inputCategory = static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryIndex();
         break;
     }
-    return inputCategory >= 0 && inputCategory < categories_count ? inputCategory : 0;
+    if (inputCategory < 0 || inputCategory >= categories_count) inputCategory = 0;
+    return inputCategory;
 }
 
 // A category's image of one side (its qimg or aimg) in the category view,

@@ -1,6 +1,7 @@
 // The question and answer areas as the main window serves them: undo steps
 // from their change notices, the typing style shared by both areas and shown
 // on the formatting buttons, undo and redo, case changes, and their pop-ups.
+#include "editor/pointer_menu.h"
 #include "editor/text_commands.h"
 #include "mainwin/vd_window.h"
 
@@ -127,8 +128,6 @@ long vd_window::onCmdSwitchFocus(FXObject*, FXSelector, void*) {
 
 long vd_window::onAreaRightRelease(FXObject* sender, FXSelector, void* ptr) {
     const FXEvent* event = static_cast<const FXEvent*>(ptr);
-    FXMenuPane* pane = sender == answerArea ? answerPopup : questionPopup;
-    pane->popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(pane);
+    popUpAtPointer(sender == answerArea ? answerPopup : questionPopup, event);
     return 1;
 }

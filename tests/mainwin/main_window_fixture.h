@@ -109,6 +109,13 @@ protected:
         EXPECT_TRUE(runUntil([this] { return !app()->hasChore(window, vd_window::ID_NN_INIT); }));
     }
 
+    // A real click on a button once it may be pressed.
+    void click(FXButton* button) {
+        ASSERT_TRUE(runUntil([button] { return button->shown() && button->isEnabled(); })) << button->getText().text();
+        settle();
+        input().click(button);
+    }
+
     elem* itemById(u32 id) {
         elem* e = nullptr;
         elem_queue* q = nullptr;

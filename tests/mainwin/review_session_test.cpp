@@ -58,13 +58,6 @@ protected:
         runFor(50);
     }
 
-    // A real click on a button once it may be pressed.
-    void click(FXButton* button) {
-        ASSERT_TRUE(runUntil([button] { return button->shown() && button->isEnabled(); })) << button->getText().text();
-        settle();
-        input().click(button);
-    }
-
     // Reveals the shown question with a click on OK.
     void reveal() {
         click(window->okButton);
