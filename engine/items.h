@@ -99,6 +99,10 @@ int get_total_count();
 // call it once after a loop of changes rather than per record.
 time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 time_t get_db_modified_time();
+// Changes recorded so far (by mark_db_modified or the store's own
+// operations): unlike the change time, it moves with every change, even
+// within one second.
+unsigned long get_db_change_count();
 // Records that a full save or a load covered the changes up to `when` (Unix seconds).
 void mark_db_saved(time_t when);
 // Sets the creation time (Unix seconds) that day numbers count from.
@@ -142,8 +146,21 @@ void forget_due_per_category();
 // Moves a linked item to another category, keeping the store's counts right.
 void set_elem_category(elem* e, int ctgr);
 
+// Look-ups by id through the store's index, without a walk; where ids
+// repeat, the first item in list order.
 elem* find_elem_by_id(u32 id);
 elem_queue* find_elq_by_id(u32 id);
+// A linked item's (queued item's) stick partners were set: the store's
+// index of who is stuck to whom learns of them. Clearing a partner needs no
+// word.
+void note_elem_sticks(const elem* e);
+void note_elq_sticks(const elem_queue* q);
+// Ids of linked records were changed in place: the store indexes afresh on
+// next need.
+void forget_item_indexes();
+// The learning items and the queued items whose stick partner of a kind
+// (&elem::hstick or &elem::sstick) is `partner`, each once, in no order.
+void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued);
 int find_by_id(u32 id, elem** e, elem_queue** q);
 elem* find_elem_by_qa(const char* q, const char* a, int ctgr);
 elem* find_elem_by_q(const char* q, int ctgr);

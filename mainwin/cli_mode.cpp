@@ -74,6 +74,7 @@ int remove_items(ItemsById& items, const std::set<CommandLineId>& ids, bool to_q
             if (queued) {
                 queued->sstick = e->sstick;
                 queued->hstick = e->hstick;
+                note_elq_sticks(queued);
             }
         }
         doomed.insert(e);
