@@ -419,13 +419,27 @@ void tell_elems_gone(const elem* one, const std::unordered_set<const elem*>* man
     if (elems_gone_hook) elems_gone_hook(one, many);
 }
 
+// The blocks of the load the list came from; kept here until the list is
+// emptied, which also keeps them reachable to the end of the process.
+load_blocks list_blocks;
+
+bool in_block(const void* p, const void* block, size_t bytes) {
+    return block && (const char*)p >= (const char*)block && (const char*)p < (const char*)block + bytes;
+}
+
+void release_list_blocks() {
+    free(list_blocks.records);
+    free(list_blocks.texts);
+    list_blocks = load_blocks();
+}
+
 // An item or a queued item with its texts.
 template <class T>
 void free_record(T* r) {
     if (!r) return;
-    free(r->q);
-    free(r->a);
-    free(r);
+    free_item_text(r->q);
+    free_item_text(r->a);
+    if (!in_block(r, list_blocks.records, list_blocks.record_bytes)) free(r);
 }
 
 template <class T>
@@ -543,6 +557,10 @@ int count_elems_up_to_day(int day) {
     int count = 0;
     for (int i = day >= kDays ? kDays : day + 1; i > 0; i -= i & -i) count += day_sums[i];
     return count;
+}
+
+void free_item_text(char* text) {
+    if (!in_block(text, list_blocks.texts, list_blocks.text_bytes)) free(text);
 }
 
 void free_elem_record(elem* e) { free_record(e); }
@@ -809,8 +827,8 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 
 void take_elem_contents(elem* linked, elem* record) {
     index_unlink_elem(linked);
-    free(linked->q);
-    free(linked->a);
+    free_item_text(linked->q);
+    free_item_text(linked->a);
     // The record takes the linked one's place in the list and in the counts.
     elem* next = linked->next;
     u16 lday = linked->lday, lctgr = linked->lctgr;
@@ -834,8 +852,9 @@ void take_elem_contents(elem* linked, elem* record) {
     free(record);
 }
 
-void replace_elem_list(elem* head, int count) {
+void replace_elem_list(elem* head, int count, const load_blocks* blocks) {
     erase_memory_after_ll();
+    if (blocks) list_blocks = *blocks;
     elem_list = head;
     elem_count = count;
     day_index_rebuild();
@@ -1025,6 +1044,7 @@ int remove_elq_duplicates(int any_category) {
 void erase_memory_after_ll() {
     tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
+    release_list_blocks();
     elem_count = 0;
     insert_cursor = nullptr;
     day_index_clear();

@@ -192,9 +192,23 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 // Gives a linked item the texts and fields of an unlinked record, which is
 // freed; the item keeps its place until merged back by day.
 void take_elem_contents(elem* linked, elem* record);
+// Memory a loader made its records and their texts in, two blocks of the C
+// library's: the records' array and the texts' bytes. Handed over to the
+// store with the list, it goes as a whole when the list is emptied; records
+// and texts inside it are never freed one by one.
+struct load_blocks {
+    void* records = nullptr;  // the records' block, null = none
+    size_t record_bytes = 0;  // its size in bytes
+    void* texts = nullptr;    // the texts' block, null = none
+    size_t text_bytes = 0;    // its size in bytes
+};
 // Frees the items and takes head (a chain of count records, already in day
-// order) as the list.
-void replace_elem_list(elem* head, int count);
+// order) as the list; records and texts made in `blocks` come with their
+// blocks.
+void replace_elem_list(elem* head, int count, const load_blocks* blocks = nullptr);
+// Frees an item's or a queued item's text that is being replaced or
+// dropped; one lying in a loader's block stays (null does nothing).
+void free_item_text(char* text);
 void restore_elem_schedule(elem* e, const elem* saved);
 void swap_qa_in_cat(int ctgr);
 int remove_elem_duplicates(int any_category);
