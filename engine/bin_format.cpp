@@ -24,23 +24,24 @@
 
 namespace {
 struct bin_writer {
-    FILE* f;
+    gathered_writer out;
+    explicit bin_writer(FILE* f) : out(f) {}
     void u16v(unsigned v) {
         unsigned char b[2];
         le_put16(b, (uint16_t)v);
-        fwrite(b, 1, 2, f);
+        out.bytes(b, 2);
     }
     void u32v(u32 v) {
         unsigned char b[4];
         le_put32(b, v);
-        fwrite(b, 1, 4, f);
+        out.bytes(b, 4);
     }
     // A length-prefixed text; null is length 0. Lengths cannot pass 65535.
     void text(const char* s) {
         size_t n = s ? strlen(s) : 0;
         if (n > 0xFFFF) n = 0xFFFF;
         u16v((unsigned)n);
-        if (n) fwrite(s, 1, n, f);
+        if (n) out.bytes(s, n);
     }
 };
 }  // namespace
@@ -52,7 +53,7 @@ int save_bin(const char* path) {
         log_error("ERROR: cannot save %s; %s\n", path, strerror(errno));
         return 1;
     }
-    bin_writer w{f};
+    bin_writer w(f);
     w.u16v(BIN_FORMAT_VERSION);
     w.u32v((u32)time_of_start);
     w.u16v(categories_count);
@@ -85,6 +86,7 @@ int save_bin(const char* path) {
         w.u32v(e->sstick);
         w.u32v(e->hstick);
     }
+    w.out.flush();
     return close_written_stream(f, path, "ERROR: cannot close \"%s\"; %s\n");
 }
 
