@@ -1,13 +1,14 @@
-// A table from ids (never 0) to records: open addressing with linear probing
-// in one array, so that a million entries cost one allocation rather than a
-// block each, and a look-up touches one or two cache lines.
+// A table from keys (item ids, or hashes of texts) to records: open
+// addressing with linear probing in one array, so that a million entries
+// cost one allocation rather than a block each, and a look-up touches one or
+// two cache lines.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-template <class T>
-class IdTable {
+template <class Key, class T>
+class ProbeTable {
 public:
     // Room for n entries without growing.
     void reserve(size_t n) {
@@ -16,47 +17,56 @@ public:
         if (want > slots_.size()) rehash(want);
     }
 
-    T* find(uint32_t id) const {
-        if (slots_.empty() || id == 0) return nullptr;
-        for (size_t i = home(id);; i = (i + 1) & mask()) {
-            if (slots_[i].id == id) return slots_[i].rec;
-            if (slots_[i].id == 0) return nullptr;
-        }
+    // The first record entered under key for which keep(record) holds; null when none.
+    template <class Keep>
+    T* find_if(Key key, Keep keep) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = home(key); slots_[i].rec; i = (i + 1) & mask())
+            if (slots_[i].key == key && keep(slots_[i].rec)) return slots_[i].rec;
+        return nullptr;
+    }
+    T* find(Key key) const {
+        return find_if(key, [](const T*) { return true; });
     }
 
-    // False, and nothing changed, when id already names a record (or is 0).
-    bool insert(uint32_t id, T* rec) {
-        if (id == 0) return false;
+    // Enters rec under key beside any other record of that key; rec is not null.
+    void insert(Key key, T* rec) {
         if ((used_ + 1) * 3 > slots_.size() * 2) rehash(slots_.empty() ? 16 : slots_.size() * 2);
-        size_t i = home(id);
-        for (; slots_[i].id; i = (i + 1) & mask())
-            if (slots_[i].id == id) return false;
-        slots_[i] = {id, rec};
+        size_t i = home(key);
+        while (slots_[i].rec) i = (i + 1) & mask();
+        slots_[i] = {key, rec};
         used_++;
+    }
+    // Enters rec unless key already names a record: false then, and nothing changed.
+    bool insert_unique(Key key, T* rec) {
+        if (find(key)) return false;
+        insert(key, rec);
         return true;
     }
 
-    // Takes id out when it names rec.
-    void erase(uint32_t id, const T* rec) {
-        if (slots_.empty() || id == 0) return;
-        size_t i = home(id);
-        for (; slots_[i].id != id; i = (i + 1) & mask())
-            if (slots_[i].id == 0) return;
-        if (slots_[i].rec != rec) return;
+    // Takes out rec's entry under key; false when there is none.
+    bool erase(Key key, const T* rec) {
+        if (slots_.empty()) return false;
+        size_t i = home(key);
+        for (; slots_[i].key != key || slots_[i].rec != rec; i = (i + 1) & mask())
+            if (!slots_[i].rec) return false;
         // Entries behind the gap that could not sit at their home slot move
         // into it, so that no look-up stops short at an empty slot.
         for (size_t j = i;;) {
             j = (j + 1) & mask();
-            if (slots_[j].id == 0) break;
-            size_t k = home(slots_[j].id);
+            if (!slots_[j].rec) break;
+            size_t k = home(slots_[j].key);
             bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
             if (stays) continue;
             slots_[i] = slots_[j];
             i = j;
         }
-        slots_[i] = {0, nullptr};
+        slots_[i] = {Key(), nullptr};
         used_--;
+        return true;
     }
+
+    size_t size() const { return used_; }
 
     void clear() {
         std::vector<slot>().swap(slots_);
@@ -65,22 +75,24 @@ public:
 
 private:
     struct slot {
-        uint32_t id;  // 0 = empty
-        T* rec;
+        Key key;
+        T* rec;  // null = empty
     };
     size_t mask() const { return slots_.size() - 1; }
     // Ids are often consecutive: a multiplicative hash spreads them over the table.
-    size_t home(uint32_t id) const {
-        return (size_t)(((uint64_t)id * 0x9E3779B97F4A7C15ull) >> 32) & mask();
-    }
+    size_t home(Key key) const { return (size_t)(((uint64_t)key * 0x9E3779B97F4A7C15ull) >> 32) & mask(); }
     void rehash(size_t size) {
-        std::vector<slot> old(size, slot{0, nullptr});
+        std::vector<slot> old(size, slot{Key(), nullptr});
         old.swap(slots_);
         used_ = 0;
         for (const slot& s : old)
-            if (s.id) insert(s.id, s.rec);
+            if (s.rec) insert(s.key, s.rec);
     }
 
     std::vector<slot> slots_;  // a power of two of them, or none
     size_t used_ = 0;          // entries held
 };
+
+// Records by item id (never 0), one per id.
+template <class T>
+using IdTable = ProbeTable<uint32_t, T>;

@@ -36,7 +36,7 @@ elem_queue* queue_tail = nullptr;
 // queued texts may have changed in place (mark_db_modified, swaps).
 struct QueueIndex {
     bool valid = false;  // false until built, and after texts may have changed
-    std::unordered_multimap<size_t, elem_queue*> by_key;  // queued items by hash of category, question and answer
+    ProbeTable<size_t, elem_queue> by_key;  // queued items by hash of category, question and answer
 };
 QueueIndex qindex;
 
@@ -77,12 +77,12 @@ void index_sticks(u32 id, bool queued, u32 hstick, u32 sstick) {
 
 void index_elem(elem* e) {
     ItemIndexes& ix = item_indexes_raw();
-    if (!ix.items.insert(e->id, e) && e->id && ix.items.find(e->id) != e) ix.shared_ids.insert(e->id);
+    if (!ix.items.insert_unique(e->id, e) && e->id && ix.items.find(e->id) != e) ix.shared_ids.insert(e->id);
     index_sticks(e->id, false, e->hstick, e->sstick);
 }
 
 void index_elq(elem_queue* q) {
-    item_indexes_raw().queued.insert(q->id, q);
+    item_indexes_raw().queued.insert_unique(q->id, q);
     index_sticks(q->id, true, q->hstick, q->sstick);
 }
 
@@ -373,24 +373,19 @@ void queue_index_drop() {
 
 QueueIndex& queue_index() {
     if (qindex.valid) return qindex;
-    for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.emplace(queue_key(q->ctgr, q->q, q->a), q);
+    qindex.by_key.reserve(elq_count);
+    for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.insert(queue_key(q->ctgr, q->q, q->a), q);
     qindex.valid = true;
     return qindex;
 }
 
 void queue_index_add(elem_queue* rec) {
-    if (qindex.valid) qindex.by_key.emplace(queue_key(rec->ctgr, rec->q, rec->a), rec);
+    if (qindex.valid) qindex.by_key.insert(queue_key(rec->ctgr, rec->q, rec->a), rec);
 }
 
+// A record not found under its texts' key had them changed in place.
 void queue_index_forget(elem_queue* rec) {
-    if (!qindex.valid) return;
-    auto range = qindex.by_key.equal_range(queue_key(rec->ctgr, rec->q, rec->a));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == rec) {
-            qindex.by_key.erase(it);
-            return;
-        }
-    queue_index_drop();
+    if (qindex.valid && !qindex.by_key.erase(queue_key(rec->ctgr, rec->q, rec->a), rec)) queue_index_drop();
 }
 
 // Links a queued record at the tail and gives it the next id.
@@ -671,18 +666,21 @@ char* strdup_max(const char* text, int limit) {
 }
 
 elem_queue* append_elq(elem_queue* rec) {
-    QueueIndex& ix = queue_index();
-    auto range = ix.by_key.equal_range(queue_key(rec->ctgr, rec->q, rec->a));
-    for (auto it = range.first; it != range.second; ++it) {
-        const elem_queue* o = it->second;
-        if (o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a)) return nullptr;
-    }
+    auto same = [rec](const elem_queue* o) {
+        return o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a);
+    };
+    if (queue_index().by_key.find_if(queue_key(rec->ctgr, rec->q, rec->a), same)) return nullptr;
     link_at_tail(rec);
     stamp_change(DB_CHANGED_NOW);
     return rec;
 }
 
 elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec); }
+
+void expect_queue_appends(size_t count) {
+    QueueIndex& ix = queue_index();
+    ix.by_key.reserve(ix.by_key.size() + count);
+}
 
 void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
     elem_queue* before = nullptr;

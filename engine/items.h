@@ -168,6 +168,10 @@ elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr);
 elem_queue* find_elq_by_q(const char* q, int ctgr);
 
 elem_queue* new_elq(const char* q, const char* a, int ctgr);
+// About `count` queued items are about to be appended with new_elq (an
+// import): the queue's duplicate index is sized for them at once rather than
+// grown step by step.
+void expect_queue_appends(size_t count);
 elem_queue* append_elq(elem_queue* q);
 // Appends a queued record as a file reader hands it over: no duplicate is
 // refused and no change is recorded. The record gets the next queued id.

@@ -204,7 +204,7 @@ TEST_F(ItemIndexTest, LastStuckIsTheLastInListOrderWithTheQueueAfterTheList) {
 // The table against a plain map through many inserts and erases, with ids
 // that crowd into few slots, so that every way an erase can leave a gap in a
 // probe run is met.
-TEST(IdTableTest, AnswersAsAPlainMapThroughInsertsAndErases) {
+TEST(ProbeTableTest, AnswersAsAPlainMapThroughInsertsAndErases) {
     std::mt19937 rng(5);
     for (u32 spread : {40u, 400u, 100000u}) {
         IdTable<int> table;
@@ -215,7 +215,7 @@ TEST(IdTableTest, AnswersAsAPlainMapThroughInsertsAndErases) {
             int* rec = &records[id];
             if (rng() % 3) {
                 bool fresh = !plain.count(id);
-                EXPECT_EQ(table.insert(id, rec), fresh);
+                EXPECT_EQ(table.insert_unique(id, rec), fresh);
                 plain.emplace(id, rec);
             } else {
                 table.erase(id, rec);
@@ -230,19 +230,52 @@ TEST(IdTableTest, AnswersAsAPlainMapThroughInsertsAndErases) {
             auto found = plain.find(id);
             ASSERT_EQ(table.find(id), found == plain.end() ? nullptr : found->second);
         }
-        EXPECT_FALSE(table.insert(0, &records[0]));
-        EXPECT_EQ(table.find(0), nullptr);
     }
 }
 
-TEST(IdTableTest, AnEraseForAnotherRecordLeavesTheEntry) {
+TEST(ProbeTableTest, AnEraseForAnotherRecordLeavesTheEntry) {
     IdTable<int> table;
     int a = 1, b = 2;
-    table.insert(7, &a);
-    table.erase(7, &b);
+    table.insert_unique(7, &a);
+    EXPECT_FALSE(table.erase(7, &b));
     EXPECT_EQ(table.find(7), &a);
-    EXPECT_FALSE(table.insert(7, &b));
+    EXPECT_FALSE(table.insert_unique(7, &b));
     EXPECT_EQ(table.find(7), &a);
+}
+
+// The queue's duplicate index enters records of equal text hashes side by
+// side: each must stay findable while others of its key come and go.
+TEST(ProbeTableTest, RecordsSharingAKeyAreFoundUntilTheirOwnErase) {
+    std::mt19937 rng(9);
+    ProbeTable<size_t, int> table;
+    std::vector<int> records(300);
+    std::unordered_multimap<size_t, int*> plain;
+    for (int round = 0; round < 2000; round++) {
+        size_t key = rng() % 7 * 0x100000001ull;
+        int* rec = &records[rng() % records.size()];
+        auto range = plain.equal_range(key);
+        auto entered = std::find_if(range.first, range.second,
+                                    [&](const std::pair<const size_t, int*>& p) { return p.second == rec; });
+        if (entered == range.second) {
+            table.insert(key, rec);
+            plain.emplace(key, rec);
+        } else {
+            EXPECT_TRUE(table.erase(key, rec));
+            plain.erase(entered);
+        }
+        // The key just changed, and every key now and then.
+        for (size_t k = 0; k < 7; k++) {
+            size_t probe = k * 0x100000001ull;
+            if (probe != key && round % 100) continue;
+            std::unordered_set<const int*> held;
+            auto in = plain.equal_range(probe);
+            for (auto p = in.first; p != in.second; ++p) held.insert(p->second);
+            for (int& r : records)
+                ASSERT_EQ(table.find_if(probe, [&](const int* x) { return x == &r; }) == &r, held.count(&r) == 1)
+                    << "round " << round;
+        }
+    }
+    EXPECT_EQ(table.size(), plain.size());
 }
 
 }  // namespace
