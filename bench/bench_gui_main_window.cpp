@@ -11,6 +11,7 @@
 #include "engine/schedule.h"
 #include "framework/app.h"
 #include "gui_support/gui_bench.h"
+#include "support/minimum.h"
 #include "mainwin/vd_window.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -36,29 +37,14 @@ const std::string& databaseFolder(int items = benchItemCount) {
     return benchMarkupFolder(("window" + std::to_string(items)).c_str(), 20, dueDay, items / 50, items);
 }
 
-vd_window* openWindow(int items = benchItemCount) {
-    free(startDataDir);
-    startDataDir = strdup(databaseFolder(items).c_str());
-    vd_window* window = new vd_window(benchGuiApp());
-    mainWindow = window;
-    window->create();
-    benchDrawn();
-    return window;
-}
-
-void closeWindow(vd_window* window) {
-    delete window;
-    mainWindow = nullptr;
-    vd_deinit(1);
-    engine_reset();
-}
+vd_window* openWindow(int items = benchItemCount) { return benchOpenWindow(databaseFolder(items)); }
 
 void BM_StartToIdle(benchmark::State& state) {
     databaseFolder();
     for (auto _ : state) {
         vd_window* window = openWindow();
         state.PauseTiming();
-        closeWindow(window);
+        benchCloseWindow(window);
         state.ResumeTiming();
     }
 }
@@ -74,7 +60,7 @@ void BM_ScreenStateSwitch(benchmark::State& state) {
         benchDrawn();
     }
     state.SetItemsProcessed(state.iterations() * 2);
-    closeWindow(window);
+    benchCloseWindow(window);
 }
 BENCHMARK(BM_ScreenStateSwitch)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +74,7 @@ void BM_NextItemShown(benchmark::State& state) {
         benchDrawn();
         item = item->next ? item->next : elem_list;
     }
-    closeWindow(window);
+    benchCloseWindow(window);
 }
 BENCHMARK(BM_NextItemShown)->Unit(benchmark::kMillisecond);
 
@@ -113,7 +99,7 @@ void BM_DeleteOrResetShownItem(benchmark::State& state) {
         window->showNextAfterRemoval(true);
         benchDrawn();
     }
-    closeWindow(window);
+    benchCloseWindow(window);
     benchGuiApp()->save_items_ac = savesAfter;
 }
 BENCHMARK(BM_DeleteOrResetShownItem)
@@ -123,7 +109,7 @@ BENCHMARK(BM_DeleteOrResetShownItem)
     ->Iterations(30)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 // A typed item stored with OK in Input, with the duplicate check over all
 // items and queued items (question and answer in any category, the widest

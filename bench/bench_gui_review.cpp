@@ -13,6 +13,7 @@
 #include "gui/gui_app.h"
 #include "gui/real_input.h"
 #include "gui_support/gui_bench.h"
+#include "support/minimum.h"
 #include "mainwin/vd_window.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -48,23 +49,11 @@ void command(vd_window* window, FXSelector id) {
 vd_window* startReview(int items) {
     folderItems = items;
     std::string name = "review" + std::to_string(items);
-    free(startDataDir);
-    startDataDir = strdup(benchMarkupFolder(name.c_str(), 30, dueDay, items / 100, items).c_str());
-    vd_window* window = new vd_window(benchGuiApp());
-    mainWindow = window;
-    window->create();
+    vd_window* window = benchOpenWindow(benchMarkupFolder(name.c_str(), 30, dueDay, items / 100, items));
     vd_nn_init();
-    benchDrawn();
     command(window, vd_window::ID_REVIEW);
     benchDrawn();
     return window;
-}
-
-void closeReview(vd_window* window) {
-    delete window;
-    mainWindow = nullptr;
-    vd_deinit(1);
-    engine_reset();
 }
 
 void BM_GradeToNextQuestionDrawn(benchmark::State& state) {
@@ -79,7 +68,7 @@ void BM_GradeToNextQuestionDrawn(benchmark::State& state) {
         command(window, vd_window::ID_GRADE_4);
         benchDrawn();
     }
-    closeReview(window);
+    benchCloseWindow(window);
 }
 BENCHMARK(BM_GradeToNextQuestionDrawn)
     ->Arg(100000)
@@ -89,7 +78,7 @@ BENCHMARK(BM_GradeToNextQuestionDrawn)
     ->Iterations(100)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 double processorSeconds() {
     timespec t;
@@ -127,7 +116,7 @@ void BM_IdleKeyPress(benchmark::State& state) {
         }
     }
     state.counters["idle_loop_ms"] = idleTotal * 1e3 / state.iterations();
-    closeReview(window);
+    benchCloseWindow(window);
 }
 BENCHMARK(BM_IdleKeyPress)
     ->Arg(100000)
@@ -138,6 +127,6 @@ BENCHMARK(BM_IdleKeyPress)
     ->Iterations(30)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 }  // namespace

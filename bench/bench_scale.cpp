@@ -17,6 +17,7 @@
 #include "engine/tagged_text.h"
 #include "engine/xml_format.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ double run_process(const std::vector<std::string>& args, int status) {
 // this process's size.
 long peak_kb(const std::vector<std::string>& args, int status) {
     std::string report = bench_folder() + "peak";
-    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+    std::vector<std::string> timed = {"/usr/bin/time", "-q", "-f", "%M", "-o", report};
     timed.insert(timed.end(), args.begin(), args.end());
     long kb = -1;
     if (run_process(timed, status) < 0) return kb;
@@ -265,7 +266,7 @@ BENCHMARK(BM_ChooseAndGrade)
     // A fixed count: fast choices would otherwise use up the few due items.
     ->Iterations(10000)
     ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 // The reviews-per-day limit as the program applies it at start-up, at
 // 1,000,000 items with the share state.range(0) % of them due.
@@ -305,6 +306,6 @@ BENCHMARK(BM_ImportTabFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 }  // namespace

@@ -137,3 +137,20 @@ vd_window* benchStartMainWindow() {
     benchDrawn();
     return window;
 }
+
+vd_window* benchOpenWindow(const std::string& folder) {
+    free(startDataDir);
+    startDataDir = strdup(folder.c_str());
+    vd_window* window = new vd_window(benchGuiApp());
+    mainWindow = window;
+    window->create();
+    benchDrawn();
+    return window;
+}
+
+void benchCloseWindow(vd_window* window) {
+    delete window;
+    mainWindow = nullptr;
+    vd_deinit(1);
+    engine_reset();
+}

@@ -39,3 +39,9 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
 // it, with the event loop run until its start-up chores are done and it is
 // drawn; it becomes mainWindow.
 vd_window* benchStartMainWindow();
+// The main window opened on a folder as a user starts it, drawn; it becomes
+// mainWindow.
+vd_window* benchOpenWindow(const std::string& folder);
+// Deletes a main window of benchOpenWindow or benchStartMainWindow and
+// closes its folder, leaving the engine empty.
+void benchCloseWindow(vd_window* window);

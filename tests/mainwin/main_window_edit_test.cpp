@@ -31,6 +31,13 @@ protected:
             window->showAnswer(item->a);
         }
     }
+    // An item shown with its answer, the one reviewed before it remembered.
+    void showAfterReviewOf(elem* item, elem* previous) {
+        window->prevItem->valid = true;
+        window->prevItem->kind = 1;
+        window->prevItem->itemId = previous->id;
+        show(SCREEN_SHOWN, item, true);
+    }
     void send(FXSelector id, FXObject* sender = nullptr) {
         window->handle(sender ? sender : app(), FXSEL(SEL_COMMAND, id), nullptr);
     }
@@ -133,10 +140,7 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     elem* previous = itemById(1700000002);
     elem* shown = itemById(1700000001);
     elem* other = itemById(1700000003);
-    window->prevItem->valid = true;
-    window->prevItem->kind = 1;
-    window->prevItem->itemId = previous->id;
-    show(SCREEN_SHOWN, shown, true);
+    showAfterReviewOf(shown, previous);
     runFor(60);
     FXMenuCheck* softTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_SOFT_STICK_TO));
     EXPECT_TRUE(softTo->isEnabled());
@@ -212,10 +216,7 @@ std::vector<FXWindow*> menuPath(FXApp* app, FXWindow* entry) {
 TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
     elem* previous = itemById(1700000002);
     elem* shown = itemById(1700000001);
-    window->prevItem->valid = true;
-    window->prevItem->kind = 1;
-    window->prevItem->itemId = previous->id;
-    show(SCREEN_SHOWN, shown, true);
+    showAfterReviewOf(shown, previous);
     FXMenuCheck* softTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_SOFT_STICK_TO));
     std::vector<FXWindow*> path = menuPath(app(), softTo);
     ASSERT_EQ(path.size(), 3u) << "Edit, Sticking, Soft-stick to";
