@@ -153,4 +153,9 @@ void benchCloseWindow(vd_window* window) {
     mainWindow = nullptr;
     vd_deinit(1);
     engine_reset();
+    // The shown item went with the folder; the next window starts idle, as
+    // the program's only window does.
+    currentElem = nullptr;
+    currentElq = nullptr;
+    screenMode = SCREEN_IDLE;
 }

@@ -43,5 +43,5 @@ vd_window* benchStartMainWindow();
 // mainWindow.
 vd_window* benchOpenWindow(const std::string& folder);
 // Deletes a main window of benchOpenWindow or benchStartMainWindow and
-// closes its folder, leaving the engine empty.
+// closes its folder, leaving the engine empty and no item shown.
 void benchCloseWindow(vd_window* window);
