@@ -5,22 +5,29 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+
+#include "engine/heap.h"
 
 template <class Key, class T>
 class ProbeTable {
 public:
+    ProbeTable() = default;
+    ~ProbeTable() { free(slots_); }
+    ProbeTable(const ProbeTable&) = delete;
+    ProbeTable& operator=(const ProbeTable&) = delete;
+
     // Room for n entries without growing.
     void reserve(size_t n) {
         size_t want = 16;
         while (want < n + n / 2 + 1) want *= 2;
-        if (want > slots_.size()) rehash(want);
+        if (want > size_) rehash(want);
     }
 
     // The first record entered under key for which keep(record) holds; null when none.
     template <class Keep>
     T* find_if(Key key, Keep keep) const {
-        if (slots_.empty()) return nullptr;
+        if (!size_) return nullptr;
         for (size_t i = home(key); slots_[i].rec; i = (i + 1) & mask())
             if (slots_[i].key == key && keep(slots_[i].rec)) return slots_[i].rec;
         return nullptr;
@@ -31,7 +38,7 @@ public:
 
     // Enters rec under key beside any other record of that key; rec is not null.
     void insert(Key key, T* rec) {
-        if ((used_ + 1) * 3 > slots_.size() * 2) rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        if ((used_ + 1) * 3 > size_ * 2) rehash(size_ ? size_ * 2 : 16);
         size_t i = home(key);
         while (slots_[i].rec) i = (i + 1) & mask();
         slots_[i] = {key, rec};
@@ -46,7 +53,7 @@ public:
 
     // Takes out rec's entry under key; false when there is none.
     bool erase(Key key, const T* rec) {
-        if (slots_.empty()) return false;
+        if (!size_) return false;
         size_t i = home(key);
         for (; slots_[i].key != key || slots_[i].rec != rec; i = (i + 1) & mask())
             if (!slots_[i].rec) return false;
@@ -69,8 +76,9 @@ public:
     size_t size() const { return used_; }
 
     void clear() {
-        std::vector<slot>().swap(slots_);
-        used_ = 0;
+        free(slots_);
+        slots_ = nullptr;
+        size_ = used_ = 0;
     }
 
 private:
@@ -78,19 +86,25 @@ private:
         Key key;
         T* rec;  // null = empty
     };
-    size_t mask() const { return slots_.size() - 1; }
+    size_t mask() const { return size_ - 1; }
     // Ids are often consecutive: a multiplicative hash spreads them over the table.
     size_t home(Key key) const { return (size_t)(((uint64_t)key * 0x9E3779B97F4A7C15ull) >> 32) & mask(); }
+    // A zeroed block is a table of empty slots; a large one gets huge pages,
+    // as look-ups land anywhere in it.
     void rehash(size_t size) {
-        std::vector<slot> old(size, slot{Key(), nullptr});
-        old.swap(slots_);
+        slot* old = slots_;
+        size_t old_size = size_;
+        slots_ = static_cast<slot*>(heap_bulk_block(size * sizeof(slot), true));
+        size_ = size;
         used_ = 0;
-        for (const slot& s : old)
-            if (s.rec) insert(s.key, s.rec);
+        for (size_t i = 0; i < old_size; i++)
+            if (old[i].rec) insert(old[i].key, old[i].rec);
+        free(old);
     }
 
-    std::vector<slot> slots_;  // a power of two of them, or none
-    size_t used_ = 0;          // entries held
+    slot* slots_ = nullptr;  // size_ of them, a power of two, or none
+    size_t size_ = 0;        // slots allocated
+    size_t used_ = 0;        // entries held
 };
 
 // Records by item id (never 0), one per id.
