@@ -1,7 +1,8 @@
 // The main window on a database folder of 100,000 items and 2,000 queued
-// items, on Xvfb: from construction to the window mapped and idle (the
-// folder opened and loaded), a switch of screen state, and the next item's
-// question shown. Each counts as done once the X server has drawn it.
+// items (and of 1,000,000 and 20,000 where named), on Xvfb: from
+// construction to the window mapped and idle (the folder opened and loaded),
+// a switch of screen state, the next item's question shown, and the shown
+// item deleted or reset. Each counts as done once the X server has drawn it.
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
@@ -10,47 +11,40 @@
 #include "engine/schedule.h"
 #include "framework/app.h"
 #include "gui_support/gui_bench.h"
+#include "support/minimum.h"
 #include "mainwin/vd_window.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
+// Items of the folder being written by benchMarkupFolder.
+int folderItems = benchItemCount;
+
 // Items due over 200 days from a few days ago.
 int dueDay(int i) {
-    return 15 + i * 200 / benchItemCount;
+    return 15 + static_cast<int>((long long)i * 200 / folderItems);
 }
 
-const std::string& databaseFolder() {
-    return benchMarkupFolder("window", 20, dueDay, 2000);
+// The folder of `items` items, with one queued item per fifty.
+const std::string& databaseFolder(int items = benchItemCount) {
+    folderItems = items;
+    return benchMarkupFolder(("window" + std::to_string(items)).c_str(), 20, dueDay, items / 50, items);
 }
 
-vd_window* openWindow() {
-    free(startDataDir);
-    startDataDir = strdup(databaseFolder().c_str());
-    vd_window* window = new vd_window(benchGuiApp());
-    mainWindow = window;
-    window->create();
-    benchDrawn();
-    return window;
-}
-
-void closeWindow(vd_window* window) {
-    delete window;
-    mainWindow = nullptr;
-    vd_deinit(1);
-    engine_reset();
-}
+vd_window* openWindow(int items = benchItemCount) { return benchOpenWindow(databaseFolder(items)); }
 
 void BM_StartToIdle(benchmark::State& state) {
     databaseFolder();
     for (auto _ : state) {
         vd_window* window = openWindow();
         state.PauseTiming();
-        closeWindow(window);
+        benchCloseWindow(window);
         state.ResumeTiming();
     }
 }
@@ -66,7 +60,7 @@ void BM_ScreenStateSwitch(benchmark::State& state) {
         benchDrawn();
     }
     state.SetItemsProcessed(state.iterations() * 2);
-    closeWindow(window);
+    benchCloseWindow(window);
 }
 BENCHMARK(BM_ScreenStateSwitch)->Unit(benchmark::kMillisecond);
 
@@ -80,14 +74,18 @@ void BM_NextItemShown(benchmark::State& state) {
         benchDrawn();
         item = item->next ? item->next : elem_list;
     }
-    closeWindow(window);
+    benchCloseWindow(window);
 }
 BENCHMARK(BM_NextItemShown)->Unit(benchmark::kMillisecond);
 
 // The shown item of Force deleted (the question answered Yes) or moved back
-// to the queue, and the next item shown.
+// to the queue, and the next item shown. The autosave that every second such
+// change sets off by default is a full save, measured on its own in
+// bench_scale: here it is put off.
 void BM_DeleteOrResetShownItem(benchmark::State& state) {
-    vd_window* window = openWindow();
+    int savesAfter = benchGuiApp()->save_items_ac;
+    benchGuiApp()->save_items_ac = 1 << 30;
+    vd_window* window = openWindow(static_cast<int>(state.range(1)));
     bool reset = state.range(0) == 1;
     window->setScreenMode(SCREEN_FORCE);
     currentElem = choose_next_elem(nullptr, 1);
@@ -101,9 +99,17 @@ void BM_DeleteOrResetShownItem(benchmark::State& state) {
         window->showNextAfterRemoval(true);
         benchDrawn();
     }
-    closeWindow(window);
+    benchCloseWindow(window);
+    benchGuiApp()->save_items_ac = savesAfter;
 }
-BENCHMARK(BM_DeleteOrResetShownItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteOrResetShownItem)
+    ->ArgsProduct({{0, 1}, {100000, 1000000}})
+    ->ArgNames({"reset", "items"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", repetitionMinimum);
 
 // A typed item stored with OK in Input, with the duplicate check over all
 // items and queued items (question and answer in any category, the widest

@@ -1,7 +1,8 @@
-// A review on the main window over a database folder of 100,000 items, on
-// Xvfb: from a grade to the next question drawn by the X server (the
-// network's training waits for idle time and is not part of it), and the
-// answer revealed by OK.
+// A review on the main window over database folders of 100,000 and
+// 1,000,000 items, on Xvfb: from a grade to the next question drawn by the
+// X server (the network's training waits for idle time and is not part of
+// it), and the processor time an idle key press (Shift, sent through the X
+// server) costs while a question is shown.
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
@@ -9,19 +10,29 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "framework/app.h"
+#include "gui/gui_app.h"
+#include "gui/real_input.h"
 #include "gui_support/gui_bench.h"
+#include "support/minimum.h"
 #include "mainwin/vd_window.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fxkeys.h>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
-// 100,000 items in 40 categories, of which the first 20,000 are due today
-// or earlier, the rest over the next 200 days.
+// Items of the folder being written by benchMarkupFolder.
+int folderItems = benchItemCount;
+
+// Of folderItems items in 40 categories, the first fifth are due today or
+// earlier, the rest over the next 200 days.
 int dueDay(int i) {
-    return i < 20000 ? 20 + i / 2000 : 30 + (i - 20000) * 200 / 80000;
+    int due = folderItems / 5;
+    return i < due ? 20 + i / (due / 10) : 30 + static_cast<int>((long long)(i - due) * 200 / (folderItems - due));
 }
 
 // Idle time: the training runs that the grades queued, until none is left.
@@ -30,31 +41,92 @@ void idle(vd_window* window) {
     while (app->hasChore(window, vd_window::ID_TRAIN_NN)) app->runOneEvent(false);
 }
 
-void BM_GradeToNextQuestionDrawn(benchmark::State& state) {
-    free(startDataDir);
-    startDataDir = strdup(benchMarkupFolder("review", 30, dueDay, 0).c_str());
-    vd_window* window = new vd_window(benchGuiApp());
-    mainWindow = window;
-    window->create();
+void command(vd_window* window, FXSelector id) {
+    window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, id), nullptr);
+}
+
+// The main window on a folder of `items` items, with the review started.
+vd_window* startReview(int items) {
+    folderItems = items;
+    std::string name = "review" + std::to_string(items);
+    vd_window* window = benchOpenWindow(benchMarkupFolder(name.c_str(), 30, dueDay, items / 100, items));
     vd_nn_init();
+    command(window, vd_window::ID_REVIEW);
     benchDrawn();
-    window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
-    benchDrawn();
+    return window;
+}
+
+void BM_GradeToNextQuestionDrawn(benchmark::State& state) {
+    vd_window* window = startReview(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         if (screenMode != SCREEN_REVIEW) abort();
-        window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
+        command(window, vd_window::ID_OK);
         benchDrawn();
         idle(window);
         state.ResumeTiming();
-        window->handle(benchGuiApp(), FXSEL(SEL_COMMAND, vd_window::ID_GRADE_4), nullptr);
+        command(window, vd_window::ID_GRADE_4);
         benchDrawn();
     }
-    delete window;
-    mainWindow = nullptr;
-    vd_deinit(1);
-    engine_reset();
+    benchCloseWindow(window);
 }
-BENCHMARK(BM_GradeToNextQuestionDrawn)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GradeToNextQuestionDrawn)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", repetitionMinimum);
+
+double processorSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// The processor time a Shift key pressed and released costs (with a
+// question shown and an item graded before it): the event loop's processor
+// time for 40 ms from the key, less its time for 40 ms without one, measured
+// alternately. The loop waits without using the processor, but for the
+// harness's own ticks, which the second measure takes out.
+void BM_IdleKeyPress(benchmark::State& state) {
+    vd_window* window = startReview(static_cast<int>(state.range(0)));
+    command(window, vd_window::ID_OK);
+    command(window, vd_window::ID_GRADE_4);
+    benchDrawn();
+    idle(window);
+    if (screenMode != SCREEN_REVIEW) abort();
+    FXApp* app = benchGuiApp();
+    double idleTotal = 0;
+    {
+        gui::RealInput input(app);
+        input.focus(window);
+        gui::runFor(app, 100);
+        for (auto _ : state) {
+            double start = processorSeconds();
+            gui::runFor(app, 40);
+            double idleLoop = processorSeconds() - start;
+            start = processorSeconds();
+            input.tapKey(KEY_Shift_L);
+            gui::runFor(app, 40);
+            state.SetIterationTime(std::max(0.0, processorSeconds() - start - idleLoop));
+            idleTotal += idleLoop;
+        }
+    }
+    state.counters["idle_loop_ms"] = idleTotal * 1e3 / state.iterations();
+    benchCloseWindow(window);
+}
+BENCHMARK(BM_IdleKeyPress)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", repetitionMinimum);
 
 }  // namespace

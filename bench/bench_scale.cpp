@@ -1,6 +1,7 @@
-// The engine at 100,000 and 1,000,000 items, as a user meets it: opening a
-// folder in a fresh process against reading the same files, a full save
-// against writing the same bytes (with the same fsyncs and renames), choosing
+// The engine at 100,000 and 1,000,000 items, as a user meets it: the program
+// opening a folder in a fresh process against cat reading the files it
+// reads, a full save against writing the same bytes (with the same fsyncs,
+// renames and commit mark), choosing
 // and grading with few and with most items due, the reviews-per-day limit,
 // importing a tab file, and the peak memory an item costs.
 #include "engine/ann.h"
@@ -16,6 +17,7 @@
 #include "engine/tagged_text.h"
 #include "engine/xml_format.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -27,86 +29,80 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+// The files a full save writes, and of them the ones an open reads.
 const char* const kItemFiles[] = {"elements.bin", "elements.xml", "queue.txt"};
-// The child's task: "open:<folder>" or "read:<folder>".
-const char* const kChildVariable = "TESSAVORAN_BENCH_CHILD";
+const char* const kOpenedFiles[] = {"elements.bin", "queue.txt"};
+// Pairs alternate this often per benchmark run; the figures are their medians.
+const int kPairs = 9;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Reads every item file of the folder as cat would.
-void read_like_cat(const std::string& folder) {
-    static char buffer[1 << 17];
-    for (const char* name : kItemFiles) {
-        int fd = open((folder + name).c_str(), O_RDONLY);
-        if (fd < 0) _exit(2);
-        while (read(fd, buffer, sizeof buffer) > 0) {
-        }
-        close(fd);
-    }
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The process's own peak resident size (kB), which a new program image starts afresh.
-long own_peak_kb() {
-    long kb = 0;
-    FILE* f = fopen("/proc/self/status", "r");
-    char line[256];
-    while (f && fgets(line, sizeof line, f))
-        if (sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-    if (f) fclose(f);
-    return kb;
-}
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// A fresh process of this program runs the task named in the environment,
-// leaves its peak resident size in the folder's file "peak" and ends before
-// the benchmarks start.
-struct ChildTask {
-    ChildTask() {
-        const char* task = getenv(kChildVariable);
-        if (!task) return;
-        std::string folder = strchr(task, ':') + 1;
-        int result = 0;
-        if (!strncmp(task, "read:", 5)) {
-            read_like_cat(folder);
-        } else {
-            int flags = vd_init(folder.c_str());
-            result = flags == 0 && get_elem_count() > 0 ? 0 : 3;
-        }
-        FILE* peak = fopen((folder + "peak").c_str(), "w");
-        if (!peak || fprintf(peak, "%ld\n", own_peak_kb()) < 0 || fclose(peak) != 0) result = 4;
-        _exit(result);
+// Timings of the two sides of a pair, in seconds.
+struct PairTimes {
+    std::vector<double> ours, plain;
+    // Median and minimum of both sides in milliseconds, and the ratio of the medians.
+    void report(benchmark::State& state, const char* plainName) const {
+        state.counters["median_ms"] = median(ours) * 1e3;
+        state.counters["min_ms"] = minimum(ours) * 1e3;
+        state.counters[std::string(plainName) + "_median_ms"] = median(plain) * 1e3;
+        state.counters[std::string(plainName) + "_min_ms"] = minimum(plain) * 1e3;
+        state.counters[std::string("x_") + plainName] = median(ours) / median(plain);
     }
-} child_task;
+};
 
-// Runs this program as a fresh process for a task; its wall time in seconds
-// (-1 when it failed) and its peak resident size in kilobytes.
-double run_child(const std::string& task, long* peak_kb) {
-    std::string variable = std::string(kChildVariable) + "=" + task;
-    std::vector<char*> env;
-    for (char** e = environ; *e; e++) env.push_back(*e);
-    env.push_back(variable.data());
-    env.push_back(nullptr);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
+// Runs a program as a fresh process, its output thrown away, and waits for
+// it to end: its wall time in seconds, or -1 when it did not exit with
+// `status`.
+double run_process(const std::vector<std::string>& args, int status) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::string home = "HOME=" + bench_folder();
+    char* env[] = {home.data(), const_cast<char*>("TZ=UTC"), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0) return -1;
-    int status;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1;
+    int got;
+    if (waitpid(pid, &got, 0) != pid) return -1;
     double took = seconds_since(start);
-    FILE* peak = fopen((bench_folder() + "peak").c_str(), "r");
-    if (!peak || fscanf(peak, "%ld", peak_kb) != 1) took = -1;
-    if (peak) fclose(peak);
-    return took;
+    return WIFEXITED(got) && WEXITSTATUS(got) == status ? took : -1;
+}
+
+// The peak resident size (kB) of a run of the program, as time(1) sees it:
+// a child spawned straight from this large process would be charged with
+// this process's size.
+long peak_kb(const std::vector<std::string>& args, int status) {
+    std::string report = bench_folder() + "peak";
+    std::vector<std::string> timed = {"/usr/bin/time", "-q", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), args.begin(), args.end());
+    long kb = -1;
+    if (run_process(timed, status) < 0) return kb;
+    FILE* f = fopen(report.c_str(), "r");
+    if (f && fscanf(f, "%ld", &kb) != 1) kb = -1;
+    if (f) fclose(f);
+    return kb;
 }
 
 // The folder holds a saved collection of n items (and n / 10 queued items).
@@ -122,42 +118,68 @@ void ensure_saved_folder(int n) {
     saved_items = n;
 }
 
-// Opening the folder in a fresh process, paired with reading its files in one.
+// The program itself opening the folder in command-line mode to delete an
+// item that is not there (so it saves nothing, and exits with 1), paired
+// with cat reading the very files the open reads; both fresh processes, their
+// exit included, alternating.
 void BM_OpenFreshProcess(benchmark::State& state) {
     int n = (int)state.range(0);
     ensure_saved_folder(n);
-    double open_total = 0, read_total = 0;
-    long open_peak = 0, read_peak = 0;
+    std::vector<std::string> program = {TESSAVORAN_PROGRAM, "-d", bench_folder(), "--delete-item", "1"};
+    std::vector<std::string> cat = {"/bin/cat"};
+    for (const char* name : kOpenedFiles) cat.push_back(bench_folder() + name);
     for (auto _ : state) {
-        double opened = run_child("open:" + bench_folder(), &open_peak);
-        double read = run_child("read:" + bench_folder(), &read_peak);
-        if (opened < 0 || read < 0) {
-            state.SkipWithError("child failed");
-            break;
+        PairTimes times;
+        for (int i = 0; i < kPairs; i++) {
+            double opened = run_process(program, 1);
+            double read = run_process(cat, 0);
+            if (opened < 0 || read < 0) {
+                state.SkipWithError("a process failed");
+                return;
+            }
+            times.ours.push_back(opened);
+            times.plain.push_back(read);
         }
-        state.SetIterationTime(opened);
-        open_total += opened;
-        read_total += read;
+        state.SetIterationTime(median(times.ours));
+        times.report(state, "cat");
     }
-    state.counters["x_cat"] = read_total > 0 ? open_total / read_total : 0;
-    state.counters["peak_bytes_per_item"] = (double)(open_peak - read_peak) * 1024 / n;
+    state.counters["peak_bytes_per_item"] = (double)(peak_kb(program, 1) - peak_kb(cat, 0)) * 1024 / n;
 }
 
-// Writes the same number of bytes as each item file to a temporary, synced
-// and renamed over a copy, and syncs the folder: a save's least work.
+// Writes the bytes of a save as plainly as a save may: each file to a
+// temporary that is synced, the commit mark made and the folder synced, the
+// temporaries of the queue and elements.bin renamed and the folder synced,
+// the mark removed and the folder synced, then elements.xml's temporary
+// written, synced and renamed and the folder synced again: the very fsyncs,
+// renames and commit mark of a full save.
 double write_plainly(const std::vector<std::string>& contents) {
+    const std::string dir = bench_folder() + "plain/";
+    mkdir(dir.c_str(), 0700);
+    auto sync_dir = [&] {
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(fd);
+        close(fd);
+    };
+    auto write_file = [&](const std::string& path, const std::string& bytes) {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        return fd >= 0 && write(fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size() && fsync(fd) == 0 &&
+               close(fd) == 0;
+    };
     auto start = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < contents.size(); i++) {
-        std::string tmp = bench_folder() + "plain" + std::to_string(i) + ".tmp";
-        int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || write(fd, contents[i].data(), contents[i].size()) != (ssize_t)contents[i].size() ||
-            fsync(fd) != 0 || close(fd) != 0)
-            return -1;
-        if (rename(tmp.c_str(), (bench_folder() + "plain" + std::to_string(i)).c_str()) != 0) return -1;
-    }
-    int dir = open(bench_folder().c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(dir);
-    close(dir);
+    // contents: elements.bin, elements.xml, queue.txt
+    if (!write_file(dir + "queue.tmp", contents[2]) || !write_file(dir + "elements.tmp", contents[0])) return -1;
+    close(open((dir + "save.commit").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    sync_dir();
+    if (rename((dir + "queue.tmp").c_str(), (dir + "queue.txt").c_str()) ||
+        rename((dir + "elements.tmp").c_str(), (dir + "elements.bin").c_str()))
+        return -1;
+    sync_dir();
+    unlink((dir + "save.commit").c_str());
+    sync_dir();
+    if (!write_file(dir + "elements.tmp", contents[1]) ||
+        rename((dir + "elements.tmp").c_str(), (dir + "elements.xml").c_str()))
+        return -1;
+    sync_dir();
     return seconds_since(start);
 }
 
@@ -172,7 +194,8 @@ std::string file_bytes(const std::string& path) {
     return bytes;
 }
 
-// A full save of the open folder, paired with writing the same bytes plainly.
+// A full save of the open folder, paired with writing the same bytes plainly
+// (write_plainly), alternating.
 void BM_FullSave(benchmark::State& state) {
     int n = (int)state.range(0);
     ensure_saved_folder(n);
@@ -183,30 +206,28 @@ void BM_FullSave(benchmark::State& state) {
     if (save_all(0) != 0) state.SkipWithError("save failed");
     std::vector<std::string> contents;
     for (const char* name : kItemFiles) contents.push_back(file_bytes(bench_folder() + name));
-    double save_total = 0, plain_total = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (save_all(0) != 0) {
-            state.SkipWithError("save failed");
-            break;
+        PairTimes times;
+        for (int i = 0; i < kPairs; i++) {
+            auto start = std::chrono::steady_clock::now();
+            if (save_all(0) != 0) {
+                state.SkipWithError("save failed");
+                break;
+            }
+            times.ours.push_back(seconds_since(start));
+            times.plain.push_back(write_plainly(contents));
         }
-        double saved = seconds_since(start);
-        double plain = write_plainly(contents);
-        state.SetIterationTime(saved);
-        save_total += saved;
-        plain_total += plain;
+        if (times.ours.size() < (size_t)kPairs) break;
+        state.SetIterationTime(median(times.ours));
+        times.report(state, "plain_write");
     }
-    state.counters["x_plain_write"] = plain_total > 0 ? save_total / plain_total : 0;
     vd_deinit(1);
     engine_reset();
     saved_items = -1;
 }
 
-#define PAIRED_BENCH(fn)                                                                                     \
-    BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3) \
-        ->Repetitions(3)->ComputeStatistics("min", [](const std::vector<double>& v) {                       \
-            return *std::min_element(v.begin(), v.end());                                                    \
-        })
+#define PAIRED_BENCH(fn) \
+    BENCHMARK(fn)->Arg(100000)->Arg(1000000)->ArgName("items")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
 
 PAIRED_BENCH(BM_OpenFreshProcess);
 PAIRED_BENCH(BM_FullSave);
@@ -245,7 +266,7 @@ BENCHMARK(BM_ChooseAndGrade)
     // A fixed count: fast choices would otherwise use up the few due items.
     ->Iterations(10000)
     ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 // The reviews-per-day limit as the program applies it at start-up, at
 // 1,000,000 items with the share state.range(0) % of them due.
@@ -261,9 +282,9 @@ void BM_ReviewsPerDayLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_ReviewsPerDayLimit)->Arg(5)->ArgName("due%")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Importing a 100,000-line tab file into an empty queue.
+// Importing a tab file of 100,000 or 1,000,000 lines into an empty queue.
 void BM_ImportTabFile(benchmark::State& state) {
-    const int lines = 100000;
+    const int lines = (int)state.range(0);
     engine_reset();
     snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
     std::string path = bench_folder() + "import.txt";
@@ -279,8 +300,12 @@ void BM_ImportTabFile(benchmark::State& state) {
     engine_reset();
 }
 BENCHMARK(BM_ImportTabFile)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("lines")
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", repetitionMinimum);
 
 }  // namespace

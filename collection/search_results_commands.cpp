@@ -151,7 +151,7 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
 
 // A record's text replaced by a copy of the new one.
 static void storeText(char*& stored, const FXString& text) {
-    free(stored);
+    free_item_text(stored);
     stored = strdup(text.text());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/clock.h"
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
+#include "engine/heap.h"
 #include "engine/items.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #define MAX_CTGR_LEN 128
@@ -22,23 +24,24 @@
 
 namespace {
 struct bin_writer {
-    FILE* f;
+    gathered_writer out;
+    explicit bin_writer(FILE* f) : out(f) {}
     void u16v(unsigned v) {
         unsigned char b[2];
         le_put16(b, (uint16_t)v);
-        fwrite(b, 1, 2, f);
+        out.bytes(b, 2);
     }
     void u32v(u32 v) {
         unsigned char b[4];
         le_put32(b, v);
-        fwrite(b, 1, 4, f);
+        out.bytes(b, 4);
     }
     // A length-prefixed text; null is length 0. Lengths cannot pass 65535.
     void text(const char* s) {
         size_t n = s ? strlen(s) : 0;
         if (n > 0xFFFF) n = 0xFFFF;
         u16v((unsigned)n);
-        if (n) fwrite(s, 1, n, f);
+        if (n) out.bytes(s, n);
     }
 };
 }  // namespace
@@ -50,7 +53,7 @@ int save_bin(const char* path) {
         log_error("ERROR: cannot save %s; %s\n", path, strerror(errno));
         return 1;
     }
-    bin_writer w{f};
+    bin_writer w(f);
     w.u16v(BIN_FORMAT_VERSION);
     w.u32v((u32)time_of_start);
     w.u16v(categories_count);
@@ -83,51 +86,64 @@ int save_bin(const char* path) {
         w.u32v(e->sstick);
         w.u32v(e->hstick);
     }
+    w.out.flush();
     return close_written_stream(f, path, "ERROR: cannot close \"%s\"; %s\n");
 }
 
 // ---- reading ----
 
 namespace {
-// Reads the file in large blocks and hands out fields from memory: one
-// stdio call per field made the reading, not the disk, the cost of a load.
+// Bytes of an item record with empty texts.
+const size_t kMinRecord = 32;
+
+// Reads the whole file at once and hands out fields from memory: one stdio
+// call per field made the reading, not the disk, the cost of a load. The
+// bytes become the item texts' block: each text is ended in place.
 struct bin_reader {
     FILE* f;
     bool ok = true;
-    std::vector<unsigned char> block = std::vector<unsigned char>(1 << 20);  // bytes read ahead
-    size_t pos = 0;   // next byte of block to hand out
-    size_t end = 0;   // bytes of block filled
-    long start = 0;   // file offset of block[0]
+    unsigned char* data = nullptr;  // the file's bytes, owned unless handed over (set to null)
+    size_t size = 0;                // bytes of data filled
+    size_t capacity = 0;            // bytes of data allocated
+    size_t pos = 0;                 // next byte to hand out
 
-    // Makes n bytes available at pos; false when the file ends (or fails) first.
-    bool fill(size_t n) {
-        if (end - pos >= n) return true;
-        memmove(block.data(), block.data() + pos, end - pos);
-        start += (long)pos;
-        end -= pos;
-        pos = 0;
-        if (block.size() < n) block.resize(n);
-        while (end < n) {
-            size_t got = fread(block.data() + end, 1, block.size() - end, f);
-            if (got == 0) return false;
-            end += got;
+    explicit bin_reader(FILE* file) : f(file) {
+        struct stat st;
+        // One byte more than the file holds, so that the read that meets its end needs no growth.
+        capacity = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? (size_t)st.st_size + 1 : 1 << 16;
+        data = (unsigned char*)heap_bulk_block(capacity, false);
+        for (;;) {
+            if (size == capacity) {
+                // The file grew since it was measured.
+                unsigned char* more = (unsigned char*)heap_bulk_block(capacity * 2, false);
+                memcpy(more, data, size);
+                free(data);
+                data = more;
+                capacity *= 2;
+            }
+            size_t got = fread(data + size, 1, capacity - size, f);
+            if (got == 0) break;
+            size += got;
         }
-        return true;
     }
-    // The next n bytes, in the block until the next call; null once short.
-    const unsigned char* take(size_t n) {
-        if (!ok || !fill(n)) {
+    ~bin_reader() { free(data); }
+    bin_reader(const bin_reader&) = delete;
+    bin_reader& operator=(const bin_reader&) = delete;
+
+    // The next n bytes; null once short.
+    unsigned char* take(size_t n) {
+        if (!ok || size - pos < n) {
             ok = false;
             return nullptr;
         }
-        const unsigned char* p = block.data() + pos;
+        unsigned char* p = data + pos;
         pos += n;
         return p;
     }
     // True at the end of the file, where a record could start.
-    bool at_end() { return !fill(1) && end == pos && !ferror(f); }
+    bool at_end() const { return pos == size && !ferror(f); }
     // File offset of the next byte.
-    long offset() const { return start + (long)pos; }
+    long offset() const { return (long)pos; }
     bool bytes(void* dst, size_t n) {
         const unsigned char* p = n ? take(n) : nullptr;
         if (p) memcpy(dst, p, n);
@@ -141,15 +157,26 @@ struct bin_reader {
         const unsigned char* p = take(4);
         return p ? le_get32(p) : 0;
     }
-    // A length-prefixed text of up to 65535 bytes, in the block until the
-    // next call; its length in *n (0 once short).
-    const char* text(unsigned* n) {
+    // A length-prefixed text of up to 65535 bytes; its length in *n (0 once short).
+    char* text(unsigned* n) {
         *n = u16v();
-        const unsigned char* p = take(*n);
+        unsigned char* p = take(*n);
         if (!p) *n = 0;
-        return (const char*)p;
+        return (char*)p;
     }
+    // The most item records the rest of the file can hold: each takes at
+    // least kMinRecord bytes.
+    size_t most_records() const { return (size - pos) / kMinRecord; }
 };
+
+// A text read in place ends at its first zero byte, or after MAX_TEXT bytes
+// (counted when it had to be cut): the byte behind it belongs to the next
+// field, so it is ended only once that field has been read.
+void end_text_in_place(char* text, unsigned n) {
+    if (!text) return;
+    if (n > MAX_TEXT && strnlen(text, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
+    text[n < MAX_TEXT ? n : MAX_TEXT] = 0;
+}
 
 // A text of the file as a string of its own, cut at the first zero byte.
 char* text_copy(const char* text, unsigned n, unsigned limit) {
@@ -158,12 +185,6 @@ char* text_copy(const char* text, unsigned n, unsigned limit) {
     if (len) memcpy(s, text, len);
     s[len] = 0;
     return s;
-}
-
-// An item's text, cut to the item limit (and counted when it had to be).
-char* item_text(const char* text, unsigned n) {
-    if (text && n > MAX_TEXT && strnlen(text, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
-    return text_copy(text, n, MAX_TEXT);
 }
 
 void set_text(char** field, const char* text, unsigned n) {
@@ -291,6 +312,11 @@ int load_bin(const char* path) {
     elem* head = nullptr;
     elem** tail = &head;
     int count = 0;
+    // The records in one array, the texts in the file's bytes. The array is
+    // sized for the most records the file can hold; the pages of the part
+    // left unused are never touched, so they cost no memory.
+    size_t room = r.ok && !too_long ? r.most_records() : 0;
+    elem* records = (elem*)heap_bulk_block((room ? room : 1) * sizeof(elem), true);
     if (r.ok && !too_long) {
         if (categories_count < n_cats)
             log_error("Warning: %d category/categories data was superflous in elements.bin\n",
@@ -299,7 +325,12 @@ int load_bin(const char* path) {
         else set_cats_sorted(1);
         for (;;) {
             if (r.at_end()) break;
-            elem* e = (elem*)xcalloc(1, sizeof(elem));
+            // What is left cannot be a whole record.
+            if ((size_t)count == room) {
+                r.ok = false;
+                break;
+            }
+            elem* e = &records[count];
             *tail = e;
             tail = &e->next;
             e->tmtrpt = (u16)r.u16v();
@@ -322,12 +353,12 @@ int load_bin(const char* path) {
                 r.ok = false;
                 break;
             }
-            unsigned n;
-            const char* text = r.text(&n);
-            e->q = item_text(text, n);
-            text = r.text(&n);
-            e->a = item_text(text, n);
+            unsigned qn, an;
+            e->q = r.text(&qn);
+            e->a = r.text(&an);
+            end_text_in_place(e->q, qn);
             e->livl = r.u16v();
+            end_text_in_place(e->a, an);
             e->rllivl = r.u16v();
             e->ivl = r.u16v();
             e->rp = r.u16v();
@@ -345,7 +376,7 @@ int load_bin(const char* path) {
     }
     if (!r.ok && ferror(f)) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
-        free_elem_chain(head);
+        free(records);
         free_categories();
         close_read_stream(f, path);
         return LOAD_UNREADABLE;
@@ -359,7 +390,7 @@ int load_bin(const char* path) {
                       "(e.g., sudden lack of power supply while writting database).\nTherefore I can't read %s; I "
                       "will try to load the database version in XML format.\n",
                       path);
-        free_elem_chain(head);
+        free(records);
         free_categories();
         set_time_of_start(vd_now());
         close_read_stream(f, path);
@@ -367,6 +398,12 @@ int load_bin(const char* path) {
     }
     close_read_stream(f, path);
     if (categories_count == 0) create_root_cat();
-    replace_elem_list(head, count);
+    load_blocks blocks;
+    blocks.records = records;
+    blocks.record_bytes = (room ? room : 1) * sizeof(elem);
+    blocks.texts = r.data;
+    blocks.text_bytes = r.capacity;
+    r.data = nullptr;
+    replace_elem_list(head, count, &blocks);
     return 0;
 }

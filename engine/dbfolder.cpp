@@ -582,24 +582,24 @@ int vd_init(const char* path) {
 
 // ----------------------------------------------------------------- closing
 
-int vd_deinit(int fast) {
+int vd_deinit(int fast, bool exiting) {
     if (!database_open) {
         log_error("WARNING: called vd_deinit(%d) on unitialized database!\n", fast);
         return 1;
     }
     if (db_has_unsaved_changes() && save_all(fast)) return 2;
     if (!fast) {
-        erase_memory_after_ll();
+        if (!exiting) erase_memory_after_ll();
         is_it_bad_ucase();
         save_user_cases();
         if (nn_ready) {
             save_weights();
             free_ann();
         }
-        free_queue();
+        if (!exiting) free_queue();
         remove_lockfile();
         file_io_reset();
-        free_categories();
+        if (!exiting) free_categories();
     } else {
         remove_lockfile();
     }

@@ -17,7 +17,13 @@ extern void (*vd_close_server_hook)();
 // read, or a save committed earlier that cannot be put in place, ends the
 // process with a message, the folder left as it was.
 int vd_init(const char* path);
-int vd_deinit(int fast);
+// Closes the folder: saves what changed (elements.bin and the queue only
+// when fast), writes the network's files and removes the lock. Unless fast,
+// the items, queue and categories are freed too; when the process is
+// exiting they are left to its end instead, still reachable from the
+// store's lists (freeing a million records one by one is a long wait for
+// nothing).
+int vd_deinit(int fast, bool exiting = false);
 // Results of both saves: 0 every file written; 1 nothing written, the folder
 // holds its old state; 2 elements.bin (with the queue, for save_all) saved
 // or committed, elements.xml not. save_all records the database as saved

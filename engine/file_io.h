@@ -3,6 +3,8 @@
 // every write checked, a line reader, and the category-tree walk they share.
 #pragma once
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #define IO_BUFFER_SIZE 16384
@@ -33,6 +35,41 @@ FILE* create_export_file(const char* path, int* result);
 // Closes an export: count when every byte reached the file; -3 after a failed
 // write or close, which is logged and the partial file removed.
 int finish_export_file(FILE* f, const char* path, int count);
+
+// Bytes gathered in memory and handed to a stream in large writes: a stdio
+// call per field made the writing, not the disk, the cost of a save. What is
+// gathered reaches the stream on flush() (also before the object goes);
+// anything written to the stream directly must come after a flush.
+class gathered_writer {
+public:
+    explicit gathered_writer(FILE* f) : f_(f) { pending_.reserve(kFlushAt * 2); }
+    ~gathered_writer() { flush(); }
+    gathered_writer(const gathered_writer&) = delete;
+    gathered_writer& operator=(const gathered_writer&) = delete;
+
+    void bytes(const void* p, size_t n) {
+        pending_.append(static_cast<const char*>(p), n);
+        if (pending_.size() >= kFlushAt) flush();
+    }
+    void text(const char* s) { bytes(s, strlen(s)); }
+    // A number in decimal, as printf's %lu writes it.
+    void number(unsigned long v) {
+        char digits[24];
+        char* p = digits + sizeof digits;
+        do *--p = char('0' + v % 10);
+        while (v /= 10);
+        bytes(p, digits + sizeof digits - p);
+    }
+    void flush() {
+        if (!pending_.empty()) fwrite(pending_.data(), 1, pending_.size(), f_);
+        pending_.clear();
+    }
+
+private:
+    static const size_t kFlushAt = 1 << 16;  // bytes gathered before they go to the stream
+    FILE* f_;                                // the stream written to
+    std::string pending_;                    // bytes not yet handed to it
+};
 
 // Reads one line (up to and including '\n') of at most size-1 bytes into buf.
 // Returns its length, 0 at end of file, -1 on a read error.

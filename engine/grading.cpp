@@ -140,14 +140,21 @@ elem* introduce_elq(u16 grade, elem_queue* q) {
     elem* e = new_elem(grade, q->q, q->a, q->ctgr);
     e->hstick = q->hstick;
     e->sstick = q->sstick;
-    u32 old_id = q->id;
-    for (elem* x = elem_list; x; x = x->next) {
-        if (x->sstick == old_id) x->sstick = e->id;
-        if (x->hstick == old_id) x->hstick = e->id;
-    }
-    for (elem_queue* x = queue_list; x; x = x->next) {
-        if (x->sstick == old_id) x->sstick = e->id;
-        if (x->hstick == old_id) x->hstick = e->id;
+    note_elem_sticks(e);
+    // Whoever was stuck to the queued item is stuck to the item it became.
+    for (u32 elem::*kind : {&elem::sstick, &elem::hstick}) {
+        u32 elem_queue::*queued_kind = kind == &elem::hstick ? &elem_queue::hstick : &elem_queue::sstick;
+        std::vector<elem*> items;
+        std::vector<elem_queue*> queued;
+        find_stuck_to(q->id, kind, &items, &queued);
+        for (elem* x : items) {
+            x->*kind = e->id;
+            note_elem_sticks(x);
+        }
+        for (elem_queue* x : queued) {
+            x->*queued_kind = e->id;
+            note_elq_sticks(x);
+        }
     }
     delete_elq(q);
     return e;

@@ -3,7 +3,9 @@
 // faults cost several times the reading itself. Growing the heap once and
 // advising huge pages for it cuts them to one per two megabytes.
 #include "engine/heap.h"
+#include "engine/log.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 #if defined(__GLIBC__)
@@ -47,7 +49,19 @@ void heap_expect_end() {
     mallopt(M_TOP_PAD, kDefaultTopPad);
     expecting = false;
 }
+
+void* heap_bulk_block(size_t bytes, bool zeroed) {
+    void* block = zeroed ? calloc(1, bytes) : malloc(bytes);
+    if (!block) return xcalloc(1, bytes);
+    if (bytes >= kWorthPreparing) {
+        uintptr_t from = ((uintptr_t)block + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+        uintptr_t to = ((uintptr_t)block + bytes) & ~(uintptr_t)(kHugePage - 1);
+        if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+    }
+    return block;
+}
 #else
 void heap_expect(size_t) {}
 void heap_expect_end() {}
+void* heap_bulk_block(size_t bytes, bool) { return xcalloc(1, bytes); }
 #endif

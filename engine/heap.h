@@ -10,3 +10,8 @@ void heap_expect(size_t bytes);
 // The load is over: later growth is ordinary again, and what it left
 // unused may be given back.
 void heap_expect_end();
+// A block of `bytes` from the C library for a load's bulk (a whole file,
+// an array of records), zeroed when asked; with huge pages advised over it
+// when it is large, so that filling it faults once per two megabytes rather
+// than once per page. Freed with free(); short of memory, it is xcalloc's.
+void* heap_bulk_block(size_t bytes, bool zeroed);

@@ -3,6 +3,7 @@
 // and in one pass) and duplicate removal. Every link of both lists is made here.
 #include "engine/items.h"
 #include "engine/clock.h"
+#include "engine/id_table.h"
 #include "engine/log.h"
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +23,8 @@ elem* insert_cursor = nullptr;
 time_t db_modified_time = 0;
 time_t db_saved_time = 0;
 time_t time_of_start = 0;
+// Changes recorded so far; see get_db_change_count.
+unsigned long db_change_count = 0;
 
 namespace {
 // Last queued item, where appends go; null while the queue is empty. Every
@@ -33,9 +36,92 @@ elem_queue* queue_tail = nullptr;
 // queued texts may have changed in place (mark_db_modified, swaps).
 struct QueueIndex {
     bool valid = false;  // false until built, and after texts may have changed
-    std::unordered_multimap<size_t, elem_queue*> by_key;  // queued items by hash of category, question and answer
+    ProbeTable<size_t, elem_queue> by_key;  // queued items by hash of category, question and answer
 };
 QueueIndex qindex;
+
+// A record named in the stick index: a queued item's id when queued, else a
+// learning item's.
+struct stick_ref {
+    u32 id;
+    bool queued;
+};
+
+// Linked items and queued items by id, and who is stuck to whom, so that the
+// windows find an item, or the items stuck to it, without a walk whatever
+// the size. Built on first need by one walk of both lists; from then on kept
+// by every link and unlink made here and told of stick partners set later
+// (note_elem_sticks); dropped, to be built afresh, when a list is replaced or
+// changed wholesale.
+struct ItemIndexes {
+    bool valid = false;           // false until built, and after a wholesale change
+    IdTable<elem> items;          // linked items by id: the first in list order where ids repeat
+    IdTable<elem_queue> queued;   // queued items by id
+    std::unordered_set<u32> shared_ids;  // ids named by more than one linked item: looked up by a walk
+    // Records by the partner ids they had when noted, hard or soft. An entry
+    // whose record has since gone or changed partner is skipped on reading.
+    std::unordered_map<u32, std::vector<stick_ref>> by_partner;
+};
+// Built on first use: a folder may be opened before this file's objects
+// would be constructed (from another object's constructor).
+ItemIndexes& item_indexes_raw() {
+    static ItemIndexes indexes;
+    return indexes;
+}
+
+void index_sticks(u32 id, bool queued, u32 hstick, u32 sstick) {
+    ItemIndexes& ix = item_indexes_raw();
+    if (hstick) ix.by_partner[hstick].push_back({id, queued});
+    if (sstick && sstick != hstick) ix.by_partner[sstick].push_back({id, queued});
+}
+
+void index_elem(elem* e) {
+    ItemIndexes& ix = item_indexes_raw();
+    if (!ix.items.insert_unique(e->id, e) && e->id && ix.items.find(e->id) != e) ix.shared_ids.insert(e->id);
+    index_sticks(e->id, false, e->hstick, e->sstick);
+}
+
+void index_elq(elem_queue* q) {
+    item_indexes_raw().queued.insert_unique(q->id, q);
+    index_sticks(q->id, true, q->hstick, q->sstick);
+}
+
+void item_indexes_drop() {
+    ItemIndexes& ix = item_indexes_raw();
+    if (!ix.valid) return;
+    ix.valid = false;
+    ix.items.clear();
+    ix.queued.clear();
+    ix.shared_ids.clear();
+    ix.by_partner.clear();
+}
+
+ItemIndexes& item_indexes() {
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) return ix;
+    ix.items.reserve(elem_count);
+    ix.queued.reserve(elq_count);
+    for (elem* e = elem_list; e; e = e->next) index_elem(e);
+    for (elem_queue* q = queue_list; q; q = q->next) index_elq(q);
+    ix.valid = true;
+    return ix;
+}
+
+void index_link_elem(elem* e) {
+    if (item_indexes_raw().valid) index_elem(e);
+}
+
+void index_unlink_elem(const elem* e) {
+    if (item_indexes_raw().valid) item_indexes_raw().items.erase(e->id, e);
+}
+
+void index_link_elq(elem_queue* q) {
+    if (item_indexes_raw().valid) index_elq(q);
+}
+
+void index_unlink_elq(const elem_queue* q) {
+    if (item_indexes_raw().valid) item_indexes_raw().queued.erase(q->id, q);
+}
 
 // Index beside the item list so that placing an item by day, taking one out
 // and counting a day's items need not walk the list from its head. Keyed by
@@ -181,6 +267,7 @@ void day_index_add(elem* e, elem* prev) {
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
     run_append(e, cat_runs_table()[run_key(e)]);
+    index_link_elem(e);
 }
 
 // Forgets e, just unlinked from behind prev (null: from the head).
@@ -199,6 +286,7 @@ void day_index_remove(elem* e, elem* prev) {
     if (d <= due_upto) count_due(e, -1);
     count_item(e, -1);
     run_remove(e);
+    index_unlink_elem(e);
     if (--day_items[d] <= 0) {
         day_items[d] = 0;
         day_used[d / 64] &= ~(1ull << (d % 64));
@@ -285,24 +373,19 @@ void queue_index_drop() {
 
 QueueIndex& queue_index() {
     if (qindex.valid) return qindex;
-    for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.emplace(queue_key(q->ctgr, q->q, q->a), q);
+    qindex.by_key.reserve(elq_count);
+    for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.insert(queue_key(q->ctgr, q->q, q->a), q);
     qindex.valid = true;
     return qindex;
 }
 
 void queue_index_add(elem_queue* rec) {
-    if (qindex.valid) qindex.by_key.emplace(queue_key(rec->ctgr, rec->q, rec->a), rec);
+    if (qindex.valid) qindex.by_key.insert(queue_key(rec->ctgr, rec->q, rec->a), rec);
 }
 
+// A record not found under its texts' key had them changed in place.
 void queue_index_forget(elem_queue* rec) {
-    if (!qindex.valid) return;
-    auto range = qindex.by_key.equal_range(queue_key(rec->ctgr, rec->q, rec->a));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == rec) {
-            qindex.by_key.erase(it);
-            return;
-        }
-    queue_index_drop();
+    if (qindex.valid && !qindex.by_key.erase(queue_key(rec->ctgr, rec->q, rec->a), rec)) queue_index_drop();
 }
 
 // Links a queued record at the tail and gives it the next id.
@@ -316,24 +399,42 @@ elem_queue* link_at_tail(elem_queue* rec) {
     queue_index_add(rec);
     rec->id = elq_next_id++;
     elq_count++;
+    index_link_elq(rec);
     return rec;
 }
 
 // The change stamp alone, for the store's own operations, which keep the
 // queue's index in step themselves.
-void stamp_change(time_t when) { db_modified_time = when == DB_CHANGED_NOW ? vd_now() : when; }
+void stamp_change(time_t when) {
+    db_modified_time = when == DB_CHANGED_NOW ? vd_now() : when;
+    db_change_count++;
+}
 
 void tell_elems_gone(const elem* one, const std::unordered_set<const elem*>* many) {
     if (elems_gone_hook) elems_gone_hook(one, many);
+}
+
+// The blocks of the load the list came from; kept here until the list is
+// emptied, which also keeps them reachable to the end of the process.
+load_blocks list_blocks;
+
+bool in_block(const void* p, const void* block, size_t bytes) {
+    return block && (const char*)p >= (const char*)block && (const char*)p < (const char*)block + bytes;
+}
+
+void release_list_blocks() {
+    free(list_blocks.records);
+    free(list_blocks.texts);
+    list_blocks = load_blocks();
 }
 
 // An item or a queued item with its texts.
 template <class T>
 void free_record(T* r) {
     if (!r) return;
-    free(r->q);
-    free(r->a);
-    free(r);
+    free_item_text(r->q);
+    free_item_text(r->a);
+    if (!in_block(r, list_blocks.records, list_blocks.record_bytes)) free(r);
 }
 
 template <class T>
@@ -453,6 +554,10 @@ int count_elems_up_to_day(int day) {
     return count;
 }
 
+void free_item_text(char* text) {
+    if (!in_block(text, list_blocks.texts, list_blocks.text_bytes)) free(text);
+}
+
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }
 void free_elem_chain(elem* head) { free_chain(head); }
@@ -471,8 +576,15 @@ void set_elems_gone_hook(elems_gone_fn hook) { elems_gone_hook = hook; }
 
 time_t get_db_modified_time() { return db_modified_time; }
 
+unsigned long get_db_change_count() { return db_change_count; }
+
 elem* find_elem_by_id(u32 id) {
     if (id == 0) return nullptr;
+    ItemIndexes& ix = item_indexes();
+    if (ix.shared_ids.empty() || !ix.shared_ids.count(id)) {
+        elem* e = ix.items.find(id);
+        if (!e || e->id == id) return e;
+    }
     for (elem* e = elem_list; e; e = e->next)
         if (e->id == id) return e;
     return nullptr;
@@ -480,9 +592,48 @@ elem* find_elem_by_id(u32 id) {
 
 elem_queue* find_elq_by_id(u32 id) {
     if (id == 0) return nullptr;
-    for (elem_queue* q = queue_list; q; q = q->next)
+    elem_queue* q = item_indexes().queued.find(id);
+    if (!q || q->id == id) return q;
+    for (q = queue_list; q; q = q->next)
         if (q->id == id) return q;
     return nullptr;
+}
+
+void note_elem_sticks(const elem* e) {
+    if (item_indexes_raw().valid) index_sticks(e->id, false, e->hstick, e->sstick);
+}
+
+void note_elq_sticks(const elem_queue* q) {
+    if (item_indexes_raw().valid) index_sticks(q->id, true, q->hstick, q->sstick);
+}
+
+void forget_item_indexes() { item_indexes_drop(); }
+
+void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued) {
+    u32 elem_queue::*queued_kind = kind == &elem::hstick ? &elem_queue::hstick : &elem_queue::sstick;
+    if (partner == 0) return;
+    ItemIndexes& ix = item_indexes();
+    auto found = ix.by_partner.find(partner);
+    if (found == ix.by_partner.end()) return;
+    std::vector<stick_ref>& refs = found->second;
+    // Entries gone stale (record deleted, partner changed, noted twice) go
+    // as they are met.
+    size_t kept = 0;
+    for (size_t i = 0; i < refs.size(); i++) {
+        stick_ref r = refs[i];
+        bool twice = false;
+        for (size_t k = 0; k < kept && !twice; k++) twice = refs[k].id == r.id && refs[k].queued == r.queued;
+        if (twice) continue;
+        elem* e = r.queued ? nullptr : find_elem_by_id(r.id);
+        elem_queue* q = r.queued ? find_elq_by_id(r.id) : nullptr;
+        if (e ? e->hstick != partner && e->sstick != partner : !q || (q->hstick != partner && q->sstick != partner))
+            continue;
+        refs[kept++] = r;
+        if (e && e->*kind == partner) items->push_back(e);
+        if (q && q->*queued_kind == partner) queued->push_back(q);
+    }
+    refs.resize(kept);
+    if (refs.empty()) ix.by_partner.erase(found);
 }
 
 int find_by_id(u32 id, elem** e, elem_queue** q) {
@@ -515,18 +666,21 @@ char* strdup_max(const char* text, int limit) {
 }
 
 elem_queue* append_elq(elem_queue* rec) {
-    QueueIndex& ix = queue_index();
-    auto range = ix.by_key.equal_range(queue_key(rec->ctgr, rec->q, rec->a));
-    for (auto it = range.first; it != range.second; ++it) {
-        const elem_queue* o = it->second;
-        if (o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a)) return nullptr;
-    }
+    auto same = [rec](const elem_queue* o) {
+        return o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a);
+    };
+    if (queue_index().by_key.find_if(queue_key(rec->ctgr, rec->q, rec->a), same)) return nullptr;
     link_at_tail(rec);
     stamp_change(DB_CHANGED_NOW);
     return rec;
 }
 
 elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec); }
+
+void expect_queue_appends(size_t count) {
+    QueueIndex& ix = queue_index();
+    ix.by_key.reserve(ix.by_key.size() + count);
+}
 
 void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
     elem_queue* before = nullptr;
@@ -665,11 +819,14 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
     elem_count += (int)(batch.size() - relinked);
     insert_cursor = nullptr;
     day_index_rebuild();
+    for (elem* e : batch)
+        if (!(linked && linked->count(e))) index_link_elem(e);
 }
 
 void take_elem_contents(elem* linked, elem* record) {
-    free(linked->q);
-    free(linked->a);
+    index_unlink_elem(linked);
+    free_item_text(linked->q);
+    free_item_text(linked->a);
     // The record takes the linked one's place in the list and in the counts.
     elem* next = linked->next;
     u16 lday = linked->lday, lctgr = linked->lctgr;
@@ -689,11 +846,13 @@ void take_elem_contents(elem* linked, elem* record) {
     linked->cnext = cnext;
     linked->cprev = cprev;
     set_elem_category(linked, ctgr);
+    index_link_elem(linked);
     free(record);
 }
 
-void replace_elem_list(elem* head, int count) {
+void replace_elem_list(elem* head, int count, const load_blocks* blocks) {
     erase_memory_after_ll();
+    if (blocks) list_blocks = *blocks;
     elem_list = head;
     elem_count = count;
     day_index_rebuild();
@@ -737,6 +896,7 @@ elem_queue* delete_elq(elem_queue* rec) {
         *link = following;
         elq_count--;
         queue_index_forget(rec);
+        index_unlink_elq(rec);
         if (queue_tail == rec) queue_tail = prev;
     }
     free_record(rec);
@@ -760,7 +920,10 @@ int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
         std::unordered_set<const elem*> doomed(unlinked.begin(), unlinked.end());
         tell_elems_gone(nullptr, &doomed);
     }
-    for (elem* e : unlinked) free_record(e);
+    for (elem* e : unlinked) {
+        index_unlink_elem(e);
+        free_record(e);
+    }
     elem_count -= (int)unlinked.size();
     insert_cursor = nullptr;
     day_index_rebuild();
@@ -776,6 +939,7 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
         elem_queue* r = *link;
         if (pred(r, ctx)) {
             *link = r->next;
+            index_unlink_elq(r);
             free_record(r);
             deleted++;
         } else {
@@ -798,6 +962,7 @@ elem_queue* elem_to_queue(elem* e) {
     if (!rec) return nullptr;
     rec->hstick = hstick;
     rec->sstick = sstick;
+    note_elq_sticks(rec);
     return rec;
 }
 
@@ -877,9 +1042,11 @@ int remove_elq_duplicates(int any_category) {
 void erase_memory_after_ll() {
     tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
+    release_list_blocks();
     elem_count = 0;
     insert_cursor = nullptr;
     day_index_clear();
+    item_indexes_drop();
 }
 
 void free_queue() {
@@ -887,6 +1054,7 @@ void free_queue() {
     queue_tail = nullptr;
     elq_count = 0;
     queue_index_drop();
+    item_indexes_drop();
 }
 
 void clear_items() {

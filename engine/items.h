@@ -99,6 +99,10 @@ int get_total_count();
 // call it once after a loop of changes rather than per record.
 time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 time_t get_db_modified_time();
+// Changes recorded so far (by mark_db_modified or the store's own
+// operations): unlike the change time, it moves with every change, even
+// within one second.
+unsigned long get_db_change_count();
 // Records that a full save or a load covered the changes up to `when` (Unix seconds).
 void mark_db_saved(time_t when);
 // Sets the creation time (Unix seconds) that day numbers count from.
@@ -142,8 +146,21 @@ void forget_due_per_category();
 // Moves a linked item to another category, keeping the store's counts right.
 void set_elem_category(elem* e, int ctgr);
 
+// Look-ups by id through the store's index, without a walk; where ids
+// repeat, the first item in list order.
 elem* find_elem_by_id(u32 id);
 elem_queue* find_elq_by_id(u32 id);
+// A linked item's (queued item's) stick partners were set: the store's
+// index of who is stuck to whom learns of them. Clearing a partner needs no
+// word.
+void note_elem_sticks(const elem* e);
+void note_elq_sticks(const elem_queue* q);
+// Ids of linked records were changed in place: the store indexes afresh on
+// next need.
+void forget_item_indexes();
+// The learning items and the queued items whose stick partner of a kind
+// (&elem::hstick or &elem::sstick) is `partner`, each once, in no order.
+void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued);
 int find_by_id(u32 id, elem** e, elem_queue** q);
 elem* find_elem_by_qa(const char* q, const char* a, int ctgr);
 elem* find_elem_by_q(const char* q, int ctgr);
@@ -151,6 +168,10 @@ elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr);
 elem_queue* find_elq_by_q(const char* q, int ctgr);
 
 elem_queue* new_elq(const char* q, const char* a, int ctgr);
+// About `count` queued items are about to be appended with new_elq (an
+// import): the queue's duplicate index is sized for them at once rather than
+// grown step by step.
+void expect_queue_appends(size_t count);
 elem_queue* append_elq(elem_queue* q);
 // Appends a queued record as a file reader hands it over: no duplicate is
 // refused and no change is recorded. The record gets the next queued id.
@@ -175,9 +196,23 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 // Gives a linked item the texts and fields of an unlinked record, which is
 // freed; the item keeps its place until merged back by day.
 void take_elem_contents(elem* linked, elem* record);
+// Memory a loader made its records and their texts in, two blocks of the C
+// library's: the records' array and the texts' bytes. Handed over to the
+// store with the list, it goes as a whole when the list is emptied; records
+// and texts inside it are never freed one by one.
+struct load_blocks {
+    void* records = nullptr;  // the records' block, null = none
+    size_t record_bytes = 0;  // its size in bytes
+    void* texts = nullptr;    // the texts' block, null = none
+    size_t text_bytes = 0;    // its size in bytes
+};
 // Frees the items and takes head (a chain of count records, already in day
-// order) as the list.
-void replace_elem_list(elem* head, int count);
+// order) as the list; records and texts made in `blocks` come with their
+// blocks.
+void replace_elem_list(elem* head, int count, const load_blocks* blocks = nullptr);
+// Frees an item's or a queued item's text that is being replaced or
+// dropped; one lying in a loader's block stays (null does nothing).
+void free_item_text(char* text);
 void restore_elem_schedule(elem* e, const elem* saved);
 void swap_qa_in_cat(int ctgr);
 int remove_elem_duplicates(int any_category);

@@ -94,6 +94,17 @@ private:
     bool first_ = true;
 };
 
+// The lines of a file about to be read from its start, counted by one
+// pass over it; the file is left at its start again.
+static size_t count_lines(FILE* f) {
+    static char block[1 << 16];
+    size_t lines = 0, got;
+    while ((got = fread(block, 1, sizeof block, f)) > 0)
+        for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
+    rewind(f);
+    return lines + 1;
+}
+
 static void append_capped(std::string& text, const char* more) {
     if (text.size() < kTextLimit) text.append(more, strnlen(more, kTextLimit - text.size()));
 }
@@ -157,6 +168,7 @@ int tn_import(const char* path, int category) {
     }
     FILE* f = open_import_file(path, "tn_import");
     if (!f) return 0;
+    expect_queue_appends(count_lines(f));
     import_lines lines(f, path);
     int count = 0;
     while (char* line = lines.next()) {

@@ -413,6 +413,7 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
         last_soft_from_group = soft && !r.sstick;
         e->hstick = last_hard_from_group ? e->id + 1 : r.hstick;
         e->sstick = last_soft_from_group ? e->id + 1 : r.sstick;
+        note_elq_sticks(e);
         last = e;
         appended++;
         r = pending_item();

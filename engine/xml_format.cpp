@@ -85,28 +85,49 @@ static void write_text_attr(FILE* f, const char* name, const char* v) {
     if (v) fprintf(f, " %s=\"%s\"", name, v);
 }
 
-static void write_item_text(FILE* f, const char* text, const char* close) {
+static void write_item_text(gathered_writer& w, const char* text, const char* close) {
     if (!text) text = "";
-    if (strpbrk(text, "<&")) fprintf(f, "<![CDATA[%s]]>%s", text, close);
-    else fprintf(f, "%s%s", text, close);
+    // Scans for single bytes run far faster than one scan for any of a set.
+    size_t n = strlen(text);
+    bool cdata = memchr(text, '<', n) || memchr(text, '&', n);
+    if (cdata) w.text("<![CDATA[");
+    w.bytes(text, n);
+    if (cdata) w.text("]]>");
+    w.text(close);
 }
 
-static void write_xml_item(FILE* f, const elem* e) {
-    fprintf(f, "<item id=\"%lu\" tmtrpt=\"%hu\" stmtrpt=\"%hu\" livl=\"%hu\" rllivl=\"%hu\" ivl=\"%hu\" rp=\"%hu\" gr=\"%hu\"",
-            (unsigned long)e->id, e->tmtrpt, e->stmtrpt, e->livl, e->rllivl, e->ivl, e->rp, e->gr);
-    if (e->sstick) fprintf(f, " sstick=\"%lu\"", (unsigned long)e->sstick);
-    if (e->hstick) fprintf(f, " hstick=\"%lu\"", (unsigned long)e->hstick);
-    fputs(">\n<q>", f);
-    write_item_text(f, e->q, "</q>\n<a>");
-    write_item_text(f, e->a, "</a>\n</item>\n\n");
+static void write_xml_item(gathered_writer& w, const elem* e) {
+    const char* names[] = {"<item id=\"", "\" tmtrpt=\"", "\" stmtrpt=\"", "\" livl=\"", "\" rllivl=\"",
+                           "\" ivl=\"", "\" rp=\"", "\" gr=\""};
+    const unsigned long values[] = {e->id, e->tmtrpt, e->stmtrpt, e->livl, e->rllivl, e->ivl, e->rp, e->gr};
+    for (int i = 0; i < 8; i++) {
+        w.text(names[i]);
+        w.number(values[i]);
+    }
+    w.text("\"");
+    if (e->sstick) {
+        w.text(" sstick=\"");
+        w.number(e->sstick);
+        w.text("\"");
+    }
+    if (e->hstick) {
+        w.text(" hstick=\"");
+        w.number(e->hstick);
+        w.text("\"");
+    }
+    w.text(">\n<q>");
+    write_item_text(w, e->q, "</q>\n<a>");
+    write_item_text(w, e->a, "</a>\n</item>\n\n");
 }
 
 // One category element with its sub-categories, then its own items.
-static void write_xml_category(FILE* f, const cat_tree& tree, const ctgr_buckets<elem>& b, int root) {
+static void write_xml_category(FILE* f, gathered_writer& w, const cat_tree& tree, const ctgr_buckets<elem>& b,
+                               int root) {
     walk_cat_tree(
         tree, root,
         [&](int c) {
             const category* k = categories[c];
+            w.flush();
             fprintf(f, "<category name=\"%s\"", k->name ? k->name : "");
             write_colour(f, "qbgclr", k->qbgclr);
             write_colour(f, "abgclr", k->abgclr);
@@ -120,8 +141,8 @@ static void write_xml_category(FILE* f, const cat_tree& tree, const ctgr_buckets
             return true;
         },
         [&](int c) {
-            for (int i = b.first[c]; i < b.first[c + 1]; i++) write_xml_item(f, b.items[i]);
-            fputs("</category>\n\n", f);
+            for (int i = b.first[c]; i < b.first[c + 1]; i++) write_xml_item(w, b.items[i]);
+            w.text("</category>\n\n");
         });
 }
 
@@ -138,8 +159,10 @@ int save_xml(const char* path) {
     fprintf(f, "<tessavoran core_version=\"%d\" time_of_start=\"%ld\">\n\n", XML_CORE_VERSION, (long)time_of_start);
     cat_tree tree = build_cat_tree();
     ctgr_buckets<elem> b = bucket_by_ctgr(elem_list, categories_count);
-    for (int root : tree.roots) write_xml_category(f, tree, b, root);
-    fputs("</tessavoran>", f);
+    gathered_writer w(f);
+    for (int root : tree.roots) write_xml_category(f, w, tree, b, root);
+    w.text("</tessavoran>");
+    w.flush();
     return close_written_stream(f, path, "ERROR: cannot close \"%s\"; %s\n");
 }
 

@@ -5,13 +5,14 @@
 #include <unordered_map>
 
 #include "engine/clock.h"
+#include "engine/sticks.h"
 
 cache stickCache;
 
 // Besides the explicit reset, the entry is trusted only while the database's
 // change time is the one seen at the fill. A change in the very second of the
 // fill would not move that time, so an entry filled in that second is never
-// trusted and the next look-up walks again.
+// trusted and the next look-up fills it again.
 void cache::find(unsigned long wanted) {
     time_t changed = get_db_modified_time();
     if (wanted == id && settled && changed == filledAtChange) return;
@@ -23,18 +24,19 @@ void cache::find(unsigned long wanted) {
     if (wanted == 0) return;
     const char* hard = nullptr;
     const char* soft = nullptr;
-    auto look = [&](u32 itemId, u32 hstick, u32 sstick, const char* q) {
-        if (hstick == wanted) {
-            hard = q;
-            hardFromId = itemId;
-        }
-        if (sstick == wanted) {
-            soft = q;
-            softFromId = itemId;
+    auto look = [&](u32 elem::*kind, const char** text, unsigned long* fromId) {
+        elem* item;
+        elem_queue* queued;
+        last_stuck_to(static_cast<u32>(wanted), kind, &item, &queued);
+        if (item || queued) {
+            *text = item ? item->q : queued->q;
+            *fromId = item ? item->id : queued->id;
         }
     };
-    for (const elem* e = elem_list; e; e = e->next) look(e->id, e->hstick, e->sstick, e->q);
-    for (const elem_queue* q = queue_list; q; q = q->next) look(q->id, q->hstick, q->sstick, q->q);
+    if (wanted <= 0xFFFFFFFFul) {
+        look(&elem::hstick, &hard, &hardFromId);
+        look(&elem::sstick, &soft, &softFromId);
+    }
     if (hard) {
         hardText = hard;
         hardFromText = hardText.c_str();

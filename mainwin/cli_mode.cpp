@@ -8,6 +8,8 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "netclient/netsync.h"
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,7 +25,16 @@ public:
         for (CommandLineId id : cl.deleteIds) wanted(id);
         for (CommandLineId id : cl.resetIds) wanted(id);
         for (auto& change : cl.categoryChanges) wanted(change.first);
+        if (items.empty()) return;
+        // Most items lie outside the range of the wanted ids: two comparisons
+        // rather than a look-up each.
+        u32 lowest = UINT32_MAX, highest = 0;
+        for (auto& wanted : items) {
+            lowest = std::min(lowest, wanted.first);
+            highest = std::max(highest, wanted.first);
+        }
         for (elem* e = elem_list; e; e = e->next) {
+            if (e->id < lowest || e->id > highest) continue;
             auto it = items.find(e->id);
             if (it != items.end()) it->second.push_back(e);
         }
@@ -74,6 +85,7 @@ int remove_items(ItemsById& items, const std::set<CommandLineId>& ids, bool to_q
             if (queued) {
                 queued->sstick = e->sstick;
                 queued->hstick = e->hstick;
+                note_elq_sticks(queued);
             }
         }
         doomed.insert(e);
@@ -182,7 +194,7 @@ int run_command_line_mode(const char* folder, const CommandLine& cl) {
         failed = outcome.status;
     }
 
-    if (vd_deinit(0) == 2) {
+    if (vd_deinit(0, true) == 2) {
         if (last_save_result == 1)
             log_error("ERROR: the database could not be saved; the changes made now are lost.\n");
         else

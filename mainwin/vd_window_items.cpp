@@ -21,7 +21,7 @@
 // Replaces an item text with the new one when they differ; true when it did.
 static bool replaceText(char*& stored, const FXString& text) {
     if (stored && strcmp(stored, text.text()) == 0) return false;
-    free(stored);
+    free_item_text(stored);
     stored = strdup(text.text());
     return true;
 }

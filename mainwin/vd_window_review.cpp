@@ -9,6 +9,7 @@
 #include "engine/intervals.h"
 #include "engine/items.h"
 #include "engine/schedule.h"
+#include "engine/sticks.h"
 #include "framework/app.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
@@ -143,14 +144,7 @@ elem* vd_window::firstOfStickChain(elem* item, const elem* exclude, const std::u
     std::unordered_set<u32> met{item->id};
     u16 soon = static_cast<u16>(day_number(0) + 10);
     for (;;) {
-        elem* before = nullptr;
-        for (elem* t = elem_list; t; t = t->next) {
-            if (t == exclude || t == item || (passedOver && passedOver->count(t->id))) continue;
-            if (t->hstick == item->id || (t->sstick == item->id && t->tmtrpt < soon)) {
-                before = t;
-                break;
-            }
-        }
+        elem* before = first_stuck_before(item, exclude, soon, passedOver);
         if (!before || !met.insert(before->id).second) return item;
         item = before;
         exclude = nullptr;

@@ -133,6 +133,7 @@ void build_id_index() {
         while (id_index_insert(e)) e->id++;
         next_try[original] = e->id + 1;
     }
+    if (!set_aside.empty()) forget_item_indexes();
 }
 
 int id_index_insert(elem* e) { return id_index.emplace(e->id, id_node{e, false}).second ? 0 : 1; }

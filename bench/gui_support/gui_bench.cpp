@@ -84,7 +84,7 @@ const std::string& benchDatabaseFolder(const char* name, double due) {
     return folder;
 }
 
-const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued) {
+const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued, int items) {
     static std::map<std::string, std::string> folders;
     std::string& folder = folders[name];
     if (!folder.empty()) return folder;
@@ -97,7 +97,7 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
     for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
     elem* head = nullptr;
     elem** tail = &head;
-    for (int i = 0; i < benchItemCount; i++) {
+    for (int i = 0; i < items; i++) {
         elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
         std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
         e->q = xstrdup(q.c_str());
@@ -111,7 +111,7 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
         *tail = e;
         tail = &e->next;
     }
-    replace_elem_list(head, benchItemCount);
+    replace_elem_list(head, items);
     for (int i = 0; i < queued; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
     if (save_all(0)) abort();
     vd_deinit(1);
@@ -136,4 +136,26 @@ vd_window* benchStartMainWindow() {
     }
     benchDrawn();
     return window;
+}
+
+vd_window* benchOpenWindow(const std::string& folder) {
+    free(startDataDir);
+    startDataDir = strdup(folder.c_str());
+    vd_window* window = new vd_window(benchGuiApp());
+    mainWindow = window;
+    window->create();
+    benchDrawn();
+    return window;
+}
+
+void benchCloseWindow(vd_window* window) {
+    delete window;
+    mainWindow = nullptr;
+    vd_deinit(1);
+    engine_reset();
+    // The shown item went with the folder; the next window starts idle, as
+    // the program's only window does.
+    currentElem = nullptr;
+    currentElq = nullptr;
+    screenMode = SCREEN_IDLE;
 }

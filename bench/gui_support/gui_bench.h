@@ -29,12 +29,19 @@ void benchDrawn();
 // items due) saved once per name into a database folder of this program;
 // ends in '/'.
 const std::string& benchDatabaseFolder(const char* name = "db", double due = 0.05);
-// A folder of benchItemCount items with markup in their texts, in 40
-// categories, saved once per name: the database started `daysAgo` days ago,
-// item i is due on day dueDay(i) with an interval of 5 days and `queued`
-// items wait in the queue; ends in '/'.
-const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued);
+// A folder of `items` items with markup in their texts, in 40 categories,
+// saved once per name: the database started `daysAgo` days ago, item i is
+// due on day dueDay(i) with an interval of 5 days and `queued` items wait in
+// the queue; ends in '/'.
+const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued,
+                                     int items = benchItemCount);
 // The real main window started on benchDatabaseFolder(), as main() starts
 // it, with the event loop run until its start-up chores are done and it is
 // drawn; it becomes mainWindow.
 vd_window* benchStartMainWindow();
+// The main window opened on a folder as a user starts it, drawn; it becomes
+// mainWindow.
+vd_window* benchOpenWindow(const std::string& folder);
+// Deletes a main window of benchOpenWindow or benchStartMainWindow and
+// closes its folder, leaving the engine empty and no item shown.
+void benchCloseWindow(vd_window* window);

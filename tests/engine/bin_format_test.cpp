@@ -274,4 +274,41 @@ TEST_F(BinFormatTest, NonEmptyListIsFreedFirst) {
     EXPECT_EQ(dump_state(), before);
 }
 
+// Loaded items keep their texts in the file's own bytes and their records in
+// one array: replacing, deleting and resetting them, and loading again over
+// them, must free only what is the C library's own (the sanitizers see every
+// wrong free and every read of freed bytes).
+TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
+    Bytes b = header(1);
+    cat_record(b, 0, "root");
+    item_record(b, 1, 0, 101, std::string("cut\0here", 8), "");
+    item_record(b, 2, 0, 102, "second", "its answer");
+    item_record(b, 3, 0, 103, "third", "gone soon");
+    item_record(b, 4, 0, 104, "fourth", "to the queue");
+    ASSERT_EQ(load(b.b), 0);
+    elem* first = find_elem_by_id(101);
+    EXPECT_STREQ(first->q, "cut");
+    EXPECT_STREQ(first->a, "");
+
+    elem* replacement = static_cast<elem*>(xcalloc(1, sizeof(elem)));
+    replacement->q = xstrdup("replaced");
+    replacement->a = xstrdup("whole");
+    replacement->id = 101;
+    take_elem_contents(first, replacement);
+    elem* second = find_elem_by_id(102);
+    free_item_text(second->a);
+    second->a = xstrdup("edited");
+    delete_elem(find_elem_by_id(103));
+    elem_queue* queued = elem_to_queue(find_elem_by_id(104));
+    ASSERT_NE(queued, nullptr);
+    EXPECT_STREQ(queued->q, "fourth");
+
+    ASSERT_EQ(save_bin(path.c_str()), 0);
+    ASSERT_EQ(load_bin(path.c_str()), 0);
+    EXPECT_EQ(elem_count, 2);
+    EXPECT_STREQ(find_elem_by_id(101)->q, "replaced");
+    EXPECT_STREQ(find_elem_by_id(102)->a, "edited");
+    EXPECT_STREQ(queued->a, "to the queue");
+}
+
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(EngineTest, IdZeroNamesNothing) {
     EXPECT_EQ(untouched, q);
 
     q->id = 5;
+    forget_item_indexes();  // the id was changed in place
     fe = e;
     EXPECT_EQ(find_by_id(5, &fe, &fq), 2);
     EXPECT_EQ(fe, nullptr);

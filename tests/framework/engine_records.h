@@ -30,6 +30,7 @@ protected:
         elem_queue* r = new_elq(q, "answer", 0);
         r->sstick = sstick;
         r->hstick = hstick;
+        note_elq_sticks(r);
         return r;
     }
 };

@@ -1,12 +1,14 @@
 // Editing the shown item in the real main window: edit mode and its end, the
 // formatting buttons and undo over real typing, exchanging question and
 // answer, and sticking items through the Sticking menu and its pickers.
+#include "engine/clock.h"
 #include "engine/items.h"
 #include "framework/item_picker.h"
 #include "framework/message_box.h"
 #include "gui/find_widget.h"
 #include "main_window_fixture.h"
 #include <fxkeys.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,13 @@ protected:
             window->answerShown = 1;
             window->showAnswer(item->a);
         }
+    }
+    // An item shown with its answer, the one reviewed before it remembered.
+    void showAfterReviewOf(elem* item, elem* previous) {
+        window->prevItem->valid = true;
+        window->prevItem->kind = 1;
+        window->prevItem->itemId = previous->id;
+        show(SCREEN_SHOWN, item, true);
     }
     void send(FXSelector id, FXObject* sender = nullptr) {
         window->handle(sender ? sender : app(), FXSEL(SEL_COMMAND, id), nullptr);
@@ -131,10 +140,7 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     elem* previous = itemById(1700000002);
     elem* shown = itemById(1700000001);
     elem* other = itemById(1700000003);
-    window->prevItem->valid = true;
-    window->prevItem->kind = 1;
-    window->prevItem->itemId = previous->id;
-    show(SCREEN_SHOWN, shown, true);
+    showAfterReviewOf(shown, previous);
     runFor(60);
     FXMenuCheck* softTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_SOFT_STICK_TO));
     EXPECT_TRUE(softTo->isEnabled());
@@ -186,6 +192,69 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->sstick, previous->id);
     EXPECT_EQ(window->stickRequest.softTo, 0u);
+}
+
+// The menu title and the cascades that lead to a menu entry, outermost first.
+std::vector<FXWindow*> menuPath(FXApp* app, FXWindow* entry) {
+    std::vector<FXWindow*> path;
+    for (FXWindow* pane = entry->getParent(); pane;) {
+        FXWindow* opener = gui::findWidget(app->getRootWindow(), [&](FXWindow* w) {
+            if (FXMenuCascade* cascade = dynamic_cast<FXMenuCascade*>(w)) return cascade->getMenu() == pane;
+            if (FXMenuTitle* title = dynamic_cast<FXMenuTitle*>(w)) return title->getMenu() == pane;
+            return false;
+        });
+        if (!opener) break;
+        path.insert(path.begin(), opener);
+        pane = dynamic_cast<FXMenuTitle*>(opener) ? nullptr : opener->getParent();
+    }
+    return path;
+}
+
+// The Sticking menu opened with the mouse shows the previous item, sticks
+// to it by a click, and follows edits of the texts it shows even within the
+// second of the last change.
+TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
+    elem* previous = itemById(1700000002);
+    elem* shown = itemById(1700000001);
+    showAfterReviewOf(shown, previous);
+    FXMenuCheck* softTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_SOFT_STICK_TO));
+    std::vector<FXWindow*> path = menuPath(app(), softTo);
+    ASSERT_EQ(path.size(), 3u) << "Edit, Sticking, Soft-stick to";
+    input().focus(window);
+    settle();
+    // The title is clicked, the cascades opened by resting the pointer on them.
+    auto openMenu = [&] {
+        input().moveTo(path[0]);
+        runFor(50);
+        input().click(path[0]);
+        for (size_t i = 1; i < path.size(); i++) {
+            ASSERT_TRUE(runUntil([&] { return path[i]->getParent()->shown(); })) << i;
+            // Entering from its edge, as a pointer does.
+            input().moveTo(path[i], 4, path[i]->getHeight() / 2);
+            runFor(50);
+            input().moveTo(path[i]);
+        }
+        ASSERT_TRUE(runUntil([&] { return softTo->getParent()->shown(); }));
+        runFor(100);
+    };
+    openMenu();
+    EXPECT_STREQ(softTo->getText().text(), "Capital o...") << "the previous item, shortened";
+    EXPECT_FALSE(softTo->getCheck());
+    input().click(softTo);
+    ASSERT_TRUE(runUntil([&] { return shown->sstick == previous->id; }));
+    EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz przyklejony." : "Item is now sticked.");
+
+    // The partner's question is edited in the same second as the stick.
+    vd_set_now(get_db_modified_time());
+    free_item_text(previous->q);
+    previous->q = strdup("Polish capital city?");
+    mark_db_modified();
+    openMenu();
+    EXPECT_STREQ(softTo->getText().text(), "Polish ca...");
+    EXPECT_TRUE(softTo->getCheck()) << "the partner shows marked";
+    input().click(softTo);
+    ASSERT_TRUE(runUntil([&] { return shown->sstick == 0; }));
+    EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz odklejony." : "Item is now unsticked.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditTest, ::testing::Values(1, 2));

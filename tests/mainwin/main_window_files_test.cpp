@@ -169,7 +169,7 @@ TEST_F(FilesTest, ExportOverwriteAndFailure) {
 
     // A line feed in a learning item's answer: the tab-delimited export warns,
     // and Cancel writes nothing.
-    free(elem_list->a);
+    free_item_text(elem_list->a);
     elem_list->a = strdup("two\nlines");
     modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
     modals().arm(choose<exportDialog>(files.file("tab.txt"), 2));

@@ -159,15 +159,15 @@ TEST_F(ItemsTest, ImagesOnlyTheDeletedItemUsedAreOfferedForDeletion) {
     std::string outside = gui().folder().slashed() + "outside.png";
     write_file(outside, "png");
     elem* item = itemById(1700000003);
-    free(item->q);
+    free_item_text(item->q);
     item->q = strdup("Q<img>mine.png</img>");
-    free(item->a);
+    free_item_text(item->a);
     item->a = strdup("A<img>shared.png</img>");
     elem* other = itemById(1700000002);
-    free(other->a);
+    free_item_text(other->a);
     other->a = strdup("uses <img>shared.png</img>");
     elem* stranger = itemById(1700000001);
-    free(stranger->q);
+    free_item_text(stranger->q);
     stranger->q = strdup("Q<img>../outside.png</img>");
 
     window->prevItem->valid = true;

@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, ClosingSavesAndReleasesTheFolder) {
     openWindow(makeSample());
     EXPECT_TRUE(isFile(db + "lockfile"));
     elem* item = itemById(1700000002);
-    free(item->a);
+    free_item_text(item->a);
     item->a = strdup("Warszawa");
     window->requestAutosave(4);
     theApp->width = 0;

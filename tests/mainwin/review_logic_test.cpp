@@ -17,14 +17,17 @@ TEST_F(StickChain, HardSticksLeadWhateverTheirDayAndSoftOnesOnlyWhenDueSoon) {
     elem* b = add_elem("B", "b", today, 2);
     elem* hardLeader = add_elem("hard", "x", static_cast<u16>(today + 300), 3);
     hardLeader->hstick = b->id;
+    note_elem_sticks(hardLeader);
     EXPECT_EQ(vd_window::firstOfStickChain(b, nullptr), hardLeader);
 
     elem* c = add_elem("C", "c", today, 4);
     elem* softLate = add_elem("soft late", "x", static_cast<u16>(today + 10), 5);
     softLate->sstick = c->id;
+    note_elem_sticks(softLate);
     EXPECT_EQ(vd_window::firstOfStickChain(c, nullptr), c) << "a soft stick due in 10 days or later waits";
     elem* softSoon = add_elem("soft soon", "x", static_cast<u16>(today + 9), 6);
     softSoon->sstick = c->id;
+    note_elem_sticks(softSoon);
     EXPECT_EQ(vd_window::firstOfStickChain(c, nullptr), softSoon);
 
     // Several links, and the excluded item is passed over only at the first step.
@@ -33,6 +36,8 @@ TEST_F(StickChain, HardSticksLeadWhateverTheirDayAndSoftOnesOnlyWhenDueSoon) {
     elem* f = add_elem("F", "f", today, 9);
     e->hstick = d->id;
     f->hstick = e->id;
+    note_elem_sticks(e);
+    note_elem_sticks(f);
     EXPECT_EQ(vd_window::firstOfStickChain(d, nullptr), f);
     EXPECT_EQ(vd_window::firstOfStickChain(d, e), d);
 }
@@ -45,12 +50,14 @@ TEST_F(StickChain, RingsAndSelfSticksEndTheWalk) {
     a->hstick = b->id;
     b->hstick = c->id;
     c->hstick = a->id;
+    for (elem* linked : {a, b, c}) note_elem_sticks(linked);
     elem* reached = vd_window::firstOfStickChain(a, nullptr);
     EXPECT_TRUE(reached == a || reached == b || reached == c);
 
     elem* self = add_elem("self", "s", today, 13);
     self->hstick = self->id;
     self->sstick = self->id;
+    note_elem_sticks(self);
     EXPECT_EQ(vd_window::firstOfStickChain(self, nullptr), self);
 }
 

@@ -39,7 +39,7 @@ protected:
     void chore(FXSelector id) { window->handle(app(), FXSEL(SEL_CHORE, id), nullptr); }
     void setAnswer(u32 id, const char* text) {
         elem* item = itemById(id);
-        free(item->a);
+        free_item_text(item->a);
         item->a = strdup(text);
     }
     // The answer of an item as the folder holds it, read by a fresh engine.
