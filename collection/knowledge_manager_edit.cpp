@@ -245,7 +245,7 @@ void knowledge_manager::renameCategory(FXTreeItem* entry, const FXString& typed)
     rename_cat(index, name);
     tree->setItemText(entry, get_cat(index)->name);
     tree->update();
-    mainWindow->requestAutosave(4);
+    mainWindow->requestAutosave(SAVE_ITEM_DATA);
 }
 
 long knowledge_manager::onCmdEdit(FXObject*, FXSelector, void*) {
@@ -363,7 +363,7 @@ long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
             relabel(e);
         }
     }
-    if (!entries.empty()) mainWindow->requestAutosave(6);
+    if (!entries.empty()) mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
     onClicked(this, 0, nullptr);
     return 1;
 }
@@ -409,7 +409,7 @@ long knowledge_manager::onCmdMoveUp(FXObject*, FXSelector sel, void*) {
     moveEntryUnder(entry, entry->getParent(), up ? other : other->getNext());
     tree->makeItemVisible(entry);
     followSwap(a, b);
-    mainWindow->requestAutosave(4);
+    mainWindow->requestAutosave(SAVE_ITEM_DATA);
     return 1;
 }
 
@@ -583,7 +583,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
             removeSoftStickEntries();
             fillSoftSticked();
         }
-        mainWindow->requestAutosave(4);
+        mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }
     if (item->hstick) {
         item->hstick = 0;
@@ -591,7 +591,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
             removeHardStickEntries();
             fillHardSticked();
         }
-        mainWindow->requestAutosave(4);
+        mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }
     return 1;
 }
@@ -637,7 +637,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
     if (destination) sortChildren(destination);
     mainWindow->applyCategoryColors(destinationIndex);
     if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
-    mainWindow->requestAutosave(6);
+    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
 }
 
 long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {

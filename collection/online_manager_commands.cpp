@@ -176,7 +176,7 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
         mark_db_modified();
-        mainWindow->requestAutosave(2);
+        mainWindow->requestAutosave(SAVE_QUEUE);
     }
     downloadReport report = downloadReportOf(DOWNLOAD_COMMAND, duplicates, added, unansweredCount());
     myMessageBox::information(this, MBOX_OK, report.title.text(), "%s", report.text.text());

@@ -352,7 +352,7 @@ long readyMadeDbs::onCmdDownload(FXObject*, FXSelector, void*) {
     int added = get_elq_count() - queuedBefore;
     if (added != 0 || discarded != 0) {
         mark_db_modified();
-        mainWindow->requestAutosave(2);
+        mainWindow->requestAutosave(SAVE_QUEUE);
     }
     if (added > 0) {
         FXString note;

@@ -137,7 +137,7 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
             set_elem_category(item, chosen);
         else
             queued->ctgr = (u16)chosen;
-        changed |= item ? 4 : 2;
+        changed |= item ? SAVE_ITEM_DATA : SAVE_QUEUE;
         setRowItem(*i, item, queued);
     }
     // Nothing else records a change of category alone.
@@ -189,7 +189,7 @@ void search_results::setMedia(bool sounds) {
         }
         storeText(question, q);
         storeText(answer, a);
-        changed |= item ? 4 : 2;
+        changed |= item ? SAVE_ITEM_DATA : SAVE_QUEUE;
     }
     if (changed) mainWindow->requestAutosave(changed);
     rememberLists();

@@ -14,6 +14,13 @@ class imageViewer;   // an item image view (editor/)
 class catImgViewer;  // a category image view (editor/)
 class searchPanel;   // the Find options bar
 
+// What requestAutosave is told changed; they combine with |.
+enum saveFlags {
+    SAVE_ITEMS_FULL = 1,  // every item file (items added, deleted or moved out)
+    SAVE_QUEUE = 2,       // the queue file
+    SAVE_ITEM_DATA = 4    // the learning items' texts and review data (quick saves write elements.bin only)
+};
+
 class mainWindowServices : public FXMainWindow {
     FXDECLARE_ABSTRACT(mainWindowServices)
 protected:
@@ -47,8 +54,8 @@ public:
     // The item back to the queue: the new queued item, or null when an equal
     // one was queued already; the learning item is gone in both cases.
     virtual elem_queue* resetItem(elem* item) = 0;
-    // Notes unsaved changes (1 item files in full, 2 queue, 4 item data) and
-    // starts the autosave countdown.
+    // Notes unsaved changes (saveFlags combined) and starts the autosave
+    // countdown.
     virtual void requestAutosave(int flags) = 0;
     virtual void clearUndoLists() = 0;  // of both text areas
 

@@ -1,6 +1,7 @@
 // The main window's start, autosave and exit rules, apart from the window.
 #include "mainwin/lifecycle_rules.h"
 #include "framework/main_window_ids.h"
+#include "framework/main_window_services.h"
 #include <algorithm>
 #include <cctype>
 

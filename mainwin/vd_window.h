@@ -541,7 +541,7 @@ public:
     buttonVariableVisualPush* newButton = nullptr;
     buttonVariableVisualPush* forceButton = nullptr;
     FXButton* stopButton = nullptr;                // Stop; "Finish" in Input
-    int autosaveFlags = 0;                         // unsaved-change flags 1, 2, 4
+    int autosaveFlags = 0;                         // unsaved changes, saveFlags combined
     int inputState = 0;                            // Input and auto-grab-clipboard state
     int editState = 0;                             // cleared when Input or edit mode starts
     PrevItem* prevItem = nullptr;                  // the previously shown item

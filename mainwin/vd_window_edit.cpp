@@ -173,7 +173,7 @@ long vd_window::onCmdSwitchQA(FXObject*, FXSelector, void*) {
         *texts[1] = swap;
         // Nothing else may change this session, and a change that is not
         // recorded is not saved.
-        requestAutosave(currentElem ? 4 : 2);
+        requestAutosave(currentElem ? SAVE_ITEM_DATA : SAVE_QUEUE);
     }
     if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, 74), nullptr);
     if (knowledgeManager) knowledgeManager->handle(this, FXSEL(SEL_COMMAND, 80), nullptr);
@@ -266,7 +266,7 @@ long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     default: return 1;
     }
     // A change that is not recorded would be lost at closing.
-    if (mode != SCREEN_INPUT) requestAutosave(currentElem ? 4 : 2);
+    if (mode != SCREEN_INPUT) requestAutosave(currentElem ? SAVE_ITEM_DATA : SAVE_QUEUE);
     inputCategory = chosen;
     applyCategoryColors(chosen);
     questionArea->setMarkup(questionArea->getMarkup(0));

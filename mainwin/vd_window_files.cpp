@@ -75,7 +75,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     }
     if (count > 0) {
         mark_db_modified();
-        requestAutosave(2);
+        requestAutosave(SAVE_QUEUE);
         FXMessageBox::information(this, MBOX_OK, "Import",
                                   langText("%lu questions-and-answers have been imported to the queue.",
                                            "Pytań-i-odpowiedzi zaimportowanych do kolejki: %lu"),
@@ -193,7 +193,7 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
         askSaveUnsavedInputYesNo();
         showIdleText(nullptr);
         setStatusText(langText("Merge was successful.", "Złączenie baz nauki zakończono pomyślnie."));
-        requestAutosave(1 | 2);
+        requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
         return 1;
     }
     const char* message;

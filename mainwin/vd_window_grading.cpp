@@ -221,7 +221,7 @@ void vd_window::gradeReviewedItem(int grade) {
         next = !force                ? choose_elem(reviewCategories, 0, theApp->mixreviewsfromdifferentcategories)
                : theApp->randomforce ? choose_random_selected()
                                      : choose_next_elem(reviewCategories, 1);
-    requestAutosave(4);
+    requestAutosave(SAVE_ITEM_DATA);
     if (!next) {
         if (force)
             returnToIdle(allForcedText(FXMAX(intListLength(reviewCategories), 0)), nullptr, nullptr);
@@ -285,7 +285,7 @@ void vd_window::gradeQueuedItem(int grade) {
         currentElq = nullptr;
         prevItem->itemId = introduce_elq(static_cast<u16>(grade), item)->id;
     }
-    requestAutosave(3);
+    requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
     if (mode == SCREEN_ADDING) {
         returnToIdle(introduce ? langText("Item was added to the learning process.",
                                           "Element został dodany do procesu nauki.")

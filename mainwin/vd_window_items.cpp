@@ -42,7 +42,7 @@ static bool writeBack(vd_window* w, char*& question, char*& answer, bool visual)
 }
 
 void vd_window::saveEditedItem(elem* item, bool visual) {
-    if (writeBack(this, item->q, item->a, visual)) requestAutosave(4);
+    if (writeBack(this, item->q, item->a, visual)) requestAutosave(SAVE_ITEM_DATA);
 }
 
 void vd_window::saveEditedQueueItem(elem_queue* item, bool visual) {
@@ -55,7 +55,7 @@ void vd_window::saveEditedQueueItem(elem_queue* item, bool visual) {
     defuseForbiddenElements(answer);
     item->q = question;
     item->a = answer;
-    requestAutosave(2);
+    requestAutosave(SAVE_QUEUE);
 }
 
 // The relative image paths of both texts of an item, null where there is none.
@@ -79,7 +79,7 @@ void vd_window::deleteItem(elem* item) {
     prevItem->forget(item->id);
     delete_elem(item);
     offerDeleteUnusedImages(this, images);
-    requestAutosave(1);
+    requestAutosave(SAVE_ITEMS_FULL);
 }
 
 void vd_window::deleteQueueItem(elem_queue* item) {
@@ -87,13 +87,13 @@ void vd_window::deleteQueueItem(elem_queue* item) {
     prevItem->forget(item->id);
     delete_elq(item);
     offerDeleteUnusedImages(this, images);
-    requestAutosave(2);
+    requestAutosave(SAVE_QUEUE);
 }
 
 elem_queue* vd_window::resetItem(elem* item) {
     prevItem->forget(item->id);
     elem_queue* queued = elem_to_queue(item);
-    requestAutosave(1 | 2);
+    requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
     return queued;
 }
 

@@ -666,7 +666,8 @@ TEST_F(SearchResultsTest, ChangeCategoryOfSeveralRows) {
     EXPECT_EQ(list()->getItemText(rowOf("Apfel")), "[Zeta/Target] Apfel");
     EXPECT_EQ(theApp->lastchosencategory, target);
     EXPECT_TRUE(main->called("showCategoryName"));
-    EXPECT_EQ(static_cast<engineMainWindow*>(main)->autosaveFlags & 6, 6);
+    const int both = SAVE_ITEM_DATA | SAVE_QUEUE;
+    EXPECT_EQ(static_cast<engineMainWindow*>(main)->autosaveFlags & both, both);
 }
 
 TEST_F(SearchResultsTest, SetSoundsAndImages) {

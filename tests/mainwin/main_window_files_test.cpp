@@ -221,7 +221,7 @@ TEST_F(FilesTest, MergeAFixtureFolder) {
     EXPECT_EQ(get_elem_count(), 4);
     EXPECT_EQ(get_elq_count(), 4);
     EXPECT_NE(find_category_by_name_or_path("Languages"), -1);
-    EXPECT_EQ(window->autosaveFlags & 3, 3);
+    EXPECT_EQ(window->autosaveFlags & (SAVE_ITEMS_FULL | SAVE_QUEUE), SAVE_ITEMS_FULL | SAVE_QUEUE);
 
     // A folder without a database.
     modals().arm(chooseFolder(own));

@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, ClosingSavesAndReleasesTheFolder) {
     elem* item = itemById(1700000002);
     free(item->a);
     item->a = strdup("Warszawa");
-    window->requestAutosave(4);
+    window->requestAutosave(SAVE_ITEM_DATA);
     theApp->width = 0;
     window->handle(app(), FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     EXPECT_TRUE(windowGone);
