@@ -6,6 +6,7 @@
 
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 #include "collection/tree_label.h"
 #include "editor/backcolor_dialog11.h"
 #include "editor/cat_img_dialog.h"
@@ -138,12 +139,7 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
     FXMenuPane& menu = *menuPane;
     FXMenuPane& exportMenu = *exportPane;
     FXMenuPane& settingsMenu = *settingsPane;
-    new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, this, ID_EXPORT_TN);
-    new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, this, ID_EXPORT_SM);
-    new FXMenuCommand(&exportMenu,
-                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielanego znakami tabulacji..."),
-                      nullptr, this, ID_EXPORT_TAB);
-    new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), nullptr, this, ID_EXPORT_CSV);
+    fillExportMenu(&exportMenu, this, ID_EXPORT_TN, true);
     const char* newCategoryText = langText("Create New Category...", "Stwórz nową kategorię...");
     auto addCreateAndExport = [&] {
         new FXMenuCommand(&menu, newCategoryText, newCategoryIcon, this, ID_NEW_CATEGORY);

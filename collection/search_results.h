@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "collection/search_sort.h"
+#include "engine/export_formats.h"
 #include "framework/item_search.h"
 
 class search_results : public FXDialogBox, public searchResultsList {
@@ -89,7 +90,7 @@ private:
     void putFindTextsBack();
     // The selected items' images or sounds: the tags of their texts replaced.
     void setMedia(bool sounds);
-    void exportSelected(int format);
+    void exportSelected(exportFormat format);
 
 public:
     // The sort direction, for every window of the class; stored as "sort_asscending".
