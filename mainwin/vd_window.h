@@ -57,9 +57,6 @@ public:
     long onRefreshNewButton(FXObject*, FXSelector, void*);
     long onRefreshTitle(FXObject*, FXSelector, void*);
 
-    // Commands that come with later parts of the program: disabled.
-    long onUpdNotAvailable(FXObject*, FXSelector, void*);
-
     // The knowledge manager beside the main window.
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
     bool raiseOpenWindow(FXWindow* window);
@@ -287,7 +284,7 @@ public:
     // The menu entries that show the key of a shortcut field, null-ended.
     void shortcutEntries(int fieldId, FXMenuCommand* entries[3]) const;
 
-    // Typing new items (vd_window_input.cpp, vd_window_clipboard.cpp).
+    // Typing new items (vd_window_input.cpp).
     // Answers of the duplicate question: the modal results of its buttons.
     enum { DUPLICATE_ESCAPE = 0, DUPLICATE_ADD = 62, DUPLICATE_DISCARD = 63, DUPLICATE_REPLACE = 64, DUPLICATE_EDIT = 65 };
     long onCmdInput(FXObject*, FXSelector, void*);
