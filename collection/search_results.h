@@ -87,7 +87,6 @@ private:
     void releaseShownItem();
     // The main window back to Find, and this window hidden.
     void closeToFind();
-    void putFindTextsBack();
     // The selected items' images or sounds: the tags of their texts replaced.
     void setMedia(bool sounds);
     void exportSelected(exportFormat format);

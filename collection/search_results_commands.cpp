@@ -77,7 +77,7 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
         showRowAfterRemoval(rows[0]);
         return 1;
     }
-    putFindTextsBack();
+    mainWindow->clearShownItem(CLEAR_FIND_TEXTS);
     setTitleCount();
     return 1;
 }

@@ -380,6 +380,15 @@ public:
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();
 
+    // Items shown for another window's list, and the way back to Find
+    // (vd_window_browse.cpp).
+    virtual void showItemForBrowsing(elem* item, elem_queue* queued, const char* status);
+    virtual void clearShownItem(shownItemClearing areas);
+    virtual void editBrowsedItem(const char* status);
+    virtual void returnToFind();
+    virtual void holdOk(okHoldReason reason);
+    okHoldReason okHold = OK_FREE;  // why OK stays disabled whatever the screen
+
     // Find and the live search (vd_window_find.cpp).
     long onCmdFind(FXObject*, FXSelector, void*);
     long onCmdSearchCheck(FXObject*, FXSelector, void*);  // ignore case, questions only, ignore filenames

@@ -112,7 +112,7 @@ void vd_window::revealAnswer() {
 long vd_window::onUpdOk(FXObject* sender, FXSelector, void*) {
     if (screenMode == SCREEN_PUBLISH)
         sender->handle(this, FXSEL(SEL_COMMAND, proposalUnchanged() ? ID_DISABLE : ID_ENABLE), nullptr);
-    else if (searchResults)
+    else if (okHold != OK_FREE)
         sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
     else if (!getApp()->hasTimeout(this, ID_GRADE_TIMER2))
         sender->handle(this, FXSEL(SEL_COMMAND, ID_ENABLE), nullptr);
