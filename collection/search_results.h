@@ -98,8 +98,7 @@ public:
     static FXIcon* sortQueueIcon;
 
     enum {
-        ID_RESERVED = FXDialogBox::ID_LAST,  // keeps the numbers below where the main window expects them
-        ID_RESULT_LIST,
+        ID_RESULT_LIST = FXDialogBox::ID_LAST,
         ID_SORT_BY,
         ID_EDIT,
         ID_DELETE_SELECTED,
@@ -166,8 +165,3 @@ public:
     FXButton* getShowButton() const { return showButton; }
     FXIcon* getQueueIcon() const { return queueIcon; }
 };
-
-static_assert(search_results::ID_RESULT_LIST == 63 && search_results::ID_DELETE_SHOWN == 67 &&
-                  search_results::ID_MOVE_SHOWN_TO_QUEUE == 69 && search_results::ID_SHOWN_SWAPPED == 74 &&
-                  search_results::ID_SET_SOUNDS == 79,
-              "the main window sends these numbers");

@@ -3,6 +3,8 @@
 // their margin, and the update handlers that enable these commands.
 #include "mainwin/vd_window.h"
 #include "collection/cat_list_dialog.h"
+#include "collection/knowledge_manager.h"
+#include "collection/search_results.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
@@ -175,8 +177,8 @@ long vd_window::onCmdSwitchQA(FXObject*, FXSelector, void*) {
         // recorded is not saved.
         requestAutosave(currentElem ? SAVE_ITEM_DATA : SAVE_QUEUE);
     }
-    if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, 74), nullptr);
-    if (knowledgeManager) knowledgeManager->handle(this, FXSEL(SEL_COMMAND, 80), nullptr);
+    if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, search_results::ID_SHOWN_SWAPPED), nullptr);
+    if (knowledgeManager) knowledgeManager->handle(this, FXSEL(SEL_COMMAND, knowledge_manager::ID_REFRESH_SHOWN), nullptr);
     return 1;
 }
 

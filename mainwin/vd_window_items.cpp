@@ -2,6 +2,8 @@
 // images only it used, moving a learning item back to the queue, and the
 // Delete and Move To The Queue commands with what the screen shows next.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
+#include "collection/search_results.h"
 #include "editor/img_delete_dialog.h"
 #include "engine/items.h"
 #include "engine/paths.h"
@@ -186,7 +188,8 @@ long vd_window::onCmdDeleteItem(FXObject*, FXSelector, void*) {
     case SCREEN_BROWSE: {
         // The window that opened the item deletes it and updates its list.
         FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, knowledgeManager ? 65 : 67), nullptr);
+        FXSelector id = knowledgeManager ? knowledge_manager::ID_DELETE_SHOWN : search_results::ID_DELETE_SHOWN;
+        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }
     default:
@@ -230,7 +233,8 @@ long vd_window::onCmdMoveToQueue(FXObject*, FXSelector, void*) {
         break;
     case SCREEN_BROWSE: {
         FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, knowledgeManager ? 79 : 69), nullptr);
+        FXSelector id = knowledgeManager ? knowledge_manager::ID_RESET_SHOWN : search_results::ID_MOVE_SHOWN_TO_QUEUE;
+        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }
     default:
