@@ -71,6 +71,7 @@ public:
     // and options back, the default colours and fonts, no media, the search
     // run again.
     virtual void returnToFind() = 0;
+    // Holds OK disabled for the reason, or with OK_FREE lets the screen decide again.
     virtual void holdOk(okHoldReason reason) = 0;
 
     // Item storage and deletion.
