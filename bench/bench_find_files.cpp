@@ -6,6 +6,7 @@
 #include "engine/encoding.h"
 #include "engine/items.h"
 #include "engine/paths.h"
+#include "engine/export_formats.h"
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
 #include "framework/app.h"
@@ -85,16 +86,16 @@ BENCHMARK(BM_ImportTabFile)->Unit(benchmark::kMillisecond);
 
 void BM_ExportFormat(benchmark::State& state) {
     bench_make_collection(kItems, 60, 0, 9);
-    int (*exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
     std::string path = bench_folder() + "export.txt";
     for (auto _ : state) {
         unlink(path.c_str());
-        if (exporters[state.range(0)](path.c_str(), nullptr) != kItems) state.SkipWithError("export failed");
+        if (export_categories((exportFormat)state.range(0), path.c_str(), nullptr) != kItems)
+            state.SkipWithError("export failed");
     }
     unlink(path.c_str());
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-// 0 tagged text, 1 Q:/A:, 2 tab-delimited, 3 CSV.
-BENCHMARK(BM_ExportFormat)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// Each exportFormat in turn.
+BENCHMARK(BM_ExportFormat)->DenseRange(0, EXPORT_FORMAT_COUNT - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

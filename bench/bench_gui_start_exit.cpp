@@ -45,7 +45,7 @@ void BM_ExitWithFullSave(benchmark::State& state) {
         state.PauseTiming();
         vd_window* window = benchStartMainWindow();
         mark_db_modified();
-        window->requestAutosave(1 | 2 | 4);
+        window->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE | SAVE_ITEM_DATA);
         state.ResumeTiming();
         window->close(TRUE);
         state.PauseTiming();

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/qa_formats.h"
-#include "engine/tagged_text.h"
 
 u32 itemLifetime(const elem* e, time_t now) { return (u32)((u32)now - e->id) / 86400; }
 
@@ -56,22 +54,8 @@ void sortDifficult(std::vector<elem*>& items, int key, bool ascending) {
 }
 
 int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format) {
-    int previous = -1;
-    for (const elem* e : items) {
-        switch (format) {
-        case EXPORT_TN:
-            if (previous != e->ctgr) {
-                if (previous >= 0) fputs("</category>\n\n\n", f);
-                write_block_start(f, e->ctgr);
-            }
-            write_qa(f, e->q, e->a);
-            break;
-        case EXPORT_SM: write_sm_item(f, e->q, e->a); break;
-        case EXPORT_TAB: write_tab_row(f, e->q, e->a); break;
-        default: write_csv_row(f, e->q, e->a);
-        }
-        previous = e->ctgr;
-    }
-    if (format == EXPORT_TN && previous >= 0) fputs("</category>\n\n", f);
-    return (int)items.size();
+    item_export_writer writer(f, (exportFormat)format);
+    for (const elem* e : items) writer.write(e->q, e->a, e->ctgr);
+    writer.finish();
+    return writer.written;
 }

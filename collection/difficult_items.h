@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "engine/export_formats.h"
 #include "engine/items.h"
 
 enum {
@@ -47,9 +48,6 @@ int compareDifficult(const elem* a, const elem* b, int key, bool ascending);
 // A stable sort of items by compareDifficult.
 void sortDifficult(std::vector<elem*>& items, int key, bool ascending);
 
-enum { EXPORT_TN = 0, EXPORT_SM = 1, EXPORT_TAB = 2, EXPORT_CSV = 3 };
-
-// Writes the items, texts as stored, in the format: the tagged format opens a
-// category block (by the category's name) at the first item and at each
-// change of category. Returns the number written.
+// Writes the items through the export writer in the format (an
+// exportFormat). Returns the number written.
 int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format);

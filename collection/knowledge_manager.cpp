@@ -8,7 +8,6 @@
 #include <fxkeys.h>
 
 #include "collection/km_icons.h"
-#include "collection/manager_dialogs.h"
 #include "collection/tree_label.h"
 #include "editor/image_viewer.h"
 #include "editor/cat_img_viewer.h"

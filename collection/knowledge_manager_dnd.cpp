@@ -72,7 +72,7 @@ long knowledge_manager::onBeginDrag(FXObject* sender, FXSelector, void* ptr) {
 
 long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = (FXEvent*)ptr;
-    mainWindow->requestAutosave(6);
+    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
     tree->handleDrag(event->root_x, event->root_y, DRAG_MOVE);
     FXCursor* cursor = dragStopCursor;
     online_manager* om = openOnlineManager;
@@ -171,7 +171,7 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
             moved = true;
         }
     if (!moved) return;
-    mainWindow->requestAutosave(6);
+    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
     // A category merged into a same-named one has no record left behind its entry.
     if (merged) {
         fillTree(targetId, nullptr, nullptr);
@@ -191,8 +191,8 @@ void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int 
         set_sstick(id, partner);
     else
         set_hstick(id, partner);
-    if (entryKind(entry) == KM_ITEM || entryKind(target) == KM_ITEM) mainWindow->requestAutosave(4);
-    if (entryKind(entry) == KM_QUEUED || entryKind(target) == KM_QUEUED) mainWindow->requestAutosave(2);
+    if (entryKind(entry) == KM_ITEM || entryKind(target) == KM_ITEM) mainWindow->requestAutosave(SAVE_ITEM_DATA);
+    if (entryKind(entry) == KM_QUEUED || entryKind(target) == KM_QUEUED) mainWindow->requestAutosave(SAVE_QUEUE);
 }
 
 void knowledge_manager::stickSelectedTo(FXTreeItem* target, int kind) {
@@ -218,7 +218,7 @@ void knowledge_manager::makeRoots(const std::vector<FXTreeItem*>& entries) {
     bool merged = false;
     for (u16 id : ids)
         if (make_cat_root_by_id(id) != -1) merged = true;
-    mainWindow->requestAutosave(4);
+    mainWindow->requestAutosave(SAVE_ITEM_DATA);
     if (merged) fillTree(-1, nullptr, nullptr);
 }
 

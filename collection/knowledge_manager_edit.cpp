@@ -6,6 +6,7 @@
 
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
+#include "collection/manager_dialogs.h"
 #include "collection/tree_label.h"
 #include "editor/backcolor_dialog11.h"
 #include "editor/cat_img_dialog.h"
@@ -138,12 +139,7 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
     FXMenuPane& menu = *menuPane;
     FXMenuPane& exportMenu = *exportPane;
     FXMenuPane& settingsMenu = *settingsPane;
-    new FXMenuCommand(&exportMenu, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, this, ID_EXPORT_TN);
-    new FXMenuCommand(&exportMenu, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, this, ID_EXPORT_SM);
-    new FXMenuCommand(&exportMenu,
-                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielanego znakami tabulacji..."),
-                      nullptr, this, ID_EXPORT_TAB);
-    new FXMenuCommand(&exportMenu, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), nullptr, this, ID_EXPORT_CSV);
+    fillExportMenu(&exportMenu, this, ID_EXPORT_TN, true);
     const char* newCategoryText = langText("Create New Category...", "Stwórz nową kategorię...");
     auto addCreateAndExport = [&] {
         new FXMenuCommand(&menu, newCategoryText, newCategoryIcon, this, ID_NEW_CATEGORY);
@@ -245,7 +241,7 @@ void knowledge_manager::renameCategory(FXTreeItem* entry, const FXString& typed)
     rename_cat(index, name);
     tree->setItemText(entry, get_cat(index)->name);
     tree->update();
-    mainWindow->requestAutosave(4);
+    mainWindow->requestAutosave(SAVE_ITEM_DATA);
 }
 
 long knowledge_manager::onCmdEdit(FXObject*, FXSelector, void*) {
@@ -363,7 +359,7 @@ long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
             relabel(e);
         }
     }
-    if (!entries.empty()) mainWindow->requestAutosave(6);
+    if (!entries.empty()) mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
     onClicked(this, 0, nullptr);
     return 1;
 }
@@ -409,7 +405,7 @@ long knowledge_manager::onCmdMoveUp(FXObject*, FXSelector sel, void*) {
     moveEntryUnder(entry, entry->getParent(), up ? other : other->getNext());
     tree->makeItemVisible(entry);
     followSwap(a, b);
-    mainWindow->requestAutosave(4);
+    mainWindow->requestAutosave(SAVE_ITEM_DATA);
     return 1;
 }
 
@@ -583,7 +579,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
             removeSoftStickEntries();
             fillSoftSticked();
         }
-        mainWindow->requestAutosave(4);
+        mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }
     if (item->hstick) {
         item->hstick = 0;
@@ -591,7 +587,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
             removeHardStickEntries();
             fillHardSticked();
         }
-        mainWindow->requestAutosave(4);
+        mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }
     return 1;
 }
@@ -637,7 +633,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
     if (destination) sortChildren(destination);
     mainWindow->applyCategoryColors(destinationIndex);
     if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
-    mainWindow->requestAutosave(6);
+    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
 }
 
 long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {

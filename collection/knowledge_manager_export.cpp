@@ -4,11 +4,9 @@
 #include <cerrno>
 
 #include "collection/export_file.h"
-#include "collection/export_writers.h"
 #include "collection/knowledge_manager.h"
 #include "engine/categories.h"
-#include "engine/qa_formats.h"
-#include "engine/tagged_text.h"
+#include "engine/export_formats.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
 
@@ -31,8 +29,7 @@ int* knowledge_manager::selectedCategorySet() {
 
 void knowledge_manager::exportCategories(int format, const FXString& name) {
     int* set = selectedCategorySet();
-    int (*const exporters[4])(const char*, const int*) = {tn_export_tn, tn_export_sm, tn_export_tab, tn_export_csv};
-    int count = exporters[format](name.text(), set);
+    int count = export_categories((exportFormat)format, name.text(), set);
     int error = errno;
     free(set);
     // The exporters' failures are told as such, never as a number of items.
@@ -55,14 +52,12 @@ void knowledge_manager::exportItems(int format, const FXString& name, const std:
         tellCannotCreate(this, errno);
         return;
     }
-    itemExportWriter writer(f, (exportFormat)format);
+    item_export_writer writer(f, (exportFormat)format);
     for (FXTreeItem* e : entries) {
         elem* item = entryItem(e);
         elem_queue* queued = entryQueued(e);
         if (!item && !queued) continue;
-        int index = item ? item->ctgr : queued->ctgr;
-        category* c = get_cat(index);
-        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, index, c ? c->name : "");
+        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, item ? item->ctgr : queued->ctgr);
     }
     writer.finish();
     finishExportFile(this, f, writer.written, name);

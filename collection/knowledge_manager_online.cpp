@@ -212,7 +212,7 @@ int knowledge_manager::downloadOnlineInto(FXTreeItem* destination, int categoryI
                                           bool wholeCategory) {
     online_manager* om = openOnlineManager;
     if (!om) return 0;
-    mainWindow->requestAutosave(2);
+    mainWindow->requestAutosave(SAVE_QUEUE);
     if (online_manager::isCategoryEntry(onlineEntry)) {
         om->loadCategory(onlineEntry, -1);
         int count = get_cat_count();

@@ -1,6 +1,7 @@
 // Helpers the collection windows share.
 #include "collection/manager_dialogs.h"
 
+#include "engine/export_formats.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
 
@@ -91,11 +92,16 @@ bool confirmedReset(FXWindow* owner, bool several) {
                                    "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
 }
 
-void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId) {
-    new FXMenuCommand(pane, langText("Export To TN Format..", "Eksportuj do formatu TN..."), nullptr, target, firstId);
-    new FXMenuCommand(pane, langText("Export To SM Format...", "Eksportuj do formatu SM..."), nullptr, target, firstId + 1);
-    new FXMenuCommand(pane,
-                      langText("Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielonego znakami tabulacji..."),
-                      nullptr, target, firstId + 2);
-    new FXMenuCommand(pane, langText("Export To CSV Format...", "Eksportuj do formatu CSV..."), nullptr, target, firstId + 3);
+void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId, bool knowledgeManager) {
+    static const char* const labels[EXPORT_FORMAT_COUNT][2] = {
+        {"Export To TN Format..", "Eksportuj do formatu TN..."},
+        {"Export To SM Format...", "Eksportuj do formatu SM..."},
+        {"Export To Tab-Delimited Format...", "Eksportuj do formatu rozdzielonego znakami tabulacji..."},
+        {"Export To CSV Format...", "Eksportuj do formatu CSV..."},
+    };
+    for (int format = 0; format < EXPORT_FORMAT_COUNT; format++) {
+        const char* polish = labels[format][1];
+        if (knowledgeManager && format == EXPORT_TAB) polish = "Eksportuj do formatu rozdzielanego znakami tabulacji...";
+        new FXMenuCommand(pane, langText(labels[format][0], polish), nullptr, target, firstId + format);
+    }
 }

@@ -26,6 +26,8 @@ void tellDuplicatesDiscarded(FXWindow* owner, int count);
 // Whether the chosen learning item (several: items) may lose its learning
 // data and go back to the queue; No is the default.
 bool confirmedReset(FXWindow* owner, bool several);
-// The four export entries of a rows' pop-up, sending firstId (tagged text)
-// to firstId + 3 (CSV) to the target.
-void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId);
+// The export entries of a rows' pop-up, one per exportFormat in its order,
+// each sending firstId + its format to the target. The knowledge manager's
+// Polish tab-delimited entry says "rozdzielanego" where the others say
+// "rozdzielonego".
+void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId, bool knowledgeManager = false);

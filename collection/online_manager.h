@@ -163,7 +163,6 @@ public:
     FXListBox* getVisibilityList() const { return visibilityList; }
     FXListBox* getSortList() const { return sortList; }
     float getVisibilityThreshold() const { return visibilityThreshold; }
-    int getLoadStatus() const { return loadStatus; }
     const entrySet& selected() const { return selectedItems; }
     bool backgroundPending() const { return pendingLoads != nullptr; }
     FXint getMyRating() const { return myRating; }

@@ -175,7 +175,7 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
     if (added) {
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
         getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
-        mainWindow->saveAddedItems(2);
+        mainWindow->saveAddedItems(SAVE_QUEUE);
     }
     downloadReport report = downloadReportOf(DOWNLOAD_COMMAND, duplicates, added, unansweredCount());
     myMessageBox::information(this, MBOX_OK, report.title.text(), "%s", report.text.text());

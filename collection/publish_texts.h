@@ -29,7 +29,6 @@ private:
 
 public:
     publishLicenseDialog(FXWindow* owner, const char* title, const char* labelText, const char* terms);
-    FXText* getTermsText() const { return termsText; }
 };
 
 // Runs the terms dialog with the program's texts; true when accepted.

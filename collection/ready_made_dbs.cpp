@@ -350,7 +350,7 @@ long readyMadeDbs::onCmdDownload(FXObject*, FXSelector, void*) {
     }
     int discarded = discardDownloadedDuplicates(lastQueuedId);
     int added = get_elq_count() - queuedBefore;
-    if (added != 0 || discarded != 0) mainWindow->saveAddedItems(2);
+    if (added != 0 || discarded != 0) mainWindow->saveAddedItems(SAVE_QUEUE);
     if (added > 0) {
         FXString note;
         if (discarded)

@@ -75,5 +75,4 @@ public:
     // For the window's tests.
     FXFoldingList* getList() const { return list; }
     int getStatus() const { return status; }
-    int getLangShown() const { return langShown; }
 };

@@ -10,9 +10,6 @@
 #include "collection/collection_icons.h"
 #include "collection/km_icons.h"
 #include "collection/manager_dialogs.h"
-#include "editor/cat_img_viewer.h"
-#include "editor/image_viewer.h"
-#include "editor/mytext.h"
 #include "engine/categories.h"
 #include "framework/app.h"
 #include "framework/button_row.h"
@@ -21,7 +18,6 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
-#include "framework/search_panel.h"
 #include "framework/shortcuts.h"
 
 // clang-format off
@@ -134,7 +130,7 @@ search_results::search_results(FXWindow* owner, int* categories)
     sortAscending = reg.readBoolEntry(kSection, "sort_asscending", false);
     directionBox->setCurrentItem(sortAscending ? 1 : 0);
 
-    if (mainWindow && mainWindow->okButton) mainWindow->okButton->disable();
+    if (mainWindow) mainWindow->holdOk(OK_HELD_FOR_RESULTS);
     FXAccelTable* keys = getAccelTable();
     keys->addAccel(MKUINT(KEY_Delete, 0), this, FXSEL(SEL_COMMAND, ID_DELETE_SELECTED));
     if (theApp->shortCuts) {
@@ -197,8 +193,7 @@ matchRow* search_results::makeRow(bool queued, u32 id, int category, const char*
 void search_results::clearList() {
     resultList->clearItems();
     paths.clear();
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     shownId = 0;
 }
 
@@ -308,12 +303,8 @@ void search_results::dropVanishedRows(const itemIndex& index) {
         if (items[(size_t)i] || queued[(size_t)i]) continue;
         if (shownId && r->id == shownId && r->queued == shownQueued) {
             // The shown item was deleted elsewhere: nothing is left to store.
-            if (currentElem == shownElem) currentElem = nullptr;
-            if (currentElq == shownElq) currentElq = nullptr;
+            if (currentElem == shownElem && currentElq == shownElq) mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
             shownId = 0;
-            myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
-            for (myText* area : areas)
-                if (area) area->setText(FXString::null);
         }
         resultList->removeItem(i);
         dropped = true;
@@ -391,8 +382,7 @@ void search_results::storeShownEdits() {
 
 void search_results::releaseShownItem() {
     storeShownEdits();
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     shownId = 0;
 }
 
@@ -406,61 +396,22 @@ long search_results::showCurrentRow(FXObject*, FXSelector, void*) {
         return 1;
     }
     if ((item && item == currentElem) || (queued && queued == currentElq)) return 1;
-    mainWindow->answerShown = 1;
     storeShownEdits();
-    currentElem = item;
-    currentElq = queued;
-    screenMode = SCREEN_BROWSE;
     shownElem = item;
     shownElq = queued;
     shownId = item ? item->id : queued->id;
     shownQueued = queued != nullptr;
-    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
-    for (myText* area : areas)
-        if (area) area->setEditMode(true);
-    mainWindow->applyCategoryColors(item ? item->ctgr : queued->ctgr);
-    mainWindow->showQuestion(item ? item->q : queued->q, 0);
-    mainWindow->showAnswer(item ? item->a : queued->a);
-    mainWindow->setStatusText(langText("Changes will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
-    mainWindow->showEditButtons();
-    if (mainWindow->searchBar) mainWindow->searchBar->hide();
-    if (mainWindow->okButton) mainWindow->okButton->disable();
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
+    mainWindow->showItemForBrowsing(item, queued,
+                                    langText("Changes will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
     return 1;
 }
 
-void search_results::putFindTextsBack() {
-    if (mainWindow->questionArea) mainWindow->questionArea->setTextFiltered(mainWindow->findQuestion);
-    if (mainWindow->answerArea) mainWindow->answerArea->setTextFiltered(mainWindow->findAnswer);
-}
-
 void search_results::closeToFind() {
-    mainWindow->answerShown = 1;
     releaseShownItem();
-    mainWindow->applyCategoryColors(-1);
-    mainWindow->apply_fonts();
-    putFindTextsBack();
-    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
-    for (myText* area : areas)
-        if (area) area->setEditMode(true);
-    if (myText* question = mainWindow->questionArea) question->selectText(0, question->getLength(), false);
-    mainWindow->inputCategory = 0;
-    mainWindow->hideCategoryName();
-    if (mainWindow->searchBar) mainWindow->searchBar->show();
-    if (mainWindow->questionArea) mainWindow->questionArea->setFocus();
+    mainWindow->holdOk(OK_FREE);
+    mainWindow->returnToFind();
     hide();
-    if (mainWindow->okButton) mainWindow->okButton->enable();
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
     getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_SEARCH_RESULTS);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_SEARCH);
-    FXWindow* views[] = {mainWindow->questionImageView, mainWindow->answerImageView, mainWindow->questionCatImageView,
-                         mainWindow->answerCatImageView};
-    for (FXWindow* view : views)
-        if (view) view->hide();
-    mainWindow->questionImage = mainWindow->answerImage = FXString::null;
-    mainWindow->questionSound = mainWindow->answerSound = FXString::null;
-    mainWindow->hideEditButtons();
-    screenMode = SCREEN_FIND;
 }
 
 long search_results::onCmdCancel(FXObject*, FXSelector, void*) {
@@ -475,17 +426,13 @@ long search_results::onCmdShowIt(FXObject*, FXSelector, void*) {
     if (resultList->getCurrentItem() < 0) return 1;
     showCurrentRow(this, FXSEL(SEL_COMMAND, ID_ACCEPT), nullptr);
     if (!currentElem && !currentElq) return 1;
-    if (mainWindow->okButton) mainWindow->okButton->setText(langText("Save", "Zapisz"));
-    mainWindow->setStatusText(theApp->status_bar_verbosity > 2
-                                  ? ""
-                                  : langText("Correct the question and/or the answer and press \"Save\".",
-                                             "Popraw pytanie i/lub odpowiedź, następnie wciśnij \"Zapisz\"."));
-    if (mainWindow->okButton) mainWindow->okButton->enable();
-    mainWindow->setScreenMode(SCREEN_EDIT);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_SEARCH_RESULTS);
+    mainWindow->holdOk(OK_FREE);
     hide();
-    if (mainWindow->questionArea) mainWindow->questionArea->setFocus();
+    mainWindow->editBrowsedItem(theApp->status_bar_verbosity > 2
+                                    ? ""
+                                    : langText("Correct the question and/or the answer and press \"Save\".",
+                                               "Popraw pytanie i/lub odpowiedź, następnie wciśnij \"Zapisz\"."));
+    getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_SEARCH_RESULTS);
     return 1;
 }
 
@@ -539,8 +486,7 @@ long search_results::onCmdDeleteShown(FXObject*, FXSelector, void*) {
         mainWindow->deleteItem(currentElem);
     resultList->removeItem(current);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     shownId = 0;
     rememberLists();
     showRowAfterRemoval(current);
@@ -553,8 +499,7 @@ long search_results::onCmdMoveShownToQueue(FXObject*, FXSelector, void*) {
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     elem* item = currentElem;
     mainWindow->saveEditedItem(item, false);
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     shownId = 0;
     elem_queue* queued = mainWindow->resetItem(item);
     rememberLists();

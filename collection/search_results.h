@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "collection/search_sort.h"
+#include "engine/export_formats.h"
 #include "framework/item_search.h"
 
 class search_results : public FXDialogBox, public searchResultsList {
@@ -86,10 +87,9 @@ private:
     void releaseShownItem();
     // The main window back to Find, and this window hidden.
     void closeToFind();
-    void putFindTextsBack();
     // The selected items' images or sounds: the tags of their texts replaced.
     void setMedia(bool sounds);
-    void exportSelected(int format);
+    void exportSelected(exportFormat format);
 
 public:
     // The sort direction, for every window of the class; stored as "sort_asscending".
@@ -98,8 +98,7 @@ public:
     static FXIcon* sortQueueIcon;
 
     enum {
-        ID_RESERVED = FXDialogBox::ID_LAST,  // keeps the numbers below where the main window expects them
-        ID_RESULT_LIST,
+        ID_RESULT_LIST = FXDialogBox::ID_LAST,
         ID_SORT_BY,
         ID_EDIT,
         ID_DELETE_SELECTED,
@@ -166,8 +165,3 @@ public:
     FXButton* getShowButton() const { return showButton; }
     FXIcon* getQueueIcon() const { return queueIcon; }
 };
-
-static_assert(search_results::ID_RESULT_LIST == 63 && search_results::ID_DELETE_SHOWN == 67 &&
-                  search_results::ID_MOVE_SHOWN_TO_QUEUE == 69 && search_results::ID_SHOWN_SWAPPED == 74 &&
-                  search_results::ID_SET_SOUNDS == 79,
-              "the main window sends these numbers");

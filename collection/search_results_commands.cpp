@@ -7,13 +7,13 @@
 
 #include "collection/cat_list_dialog.h"
 #include "collection/export_file.h"
-#include "collection/export_writers.h"
 #include "collection/manager_dialogs.h"
 #include "collection/media_tag_edit.h"
 #include "collection/search_results.h"
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
 #include "engine/categories.h"
+#include "engine/export_formats.h"
 #include "framework/app.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
@@ -77,7 +77,7 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
         showRowAfterRemoval(rows[0]);
         return 1;
     }
-    putFindTextsBack();
+    mainWindow->clearShownItem(CLEAR_FIND_TEXTS);
     setTitleCount();
     return 1;
 }
@@ -137,7 +137,7 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
             set_elem_category(item, chosen);
         else
             queued->ctgr = (u16)chosen;
-        changed |= item ? 4 : 2;
+        changed |= item ? SAVE_ITEM_DATA : SAVE_QUEUE;
         setRowItem(*i, item, queued);
     }
     // Nothing else records a change of category alone.
@@ -189,7 +189,7 @@ void search_results::setMedia(bool sounds) {
         }
         storeText(question, q);
         storeText(answer, a);
-        changed |= item ? 4 : 2;
+        changed |= item ? SAVE_ITEM_DATA : SAVE_QUEUE;
     }
     if (changed) mainWindow->requestAutosave(changed);
     rememberLists();
@@ -213,7 +213,7 @@ long search_results::onCmdSetSounds(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-void search_results::exportSelected(int format) {
+void search_results::exportSelected(exportFormat format) {
     FXString path;
     if (!chooseExportFile(this, path)) return;
     FILE* f = fopen(path.text(), "w");
@@ -222,20 +222,18 @@ void search_results::exportSelected(int format) {
         return;
     }
     itemIndex index;
-    itemExportWriter writer(f, (exportFormat)format);
+    item_export_writer writer(f, format);
     for (int i : selectedRows()) {
         elem* item;
         elem_queue* queued;
         if (!itemOf(row(i), item, queued, &index)) continue;
-        int category = item ? item->ctgr : queued->ctgr;
-        const struct category* c = get_cat(category);
-        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, category, c ? c->name : "");
+        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, item ? item->ctgr : queued->ctgr);
     }
     writer.finish();
     finishExportFile(this, f, writer.written, path);
 }
 
 long search_results::onCmdExport(FXObject*, FXSelector sel, void*) {
-    exportSelected(FXSELID(sel) - ID_EXPORT_TN);
+    exportSelected((exportFormat)(FXSELID(sel) - ID_EXPORT_TN));
     return 1;
 }

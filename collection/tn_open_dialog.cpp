@@ -62,16 +62,8 @@ void TNOpenDialog::showHiddenFiles(bool showing) {
     selector->dirList()->showHiddenFiles(showing);
 }
 
-bool TNOpenDialog::showsHiddenFiles() const {
-    return selector->dirList()->showHiddenFiles();
-}
-
 void TNOpenDialog::showFiles(bool showing) {
     selector->dirList()->showFiles(showing);
-}
-
-bool TNOpenDialog::showsFiles() const {
-    return selector->dirList()->showFiles();
 }
 
 long TNOpenDialog::onCmdAccept(FXObject* sender, FXSelector, void* ptr) {

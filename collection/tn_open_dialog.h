@@ -38,9 +38,7 @@ public:
     // The folder field's text as it stands (a trailing '/' neither added nor removed).
     FXString getDirectory() const;
     void showHiddenFiles(bool showing);
-    bool showsHiddenFiles() const;
     void showFiles(bool showing);
-    bool showsFiles() const;
     TNDirSelector* dirSelector() const { return selector; }
 
 private:

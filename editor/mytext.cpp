@@ -431,11 +431,6 @@ void myText::sendSwitch(FXSelector id, FXColor colour) {
     if (target) target->tryHandle(this, FXSEL(SEL_COMMAND, id), (void*)(FXuval)colour);
 }
 
-bool myText::hasPlainColour(FXint pos) const {
-    FXint s = getStyle(pos);
-    return (s & MT_INDEX_MASK) && !styleIsAWebLink(s) && !isBareUrlChar(pos);
-}
-
 void myText::syncStyleButtons() {
     if (selstartpos < selendpos) {
         const FXint n = selendpos - selstartpos;

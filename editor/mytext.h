@@ -186,9 +186,6 @@ private:
     FXint typingStyle() const;
     // Sends a style-switch message to the target.
     void sendSwitch(FXSelector id, FXColor colour = 0);
-    // The colour state of a style byte: its colour when it has an index that
-    // is no link and no detected address, else 0 (none).
-    bool hasPlainColour(FXint pos) const;
     // The warning about malformed UTF-8 taken out of a text.
     void warnMalformed() const;
     // Replaces the place of an insertion (the selection when the cursor is in

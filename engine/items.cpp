@@ -131,9 +131,8 @@ void index_unlink_elq(const elem_queue* q) {
 const int kDays = 65536;
 elem* day_last[kDays];                 // last item of each day's run in the list; null = none known
 int day_items[kDays];                  // items linked under each day
-int day_fresh[kDays];                  // of those, items that had no interval (ivl 0) when linked
-// Those items themselves, by day, in no order; built on first use like the
-// category chains below.
+// Items that had no interval (ivl 0) when linked, by day, in no order;
+// built on first use like the category chains below.
 std::unordered_map<u16, std::vector<elem*>>& fresh_by_day_table() {
     static std::unordered_map<u16, std::vector<elem*>> table;
     return table;
@@ -153,7 +152,6 @@ void day_sums_add(u16 day, int delta) {
 // Due items per category (by elem::lctgr) among the items linked under days
 // up to due_upto; meaningless while due_upto is -1 (not counted).
 std::vector<int> due_per_cat;
-std::unordered_map<u32, int> due_per_cat_day;  // the same by category (high half) and day (low half)
 int due_upto = -1;
 
 // Items by the category (high half) and day (low half) they are counted
@@ -232,7 +230,6 @@ void recount_category(elem* e, u16 ctgr) {
 void count_due(const elem* e, int delta) {
     if (e->lctgr >= due_per_cat.size()) due_per_cat.resize(e->lctgr + 1);
     due_per_cat[e->lctgr] += delta;
-    due_per_cat_day[(u32)e->lctgr << 16 | e->lday] += delta;
 }
 
 void day_index_clear() {
@@ -240,7 +237,6 @@ void day_index_clear() {
     items_counted = false;
     memset(day_last, 0, sizeof day_last);
     memset(day_items, 0, sizeof day_items);
-    memset(day_fresh, 0, sizeof day_fresh);
     fresh_by_day_table().clear();
     cat_runs_table().clear();
     memset(day_used, 0, sizeof day_used);
@@ -260,7 +256,6 @@ void day_index_add(elem* e, elem* prev) {
     e->lseq = ++link_seq;
     day_items[d]++;
     day_sums_add(d, 1);
-    day_fresh[d] += e->lfresh;
     if (e->lfresh) fresh_by_day_table()[d].push_back(e);
     if (d <= due_upto) count_due(e, 1);
     count_item(e, 1);
@@ -274,7 +269,6 @@ void day_index_add(elem* e, elem* prev) {
 void day_index_remove(elem* e, elem* prev) {
     u16 d = e->lday;
     if (day_items[d] > 0) day_sums_add(d, -1);
-    day_fresh[d] -= e->lfresh;
     if (e->lfresh) {
         std::vector<elem*>& fresh = fresh_by_day_table()[d];
         auto at = std::find(fresh.begin(), fresh.end(), e);
@@ -328,7 +322,6 @@ void day_index_rebuild() {
         e->lctgr = e->ctgr;
         e->lfresh = e->ivl == 0;
         e->lseq = ++link_seq;
-        day_fresh[e->lday] += e->lfresh;
         if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
@@ -464,8 +457,6 @@ int get_total_count() { return elem_count + elq_count; }
 
 int count_elems_on_day(u16 day) { return day_items[day]; }
 
-int count_fresh_on_day(u16 day) { return day_fresh[day]; }
-
 std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from) {
     std::vector<elem*> out;
     auto found = fresh_by_day_table().find(day);
@@ -479,7 +470,6 @@ std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from) {
 const int* due_items_per_category(u16 today, int count) {
     if (due_upto != today) {
         due_per_cat.assign(count, 0);
-        due_per_cat_day.clear();
         for (elem* e = elem_list; e && e->lday <= today; e = e->next) {
             recount_category(e, e->ctgr);
             count_due(e, 1);
@@ -510,12 +500,6 @@ const int* items_per_category(int count) {
 void forget_due_per_category() {
     due_upto = -1;
     items_counted = false;
-}
-
-int due_items_of_category_on_day(int ctgr, u16 day) {
-    if (due_upto < 0 || day > due_upto) return -1;
-    auto found = due_per_cat_day.find((u32)ctgr << 16 | day);
-    return found == due_per_cat_day.end() ? 0 : found->second;
 }
 
 void set_elem_category(elem* e, int ctgr) {

@@ -116,19 +116,15 @@ int count_elems_up_to_day(int day);
 // The last item linked under the latest day up to `day` that has items; null
 // when there is none. A starting point for walks: its tmtrpt is what counts.
 elem* last_elem_up_to_day(int day);
-// Items linked under day number `day` that had no interval (ivl 0) then.
-int count_fresh_on_day(u16 day);
-// Those of them linked at `from` or after it in the list (from: an item of
-// that day, or null for all), in list order.
+// Items linked under day number `day` that had no interval (ivl 0) then,
+// those linked at `from` or after it in the list (from: an item of that day,
+// or null for all), in list order.
 std::vector<elem*> fresh_elems_on_day(u16 day, const elem* from);
 // Per category index (at least `count` entries), the items due by `today`
 // (tmtrpt not after it) of that very category. Counted once a day and kept
 // up to date as the store links and unlinks items; the table stays the
 // store's and lives until the next call.
 const int* due_items_per_category(u16 today, int count);
-// Of those, the items of category `ctgr` linked under `day`; -1 when the
-// counts are not kept for that day.
-int due_items_of_category_on_day(int ctgr, u16 day);
 // Per category index (at least `count` entries), all learning items of that
 // very category, due or not. Counted on first need and kept up to date as
 // the store links, unlinks and moves items; the table stays the store's and

@@ -83,7 +83,8 @@ static void write_cat_queue_items(const ctgr_buckets<elem_queue>& b, int c, FILE
 }
 
 void write_block_start(FILE* f, int c) {
-    fprintf(f, "<category name=\"%s\">\n\n", categories[c]->name ? categories[c]->name : "");
+    const category* cat = get_cat(c);
+    fprintf(f, "<category name=\"%s\">\n\n", cat && cat->name ? cat->name : "");
 }
 
 int write_queue_file(const char* tmp) {

@@ -25,7 +25,8 @@ int tn_import_tn(const char* path, int category);
 int tn_export_tn(const char* path, const int* set);
 // One item of a category block: "<q>question</q>", "<a>answer</a>", an empty line.
 void write_qa(FILE* f, const char* q, const char* a);
-// The line opening the block of category index c, and an empty line.
+// The line opening the block of category index c (an empty name when c is
+// no category), and an empty line.
 void write_block_start(FILE* f, int c);
 // Copies the media that question and answer name by relative path from
 // folder into the open database folder; existing files are never overwritten.

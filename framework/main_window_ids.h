@@ -5,31 +5,6 @@
 // The main window derives from mainWindowIds besides FXMainWindow, so its
 // ids read vd_window::ID_REVIEW there and mainWindowIds::ID_REVIEW here; it
 // says `using mainWindowIds::ID_LAST;`, the one name both bases have.
-//
-// Some ids and main-window operations go by other names in older notes of
-// this program; those names are given beside them, so a search for either
-// finds the place. Operations of the main window known by two names:
-//   vd_window::addToQueue            (also: inputToQueue)
-//   vd_window::hintLetters           (also: hintCount)
-//   vd_window::newQuestion/newAnswer (also: typedQuestion/typedAnswer)
-//   vd_window::preHintFocus          (also: refocusAfterHint)
-//   vd_window::preloadedAnswerImage  (also: answerImageData)
-//   vd_window::returnToIdle          (also: leaveMode)
-//   vd_window::noMoreReviews         (also: showNoMoreReviews)
-//   vd_window::arrangeQuestionButtons / arrangeAnswerButtons (also: setupButtons / setupAnswerButtons)
-//   vd_window::setGradeLabels        (also: setGradeCaptions)
-//   vd_window::setGradeHelpReview / setGradeHelpNew
-//                                    (also: setReviewGradeDescriptions / setNewItemGradeDescriptions)
-//   vd_window::showForcedQuestionPrompt / showForcedAnswerPrompt
-//                                    (also: showForcedStatus / showForcedGradeStatus)
-//   vd_window::firstOfStickChain     (also: stickLeader)
-//   vd_window::warnCannotSave        (also: showSaveFailure)
-//   vd_window::checkNewItemTexts, captureInputTexts, hasUnsavedInput, askSaveUnsavedInput,
-//   askSaveUnsavedInputYesNo         (also: checkTypedTexts, copyTypedTexts, hasUnsavedTypedItem,
-//                                     askSaveTypedItem, offerSaveTypedItem)
-//   difPanel::showItem               (also: difPanel::setValues)
-//   myText::pendingBold and the like (also: myText::typingBold ...)
-//   myTextChange                     (also: FXTextChange with a style)
 #pragma once
 #include <fx.h>
 
@@ -93,7 +68,7 @@ struct mainWindowIds {
         ID_SHOW_SPLASH = 117,
         ID_SET_WM_PID = 118,
         ID_HELP = 119,
-        ID_HELP_AUTOGRAB = 120,  // also: ID_HELP_CLIPBOARD_MODE
+        ID_HELP_AUTOGRAB = 120,
         ID_DEFAULT_QUESTION_FONT = 121,
         ID_DEFAULT_ANSWER_FONT = 122,
         ID_CATEGORY_QUESTION_FONT = 123,
@@ -113,7 +88,7 @@ struct mainWindowIds {
         ID_RANDOM_QUEUE = 138,
         ID_QUOTES_ON_START = 139,
         ID_SPLASH = 140,
-        ID_BEEP = 141,  // also: ID_TURN_BEEPER
+        ID_BEEP = 141,
         ID_BOLD_SWITCH = 142,
         ID_UNDERLINE_SWITCH = 143,
         ID_STRIKEOUT_SWITCH = 144,
@@ -130,7 +105,7 @@ struct mainWindowIds {
         ID_PREPEND_CATEGORY = 159,
         ID_WEBSITE = 160,
         ID_EXIT = 161,     // File menu "Exit", the chore, and SIGTERM, SIGINT, SIGHUP, SIGQUIT
-        ID_NN_INIT = 162,  // also: ID_INIT_NN
+        ID_NN_INIT = 162,
         ID_CLIPBOARD_POLL = 165,
         ID_QA_AUTOSCALE = 167,
         ID_SWITCH_QA = 168,
@@ -138,7 +113,7 @@ struct mainWindowIds {
         ID_ALWAYS_ON_TOP = 171,
         ID_CHECK_VERSION = 172,
         ID_CLEAR_UNDO = 173,
-        ID_SELF_DIAGNOSIS = 174,  // also: ID_SELF_DIAGNOSE
+        ID_SELF_DIAGNOSIS = 174,
         ID_DUPLICATE_ALL = 175,
         ID_RESCHEDULE = 176,
         ID_IMAGES_DIALOG = 177,
@@ -146,10 +121,10 @@ struct mainWindowIds {
         ID_WEB_LINK = 179,
         ID_CHANGE_IMAGE = 181,
         ID_DISCARD_IMAGE = 182,
-        ID_TURN_BOLD = 184,       // also: ID_BOLD
-        ID_TURN_COLOR = 185,      // also: ID_COLOR
-        ID_TURN_UNDERLINE = 186,  // also: ID_UNDERLINE
-        ID_TURN_STRIKEOUT = 187,  // also: ID_STRIKEOUT
+        ID_TURN_BOLD = 184,
+        ID_TURN_COLOR = 185,
+        ID_TURN_UNDERLINE = 186,
+        ID_TURN_STRIKEOUT = 187,
         ID_SET_QUESTION_IMAGE = 188,
         ID_SET_ANSWER_IMAGE = 189,
         ID_DROP_IMAGE = 190,
@@ -162,8 +137,8 @@ struct mainWindowIds {
         ID_DEFAULT_SOUND_PLAYER = 197,
         ID_SEARCH = 198,
         ID_SEARCH_CONTINUE = 199,
-        ID_QUESTION_IMAGE_POS = 200,  // also: ID_QUESTION_IMAGE_POSITION
-        ID_ANSWER_IMAGE_POS = 201,    // also: ID_ANSWER_IMAGE_POSITION
+        ID_QUESTION_IMAGE_POS = 200,
+        ID_ANSWER_IMAGE_POS = 201,
         ID_CANCEL_LAST_GRADE = 202,
         ID_BUTTONS_SPLITTER = 203,
         ID_PRELOAD_ANSWER_IMAGE = 204,
@@ -176,10 +151,10 @@ struct mainWindowIds {
         ID_NO_NET_EXPORT_WARNING = 214,
         ID_MIX_REVIEWS = 215,
         ID_CATEGORY_LABEL = 216,
-        ID_ADD_TO_QUEUE = 217,  // also: ID_INPUT_TO_QUEUE
+        ID_ADD_TO_QUEUE = 217,
         ID_TEXT_MARGIN = 218,
-        ID_PLAY_QUESTION_SOUND = 219,  // also: ID_QUESTION_SOUND
-        ID_PLAY_ANSWER_SOUND = 220,    // also: ID_ANSWER_SOUND
+        ID_PLAY_QUESTION_SOUND = 219,
+        ID_PLAY_ANSWER_SOUND = 220,
         ID_REMOVE_QUEUE_DUPLICATES = 221,
         ID_REMOVE_DUPLICATES = 222,
         ID_SHOW_QUOTE = 223,

@@ -14,6 +14,28 @@ class imageViewer;   // an item image view (editor/)
 class catImgViewer;  // a category image view (editor/)
 class searchPanel;   // the Find options bar
 
+// What requestAutosave is told changed; they combine with |.
+enum saveFlags {
+    SAVE_ITEMS_FULL = 1,  // every item file (items added, deleted or moved out)
+    SAVE_QUEUE = 2,       // the queue file
+    SAVE_ITEM_DATA = 4    // the learning items' texts and review data (quick saves write elements.bin only)
+};
+
+// What the question and answer areas show once clearShownItem leaves no
+// item shown.
+enum shownItemClearing {
+    CLEAR_KEEP_TEXTS,   // the areas as they are: another item is shown next
+    CLEAR_EMPTY_TEXTS,  // emptied: the item is gone
+    CLEAR_FIND_TEXTS    // the Find texts put back
+};
+
+// Why OK stays disabled whatever the screen; the main window's OK update
+// handler reads it.
+enum okHoldReason {
+    OK_FREE,             // the screen alone decides
+    OK_HELD_FOR_RESULTS  // the search results are open: their rows, not OK, choose what is shown
+};
+
 class mainWindowServices : public FXMainWindow {
     FXDECLARE_ABSTRACT(mainWindowServices)
 protected:
@@ -35,6 +57,22 @@ public:
     virtual void editQueueItem(elem_queue* item) = 0;  // the same for a queued item, which becomes currentElq
     virtual void showEditButtons() = 0;  // the formatting buttons of the top bar
     virtual void hideEditButtons() = 0;
+    // An item of another window's list (item or queued, the other null)
+    // becomes the shown item on the browsing screen: its texts editable, its
+    // category's colours, the edit buttons, Find's options hidden, status in
+    // the status line. The window that shows it stores its corrections.
+    virtual void showItemForBrowsing(elem* item, elem_queue* queued, const char* status) = 0;
+    // No item is shown any more (currentElem and currentElq null).
+    virtual void clearShownItem(shownItemClearing areas) = 0;
+    // The item shown for browsing goes on in edit mode: OK reads "Save",
+    // status in the status line, the question area has the focus.
+    virtual void editBrowsedItem(const char* status) = 0;
+    // From browsing back to the Find screen: no item shown, the Find texts
+    // and options back, the default colours and fonts, no media, the search
+    // run again.
+    virtual void returnToFind() = 0;
+    // Holds OK disabled for the reason, or with OK_FREE lets the screen decide again.
+    virtual void holdOk(okHoldReason reason) = 0;
 
     // Item storage and deletion.
     // The text areas written back into the item; visual switches them to
@@ -47,8 +85,8 @@ public:
     // The item back to the queue: the new queued item, or null when an equal
     // one was queued already; the learning item is gone in both cases.
     virtual elem_queue* resetItem(elem* item) = 0;
-    // Notes unsaved changes (1 item files in full, 2 queue, 4 item data) and
-    // starts the autosave countdown.
+    // Notes unsaved changes (saveFlags combined) and starts the autosave
+    // countdown.
     virtual void requestAutosave(int flags) = 0;
     // Saves at once what an import, a merge or a download added (flags as
     // for requestAutosave), so that a crash after its count is shown loses
@@ -101,7 +139,7 @@ public:
     myText* answerArea = nullptr;                  // answer text area
     FXHorizontalFrame* questionPane = nullptr;     // the question area with its image views
     FXStatusLine* statusLine = nullptr;            // the status line's message part
-    FXButton* okButton = nullptr;                  // OK; disabled while the search results are open
+    FXButton* okButton = nullptr;                  // OK; disabled while held (holdOk)
     searchPanel* searchBar = nullptr;              // Find options; hidden while a found item is shown
     FXButton* gradeButtons[6] = {};                // index = grade, 0 Null to 5 Ideal
     imageViewer* questionImageView = nullptr;      // the shown item's question image

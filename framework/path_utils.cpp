@@ -47,12 +47,3 @@ bool fitSize(int* w, int* h, int maxW, int maxH) {
     *h = int(float(*h) * f);
     return true;
 }
-
-void getImageSize(int* w, int* h, const FXImage* image) {
-    *w = image->getWidth();
-    *h = image->getHeight();
-}
-
-bool isOnBattery() {
-    return false;
-}

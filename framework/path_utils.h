@@ -15,6 +15,3 @@ void joinDirAndName(FXString& out, const FXString& dir, const FXString& file);
 bool freeAndNull(void** p);
 // Shrinks w x h to fit maxW x maxH keeping its proportions; true when reduced.
 bool fitSize(int* w, int* h, int maxW, int maxH);
-void getImageSize(int* w, int* h, const FXImage* image);
-// The computer is always taken to run on mains power.
-bool isOnBattery();

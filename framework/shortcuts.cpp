@@ -104,7 +104,3 @@ FXHotKey hotKeyOfText(const FXString& text) {
     if (key == 0 || isModifierKey(key)) return 0;
     return shortcutCode(key, modifiers);
 }
-
-FXHotKey shortcutCodeOfKey(FXuint keysym, FXuint state) {
-    return shortcutCode(keysym & 0xFFFF, state & (SHIFTMASK | CONTROLMASK | ALTMASK));
-}

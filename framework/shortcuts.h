@@ -35,7 +35,3 @@ FXString hotKeyText(FXHotKey code);
 // The code of such a text: letters upper case and the keypad's digits 0 to 5
 // as the digit keys, the way the main window looks keys up; 0 for no key.
 FXHotKey hotKeyOfText(const FXString& text);
-// The code of a key event (its key symbol and state): Shift, Control and Alt
-// above the key, Caps Lock and Num Lock left out, letters and keypad digits
-// as hotKeyOfText gives them.
-FXHotKey shortcutCodeOfKey(FXuint keysym, FXuint state);

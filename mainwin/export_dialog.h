@@ -12,7 +12,7 @@ private:
     exportDialog& operator=(const exportDialog&);
 
 public:
-    FXListBox* formatList = nullptr;  // 0 tagged text, 1 Q:/A:, 2 tab, 3 CSV
+    FXListBox* formatList = nullptr;  // the formats, current item = its exportFormat
 
     exportDialog(FXWindow* owner, const FXString& title);
 };

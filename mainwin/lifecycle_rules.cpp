@@ -2,6 +2,7 @@
 #include "mainwin/lifecycle_rules.h"
 #include "engine/encoding.h"
 #include "framework/main_window_ids.h"
+#include "framework/main_window_services.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

@@ -28,15 +28,13 @@ std::vector<int> afterSyncChoreIds(const startChoreOptions& o, time_t now);
 // many hours passed since the last export; never without a learning item.
 bool exportDueOnExit(int netmode, int lastNetworkExport, time_t now, bool hasLearningItem);
 
-// Autosave flags.
-enum { SAVE_ITEMS_FULL = 1, SAVE_QUEUE = 2, SAVE_ITEM_DATA = 4 };
-
 // The autosave countdowns; -1 reads the option again.
 struct autosaveCountdowns {
     int items = -1;       // item or queue changes left before a save
     int reviews = -1;     // item-data changes left before a save
     int quickSaves = 4;   // binary-only saves left before one also writes the XML file
 };
+// The flags are the services interface's saveFlags.
 // One autosave chore with the unsaved flags: true when a save is due now.
 bool autosaveTick(autosaveCountdowns& c, int flags, int itemsOption, int reviewsOption);
 // What a save with these flags writes: flags may gain SAVE_ITEMS_FULL when

@@ -47,10 +47,3 @@ struct menuRow {
 extern const menuRow menuRows[];
 const int MENU_ROWS = 85;
 
-// The row sending id, or null.
-const menuRow* menuRowOf(int id);
-
-// Whether id is a command of a menu entry or a button that the window does
-// not carry out yet: such entries and buttons are shown disabled until the
-// part of the program they belong to is built.
-bool commandPending(int id);

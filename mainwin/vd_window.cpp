@@ -281,9 +281,6 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_KNOWLEDGE_MANAGER, vd_window::onDeleteKWManager),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_SEARCH_RESULTS, vd_window::onDeleteSResults),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_DELETE_ONLINE_MANAGER, vd_window::onDeleteOLManager),
-    // Commands that come with later parts of the program. The toolkit takes
-    // the first entry that matches, so this range stays last.
-    FXMAPFUNCS(SEL_UPDATE, vd_window::ID_OPEN_DATABASE, vd_window::ID_LAST - 1, vd_window::onUpdNotAvailable),
 };
 // clang-format on
 
@@ -730,12 +727,6 @@ long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
 
 long vd_window::onRefreshTitle(FXObject*, FXSelector, void*) {
     set_title();
-    return 1;
-}
-
-long vd_window::onUpdNotAvailable(FXObject* sender, FXSelector sel, void*) {
-    if (!commandPending(FXSELID(sel))) return 0;
-    sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
     return 1;
 }
 

@@ -56,9 +56,6 @@ public:
     long onRefreshNewButton(FXObject*, FXSelector, void*);
     long onRefreshTitle(FXObject*, FXSelector, void*);
 
-    // Commands that come with later parts of the program: disabled.
-    long onUpdNotAvailable(FXObject*, FXSelector, void*);
-
     // The knowledge manager beside the main window.
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
     bool raiseOpenWindow(FXWindow* window);
@@ -395,6 +392,15 @@ public:
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();
 
+    // Items shown for another window's list, and the way back to Find
+    // (vd_window_browse.cpp).
+    virtual void showItemForBrowsing(elem* item, elem_queue* queued, const char* status);
+    virtual void clearShownItem(shownItemClearing areas);
+    virtual void editBrowsedItem(const char* status);
+    virtual void returnToFind();
+    virtual void holdOk(okHoldReason reason);
+    okHoldReason okHold = OK_FREE;  // why OK stays disabled whatever the screen
+
     // Find and the live search (vd_window_find.cpp).
     long onCmdFind(FXObject*, FXSelector, void*);
     long onCmdSearchCheck(FXObject*, FXSelector, void*);  // ignore case, questions only, ignore filenames
@@ -558,7 +564,7 @@ public:
     buttonVariableVisualPush* newButton = nullptr;
     buttonVariableVisualPush* forceButton = nullptr;
     FXButton* stopButton = nullptr;                // Stop; "Finish" in Input
-    int autosaveFlags = 0;                         // unsaved-change flags 1, 2, 4
+    int autosaveFlags = 0;                         // unsaved changes, saveFlags combined
     autosaveCountdowns countdowns;                 // changes left before the next autosave
     int net_last_connect_failure = 0;              // when the server last could not be reached (Unix time, 0 = never)
     int inputState = 0;                            // Input and auto-grab-clipboard state

@@ -4,6 +4,7 @@
 #include "mainwin/vd_window.h"
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
+#include "collection/search_results.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
@@ -175,10 +176,10 @@ long vd_window::onCmdSwitchQA(FXObject*, FXSelector, void*) {
         *texts[1] = swap;
         // Nothing else may change this session, and a change that is not
         // recorded is not saved.
-        requestAutosave(currentElem ? 4 : 2);
+        requestAutosave(currentElem ? SAVE_ITEM_DATA : SAVE_QUEUE);
     }
-    if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, 74), nullptr);
-    if (knowledgeManager) knowledgeManager->handle(this, FXSEL(SEL_COMMAND, 80), nullptr);
+    if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, search_results::ID_SHOWN_SWAPPED), nullptr);
+    if (knowledgeManager) knowledgeManager->handle(this, FXSEL(SEL_COMMAND, knowledge_manager::ID_REFRESH_SHOWN), nullptr);
     return 1;
 }
 
@@ -272,7 +273,7 @@ long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     default: return 1;
     }
     // A change that is not recorded would be lost at closing.
-    if (mode != SCREEN_INPUT) requestAutosave(currentElem ? 4 : 2);
+    if (mode != SCREEN_INPUT) requestAutosave(currentElem ? SAVE_ITEM_DATA : SAVE_QUEUE);
     inputCategory = chosen;
     applyCategoryColors(chosen);
     questionArea->setMarkup(questionArea->getMarkup(0));

@@ -5,6 +5,7 @@
 #include "collection/cat_list_dialog.h"
 #include "collection/tn_open_dialog.h"
 #include "engine/encoding.h"
+#include "engine/export_formats.h"
 #include "engine/items.h"
 #include "engine/merge.h"
 #include "engine/paths.h"
@@ -99,17 +100,6 @@ static bool learningTextsHoldTabOrNewline() {
     return false;
 }
 
-// Writes the export in the chosen format; the engine's result codes.
-static int exportAs(int format, const char* path, const int* set) {
-    switch (format) {
-    case 0: return tn_export_tn(path, set);
-    case 1: return tn_export_sm(path, set);
-    case 2: return tn_export_tab(path, set);
-    case 3: return tn_export_csv(path, set);
-    }
-    return -1;
-}
-
 long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     int* set = nullptr;
     if (!chooseCategories(langText("Select categories", "Wybierz kategorie"), &set)) return 1;
@@ -122,13 +112,13 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     dialog.setFilename(start + "export.txt");
     bool go = dialog.execute();
     FXString path = dialog.getFilename();
-    int format = dialog.formatList->getCurrentItem();
+    exportFormat format = (exportFormat)dialog.formatList->getCurrentItem();
     bool replace = go && FXStat::exists(path);
     if (replace && FXMessageBox::warning(this, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
                                          langText("File already exists. Overwrite it?",
                                                   "Plik już istnieje. Nadpisać go?")) != MBOX_CLICKED_YES)
         go = false;
-    if (go && format == 2 && learningTextsHoldTabOrNewline() &&
+    if (go && format == EXPORT_TAB && learningTextsHoldTabOrNewline() &&
         FXMessageBox::warning(
             this, MBOX_OK_CANCEL, langText("Warning", "Ostrzeżenie"), "%s",
             langText("At least one item in your database contains new-line or tab character.\nTab-delimited format "
@@ -149,7 +139,7 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
         written = path + ".part";
         makeUniqueFileName(written, 9000);
     }
-    int result = exportAs(format, written.text(), set);
+    int result = export_categories(format, written.text(), set);
     int error = errno;
     if (result >= 0 && replace && rename(written.text(), path.text()) != 0) {
         error = errno;

@@ -112,7 +112,7 @@ void vd_window::revealAnswer() {
 long vd_window::onUpdOk(FXObject* sender, FXSelector, void*) {
     if (screenMode == SCREEN_PUBLISH)
         sender->handle(this, FXSEL(SEL_COMMAND, proposalUnchanged() ? ID_DISABLE : ID_ENABLE), nullptr);
-    else if (searchResults)
+    else if (okHold != OK_FREE)
         sender->handle(this, FXSEL(SEL_COMMAND, ID_DISABLE), nullptr);
     else if (!getApp()->hasTimeout(this, ID_GRADE_TIMER2))
         sender->handle(this, FXSEL(SEL_COMMAND, ID_ENABLE), nullptr);
@@ -223,7 +223,7 @@ void vd_window::gradeReviewedItem(int grade) {
         next = !force                ? choose_elem(reviewCategories, 0, theApp->mixreviewsfromdifferentcategories)
                : theApp->randomforce ? choose_random_selected()
                                      : choose_next_elem(reviewCategories, 1);
-    requestAutosave(4);
+    requestAutosave(SAVE_ITEM_DATA);
     if (!next) {
         if (force)
             returnToIdle(allForcedText(FXMAX(intListLength(reviewCategories), 0)), nullptr, nullptr);
@@ -287,7 +287,7 @@ void vd_window::gradeQueuedItem(int grade) {
         currentElq = nullptr;
         prevItem->itemId = introduce_elq(static_cast<u16>(grade), item)->id;
     }
-    requestAutosave(3);
+    requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
     if (mode == SCREEN_ADDING) {
         returnToIdle(introduce ? langText("Item was added to the learning process.",
                                           "Element został dodany do procesu nauki.")

@@ -19,7 +19,7 @@ static long answerEnabled(vd_window* w, FXObject* sender, FXSelector sel) {
     s.questionEditable = w->questionArea->isEditable();
     s.answerShown = w->answerShown;
     s.itemShown = currentElem || currentElq;
-    bool enabled = menuEntryEnabled(FXSELID(sel), s) && !commandPending(FXSELID(sel));
+    bool enabled = menuEntryEnabled(FXSELID(sel), s);
     sender->handle(w, FXSEL(SEL_COMMAND, enabled ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), nullptr);
     return 1;
 }

@@ -230,7 +230,7 @@ void vd_window::storeInputInQueue() {
     int category = newItemCategory();
     new_elq(newQuestion, newAnswer, category);
     if (theApp->and_vice_versa) new_elq(newAnswer, newQuestion, category);
-    requestAutosave(2);
+    requestAutosave(SAVE_QUEUE);
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
 }
 
@@ -287,7 +287,7 @@ void vd_window::storeTypedItemWithOk() {
         if (theApp->and_vice_versa) new_elq(newAnswer, newQuestion, category);
     }
     emptyInputAreas();
-    requestAutosave(2);
+    requestAutosave(SAVE_QUEUE);
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
     questionArea->setFocus();
     setStatusText(theApp->status_bar_verbosity <= 1
@@ -316,7 +316,7 @@ void vd_window::storeTypedItemWithGrade(int grade) {
                                      "Dodaj następny element, następnie wybierz ocenę lub naciśnij \"Koniec\".")
                           : "");
     emptyInputAreas();
-    requestAutosave(1);
+    requestAutosave(SAVE_ITEMS_FULL);
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
 }
 

@@ -2,6 +2,8 @@
 // images only it used, moving a learning item back to the queue, and the
 // Delete and Move To The Queue commands with what the screen shows next.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
+#include "collection/search_results.h"
 #include "editor/img_delete_dialog.h"
 #include "engine/items.h"
 #include "engine/paths.h"
@@ -42,7 +44,7 @@ static bool writeBack(vd_window* w, char*& question, char*& answer, bool visual)
 }
 
 void vd_window::saveEditedItem(elem* item, bool visual) {
-    if (writeBack(this, item->q, item->a, visual)) requestAutosave(4);
+    if (writeBack(this, item->q, item->a, visual)) requestAutosave(SAVE_ITEM_DATA);
 }
 
 void vd_window::saveEditedQueueItem(elem_queue* item, bool visual) {
@@ -55,7 +57,7 @@ void vd_window::saveEditedQueueItem(elem_queue* item, bool visual) {
     defuseForbiddenElements(answer);
     item->q = question;
     item->a = answer;
-    requestAutosave(2);
+    requestAutosave(SAVE_QUEUE);
 }
 
 // The relative image paths of both texts of an item, null where there is none.
@@ -79,7 +81,7 @@ void vd_window::deleteItem(elem* item) {
     prevItem->forget(item->id);
     delete_elem(item);
     offerDeleteUnusedImages(this, images);
-    requestAutosave(1);
+    requestAutosave(SAVE_ITEMS_FULL);
 }
 
 void vd_window::deleteQueueItem(elem_queue* item) {
@@ -87,13 +89,13 @@ void vd_window::deleteQueueItem(elem_queue* item) {
     prevItem->forget(item->id);
     delete_elq(item);
     offerDeleteUnusedImages(this, images);
-    requestAutosave(2);
+    requestAutosave(SAVE_QUEUE);
 }
 
 elem_queue* vd_window::resetItem(elem* item) {
     prevItem->forget(item->id);
     elem_queue* queued = elem_to_queue(item);
-    requestAutosave(1 | 2);
+    requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
     return queued;
 }
 
@@ -192,7 +194,8 @@ long vd_window::onCmdDeleteItem(FXObject*, FXSelector, void*) {
     case SCREEN_BROWSE: {
         // The window that opened the item deletes it and updates its list.
         FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, knowledgeManager ? 65 : 67), nullptr);
+        FXSelector id = knowledgeManager ? knowledge_manager::ID_DELETE_SHOWN : search_results::ID_DELETE_SHOWN;
+        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }
     default:
@@ -236,7 +239,8 @@ long vd_window::onCmdMoveToQueue(FXObject*, FXSelector, void*) {
         break;
     case SCREEN_BROWSE: {
         FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, knowledgeManager ? 79 : 69), nullptr);
+        FXSelector id = knowledgeManager ? knowledge_manager::ID_RESET_SHOWN : search_results::ID_MOVE_SHOWN_TO_QUEUE;
+        if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }
     default:

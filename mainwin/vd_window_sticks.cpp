@@ -200,7 +200,7 @@ long vd_window::onCmdStick(FXObject* sender, FXSelector sel, void*) {
     }
     if (changed) {
         // An unstick that is not recorded would be lost at closing.
-        requestAutosave(currentElq ? 2 : 4);
+        requestAutosave(currentElq ? SAVE_QUEUE : SAVE_ITEM_DATA);
         setStatusText(langText("Item is now unsticked.", "Element jest teraz odklejony."));
     }
     return 1;

@@ -19,6 +19,7 @@
 #include "gui/gui_test.h"
 #include "gui/later.h"
 #include "process_state.h"
+#include "test_database.h"
 
 using gui::Later;
 
@@ -54,17 +55,9 @@ protected:
 
     // A learning item linked in due order, with the fields a test chooses.
     static elem* addItem(u16 tmtrpt, u16 ivl = 1, u16 rp = 0, u16 gr = 3, u32 id = 0, u16 ctgr = 0) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-        e->q = xstrdup("question");
-        e->a = xstrdup("answer");
-        e->id = id ? id : (u32)(kStart + 86400);
-        e->tmtrpt = e->stmtrpt = tmtrpt;
-        e->ivl = e->livl = e->rllivl = ivl;
+        elem* e = addTestItem(id ? id : (u32)(kStart + 86400), "question", "answer", ctgr, tmtrpt, ivl);
         e->rp = rp;
         e->gr = gr;
-        e->ctgr = ctgr;
-        insert_elem_sorted(e);
-        elem_count++;
         return e;
     }
 

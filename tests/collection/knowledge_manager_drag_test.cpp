@@ -64,7 +64,7 @@ TEST_F(KnowledgeManagerDrag, PointerDragMovesAnItemIntoACategory) {
     EXPECT_EQ(parentLabel("Late item"), "Languages");
     EXPECT_EQ(lateItem->ctgr, categoryNamed("Languages"));
     EXPECT_EQ(iconOf(entry("Late child")), "empty");
-    EXPECT_TRUE(engineMain()->autosaveFlags & 4);
+    EXPECT_TRUE(engineMain()->autosaveFlags & SAVE_ITEM_DATA);
 }
 
 TEST_F(KnowledgeManagerDrag, PointerDragSticksAnItemAfterTheChoice) {

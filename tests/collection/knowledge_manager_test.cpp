@@ -270,7 +270,7 @@ TEST_F(KnowledgeManagerTest, InvertExchangesQuestionsAndAnswersOfChosenEntries) 
     command(knowledge_manager::ID_INVERT);
     EXPECT_NE(entry("cat"), nullptr);
     EXPECT_NE(entry("late answer"), nullptr);
-    EXPECT_TRUE(engineMain()->autosaveFlags & 4);
+    EXPECT_TRUE(engineMain()->autosaveFlags & SAVE_ITEM_DATA);
     reload();
     ASSERT_NE(itemWithQuestion("cat"), nullptr);
     EXPECT_STREQ(itemWithQuestion("cat")->a, "Katze");

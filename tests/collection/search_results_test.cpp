@@ -48,8 +48,8 @@ void readQuery(FXString& question, FXString& answer) {
 }
 
 // The stand-in main window with real text areas and OK button: showing an
-// item fills the areas, and storing writes the areas back into the item, as
-// the main window does.
+// item fills the areas, storing writes the areas back into the item, and the
+// shown item, the screen mode and OK change as the main window changes them.
 class srMainWindow : public engineMainWindow {
 public:
     explicit srMainWindow(FXApp* a) : engineMainWindow(a, 600, 400) {
@@ -83,6 +83,43 @@ public:
     void setScreenMode(unsigned char mode) override {
         engineMainWindow::setScreenMode(mode);
         screenMode = mode;
+    }
+    void showItemForBrowsing(elem* e, elem_queue* q, const char* text) override {
+        engineMainWindow::showItemForBrowsing(e, q, text);
+        currentElem = e;
+        currentElq = q;
+        screenMode = SCREEN_BROWSE;
+        showQuestion(e ? e->q : q->q, 0);
+        showAnswer(e ? e->a : q->a);
+        setStatusText(text);
+    }
+    void clearShownItem(shownItemClearing areas) override {
+        engineMainWindow::clearShownItem(areas);
+        currentElem = nullptr;
+        currentElq = nullptr;
+        if (areas == CLEAR_KEEP_TEXTS) return;
+        questionArea->setText(areas == CLEAR_FIND_TEXTS ? findQuestion : FXString::null);
+        answerArea->setText(areas == CLEAR_FIND_TEXTS ? findAnswer : FXString::null);
+    }
+    void editBrowsedItem(const char* text) override {
+        engineMainWindow::editBrowsedItem(text);
+        okButton->setText("Save");
+        setStatusText(text);
+        setScreenMode(SCREEN_EDIT);
+    }
+    void returnToFind() override {
+        engineMainWindow::returnToFind();
+        clearShownItem(CLEAR_FIND_TEXTS);
+        questionArea->setEditMode(true);
+        answerArea->setEditMode(true);
+        screenMode = SCREEN_FIND;
+    }
+    void holdOk(okHoldReason reason) override {
+        engineMainWindow::holdOk(reason);
+        if (reason == OK_FREE)
+            okButton->enable();
+        else
+            okButton->disable();
     }
     std::vector<u32> stored;  // ids of the items written back, in order
     std::string status;       // the status line
@@ -370,7 +407,7 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     EXPECT_EQ(currentElem, apfel);
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
     EXPECT_EQ(mw()->status, "Changes will be automatically saved.");
-    EXPECT_TRUE(main->called("showEditButtons"));
+    EXPECT_TRUE(main->called("showItemForBrowsing"));
     EXPECT_TRUE(mw()->stored.empty());
 
     mw()->questionArea->setText("Apfelbaum");
@@ -413,9 +450,8 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     EXPECT_EQ(currentElem, hund);
 }
 
-// Cancel stores the shown item, puts the Find texts back and asks the main
-// window to delete the window and search again; the geometry is stored and
-// used by the next window.
+// Cancel stores the shown item, returns the main window to Find and asks it
+// to delete the window; the geometry is stored and used by the next window.
 TEST_F(SearchResultsTest, CancelReturnsToFind) {
     main->findQuestion = "Hu";
     main->findAnswer = "answer";
@@ -432,10 +468,8 @@ TEST_F(SearchResultsTest, CancelReturnsToFind) {
     EXPECT_TRUE(main->questionArea->isEditable());
     EXPECT_TRUE(main->okButton->isEnabled());
     EXPECT_FALSE(window->shown());
-    for (FXSelector chore : {mainWindowIds::ID_REFRESH_TITLE, mainWindowIds::ID_DELETE_SEARCH_RESULTS, mainWindowIds::ID_SEARCH})
-        EXPECT_TRUE(app()->hasChore(main, chore)) << chore;
-    EXPECT_TRUE(main->called("hideEditButtons"));
-    EXPECT_TRUE(main->called("apply_fonts"));
+    EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
+    EXPECT_TRUE(main->called("returnToFind"));
     EXPECT_EQ(app()->reg().readIntEntry(kSection, "xpos", 0), 120);
     EXPECT_EQ(app()->reg().readIntEntry(kSection, "ypos", 0), 80);
     EXPECT_FALSE(app()->reg().existingEntry(kSection, "maximized"));
@@ -666,7 +700,8 @@ TEST_F(SearchResultsTest, ChangeCategoryOfSeveralRows) {
     EXPECT_EQ(list()->getItemText(rowOf("Apfel")), "[Zeta/Target] Apfel");
     EXPECT_EQ(theApp->lastchosencategory, target);
     EXPECT_TRUE(main->called("showCategoryName"));
-    EXPECT_EQ(static_cast<engineMainWindow*>(main)->autosaveFlags & 6, 6);
+    const int both = SAVE_ITEM_DATA | SAVE_QUEUE;
+    EXPECT_EQ(static_cast<engineMainWindow*>(main)->autosaveFlags & both, both);
 }
 
 TEST_F(SearchResultsTest, SetSoundsAndImages) {

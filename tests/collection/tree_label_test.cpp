@@ -1,11 +1,9 @@
-// Entry labels of the collection trees and the item writers of the exports:
-// pure functions, checked byte for byte.
-#include "collection/export_writers.h"
+// Entry labels of the collection trees: pure functions, checked byte for
+// byte.
 #include "collection/tree_label.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 TEST(TreeLabel, DropsTagsJoinsLinesAndMarksMedia) {
@@ -36,33 +34,4 @@ TEST(TreeLabel, CutsLongTextsOnWholeCharacters) {
     // A media marker may carry the label past the limit before the cut.
     std::string media = std::string(312, 'b') + "<img>x.png</img>more";
     EXPECT_EQ(std::string(treeLabel(media.c_str())), std::string(312, 'b') + "<img>...");
-}
-
-namespace {
-
-// What the writer puts into a file for a run of (question, answer, category) items.
-std::string written(exportFormat format, std::initializer_list<std::tuple<const char*, const char*, int>> items) {
-    FILE* f = tmpfile();
-    itemExportWriter writer(f, format);
-    const char* names[] = {"First", "Second \"quoted\""};
-    for (const auto& i : items) writer.write(std::get<0>(i), std::get<1>(i), std::get<2>(i), names[std::get<2>(i)]);
-    writer.finish();
-    std::string out;
-    rewind(f);
-    for (int c; (c = fgetc(f)) != EOF;) out += (char)c;
-    fclose(f);
-    return out;
-}
-
-}  // namespace
-
-TEST(ItemExportWriter, WritesEachFormat) {
-    EXPECT_EQ(written(EXPORT_SM, {{"line one\nline two", "answer", 0}}),
-              "Q: line one\nQ: line two\nA: answer\n\n");
-    EXPECT_EQ(written(EXPORT_TN, {{"q1", "a1", 0}, {"q2", "a2", 1}, {"q3", "a3", 1}}),
-              "<category name=\"First\">\n\n<q>q1</q>\n<a>a1</a>\n\n</category>\n\n\n"
-              "<category name=\"Second \"quoted\"\">\n\n<q>q2</q>\n<a>a2</a>\n\n<q>q3</q>\n<a>a3</a>\n\n</category>\n\n");
-    EXPECT_EQ(written(EXPORT_TN, {}), "");
-    EXPECT_EQ(written(EXPORT_TAB, {{"<b>q</b>", "a", 0}, {"q2", "a2", 1}}), "<b>q</b>\ta\nq2\ta2\n");
-    EXPECT_EQ(written(EXPORT_CSV, {{"a, b", "say \"hi\"", 0}}), "\"a, b\",\"say \"\"hi\"\"\"\n");
 }

@@ -50,6 +50,11 @@ public:
     void editQueueItem(elem_queue*) override { calls.push_back("editQueueItem"); }
     void showEditButtons() override { calls.push_back("showEditButtons"); }
     void hideEditButtons() override { calls.push_back("hideEditButtons"); }
+    void showItemForBrowsing(elem*, elem_queue*, const char*) override { calls.push_back("showItemForBrowsing"); }
+    void clearShownItem(shownItemClearing) override { calls.push_back("clearShownItem"); }
+    void editBrowsedItem(const char*) override { calls.push_back("editBrowsedItem"); }
+    void returnToFind() override { calls.push_back("returnToFind"); }
+    void holdOk(okHoldReason) override { calls.push_back("holdOk"); }
     void saveEditedItem(elem*, bool) override { calls.push_back("saveEditedItem"); }
     void saveEditedQueueItem(elem_queue*, bool) override { calls.push_back("saveEditedQueueItem"); }
     void deleteItem(elem*) override { calls.push_back("deleteItem"); }

@@ -8,6 +8,7 @@
 #include "mainwin/cli_mode.h"
 #include "netclient/netsync.h"
 #include "../engine/file_fixture.h"
+#include "test_database.h"
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
@@ -16,15 +17,7 @@
 
 namespace {
 
-elem* add_item(u32 id, const char* q, u16 tmtrpt) {
-    elem* e = (elem*)xcalloc(1, sizeof(elem));
-    e->q = xstrdup(q);
-    e->a = xstrdup("a");
-    e->id = id;
-    e->tmtrpt = tmtrpt;
-    add_new_elem(e);
-    return e;
-}
+elem* add_item(u32 id, const char* q, u16 tmtrpt) { return addTestItem(id, q, "a", 0, tmtrpt); }
 
 class ItemOperations : public ::testing::Test {
 protected:

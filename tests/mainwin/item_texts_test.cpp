@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "mainwin/item_texts.h"
+#include "test_database.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -68,13 +69,7 @@ class DuplicateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_reset();
-        elem* e = static_cast<elem*>(calloc(1, sizeof(elem)));
-        e->q = strdup("Capital?");
-        e->a = strdup("Warsaw");
-        e->id = 100;
-        e->ctgr = 1;
-        insert_elem_sorted(e);
-        elem_count++;
+        addTestItem(100, "Capital?", "Warsaw", 1);
         new_elq("Queued?", "Yes", 2);
     }
     void TearDown() override { engine_reset(); }

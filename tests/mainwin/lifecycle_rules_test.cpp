@@ -2,6 +2,7 @@
 #include "mainwin/lifecycle_rules.h"
 #include "mainwin/menu_states.h"
 #include "framework/main_window_ids.h"
+#include "framework/main_window_services.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -11,6 +11,7 @@
 #include "framework/app.h"
 #include "gui/gui_test.h"
 #include "mainwin/vd_window.h"
+#include "test_database.h"
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -55,28 +56,16 @@ protected:
 
     // A learning item due `dueInDays` days from today (0 or less: due now).
     static elem* addItem(u32 id, const char* q, const char* a, int ctgr, int dueInDays) {
-        elem* e = static_cast<elem*>(calloc(1, sizeof(elem)));
-        e->q = strdup(q);
-        e->a = strdup(a);
-        e->id = id;
-        e->ctgr = static_cast<u16>(ctgr);
-        e->tmtrpt = e->stmtrpt = static_cast<u16>(10 + dueInDays);
-        e->ivl = e->livl = e->rllivl = 3;
-        insert_elem_sorted(e);
-        elem_count++;
-        return e;
+        return addTestItem(id, q, a, ctgr, static_cast<u16>(10 + dueInDays), 3);
     }
 
     // A folder (named name) built by fill() on an empty database whose day 10 is today.
     std::string makeFolder(const std::function<void()>& fill, const std::string& name = "db") {
         std::string path = gui().folder().slashed() + name + "/";
-        mkdir(path.c_str(), 0777);
-        vd_init(path.c_str());
-        time_of_start = time(nullptr) - 10 * 86400 - 3600;
-        fill();
-        mark_db_modified();
-        vd_deinit(0);
-        engine_reset();
+        buildTestDatabase(path, [&] {
+            time_of_start = time(nullptr) - 10 * 86400 - 3600;
+            fill();
+        });
         return path;
     }
 

@@ -262,7 +262,7 @@ TEST_F(CategoryChoiceTest, ChangeCategoryMovesTheShownItem) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CHANGE_CATEGORY), nullptr);
     EXPECT_EQ(modals().shown()[0].caption, "Select a New Category For Current Item");
     EXPECT_EQ(item->ctgr, sciences);
-    EXPECT_TRUE(window->autosaveFlags & 4) << "the change is saved";
+    EXPECT_TRUE(window->autosaveFlags & SAVE_ITEM_DATA) << "the change is saved";
     window->returnToIdle(nullptr, nullptr, nullptr);
     runFor(60);
     EXPECT_FALSE(window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled());

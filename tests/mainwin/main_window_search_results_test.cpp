@@ -112,15 +112,27 @@ TEST_F(SearchResultsWindowTest, ShowItLeavesTheItemInEditModeUntilSave) {
     find("queued");
     ASSERT_NE(results(), nullptr);
     EXPECT_EQ(results()->getList()->getNumItems(), 2);
-    results()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    input().focus(results());
+    clickRow(0);
+    ASSERT_TRUE(runUntil([&] { return results()->getShowButton()->isEnabled(); }));
+    input().click(results()->getShowButton());
     ASSERT_TRUE(runUntil([&] { return window->searchResults == nullptr; }));
     EXPECT_EQ(screenMode, SCREEN_EDIT);
     ASSERT_NE(currentElq, nullptr);
     EXPECT_EQ(window->okButton->getText(), "Save");
+    // OK, held while the list was open, is free again; the question area
+    // has the keyboard.
+    ASSERT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
     elem_queue* shown = currentElq;
-    window->questionArea->setText("Queued question, corrected");
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
-    EXPECT_STREQ(shown->q, "Queued question, corrected");
+    input().focus(window);
+    input().tapKey(KEY_End, CONTROLMASK);
+    input().type(", corrected");
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getText().find(", corrected") >= 0; }))
+        << window->questionArea->getText().text();
+    std::string corrected = window->questionArea->getText().text();
+    input().click(window->okButton);
+    ASSERT_TRUE(runUntil([&] { return screenMode != SCREEN_EDIT; }));
+    EXPECT_EQ(std::string(shown->q), corrected);
 }
 
 class SearchResultsWindowPolishTest : public SearchResultsWindowTest {

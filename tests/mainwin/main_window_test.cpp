@@ -31,12 +31,8 @@ bool isFile(const std::string& path) {
 TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
     openWindow(makeSample());
     runFor(100);
-    int pending = 0;
-    for (int i = 0; i < MENU_ROWS && !pending; i++)
-        if (menuRows[i].kind == MENU_COMMAND && commandPending(menuRows[i].id)) pending = menuRows[i].id;
     // Commands with an update handler of their own follow the screen's
     // state, which their own tests check.
-    const void* generic = window->getMetaClass()->search(FXSEL(SEL_UPDATE, pending));
     for (int i = 0; i < MENU_ROWS; i++) {
         const menuRow& row = menuRows[i];
         if (row.kind != MENU_COMMAND && row.kind != MENU_CHECK) continue;
@@ -45,29 +41,18 @@ TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
         std::string english = row.english;
         EXPECT_EQ(label(entry), stripHotKey(english.substr(0, english.find('\t')).c_str()).text()) << row.id;
         const void* handler = window->getMetaClass()->search(FXSEL(SEL_COMMAND, row.id));
-        if (commandPending(row.id)) {
+        // The current category's entries wait for an item on the screen,
+        // Cancel Last Grade for a grade to undo.
+        bool needsItem = row.id == vd_window::ID_CATEGORY_QUESTION_FONT || row.id == vd_window::ID_CATEGORY_ANSWER_FONT;
+        bool ownUpdate = window->getMetaClass()->search(FXSEL(SEL_UPDATE, row.id)) != nullptr;
+        if (needsItem) {
             EXPECT_FALSE(entry->isEnabled()) << english;
-            // A command that cannot work yet has no handler that would pretend to.
-            EXPECT_EQ(handler, nullptr) << english;
-        } else {
-            // The current category's entries wait for an item on the screen,
-            // Cancel Last Grade for a grade to undo.
-            bool needsItem = row.id == vd_window::ID_CATEGORY_QUESTION_FONT || row.id == vd_window::ID_CATEGORY_ANSWER_FONT;
-            bool ownUpdate = window->getMetaClass()->search(FXSEL(SEL_UPDATE, row.id)) != generic;
-            if (needsItem) {
-                EXPECT_FALSE(entry->isEnabled()) << english;
-            } else if (!ownUpdate) {
-                EXPECT_TRUE(entry->isEnabled()) << english;
-            }
-            EXPECT_NE(handler, nullptr) << english;
+        } else if (!ownUpdate) {
+            EXPECT_TRUE(entry->isEnabled()) << english;
         }
+        EXPECT_NE(handler, nullptr) << english;
     }
     EXPECT_TRUE(window->inputButton->isEnabled());
-
-    // A disabled entry's key reaches the window, which lets it pass unhandled.
-    if (pending) {
-        EXPECT_EQ(window->handle(app(), FXSEL(SEL_COMMAND, pending), nullptr), 0);
-    }
 
     // Exit is carried out: the window closes and the folder is released.
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
@@ -412,7 +397,7 @@ TEST_F(MainWindowTest, ClosingSavesAndReleasesTheFolder) {
     elem* item = itemById(1700000002);
     free_item_text(item->a);
     item->a = strdup("Warszawa");
-    window->requestAutosave(4);
+    window->requestAutosave(SAVE_ITEM_DATA);
     theApp->width = 0;
     window->handle(app(), FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     EXPECT_TRUE(windowGone);

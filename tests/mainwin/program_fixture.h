@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "temp_dir.h"
+#include "test_database.h"
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
@@ -159,31 +160,18 @@ protected:
 
     // A learning item linked as the item loaders link them.
     static void add_item(u32 id, const char* q, const char* a, int ctgr, u16 tmtrpt = 1) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        e->id = id;
-        e->ctgr = (u16)ctgr;
-        e->tmtrpt = e->stmtrpt = tmtrpt;
-        e->ivl = (u16)(tmtrpt + 2);
+        elem* e = addTestItem(id, q, a, ctgr, tmtrpt, (u16)(tmtrpt + 2));
         e->livl = e->rllivl = (u16)(tmtrpt + 1);
         e->rp = (u16)(id % 7);
         e->gr = (u16)(id % 6);
         e->sstick = id == 103 ? 102 : 0;
-        add_new_elem(e);
     }
 
-    // Creates a database in a new folder: fill() adds categories and items to
-    // the open, empty database, which is then saved and released.
+    // The database fill() makes in the new folder name.
     template <class Fill>
     std::string make_database(const char* name, Fill fill) {
         std::string path = folder(name);
-        EXPECT_EQ(mkdir(path.c_str(), 0777), 0);
-        EXPECT_EQ(vd_init(path.c_str()) & VD_NEW_DATABASE, VD_NEW_DATABASE);
-        fill();
-        mark_db_modified();
-        EXPECT_EQ(vd_deinit(0), 0);
-        engine_reset();
+        buildTestDatabase(path, fill);
         return path;
     }
 

@@ -5,6 +5,7 @@
 #include "framework/exec_approvals.h"
 #include "framework/language.h"
 #include "mainwin/screen_texts.h"
+#include "test_database.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -22,13 +23,7 @@ protected:
     }
     // A learning item due `due` days from day 0 (today, with time_of_start now).
     static void addItem(u32 id, int due) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-        e->q = xstrdup("q");
-        e->a = xstrdup("a");
-        e->id = id;
-        e->tmtrpt = e->stmtrpt = static_cast<u16>(due);
-        insert_elem_sorted(e);
-        elem_count++;
+        addTestItem(id, "q", "a", 0, static_cast<u16>(due));
     }
 };
 

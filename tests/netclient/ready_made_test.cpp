@@ -7,6 +7,7 @@
 #include "netclient/reply_limits.h"
 #include "server/ready_made_server.h"
 #include "sync_fixture.h"
+#include "test_database.h"
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -49,11 +50,7 @@ protected:
     }
 
     static void add_elem(const char* q, const char* a, u32 id) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        e->id = id;
-        add_new_elem(e);
+        addTestItem(id, q, a);
     }
 
     static int cat_named(const char* name) {

@@ -1,0 +1,73 @@
+// Items another window's list shows on the main window's screen, and the
+// way from there back to Find: the shown item, the screen mode and OK stay
+// the main window's to change.
+#include "mainwin/vd_window.h"
+#include "editor/cat_img_viewer.h"
+#include "editor/image_viewer.h"
+#include "framework/language.h"
+#include "framework/search_panel.h"
+
+void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, const char* status) {
+    answerShown = 1;
+    currentElem = item;
+    currentElq = queued;
+    // Not setScreenMode: the buttons of the screen behind the list stay as they are.
+    screenMode = SCREEN_BROWSE;
+    questionArea->setEditMode(true);
+    answerArea->setEditMode(true);
+    applyCategoryColors(item ? item->ctgr : queued->ctgr);
+    showQuestion(item ? item->q : queued->q, 0);
+    showAnswer(item ? item->a : queued->a);
+    setStatusText(status);
+    showEditButtons();
+    searchBar->hide();
+    getApp()->addChore(this, ID_REFRESH_TITLE);
+}
+
+void vd_window::clearShownItem(shownItemClearing areas) {
+    currentElem = nullptr;
+    currentElq = nullptr;
+    switch (areas) {
+    case CLEAR_KEEP_TEXTS: break;
+    case CLEAR_EMPTY_TEXTS:
+        questionArea->setText(FXString::null);
+        answerArea->setText(FXString::null);
+        break;
+    case CLEAR_FIND_TEXTS:
+        questionArea->setTextFiltered(findQuestion);
+        answerArea->setTextFiltered(findAnswer);
+        break;
+    }
+}
+
+void vd_window::editBrowsedItem(const char* status) {
+    okButton->setText(langText("Save", "Zapisz"));
+    setStatusText(status);
+    setScreenMode(SCREEN_EDIT);
+    questionArea->setFocus();
+    getApp()->addChore(this, ID_REFRESH_TITLE);
+}
+
+void vd_window::returnToFind() {
+    answerShown = 1;
+    clearShownItem(CLEAR_FIND_TEXTS);
+    applyCategoryColors(-1);
+    apply_fonts();
+    questionArea->setEditMode(true);
+    answerArea->setEditMode(true);
+    questionArea->selectText(0, questionArea->getLength(), false);
+    inputCategory = 0;
+    hideCategoryName();
+    searchBar->show();
+    questionArea->setFocus();
+    getApp()->addChore(this, ID_REFRESH_TITLE);
+    getApp()->addChore(this, ID_SEARCH);
+    FXWindow* views[] = {questionImageView, answerImageView, questionCatImageView, answerCatImageView};
+    for (FXWindow* view : views) view->hide();
+    questionImage = answerImage = FXString::null;
+    questionSound = answerSound = FXString::null;
+    hideEditButtons();
+    screenMode = SCREEN_FIND;
+}
+
+void vd_window::holdOk(okHoldReason reason) { okHold = reason; }
