@@ -33,6 +33,7 @@ FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
     FXMAPFUNC(SEL_COLLAPSED, knowledge_manager::ID_TREE, knowledge_manager::onCollapsed),
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_SELECT_ENTRY, knowledge_manager::onChoreSelect),
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_INFO, knowledge_manager::onChoreInfo),
+    FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_FILL_STEP, knowledge_manager::onChoreFillStep),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SELECT_ALL, knowledge_manager::onCmdSelectAll),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SWITCH_FOCUS, knowledge_manager::onSwitchFocus),
     // Messages from the main window.
@@ -235,6 +236,7 @@ knowledge_manager::~knowledge_manager() {
     if (openKnowledgeManager == this) openKnowledgeManager = nullptr;
     getApp()->removeChore(this, ID_INFO);
     getApp()->removeChore(this, ID_SELECT_ENTRY);
+    getApp()->removeChore(this, ID_FILL_STEP);
     getApp()->reg().writeIntEntry(SECTION, "sortorder", sortOrder);
     // The entries go before their icons.
     tree->clearItems(false);
@@ -424,6 +426,7 @@ void knowledge_manager::makeCurrent(FXTreeItem* entry) {
 }
 
 long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     for (FXTreeItem* e = tree->getFirstItem(); e;) {
         tree->selectItem(e);
         selectedEntries.insert(e);
@@ -461,6 +464,7 @@ long knowledge_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
 
 long knowledge_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
     FXTreeItem* entry = (FXTreeItem*)ptr;
+    fillCategoryNow(entry);
     sortChildren(entry);
     expandedEntries.insert(entry);
     return 1;

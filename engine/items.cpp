@@ -22,6 +22,7 @@ elem* insert_cursor = nullptr;
 time_t db_modified_time = 0;
 time_t db_saved_time = 0;
 time_t time_of_start = 0;
+unsigned long db_change_count = 0;
 
 namespace {
 // Last queued item, where appends go; null while the queue is empty. Every
@@ -316,12 +317,16 @@ elem_queue* link_at_tail(elem_queue* rec) {
     queue_index_add(rec);
     rec->id = elq_next_id++;
     elq_count++;
+    db_change_count++;
     return rec;
 }
 
 // The change stamp alone, for the store's own operations, which keep the
 // queue's index in step themselves.
-void stamp_change(time_t when) { db_modified_time = when == DB_CHANGED_NOW ? vd_now() : when; }
+void stamp_change(time_t when) {
+    db_modified_time = when == DB_CHANGED_NOW ? vd_now() : when;
+    db_change_count++;
+}
 
 void tell_elems_gone(const elem* one, const std::unordered_set<const elem*>* many) {
     if (elems_gone_hook) elems_gone_hook(one, many);
@@ -875,6 +880,7 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
+    db_change_count++;
     tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
     elem_count = 0;
@@ -883,6 +889,7 @@ void erase_memory_after_ll() {
 }
 
 void free_queue() {
+    db_change_count++;
     free_chain(queue_list);
     queue_tail = nullptr;
     elq_count = 0;

@@ -90,6 +90,11 @@ int get_elem_count();
 int get_elq_count();
 int get_total_count();
 
+// Changes to the records since the program started: every stamp of a change
+// and every clearing of the lists counts one, and nothing resets it, so a
+// cache of record texts tied to a count never outlives what it copied.
+extern unsigned long db_change_count;
+
 // Passed to mark_db_modified for a change made now.
 #define DB_CHANGED_NOW ((time_t)-1)
 // The one record that the database changed, which every writer makes: at
