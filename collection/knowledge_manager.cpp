@@ -443,10 +443,12 @@ long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
 long knowledge_manager::onDoubleClick(FXObject*, FXSelector, void*) {
     FXTreeItem* entry = tree->getCurrentItem();
     if (entry && isCategoryEntry(entry)) {
-        if (entry->isExpanded())
+        if (entry->isExpanded()) {
             tree->collapseTree(entry);
-        else
+        } else {
+            fillCategoryNow(entry);
             tree->expandTree(entry);
+        }
         return 1;
     }
     return onCmdEdit(this, 0, nullptr);
@@ -505,6 +507,7 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
     moveEntryUnder(entry, category);
     if (oldParent) updateEmptyIcons(oldParent);
     markPathFilled(category);
+    fillCategoryNow(category);
     tree->expandTree(category);
     tree->setCurrentItem(entry);
     tree->makeItemVisible(entry);
