@@ -47,7 +47,7 @@ FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
 FXIMPLEMENT(duplicate_manager, FXDialogBox, duplicate_managerMap, ARRAYNUMBER(duplicate_managerMap))
 
 int duplicate_manager::catmode = 0;
-int dupCacheStep = 20000;
+int dupCacheStep = 25000;
 
 namespace {
 
@@ -86,6 +86,9 @@ void clearInfo(FXLabel* label) {
     label->setText("");
     label->setJustify(JUSTIFY_LEFT);
 }
+
+// Records from which on the search shows its progress dialog from the start.
+const size_t kSearchDialogAtOnce = 100000;
 
 // The normalised texts of the whole collection, kept from one duplicate
 // manager to the next until the database changes: a large collection takes
@@ -309,7 +312,7 @@ long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     getApp()->beginWaitCursor();
     // A large collection's search takes long before its first report of
     // progress: the dialog is there from the start.
-    const bool large = cache.size() > (size_t)dupCacheStep;
+    const bool large = cache.size() > kSearchDialogAtOnce;
     searchState state{this, nullptr, std::chrono::steady_clock::now() - std::chrono::milliseconds(large ? 300 : 0), true};
     if (large) searchProgress(&state, 0, (int)cache.size());
     bool complete = findDuplicateGroups(cache, mode, catmode, groups, searchProgress, &state);
