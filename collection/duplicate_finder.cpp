@@ -57,31 +57,64 @@ bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
            is_similar(a.answerChars.data(), a.answerLength, b.answerChars.data(), b.answerLength);
 }
 
+namespace {
+
+// The first sixteen bytes of a text as two numbers that order as the bytes
+// do (missing bytes count as zero, below any byte a text holds).
+void leadingWords(const std::string& s, uint64_t& first, uint64_t& second) {
+    uint64_t w[2] = {0, 0};
+    for (size_t k = 0; k < 16; k++) w[k / 8] = w[k / 8] << 8 | (k < s.size() ? (unsigned char)s[k] : 0);
+    first = w[0];
+    second = w[1];
+}
+
+// One entry of the exact modes' sort: its category, the leading bytes of
+// the text compared first and its place before the sort, in one small
+// record, so that most comparisons never reach the texts themselves.
+struct exactKey {
+    uint64_t first, second;  // the leading bytes of the compared text
+    uint32_t category;       // the category index, 0 for all when categories are ignored
+    uint32_t position;       // the place before the sort, which decides between equal entries
+    qaCache* entry;
+};
+
+}  // namespace
+
+// The order of a stable sort by the mode's key, reached faster: the exact
+// modes sort small keys with the earlier place as the last key, the similar
+// modes count the entries of each length.
 void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
-    bool byCategory = catmode == 0;
-    switch (mode) {
-    case DUP_SAME_QA:
-        std::stable_sort(cache.begin(), cache.end(), [byCategory](const qaCache* x, const qaCache* y) {
-            if (byCategory && x->category != y->category) return x->category < y->category;
-            int c = x->question.compare(y->question);
-            return c != 0 ? c < 0 : x->answer < y->answer;
-        });
-        break;
-    case DUP_SAME_Q:
-    case DUP_SAME_A: {
-        std::string qaCache::*text = mode == DUP_SAME_Q ? &qaCache::question : &qaCache::answer;
-        std::stable_sort(cache.begin(), cache.end(), [byCategory, text](const qaCache* x, const qaCache* y) {
-            if (byCategory && x->category != y->category) return x->category < y->category;
-            return x->*text < y->*text;
-        });
-        break;
-    }
-    default: {
+    const bool byCategory = catmode == 0;
+    if (mode >= DUP_SIMILAR_QA) {
         int qaCache::*length = mode == DUP_SIMILAR_A ? &qaCache::answerLength : &qaCache::questionLength;
-        std::stable_sort(cache.begin(), cache.end(),
-                         [length](const qaCache* x, const qaCache* y) { return x->*length < y->*length; });
+        int longest = 0;
+        for (const qaCache* e : cache) longest = std::max(longest, e->*length);
+        std::vector<size_t> start((size_t)longest + 2, 0);
+        for (const qaCache* e : cache) start[(size_t)(e->*length) + 1]++;
+        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+        std::vector<qaCache*> sorted(cache.size());
+        for (qaCache* e : cache) sorted[start[(size_t)(e->*length)]++] = e;
+        cache.swap(sorted);
+        return;
     }
+    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+    std::vector<exactKey> keys(cache.size());
+    for (size_t i = 0; i < cache.size(); i++) {
+        exactKey& k = keys[i];
+        leadingWords(cache[i]->*text, k.first, k.second);
+        k.category = byCategory ? cache[i]->category : 0;
+        k.position = (uint32_t)i;
+        k.entry = cache[i];
     }
+    std::sort(keys.begin(), keys.end(), [mode, text](const exactKey& x, const exactKey& y) {
+        if (x.category != y.category) return x.category < y.category;
+        if (x.first != y.first) return x.first < y.first;
+        if (x.second != y.second) return x.second < y.second;
+        int c = (x.entry->*text).compare(y.entry->*text);
+        if (c == 0 && mode == DUP_SAME_QA) c = x.entry->answer.compare(y.entry->answer);
+        return c != 0 ? c < 0 : x.position < y.position;
+    });
+    for (size_t i = 0; i < keys.size(); i++) cache[i] = keys[i].entry;
 }
 
 namespace {
@@ -286,7 +319,11 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             int order[kMaxPieces];
             for (int j = 0; j < s; j++) order[j] = j;
             const double* c = &cost[(size_t)m * kSchemes + k * kMaxPieces];
-            std::sort(order, order + s, [c](int x, int y) { return c[x] < c[y]; });
+            // At most kMaxPieces numbers: sorted by insertion. std::sort's
+            // branch for long arrays, never taken here, drew a warning of an
+            // access beyond the array.
+            for (int a = 1; a < s; a++)
+                for (int b = a; b > 0 && c[order[b]] < c[order[b - 1]]; b--) std::swap(order[b], order[b - 1]);
             int leftOut = k;
             lengthScheme& scheme = schemeOf(m, k);
             for (int j = 0; j < s - leftOut; j++) scheme.kept[order[j]] = true;
