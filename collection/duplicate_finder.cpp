@@ -32,13 +32,27 @@ void decodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
     }
 }
 
+// The first sixteen bytes of a text as two numbers that order as the bytes
+// do (missing bytes count as zero, below any byte a text holds): most
+// comparisons of two texts end there, without reaching the texts.
+void leadingWords(const std::string& s, uint64_t* words) {
+    words[0] = words[1] = 0;
+    for (size_t k = 0; k < 16; k++) words[k / 8] = words[k / 8] << 8 | (k < s.size() ? (unsigned char)s[k] : 0);
+}
+
 }  // namespace
 
 qaCache::qaCache(elem* e)
-    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {}
+    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {
+    leadingWords(question, questionHead);
+    leadingWords(answer, answerHead);
+}
 
 qaCache::qaCache(elem_queue* q)
-    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {}
+    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {
+    leadingWords(question, questionHead);
+    leadingWords(answer, answerHead);
+}
 
 void qaCache::decode() {
     decodeUtf8(question, questionChars);
@@ -59,15 +73,6 @@ bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
 
 namespace {
 
-// The first sixteen bytes of a text as two numbers that order as the bytes
-// do (missing bytes count as zero, below any byte a text holds).
-void leadingWords(const std::string& s, uint64_t& first, uint64_t& second) {
-    uint64_t w[2] = {0, 0};
-    for (size_t k = 0; k < 16; k++) w[k / 8] = w[k / 8] << 8 | (k < s.size() ? (unsigned char)s[k] : 0);
-    first = w[0];
-    second = w[1];
-}
-
 // One entry of the exact modes' sort: its category, the leading bytes of
 // the text compared first and its place before the sort, in one small
 // record, so that most comparisons never reach the texts themselves.
@@ -78,30 +83,18 @@ struct exactKey {
     qaCache* entry;
 };
 
-}  // namespace
-
-// The order of a stable sort by the mode's key, reached faster: the exact
-// modes sort small keys with the earlier place as the last key, the similar
-// modes count the entries of each length.
-void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
+// The exact modes' sort: small keys sorted with the earlier place as the
+// last key, in the order a stable sort by the mode's texts leaves; the
+// sorted keys are returned for the search of equal runs.
+std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
     const bool byCategory = catmode == 0;
-    if (mode >= DUP_SIMILAR_QA) {
-        int qaCache::*length = mode == DUP_SIMILAR_A ? &qaCache::answerLength : &qaCache::questionLength;
-        int longest = 0;
-        for (const qaCache* e : cache) longest = std::max(longest, e->*length);
-        std::vector<size_t> start((size_t)longest + 2, 0);
-        for (const qaCache* e : cache) start[(size_t)(e->*length) + 1]++;
-        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-        std::vector<qaCache*> sorted(cache.size());
-        for (qaCache* e : cache) sorted[start[(size_t)(e->*length)]++] = e;
-        cache.swap(sorted);
-        return;
-    }
     std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
     std::vector<exactKey> keys(cache.size());
     for (size_t i = 0; i < cache.size(); i++) {
         exactKey& k = keys[i];
-        leadingWords(cache[i]->*text, k.first, k.second);
+        const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
+        k.first = head[0];
+        k.second = head[1];
         k.category = byCategory ? cache[i]->category : 0;
         k.position = (uint32_t)i;
         k.entry = cache[i];
@@ -115,6 +108,27 @@ void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
         return c != 0 ? c < 0 : x.position < y.position;
     });
     for (size_t i = 0; i < keys.size(); i++) cache[i] = keys[i].entry;
+    return keys;
+}
+
+}  // namespace
+
+// The order of a stable sort by the mode's key, reached faster: the exact
+// modes sort small keys, the similar modes count the entries of each length.
+void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
+    if (mode >= DUP_SIMILAR_QA) {
+        int qaCache::*length = mode == DUP_SIMILAR_A ? &qaCache::answerLength : &qaCache::questionLength;
+        int longest = 0;
+        for (const qaCache* e : cache) longest = std::max(longest, e->*length);
+        std::vector<size_t> start((size_t)longest + 2, 0);
+        for (const qaCache* e : cache) start[(size_t)(e->*length) + 1]++;
+        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+        std::vector<qaCache*> sorted(cache.size());
+        for (qaCache* e : cache) sorted[start[(size_t)(e->*length)]++] = e;
+        cache.swap(sorted);
+        return;
+    }
+    sortExact(cache, mode, catmode);
 }
 
 namespace {
@@ -434,22 +448,27 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
         for (qaCache* e : cache)
             if (!e->decoded) e->decode();
     }
-    sortForMode(cache, mode, catmode);
     if (mode < DUP_SIMILAR_QA) {
         // Equal entries stand together: each run of two or more is one group.
-        auto same = [mode, catmode](const qaCache* x, const qaCache* y) {
-            if (catmode == 0 && x->category != y->category) return false;
-            if (mode != DUP_SAME_A && x->question != y->question) return false;
-            return mode == DUP_SAME_Q || x->answer == y->answer;
+        // The sorted keys tell most neighbours apart without their texts.
+        const std::vector<exactKey> keys = sortExact(cache, mode, catmode);
+        std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+        auto same = [&](int i, int j) {
+            const exactKey& x = keys[i];
+            const exactKey& y = keys[j];
+            if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
+            if (x.entry->*text != y.entry->*text) return false;
+            return mode != DUP_SAME_QA || x.entry->answer == y.entry->answer;
         };
         for (int i = 0; i < n;) {
             int j = i + 1;
-            while (j < n && same(cache[i], cache[j])) j++;
+            while (j < n && same(i, j)) j++;
             if (j - i > 1) groups.push_back({cache[i], std::vector<qaCache*>(cache.begin() + i + 1, cache.begin() + j)});
             i = j;
         }
         return true;
     }
+    sortForMode(cache, mode, catmode);
     // Entries equal in what the mode compares (and in category, when that
     // counts) match the same entries, and each other: the index runs over
     // the first entry of each such class, and the classes are spread out
