@@ -142,11 +142,11 @@ namespace {
 // The index holds the pieces of every text, under the cut of its own
 // allowance and, near a step of the allowance, also under the cut of the
 // next one; a text looks up the pieces of each length it could match at
-// each possible shift, and only entries met through enough pieces go on to
-// the edit distance. Pieces that many texts share (a common opening) cost
-// most and filter least, so each cut leaves its heaviest out of the index
-// and the count required drops by as many: still at least one piece must
-// be met, so no pair is lost.
+// each possible shift. Any k + 2 of the s pieces hold two that reappear, so
+// of each cut it walks only the k + 2 pieces that bring it the fewest
+// entries, and only entries met through two of them go on to the edit
+// distance: pieces that many texts share (a common opening) cost most and
+// filter least, and each text avoids its own common ones.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
 const int kMaxPieces = 2 * (kMaxAllowance + 1);         // pieces of a cut for that allowance
@@ -198,8 +198,11 @@ uint64_t pieceKey(uint64_t pieceHash, int m, int k, int j, int category) {
 // Most look-ups find nothing; a bit per key hash, small enough to stay in
 // the processor's cache, answers most of them without touching the table.
 struct keyTable {
-    std::vector<uint64_t> keys;
-    std::vector<uint32_t> begin, end;
+    struct slot {
+        uint64_t key;
+        uint32_t begin, end;  // the key's run; end 0 for an empty slot
+    };
+    std::vector<slot> slots;  // a key and its run side by side: one look-up, one cache line
     std::vector<uint64_t> bits;
     uint64_t mask = 0, bitMask = 0;
     void build(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
@@ -209,42 +212,31 @@ struct keyTable {
         size_t size = 16;
         while (size < distinct * 2) size <<= 1;
         mask = size - 1;
-        keys.assign(size, 0);
-        begin.assign(size, 0);
-        end.assign(size, 0);
+        slots.assign(size, slot{0, 0, 0});
         bits.assign(size / 8, 0);
         bitMask = size * 8 - 1;
         for (size_t i = 0; i < sorted.size();) {
             size_t j = i;
             while (j < sorted.size() && sorted[j].first == sorted[i].first) j++;
-            size_t slot = sorted[i].first & mask;
-            while (end[slot] != 0) slot = (slot + 1) & mask;
-            keys[slot] = sorted[i].first;
+            size_t at = sorted[i].first & mask;
+            while (slots[at].end != 0) at = (at + 1) & mask;
+            slots[at] = slot{sorted[i].first, (uint32_t)i, (uint32_t)j};
             uint64_t bit = (sorted[i].first >> 24) & bitMask;
             bits[bit >> 6] |= 1ULL << (bit & 63);
-            begin[slot] = (uint32_t)i;
-            end[slot] = (uint32_t)j;
             i = j;
         }
     }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
         uint64_t bit = (key >> 24) & bitMask;
         if (!(bits[bit >> 6] >> (bit & 63) & 1)) return false;
-        for (size_t slot = key & mask; end[slot] != 0; slot = (slot + 1) & mask)
-            if (keys[slot] == key) {
-                b = begin[slot];
-                e = end[slot];
+        for (size_t at = key & mask; slots[at].end != 0; at = (at + 1) & mask)
+            if (slots[at].key == key) {
+                b = slots[at].begin;
+                e = slots[at].end;
                 return true;
             }
         return false;
     }
-};
-
-// Which pieces of texts of one length are indexed, and how many of them a
-// candidate must share.
-struct lengthScheme {
-    bool kept[kMaxPieces] = {};
-    int required = 1;
 };
 
 // Character counts of a text in a few buckets, each count stopping at 255.
@@ -276,7 +268,9 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
     const int n = (int)cache.size();
-    auto lengthOf = [&](int i) { return (int)filterChars(*cache[i], mode).size(); };
+    std::vector<int> lengths((size_t)n);
+    for (int i = 0; i < n; i++) lengths[i] = (int)filterChars(*cache[i], mode).size();
+    auto lengthOf = [&](int i) { return lengths[i]; };
     int maxLength = 0;
     for (int i = 0; i < n; i++) maxLength = std::max(maxLength, lengthOf(i));
     std::vector<uint64_t> powers((size_t)maxLength + 4, 1);
@@ -289,7 +283,6 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     struct piece {
         uint64_t key;
         uint32_t entry;
-        uint8_t j;
     };
     std::vector<piece> all;
     all.reserve((size_t)n * 10);
@@ -304,57 +297,39 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             int s = piecesFor(k);
             for (int j = 0; j < s; j++) {
                 int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i,
-                               (uint8_t)(k * kMaxPieces + j)});
+                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i});
             }
         }
     }
-    // By key, and within a key by entry, so that a look-up can take the
-    // entries before or after its own at once.
-    std::sort(all.begin(), all.end(),
-              [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
-
-    // The cost of a piece of a cut: the candidates it would bring, the sum
-    // of its runs' squared sizes. Each cut leaves its k heaviest out.
-    std::vector<double> cost(((size_t)maxLength + 1) * kSchemes, 0.0);
-    for (size_t i = 0; i < all.size();) {
-        size_t j = i;
-        while (j < all.size() && all[j].key == all[i].key) j++;
-        double c = (double)(j - i);
-        cost[(size_t)lengthOf((int)all[i].entry) * kSchemes + all[i].j] += c * c;
-        i = j;
+    // Each length's pieces in a table of their own: a look-up goes to the
+    // table of the length it looks for, so the few tables of the lengths
+    // near the entry looking stay in the processor's cache while the
+    // entries, sorted by length, come one after another. Within a table by
+    // key, and within a key by entry, so that a look-up can take the entries
+    // before or after its own at once.
+    std::vector<size_t> lengthStart((size_t)maxLength + 2, 0);
+    for (const piece& p : all) lengthStart[(size_t)lengths[p.entry] + 1]++;
+    for (size_t m = 1; m < lengthStart.size(); m++) lengthStart[m] += lengthStart[m - 1];
+    std::vector<piece> byLength(all.size());
+    {
+        std::vector<size_t> next(lengthStart.begin(), lengthStart.end() - 1);
+        for (const piece& p : all) byLength[next[(size_t)lengths[p.entry]]++] = p;
     }
-    std::vector<lengthScheme> schemes(((size_t)maxLength + 1) * (kMaxAllowance + 1));
-    auto schemeOf = [&](int m, int k) -> lengthScheme& { return schemes[(size_t)m * (kMaxAllowance + 1) + k]; };
-    for (int m = 0; m <= maxLength; m++) {
-        if (!perLength[m]) continue;
-        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
-            int s = piecesFor(k);
-            int order[kMaxPieces];
-            for (int j = 0; j < s; j++) order[j] = j;
-            const double* c = &cost[(size_t)m * kSchemes + k * kMaxPieces];
-            // At most kMaxPieces numbers: sorted by insertion. std::sort's
-            // branch for long arrays, never taken here, drew a warning of an
-            // access beyond the array.
-            for (int a = 1; a < s; a++)
-                for (int b = a; b > 0 && c[order[b]] < c[order[b - 1]]; b--) std::swap(order[b], order[b - 1]);
-            int leftOut = k;
-            lengthScheme& scheme = schemeOf(m, k);
-            for (int j = 0; j < s - leftOut; j++) scheme.kept[order[j]] = true;
-            scheme.required = s - k - leftOut;
-        }
-    }
-    std::vector<std::pair<uint64_t, uint32_t>> index;
-    index.reserve(all.size());
-    for (const piece& p : all)
-        if (schemeOf(lengthOf((int)p.entry), p.j / kMaxPieces).kept[p.j % kMaxPieces])
-            index.push_back({p.key, p.entry});
     std::vector<piece>().swap(all);
-    keyTable table;
-    table.build(index);
-    std::vector<uint32_t> entries(index.size());
-    for (size_t r = 0; r < index.size(); r++) entries[r] = index[r].second;
-    std::vector<std::pair<uint64_t, uint32_t>>().swap(index);
+    std::vector<keyTable> tables((size_t)maxLength + 1);
+    std::vector<std::vector<uint32_t>> entriesOf((size_t)maxLength + 1);
+    for (int m = 0; m <= maxLength; m++) {
+        if (lengthStart[m] == lengthStart[m + 1]) continue;
+        auto from = byLength.begin() + (long)lengthStart[m], to = byLength.begin() + (long)lengthStart[m + 1];
+        std::sort(from, to, [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
+        std::vector<std::pair<uint64_t, uint32_t>> index;
+        index.reserve((size_t)(to - from));
+        for (auto p = from; p != to; ++p) index.push_back({p->key, p->entry});
+        tables[m].build(index);
+        entriesOf[m].reserve(index.size());
+        for (const auto& r : index) entriesOf[m].push_back(r.second);
+    }
+    std::vector<piece>().swap(byLength);
 
     // Look-ups, entry by entry. Only a group's first entry needs its later
     // matches; any other entry needs only to know that an earlier one
@@ -390,29 +365,55 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // after it (collecting every match). The entries before are no
         // longer than i, those after no shorter. Each text of length m is
         // looked for through its cut for the allowance of the longer text.
+        //
+        // A text within k edits keeps at least s - k of its s pieces, each
+        // moved by at most k places; so any k + 2 of its pieces hold two kept
+        // ones. Of each cut, the look-up walks only the k + 2 pieces whose
+        // runs are shortest for this entry, and only entries met through two
+        // of them go on: its rarest pieces bound the candidates, however
+        // common the others are.
         auto scan = [&](bool before) {
             const uint32_t entryStamp = 2 * (uint32_t)i + (before ? 1 : 2);
+            struct run {
+                const uint32_t* first;
+                const uint32_t* last;
+            };
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
                 if (!perLength[m] || std::abs(m - len) > k) continue;
-                const lengthScheme& scheme = schemeOf(m, k);
                 const int s = piecesFor(k);
+                run runs[kMaxPieces][2 * kMaxAllowance + 1];
+                size_t cost[kMaxPieces];
+                int order[kMaxPieces];
                 for (int j = 0; j < s; j++) {
-                    if (!scheme.kept[j]) continue;
                     int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-                    ++pieceStamp;
+                    cost[j] = 0;
+                    order[j] = j;
                     for (int d = -k; d <= k; d++) {
+                        run& r = runs[j][d + k];
+                        r.first = r.last = nullptr;
                         int start = a + d;
-                        if (start < 0 || start + l > len) continue;
                         uint32_t b, e;
-                        if (!table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e)) continue;
-                        const uint32_t* first = entries.data() + b;
-                        const uint32_t* last = entries.data() + e;
+                        if (start < 0 || start + l > len ||
+                            !tables[m].find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e))
+                            continue;
+                        r.first = entriesOf[m].data() + b;
+                        r.last = entriesOf[m].data() + e;
                         if (before)
-                            last = std::lower_bound(first, last, (uint32_t)i);
+                            r.last = std::lower_bound(r.first, r.last, (uint32_t)i);
                         else
-                            first = std::upper_bound(first, last, (uint32_t)i);
-                        for (const uint32_t* r = first; r < last; r++) {
+                            r.first = std::upper_bound(r.first, r.last, (uint32_t)i);
+                        cost[j] += (size_t)(r.last - r.first);
+                    }
+                    // At most kMaxPieces pieces: ordered by insertion.
+                    for (int x = j; x > 0 && cost[order[x]] < cost[order[x - 1]]; x--) std::swap(order[x], order[x - 1]);
+                }
+                // A text of one piece (no edits allowed) needs that piece only.
+                const uint32_t required = s == 1 ? 1 : 2;
+                for (int t = 0; t < std::min(s, k + 2); t++) {
+                    ++pieceStamp;
+                    for (int d = 0; d <= 2 * k; d++)
+                        for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++) {
                             met& y = meets[*r];
                             if (y.piece == pieceStamp) continue;
                             y.piece = pieceStamp;
@@ -420,11 +421,10 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                                 y.entry = entryStamp;
                                 y.shared = 0;
                             }
-                            if (++y.shared != (uint32_t)scheme.required || !matches((int)*r)) continue;
+                            if (++y.shared != required || !matches((int)*r)) continue;
                             if (before) return true;
                             later[i].push_back((int)*r);
                         }
-                    }
                 }
             }
             return false;
