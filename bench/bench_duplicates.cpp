@@ -94,15 +94,14 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
     state.counters["ms_100k"] = smallTotal * 1000 / (double)state.iterations();
     state.counters["x_100k"] = smallTotal > 0 ? largeTotal / smallTotal : 0;
 }
+// The three exact modes, and the similar questions within and across
+// categories: the similar modes' costs grow alike, and each of their runs
+// at 1,000,000 items takes seconds.
 BENCHMARK(BM_DuplicateSearchGrowth)
     ->ArgNames({"mode", "catmode"})
-    ->Args({DUP_SAME_QA, 0})
+    ->ArgsProduct({{DUP_SAME_QA, DUP_SAME_A}, {0}})
     ->Args({DUP_SAME_Q, 1})
-    ->Args({DUP_SAME_A, 0})
-    ->Args({DUP_SIMILAR_QA, 0})
-    ->Args({DUP_SIMILAR_Q, 0})
-    ->Args({DUP_SIMILAR_Q, 1})
-    ->Args({DUP_SIMILAR_A, 1})
+    ->ArgsProduct({{DUP_SIMILAR_Q}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

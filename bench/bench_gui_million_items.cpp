@@ -14,7 +14,7 @@
 #include "collection/knowledge_manager.h"
 #include "engine/items.h"
 #include "framework/progress_dialog.h"
-#include "gui/fake_main_window.h"
+#include "gui_support/collection_owner.h"
 #include "gui_support/gui_bench.h"
 #include "support/collection.h"
 
@@ -67,26 +67,7 @@ private:
 FXDEFMAP(freezeMeter) freezeMeterMap[] = {FXMAPFUNC(SEL_TIMEOUT, freezeMeter::ID_TICK, freezeMeter::onTick)};
 FXIMPLEMENT(freezeMeter, FXObject, freezeMeterMap, ARRAYNUMBER(freezeMeterMap))
 
-// A main window whose deletions reach the engine, as the real one's do.
-class deletingMainWindow : public fakeMainWindow {
-public:
-    explicit deletingMainWindow(FXApp* a) : fakeMainWindow(a) {}
-    void deleteItem(elem* e) override { delete_elem(e); }
-    void deleteQueueItem(elem_queue* q) override { delete_elq(q); }
-};
-
-deletingMainWindow* owner() {
-    static deletingMainWindow* window = nullptr;
-    if (!window) {
-        benchGuiApp();
-        bench_make_collection(kItems, kCategories, kQueued, 7);
-        window = new deletingMainWindow(benchGuiApp());
-        window->create();
-        window->show(PLACEMENT_SCREEN);
-        benchSettle();
-    }
-    return window;
-}
+benchDeletingMainWindow* owner() { return benchCollectionOwner(kItems, kCategories, kQueued); }
 
 // Runs the events until `done` holds, one pass of the loop at a time.
 template <class Done>

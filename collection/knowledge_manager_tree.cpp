@@ -183,21 +183,17 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
         startStepwiseFill(item, queued, entryData, counts + count);
     } else {
         // Items of a damaged record with an unknown category stay out of the tree.
-        auto categoryEntry = [&](int index) { return index < count ? byIndex[index] : nullptr; };
-        for (elem* e = elem_list; e; e = e->next) {
-            FXTreeItem* parent = categoryEntry(e->ctgr);
-            if (!parent) continue;
-            FXTreeItem* entry = appendRecordEntry(parent, e->q, e, KM_ITEM, true);
-            itemEntries.insert(entry);
-            if (e == item) makeCurrent(entry);
-        }
-        for (elem_queue* q = queue_list; q; q = q->next) {
-            FXTreeItem* parent = categoryEntry(q->ctgr);
-            if (!parent) continue;
-            FXTreeItem* entry = appendRecordEntry(parent, q->q, q, KM_QUEUED, true);
-            queuedEntries.insert(entry);
-            if (q == queued) makeCurrent(entry);
-        }
+        auto fillFrom = [&](auto* head, kmEntryKind kind, entrySet& set, const void* shown) {
+            for (auto* r = head; r; r = r->next) {
+                FXTreeItem* parent = r->ctgr < count ? byIndex[r->ctgr] : nullptr;
+                if (!parent) continue;
+                FXTreeItem* entry = appendRecordEntry(parent, r->q, r, kind, true);
+                set.insert(entry);
+                if (r == shown) makeCurrent(entry);
+            }
+        };
+        fillFrom(elem_list, KM_ITEM, itemEntries, item);
+        fillFrom(queue_list, KM_QUEUED, queuedEntries, queued);
     }
     free(counts);
     tree->setSortFunc(sortFunctions[sortOrder]);
@@ -281,16 +277,15 @@ bool knowledge_manager::fillStep(size_t records) {
     auto note = [&](FXTreeItem* entry) {
         if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
     };
-    for (; records && nextPendingItem < pendingItems.size(); nextPendingItem++)
-        if (elem* e = pendingItems[nextPendingItem]) {
-            note(appendRecord(e, KM_ITEM, itemEntries));
-            records--;
-        }
-    for (; records && nextPendingQueued < pendingQueued.size(); nextPendingQueued++)
-        if (elem_queue* q = pendingQueued[nextPendingQueued]) {
-            note(appendRecord(q, KM_QUEUED, queuedEntries));
-            records--;
-        }
+    auto fillFrom = [&](auto& pending, size_t& next, kmEntryKind kind, entrySet& set) {
+        for (; records && next < pending.size(); next++)
+            if (pending[next]) {
+                note(appendRecord(pending[next], kind, set));
+                records--;
+            }
+    };
+    fillFrom(pendingItems, nextPendingItem, KM_ITEM, itemEntries);
+    fillFrom(pendingQueued, nextPendingQueued, KM_QUEUED, queuedEntries);
     for (FXTreeItem* parent : shownParents) sortChildren(parent);
     if (fillPending()) return true;
     endStepwiseFill();
@@ -301,16 +296,15 @@ void knowledge_manager::fillCategoryNow(FXTreeItem* category) {
     if (!fillPending() || !isCategoryEntry(category)) return;
     listPendingAgain();
     int index = cat_index_by_id((u16)entryCategoryId(category));
-    for (size_t i = nextPendingItem; i < pendingItems.size(); i++)
-        if (pendingItems[i] && pendingItems[i]->ctgr == index) {
-            appendRecord(pendingItems[i], KM_ITEM, itemEntries);
-            pendingItems[i] = nullptr;
-        }
-    for (size_t i = nextPendingQueued; i < pendingQueued.size(); i++)
-        if (pendingQueued[i] && pendingQueued[i]->ctgr == index) {
-            appendRecord(pendingQueued[i], KM_QUEUED, queuedEntries);
-            pendingQueued[i] = nullptr;
-        }
+    auto fillFrom = [&](auto& pending, size_t next, kmEntryKind kind, entrySet& set) {
+        for (size_t i = next; i < pending.size(); i++)
+            if (pending[i] && pending[i]->ctgr == index) {
+                appendRecord(pending[i], kind, set);
+                pending[i] = nullptr;
+            }
+    };
+    fillFrom(pendingItems, nextPendingItem, KM_ITEM, itemEntries);
+    fillFrom(pendingQueued, nextPendingQueued, KM_QUEUED, queuedEntries);
     category->setHasItems(false);
 }
 
