@@ -252,7 +252,7 @@ void knowledge_manager::startStepwiseFill(elem* item, elem_queue* queued, FXival
     // Categories holding records of their own can be expanded before any
     // entry stands under them.
     for (int i = 0; i < get_cat_count(); i++)
-        if (ownCounts[i] > 0) findCategoryEntryByIndex(i)->setHasItems(true);
+        if (FXTreeItem* category = ownCounts[i] > 0 ? findCategoryEntryByIndex(i) : nullptr) category->setHasItems(true);
     // The entry shown first, or chosen when the window last closed, is
     // there at once, with the rest of its category.
     const void* first = item ? (const void*)item : queued ? (const void*)queued : (const void*)entryData;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collection_fixture.h"
+#include "gui/find_widget.h"
 #include "engine_main_window.h"
 #include "engine/categories.h"
 
@@ -322,4 +323,32 @@ TEST_F(DuplicateManagerTest, TextsAreKeptUntilTheDatabaseChanges) {
     EXPECT_EQ(listed, (std::set<void*>{a1, q1, b1, b2}));
     EXPECT_TRUE(modals().failures().empty());
     dupCacheStep = savedStep;
+}
+
+// Cancel, clicked while the texts are prepared, closes the duplicate manager
+// with nothing found and nothing kept: the next one prepares them again.
+TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
+    const int savedStep = dupCacheStep;
+    dupCacheStep = 1;
+    for (int i = 0; i < 20000; i++) add(("question number " + std::to_string(i)).c_str(), "answer", 0);
+    modals().arm([&](FXTopWindow* progress) {
+        FXButton* cancel = gui::findButton(progress, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        input().focus(progress);
+        input().click(cancel);
+    });
+    dialog = new duplicate_manager(main);
+    dialog->create();
+    dialog->show(PLACEMENT_SCREEN);
+    ASSERT_TRUE(runUntil([&] { return !dialog->shown(); }, 60000));
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), "Preparing the items...");
+    EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
+    delete dialog;
+    dialog = nullptr;
+
+    dupCacheStep = savedStep;
+    open(60000);
+    EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
+    EXPECT_EQ(modals().shown().size(), 1u);
+    EXPECT_TRUE(modals().failures().empty());
 }
