@@ -276,8 +276,6 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     std::vector<uint64_t> powers((size_t)maxLength + 4, 1);
     for (size_t i = 1; i < powers.size(); i++) powers[i] = powers[i - 1] * kBase;
     auto categoryOf = [catmode](const qaCache* e) { return catmode == 0 ? (int)e->category : -1; };
-    std::vector<int> perLength((size_t)maxLength + 1, 0);
-    for (int i = 0; i < n; i++) perLength[lengthOf(i)]++;
 
     // Every piece of every text under each cut it needs, with its piece number.
     struct piece {
@@ -301,35 +299,58 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             }
         }
     }
-    // Each length's pieces in a table of their own: a look-up goes to the
-    // table of the length it looks for, so the few tables of the lengths
-    // near the entry looking stay in the processor's cache while the
-    // entries, sorted by length, come one after another. Within a table by
-    // key, and within a key by entry, so that a look-up can take the entries
-    // before or after its own at once.
-    std::vector<size_t> lengthStart((size_t)maxLength + 2, 0);
-    for (const piece& p : all) lengthStart[(size_t)lengths[p.entry] + 1]++;
-    for (size_t m = 1; m < lengthStart.size(); m++) lengthStart[m] += lengthStart[m - 1];
-    std::vector<piece> byLength(all.size());
+    // The pieces of each shelf (a length, and a category where categories
+    // count) in a table of their own: a look-up goes to the table of the
+    // length it looks for, and the entries are taken shelf by shelf, so the
+    // few tables of the lengths near the entry looking stay in the
+    // processor's cache. Within a table by key, and within a key by entry,
+    // so that a look-up can take the entries before or after its own at once.
+    std::vector<int> groupOf((size_t)n, 0);
+    if (catmode == 0) {
+        std::vector<int> numbered(65536, -1);
+        int groups = 0;
+        for (int i = 0; i < n; i++) {
+            int& g = numbered[cache[i]->category];
+            if (g < 0) g = groups++;
+            groupOf[i] = g;
+        }
+    }
+    auto shelfKey = [&](int g, int m) { return (uint64_t)g * (uint64_t)(maxLength + 1) + (uint64_t)m; };
+    std::unordered_map<uint64_t, int> shelfOf;
+    std::vector<int> entryShelf((size_t)n);
+    for (int i = 0; i < n; i++)
+        entryShelf[i] = shelfOf.emplace(shelfKey(groupOf[i], lengths[i]), (int)shelfOf.size()).first->second;
+    const size_t shelves = shelfOf.size();
+    std::vector<size_t> shelfStart(shelves + 1, 0);
+    for (const piece& p : all) shelfStart[(size_t)entryShelf[p.entry] + 1]++;
+    for (size_t h = 1; h <= shelves; h++) shelfStart[h] += shelfStart[h - 1];
+    std::vector<piece> byShelf(all.size());
     {
-        std::vector<size_t> next(lengthStart.begin(), lengthStart.end() - 1);
-        for (const piece& p : all) byLength[next[(size_t)lengths[p.entry]]++] = p;
+        std::vector<size_t> next(shelfStart.begin(), shelfStart.end() - 1);
+        for (const piece& p : all) byShelf[next[(size_t)entryShelf[p.entry]]++] = p;
     }
     std::vector<piece>().swap(all);
-    std::vector<keyTable> tables((size_t)maxLength + 1);
-    std::vector<std::vector<uint32_t>> entriesOf((size_t)maxLength + 1);
-    for (int m = 0; m <= maxLength; m++) {
-        if (lengthStart[m] == lengthStart[m + 1]) continue;
-        auto from = byLength.begin() + (long)lengthStart[m], to = byLength.begin() + (long)lengthStart[m + 1];
+    std::vector<keyTable> tables(shelves);
+    std::vector<std::vector<uint32_t>> entriesOf(shelves);
+    for (size_t h = 0; h < shelves; h++) {
+        auto from = byShelf.begin() + (long)shelfStart[h], to = byShelf.begin() + (long)shelfStart[h + 1];
         std::sort(from, to, [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
         std::vector<std::pair<uint64_t, uint32_t>> index;
         index.reserve((size_t)(to - from));
         for (auto p = from; p != to; ++p) index.push_back({p->key, p->entry});
-        tables[m].build(index);
-        entriesOf[m].reserve(index.size());
-        for (const auto& r : index) entriesOf[m].push_back(r.second);
+        tables[h].build(index);
+        entriesOf[h].reserve(index.size());
+        for (const auto& r : index) entriesOf[h].push_back(r.second);
     }
-    std::vector<piece>().swap(byLength);
+    std::vector<piece>().swap(byShelf);
+    // The entries shelf by shelf: by category, each category's by length.
+    std::vector<int> order((size_t)n);
+    {
+        std::vector<size_t> next((size_t)n + 1, 0);
+        for (int i = 0; i < n; i++) next[(size_t)groupOf[i] + 1]++;
+        for (size_t g = 1; g < next.size(); g++) next[g] += next[g - 1];
+        for (int i = 0; i < n; i++) order[next[(size_t)groupOf[i]]++] = i;
+    }
 
     // Look-ups, entry by entry. Only a group's first entry needs its later
     // matches; any other entry needs only to know that an earlier one
@@ -346,11 +367,12 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     uint32_t pieceStamp = 0;
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
-    for (int i = 0; i < n; i++) {
-        if (progress && (i & 1023) == 0 && !progress(context, i, n)) {
+    for (int done = 0; done < n; done++) {
+        if (progress && (done & 1023) == 0 && !progress(context, done, n)) {
             later.clear();
             return false;
         }
+        const int i = order[done];
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int len = (int)t.size();
         ph.build(t.data(), len);
@@ -380,7 +402,11 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             };
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
-                if (!perLength[m] || std::abs(m - len) > k) continue;
+                if (std::abs(m - len) > k) continue;
+                auto shelf = shelfOf.find(shelfKey(groupOf[i], m));
+                if (shelf == shelfOf.end()) continue;
+                const keyTable& table = tables[shelf->second];
+                const uint32_t* entries = entriesOf[shelf->second].data();
                 const int s = piecesFor(k);
                 run runs[kMaxPieces][2 * kMaxAllowance + 1];
                 size_t cost[kMaxPieces];
@@ -395,10 +421,10 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                         int start = a + d;
                         uint32_t b, e;
                         if (start < 0 || start + l > len ||
-                            !tables[m].find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e))
+                            !table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e))
                             continue;
-                        r.first = entriesOf[m].data() + b;
-                        r.last = entriesOf[m].data() + e;
+                        r.first = entries + b;
+                        r.last = entries + e;
                         if (before)
                             r.last = std::lower_bound(r.first, r.last, (uint32_t)i);
                         else
