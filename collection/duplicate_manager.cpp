@@ -243,6 +243,9 @@ bool duplicate_manager::takeCache() {
             dialog->increment();
             getApp()->runModalWhileEvents(dialog);
             cancelled = dialog->isCancelled();
+            // A change while the dialog let events through may have freed
+            // rows still to come: the texts are made anew.
+            if (db_change_count != changes) break;
         }
         delete dialog;
         if (cancelled) {
@@ -250,8 +253,6 @@ bool duplicate_manager::takeCache() {
             kept.recordOf.clear();
             return false;
         }
-        // Whatever changed the database while the dialog let events through
-        // calls for the texts anew.
         kept.complete = changes == db_change_count;
         kept.changeCount = changes;
     }
