@@ -16,10 +16,13 @@ const int kQueued = 2000;
 
 benchDeletingMainWindow* owner() { return benchCollectionOwner(benchItemCount, kCategories, kQueued); }
 
-knowledge_manager* openWindow() {
+// The window on the screen; with `filled`, also every record's entry, which
+// a large collection gets step by step while the window is idle.
+knowledge_manager* openWindow(bool filled = true) {
     knowledge_manager* window = new knowledge_manager(owner(), nullptr, nullptr);
     window->execute(PLACEMENT_SCREEN);
     benchSettle();
+    while (filled && window->fillPending()) benchSettle();
     return window;
 }
 
@@ -38,7 +41,7 @@ void BM_KnowledgeManagerOpens(benchmark::State& state) {
     owner();
     lastKmEntry = -1;
     for (auto _ : state) {
-        knowledge_manager* window = openWindow();
+        knowledge_manager* window = openWindow(false);
         state.PauseTiming();
         closeWindow(window);
         state.ResumeTiming();
