@@ -5,7 +5,7 @@
 
 #include "collection/knowledge_manager.h"
 #include "engine/items.h"
-#include "gui/fake_main_window.h"
+#include "gui_support/collection_owner.h"
 #include "gui_support/gui_bench.h"
 #include "support/collection.h"
 
@@ -14,31 +14,15 @@ namespace {
 const int kCategories = 1000;
 const int kQueued = 2000;
 
-// A main window whose deletions reach the engine, as the real one's do.
-class deletingMainWindow : public fakeMainWindow {
-public:
-    explicit deletingMainWindow(FXApp* a) : fakeMainWindow(a) {}
-    void deleteItem(elem* e) override { delete_elem(e); }
-    void deleteQueueItem(elem_queue* q) override { delete_elq(q); }
-};
+benchDeletingMainWindow* owner() { return benchCollectionOwner(benchItemCount, kCategories, kQueued); }
 
-deletingMainWindow* owner() {
-    static deletingMainWindow* window = nullptr;
-    if (!window) {
-        benchGuiApp();
-        bench_make_collection(benchItemCount, kCategories, kQueued, 7);
-        window = new deletingMainWindow(benchGuiApp());
-        window->create();
-        window->show(PLACEMENT_SCREEN);
-        benchSettle();
-    }
-    return window;
-}
-
-knowledge_manager* openWindow() {
+// The window on the screen; with `filled`, also every record's entry, which
+// a large collection gets step by step while the window is idle.
+knowledge_manager* openWindow(bool filled = true) {
     knowledge_manager* window = new knowledge_manager(owner(), nullptr, nullptr);
     window->execute(PLACEMENT_SCREEN);
     benchSettle();
+    while (filled && window->fillPending()) benchSettle();
     return window;
 }
 
@@ -57,7 +41,7 @@ void BM_KnowledgeManagerOpens(benchmark::State& state) {
     owner();
     lastKmEntry = -1;
     for (auto _ : state) {
-        knowledge_manager* window = openWindow();
+        knowledge_manager* window = openWindow(false);
         state.PauseTiming();
         closeWindow(window);
         state.ResumeTiming();

@@ -32,13 +32,27 @@ void decodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
     }
 }
 
+// The first sixteen bytes of a text as two numbers that order as the bytes
+// do (missing bytes count as zero, below any byte a text holds): most
+// comparisons of two texts end there, without reaching the texts.
+void leadingWords(const std::string& s, uint64_t* words) {
+    words[0] = words[1] = 0;
+    for (size_t k = 0; k < 16; k++) words[k / 8] = words[k / 8] << 8 | (k < s.size() ? (unsigned char)s[k] : 0);
+}
+
 }  // namespace
 
 qaCache::qaCache(elem* e)
-    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {}
+    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {
+    leadingWords(question, questionHead);
+    leadingWords(answer, answerHead);
+}
 
 qaCache::qaCache(elem_queue* q)
-    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {}
+    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {
+    leadingWords(question, questionHead);
+    leadingWords(answer, answerHead);
+}
 
 void qaCache::decode() {
     decodeUtf8(question, questionChars);
@@ -57,31 +71,64 @@ bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
            is_similar(a.answerChars.data(), a.answerLength, b.answerChars.data(), b.answerLength);
 }
 
+namespace {
+
+// One entry of the exact modes' sort: its category, the leading bytes of
+// the text compared first and its place before the sort, in one small
+// record, so that most comparisons never reach the texts themselves.
+struct exactKey {
+    uint64_t first, second;  // the leading bytes of the compared text
+    uint32_t category;       // the category index, 0 for all when categories are ignored
+    uint32_t position;       // the place before the sort, which decides between equal entries
+    qaCache* entry;
+};
+
+// The exact modes' sort: small keys sorted with the earlier place as the
+// last key, in the order a stable sort by the mode's texts leaves; the
+// sorted keys are returned for the search of equal runs.
+std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
+    const bool byCategory = catmode == 0;
+    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+    std::vector<exactKey> keys(cache.size());
+    for (size_t i = 0; i < cache.size(); i++) {
+        exactKey& k = keys[i];
+        const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
+        k.first = head[0];
+        k.second = head[1];
+        k.category = byCategory ? cache[i]->category : 0;
+        k.position = (uint32_t)i;
+        k.entry = cache[i];
+    }
+    std::sort(keys.begin(), keys.end(), [mode, text](const exactKey& x, const exactKey& y) {
+        if (x.category != y.category) return x.category < y.category;
+        if (x.first != y.first) return x.first < y.first;
+        if (x.second != y.second) return x.second < y.second;
+        int c = (x.entry->*text).compare(y.entry->*text);
+        if (c == 0 && mode == DUP_SAME_QA) c = x.entry->answer.compare(y.entry->answer);
+        return c != 0 ? c < 0 : x.position < y.position;
+    });
+    for (size_t i = 0; i < keys.size(); i++) cache[i] = keys[i].entry;
+    return keys;
+}
+
+}  // namespace
+
+// The order of a stable sort by the mode's key, reached faster: the exact
+// modes sort small keys, the similar modes count the entries of each length.
 void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
-    bool byCategory = catmode == 0;
-    switch (mode) {
-    case DUP_SAME_QA:
-        std::stable_sort(cache.begin(), cache.end(), [byCategory](const qaCache* x, const qaCache* y) {
-            if (byCategory && x->category != y->category) return x->category < y->category;
-            int c = x->question.compare(y->question);
-            return c != 0 ? c < 0 : x->answer < y->answer;
-        });
-        break;
-    case DUP_SAME_Q:
-    case DUP_SAME_A: {
-        std::string qaCache::*text = mode == DUP_SAME_Q ? &qaCache::question : &qaCache::answer;
-        std::stable_sort(cache.begin(), cache.end(), [byCategory, text](const qaCache* x, const qaCache* y) {
-            if (byCategory && x->category != y->category) return x->category < y->category;
-            return x->*text < y->*text;
-        });
-        break;
-    }
-    default: {
+    if (mode >= DUP_SIMILAR_QA) {
         int qaCache::*length = mode == DUP_SIMILAR_A ? &qaCache::answerLength : &qaCache::questionLength;
-        std::stable_sort(cache.begin(), cache.end(),
-                         [length](const qaCache* x, const qaCache* y) { return x->*length < y->*length; });
+        int longest = 0;
+        for (const qaCache* e : cache) longest = std::max(longest, e->*length);
+        std::vector<size_t> start((size_t)longest + 2, 0);
+        for (const qaCache* e : cache) start[(size_t)(e->*length) + 1]++;
+        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+        std::vector<qaCache*> sorted(cache.size());
+        for (qaCache* e : cache) sorted[start[(size_t)(e->*length)]++] = e;
+        cache.swap(sorted);
+        return;
     }
-    }
+    sortExact(cache, mode, catmode);
 }
 
 namespace {
@@ -95,11 +142,11 @@ namespace {
 // The index holds the pieces of every text, under the cut of its own
 // allowance and, near a step of the allowance, also under the cut of the
 // next one; a text looks up the pieces of each length it could match at
-// each possible shift, and only entries met through enough pieces go on to
-// the edit distance. Pieces that many texts share (a common opening) cost
-// most and filter least, so each cut leaves its heaviest out of the index
-// and the count required drops by as many: still at least one piece must
-// be met, so no pair is lost.
+// each possible shift. Any k + 2 of the s pieces hold two that reappear, so
+// of each cut it walks only the k + 2 pieces that bring it the fewest
+// entries, and only entries met through two of them go on to the edit
+// distance: pieces that many texts share (a common opening) cost most and
+// filter least, and each text avoids its own common ones.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
 const int kMaxPieces = 2 * (kMaxAllowance + 1);         // pieces of a cut for that allowance
@@ -151,8 +198,11 @@ uint64_t pieceKey(uint64_t pieceHash, int m, int k, int j, int category) {
 // Most look-ups find nothing; a bit per key hash, small enough to stay in
 // the processor's cache, answers most of them without touching the table.
 struct keyTable {
-    std::vector<uint64_t> keys;
-    std::vector<uint32_t> begin, end;
+    struct slot {
+        uint64_t key;
+        uint32_t begin, end;  // the key's run; end 0 for an empty slot
+    };
+    std::vector<slot> slots;  // a key and its run side by side: one look-up, one cache line
     std::vector<uint64_t> bits;
     uint64_t mask = 0, bitMask = 0;
     void build(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
@@ -162,42 +212,31 @@ struct keyTable {
         size_t size = 16;
         while (size < distinct * 2) size <<= 1;
         mask = size - 1;
-        keys.assign(size, 0);
-        begin.assign(size, 0);
-        end.assign(size, 0);
+        slots.assign(size, slot{0, 0, 0});
         bits.assign(size / 8, 0);
         bitMask = size * 8 - 1;
         for (size_t i = 0; i < sorted.size();) {
             size_t j = i;
             while (j < sorted.size() && sorted[j].first == sorted[i].first) j++;
-            size_t slot = sorted[i].first & mask;
-            while (end[slot] != 0) slot = (slot + 1) & mask;
-            keys[slot] = sorted[i].first;
+            size_t at = sorted[i].first & mask;
+            while (slots[at].end != 0) at = (at + 1) & mask;
+            slots[at] = slot{sorted[i].first, (uint32_t)i, (uint32_t)j};
             uint64_t bit = (sorted[i].first >> 24) & bitMask;
             bits[bit >> 6] |= 1ULL << (bit & 63);
-            begin[slot] = (uint32_t)i;
-            end[slot] = (uint32_t)j;
             i = j;
         }
     }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
         uint64_t bit = (key >> 24) & bitMask;
         if (!(bits[bit >> 6] >> (bit & 63) & 1)) return false;
-        for (size_t slot = key & mask; end[slot] != 0; slot = (slot + 1) & mask)
-            if (keys[slot] == key) {
-                b = begin[slot];
-                e = end[slot];
+        for (size_t at = key & mask; slots[at].end != 0; at = (at + 1) & mask)
+            if (slots[at].key == key) {
+                b = slots[at].begin;
+                e = slots[at].end;
                 return true;
             }
         return false;
     }
-};
-
-// Which pieces of texts of one length are indexed, and how many of them a
-// candidate must share.
-struct lengthScheme {
-    bool kept[kMaxPieces] = {};
-    int required = 1;
 };
 
 // Character counts of a text in a few buckets, each count stopping at 255.
@@ -229,20 +268,19 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
     const int n = (int)cache.size();
-    auto lengthOf = [&](int i) { return (int)filterChars(*cache[i], mode).size(); };
+    std::vector<int> lengths((size_t)n);
+    for (int i = 0; i < n; i++) lengths[i] = (int)filterChars(*cache[i], mode).size();
+    auto lengthOf = [&](int i) { return lengths[i]; };
     int maxLength = 0;
     for (int i = 0; i < n; i++) maxLength = std::max(maxLength, lengthOf(i));
     std::vector<uint64_t> powers((size_t)maxLength + 4, 1);
     for (size_t i = 1; i < powers.size(); i++) powers[i] = powers[i - 1] * kBase;
     auto categoryOf = [catmode](const qaCache* e) { return catmode == 0 ? (int)e->category : -1; };
-    std::vector<int> perLength((size_t)maxLength + 1, 0);
-    for (int i = 0; i < n; i++) perLength[lengthOf(i)]++;
 
     // Every piece of every text under each cut it needs, with its piece number.
     struct piece {
         uint64_t key;
         uint32_t entry;
-        uint8_t j;
     };
     std::vector<piece> all;
     all.reserve((size_t)n * 10);
@@ -257,53 +295,62 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             int s = piecesFor(k);
             for (int j = 0; j < s; j++) {
                 int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i,
-                               (uint8_t)(k * kMaxPieces + j)});
+                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i});
             }
         }
     }
-    // By key, and within a key by entry, so that a look-up can take the
-    // entries before or after its own at once.
-    std::sort(all.begin(), all.end(),
-              [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
-
-    // The cost of a piece of a cut: the candidates it would bring, the sum
-    // of its runs' squared sizes. Each cut leaves its k heaviest out.
-    std::vector<double> cost(((size_t)maxLength + 1) * kSchemes, 0.0);
-    for (size_t i = 0; i < all.size();) {
-        size_t j = i;
-        while (j < all.size() && all[j].key == all[i].key) j++;
-        double c = (double)(j - i);
-        cost[(size_t)lengthOf((int)all[i].entry) * kSchemes + all[i].j] += c * c;
-        i = j;
-    }
-    std::vector<lengthScheme> schemes(((size_t)maxLength + 1) * (kMaxAllowance + 1));
-    auto schemeOf = [&](int m, int k) -> lengthScheme& { return schemes[(size_t)m * (kMaxAllowance + 1) + k]; };
-    for (int m = 0; m <= maxLength; m++) {
-        if (!perLength[m]) continue;
-        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
-            int s = piecesFor(k);
-            int order[kMaxPieces];
-            for (int j = 0; j < s; j++) order[j] = j;
-            const double* c = &cost[(size_t)m * kSchemes + k * kMaxPieces];
-            std::sort(order, order + s, [c](int x, int y) { return c[x] < c[y]; });
-            int leftOut = k;
-            lengthScheme& scheme = schemeOf(m, k);
-            for (int j = 0; j < s - leftOut; j++) scheme.kept[order[j]] = true;
-            scheme.required = s - k - leftOut;
+    // The pieces of each shelf (a length, and a category where categories
+    // count) in a table of their own: a look-up goes to the table of the
+    // length it looks for, and the entries are taken shelf by shelf, so the
+    // few tables of the lengths near the entry looking stay in the
+    // processor's cache. Within a table by key, and within a key by entry,
+    // so that a look-up can take the entries before or after its own at once.
+    std::vector<int> groupOf((size_t)n, 0);
+    if (catmode == 0) {
+        std::vector<int> numbered(65536, -1);
+        int groups = 0;
+        for (int i = 0; i < n; i++) {
+            int& g = numbered[cache[i]->category];
+            if (g < 0) g = groups++;
+            groupOf[i] = g;
         }
     }
-    std::vector<std::pair<uint64_t, uint32_t>> index;
-    index.reserve(all.size());
-    for (const piece& p : all)
-        if (schemeOf(lengthOf((int)p.entry), p.j / kMaxPieces).kept[p.j % kMaxPieces])
-            index.push_back({p.key, p.entry});
+    auto shelfKey = [&](int g, int m) { return (uint64_t)g * (uint64_t)(maxLength + 1) + (uint64_t)m; };
+    std::unordered_map<uint64_t, int> shelfOf;
+    std::vector<int> entryShelf((size_t)n);
+    for (int i = 0; i < n; i++)
+        entryShelf[i] = shelfOf.emplace(shelfKey(groupOf[i], lengths[i]), (int)shelfOf.size()).first->second;
+    const size_t shelves = shelfOf.size();
+    std::vector<size_t> shelfStart(shelves + 1, 0);
+    for (const piece& p : all) shelfStart[(size_t)entryShelf[p.entry] + 1]++;
+    for (size_t h = 1; h <= shelves; h++) shelfStart[h] += shelfStart[h - 1];
+    std::vector<piece> byShelf(all.size());
+    {
+        std::vector<size_t> next(shelfStart.begin(), shelfStart.end() - 1);
+        for (const piece& p : all) byShelf[next[(size_t)entryShelf[p.entry]]++] = p;
+    }
     std::vector<piece>().swap(all);
-    keyTable table;
-    table.build(index);
-    std::vector<uint32_t> entries(index.size());
-    for (size_t r = 0; r < index.size(); r++) entries[r] = index[r].second;
-    std::vector<std::pair<uint64_t, uint32_t>>().swap(index);
+    std::vector<keyTable> tables(shelves);
+    std::vector<std::vector<uint32_t>> entriesOf(shelves);
+    for (size_t h = 0; h < shelves; h++) {
+        auto from = byShelf.begin() + (long)shelfStart[h], to = byShelf.begin() + (long)shelfStart[h + 1];
+        std::sort(from, to, [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
+        std::vector<std::pair<uint64_t, uint32_t>> index;
+        index.reserve((size_t)(to - from));
+        for (auto p = from; p != to; ++p) index.push_back({p->key, p->entry});
+        tables[h].build(index);
+        entriesOf[h].reserve(index.size());
+        for (const auto& r : index) entriesOf[h].push_back(r.second);
+    }
+    std::vector<piece>().swap(byShelf);
+    // The entries shelf by shelf: by category, each category's by length.
+    std::vector<int> order((size_t)n);
+    {
+        std::vector<size_t> next((size_t)n + 1, 0);
+        for (int i = 0; i < n; i++) next[(size_t)groupOf[i] + 1]++;
+        for (size_t g = 1; g < next.size(); g++) next[g] += next[g - 1];
+        for (int i = 0; i < n; i++) order[next[(size_t)groupOf[i]]++] = i;
+    }
 
     // Look-ups, entry by entry. Only a group's first entry needs its later
     // matches; any other entry needs only to know that an earlier one
@@ -320,11 +367,12 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     uint32_t pieceStamp = 0;
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
-    for (int i = 0; i < n; i++) {
-        if (progress && (i & 1023) == 0 && !progress(context, i, n)) {
+    for (int done = 0; done < n; done++) {
+        if (progress && (done & 1023) == 0 && !progress(context, done, n)) {
             later.clear();
             return false;
         }
+        const int i = order[done];
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int len = (int)t.size();
         ph.build(t.data(), len);
@@ -339,29 +387,59 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // after it (collecting every match). The entries before are no
         // longer than i, those after no shorter. Each text of length m is
         // looked for through its cut for the allowance of the longer text.
+        //
+        // A text within k edits keeps at least s - k of its s pieces, each
+        // moved by at most k places; so any k + 2 of its pieces hold two kept
+        // ones. Of each cut, the look-up walks only the k + 2 pieces whose
+        // runs are shortest for this entry, and only entries met through two
+        // of them go on: its rarest pieces bound the candidates, however
+        // common the others are.
         auto scan = [&](bool before) {
             const uint32_t entryStamp = 2 * (uint32_t)i + (before ? 1 : 2);
+            struct run {
+                const uint32_t* first;
+                const uint32_t* last;
+            };
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
-                if (!perLength[m] || std::abs(m - len) > k) continue;
-                const lengthScheme& scheme = schemeOf(m, k);
+                if (std::abs(m - len) > k) continue;
+                auto shelf = shelfOf.find(shelfKey(groupOf[i], m));
+                if (shelf == shelfOf.end()) continue;
+                const keyTable& table = tables[shelf->second];
+                const uint32_t* entries = entriesOf[shelf->second].data();
                 const int s = piecesFor(k);
+                run runs[kMaxPieces][2 * kMaxAllowance + 1];
+                size_t cost[kMaxPieces];
+                int order[kMaxPieces];
                 for (int j = 0; j < s; j++) {
-                    if (!scheme.kept[j]) continue;
                     int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-                    ++pieceStamp;
+                    cost[j] = 0;
+                    order[j] = j;
                     for (int d = -k; d <= k; d++) {
+                        run& r = runs[j][d + k];
+                        r.first = r.last = nullptr;
                         int start = a + d;
-                        if (start < 0 || start + l > len) continue;
                         uint32_t b, e;
-                        if (!table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e)) continue;
-                        const uint32_t* first = entries.data() + b;
-                        const uint32_t* last = entries.data() + e;
+                        if (start < 0 || start + l > len ||
+                            !table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e))
+                            continue;
+                        r.first = entries + b;
+                        r.last = entries + e;
                         if (before)
-                            last = std::lower_bound(first, last, (uint32_t)i);
+                            r.last = std::lower_bound(r.first, r.last, (uint32_t)i);
                         else
-                            first = std::upper_bound(first, last, (uint32_t)i);
-                        for (const uint32_t* r = first; r < last; r++) {
+                            r.first = std::upper_bound(r.first, r.last, (uint32_t)i);
+                        cost[j] += (size_t)(r.last - r.first);
+                    }
+                    // At most kMaxPieces pieces: ordered by insertion.
+                    for (int x = j; x > 0 && cost[order[x]] < cost[order[x - 1]]; x--) std::swap(order[x], order[x - 1]);
+                }
+                // A text of one piece (no edits allowed) needs that piece only.
+                const uint32_t required = s == 1 ? 1 : 2;
+                for (int t = 0; t < std::min(s, k + 2); t++) {
+                    ++pieceStamp;
+                    for (int d = 0; d <= 2 * k; d++)
+                        for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++) {
                             met& y = meets[*r];
                             if (y.piece == pieceStamp) continue;
                             y.piece = pieceStamp;
@@ -369,11 +447,10 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                                 y.entry = entryStamp;
                                 y.shared = 0;
                             }
-                            if (++y.shared != (uint32_t)scheme.required || !matches((int)*r)) continue;
+                            if (++y.shared != required || !matches((int)*r)) continue;
                             if (before) return true;
                             later[i].push_back((int)*r);
                         }
-                    }
                 }
             }
             return false;
@@ -397,22 +474,27 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
         for (qaCache* e : cache)
             if (!e->decoded) e->decode();
     }
-    sortForMode(cache, mode, catmode);
     if (mode < DUP_SIMILAR_QA) {
         // Equal entries stand together: each run of two or more is one group.
-        auto same = [mode, catmode](const qaCache* x, const qaCache* y) {
-            if (catmode == 0 && x->category != y->category) return false;
-            if (mode != DUP_SAME_A && x->question != y->question) return false;
-            return mode == DUP_SAME_Q || x->answer == y->answer;
+        // The sorted keys tell most neighbours apart without their texts.
+        const std::vector<exactKey> keys = sortExact(cache, mode, catmode);
+        std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+        auto same = [&](int i, int j) {
+            const exactKey& x = keys[i];
+            const exactKey& y = keys[j];
+            if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
+            if (x.entry->*text != y.entry->*text) return false;
+            return mode != DUP_SAME_QA || x.entry->answer == y.entry->answer;
         };
         for (int i = 0; i < n;) {
             int j = i + 1;
-            while (j < n && same(cache[i], cache[j])) j++;
+            while (j < n && same(i, j)) j++;
             if (j - i > 1) groups.push_back({cache[i], std::vector<qaCache*>(cache.begin() + i + 1, cache.begin() + j)});
             i = j;
         }
         return true;
     }
+    sortForMode(cache, mode, catmode);
     // Entries equal in what the mode compares (and in category, when that
     // counts) match the same entries, and each other: the index runs over
     // the first entry of each such class, and the classes are spread out

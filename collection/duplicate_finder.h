@@ -16,6 +16,8 @@ struct qaCache {
     std::string answer;                   // the answer likewise
     std::vector<uint32_t> questionChars;  // the question decoded into code points; filled for the similar modes
     std::vector<uint32_t> answerChars;    // the answer likewise
+    uint64_t questionHead[2] = {0, 0};    // the question's first sixteen bytes, ordered as the bytes are (0 past its end)
+    uint64_t answerHead[2] = {0, 0};      // the answer's likewise
     int questionLength = 0;               // characters (code points) of the question
     int answerLength = 0;                 // characters of the answer
     elem* item = nullptr;                 // the learning item; null for a queued item

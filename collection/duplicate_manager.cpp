@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fxkeys.h>
+#include <memory>
 #include <unordered_set>
 
 #include "collection/collection_icons.h"
@@ -18,6 +19,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 
 // clang-format off
 FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
@@ -45,6 +47,7 @@ FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
 FXIMPLEMENT(duplicate_manager, FXDialogBox, duplicate_managerMap, ARRAYNUMBER(duplicate_managerMap))
 
 int duplicate_manager::catmode = 0;
+int dupCacheStep = 25000;
 
 namespace {
 
@@ -82,6 +85,24 @@ void showCentred(FXLabel* label, const char* text) {
 void clearInfo(FXLabel* label) {
     label->setText("");
     label->setJustify(JUSTIFY_LEFT);
+}
+
+// Records from which on the search shows its progress dialog from the start.
+const size_t kSearchDialogAtOnce = 100000;
+
+// The normalised texts of the whole collection, kept from one duplicate
+// manager to the next until the database changes: a large collection takes
+// seconds to normalise.
+struct sharedCache {
+    std::vector<std::unique_ptr<qaCache>> records;  // one per learning item, then per queued item, in list order
+    std::unordered_map<void*, qaCache*> recordOf;   // a record's item -> the record
+    unsigned long changeCount = 0;                  // the database's change count when they were made
+    bool complete = false;                          // whether every item has its record
+};
+
+sharedCache& shared() {
+    static sharedCache cache;
+    return cache;
 }
 
 // The similar modes' progress: a window with a Cancel button, shown only
@@ -149,14 +170,12 @@ duplicate_manager::duplicate_manager(FXWindow* owner)
 
     getAccelTable()->addAccel(MKUINT(KEY_Delete, 0), this, FXSEL(SEL_COMMAND, ID_DELETE_FOCUSED));
 
-    buildCache();
     getApp()->addChore(this, ID_FIND_DUPLICATES);
 }
 
 duplicate_manager::~duplicate_manager() {
     getApp()->removeChore(this, ID_FIND_DUPLICATES);
     getApp()->removeChore(this, ID_SHOW_GROUP_ROW);
-    for (qaCache* r : cache) delete r;
     delete itemIcon;
     delete queuedIcon;
     delete windowIcon;
@@ -188,10 +207,60 @@ FXuint duplicate_manager::execute(FXuint placement) {
     return getApp()->runModalFor(this);
 }
 
-void duplicate_manager::buildCache() {
-    for (elem* e = elem_list; e; e = e->next) cache.push_back(new qaCache(e));
-    for (elem_queue* q = queue_list; q; q = q->next) cache.push_back(new qaCache(q));
-    for (qaCache* r : cache) recordOf[r->row()] = r;
+// Takes the shared cache, normalising the collection's texts first when the
+// database changed since they were made: step by step, under a progress
+// dialog when there is more than a step to do. False when the user cancelled.
+bool duplicate_manager::takeCache() {
+    sharedCache& kept = shared();
+    while (!kept.complete || kept.changeCount != get_db_change_count()) {
+        kept.records.clear();
+        kept.recordOf.clear();
+        kept.complete = false;
+        const unsigned long changes = get_db_change_count();
+        std::vector<void*> rows;
+        rows.reserve((size_t)get_total_count());
+        for (elem* e = elem_list; e; e = e->next) rows.push_back(e);
+        const size_t items = rows.size();
+        for (elem_queue* q = queue_list; q; q = q->next) rows.push_back(q);
+        kept.records.reserve(rows.size());
+        kept.recordOf.reserve(rows.size());
+        myProgressDialog* dialog = nullptr;
+        if (rows.size() > (size_t)dupCacheStep) {
+            dialog = new myProgressDialog(this, langText("Duplicate Manager", "Menedżer Duplikatów"),
+                                          langText("Preparing the items...", "Przygotowywanie elementów..."));
+            dialog->create();
+            dialog->show(PLACEMENT_OWNER);
+        }
+        bool cancelled = false;
+        for (size_t done = 0; done < rows.size() && !cancelled;) {
+            for (size_t end = std::min(rows.size(), done + (size_t)dupCacheStep); done < end; done++) {
+                qaCache* r = done < items ? new qaCache(static_cast<elem*>(rows[done]))
+                                          : new qaCache(static_cast<elem_queue*>(rows[done]));
+                kept.records.emplace_back(r);
+                kept.recordOf[rows[done]] = r;
+            }
+            if (!dialog) continue;
+            dialog->increment();
+            getApp()->runModalWhileEvents(dialog);
+            cancelled = dialog->isCancelled();
+            // A change while the dialog let events through may have freed
+            // rows still to come: the texts are made anew.
+            if (get_db_change_count() != changes) break;
+        }
+        delete dialog;
+        if (cancelled) {
+            kept.records.clear();
+            kept.recordOf.clear();
+            return false;
+        }
+        kept.complete = changes == get_db_change_count();
+        kept.changeCount = changes;
+    }
+    cache.clear();
+    cache.reserve(kept.records.size());
+    for (auto& r : kept.records) cache.push_back(r.get());
+    recordOf = &kept.recordOf;
+    return true;
 }
 
 void duplicate_manager::clearResults() {
@@ -202,7 +271,7 @@ void duplicate_manager::clearResults() {
 }
 
 void duplicate_manager::appendRow(FXList* list, void* row) {
-    const qaCache* r = recordOf.at(row);
+    const qaCache* r = recordOf->at(row);
     list->appendItem(new itemRow(itemRowText(r->category, questionOf(r)), r->item ? itemIcon : queuedIcon, row));
 }
 
@@ -222,12 +291,12 @@ bool duplicate_manager::searchProgress(void* context, int done, int total) {
         s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
                                          langText("Looking for similar items...", "Wyszukiwanie podobnych elementów..."),
                                          PROGRESSDIALOG_NORMAL | PROGRESSDIALOG_CANCEL);
-        s->dialog->setTotal(total);
         s->dialog->create();
         s->dialog->show(PLACEMENT_OWNER);
         if (s->waitCursor) app->endWaitCursor();
         s->waitCursor = false;
     }
+    s->dialog->setTotal(total);
     s->dialog->setProgress(done);
     app->runModalWhileEvents(s->dialog);
     return !s->dialog->isCancelled();
@@ -235,8 +304,18 @@ bool duplicate_manager::searchProgress(void* context, int done, int total) {
 
 long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     clearResults();
+    if (!recordOf && !takeCache()) {
+        // Cancelled while the texts were prepared: there is nothing to show.
+        getApp()->stopModal(this, 0);
+        hide();
+        return 1;
+    }
     getApp()->beginWaitCursor();
-    searchState state{this, nullptr, std::chrono::steady_clock::now(), true};
+    // A large collection's search takes long before its first report of
+    // progress: the dialog is there from the start.
+    const bool large = cache.size() > kSearchDialogAtOnce;
+    searchState state{this, nullptr, std::chrono::steady_clock::now() - std::chrono::milliseconds(large ? 300 : 0), true};
+    if (large) searchProgress(&state, 0, (int)cache.size());
     bool complete = findDuplicateGroups(cache, mode, catmode, groups, searchProgress, &state);
     delete state.dialog;
     if (state.waitCursor) getApp()->endWaitCursor();
@@ -290,7 +369,7 @@ long duplicate_manager::onUpdCategoryMode(FXObject* sender, FXSelector sel, void
 void duplicate_manager::showItem(FXList* list, FXLabel* info) {
     int current = list->getCurrentItem();
     if (!list->isItemSelected(current)) list->selectItem(current);
-    const qaCache* r = recordOf.at(list->getItemData(current));
+    const qaCache* r = recordOf->at(list->getItemData(current));
     if (r->item) {
         currentElem = r->item;
         currentElq = nullptr;
@@ -367,7 +446,7 @@ long duplicate_manager::onCmdEditGroup(FXObject*, FXSelector sel, void*) {
     FXList* list = FXSELID(sel) == ID_EDIT_GROUP ? groupList : duplicateList;
     int current = list->getCurrentItem();
     if (current < 0) return 1;
-    const qaCache* r = recordOf.at(list->getItemData(current));
+    const qaCache* r = recordOf->at(list->getItemData(current));
     if (r->item)
         mainWindow->editItem(r->item);
     else
@@ -395,7 +474,7 @@ bool duplicate_manager::confirmDelete(int count) {
 // deleted items leave the other groups' duplicates.
 void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
     std::unordered_set<const qaCache*> gone;
-    for (void* row : rows) gone.insert(recordOf.at(row));
+    for (void* row : rows) gone.insert(recordOf->at(row));
     for (duplicateGroup& g : groups) {
         if (!g.key) continue;
         if (gone.count(g.key)) {
@@ -414,16 +493,17 @@ void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
 // Drops the item's record, so that later searches no longer see it, and has
 // the main window delete the item.
 void duplicate_manager::deleteRowItem(void* row) {
-    qaCache* r = recordOf.at(row);
-    recordOf.erase(row);
+    qaCache* r = recordOf->at(row);
+    recordOf->erase(row);
     for (size_t i = 0; i < cache.size(); i++)
         if (cache[i] == r) {
             cache.erase(cache.begin() + (long)i);
             break;
         }
+    // The shared cache keeps the record: the deletion changes the database,
+    // so the next duplicate manager normalises the texts anew.
     elem* item = r->item;
     elem_queue* queued = r->queued;
-    delete r;
     if (item)
         mainWindow->deleteItem(item);
     else

@@ -12,12 +12,17 @@
 
 #include "collection/duplicate_finder.h"
 
+// Records whose texts the duplicate manager normalises in one step of
+// building its cache: a larger collection is normalised step by step under a
+// progress dialog; tests lower it to do small collections in steps.
+extern int dupCacheStep;
+
 class duplicate_manager : public FXDialogBox {
     FXDECLARE(duplicate_manager)
 protected:
     int mode;                             // comparison mode, 0 to 5 (DUP_SAME_QA ... DUP_SIMILAR_A)
-    std::vector<qaCache*> cache;          // one record per learning item, then per queued item; owned
-    std::unordered_map<void*, qaCache*> recordOf;  // a row's item -> its record
+    std::vector<qaCache*> cache;          // one record per learning item, then per queued item; kept by the shared cache
+    std::unordered_map<void*, qaCache*>* recordOf = nullptr;  // a row's item -> its record; the shared cache's
     std::vector<duplicateGroup> groups;   // the last search's groups, in search order
     std::unordered_map<void*, size_t> groupOf;     // a group row's item -> its index in groups
     FXList* groupList;                    // left: one row per group, its first item
@@ -38,7 +43,7 @@ private:
     duplicate_manager(const duplicate_manager&);
     duplicate_manager& operator=(const duplicate_manager&);
 
-    void buildCache();
+    bool takeCache();
     void clearResults();
     void appendRow(FXList* list, void* row);
     void showItem(FXList* list, FXLabel* info);

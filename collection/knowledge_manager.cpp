@@ -32,6 +32,7 @@ FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
     FXMAPFUNC(SEL_COLLAPSED, knowledge_manager::ID_TREE, knowledge_manager::onCollapsed),
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_SELECT_ENTRY, knowledge_manager::onChoreSelect),
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_INFO, knowledge_manager::onChoreInfo),
+    FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_FILL_STEP, knowledge_manager::onChoreFillStep),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SELECT_ALL, knowledge_manager::onCmdSelectAll),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SWITCH_FOCUS, knowledge_manager::onSwitchFocus),
     // Messages from the main window.
@@ -234,6 +235,7 @@ knowledge_manager::~knowledge_manager() {
     if (openKnowledgeManager == this) openKnowledgeManager = nullptr;
     getApp()->removeChore(this, ID_INFO);
     getApp()->removeChore(this, ID_SELECT_ENTRY);
+    getApp()->removeChore(this, ID_FILL_STEP);
     getApp()->reg().writeIntEntry(SECTION, "sortorder", sortOrder);
     // The entries go before their icons.
     tree->clearItems(false);
@@ -423,6 +425,7 @@ void knowledge_manager::makeCurrent(FXTreeItem* entry) {
 }
 
 long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     for (FXTreeItem* e = tree->getFirstItem(); e;) {
         tree->selectItem(e);
         selectedEntries.insert(e);
@@ -439,10 +442,12 @@ long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
 long knowledge_manager::onDoubleClick(FXObject*, FXSelector, void*) {
     FXTreeItem* entry = tree->getCurrentItem();
     if (entry && isCategoryEntry(entry)) {
-        if (entry->isExpanded())
+        if (entry->isExpanded()) {
             tree->collapseTree(entry);
-        else
+        } else {
+            fillCategoryNow(entry);
             tree->expandTree(entry);
+        }
         return 1;
     }
     return onCmdEdit(this, 0, nullptr);
@@ -460,6 +465,7 @@ long knowledge_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
 
 long knowledge_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
     FXTreeItem* entry = (FXTreeItem*)ptr;
+    fillCategoryNow(entry);
     sortChildren(entry);
     expandedEntries.insert(entry);
     return 1;
@@ -500,6 +506,7 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
     moveEntryUnder(entry, category);
     if (oldParent) updateEmptyIcons(oldParent);
     markPathFilled(category);
+    fillCategoryNow(category);
     tree->expandTree(category);
     tree->setCurrentItem(entry);
     tree->makeItemVisible(entry);

@@ -35,6 +35,11 @@ extern FXival lastKmEntry;
 // The id of a category entry; -1 for any other entry or null.
 int entryCategoryId(FXTreeItem* entry);
 
+// Records (learning and queued items) the knowledge manager gives entries
+// in one step of its fill: a larger collection shows its categories first and
+// its items step by step; tests lower it to fill small collections in steps.
+extern int kmFillStep;
+
 class knowledge_manager;
 // The one knowledge manager while it exists, else null.
 extern knowledge_manager* openKnowledgeManager;
@@ -94,6 +99,24 @@ protected:
         u32 id;             // category id or item id
     };
     std::vector<draggedRecord> dragged;  // the running drag's records, empty between drags
+    // What the collection looked like when the records waiting for entries
+    // were listed: they are listed anew when it changed.
+    struct collectionState {
+        time_t modified;         // the database's change time (Unix seconds)
+        int items;               // learning items
+        int queued;              // queued items
+        elem* firstItem;         // the heads of the two lists
+        elem_queue* firstQueued;
+        bool operator==(const collectionState& o) const {
+            return modified == o.modified && items == o.items && queued == o.queued && firstItem == o.firstItem &&
+                   firstQueued == o.firstQueued;
+        }
+    };
+    std::vector<elem*> pendingItems;         // learning items still without entries, in list order; null once given one
+    std::vector<elem_queue*> pendingQueued;  // queued items likewise
+    size_t nextPendingItem = 0;                // the first position of pendingItems the fill's steps have not reached
+    size_t nextPendingQueued = 0;              // likewise in pendingQueued
+    collectionState pendingState{};          // the collection when the pending records were listed
 
     knowledge_manager() {}
 
@@ -115,6 +138,15 @@ private:
     void fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
               std::unordered_map<int, FXTreeItem*>& byIndex);
     void resetSets();
+    // The stepwise fill of a large collection.
+    template <class T>
+    FXTreeItem* appendRecord(T* record, kmEntryKind kind, entrySet& set);
+    collectionState currentCollection() const;
+    void listPendingAgain();
+    void startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts);
+    bool fillStep(size_t records);
+    void fillCategoryNow(FXTreeItem* category);
+    void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
     void clearMainWindowDisplay(bool setFonts);
     void saveShownEdits();
@@ -172,6 +204,7 @@ public:
         ID_QUESTION_FONT,
         ID_ANSWER_FONT,
         ID_CATEGORY_IMAGES,
+        ID_FILL_STEP,
         ID_LAST
     };
 
@@ -209,6 +242,12 @@ public:
     void markPathFilled(FXTreeItem* entry);
     void updateEmptyIcons(FXTreeItem* entry);
     void setItemIcon(FXTreeItem* entry, FXIcon* icon);
+    // Whether records still wait for their entries.
+    bool fillPending() const { return nextPendingItem < pendingItems.size() || nextPendingQueued < pendingQueued.size(); }
+    // Gives every waiting record its entry before a command that takes the
+    // whole tree, under a progress dialog when that takes more than a step;
+    // false when the user cancelled it there (the command is then dropped).
+    bool finishFill();
 
     // Entry look-ups and queries.
     FXTreeItem* findCategoryEntry(int categoryId);
@@ -275,6 +314,7 @@ public:
     long onCollapsed(FXObject*, FXSelector, void*);
     long onChoreSelect(FXObject*, FXSelector, void*);
     long onChoreInfo(FXObject*, FXSelector, void*);
+    long onChoreFillStep(FXObject*, FXSelector, void*);
     long onCmdSelectAll(FXObject*, FXSelector, void*);
     long onSwitchFocus(FXObject*, FXSelector, void*);
     long onCmdClose(FXObject*, FXSelector, void*);

@@ -245,6 +245,7 @@ void knowledge_manager::renameCategory(FXTreeItem* entry, const FXString& typed)
 }
 
 long knowledge_manager::onCmdEdit(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     FXTreeItem* entry = tree->getCurrentItem();
     if (!entry) return 1;
     if (isCategoryEntry(entry)) {
@@ -266,6 +267,7 @@ long knowledge_manager::onCmdEdit(FXObject*, FXSelector, void*) {
 // ---- Delete ---------------------------------------------------------------------------
 
 long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
+    if (!finishFill()) return 1;
     if (selectedEntries.empty()) return 1;
     bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
     std::vector<FXTreeItem*> entries;
@@ -345,6 +347,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
 // ---- Invert question and answer ----------------------------------------------------
 
 long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     saveShownEdits();
     std::vector<FXTreeItem*> entries(selectedEntries.begin(), selectedEntries.end());
     for (FXTreeItem* e : entries) {
@@ -386,6 +389,7 @@ void followSwap(int a, int b) {
 }  // namespace
 
 long knowledge_manager::onCmdMoveUp(FXObject*, FXSelector sel, void*) {
+    if (!finishFill()) return 1;
     bool up = FXSELID(sel) == ID_MOVE_UP;
     FXTreeItem* entry = tree->getCurrentItem();
     if (!entry) return 1;
@@ -410,6 +414,7 @@ long knowledge_manager::onCmdMoveUp(FXObject*, FXSelector sel, void*) {
 }
 
 long knowledge_manager::onCmdMoveDown(FXObject* sender, FXSelector sel, void* ptr) {
+    if (!finishFill()) return 1;
     return onCmdMoveUp(sender, sel, ptr);
 }
 
@@ -512,6 +517,7 @@ int knowledge_manager::chooseCategoryId(const char* title) {
 }
 
 long knowledge_manager::onCmdCopyInverted(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     int id = chooseCategoryId(langText("Select a Destination Category", "Wybierz docelową kategorię"));
     if (id >= 0) copyInvertedInto(id);
     return 1;
@@ -520,6 +526,7 @@ long knowledge_manager::onCmdCopyInverted(FXObject*, FXSelector, void*) {
 // ---- Move to the queue -------------------------------------------------------------
 
 long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     std::vector<FXTreeItem*> entries;
     collectSelectedItems(entries);
     std::vector<FXTreeItem*> items;
@@ -571,6 +578,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
 // ---- Remove a stick ------------------------------------------------------------------
 
 long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     elem* item = entryItem(tree->getCurrentItem());
     if (!item) return 1;
     if (item->sstick) {
@@ -637,6 +645,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
 }
 
 long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     if (selectedEntries.empty()) return 1;
     int id = chooseCategoryId(langText("Select a Category", "Wybierz kategorię"));
     if (id >= 0) changeCategoryTo(id);
@@ -673,11 +682,13 @@ void knowledge_manager::newCategory(FXTreeItem* parentEntry) {
 }
 
 long knowledge_manager::onCmdNewCategory(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     newCategory(nullptr);
     return 1;
 }
 
 long knowledge_manager::onCmdNewSubcategory(FXObject*, FXSelector, void*) {
+    if (!finishFill()) return 1;
     newCategory(tree->getCurrentItem());
     return 1;
 }

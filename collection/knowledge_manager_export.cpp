@@ -64,6 +64,7 @@ void knowledge_manager::exportItems(int format, const FXString& name, const std:
 }
 
 long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
+    if (!finishFill()) return 1;
     int format = FXSELID(sel) - ID_EXPORT_TN;
     std::vector<FXTreeItem*> entries;
     collectSelectedItems(entries);

@@ -38,6 +38,7 @@ bool connectionFailed(int result) { return result == 1 || result == -100; }
 // ---- Publishing ------------------------------------------------------------------------
 
 bool knowledge_manager::releaseOverOnlineManager(FXint rootX, FXint rootY) {
+    if (!finishFill()) return false;
     online_manager* om = openOnlineManager;
     if (!om || !om->shown() || !containsRootPoint(om, rootX, rootY)) return false;
     FXint x, y;
@@ -204,6 +205,7 @@ int knowledge_manager::publishItems(int serverCategoryId) {
 // ---- Downloading -----------------------------------------------------------------------
 
 int knowledge_manager::downloadOnlineEntry(FXTreeItem* destination, FXTreeItem* onlineEntry, bool wholeCategory) {
+    if (!finishFill()) return 0;
     int index = isCategoryEntry(destination) ? cat_index_by_id((u16)entryCategoryId(destination)) : -1;
     return downloadOnlineInto(destination, index, onlineEntry, wholeCategory);
 }
@@ -250,6 +252,7 @@ int knowledge_manager::downloadOnlineInto(FXTreeItem* destination, int categoryI
 }
 
 void knowledge_manager::dropOnlineEntries(FXTreeItem* target, const std::vector<FXTreeItem*>& entries) {
+    if (!finishFill()) return;
     // Items need a category: a drop on an item goes into the item's category.
     while (target && !isCategoryEntry(target)) target = target->getParent();
     if (!target || entries.empty() || mainWindow->netBusy) return;

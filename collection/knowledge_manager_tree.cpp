@@ -6,6 +6,8 @@
 
 #include "collection/knowledge_manager.h"
 #include "collection/tree_label.h"
+#include "framework/language.h"
+#include "framework/progress_dialog.h"
 #include "engine/categories.h"
 #include "engine/stats.h"
 #include "framework/stick_lookup.h"
@@ -151,8 +153,16 @@ void knowledge_manager::resetSets() {
 
 void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queued) {
     getApp()->removeChore(this, ID_SELECT_ENTRY);
+    getApp()->removeChore(this, ID_FILL_STEP);
     resetSets();
+    pendingItems.clear();
+    pendingQueued.clear();
+    nextPendingItem = nextPendingQueued = 0;
     tree->clearItems(false);
+    // Sized once: growing them step by step would rehash a large collection's entries again and again.
+    recordEntryOf.reserve((size_t)get_total_count());
+    itemEntries.reserve((size_t)get_elem_count());
+    queuedEntries.reserve((size_t)get_elq_count());
     int* counts = count_all_per_cat();
     int count = get_cat_count();
     std::vector<FXTreeItem*> byIndex(count, nullptr);
@@ -167,31 +177,171 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
             later.push_back(i);
         byIndex[i] = appendEntry(parent, c->name, icon, (void*)(FXival)c->id, KM_CATEGORY, true);
     }
-    free(counts);
     for (int i : later)
         if (get_cat(i)->parent < count) moveEntryUnder(byIndex[i], byIndex[get_cat(i)->parent]);
-    // Items of a damaged record with an unknown category stay out of the tree.
-    auto categoryEntry = [&](int index) { return index < count ? byIndex[index] : nullptr; };
-    for (elem* e = elem_list; e; e = e->next) {
-        FXTreeItem* parent = categoryEntry(e->ctgr);
-        if (!parent) continue;
-        FXTreeItem* entry = appendRecordEntry(parent, e->q, e, KM_ITEM, true);
-        itemEntries.insert(entry);
-        if (e == item) makeCurrent(entry);
+    if ((long)get_elem_count() + get_elq_count() > kmFillStep) {
+        startStepwiseFill(item, queued, entryData, counts + count);
+    } else {
+        // Items of a damaged record with an unknown category stay out of the tree.
+        auto fillFrom = [&](auto* head, kmEntryKind kind, entrySet& set, const void* shown) {
+            for (auto* r = head; r; r = r->next) {
+                FXTreeItem* parent = r->ctgr < count ? byIndex[r->ctgr] : nullptr;
+                if (!parent) continue;
+                FXTreeItem* entry = appendRecordEntry(parent, r->q, r, kind, true);
+                set.insert(entry);
+                if (r == shown) makeCurrent(entry);
+            }
+        };
+        fillFrom(elem_list, KM_ITEM, itemEntries, item);
+        fillFrom(queue_list, KM_QUEUED, queuedEntries, queued);
     }
-    for (elem_queue* q = queue_list; q; q = q->next) {
-        FXTreeItem* parent = categoryEntry(q->ctgr);
-        if (!parent) continue;
-        FXTreeItem* entry = appendRecordEntry(parent, q->q, q, KM_QUEUED, true);
-        queuedEntries.insert(entry);
-        if (q == queued) makeCurrent(entry);
-    }
+    free(counts);
     tree->setSortFunc(sortFunctions[sortOrder]);
     void* select = item ? (void*)item : queued ? (void*)queued : entryData != -1 ? (void*)entryData : nullptr;
     if (item || queued || entryData != -1) getApp()->addChore(this, ID_SELECT_ENTRY, select);
     // The tree now shows what All shows; the chosen filter applies anew.
     currentFilter = 0;
     onCmdFilter(filterList, 0, nullptr);
+}
+
+// ---- The stepwise fill ----------------------------------------------------------
+//
+// A large collection shows its categories at once; its records get their
+// entries a step at a time while the window is idle, a category's all at
+// once when it is expanded, and all that are left before a command that
+// takes the whole tree. Entries come in list order, as the full fill puts
+// them.
+
+int kmFillStep = 10000;
+
+template <class T>
+FXTreeItem* knowledge_manager::appendRecord(T* record, kmEntryKind kind, entrySet& set) {
+    // Items of a damaged record with an unknown category stay out of the tree.
+    FXTreeItem* parent = findCategoryEntryByIndex(record->ctgr);
+    if (!parent) return nullptr;
+    FXTreeItem* entry = appendRecordEntry(parent, record->q, record, kind, true);
+    set.insert(entry);
+    return entry;
+}
+
+knowledge_manager::collectionState knowledge_manager::currentCollection() const {
+    return {get_db_modified_time(), get_elem_count(), get_elq_count(), elem_list, queue_list};
+}
+
+// The collection changed under the fill (records deleted or added): the
+// pending lists may hold freed records, so they are taken again from the
+// engine, leaving out every record that has its entry by now.
+void knowledge_manager::listPendingAgain() {
+    if (currentCollection() == pendingState) return;
+    pendingItems.clear();
+    pendingQueued.clear();
+    nextPendingItem = nextPendingQueued = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (!recordEntryOf.count(e)) pendingItems.push_back(e);
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (!recordEntryOf.count(q)) pendingQueued.push_back(q);
+    pendingState = currentCollection();
+}
+
+void knowledge_manager::startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts) {
+    pendingItems.reserve(get_elem_count());
+    for (elem* e = elem_list; e; e = e->next) pendingItems.push_back(e);
+    pendingQueued.reserve(get_elq_count());
+    for (elem_queue* q = queue_list; q; q = q->next) pendingQueued.push_back(q);
+    pendingState = currentCollection();
+    // Categories holding records of their own can be expanded before any
+    // entry stands under them.
+    for (int i = 0; i < get_cat_count(); i++)
+        if (FXTreeItem* category = ownCounts[i] > 0 ? findCategoryEntryByIndex(i) : nullptr) category->setHasItems(true);
+    // The entry shown first, or chosen when the window last closed, is
+    // there at once, with the rest of its category.
+    const void* first = item ? (const void*)item : queued ? (const void*)queued : (const void*)entryData;
+    int firstCategory = -1;
+    for (elem* e : pendingItems)
+        if (e == first) firstCategory = e->ctgr;
+    for (elem_queue* q : pendingQueued)
+        if (q == first) firstCategory = q->ctgr;
+    if (firstCategory >= 0) {
+        if (FXTreeItem* category = findCategoryEntryByIndex(firstCategory)) fillCategoryNow(category);
+        if (FXTreeItem* entry = findEntryByData(const_cast<void*>(first)))
+            if (item || queued) makeCurrent(entry);
+    }
+    if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
+}
+
+// Gives up to `records` waiting records their entries; false once none is left.
+bool knowledge_manager::fillStep(size_t records) {
+    listPendingAgain();
+    // Expanded categories keep their order: those given entries are sorted again.
+    std::unordered_set<FXTreeItem*> shownParents;
+    auto note = [&](FXTreeItem* entry) {
+        if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
+    };
+    auto fillFrom = [&](auto& pending, size_t& next, kmEntryKind kind, entrySet& set) {
+        for (; records && next < pending.size(); next++)
+            if (pending[next]) {
+                note(appendRecord(pending[next], kind, set));
+                records--;
+            }
+    };
+    fillFrom(pendingItems, nextPendingItem, KM_ITEM, itemEntries);
+    fillFrom(pendingQueued, nextPendingQueued, KM_QUEUED, queuedEntries);
+    for (FXTreeItem* parent : shownParents) sortChildren(parent);
+    if (fillPending()) return true;
+    endStepwiseFill();
+    return false;
+}
+
+void knowledge_manager::fillCategoryNow(FXTreeItem* category) {
+    if (!fillPending() || !isCategoryEntry(category)) return;
+    listPendingAgain();
+    int index = cat_index_by_id((u16)entryCategoryId(category));
+    auto fillFrom = [&](auto& pending, size_t next, kmEntryKind kind, entrySet& set) {
+        for (size_t i = next; i < pending.size(); i++)
+            if (pending[i] && pending[i]->ctgr == index) {
+                appendRecord(pending[i], kind, set);
+                pending[i] = nullptr;
+            }
+    };
+    fillFrom(pendingItems, nextPendingItem, KM_ITEM, itemEntries);
+    fillFrom(pendingQueued, nextPendingQueued, KM_QUEUED, queuedEntries);
+    category->setHasItems(false);
+}
+
+void knowledge_manager::endStepwiseFill() {
+    getApp()->removeChore(this, ID_FILL_STEP);
+    std::vector<elem*>().swap(pendingItems);
+    std::vector<elem_queue*>().swap(pendingQueued);
+    nextPendingItem = nextPendingQueued = 0;
+    for (auto& c : categoryEntryOf) c.second->setHasItems(false);
+    tree->update();
+}
+
+long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
+    if (fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
+    return 1;
+}
+
+bool knowledge_manager::finishFill() {
+    if (!fillPending()) return true;
+    size_t left = pendingItems.size() - nextPendingItem + pendingQueued.size() - nextPendingQueued;
+    myProgressDialog* dialog = nullptr;
+    if (left > (size_t)kmFillStep) {
+        dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
+                                      langText("Loading items...", "Wczytywanie elementów..."));
+        dialog->create();
+        dialog->show(PLACEMENT_OWNER);
+    }
+    bool cancelled = false;
+    while (!cancelled && fillStep((size_t)kmFillStep)) {
+        if (!dialog) continue;
+        dialog->increment();
+        getApp()->runModalWhileEvents(dialog);
+        cancelled = dialog->isCancelled();
+    }
+    delete dialog;
+    if (cancelled) getApp()->addChore(this, ID_FILL_STEP);
+    return !cancelled;
 }
 
 // ---- Filters ------------------------------------------------------------------
@@ -282,6 +432,10 @@ void knowledge_manager::fillHardSticked() {
 long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
     int r = filterList->getCurrentItem();
     if (r == currentFilter) return 1;
+    if (!finishFill()) {
+        filterList->setCurrentItem(currentFilter);
+        return 1;
+    }
     if (r <= 2 || r == 4) {
         if (currentFilter == 3) removeSoftStickEntries();
     }

@@ -393,6 +393,7 @@ elem_queue* link_at_tail(elem_queue* rec) {
     rec->id = elq_next_id++;
     elq_count++;
     index_link_elq(rec);
+    db_change_count++;
     return rec;
 }
 
@@ -1024,6 +1025,7 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
+    db_change_count++;
     tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
     release_list_blocks();
@@ -1034,6 +1036,7 @@ void erase_memory_after_ll() {
 }
 
 void free_queue() {
+    db_change_count++;
     free_chain(queue_list);
     queue_tail = nullptr;
     elq_count = 0;

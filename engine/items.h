@@ -99,9 +99,10 @@ int get_total_count();
 // call it once after a loop of changes rather than per record.
 time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 time_t get_db_modified_time();
-// Changes recorded so far (by mark_db_modified or the store's own
-// operations): unlike the change time, it moves with every change, even
-// within one second.
+// Changes recorded so far (by mark_db_modified, the store's own operations,
+// a queue append and every clearing of the lists): unlike the change time, it
+// moves with every change, even within one second, and nothing resets it, so
+// a cache tied to a count never outlives what it copied.
 unsigned long get_db_change_count();
 // Records that a full save or a load covered the changes up to `when` (Unix seconds).
 void mark_db_saved(time_t when);

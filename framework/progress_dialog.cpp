@@ -1,4 +1,4 @@
-// The network progress dialog: its layout, the bouncing dot and Cancel.
+// The progress dialog: its layout, the bouncing dot and Cancel.
 #include "framework/progress_dialog.h"
 
 #include "framework/language.h"
@@ -17,7 +17,8 @@ const char* progressDotsText(int dotStep) {
 
 myProgressDialog::myProgressDialog(FXWindow* owner, const FXString& title, const FXString& message, FXint x, FXint y,
                                    FXint w, FXint h)
-    : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER, x, y, w, h, 10, 10, 10, 10, 10, 10), dotStep(1) {
+    : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER, x, y, w, h, 10, 10, 10, 10, 10, 10), dotStep(1),
+      cancelled(false) {
     FXHorizontalFrame* buttons = new FXHorizontalFrame(
         this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 0);
     new FXButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
@@ -41,6 +42,7 @@ void myProgressDialog::increment() {
 }
 
 long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
+    cancelled = true;
     abort_net_operation();
     return 1;
 }

@@ -1,5 +1,7 @@
-// The window shown while a network operation runs: a bouncing dot shows that
-// the program is alive, and Cancel asks the server client to give up.
+// The window shown while a long operation runs (a network transfer, or
+// long work on a large collection): a bouncing dot shows that the program is
+// alive, and Cancel asks the server client to give up and marks the dialog
+// cancelled for other work.
 #pragma once
 #include <fx.h>
 
@@ -13,8 +15,9 @@ protected:
     int dotStep;            // position of the bounce, 1..8
     FXLabel* messageLabel;  // what the operation is doing
     FXLabel* dotsLabel;     // the moving dot ("....." until the first step)
+    bool cancelled;         // whether Cancel was pressed
 
-    myProgressDialog() : dotStep(1), messageLabel(NULL), dotsLabel(NULL) {}
+    myProgressDialog() : dotStep(1), messageLabel(NULL), dotsLabel(NULL), cancelled(false) {}
 
 private:
     myProgressDialog(const myProgressDialog&);
@@ -29,8 +32,11 @@ public:
     void increment();
     // The dot's current text.
     FXString getDots() const { return dotsLabel->getText(); }
+    // Whether Cancel was pressed.
+    bool isCancelled() const { return cancelled; }
 
-    // Cancel only raises the client's abort flag; the transfer gives up at its
-    // next wait and its starter closes this dialog once it has returned.
+    // Cancel only raises the client's abort flag and marks the dialog; the
+    // work gives up at its next wait or step, and its starter closes this
+    // dialog once it has returned.
     long onCmdCancel(FXObject*, FXSelector, void*);
 };

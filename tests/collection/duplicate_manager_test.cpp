@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collection_fixture.h"
+#include "gui/find_widget.h"
 #include "engine_main_window.h"
 #include "engine/categories.h"
 
@@ -277,3 +278,77 @@ TEST_F(DuplicateManagerPolishTest, PolishTexts) {
 }
 
 }  // namespace
+
+// A collection larger than a step: its texts are normalised under a progress
+// dialog, kept for the next duplicate manager while the database stays as it
+// was, and normalised anew once it changed (a text edited, an item deleted).
+TEST_F(DuplicateManagerTest, TextsAreKeptUntilTheDatabaseChanges) {
+    const int savedStep = dupCacheStep;
+    dupCacheStep = 1;
+    plant();
+    // Enough records for the progress dialog to stay a while.
+    for (int i = 0; i < 5000; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
+    auto openAnswering = [&](int dialogs) {
+        for (int i = 0; i < dialogs; i++) modals().arm([](FXTopWindow*) {});
+        open();
+        delete dialog;
+        dialog = nullptr;
+    };
+    openAnswering(1);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Duplicate Manager");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Preparing the items...");
+    // Nothing changed: no preparing.
+    openAnswering(0);
+    EXPECT_EQ(modals().shown().size(), 1u);
+
+    free(b2->q);
+    b2->q = xstrdup("The capital of Poland");
+    delete_elem(a2);
+    a2 = nullptr;
+    mark_db_modified();
+    modals().arm([](FXTopWindow*) {});
+    open();
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[1].texts.at(0), "Preparing the items...");
+    EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 2)");
+    FXList* groups = dialog->getGroupList();
+    FXList* duplicates = dialog->getDuplicateList();
+    std::set<void*> listed;
+    for (int row = 0; row < groups->getNumItems(); row++) {
+        click(groups, row, duplicate_manager::ID_GROUP_LIST);
+        listed.insert(groups->getItemData(row));
+        for (void* d : data(duplicates)) listed.insert(d);
+    }
+    EXPECT_EQ(listed, (std::set<void*>{a1, q1, b1, b2}));
+    EXPECT_TRUE(modals().failures().empty());
+    dupCacheStep = savedStep;
+}
+
+// Cancel, clicked while the texts are prepared, closes the duplicate manager
+// with nothing found and nothing kept: the next one prepares them again.
+TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
+    const int savedStep = dupCacheStep;
+    dupCacheStep = 1;
+    for (int i = 0; i < 20000; i++) add(("question number " + std::to_string(i)).c_str(), "answer", 0);
+    modals().arm([&](FXTopWindow* progress) {
+        FXButton* cancel = gui::findButton(progress, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        input().focus(progress);
+        input().click(cancel);
+    });
+    dialog = new duplicate_manager(main);
+    dialog->create();
+    dialog->show(PLACEMENT_SCREEN);
+    ASSERT_TRUE(runUntil([&] { return !dialog->shown(); }, 60000));
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), "Preparing the items...");
+    EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
+    delete dialog;
+    dialog = nullptr;
+
+    dupCacheStep = savedStep;
+    open(60000);
+    EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
+    EXPECT_EQ(modals().shown().size(), 1u);
+    EXPECT_TRUE(modals().failures().empty());
+}

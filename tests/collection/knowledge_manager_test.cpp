@@ -662,3 +662,117 @@ TEST_F(KnowledgeManagerTest, CopyAndChangeCategoryAskTheCategoryChooser) {
     command(knowledge_manager::ID_CHANGE_CATEGORY);
     EXPECT_EQ(parentLabel("Katze"), "Languages");
 }
+
+// A large collection: categories first, each record's entry in steps while
+// the window is idle, a category's entries at once when "+" expands it, and
+// all that are left before a command; the tree ends as the full fill makes
+// it, whatever the collection did meanwhile.
+class KnowledgeManagerStepsTest : public KnowledgeManagerTest {
+protected:
+    void SetUp() override {
+        KnowledgeManagerTest::SetUp();
+        // Due before the planted items: the steps reach them first.
+        for (int i = 0; i < 3000; i++) item(("filler " + std::to_string(i)).c_str(), "a", late, 50, kId + 100 + i);
+        mark_db_modified();
+    }
+    void TearDown() override {
+        kmFillStep = savedStep;
+        KnowledgeManagerTest::TearDown();
+    }
+    // Each entry with its parent and icon, in tree order.
+    std::vector<std::string> shape() {
+        std::vector<std::string> out;
+        for (FXTreeItem* e : allEntries())
+            out.push_back(std::string(e->getText().text()) + " < " +
+                          (e->getParent() ? e->getParent()->getText().text() : "") + " " + iconOf(e));
+        return out;
+    }
+    // The window as the full fill makes it, with "Languages" expanded.
+    void fullFill(std::vector<std::string>& shapeOut, labels& languagesOut) {
+        open();
+        expand("Languages");
+        shapeOut = shape();
+        languagesOut = childLabels(entry("Languages"));
+        delete window;
+        window = nullptr;
+    }
+    void openInSteps() {
+        kmFillStep = 1;
+        window = new knowledge_manager(main, nullptr, nullptr);
+        window->execute(PLACEMENT_SCREEN);
+    }
+    const int savedStep = kmFillStep;
+};
+
+TEST_F(KnowledgeManagerStepsTest, CategoriesComeFirstAndExpandingFillsACategoryAtOnce) {
+    std::vector<std::string> full;
+    labels languages;
+    fullFill(full, languages);
+    openInSteps();
+    EXPECT_TRUE(window->fillPending());
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty"}));
+    // A category with records of its own can be expanded before they have entries.
+    EXPECT_TRUE(entry("Languages")->hasItems());
+    EXPECT_FALSE(entry("Empty")->hasItems());
+
+    // A click on the expander box of "Languages".
+    expand("root");
+    input().focus(window);
+    settle();
+    FXTreeItem* category = entry("Languages");
+    FXint y = 0, x = 0;
+    while (y < tree()->getHeight() && tree()->getItemAt(4, y) != category) y++;
+    y += tree()->getItemHeight(category) / 2;
+    while (x < tree()->getWidth() && tree()->hitItem(category, x, y) != 3) x++;
+    ASSERT_LT(x, tree()->getWidth());
+    input().moveTo(tree(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return entry("Languages")->isExpanded(); }));
+    EXPECT_EQ(childLabels(entry("Languages")), languages);
+    EXPECT_TRUE(window->fillPending()) << "the steps were done before the key came";
+
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    EXPECT_EQ(shape(), full);
+    EXPECT_FALSE(entry("Late child")->hasItems());
+    EXPECT_EQ(knowledge_manager::entryItem(entry("Apfel")), apfel);
+}
+
+// Ctrl+A during the fill takes every entry: the fill ends first.
+TEST_F(KnowledgeManagerStepsTest, ACommandDuringTheFillTakesTheWholeTree) {
+    std::vector<std::string> full;
+    labels languages;
+    fullFill(full, languages);
+    openInSteps();
+    input().focus(window);
+    tree()->setFocus();
+    settle();
+    ASSERT_TRUE(window->fillPending());
+    // More than a step is left: a progress dialog shows while the rest comes.
+    modals().arm([](FXTopWindow*) {});
+    input().tapKey(KEY_a, CONTROLMASK);
+    ASSERT_TRUE(runUntil([&] { return window->selected().size() > 1; }));
+    EXPECT_FALSE(window->fillPending());
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Knowledge Manager");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
+    EXPECT_TRUE(modals().failures().empty());
+    EXPECT_EQ(window->selected().size(), full.size());
+    EXPECT_EQ(window->selected().size(), (size_t)(get_cat_count() + get_elem_count() + get_elq_count()));
+}
+
+// Records deleted and added in the engine while entries are still due: the
+// deleted ones never get one, the added ones do.
+TEST_F(KnowledgeManagerStepsTest, TheFillFollowsTheCollectionChangingUnderIt) {
+    openInSteps();
+    ASSERT_TRUE(window->fillPending());
+    delete_elem(katze);
+    katze = nullptr;
+    elem_queue* added = new_elq("Neu", "new", languages);
+    mark_db_modified();
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    EXPECT_EQ(entry("Katze"), nullptr);
+    ASSERT_NE(entry("Neu"), nullptr);
+    EXPECT_EQ(knowledge_manager::entryQueued(entry("Neu")), added);
+    EXPECT_EQ(allEntries().size(), (size_t)(get_cat_count() + get_elem_count() + get_elq_count()));
+}
