@@ -2,7 +2,7 @@
 // empty database gives the idle status of a database with queued items at
 // once, and opening and closing a menu leaves the idle text in place, in
 // English and Polish.
-#include "main_window_fixture.h"
+#include "language_fixture.h"
 #include "mainwin/import_dialog.h"
 #include "menu_clicks.h"
 
@@ -12,15 +12,9 @@
 
 namespace {
 
-class IdleScreenTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+class IdleScreenTest : public LanguageWindowTest {
 protected:
-    std::string settings() const override {
-        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nwidth=760\nheight=520\nx=0\ny=0\n";
-    }
-    bool polish() const { return GetParam() == 2; }
-    std::string status() const { return window->statusLine->getText().text(); }
     std::string idleText() const { return window->questionArea->getText().text(); }
-    std::string suffix() const { return polish() ? "_pl" : "_en"; }
 };
 
 TEST_P(IdleScreenTest, ImportIntoAnEmptyDatabaseTurnsTheStatusAtOnce) {

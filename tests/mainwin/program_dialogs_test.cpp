@@ -6,7 +6,7 @@
 #include "framework/button_row.h"
 #include "framework/file_icons.h"
 #include "gui/find_widget.h"
-#include "main_window_fixture.h"
+#include "language_fixture.h"
 #include "menu_clicks.h"
 
 #include <algorithm>
@@ -15,13 +15,9 @@
 
 namespace {
 
-class ProgramDialogsTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+class ProgramDialogsTest : public LanguageWindowTest {
 protected:
-    std::string settings() const override {
-        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) +
-               "\nbuttonsorder=1\nsound_app_path=/bin/true\nwidth=760\nheight=520\nx=0\ny=0\n";
-    }
-    std::string suffix() const { return GetParam() == 2 ? "_pl" : "_en"; }
+    std::string moreSettings() const override { return "buttonsorder=1\nsound_app_path=/bin/true\n"; }
 
     // A folder with an image, a sound and a text file for the file lists.
     std::string mediaFolder() {
@@ -92,8 +88,8 @@ TEST_P(ProgramDialogsTest, FontDialogOfTheFontCommandsFollowsTheButtonOrder) {
         ASSERT_FALSE(modals().shown().empty());
         const std::vector<std::string>& buttons = modals().shown().back().buttons;
         auto at = [&](const char* label) { return std::find(buttons.begin(), buttons.end(), label) - buttons.begin(); };
-        const char* accept = GetParam() == 2 ? " OK " : "Accept";
-        const char* cancel = GetParam() == 2 ? "Anuluj" : "Cancel";
+        const char* accept = polish() ? " OK " : "Accept";
+        const char* cancel = polish() ? "Anuluj" : "Cancel";
         ASSERT_LT(at(cancel), (long)buttons.size()) << id;
         ASSERT_LT(at(accept), (long)buttons.size()) << id << " " << ::testing::PrintToString(buttons);
         // The toolkit's row reads Cancel, Accept; reversed, Accept stands first.

@@ -6,21 +6,14 @@
 #include "collection/diff_items_manager.h"
 #include "collection/knowledge_manager.h"
 #include "gui/find_widget.h"
-#include "main_window_fixture.h"
+#include "language_fixture.h"
 
 #include <functional>
 
 namespace {
 
-class StatusHelpTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+class StatusHelpTest : public LanguageWindowTest {
 protected:
-    std::string settings() const override {
-        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nwidth=760\nheight=520\nx=0\ny=0\n";
-    }
-    bool polish() const { return GetParam() == 2; }
-    const char* text(const char* english, const char* polishText) const { return polish() ? polishText : english; }
-    std::string status() const { return window->statusLine->getText().text(); }
-
     // The label or button below `within` that sends `id` to its target.
     static FXWindow* labelSending(FXWindow* within, FXSelector id) {
         return gui::findWidget(within,
