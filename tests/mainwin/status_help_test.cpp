@@ -59,6 +59,8 @@ TEST_P(StatusHelpTest, RestingOnAWidgetShowsItsTooltipAsHelp) {
     input().moveTo(edit);
     const std::string editHelp = text("Edit the selected element.", "Edytuj wybrany element.");
     EXPECT_TRUE(runUntil([&] { return status() == editHelp; })) << status();
+    settle();
+    screenshot("status_help" + suffix(), window);
     window->knowledgeManager->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     ASSERT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
 
