@@ -47,6 +47,7 @@ FXDEFMAP(diff_items_manager) diff_items_managerMap[] = {
     FXMAPFUNC(SEL_UPDATE, diff_items_manager::ID_CATEGORY_FILTER, diff_items_manager::onUpdCategoryFilter),
     FXMAPFUNC(SEL_COMMAND, diff_items_manager::ID_SHOW_THRESHOLDS, diff_items_manager::onCmdShowThresholds),
     FXMAPFUNC(SEL_UPDATE, diff_items_manager::ID_SHOW_THRESHOLDS, diff_items_manager::onUpdShowThresholds),
+    FXMAPFUNCS(SEL_LEFTBUTTONRELEASE, diff_items_manager::ID_REVIEWS_TOGGLE, diff_items_manager::ID_SHOW_THRESHOLDS, diff_items_manager::onReleaseSwitch),
 };
 // clang-format on
 
@@ -374,7 +375,9 @@ long diff_items_manager::onCmdShowThresholds(FXObject*, FXSelector, void*) {
         thresholdsFrame->show();
     else
         thresholdsFrame->hide();
-    recalc();
+    // The row and the frame around it lay out again, not only the dialog,
+    // whose own size stays the same.
+    thresholdsFrame->recalc();
     return 1;
 }
 
@@ -408,6 +411,19 @@ long diff_items_manager::onCmdCategoryFilter(FXObject*, FXSelector, void*) {
 
 long diff_items_manager::onUpdCategoryFilter(FXObject* sender, FXSelector, void*) {
     sender->handle(this, FXSEL(SEL_COMMAND, chosenCategories ? ID_CHECK : ID_UNCHECK), nullptr);
+    return 1;
+}
+
+// A toolkit button held pressed (engaged) by its update handler sends no
+// command when clicked, so a switch that is on could never be turned off:
+// a release over the pressed switch is its click.
+long diff_items_manager::onReleaseSwitch(FXObject* sender, FXSelector sel, void* ptr) {
+    FXButton* button = static_cast<FXButton*>(sender);
+    const FXEvent* event = static_cast<const FXEvent*>(ptr);
+    const bool over = event->win_x >= 0 && event->win_y >= 0 && event->win_x < button->getWidth() &&
+                      event->win_y < button->getHeight();
+    if (button->getState() != STATE_ENGAGED || !over) return 0;
+    handle(button, FXSEL(SEL_COMMAND, FXSELID(sel)), reinterpret_cast<void*>(1));
     return 1;
 }
 

@@ -105,6 +105,7 @@ public:
     long onUpdCategoryFilter(FXObject*, FXSelector, void*);
     long onCmdShowThresholds(FXObject*, FXSelector, void*);
     long onUpdShowThresholds(FXObject*, FXSelector, void*);
+    long onReleaseSwitch(FXObject*, FXSelector, void*);
 
     FXList* getList() const { return difficultList; }
     FXLabel* getInfo() const { return difficultInfo; }

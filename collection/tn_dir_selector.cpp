@@ -105,15 +105,6 @@ FXDEFMAP(TNDirSelector) TNDirSelectorMap[] = {
 
 FXIMPLEMENT(TNDirSelector, FXPacker, TNDirSelectorMap, ARRAYNUMBER(TNDirSelectorMap))
 
-// A label text whose status-line help "@" repeats the tip, with a period
-// added when the tip has none.
-static FXString expandHelp(const char* text) {
-    FXString s = text;
-    if (s.section('\t', 2) != "@") return s;
-    FXString tip = s.section('\t', 1);
-    return s.section('\t', 0) + "\t" + tip + "\t" + tip + ((!tip.empty() && tip[tip.length() - 1] == '.') ? "" : ".");
-}
-
 TNDirSelector::TNDirSelector(FXComposite* p, bool openMode, FXObject* tgt, FXSelector sel, FXuint opts, FXint x,
                              FXint y, FXint w, FXint h)
     : FXPacker(p, opts, x, y, w, h), mrufiles(p->getApp(), "OpenedTNDBS", this, ID_VISIT), openMode(openMode) {
@@ -143,8 +134,8 @@ TNDirSelector::TNDirSelector(FXComposite* p, bool openMode, FXObject* tgt, FXSel
                           nullptr, 0, BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X,
                           0, 0, 0, 0, 20, 20);
     createnew = new FXButton(buttons,
-                             expandHelp(langText("Crea&te New\tCreate a new database in the selected directory\t@",
-                                                 "&Stwórz nową\tStwórz nową bazę nauki w wybranym katalogu.\t@")),
+                             langText("Crea&te New\tCreate a new database in the selected directory\t@",
+                                      "&Stwórz nową\tStwórz nową bazę nauki w wybranym katalogu.\t@"),
                              nullptr, nullptr, 0, BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0,
                              0, 20, 20);
     cancel = new FXButton(buttons, tr("&Cancel"), nullptr, nullptr, 0,

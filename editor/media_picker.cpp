@@ -2,6 +2,7 @@
 #include "editor/media_picker.h"
 #include "framework/button_nofocus.h"
 #include "framework/field_menu.h"
+#include "framework/file_icons.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 
@@ -100,7 +101,7 @@ mediaPicker::~mediaPicker() {
 long mediaPicker::onCmdPick(FXObject*, FXSelector sel, void*) {
     bool answer = FXSELID(sel) == ID_PICK_ANSWER;
     FXTextField* field = answer ? answerField : questionField;
-    FXFileDialog dialog(this, pick(answer ? texts->answerPick : texts->questionPick), 0, 0, 0, 500, 300);
+    myFileDialog dialog(this, pick(answer ? texts->answerPick : texts->questionPick), 0, 0, 0, 500, 300);
     dialog.setPatternList(texts->patterns);
     if (!field->getText().empty())
         dialog.setFilename(field->getText());

@@ -22,12 +22,17 @@ int selected_count = 0;
 
 // The new-day moment of the start's calendar date, plus whole days; an hour
 // earlier while summer time is in force now, as day numbers always counted.
+// A new-day time of 24:00 to 29:59 falls in the night after a date and
+// counts from that night, on the start's date as the time less 24 hours:
+// counted a day later, the first day (to which all earlier moments count)
+// spanned two dates, and a start more than a day before it wrapped the number.
 static time_t day_start_from(time_t start, int day) {
     time_t now = vd_now();
     struct tm now_tm, start_tm;
     localtime_r(&now, &now_tm);
     localtime_r(&start, &start_tm);
-    start_tm.tm_hour = new_day_hour - (now_tm.tm_isdst > 0 ? 1 : 0);
+    const int hour = new_day_hour >= 24 ? new_day_hour - 24 : new_day_hour;
+    start_tm.tm_hour = hour - (now_tm.tm_isdst > 0 ? 1 : 0);
     start_tm.tm_min = new_day_minute;
     start_tm.tm_sec = 0;
     return mktime(&start_tm) + (time_t)day * 86400;

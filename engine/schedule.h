@@ -22,7 +22,8 @@ u16 day_number(time_t t);
 // The same counted from another database's start.
 u16 day_number_from(time_t start, time_t t);
 // The moment (Unix seconds) at which day number `day` begins: the new-day
-// hour and minute of the start's calendar date, plus whole days.
+// hour (less 24 from 24:00 on) and minute of the start's calendar date,
+// plus whole days.
 time_t day_start(int day);
 void set_new_day_time(int hour, int minute);
 void get_new_day_time(int* hour, int* minute);

@@ -44,4 +44,6 @@ myColorDialog::myColorDialog(FXWindow* owner, const FXString& name, FXuint opts,
 myFontDialog::myFontDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
     : FXFontDialog(owner, name, opts, x, y, w, h) {
     if (buttonRowsReversed(getApp())) reverseChildren(fontbox->acceptButton()->getParent());
+    // The Polish labels of the selector's rows need more than the width asked for.
+    if (getDefaultWidth() > getWidth()) setWidth(getDefaultWidth());
 }

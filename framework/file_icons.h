@@ -28,8 +28,10 @@ public:
     myFileDialog(FXWindow* owner, const FXString& name, FXuint opts = 0, FXint x = 0, FXint y = 0, FXint w = 500,
                  FXint h = 300);
 
+protected:
+    myFileDialog() {}  // for the dialogs built on this one
+
 private:
-    myFileDialog() {}
     myFileDialog(const myFileDialog&);
     myFileDialog& operator=(const myFileDialog&);
 };

@@ -3,9 +3,9 @@
 #include "mainwin/import_dialog.h"
 #include "engine/export_formats.h"
 
-FXIMPLEMENT(exportDialog, FXFileDialog, NULL, 0)
+FXIMPLEMENT(exportDialog, myFileDialog, NULL, 0)
 
-exportDialog::exportDialog(FXWindow* owner, const FXString& title) : FXFileDialog(owner, title, 0, 0, 0, 500, 300) {
+exportDialog::exportDialog(FXWindow* owner, const FXString& title) : myFileDialog(owner, title, 0, 0, 0, 500, 300) {
     static const char* const formats[EXPORT_FORMAT_COUNT][2] = {
         {"Tessavoran questions-answers", "Pytania-odpowiedzi Tessavoran"},
         {"SuperMemo-7 questions-answers", "Pytania-odpowiedzi SuperMemo-7"},

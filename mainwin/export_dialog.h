@@ -1,8 +1,9 @@
 // The Export command's file dialog: the file to write and its format.
 #pragma once
 #include <fx.h>
+#include "framework/file_icons.h"
 
-class exportDialog : public FXFileDialog {
+class exportDialog : public myFileDialog {
     FXDECLARE(exportDialog)
 protected:
     exportDialog() {}

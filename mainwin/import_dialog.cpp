@@ -2,7 +2,7 @@
 #include "mainwin/import_dialog.h"
 #include "framework/language.h"
 
-FXIMPLEMENT(importDialog, FXFileDialog, NULL, 0)
+FXIMPLEMENT(importDialog, myFileDialog, NULL, 0)
 
 FXListBox* addFormatRow(FXFileSelector* selector, const char* const (*entries)[2], int count) {
     // The selector lays its name and filter rows out in a three-column grid
@@ -20,7 +20,7 @@ FXListBox* addFormatRow(FXFileSelector* selector, const char* const (*entries)[2
     return list;
 }
 
-importDialog::importDialog(FXWindow* owner, const FXString& title) : FXFileDialog(owner, title, 0, 0, 0, 500, 300) {
+importDialog::importDialog(FXWindow* owner, const FXString& title) : myFileDialog(owner, title, 0, 0, 0, 500, 300) {
     static const char* const formats[][2] = {
         {"Auto-detect (UTF-8 encoding)", "Wykryj automatycznie (kodowanie UTF-8)"},
         {"Tessavoran questions-answers (UTF-8 encoding)", "Pytania-odpowiedzi Tessavoran (kodowanie UTF-8)"},

@@ -8,6 +8,7 @@
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/app.h"
+#include "framework/button_row.h"
 #include "framework/button_push.h"
 #include "framework/language.h"
 #include "framework/search_panel.h"
@@ -112,9 +113,9 @@ void vd_window::applyCategoryAnswerFont(const char* desc) {
     applyAreaFont(getApp(), answerArea, theApp->afont, answerCategoryFont, desc);
 }
 
-// The toolkit's font dialog over a starting font; false when cancelled.
+// The program's font dialog over a starting font; false when cancelled.
 static bool askFont(FXWindow* owner, const char* title, FXFont* start, FXFontDesc& chosen) {
-    FXFontDialog dialog(owner, title, DECOR_TITLE | DECOR_BORDER, 0, 0, 600, 380);
+    myFontDialog dialog(owner, title, DECOR_TITLE | DECOR_BORDER, 0, 0, 600, 380);
     FXFontDesc desc;
     start->getFontDesc(desc);
     dialog.setFontSelection(desc);

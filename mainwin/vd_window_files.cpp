@@ -19,6 +19,7 @@
 #include "mainwin/import_dialog.h"
 #include "mainwin/import_target.h"
 #include "mainwin/lifecycle_rules.h"
+#include "mainwin/screen_texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -89,6 +90,8 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
                                        "w bazie nauki."));
     }
     arrangeAnswerButtons();
+    // The idle status counts the queue, which the import may have begun.
+    if (count > 0 && screenMode == SCREEN_IDLE) setStatusText(learningStatusText(theApp->status_bar_verbosity));
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "framework/app.h"
+#include "framework/file_icons.h"
 #include "framework/language.h"
 #include "framework/media_files.h"
 #include "framework/media_paths.h"
@@ -391,7 +392,7 @@ long vd_window::onChangeImageDialog(FXObject* sender, FXSelector, void*) {
     imageViewer* view = imageViewOf(sender);
     if (!view) return 1;
     bool answer = view == answerImageView;
-    FXFileDialog dialog(this,
+    myFileDialog dialog(this,
                         answer ? langText("Select an image for answer area", "Wybierz plik obrazka dla pola odpowiedzi")
                                : langText("Select an image for question area", "Wybierz plik obrazka dla pola pytania"),
                         0, 0, 0, 500, 300);

@@ -84,6 +84,36 @@ TEST_F(DayTablesTest, ScheduledCountsAndDatesPerDay) {
     EXPECT_EQ(cell(night.getTable(), 6, 1), "2");
 }
 
+// On a database started at noon, half an hour before and after the first
+// midnight: the third date names the day two days after the one under way,
+// which for a new day at 24:00 or later began in the night before, and the
+// added-items table begins on the start's own date.
+TEST_F(DayTablesTest, DatesFollowEveryNewDayTimeAcrossMidnight) {
+    time_of_start = kStart + 12 * 3600;  // 2020-09-14 12:00
+    const struct {
+        int hour, minute;
+        const char* beforeMidnight;  // row 3's date at 23:30
+        const char* afterMidnight;   // and at 00:30
+    } cases[] = {
+        {0, 0, "2020-09-16", "2020-09-17"},   {3, 30, "2020-09-16", "2020-09-16"},
+        {23, 59, "2020-09-16", "2020-09-16"}, {24, 0, "2020-09-16", "2020-09-17"},
+        {29, 59, "2020-09-16", "2020-09-16"},
+    };
+    addItem(0, 1, 0, 3, (u32)time_of_start);
+    addItem(6);
+    for (const auto& c : cases) {
+        set_new_day_time(c.hour, c.minute);
+        for (bool after : {false, true}) {
+            vd_set_now(kStart + (after ? 24 * 3600 + 1800 : 23 * 3600 + 1800));
+            scheduleTable schedule(main);
+            EXPECT_EQ(cell(schedule.getTable(), 3, 0), after ? c.afterMidnight : c.beforeMidnight)
+                << c.hour << ":" << c.minute << (after ? " after" : " before") << " midnight";
+            addedStatsTable added(main);
+            EXPECT_EQ(cell(added.getTable(), 0, 0), "2020-09-14") << c.hour << ":" << c.minute;
+        }
+    }
+}
+
 TEST_F(DayTablesTest, CellColoursRepeatEveryFourColumnsAndStopAfterTheLastDay) {
     for (u16 day : {98, 100, 101, 120}) addItem(day);  // 22 days: four columns
     scheduleTable dialog(main);

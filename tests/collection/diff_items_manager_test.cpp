@@ -325,6 +325,69 @@ TEST_F(DiffItemsManagerTest, CategoryFilter) {
     EXPECT_EQ(listed().size(), 4u);
 }
 
+// The switches by real clicks: the thresholds row shows, laid out, at the
+// first click on Thresholds; each threshold switch and Categories turn on
+// and, clicked again while pressed, off.
+TEST_F(DiffItemsManagerTest, SwitchesTurnOnAndOffByClicks) {
+    plant();
+    open();
+    input().focus(dialog);
+    FXHorizontalFrame* row = dialog->getThresholdsFrame();
+    FXButton* thresholds = gui::findButton(dialog, diff_items_manager::ID_SHOW_THRESHOLDS);
+    input().click(thresholds);
+    ASSERT_TRUE(runUntil([&] { return row->shown() && thresholds->getState() == STATE_ENGAGED; }));
+    FXButton* gradeSwitch = gui::findButton(dialog, diff_items_manager::ID_GRADE_TOGGLE);
+    ASSERT_TRUE(runUntil([&] { return gradeSwitch->getWidth() > 1 && gradeSwitch->getHeight() > 1; }))
+        << "the row is laid out without a resize";
+    EXPECT_GE(row->getHeight(), gradeSwitch->getHeight());
+    EXPECT_GT(row->getY(), dialog->getList()->getY());
+
+    const struct {
+        FXSelector id;
+        int threshold;
+        const char* name;
+        size_t changedRows;  // rows listed after the first click
+    } switches[] = {
+        {diff_items_manager::ID_GRADE_TOGGLE, THRESHOLD_GRADE, "grade", 1},
+        {diff_items_manager::ID_LIFETIME_TOGGLE, THRESHOLD_LIFETIME, "lifetime", 0},
+        {diff_items_manager::ID_INTERVAL_TOGGLE, THRESHOLD_INTERVAL, "interval", 4},
+        {diff_items_manager::ID_REVIEWS_TOGGLE, THRESHOLD_REVIEWS, "reviews", 5},
+    };
+    for (const auto& s : switches) {
+        FXButton* button = gui::findButton(dialog, s.id);
+        FXTextField* field = dialog->getField(s.threshold);
+        const bool initially = field->isEnabled();
+        for (int click = 1; click <= 2; click++) {
+            const bool on = click == 1 ? !initially : initially;
+            input().click(button);
+            EXPECT_TRUE(runUntil([&] { return field->isEnabled() == on && (button->getState() == STATE_ENGAGED) == on; }))
+                << s.name << " click " << click;
+            EXPECT_EQ(listed().size(), click == 1 ? s.changedRows : 3u) << s.name << " click " << click;
+        }
+    }
+
+    // Categories: on through the chooser, off by a second click.
+    FXButton* categories = gui::findButton(dialog, diff_items_manager::ID_CATEGORY_FILTER);
+    modals().arm([&](FXTopWindow* d) {
+        FXFoldingList* list = static_cast<catListDialog*>(d)->getList();
+        list->killSelection();
+        for (FXFoldingItem* item = list->getFirstItem(); item; item = item->getBelow())
+            if (item->getText().section('\t', 0) == "Zwroty") list->selectItem(item);
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    input().click(categories);
+    ASSERT_TRUE(runUntil([&] { return categories->getState() == STATE_ENGAGED; }));
+    std::vector<elem*> rows = listed();
+    EXPECT_EQ(std::set<elem*>(rows.begin(), rows.end()), (std::set<elem*>{zero, low}));
+    input().click(categories);
+    EXPECT_TRUE(runUntil([&] { return categories->getState() == STATE_UP; }));
+    EXPECT_EQ(diff_items_manager::chosenCategories, nullptr);
+    EXPECT_EQ(listed().size(), 3u);
+
+    input().click(thresholds);
+    EXPECT_TRUE(runUntil([&] { return !row->shown() && thresholds->getState() == STATE_UP; }));
+}
+
 class DiffItemsManagerPolishTest : public DiffItemsManagerTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\n"; }

@@ -70,6 +70,41 @@ TEST_F(EngineTest, TheDayChangesAtTheChosenHourAndMinute) {
     EXPECT_EQ(day_number(0), 1);
 }
 
+// Every new-day time the settings take, 0:00 to 29:59, across midnight of
+// the first days: the day number of a moment and the beginnings of that day
+// and the next agree, and a day after 24:00 is the night's, as with the
+// time less 24 hours.
+TEST_F(EngineTest, DayNumbersAndDayBeginningsAgreeForEveryNewDayTime) {
+    time_of_start = local_time(2024, 1, 10, 12, 0);
+    const struct {
+        int day, hour, minute;  // a moment in January
+    } moments[] = {{10, 12, 0}, {10, 23, 30}, {11, 0, 30}, {12, 23, 30}, {13, 0, 30}, {13, 6, 30}};
+    const struct {
+        int hour, minute;
+        u16 numbers[6];  // of the moments above
+    } cases[] = {
+        {0, 0, {0, 0, 1, 2, 3, 3}},   {3, 30, {0, 0, 0, 2, 2, 3}},  {23, 59, {0, 0, 0, 1, 2, 2}},
+        {24, 0, {0, 0, 1, 2, 3, 3}}, {29, 59, {0, 0, 0, 2, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        set_new_day_time(c.hour, c.minute);
+        for (int m = 0; m < 6; m++) {
+            const time_t t = local_time(2024, 1, moments[m].day, moments[m].hour, moments[m].minute);
+            vd_set_now(t);
+            const u16 n = day_number(0);
+            EXPECT_EQ(n, c.numbers[m]) << c.hour << ":" << c.minute << " on the " << moments[m].day << "th at "
+                                       << moments[m].hour << ":" << moments[m].minute;
+            EXPECT_LT(t, day_start(n + 1)) << c.hour << ":" << c.minute << " moment " << m;
+            // Moments before the first day's beginning count to it, at most a day of them.
+            EXPECT_LE(n ? day_start(n) : day_start(0) - 86400, t) << c.hour << ":" << c.minute << " moment " << m;
+        }
+    }
+    // Started half an hour after midnight, before a new day at 29:59: still day 0.
+    time_of_start = local_time(2024, 1, 10, 0, 30);
+    vd_set_now(local_time(2024, 1, 10, 2, 0));
+    EXPECT_EQ(day_number(0), 0);
+}
+
 TEST_F(EngineTest, SummerTimeKeepsTheDayChangeAtTheLocalHour) {
     zone.set("CET-1CEST,M3.5.0,M10.5.0/3");
     time_of_start = local_time(2024, 1, 10, 12, 0);  // winter

@@ -1,0 +1,64 @@
+// Reaching a main-window menu entry with the real pointer: its menu title is
+// clicked, the pointer rests on each cascade on the way until its pane
+// opens, and the entry is clicked.
+#pragma once
+#include "gui/gui_test.h"
+#include "mainwin/vd_window.h"
+
+#include <vector>
+
+namespace menuClicks {
+
+// The cascades from a pane down to the entry, ending with the entry; empty
+// when the entry is not below the pane.
+inline std::vector<FXWindow*> pathBelow(FXPopup* pane, FXWindow* entry) {
+    for (FXWindow* child = pane->getFirst(); child; child = child->getNext()) {
+        if (child == entry) return {child};
+        if (!child->isMemberOf(FXMETACLASS(FXMenuCascade))) continue;
+        std::vector<FXWindow*> below = pathBelow(static_cast<FXMenuCascade*>(child)->getMenu(), entry);
+        if (below.empty()) continue;
+        below.insert(below.begin(), child);
+        return below;
+    }
+    return {};
+}
+
+// The menu title and the cascades that lead to the entry sending `id`, and
+// the entry last; empty when no entry sends it.
+inline std::vector<FXWindow*> pathTo(vd_window* window, FXSelector id) {
+    FXWindow* entry = window->menuEntry(id);
+    if (!entry) return {};
+    std::vector<FXWindow*> path;
+    gui::findWidget(window, [&](FXWindow* w) {
+        if (!w->isMemberOf(FXMETACLASS(FXMenuTitle))) return false;
+        path = pathBelow(static_cast<FXMenuTitle*>(w)->getMenu(), entry);
+        if (path.empty()) return false;
+        path.insert(path.begin(), w);
+        return true;
+    });
+    return path;
+}
+
+// The pane a title or cascade opens.
+inline FXPopup* paneOf(FXWindow* opener) {
+    return opener->isMemberOf(FXMETACLASS(FXMenuTitle)) ? static_cast<FXMenuTitle*>(opener)->getMenu()
+                                                        : static_cast<FXMenuCascade*>(opener)->getMenu();
+}
+
+// Clicks the way to the entry sending `id`; the entry's click arrives when
+// the event loop runs next. False when a pane did not open.
+inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
+    std::vector<FXWindow*> path = pathTo(window, id);
+    if (path.empty()) return false;
+    input.focus(window);
+    input.click(path[0]);
+    if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); }, 5000)) return false;
+    for (size_t i = 1; i + 1 < path.size(); i++) {
+        input.moveTo(path[i]);
+        if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); }, 5000)) return false;
+    }
+    input.click(path.back());
+    return true;
+}
+
+}  // namespace menuClicks
