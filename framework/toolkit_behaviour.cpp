@@ -5,8 +5,6 @@
 // first): the bell obeys the option also for the toolkit's own beeps (typing
 // into a read-only field, a click on a window a modal dialog blocks), and the
 // hot keys of the buttons inside the toolkit's dialogs follow the option too.
-// The label constructor, which every button, check button and option of
-// the toolkit runs as well, is routed the same way for the help texts.
 // This needs libFOX linked dynamically; the tests count bells and watch the
 // buttons of stock dialogs, so a build where the routing fails shows up there.
 #include "framework/toolkit_behaviour.h"
@@ -123,30 +121,4 @@ long FX::FXButton::onHotKeyRelease(FXObject*, FXSelector, void*) {
     const bool answer = visualConfirmation(getApp()) ? pressedByKey && wasDown : true;
     if (answer && target) target->tryHandle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
     return 1;
-}
-
-FXString labelHelpText(const FXString& text) {
-    FXString help = text.section('\t', 2);
-    if (help[0] != '@') return help;
-    FXString tip = text.section('\t', 1);
-    if (!tip.empty() && tip[tip.length() - 1] == '.') return tip;
-    return tip + ".";
-}
-
-// The toolkit's own constructor, step for step, with the help part read
-// through labelHelpText.
-FX::FXLabel::FXLabel(FXComposite* p, const FXString& text, FXIcon* ic, FXuint opts, FXint x, FXint y, FXint w,
-                     FXint h, FXint pl, FXint pr, FXint pt, FXint pb)
-    : FXFrame(p, opts, x, y, w, h, pl, pr, pt, pb) {
-    FXString string = text.section('\t', 0);
-    flags |= FLAG_ENABLED;
-    label = stripHotKey(string);
-    tip = text.section('\t', 1);
-    help = labelHelpText(text);
-    icon = ic;
-    font = getApp()->getNormalFont();
-    textColor = getApp()->getForeColor();
-    hotkey = parseHotKey(string);
-    hotoff = findHotKey(string);
-    addHotKey(hotkey);
 }

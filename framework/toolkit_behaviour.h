@@ -14,12 +14,6 @@ bool visualConfirmation(FXApp* app);
 // SETTINGS "buttonsorder", default 0: dialog button rows are built reversed.
 bool buttonRowsReversed(FXApp* app);
 
-// The status-line help of a label or button text "label\ttip\thelp": a help
-// part beginning with "@" stands for the tip, with a period added when the
-// tip has none. Every label and button the toolkit builds reads its help
-// through this.
-FXString labelHelpText(const FXString& text);
-
 // Gives the toolkit the program's own starting colours, sizes, times and
 // normal font; the toolkit's init then replaces each one the store holds.
 // (The toolkit's own setters of those values, which the application object

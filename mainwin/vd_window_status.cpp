@@ -8,6 +8,7 @@
 #include "engine/schedule.h"
 #include "framework/app.h"
 #include "framework/clickable_label.h"
+#include "framework/help_status_line.h"
 #include "framework/language.h"
 #include "mainwin/category_names.h"
 #include "mainwin/status_counters.h"
@@ -23,7 +24,7 @@ enum { CATEGORY_LEFT_OF_COUNTERS = 1, CATEGORY_AT_RIGHT_END = 2, CATEGORY_NEVER_
 void vd_window::createStatusBar() {
     const FXuint separatorOpts = SEPARATOR_GROOVE | LAYOUT_FILL_Y;
     auto line = [this] {
-        statusLine = new FXStatusLine(statusBar);
+        statusLine = new helpStatusLine(statusBar);
         statusLine->setFrameStyle(FRAME_NONE);
     };
     auto counters = [this] {
