@@ -194,7 +194,8 @@ long vd_window::onCmdDeleteItem(FXObject*, FXSelector, void*) {
     case SCREEN_BROWSE: {
         // The window that opened the item deletes it and updates its list.
         FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        FXSelector id = knowledgeManager ? knowledge_manager::ID_DELETE_SHOWN : search_results::ID_DELETE_SHOWN;
+        FXSelector id = knowledgeManager ? FXSelector(knowledge_manager::ID_DELETE_SHOWN)
+                                         : FXSelector(search_results::ID_DELETE_SHOWN);
         if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }
@@ -239,7 +240,8 @@ long vd_window::onCmdMoveToQueue(FXObject*, FXSelector, void*) {
         break;
     case SCREEN_BROWSE: {
         FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        FXSelector id = knowledgeManager ? knowledge_manager::ID_RESET_SHOWN : search_results::ID_MOVE_SHOWN_TO_QUEUE;
+        FXSelector id = knowledgeManager ? FXSelector(knowledge_manager::ID_RESET_SHOWN)
+                                         : FXSelector(search_results::ID_MOVE_SHOWN_TO_QUEUE);
         if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }

@@ -3,10 +3,8 @@
 // a timer whose target and message repeat, which would break nested waits
 // (a wait inside a modal dialog inside a wait).
 #include "gui/gui_app.h"
-#include "engine/engine.h"
 #include "framework/language.h"
 #include "framework/translator.h"
-#include "netclient/connection.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,10 +73,6 @@ GuiApp::GuiApp(const std::string& settings) {
 
 GuiApp::~GuiApp() {
     delete app_;
-    // What the test left in the engine and the server client (an open folder,
-    // a connection to its test server) is not the next test's.
-    engine_reset();
-    netclient_reset();
     theApp = nullptr;
     settingsFile = nullptr;
     free(startDataDir);

@@ -21,8 +21,8 @@ public:
     // starts the application as main() does: loadSettings, init on the
     // display, the tool tip, the translator, create. theApp points to it.
     explicit GuiApp(const std::string& settings = "");
-    // Deletes the application, resets the engine and the server client, and
-    // puts HOME, theApp, settingsFile, startDataDir and the interface language back.
+    // Deletes the application and puts HOME, theApp, settingsFile,
+    // startDataDir and the interface language back.
     ~GuiApp();
     GuiApp(const GuiApp&) = delete;
     GuiApp& operator=(const GuiApp&) = delete;

@@ -3,12 +3,14 @@
 // failures at the end. See README.md in this folder.
 #pragma once
 #include "gui/bell_counter.h"
+#include "engine/engine.h"
 #include "gui/find_widget.h"
 #include "gui/gui_app.h"
 #include "gui/layout_check.h"
 #include "gui/modal_seam.h"
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
+#include "netclient/connection.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -34,6 +36,10 @@ protected:
         input_.reset();
         modals_.reset();
         gui_.reset();
+        // What the test left in the engine and the server client (an open
+        // folder, a connection to its test server) is not the next test's.
+        engine_reset();
+        netclient_reset();
     }
 
     myApp* app() const { return gui_->app(); }
