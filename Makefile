@@ -37,13 +37,10 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@# Every test in a process of its own and, beside them, every test program
-	@# whole and shuffled (mostly waiting on its windows, so the two overlap well).
-	export LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp; \
-	tests/run_whole.sh $(TEST_BUILD)/tests > $(TEST_BUILD)/whole.log 2>&1 & whole=$$!; \
-	(cd $(TEST_BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)); each=$$?; \
-	wait $$whole; together=$$?; cat $(TEST_BUILD)/whole.log; \
-	[ $$each -eq 0 ] && [ $$together -eq 0 ]
+	@# Every test in a process of its own, then every test program whole and shuffled.
+	cd $(TEST_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
 
 # The README's pictures of the windows, taken by the window tests into docs/.
 screenshots: deps
