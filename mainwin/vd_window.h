@@ -13,6 +13,8 @@
 #include "mainwin/menu_table.h"
 #include "mainwin/prev_item.h"
 #include "mainwin/window_icons.h"
+#include <cstdint>
+#include <ctime>
 #include <unordered_set>
 #include <vector>
 
@@ -592,6 +594,42 @@ public:
                                                    // ready-made database): its <exec> tags never run
     FXFont* questionCategoryFont = nullptr;        // per-category fonts in use
     FXFont* answerCategoryFont = nullptr;
+    // The layout pass's last heights (pixels): each step is redone only when
+    // its height changed (vd_window_layout.cpp).
+    int modeFitColumnHeight = 0;                   // the button column's at the last mode-button fit
+    int gradeFitColumnHeight = 0;                  // the button column's at the last grade-button fit
+    int plainQuestionHeight = 0;                   // the question pane's at the last layout without autoscale
+    int autoscaleFrameHeight = 0;                  // the frame of both panes' at the last autoscale layout; -1 forces one
+    int pumpCalls = 0;                             // calls of the network progress pump since its dot last moved
+    clock_t trainingDeadline = 0;                  // process clock at which the running idle training ends; 0 = none runs
+    bool fullScreenOn = false;                     // full screen now; the window manager forgets it with the window
+    int64_t gradeKeyLastPress[6] = {};             // when each grade button's key last acted (monotonic ns), against repeats
+    // The auto-grab poll's clipboard texts, the one fetched now and the
+    // previous one in alternate slots; they outlive a run of the mode, and a
+    // new run's first poll overwrites them.
+    FXString grabbedTexts[2];
+    int grabbedSlot = 0;                           // the slot the next poll fills; the other holds the previous text
+    // The four stick check entries as last worked out, with what they were
+    // worked out from: their update handler runs after every event, and the
+    // entries change only with the shown item, the previous one, a pending
+    // request or the database.
+    struct stickCaptionCache {
+        bool filled = false;                       // false until first worked out
+        u32 shown = 0;                             // the shown item's id then, 0 = none
+        u32 shownHard = 0;                         // its hard and soft partners then
+        u32 shownSoft = 0;
+        bool prevValid = false;                    // the previous item's memory then
+        u32 prevItem = 0;
+        u32 prevQueued = 0;
+        RememberStick request;                     // the pending request then
+        unsigned long changes = 0;                 // the database's change count then
+        struct entry {
+            FXString text;                         // the caption: the partner's or the previous item's question, shortened
+            bool checked;                          // a partner is set
+            bool enabled;                          // there is a partner or a previous item
+        } entries[4];                              // by id from ID_SOFT_STICK_FROM
+    };
+    stickCaptionCache stickCaptions;               // the stick entries' captions (vd_window_sticks.cpp)
 
 private:
     // Construction steps.

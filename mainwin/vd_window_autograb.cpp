@@ -15,12 +15,6 @@
 
 namespace {
 
-// The poll's clipboard texts: the one fetched now and the previous one, in
-// alternate slots; they outlive a run of the mode, and a new run's first
-// poll overwrites them.
-FXString lastStoredText[2];
-int storedSlot = 0;  // the slot this poll fills; the other holds the previous text
-
 const FXuint FIRST_POLL_MS = 400;  // from the start of the mode to the first look
 const FXuint POLL_MS = 200;        // between looks
 const FXuint MODAL_POLL_MS = 800;  // between looks while a modal dialog runs
@@ -134,20 +128,20 @@ long vd_window::onClipboardPoll(FXObject*, FXSelector, void*) {
     FXString text;
     switch (readClipboard(this, text)) {
     case CLIPBOARD_NONE:
-        lastStoredText[0] = lastStoredText[1] = FXString();
+        grabbedTexts[0] = grabbedTexts[1] = FXString();
         if (inputState == 1) inputState = 2;
-        storedSlot ^= 1;
+        grabbedSlot ^= 1;
         break;
     case CLIPBOARD_TEXT:
-        lastStoredText[storedSlot] = text.trim();
+        grabbedTexts[grabbedSlot] = text.trim();
         if (inputState == 1) {
             // What the clipboard held when the mode started is not grabbed.
-            lastStoredText[storedSlot ^ 1] = lastStoredText[storedSlot];
+            grabbedTexts[grabbedSlot ^ 1] = grabbedTexts[grabbedSlot];
             inputState = 2;
-        } else if (lastStoredText[storedSlot] != lastStoredText[storedSlot ^ 1]) {
-            takeGrabbedText(lastStoredText[storedSlot]);
+        } else if (grabbedTexts[grabbedSlot] != grabbedTexts[grabbedSlot ^ 1]) {
+            takeGrabbedText(grabbedTexts[grabbedSlot]);
         }
-        storedSlot ^= 1;
+        grabbedSlot ^= 1;
         break;
     case CLIPBOARD_FAILED: break;
     }

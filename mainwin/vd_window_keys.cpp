@@ -68,10 +68,9 @@ long vd_window::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
 
 long vd_window::onGradeKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
-    static int64_t lastClicked[6] = {};
     if (event->code == KEY_Return || event->code == KEY_KP_Enter || event->code == KEY_space) {
         int g = FXSELID(sel) - ID_GRADE_0;
-        if (gradeKeyRepeated(&lastClicked[g], monotonicNanoseconds())) return 1;
+        if (gradeKeyRepeated(&gradeKeyLastPress[g], monotonicNanoseconds())) return 1;
     }
     return onKeyPress(sender, sel, ptr);
 }

@@ -12,11 +12,6 @@
 #include "mainwin/main_layout.h"
 #include "mainwin/vd_window.h"
 
-static int modeFitColumnHeight = 0;   // the button column's height at the last mode-button fit
-static int gradeFitColumnHeight = 0;  // the button column's height at the last grade-button fit
-static int plainQuestionHeight = 0;   // the question pane's height at the last layout without autoscale
-static int autoscaleFrameHeight = 0;  // the frame of both panes' height at the last autoscale layout
-
 // The height a shown image view's image takes; 0 for a hidden view.
 static int shownImageHeight(FXImageView* view) {
     return view->shown() && view->getImage() ? view->getImage()->getHeight() : 0;

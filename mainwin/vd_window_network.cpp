@@ -24,9 +24,6 @@ namespace FX {
 extern const FXuchar questionicon[];
 }
 
-// Calls of the pump since the progress dot last moved.
-static int pumpCalls = 0;
-
 void networkProgressCallback() {
     if (vd_window* w = dynamic_cast<vd_window*>(mainWindow)) w->pumpNetworkProgress();
 }

@@ -19,9 +19,6 @@
 #include <ctime>
 #include <unordered_set>
 
-// Process clock at which the running idle-training run ends; 0 while none runs.
-static clock_t trainingDeadline = 0;
-
 void vd_window::setStatusDirect(const char* text) {
     statusLine->setNormalText(text);
     statusLine->setText(text);

@@ -14,10 +14,6 @@
 #include "mainwin/status_counters.h"
 #include <X11/Xlib.h>
 
-// Whether the window is in full screen now; the window manager forgets it
-// with the window, so it is not kept across runs.
-static bool fullScreenOn = false;
-
 // Where the category part stands (myApp::ctgr_name_pos).
 enum { CATEGORY_LEFT_OF_COUNTERS = 1, CATEGORY_AT_RIGHT_END = 2, CATEGORY_NEVER_SHOWN = 3 };
 

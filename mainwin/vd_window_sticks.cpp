@@ -85,35 +85,13 @@ static const char* partnerText(const RememberStick& request, stickKind kind, uns
 }
 
 namespace {
-// The four check entries as last worked out, with what they were worked out
-// from: an update handler runs after every event, and the entries change
-// only with the shown item, the previous one, a pending request or the
-// database.
-struct StickCaptions {
-    bool filled = false;          // false until first worked out
-    u32 shown = 0;                // the shown item's id then, 0 = none
-    u32 shownHard = 0;            // its hard and soft partners then
-    u32 shownSoft = 0;
-    bool prevValid = false;       // the previous item's memory then
-    u32 prevItem = 0;
-    u32 prevQueued = 0;
-    RememberStick request;        // the pending request then
-    unsigned long changes = 0;    // the database's change count then
-    struct entry {
-        FXString text;  // the caption: the partner's or the previous item's question, shortened
-        bool checked;   // a partner is set
-        bool enabled;   // there is a partner or a previous item
-    } entries[4];       // by id from ID_SOFT_STICK_FROM
-};
-StickCaptions stickCaptions;
-
 bool sameRequest(const RememberStick& a, const RememberStick& b) {
     return a.softTo == b.softTo && a.hardTo == b.hardTo && a.softFrom == b.softFrom && a.hardFrom == b.hardFrom;
 }
 }  // namespace
 
 long vd_window::onUpdStick(FXObject* sender, FXSelector sel, void*) {
-    StickCaptions& c = stickCaptions;
+    stickCaptionCache& c = stickCaptions;
     u32 shown = shownId();
     u32 hard = shown ? *shownPartner(true) : 0, soft = shown ? *shownPartner(false) : 0;
     if (!c.filled || c.shown != shown || c.shownHard != hard || c.shownSoft != soft || c.prevValid != prevItem->valid ||
@@ -137,7 +115,7 @@ long vd_window::onUpdStick(FXObject* sender, FXSelector sel, void*) {
         c.request = stickRequest;
         c.changes = get_db_change_count();
     }
-    const StickCaptions::entry& shownEntry = c.entries[FXSELID(sel) - ID_SOFT_STICK_FROM];
+    const stickCaptionCache::entry& shownEntry = c.entries[FXSELID(sel) - ID_SOFT_STICK_FROM];
     FXMenuCheck* entry = static_cast<FXMenuCheck*>(sender);
     entry->setCheck(shownEntry.checked);
     if (shownEntry.enabled) {
