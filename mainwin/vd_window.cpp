@@ -626,26 +626,6 @@ void vd_window::openDataFolder() {
     getApp()->addChore(this, ID_SET_WM_PID);
 }
 
-void vd_window::warnIfStartedInFuture() {
-    time_t now = vd_now();
-    if (now >= time_of_start) return;
-    char started[32], today[32];
-    struct tm tmStart, tmNow;
-    strftime(started, sizeof started, "%Y-%m-%d %H:%M", localtime_r(&time_of_start, &tmStart));
-    strftime(today, sizeof today, "%Y-%m-%d %H:%M", localtime_r(&now, &tmNow));
-    myMessageBox::error(
-        this, MBOX_OK, langText("Warning", "Ostrzeżenie"),
-        langText("Warning: Database was started in the future: %s\nToday, according to clock in your computer, is "
-                 "%s\nTessavoran relies on the computer's clock; using the software with clock\ndeviations higher "
-                 "than 1 day can corrupt ANN data in your Tessavoran database.",
-                 "Uwaga: Praca z bazą danych została rozpoczęta w przyszłości: %s\nDzisiaj, wg zegara w tym "
-                 "komputerze, jest %s\nTessavoran używa aktualnego czasu z zegara w komputerze do wyznaczania "
-                 "powtórek;\nużywanie Tessavoran z zegarem przesuniętym o więcej niż 1 dzień może spowodować "
-                 "niespójność danych.\nPrawdopodobnie należy wyłączyć Tessavoran i ustawić prawidłowy czas w "
-                 "komputerze."),
-        started, today);
-}
-
 void vd_window::warnCannotSave() {
     myMessageBox::error(
         this, MBOX_OK, langText("Cannot Save Database", "Nie można zapisać bazy na dysk"), "%s",

@@ -22,11 +22,12 @@ class buttonVariableVisualPush;
 class item_stats;
 
 // Installed as the server client's idle callback: runs the main window's
-// progress pump.
+// progress pump (vd_window_network.cpp).
 void networkProgressCallback();
 class difPanel;
 class myPacker;
 
+// Colour helpers of vd_window_colors.cpp.
 // Background, hilite and shadow of a button in one colour; null leaves it.
 void applyButtonColor(FXButton* button, const FXColor* colour);
 // Whether the area's font is described by desc, or by fallbackDesc when desc is null.
@@ -45,20 +46,42 @@ public:
     // Ids are those of mainWindowIds; they follow FXMainWindow::ID_LAST.
     using mainWindowIds::ID_LAST;
 
+    // Construction, the message map, opening and closing the database folder,
+    // the checks whose target the window is (vd_window.cpp).
     explicit vd_window(FXApp* app);
     virtual ~vd_window();
     virtual void create();
     virtual FXbool close(FXbool notify = FALSE);
+    long onCmdExit(FXObject*, FXSelector, void*);
+    long onRefreshTitle(FXObject*, FXSelector, void*);
+    // Checks whose target is the main window (the settings dialog's and the
+    // category chooser's): the command flips a value, the update shows it.
+    long onCmdToggle(FXObject*, FXSelector, void*);
+    long onUpdToggle(FXObject*, FXSelector, void*);
+    long onCmdDuplicateAll(FXObject*, FXSelector, void*);
+    long onUpdDuplicateAll(FXObject*, FXSelector, void*);
+    long onCmdNoNetExportWarning(FXObject*, FXSelector, void*);
+    long onCmdUpdateGradeButtons(FXObject*, FXSelector, void*);
+    long onCmdButtonsSplitter(FXObject*, FXSelector, void*);
+    long onCmdAndViceVersa(FXObject*, FXSelector, void*);
+    long onUpdAndViceVersa(FXObject*, FXSelector, void*);
+    // Menu entries by id (null for ids without an entry), for the shortcut
+    // texts and for tests.
+    FXMenuCommand* menuEntry(FXSelector id) const;
+
+    // The window's own geometry on every layout pass, "Q/A autoscale" and the
+    // grade-button heights (vd_window_layout.cpp).
     // Fits the mode and grade buttons to the button column after the packing.
     virtual void layout();
+    long onCmdQAAutoscale(FXObject*, FXSelector, void*);
+    // The tallest of the text's height in its area and the shown item and
+    // category images.
+    int questionContentHeight();
+    int answerContentHeight();
+    virtual void layoutGradeButtons();
+    virtual bool gradeButtonsFit();
 
-    // Window lifecycle.
-    long onCmdExit(FXObject*, FXSelector, void*);
-    long onCmdClose(FXObject*, FXSelector, void*);
-    long onRefreshNewButton(FXObject*, FXSelector, void*);
-    long onRefreshTitle(FXObject*, FXSelector, void*);
-
-    // The knowledge manager beside the main window.
+    // The knowledge manager beside the main window (vd_window_knowledge.cpp).
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
     bool raiseOpenWindow(FXWindow* window);
 
@@ -85,26 +108,9 @@ public:
     // The item and category images on the screen loaded again, blended on
     // the panes' present background.
     void redrawShownImages();
-    // The box a category image of the question or the answer is scaled into.
-    void categoryImageBox(bool isAnswer, FXint& w, FXint& h);
 
-    // Checks whose target is the main window (the settings dialog's and the
-    // category chooser's): the command flips a value, the update shows it.
-    long onCmdToggle(FXObject*, FXSelector, void*);
-    long onUpdToggle(FXObject*, FXSelector, void*);
-    long onCmdDuplicateAll(FXObject*, FXSelector, void*);
-    long onUpdDuplicateAll(FXObject*, FXSelector, void*);
-    long onCmdNoNetExportWarning(FXObject*, FXSelector, void*);
-    long onCmdUpdateGradeButtons(FXObject*, FXSelector, void*);
-    long onCmdButtonsSplitter(FXObject*, FXSelector, void*);
-
-    // Grade buttons' delay.
-    long onGradeTimer(FXObject*, FXSelector, void*);
-    long onGradeTimer2(FXObject*, FXSelector, void*);
-
-    // Text areas.
-    long onCmdAndViceVersa(FXObject*, FXSelector, void*);
-    long onUpdAndViceVersa(FXObject*, FXSelector, void*);
+    // The text areas: undo steps, the typing style, undo and redo, case
+    // changes and their pop-ups (vd_window_text.cpp).
     long onTextChange(FXObject*, FXSelector, void*);
     long onCmdClearUndo(FXObject*, FXSelector, void*);
     long onStyleSwitch(FXObject*, FXSelector, void*);
@@ -117,7 +123,25 @@ public:
     long onAreaRightRelease(FXObject*, FXSelector, void*);
     myText* focusedTextArea() const;
     myText* selectingArea() const;
-    // Image views.
+    // The top-bar button of MT_BOLD, MT_UNDERLINE or MT_STRIKEOUT.
+    FXButton* styleButton(FXuint style) const;
+
+    // What the main window does for the other windows besides the screen
+    // states: the status line and title, the image views, quotations, the
+    // progress dialog (vd_window_services.cpp).
+    virtual void setStatusText(const char* text);
+    virtual void moveStatusBarUp();
+    virtual void moveStatusBarDown();
+    virtual FXString expandTitle(const FXString& templ);
+    virtual void set_title();
+    // Items of the running Review (due) or Force (learning) in reviewCategories.
+    int selectedForReviewCount() const;
+    virtual FXImage* loadImage(const FXString& path);
+    virtual void setCustomQuotes(const char* text, int length);
+    virtual void clearUndoLists();
+    virtual myText* clozeAnswerArea();
+    virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
+    virtual void closeProgressDialog();
     long onUpdImagePos(FXObject*, FXSelector, void*);
     long onImageViewLeftPress(FXObject*, FXSelector, void*);
     long onImageViewRightRelease(FXObject*, FXSelector, void*);
@@ -130,13 +154,11 @@ public:
     void imageBox(bool isAnswer, FXint& w, FXint& h);
     // The image view's options for an image position: 1 top, 3 bottom, else centred.
     static FXuint imageAlignment(int position);
-    void imageTakesPane(bool isAnswer, bool image);
     // Hides an image view and deletes its image, which views do not own.
     static void dropImage(FXImageView* view);
-    // The top-bar button of MT_BOLD, MT_UNDERLINE or MT_STRIKEOUT.
-    FXButton* styleButton(FXuint style) const;
 
-    // Screen states and the shown item.
+    // Screen states and the shown item; the button column each state shows
+    // (vd_window_screen.cpp).
     virtual void setScreenMode(unsigned char mode);
     void returnToIdle(const char* question, const char* answer, const char* status);
     virtual void showIdleText(const char* status);
@@ -151,8 +173,9 @@ public:
     // nothing shown beside an open knowledge manager, its current category,
     // which inputCategory then records. An invalid inputCategory becomes 0.
     int currentCategoryIndex();
-
-    // Button column.
+    // The box a category image of the question or the answer is scaled into.
+    void categoryImageBox(bool isAnswer, FXint& w, FXint& h);
+    void imageTakesPane(bool isAnswer, bool image);
     void arrangeQuestionButtons();
     void arrangeAnswerButtons();
     void delayGradeButtons();
@@ -160,36 +183,18 @@ public:
     void setGradeLabels();
     // The grade buttons' help texts outside Review and New.
     void setGradeHelpGeneric();
+    // Grade buttons' delay.
+    long onGradeTimer(FXObject*, FXSelector, void*);
+    long onGradeTimer2(FXObject*, FXSelector, void*);
+    long onRefreshNewButton(FXObject*, FXSelector, void*);
 
-    // Item storage and deletion (come with the review commands).
-    virtual void saveEditedItem(elem* item, bool visual);
-    virtual void saveEditedQueueItem(elem_queue* item, bool visual);
-    virtual void deleteItem(elem* item);
-    virtual void deleteQueueItem(elem_queue* item);
-    virtual elem_queue* resetItem(elem* item);
-    virtual void requestAutosave(int flags);
-    virtual void saveAddedItems(int flags);
-    virtual void clearUndoLists();
-    virtual myText* clozeAnswerArea();
-
-    // Review, New and Force; revealing the answer, grading, Stop and Cancel
-    // Last Grade (vd_window_review.cpp, vd_window_grading.cpp).
+    // Review, New and Force up to their first question, the next learning
+    // item, the difficult-item strip, the review prompts and grade help, the
+    // network's training in idle time (vd_window_review.cpp).
     long onCmdReview(FXObject*, FXSelector, void*);
     long onCmdNew(FXObject*, FXSelector, void*);
     long onCmdForce(FXObject*, FXSelector, void*);
     long onTrainNN(FXObject*, FXSelector, void*);
-    long onCmdOK(FXObject*, FXSelector, void*);
-    long onUpdOk(FXObject*, FXSelector, void*);
-    long onCmdHint(FXObject*, FXSelector, void*);
-    long onGrade(FXObject*, FXSelector, void*);
-    long onCmdStop(FXObject*, FXSelector, void*);
-    long onCmdCancelLastGrade(FXObject*, FXSelector, void*);
-    long onUpdCancelLastGrade(FXObject*, FXSelector, void*);
-    // Grades the shown item (0-5) and brings the next one.
-    void applyGrade(int grade);
-    // The typed text against the hidden answer's next letter: true when it
-    // matched and was taken.
-    bool checkTypedAnswer(const FXString& typed);
     void noMoreReviews();
     void showForcedQuestionPrompt();
     void showForcedAnswerPrompt();
@@ -207,33 +212,32 @@ public:
     // passed over at the first step, the ids in passedOver at every step.
     static elem* firstOfStickChain(elem* item, const elem* exclude,
                                    const std::unordered_set<u32>* passedOver = nullptr);
-    difPanel* difficultPanel = nullptr;            // the difficult-item strip above the panes
-    FXWindow* preHintFocus = nullptr;              // text area focused when the Hint key went down, else null
 
-    // Status bar and title.
-    virtual void setStatusText(const char* text);
+    // Revealing the answer, grading, Stop and Cancel Last Grade
+    // (vd_window_grading.cpp).
+    long onCmdOK(FXObject*, FXSelector, void*);
+    long onUpdOk(FXObject*, FXSelector, void*);
+    long onCmdHint(FXObject*, FXSelector, void*);
+    long onGrade(FXObject*, FXSelector, void*);
+    long onCmdStop(FXObject*, FXSelector, void*);
+    long onCmdCancelLastGrade(FXObject*, FXSelector, void*);
+    long onUpdCancelLastGrade(FXObject*, FXSelector, void*);
+    // Grades the shown item (0-5) and brings the next one.
+    void applyGrade(int grade);
+    // The typed text against the hidden answer's next letter: true when it
+    // matched and was taken.
+    bool checkTypedAnswer(const FXString& typed);
+
+    // Status-bar parts, counters and the category label; the question's
+    // category prefix; text kept on the clipboard; staying on top and full
+    // screen (vd_window_status.cpp).
+    void createStatusBar();
     virtual void showCategoryName();
     virtual void refreshCategoryName();
     virtual void hideCategoryName();
     virtual void createCounters(bool fromConstructor);
     virtual void rebuildStatusBar();
-    virtual void moveStatusBarUp();
-    virtual void moveStatusBarDown();
-    virtual FXString expandTitle(const FXString& templ);
-    virtual void set_title();
-    // Items of the running Review (due) or Force (learning) in reviewCategories.
-    int selectedForReviewCount() const;
-
-    // Colours and fonts.
-    virtual void applyCategoryColors(int categoryIndex);
-    virtual void applyCategoryBackColor(int categoryIndex);
-    virtual void applyCategoryFontColor(int categoryIndex);
-    virtual void applyCategoryFonts(int categoryIndex);
-    virtual void apply_fonts();
-
-    // Status-bar parts, counters and the category label; the question's
-    // category prefix; staying on top and full screen (vd_window_status.cpp).
-    void createStatusBar();
+    virtual void keepClipboardText(const FXString& text);
     long onRefreshCounters(FXObject*, FXSelector, void*);
     long onCategoryLabelClicked(FXObject*, FXSelector, void*);
     long onCategoryLabelRightClick(FXObject*, FXSelector, void*);
@@ -241,11 +245,6 @@ public:
     long onCmdPrependCategory(FXObject*, FXSelector, void*);
     long onCmdAlwaysOnTop(FXObject*, FXSelector, void*);
     long onCmdFullScreen(FXObject*, FXSelector, void*);
-    long onCmdQAAutoscale(FXObject*, FXSelector, void*);
-    // The tallest of the text's height in its area and the shown item and
-    // category images (vd_window_layout.cpp).
-    int questionContentHeight();
-    int answerContentHeight();
     // The number a counter kind (COUNTER_*) shows now.
     int counterValue(int kind) const;
     // The category whose name the status bar shows: the shown item's, else
@@ -254,15 +253,14 @@ public:
     // Asks the window manager to add or remove states of _NET_WM_STATE; no
     // window manager, no change.
     void requestWindowState(bool add, const char* const* states, int count);
-    FXHorizontalFrame* countersFrame = nullptr;    // the counters, at the status bar's right end
-    FXLabel* counterLabels[4] = {};                // by position; null = no counter there
-    FXHorizontalFrame* categoryFrame = nullptr;    // holds categoryLabel; hidden until a category is shown
-    FXLabel* categoryLabel = nullptr;              // the shown item's category (a clickableLabel)
-    FXVerticalSeparator* categorySeparator = nullptr;  // shown and hidden with categoryFrame
-    FXVerticalSeparator* partsSeparator = nullptr;     // between the other two parts
 
     // Category colours and fonts, the default and interface fonts, the
     // grade-button and base colours (vd_window_colors.cpp).
+    virtual void applyCategoryColors(int categoryIndex);
+    virtual void applyCategoryBackColor(int categoryIndex);
+    virtual void applyCategoryFontColor(int categoryIndex);
+    virtual void applyCategoryFonts(int categoryIndex);
+    virtual void apply_fonts();
     void applyCategoryQuestionFont(const char* desc);
     void applyCategoryAnswerFont(const char* desc);
     long onCmdDefaultQuestionFont(FXObject*, FXSelector, void*);
@@ -275,14 +273,9 @@ public:
     void applyBaseColor(FXColor colour);
     void defaultFontCommand(bool question);
     void categoryFontCommand(bool question);
-    std::vector<FXFont*> interfaceFonts;           // ours: fonts the interface-font command made; widgets
-                                                   // may hold earlier ones, so all live as long as the window
 
-    // Grade-button heights.
-    virtual void layoutGradeButtons();
-    virtual bool gradeButtonsFit();
-
-    // Keyboard shortcuts.
+    // Keyboard shortcuts: the accelerator table and the keys shown in the
+    // menu entries (vd_window_shortcuts.cpp).
     void bindMenuShortcut(FXMenuCommand* entry, int fieldId, FXSelector id);
     virtual void setShortcut(FXHotKey code, int fieldId, const char* text);
     virtual void clearShortcut(FXHotKey code, int fieldId);
@@ -326,6 +319,7 @@ public:
     void emptyInputAreas();
     // The previous item becomes a just stored item, for Cancel Last Grade.
     void rememberStoredItem(elem* item, elem_queue* queued);
+
     // Auto-grab-clipboard mode (vd_window_autograb.cpp): inputState 1 until
     // the first look at the clipboard, 2 while the mode runs.
     long onClipboardPoll(FXObject*, FXSelector, void*);
@@ -336,6 +330,11 @@ public:
     void storeGrabbedPair(const FXString& text);
 
     // Saving, deleting and resetting the shown item (vd_window_items.cpp).
+    virtual void saveEditedItem(elem* item, bool visual);
+    virtual void saveEditedQueueItem(elem_queue* item, bool visual);
+    virtual void deleteItem(elem* item);
+    virtual void deleteQueueItem(elem_queue* item);
+    virtual elem_queue* resetItem(elem* item);
     long onCmdDeleteItem(FXObject*, FXSelector, void*);
     long onUpdDeleteItem(FXObject*, FXSelector, void*);
     long onCmdMoveToQueue(FXObject*, FXSelector, void*);
@@ -357,15 +356,16 @@ public:
     long onCmdTextMargin(FXObject*, FXSelector, void*);
     long onUpdTextMargin(FXObject*, FXSelector, void*);
     long onUpdTextTools(FXObject*, FXSelector, void*);
+    void showEditPrompt();
+    // The prefix "[name] " of the shown category, empty without the option.
+    FXString shownCategoryPrefix();
+
     // Text tools (vd_window_text_tools.cpp).
     long onCmdTurnColor(FXObject*, FXSelector, void*);
     long onUpdTurnColor(FXObject*, FXSelector, void*);
     long onCmdWebLink(FXObject*, FXSelector, void*);
     long onCmdCharacterPicker(FXObject*, FXSelector, void*);
     long onUpdCharacterPicker(FXObject*, FXSelector, void*);
-    void showEditPrompt();
-    // The prefix "[name] " of the shown category, empty without the option.
-    FXString shownCategoryPrefix();
 
     // Sticking the shown item (vd_window_sticks.cpp).
     long onCmdStick(FXObject*, FXSelector, void*);
@@ -382,17 +382,6 @@ public:
     long defaultKeyAction(FXEvent* event);
     long turnOffKey(FXObject* sender, FXEvent* event);
     long modeKey(FXButton* button, FXSelector command, bool right, FXEvent* event);
-    FXButton* keyPressedButton = nullptr;          // pushed by a key, released with it
-    bool keyPressedRight = false;                  // ... with the right mouse button
-
-    // Media, clipboard, quotations, network progress.
-    virtual FXImage* loadImage(const FXString& path);
-    virtual void setQuestionSound(const FXString& path);
-    virtual void setAnswerSound(const FXString& path);
-    virtual void keepClipboardText(const FXString& text);
-    virtual void setCustomQuotes(const char* text, int length);
-    virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
-    virtual void closeProgressDialog();
 
     // Items shown for another window's list, and the way back to Find
     // (vd_window_browse.cpp).
@@ -401,7 +390,6 @@ public:
     virtual void editBrowsedItem(const char* status);
     virtual void returnToFind();
     virtual void holdOk(okHoldReason reason);
-    okHoldReason okHold = OK_FREE;  // why OK stays disabled whatever the screen
 
     // Find and the live search (vd_window_find.cpp).
     long onCmdFind(FXObject*, FXSelector, void*);
@@ -420,8 +408,6 @@ public:
     // searchCategories again from the ids the user chose; all categories
     // once none of them is left.
     void refreshSearchCategories();
-    FXString liveQuestion, liveAnswer;             // the queries of the running live search
-    std::vector<unsigned short> searchCategoryIds; // ids of the categories chosen for Find
 
     // Import, export and merge (vd_window_files.cpp).
     long onCmdImport(FXObject*, FXSelector, void*);
@@ -433,9 +419,11 @@ public:
     bool chooseCategories(const char* title, int** set);
     // The folder of the database to merge; false when cancelled.
     bool chooseMergeFolder(FXString& folder);
-    FXString importPath;                           // the file of the last import of this run
 
-    // Images and sounds (vd_window_media.cpp).
+    // Images and sounds of the shown item and its category
+    // (vd_window_media.cpp).
+    virtual void setQuestionSound(const FXString& path);
+    virtual void setAnswerSound(const FXString& path);
     long onCmdImages(FXObject*, FXSelector, void*);
     long onCmdSetImage(FXObject*, FXSelector, void*);
     long onCmdCategoryImages(FXObject*, FXSelector, void*);
@@ -465,27 +453,18 @@ public:
     long show_tips(FXObject*, FXSelector, void*);
     long show_license(FXObject*, FXSelector, void*);
     long onUpdAvailable(FXObject*, FXSelector, void*);
-    // Start-up chores, autosave, housekeeping chores and switching databases
-    // (vd_window_lifecycle.cpp, vd_window_autosave.cpp).
+
+    // Start-up chores and switching databases (vd_window_lifecycle.cpp).
     long onNnInit(FXObject*, FXSelector, void*);
     long onSelfDiagnose(FXObject*, FXSelector, void*);
     long onReschedule(FXObject*, FXSelector, void*);
     long onShowSplash(FXObject*, FXSelector, void*);
     long onSetWmPid(FXObject*, FXSelector, void*);
     long onCmdOpenDatabase(FXObject*, FXSelector, void*);
-    long onAutosave(FXObject*, FXSelector, void*);
-    long onSaveNow(FXObject*, FXSelector, void*);
-    long onRemoveDuplicates(FXObject*, FXSelector, void*);
-    long onCheckVersion(FXObject*, FXSelector, void*);
-    long onShowQuote(FXObject*, FXSelector, void*);
-    long onOfferAutoBackups(FXObject*, FXSelector, void*);
     // Queues the start-up chores (after the folder opened at start); the
     // ones a start-up synchronisation replaces are queued by it when done.
     void queueStartChores();
     void queueAfterSyncChores();
-    // Writes what the flags ask for; false (the flags of what failed kept,
-    // the warning shown) when a file could not be written.
-    bool saveNow();
     // The window of the copy that holds the folder brought forward; ends the
     // process (0 when raised, 1 with the warning when no window was found).
     void raiseRunningCopy();
@@ -493,6 +472,20 @@ public:
     void writeBackup();
     // The warning shown when the database's start lies ahead of the clock.
     void warnIfStartedInFuture();
+
+    // Autosave and the background chores on the database: duplicates, the
+    // version check, the quotation, the backups offer (vd_window_autosave.cpp).
+    virtual void requestAutosave(int flags);
+    virtual void saveAddedItems(int flags);
+    long onAutosave(FXObject*, FXSelector, void*);
+    long onSaveNow(FXObject*, FXSelector, void*);
+    long onRemoveDuplicates(FXObject*, FXSelector, void*);
+    long onCheckVersion(FXObject*, FXSelector, void*);
+    long onShowQuote(FXObject*, FXSelector, void*);
+    long onOfferAutoBackups(FXObject*, FXSelector, void*);
+    // Writes what the flags ask for; false (the flags of what failed kept,
+    // the warning shown) when a file could not be written.
+    bool saveNow();
 
     // Network commands and the progress pump the server client calls while
     // it waits (vd_window_network.cpp).
@@ -509,12 +502,10 @@ public:
     int runNetSync(unsigned char mode, const char* progress, char* media);
     // The result told; the mode to run again with after a confirmation, or -1.
     int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
-    bool netCommandRunning = false;                // a network command runs; no second one starts
     // Chores that ask or go to the server wait while a network command or a
     // network wait runs: true when the chore `id` was put off; it comes again
     // once the command or the wait has ended.
     bool holdDuringTransfer(FXSelector id);
-    std::vector<FXSelector> heldChores;            // chore ids put off until the network command ends
 
     // The shared online database: the online manager, the ready-made
     // databases, and OK and Stop while an online item is edited for a change
@@ -526,8 +517,8 @@ public:
     // Whether the edited proposal still holds the online item's own texts.
     bool proposalUnchanged();
 
-    // Menu states that follow the screen mode and the database, and the
-    // deletion of the non-modal windows (vd_window_housekeeping.cpp).
+    // Menu states that follow the screen mode and the database, and closing
+    // and deleting the non-modal windows (vd_window_housekeeping.cpp).
     long onUpdNonEmptyDb(FXObject*, FXSelector, void*);
     long onUpdNonEmptyMainDb(FXObject*, FXSelector, void*);
     long onUpdSearch(FXObject*, FXSelector, void*);
@@ -539,76 +530,95 @@ public:
     // Closes the knowledge manager, the search results and the online manager.
     void cancelCollectionWindows();
 
-    // Menu entries by id (null for ids without an entry), for the shortcut
-    // texts and for tests.
-    FXMenuCommand* menuEntry(FXSelector id) const;
-    // The two text-area pop-ups; entry 0 of the question's is "Make It Answer".
-    FXMenuPane* questionPopup = nullptr;
-    FXMenuPane* answerPopup = nullptr;
+    // Members, by the file that keeps them; widget pointers are children of
+    // the window.
 
-    // Members; widget pointers are children of the window.
-    FXString* customQuotes = nullptr;              // quotes.txt once read
-    char newQuestion[8192] = {};                   // markup of the item being typed in Input
-    char newAnswer[8192] = {};
-    RememberStick stickRequest;                    // stick request for the next stored item
+    // vd_window.cpp: the widgets built at construction.
+    FXHorizontalFrame* topBar = nullptr;           // menu bar and formatting buttons
+    FXMenuBar* menuBar = nullptr;                  // the menus' bar at the top bar's left
+    FXPacker* mainFrame = nullptr;                 // everything below the top bar; its children go by side
     FXHorizontalFrame* qaFrameRow = nullptr;       // the item area beside the button column
     FXVerticalFrame* qaFrame = nullptr;            // frame of both panes
     FXHorizontalFrame* answerPane = nullptr;       // the answer area with its image views
-    FXHorizontalFrame* topBar = nullptr;           // menu bar and formatting buttons
-    FXMenuBar* menuBar = nullptr;
-    FXPacker* mainFrame = nullptr;                 // everything below the top bar; its children go by side
+    FXSplitter* buttonsSplitter = nullptr;         // item area | button column
+    myPacker* buttonColumn = nullptr;              // the right-hand button column
+    buttonVariableVisualPush* hintButton = nullptr;    // Hint: reveals the answer letter by letter
+    buttonVariableVisualPush* reviewButton = nullptr;  // the mode buttons: Review,
+    buttonVariableVisualPush* inputButton = nullptr;   // Input,
+    buttonVariableVisualPush* newButton = nullptr;     // New
+    buttonVariableVisualPush* forceButton = nullptr;   // and Force
+    FXButton* stopButton = nullptr;                // Stop; "Finish" in Input
+    FXButton* formatButtons[8] = {};               // and-vice-versa, bold, underline, strike-out, colour, images, sounds, link
+    FXButton* questionSoundButton = nullptr;       // plays the shown question's sound; hidden without one
+    FXButton* answerSoundButton = nullptr;         // plays the shown answer's sound; hidden without one
     FXStatusBar* statusBar = nullptr;              // the status line's bar
     FXHorizontalSeparator* statusSeparator = nullptr;  // between a top status bar and the item area
-    FXSplitter* buttonsSplitter = nullptr;         // item area | button column
-    buttonVariableVisualPush* hintButton = nullptr;
-    buttonVariableVisualPush* reviewButton = nullptr;
-    buttonVariableVisualPush* inputButton = nullptr;
-    buttonVariableVisualPush* newButton = nullptr;
-    buttonVariableVisualPush* forceButton = nullptr;
-    FXButton* stopButton = nullptr;                // Stop; "Finish" in Input
-    int autosaveFlags = 0;                         // unsaved changes, saveFlags combined
-    autosaveCountdowns countdowns;                 // changes left before the next autosave
-    int net_last_connect_failure = 0;              // when the server last could not be reached (Unix time, 0 = never)
-    int inputState = 0;                            // Input and auto-grab-clipboard state
-    int editState = 0;                             // cleared when Input or edit mode starts
-    PrevItem* prevItem = nullptr;                  // the previously shown item
-    std::unordered_set<u32> gradedThisRound;       // ids graded since Review, New or Force started
-    FXImage* preloadedAnswerImage = nullptr;       // answer image loaded ahead or shown
-    FXButton* formatButtons[8] = {};               // and-vice-versa, bold, underline, strike-out, colour, images, sounds, link
-    FXButton* questionSoundButton = nullptr;
-    FXButton* answerSoundButton = nullptr;
-    int focusedArea = 0;                           // 1 question, 2 answer had the focus last
-    myPacker* buttonColumn = nullptr;              // the right-hand button column
-    FXWindow* onlineManager = nullptr;             // open non-modal windows (come with the collection windows)
-    FXWindow* knowledgeManager = nullptr;
-    FXWindow* searchResults = nullptr;
-    item_stats* itemStatsDialog = nullptr;         // ours once made: kept for the program's life
-    FXWindow* progressDialog = nullptr;            // the network progress dialog while one runs
-    unsigned short hintLetters = 0;                // letters of the answer revealed by Hint
-    unsigned char addToQueue = 0;                  // Input stores new items in the queue
-    int* reviewCategories = nullptr;               // categories of Review, New and Force; null = all
-    int* searchCategories = nullptr;               // categories of Find; null = all
+    difPanel* difficultPanel = nullptr;            // the difficult-item strip above the panes
+    // The two text-area pop-ups; entry 0 of the question's is "Make It Answer".
+    FXMenuPane* questionPopup = nullptr;
+    FXMenuPane* answerPopup = nullptr;             // the answer area's pop-up
     FXDragType qaWithTagsType = 0;                 // "TNQAWithTags"
     FXDragType uriListType = 0;                    // "text/uri-list"
-    bool showingSharedItem = false;                // the shown item came from other people (online or
-                                                   // ready-made database): its <exec> tags never run
-    FXFont* questionCategoryFont = nullptr;        // per-category fonts in use
-    FXFont* answerCategoryFont = nullptr;
-    // The layout pass's last heights (pixels): each step is redone only when
-    // its height changed (vd_window_layout.cpp).
+    PrevItem* prevItem = nullptr;                  // the previously shown item
+
+    // vd_window_layout.cpp: the layout pass's last heights (pixels); each
+    // step is redone only when its height changed.
     int modeFitColumnHeight = 0;                   // the button column's at the last mode-button fit
     int gradeFitColumnHeight = 0;                  // the button column's at the last grade-button fit
     int plainQuestionHeight = 0;                   // the question pane's at the last layout without autoscale
     int autoscaleFrameHeight = 0;                  // the frame of both panes' at the last autoscale layout; -1 forces one
-    int pumpCalls = 0;                             // calls of the network progress pump since its dot last moved
+
+    // vd_window_launchers.cpp, vd_window_knowledge.cpp, vd_window_find.cpp,
+    // vd_window_online.cpp: the non-modal windows while open.
+    FXWindow* knowledgeManager = nullptr;          // the knowledge manager
+    FXWindow* searchResults = nullptr;             // the search results
+    FXWindow* onlineManager = nullptr;             // the online manager
+    item_stats* itemStatsDialog = nullptr;         // ours once made: kept for the program's life
+
+    // vd_window_text.cpp and vd_window_edit.cpp: the text areas.
+    int focusedArea = 0;                           // 1 question, 2 answer had the focus last
+    int editState = 0;                             // cleared when Input or edit mode starts
+
+    // vd_window_screen.cpp: the shown item.
+    FXImage* preloadedAnswerImage = nullptr;       // answer image loaded ahead or shown
+    bool showingSharedItem = false;                // the shown item came from other people (online or
+                                                   // ready-made database): its <exec> tags never run
+
+    // vd_window_review.cpp and vd_window_grading.cpp: the running Review, New or Force.
+    int* reviewCategories = nullptr;               // categories of Review, New and Force; null = all
+    std::unordered_set<u32> gradedThisRound;       // ids graded since Review, New or Force started
+    unsigned short hintLetters = 0;                // letters of the answer revealed by Hint
+    FXWindow* preHintFocus = nullptr;              // text area focused when the Hint key went down, else null
     clock_t trainingDeadline = 0;                  // process clock at which the running idle training ends; 0 = none runs
+
+    // vd_window_status.cpp: the status bar's parts and the window states.
+    FXHorizontalFrame* countersFrame = nullptr;    // the counters, at the status bar's right end
+    FXLabel* counterLabels[4] = {};                // by position; null = no counter there
+    FXHorizontalFrame* categoryFrame = nullptr;    // holds categoryLabel; hidden until a category is shown
+    FXLabel* categoryLabel = nullptr;              // the shown item's category (a clickableLabel)
+    FXVerticalSeparator* categorySeparator = nullptr;  // shown and hidden with categoryFrame
+    FXVerticalSeparator* partsSeparator = nullptr;     // between the other two parts
     bool fullScreenOn = false;                     // full screen now; the window manager forgets it with the window
-    int64_t gradeKeyLastPress[6] = {};             // when each grade button's key last acted (monotonic ns), against repeats
+
+    // vd_window_colors.cpp: fonts.
+    FXFont* questionCategoryFont = nullptr;        // the question's per-category font in use, ours; null = the default
+    FXFont* answerCategoryFont = nullptr;          // the answer's
+    std::vector<FXFont*> interfaceFonts;           // ours: fonts the interface-font command made; widgets
+                                                   // may hold earlier ones, so all live as long as the window
+
+    // vd_window_input.cpp and vd_window_autograb.cpp: typing new items.
+    char newQuestion[8192] = {};                   // markup of the item being typed in Input
+    char newAnswer[8192] = {};                     // and of its answer
+    int inputState = 0;                            // Input and auto-grab-clipboard state
+    unsigned char addToQueue = 0;                  // Input stores new items in the queue
     // The auto-grab poll's clipboard texts, the one fetched now and the
     // previous one in alternate slots; they outlive a run of the mode, and a
     // new run's first poll overwrites them.
     FXString grabbedTexts[2];
     int grabbedSlot = 0;                           // the slot the next poll fills; the other holds the previous text
+
+    // vd_window_sticks.cpp.
+    RememberStick stickRequest;                    // stick request for the next stored item
     // The four stick check entries as last worked out, with what they were
     // worked out from: their update handler runs after every event, and the
     // entries change only with the shown item, the previous one, a pending
@@ -629,18 +639,52 @@ public:
             bool enabled;                          // there is a partner or a previous item
         } entries[4];                              // by id from ID_SOFT_STICK_FROM
     };
-    stickCaptionCache stickCaptions;               // the stick entries' captions (vd_window_sticks.cpp)
+    stickCaptionCache stickCaptions;               // the stick entries as last worked out
+
+    // vd_window_keys.cpp.
+    FXButton* keyPressedButton = nullptr;          // pushed by a key, released with it
+    bool keyPressedRight = false;                  // ... with the right mouse button
+    int64_t gradeKeyLastPress[6] = {};             // when each grade button's key last acted (monotonic ns), against repeats
+
+    // vd_window_browse.cpp.
+    okHoldReason okHold = OK_FREE;                 // why OK stays disabled whatever the screen
+
+    // vd_window_find.cpp.
+    FXString liveQuestion, liveAnswer;             // the queries of the running live search
+    std::vector<unsigned short> searchCategoryIds; // ids of the categories chosen for Find
+    int* searchCategories = nullptr;               // categories of Find; null = all
+
+    // vd_window_files.cpp.
+    FXString importPath;                           // the file of the last import of this run
+
+    // vd_window_services.cpp.
+    FXString* customQuotes = nullptr;              // quotes.txt once read
+    FXWindow* progressDialog = nullptr;            // the network progress dialog while one runs
+
+    // vd_window_autosave.cpp.
+    int autosaveFlags = 0;                         // unsaved changes, saveFlags combined
+    autosaveCountdowns countdowns;                 // changes left before the next autosave
+
+    // vd_window_network.cpp.
+    bool netCommandRunning = false;                // a network command runs; no second one starts
+    std::vector<FXSelector> heldChores;            // chore ids put off until the network command ends
+    int net_last_connect_failure = 0;              // when the server last could not be reached (Unix time, 0 = never)
+    int pumpCalls = 0;                             // calls of the network progress pump since its dot last moved
 
 private:
-    // Construction steps.
+    // Construction steps (vd_window.cpp).
     void buildTopBar();
     void buildItemArea(FXComposite* parent);
     void buildButtonColumn(FXComposite* parent);
     void buildStatusBar();
     void buildMenus();
     void buildPopups();
-    void bindShortcutsAtStart();
     void openDataFolder();
+    // The "Cannot Save Database" error box.
+    void warnCannotSave();
+    // (vd_window_shortcuts.cpp)
+    void bindShortcutsAtStart();
+    // (vd_window_screen.cpp)
     // Runs the <exec> commands of a shown text when the option allows it.
     void runExecTags(const char* text);
     void showModeButtons();
@@ -649,23 +693,24 @@ private:
     void releasePreloadedAnswerImage();
     // Asks before a command of an <exec> tag runs for the first time.
     static int approveExecTag(const char* command, void* window);
-    // The "Cannot Save Database" error box.
-    void warnCannotSave();
-    // Review road helpers.
+    // (vd_window_review.cpp)
     bool startMode(unsigned char mode, FXSelector sel);
     bool chooseReviewCategories(unsigned char mode);
     void setStatusDirect(const char* text);
+    void startInputInCategory(int category);
+    // (vd_window_grading.cpp)
     void revealAnswer();
     void revealHintLetters(const char* caption, int length);
     void gradeReviewedItem(int grade);
     void gradeQueuedItem(int grade);
     void showQueuedQuestion(elem_queue* item);
-    void startInputInCategory(int category);
+    int askAboutDuplicate(elem_queue* item, elem* duplicate);
+    // (vd_window_input.cpp)
     // Both areas emptied for typing, or given the placeholders (texts that
     // count as empty) while the database has few items.
     void fillInputAreas();
-    int askAboutDuplicate(elem_queue* item, elem* duplicate);
 
+    // Construction's own (vd_window.cpp).
     FXIcon* icons[WINDOW_ICON_COUNT] = {};         // ours: the formatting and sound buttons' pictures
     FXIcon* programIcon = nullptr;                 // ours: the window's icon
     bool databaseOpen = false;                     // the engine holds the folder open for this window

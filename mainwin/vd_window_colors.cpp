@@ -281,3 +281,8 @@ long vd_window::onCmdColor(FXObject*, FXSelector sel, void* ptr) {
     }
     return 1;
 }
+
+void vd_window::apply_fonts() {
+    answerArea->setFont(getApp()->getNormalFont());
+    questionArea->setFont(getApp()->getNormalFont());
+}

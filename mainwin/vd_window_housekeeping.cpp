@@ -1,5 +1,6 @@
-// Menu entries that follow the screen mode and the database, and the chores
-// that delete the non-modal collection windows once they have closed.
+// Menu entries that follow the screen mode and the database, closing the
+// non-modal collection windows, and the chores that delete them once they
+// have closed.
 #include "mainwin/vd_window.h"
 #include "engine/items.h"
 #include "framework/button_push.h"
@@ -82,4 +83,10 @@ long vd_window::onDeleteOLManager(FXObject*, FXSelector, void*) {
     delete onlineManager;
     onlineManager = nullptr;
     return 1;
+}
+
+void vd_window::cancelCollectionWindows() {
+    FXWindow* windows[3] = {knowledgeManager, searchResults, onlineManager};
+    for (FXWindow* w : windows)
+        if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
 }

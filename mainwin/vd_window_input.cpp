@@ -333,3 +333,8 @@ int vd_window::duplicatePrompt(const char* title, const char* answer, bool sameC
                      categoryName);
     return static_cast<int>(box.execute(PLACEMENT_CURSOR));
 }
+
+void vd_window::rememberStoredItem(elem* item, elem_queue* queued) {
+    if (item) prevItem->rememberElem(item, 3);
+    else if (queued) prevItem->set_elq(queued, stickRequest);
+}

@@ -1,7 +1,8 @@
 // The open database's life in the main window: the single-instance rule, the
 // start-up chores (network initialisation and check, spreading of reviews,
-// the splash and the window's process id), and opening or creating another
-// database through the folder chooser.
+// the splash and the window's process id), the warning of a database started
+// in the future, and opening or creating another database through the folder
+// chooser.
 #include "mainwin/vd_window.h"
 #include "collection/tn_open_dialog.h"
 #include "engine/ann.h"
@@ -139,12 +140,6 @@ void vd_window::writeBackup() {
         theApp->backup_path.text());
 }
 
-void vd_window::cancelCollectionWindows() {
-    FXWindow* windows[3] = {knowledgeManager, searchResults, onlineManager};
-    for (FXWindow* w : windows)
-        if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-}
-
 long vd_window::onCmdOpenDatabase(FXObject*, FXSelector, void*) {
     cancelCollectionWindows();
     FXString chosen;
@@ -207,4 +202,24 @@ long vd_window::onCmdOpenDatabase(FXObject*, FXSelector, void*) {
     if (theApp->removeexactqueueduplicates) getApp()->addChore(this, ID_REMOVE_QUEUE_DUPLICATES);
     set_title();
     return 1;
+}
+
+void vd_window::warnIfStartedInFuture() {
+    time_t now = vd_now();
+    if (now >= time_of_start) return;
+    char started[32], today[32];
+    struct tm tmStart, tmNow;
+    strftime(started, sizeof started, "%Y-%m-%d %H:%M", localtime_r(&time_of_start, &tmStart));
+    strftime(today, sizeof today, "%Y-%m-%d %H:%M", localtime_r(&now, &tmNow));
+    myMessageBox::error(
+        this, MBOX_OK, langText("Warning", "Ostrzeżenie"),
+        langText("Warning: Database was started in the future: %s\nToday, according to clock in your computer, is "
+                 "%s\nTessavoran relies on the computer's clock; using the software with clock\ndeviations higher "
+                 "than 1 day can corrupt ANN data in your Tessavoran database.",
+                 "Uwaga: Praca z bazą danych została rozpoczęta w przyszłości: %s\nDzisiaj, wg zegara w tym "
+                 "komputerze, jest %s\nTessavoran używa aktualnego czasu z zegara w komputerze do wyznaczania "
+                 "powtórek;\nużywanie Tessavoran z zegarem przesuniętym o więcej niż 1 dzień może spowodować "
+                 "niespójność danych.\nPrawdopodobnie należy wyłączyć Tessavoran i ustawić prawidłowy czas w "
+                 "komputerze."),
+        started, today);
 }

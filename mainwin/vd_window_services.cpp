@@ -1,5 +1,5 @@
 // What the main window does for the other windows besides the screen states:
-// the status line and title, fonts, images, quotations, the progress dialog,
+// the status line and title, the image views, quotations, the progress dialog,
 // and the operations whose work belongs to commands the window does not
 // carry out yet.
 #include "mainwin/vd_window.h"
@@ -99,11 +99,6 @@ int vd_window::selectedForReviewCount() const {
 void vd_window::set_title() {
     FXString title = expandTitle(theApp->title);
     setTitle(title.empty() ? FXString(" ") : title);
-}
-
-void vd_window::apply_fonts() {
-    answerArea->setFont(getApp()->getNormalFont());
-    questionArea->setFont(getApp()->getNormalFont());
 }
 
 FXImage* vd_window::loadImage(const FXString& path) {

@@ -206,7 +206,3 @@ long vd_window::onCmdPickStick(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-void vd_window::rememberStoredItem(elem* item, elem_queue* queued) {
-    if (item) prevItem->rememberElem(item, 3);
-    else if (queued) prevItem->set_elq(queued, stickRequest);
-}
