@@ -19,16 +19,25 @@
 
 namespace {
 
+// The main window with the two members this benchmark sets up and reads
+// opened to it: the running review's categories and the counters' labels.
+class countersWindow : public vd_window {
+public:
+    explicit countersWindow(FXApp* a) : vd_window(a) {}
+    using vd_window::counterLabels;
+    using vd_window::reviewCategories;
+};
+
 // The collection's clock stands long before today, so in the window every
 // item is due.
 const std::string& databaseFolder() {
     return benchDatabaseFolder("counters", 1.0);
 }
 
-vd_window* openWindow() {
+countersWindow* openWindow() {
     free(startDataDir);
     startDataDir = strdup(databaseFolder().c_str());
-    vd_window* window = new vd_window(benchGuiApp());
+    countersWindow* window = new countersWindow(benchGuiApp());
     mainWindow = window;
     window->create();
     benchSettle();
@@ -39,7 +48,7 @@ vd_window* openWindow() {
 // 1: with the running review's count in Review over a category set (due
 // items of the set); 2: the same in Force (learning items of the set).
 void BM_CountersPerGrade(benchmark::State& state) {
-    vd_window* window = openWindow();
+    countersWindow* window = openWindow();
     int kind = static_cast<int>(state.range(0));
     theApp->status_bar_order = kind == 0 ? "1230" : "1234";
     window->createCounters(false);

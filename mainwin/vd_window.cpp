@@ -711,7 +711,7 @@ long vd_window::onRefreshTitle(FXObject*, FXSelector, void*) {
 }
 
 // The value behind a check of the toggle family, and how a flip changes it.
-static bool toggleValue(vd_window* w, FXSelector id) {
+static bool toggleValue(FXSelector id, bool addToQueue) {
     switch (id) {
     case vd_window::ID_EXEC_TAGS: return theApp->exectags;
     case vd_window::ID_RANDOM_QUEUE: return theApp->randomqueue;
@@ -720,7 +720,7 @@ static bool toggleValue(vd_window* w, FXSelector id) {
     case vd_window::ID_BEEP: return beepEnabled(theApp);
     case vd_window::ID_CHECK_VERSION: return theApp->check_version != 0;
     case vd_window::ID_MIX_REVIEWS: return theApp->mixreviewsfromdifferentcategories;
-    case vd_window::ID_ADD_TO_QUEUE: return w->addToQueue;
+    case vd_window::ID_ADD_TO_QUEUE: return addToQueue;
     case vd_window::ID_SYNC_MEDIA: return theApp->sync_multimedia_during_netsync;
     case vd_window::ID_USE_CATEGORIES: return !theApp->alwaysdefaultcat;
     case vd_window::ID_QA_AUTOSCALE: return theApp->qaautoscaling;
@@ -731,7 +731,7 @@ static bool toggleValue(vd_window* w, FXSelector id) {
 
 long vd_window::onCmdToggle(FXObject*, FXSelector sel, void*) {
     FXSelector id = FXSELID(sel);
-    bool on = !toggleValue(this, id);
+    bool on = !toggleValue(id, addToQueue);
     switch (id) {
     case ID_EXEC_TAGS: theApp->exectags = on; break;
     case ID_RANDOM_QUEUE: theApp->randomqueue = on; break;
@@ -747,7 +747,7 @@ long vd_window::onCmdToggle(FXObject*, FXSelector sel, void*) {
 }
 
 long vd_window::onUpdToggle(FXObject* sender, FXSelector sel, void*) {
-    sender->handle(this, FXSEL(SEL_COMMAND, toggleValue(this, FXSELID(sel)) ? ID_CHECK : ID_UNCHECK), nullptr);
+    sender->handle(this, FXSEL(SEL_COMMAND, toggleValue(FXSELID(sel), addToQueue) ? ID_CHECK : ID_UNCHECK), nullptr);
     return 1;
 }
 

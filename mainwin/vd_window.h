@@ -9,6 +9,7 @@
 #include "editor/mytext.h"
 #include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
+#include "mainwin/key_dispatch.h"
 #include "mainwin/lifecycle_rules.h"
 #include "mainwin/menu_table.h"
 #include "mainwin/prev_item.h"
@@ -530,6 +531,7 @@ public:
     // Closes the knowledge manager, the search results and the online manager.
     void cancelCollectionWindows();
 
+protected:
     // Members, by the file that keeps them; widget pointers are children of
     // the window.
 
@@ -684,6 +686,14 @@ private:
     void warnCannotSave();
     // (vd_window_shortcuts.cpp)
     void bindShortcutsAtStart();
+    // (vd_window_keys.cpp) The widget of a focus place, the place of a
+    // widget, and the places the arrow keys may move the focus to now.
+    FXWindow* focusPlaceWidget(focusPlace place) const;
+    focusPlace focusPlaceOf(FXObject* sender) const;
+    focusChoices focusChoicesNow() const;
+    // (vd_window_housekeeping.cpp) Answers an update with the entry's state
+    // by the screen and the database.
+    long answerMenuState(FXObject* sender, FXSelector sel);
     // (vd_window_screen.cpp)
     // Runs the <exec> commands of a shown text when the option allows it.
     void runExecTags(const char* text);

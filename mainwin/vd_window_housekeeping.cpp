@@ -11,34 +11,34 @@
 // Answers an update with the entry's state by the screen and the database;
 // an entry whose command comes with a later part of the program stays
 // disabled.
-static long answerEnabled(vd_window* w, FXObject* sender, FXSelector sel) {
+long vd_window::answerMenuState(FXObject* sender, FXSelector sel) {
     menuStateInput s;
     s.mode = screenMode;
     s.learningItems = next_elem(nullptr) != nullptr;
     s.queuedItems = next_elq(nullptr) != nullptr;
-    s.searchResultsOpen = w->searchResults != nullptr;
-    s.questionEditable = w->questionArea->isEditable();
-    s.answerShown = w->answerShown;
+    s.searchResultsOpen = searchResults != nullptr;
+    s.questionEditable = questionArea->isEditable();
+    s.answerShown = answerShown;
     s.itemShown = currentElem || currentElq;
     bool enabled = menuEntryEnabled(FXSELID(sel), s);
-    sender->handle(w, FXSEL(SEL_COMMAND, enabled ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), nullptr);
+    sender->handle(this, FXSEL(SEL_COMMAND, enabled ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), nullptr);
     return 1;
 }
 
 long vd_window::onUpdNonEmptyDb(FXObject* sender, FXSelector sel, void*) {
-    return answerEnabled(this, sender, sel);
+    return answerMenuState(sender, sel);
 }
 
 long vd_window::onUpdNonEmptyMainDb(FXObject* sender, FXSelector sel, void*) {
-    return answerEnabled(this, sender, sel);
+    return answerMenuState(sender, sel);
 }
 
 long vd_window::onUpdSearch(FXObject* sender, FXSelector sel, void*) {
-    return answerEnabled(this, sender, sel);
+    return answerMenuState(sender, sel);
 }
 
 long vd_window::onUpdCatFontChange(FXObject* sender, FXSelector sel, void*) {
-    return answerEnabled(this, sender, sel);
+    return answerMenuState(sender, sel);
 }
 
 long vd_window::onUpdChangeCatColors(FXObject* sender, FXSelector sel, void*) {
@@ -55,7 +55,7 @@ long vd_window::onUpdChangeCatColors(FXObject* sender, FXSelector sel, void*) {
             if (enabled) cascade->enable();
             else cascade->disable();
         }
-    return answerEnabled(this, sender, sel);
+    return answerMenuState(sender, sel);
 }
 
 long vd_window::onDeleteKWManager(FXObject*, FXSelector, void*) {

@@ -10,32 +10,32 @@
 #include <fxkeys.h>
 
 // The widget of a focus place.
-static FXWindow* placeWidget(vd_window* w, focusPlace place) {
-    if (place >= FOCUS_GRADE_0 && place <= 5) return w->gradeButtons[place];
+FXWindow* vd_window::focusPlaceWidget(focusPlace place) const {
+    if (place >= FOCUS_GRADE_0 && place <= 5) return gradeButtons[place];
     switch (place) {
-    case FOCUS_QUESTION: return w->questionArea;
-    case FOCUS_ANSWER: return w->answerArea;
-    case FOCUS_STOP: return w->stopButton;
-    case FOCUS_HINT: return w->hintButton;
-    case FOCUS_OK: return w->okButton;
+    case FOCUS_QUESTION: return questionArea;
+    case FOCUS_ANSWER: return answerArea;
+    case FOCUS_STOP: return stopButton;
+    case FOCUS_HINT: return hintButton;
+    case FOCUS_OK: return okButton;
     default: return nullptr;
     }
 }
 
-static focusPlace placeOf(vd_window* w, FXObject* sender) {
+focusPlace vd_window::focusPlaceOf(FXObject* sender) const {
     for (int p = 0; p < FOCUS_PLACES; p++)
-        if (placeWidget(w, static_cast<focusPlace>(p)) == sender) return static_cast<focusPlace>(p);
+        if (focusPlaceWidget(static_cast<focusPlace>(p)) == sender) return static_cast<focusPlace>(p);
     return FOCUS_NONE;
 }
 
-static focusChoices choicesOf(vd_window* w) {
+focusChoices vd_window::focusChoicesNow() const {
     focusChoices c;
-    for (int g = 0; g < 6; g++) c.available[g] = w->gradeButtons[g]->shown();
-    c.available[FOCUS_QUESTION] = w->questionArea->isEditable();
-    c.available[FOCUS_ANSWER] = w->answerArea->isEditable();
-    c.available[FOCUS_STOP] = w->stopButton->shown();
-    c.available[FOCUS_HINT] = w->hintButton->shown();
-    c.available[FOCUS_OK] = w->okButton->shown() && w->okButton->isEnabled();
+    for (int g = 0; g < 6; g++) c.available[g] = gradeButtons[g]->shown();
+    c.available[FOCUS_QUESTION] = questionArea->isEditable();
+    c.available[FOCUS_ANSWER] = answerArea->isEditable();
+    c.available[FOCUS_STOP] = stopButton->shown();
+    c.available[FOCUS_HINT] = hintButton->shown();
+    c.available[FOCUS_OK] = okButton->shown() && okButton->isEnabled();
     return c;
 }
 
@@ -136,11 +136,11 @@ long vd_window::onKeyPress(FXObject* sender, FXSelector, void* ptr) {
     bool back = event->code == KEY_Left || event->code == KEY_Up || event->code == KEY_KP_Left || event->code == KEY_KP_Up;
     bool forward = event->code == KEY_Right || event->code == KEY_Down || event->code == KEY_KP_Right ||
                    event->code == KEY_KP_Down;
-    focusPlace from = placeOf(this, sender);
+    focusPlace from = focusPlaceOf(sender);
     if ((back || forward) && from != FOCUS_QUESTION && from != FOCUS_ANSWER) {
-        focusPlace to = arrowTarget(from, back, choicesOf(this));
+        focusPlace to = arrowTarget(from, back, focusChoicesNow());
         if (to != FOCUS_NONE) {
-            placeWidget(this, to)->setFocus();
+            focusPlaceWidget(to)->setFocus();
             return 1;
         }
     }

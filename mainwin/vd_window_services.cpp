@@ -47,8 +47,9 @@ void vd_window::moveStatusBarDown() {
     mainFrame->recalc();
 }
 
-// Whether the title's category codes name the screen's category now.
-static bool titleNamesCategory(const vd_window* w) {
+// Whether the title's category codes name the screen's category now, beside
+// the knowledge manager when one is open.
+static bool titleNamesCategory(FXWindow* knowledgeManager) {
     switch (screenMode) {
     case SCREEN_REVIEW:
     case SCREEN_NEW:
@@ -59,7 +60,7 @@ static bool titleNamesCategory(const vd_window* w) {
     case SCREEN_ADDING: return true;
     case SCREEN_BROWSE:
         return currentElem || currentElq ||
-               (w->knowledgeManager && static_cast<knowledge_manager*>(w->knowledgeManager)->currentCategoryIndex() >= 0);
+               (knowledgeManager && static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryIndex() >= 0);
     }
     return false;
 }
@@ -67,7 +68,7 @@ static bool titleNamesCategory(const vd_window* w) {
 FXString vd_window::expandTitle(const FXString& templ) {
     FXString title = templ;
     int index = currentCategoryIndex();
-    bool named = titleNamesCategory(this) && index >= 0 && index < categories_count;
+    bool named = titleNamesCategory(knowledgeManager) && index >= 0 && index < categories_count;
     title.substitute("%p", path_to_data_dir);
     title.substitute("%i", FXStringVal(get_elem_count()));
     title.substitute("%q", FXStringVal(get_elq_count()));

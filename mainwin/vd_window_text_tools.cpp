@@ -7,13 +7,6 @@
 #include "framework/link_dialog.h"
 #include "mainwin/vd_window.h"
 
-// The area of the typing style: the one that has the focus, the question's
-// first, else the one focused last.
-static myText* typingArea(vd_window* w) {
-    if (myText* area = w->focusedTextArea()) return area;
-    return w->focusedArea == 2 ? w->answerArea : w->questionArea;
-}
-
 long vd_window::onCmdTurnColor(FXObject*, FXSelector, void*) {
     if (questionArea->pendingColour) {
         myText* area = selectingArea() ? selectingArea() : questionArea;
@@ -28,7 +21,10 @@ long vd_window::onCmdTurnColor(FXObject*, FXSelector, void*) {
     if (myText* selecting = selectingArea()) {
         selecting->colorSelection(colour, !background);
     } else {
-        myText* area = typingArea(this);
+        // The area of the typing style: the one that has the focus, the
+        // question's first, else the one focused last.
+        myText* area = focusedTextArea();
+        if (!area) area = focusedArea == 2 ? answerArea : questionArea;
         area->lastStyleIndex = background ? area->newBackColorStyle(colour, true) : area->newForeColorStyle(colour, true);
     }
     handle(this, FXSEL(SEL_COMMAND, ID_COLOR_SWITCH), reinterpret_cast<void*>(static_cast<FXuval>(colour)));

@@ -27,6 +27,45 @@ public:
     std::vector<FXSelector> rightReleases;  // ids of the SEL_RIGHTBUTTONRELEASE messages, in order
     bool* gone;                        // set when the window is deleted (its close deletes it)
     bool swallowCommands = false;      // record SEL_COMMAND messages without acting on them
+    // The window's own members that the tests read, or set up as a session
+    // would have left them; the window keeps them protected from the other
+    // windows.
+    using vd_window::addToQueue;
+    using vd_window::answerPane;
+    using vd_window::answerSoundButton;
+    using vd_window::autosaveFlags;
+    using vd_window::categoryFrame;
+    using vd_window::categoryLabel;
+    using vd_window::countersFrame;
+    using vd_window::counterLabels;
+    using vd_window::difficultPanel;
+    using vd_window::focusedArea;
+    using vd_window::formatButtons;
+    using vd_window::forceButton;
+    using vd_window::hintButton;
+    using vd_window::inputButton;
+    using vd_window::inputState;
+    using vd_window::itemStatsDialog;
+    using vd_window::knowledgeManager;
+    using vd_window::menuBar;
+    using vd_window::netCommandRunning;
+    using vd_window::net_last_connect_failure;
+    using vd_window::newButton;
+    using vd_window::onlineManager;
+    using vd_window::prevItem;
+    using vd_window::progressDialog;
+    using vd_window::qaFrame;
+    using vd_window::questionCategoryFont;
+    using vd_window::questionPopup;
+    using vd_window::questionSoundButton;
+    using vd_window::reviewButton;
+    using vd_window::reviewCategories;
+    using vd_window::searchCategories;
+    using vd_window::searchResults;
+    using vd_window::showingSharedItem;
+    using vd_window::statusBar;
+    using vd_window::stickRequest;
+    using vd_window::stopButton;
     long handle(FXObject* sender, FXSelector sel, void* ptr) override {
         if (FXSELTYPE(sel) == SEL_COMMAND) {
             commands.push_back(FXSELID(sel));

@@ -113,7 +113,7 @@ struct column {
     bool stop, hint, ok, grades, review, input, newItems, force;
 };
 
-column columnOf(const vd_window* w) {
+column columnOf(const spyWindow* w) {
     bool grades = true;
     for (FXButton* b : w->gradeButtons) grades = grades && b->shown();
     return {w->stopButton->shown(), w->hintButton->shown(), w->okButton->shown(), grades,
