@@ -7,6 +7,7 @@
 #include "editor/mytext.h"
 #include "framework/main_window_services.h"
 #include "mainwin/review_icons.h"
+#include "mainwin/vd_window.h"
 #include <ctime>
 
 FXDEFMAP(difPanel) difPanelMap[] = {
@@ -31,18 +32,18 @@ difPanel::difPanel(FXComposite* parent, FXObject* mainWindow)
                               10);
     FXHorizontalFrame* actions = new FXHorizontalFrame(row, LAYOUT_CENTER_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     editButton = new buttonNoFocus(actions, langText("\tEdit this item\t@", "\tEdytuj ten element.\t@"), editIcon,
-                                   mainWindow, mainWindowIds::ID_EDIT_MODE,
+                                   mainWindow, vd_window::ID_EDIT_MODE,
                                    BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 15, 15);
     resetButton = new FXButton(actions,
                                langText("\tReset item's learning data and move it to the queue\t@",
                                         "\tZresetuj naukę elementu i przenieś go do kolejki elementów czekających na "
                                         "wejście do procesu nauki.\t@"),
-                               resetIcon, mainWindow, mainWindowIds::ID_MOVE_TO_QUEUE,
+                               resetIcon, mainWindow, vd_window::ID_MOVE_TO_QUEUE,
                                BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 15, 15);
     deleteButton = new FXButton(actions,
                                 langText("\tDelete the item from the learning database\t@",
                                          "\tSkasuj aktualny element z bazy nauki.\t@"),
-                                deleteIcon, mainWindow, mainWindowIds::ID_DELETE_ITEM,
+                                deleteIcon, mainWindow, vd_window::ID_DELETE_ITEM,
                                 BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 11, 11);
     FXVerticalFrame* column = new FXVerticalFrame(row, LAYOUT_FILL_X | LAYOUT_CENTER_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXHorizontalSeparator(column, SEPARATOR_GROOVE | LAYOUT_FILL_X);

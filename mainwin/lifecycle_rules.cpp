@@ -1,29 +1,29 @@
 // The main window's start, autosave and exit rules, apart from the window.
 #include "mainwin/lifecycle_rules.h"
 #include "engine/encoding.h"
-#include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
+#include "mainwin/vd_window.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 std::vector<int> afterSyncChoreIds(const startChoreOptions& o, time_t now) {
     std::vector<int> ids;
-    if (o.soft_limit > 0) ids.push_back(mainWindowIds::ID_RESCHEDULE);
+    if (o.soft_limit > 0) ids.push_back(vd_window::ID_RESCHEDULE);
     if (o.check_version && static_cast<time_t>(o.check_version) + o.last_check_version_data < now)
-        ids.push_back(mainWindowIds::ID_CHECK_VERSION);
-    if (o.removeexactduplicates) ids.push_back(mainWindowIds::ID_REMOVE_DUPLICATES);
-    if (o.removeexactqueueduplicates) ids.push_back(mainWindowIds::ID_REMOVE_QUEUE_DUPLICATES);
+        ids.push_back(vd_window::ID_CHECK_VERSION);
+    if (o.removeexactduplicates) ids.push_back(vd_window::ID_REMOVE_DUPLICATES);
+    if (o.removeexactqueueduplicates) ids.push_back(vd_window::ID_REMOVE_QUEUE_DUPLICATES);
     return ids;
 }
 
 std::vector<int> startChoreIds(const startChoreOptions& o, time_t now) {
-    std::vector<int> ids = {mainWindowIds::ID_NN_INIT, mainWindowIds::ID_SELF_DIAGNOSIS};
-    if (o.netmode == -1) ids.push_back(mainWindowIds::ID_NETWORK_AUTOSYNC);
+    std::vector<int> ids = {vd_window::ID_NN_INIT, vd_window::ID_SELF_DIAGNOSIS};
+    if (o.netmode == -1) ids.push_back(vd_window::ID_NETWORK_AUTOSYNC);
     else
         for (int id : afterSyncChoreIds(o, now)) ids.push_back(id);
-    if (!o.soundPlayerSet) ids.push_back(mainWindowIds::ID_DEFAULT_SOUND_PLAYER);
-    ids.push_back(mainWindowIds::ID_OFFER_BACKUPS);
+    if (!o.soundPlayerSet) ids.push_back(vd_window::ID_DEFAULT_SOUND_PLAYER);
+    ids.push_back(vd_window::ID_OFFER_BACKUPS);
     return ids;
 }
 

@@ -1,8 +1,8 @@
 // The rules of the main window's state-bound menu entries.
 #include "mainwin/menu_states.h"
-#include "framework/main_window_ids.h"
+#include "mainwin/vd_window.h"
 
-typedef mainWindowIds W;
+typedef vd_window W;
 
 bool menuEntryEnabled(int id, const menuStateInput& s) {
     bool idleOrFind = s.mode == SCREEN_IDLE || s.mode == SCREEN_FIND;

@@ -1,8 +1,8 @@
 // The main window's menu rows, in building order.
 #include "mainwin/menu_table.h"
-#include "framework/main_window_ids.h"
+#include "mainwin/vd_window.h"
 
-typedef mainWindowIds W;
+typedef vd_window W;
 
 const menuRow menuRows[] = {
     {PANE_MENU_BAR, MENU_TITLE, "Fi&le", "&Plik", 0, 0, PANE_FILE},

@@ -1,8 +1,8 @@
 // The main window's shortcut fields 110 to 140, one row each.
 #include "mainwin/shortcut_bindings.h"
-#include "framework/main_window_ids.h"
+#include "mainwin/vd_window.h"
 
-typedef mainWindowIds W;
+typedef vd_window W;
 
 static const shortcutBinding bindings[LAST_BOUND_FIELD - FIRST_BOUND_FIELD + 1] = {
     {110, W::ID_PLAY_QUESTION_SOUND, SHOWN_NOWHERE},

@@ -168,7 +168,9 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNCS(SEL_KEYPRESS, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onGradeKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, 0, vd_window::onKeyRelease),
     FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_QUESTION_AREA, vd_window::ID_ANSWER_AREA, vd_window::onKeyRelease),
-    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_STOP, vd_window::ID_GRADE_5, vd_window::onKeyRelease),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_STOP, vd_window::ID_HINT, vd_window::onKeyRelease),
+    FXMAPFUNC(SEL_KEYRELEASE, vd_window::ID_OK, vd_window::onKeyRelease),
+    FXMAPFUNCS(SEL_KEYRELEASE, vd_window::ID_GRADE_0, vd_window::ID_GRADE_5, vd_window::onKeyRelease),
     // Status bar, category label, category prefix and window states.
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_COUNTERS, vd_window::onRefreshCounters),
     FXMAPFUNC(SEL_CLICKED, vd_window::ID_CATEGORY_LABEL, vd_window::onCategoryLabelClicked),

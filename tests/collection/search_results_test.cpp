@@ -443,7 +443,7 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     EXPECT_EQ(mw()->status, "Correct the question and/or the answer and press \"Save\".");
     EXPECT_FALSE(window->shown());
     EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
-    EXPECT_FALSE(app()->hasChore(main, mainWindowIds::ID_SEARCH));
+    EXPECT_FALSE(main->called("returnToFind"));
     // The main window's later Cancel finds the window closed: Find is not restored.
     send(search_results::ID_CANCEL);
     EXPECT_EQ(screenMode, SCREEN_EDIT);

@@ -11,9 +11,9 @@ namespace editortest {
 
 // clang-format off
 FXDEFMAP(AreaOwner) AreaOwnerMap[] = {
-    FXMAPFUNCS(SEL_INSERTED, mainWindowIds::ID_QUESTION_AREA, mainWindowIds::ID_ANSWER_AREA, AreaOwner::onTextChange),
-    FXMAPFUNCS(SEL_DELETED, mainWindowIds::ID_QUESTION_AREA, mainWindowIds::ID_ANSWER_AREA, AreaOwner::onTextChange),
-    FXMAPFUNCS(SEL_REPLACED, mainWindowIds::ID_QUESTION_AREA, mainWindowIds::ID_ANSWER_AREA, AreaOwner::onTextChange),
+    FXMAPFUNCS(SEL_INSERTED, AreaOwner::ID_QUESTION_AREA, AreaOwner::ID_ANSWER_AREA, AreaOwner::onTextChange),
+    FXMAPFUNCS(SEL_DELETED, AreaOwner::ID_QUESTION_AREA, AreaOwner::ID_ANSWER_AREA, AreaOwner::onTextChange),
+    FXMAPFUNCS(SEL_REPLACED, AreaOwner::ID_QUESTION_AREA, AreaOwner::ID_ANSWER_AREA, AreaOwner::onTextChange),
     FXMAPFUNCS(SEL_COMMAND, 0, 999, AreaOwner::onCommand),
 };
 // clang-format on

@@ -27,6 +27,9 @@ struct Sent {
 class AreaOwner : public FXObject, public myTextOwner {
     FXDECLARE(AreaOwner)
 public:
+    // The ids the owner gives its two areas, its own as the main window's
+    // are: the areas send their changes and keys under them.
+    enum { ID_QUESTION_AREA = mainWindowIds::ID_LAST, ID_ANSWER_AREA };
     AreaOwner() {}
     myText* question = nullptr;
     myText* answer = nullptr;
@@ -83,8 +86,8 @@ protected:
         gui::GuiTest::SetUp();
         window = new FXMainWindow(app(), "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, 640, 360);
         FXVerticalFrame* column = new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-        question = new myText(column, &owner, mainWindowIds::ID_QUESTION_AREA, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-        answer = new myText(column, &owner, mainWindowIds::ID_ANSWER_AREA, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        question = new myText(column, &owner, AreaOwner::ID_QUESTION_AREA, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        answer = new myText(column, &owner, AreaOwner::ID_ANSWER_AREA, LAYOUT_FILL_X | LAYOUT_FILL_Y);
         owner.question = question;
         owner.answer = answer;
         window->create();

@@ -38,7 +38,7 @@ public:
     }
 
     long handle(FXObject* sender, FXSelector sel, void* ptr) override {
-        if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) > FXMainWindow::ID_LAST) commands.push_back(FXSELID(sel));
+        if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) >= FXMainWindow::ID_LAST) commands.push_back(FXSELID(sel));
         return mainWindowServices::handle(sender, sel, ptr);
     }
 

@@ -1,13 +1,13 @@
 // The start, autosave, exit and menu rules of the main window, without it.
 #include "mainwin/lifecycle_rules.h"
 #include "mainwin/menu_states.h"
-#include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
+#include "mainwin/vd_window.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-typedef mainWindowIds W;
+typedef vd_window W;
 const time_t kNow = 1750000000;
 
 TEST(StartChores, OrderFollowsTheOptions) {

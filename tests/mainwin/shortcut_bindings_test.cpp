@@ -1,7 +1,7 @@
 // The main window's shortcut table and the key codes it gives the toolkit.
-#include "framework/main_window_ids.h"
 #include "framework/shortcuts.h"
 #include "mainwin/shortcut_bindings.h"
+#include "mainwin/vd_window.h"
 #include <fxkeys.h>
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ TEST(ShortcutBindings, FieldsBoundAsAcceleratorsAndWhereTheyShow) {
         EXPECT_EQ(b->fieldId, field);
         EXPECT_EQ(b->command == 0, field == 131) << field;
     }
-    EXPECT_EQ(shortcutBindingOf(112)->command, mainWindowIds::ID_KNOWLEDGE_MANAGER);
+    EXPECT_EQ(shortcutBindingOf(112)->command, vd_window::ID_KNOWLEDGE_MANAGER);
     EXPECT_EQ(shortcutBindingOf(129)->shown, SHOWN_POPUP_UNDO);
-    EXPECT_EQ(shortcutBindingOf(134)->command, mainWindowIds::ID_CHARACTER_PICKER);
-    EXPECT_EQ(shortcutBindingOf(140)->command, mainWindowIds::ID_LOWERCASE);
+    EXPECT_EQ(shortcutBindingOf(134)->command, vd_window::ID_CHARACTER_PICKER);
+    EXPECT_EQ(shortcutBindingOf(140)->command, vd_window::ID_LOWERCASE);
     EXPECT_EQ(shortcutBindingOf(125)->shown, SHOWN_NOWHERE);
 }
 
