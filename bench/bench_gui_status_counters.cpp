@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include "mainwin/main_window_state.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void BM_CountersPerGrade(benchmark::State& state) {
     window->createCounters(false);
     int chosen[] = {1, 5, -1};
     window->reviewCategories = kind == 0 ? nullptr : chosen;
-    currentElem = elem_list;
+    mainWindowState::currentElem = elem_list;
     window->setScreenMode(kind == 2 ? SCREEN_FORCE : SCREEN_REVIEW);
     // A graded item goes behind the others due today, so every item stays
     // due and each refresh meets the whole collection due.
@@ -58,7 +59,7 @@ void BM_CountersPerGrade(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(window->counterLabels[2]->getText());
     window->reviewCategories = nullptr;
-    currentElem = nullptr;
+    mainWindowState::currentElem = nullptr;
     delete window;
     mainWindow = nullptr;
     vd_deinit(1);

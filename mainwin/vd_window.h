@@ -10,6 +10,7 @@
 #include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
 #include "mainwin/lifecycle_rules.h"
+#include "mainwin/main_window_state.h"
 #include "mainwin/menu_table.h"
 #include "mainwin/prev_item.h"
 #include "mainwin/window_icons.h"
@@ -30,7 +31,8 @@ void applyButtonColor(FXButton* button, const FXColor* colour);
 // Whether the area's font is described by desc, or by fallbackDesc when desc is null.
 bool fontDescMatches(FXText* area, const char* desc, const char* fallbackDesc);
 
-class vd_window : public mainWindowServices, public mainWindowIds, public myTextOwner, public imageLoader {
+class vd_window : public mainWindowServices, public mainWindowIds, public myTextOwner, public imageLoader,
+                  protected mainWindowState {
     FXDECLARE(vd_window)
 protected:
     vd_window() {}
@@ -361,7 +363,6 @@ public:
     long onCmdWebLink(FXObject*, FXSelector, void*);
     long onCmdCharacterPicker(FXObject*, FXSelector, void*);
     long onUpdCharacterPicker(FXObject*, FXSelector, void*);
-    void showEditPrompt();
     // The prefix "[name] " of the shown category, empty without the option.
     FXString shownCategoryPrefix();
 
@@ -399,6 +400,11 @@ public:
     virtual void editBrowsedItem(const char* status);
     virtual void returnToFind();
     virtual void holdOk(okHoldReason reason);
+    virtual void showItemForReading(elem* item, elem_queue* queued);
+    virtual void storeShownItem(bool visual);
+    virtual void endBrowsing();
+    virtual void clearShownMedia();
+    virtual void showCategoryForBrowsing(int categoryIndex);
     okHoldReason okHold = OK_FREE;  // why OK stays disabled whatever the screen
 
     // Find and the live search (vd_window_find.cpp).

@@ -20,6 +20,7 @@
 #include "gui/later.h"
 #include "process_state.h"
 #include "test_database.h"
+#include "mainwin/main_window_state.h"
 
 using gui::Later;
 
@@ -40,9 +41,9 @@ protected:
     }
     void TearDown() override {
         delete main;
-        screenMode = SCREEN_IDLE;
-        currentElem = nullptr;
-        currentElq = nullptr;
+        mainWindowState::screenMode = SCREEN_IDLE;
+        mainWindowState::currentElem = nullptr;
+        mainWindowState::currentElq = nullptr;
         engine_reset();
         GuiTest::TearDown();
     }
