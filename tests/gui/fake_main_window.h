@@ -52,13 +52,10 @@ public:
     void editQueueItem(elem_queue*) override { calls.push_back("editQueueItem"); }
     void showEditButtons() override { calls.push_back("showEditButtons"); }
     void hideEditButtons() override { calls.push_back("hideEditButtons"); }
-    void showItemForBrowsing(elem* item, elem_queue* queued, const char* status) override {
+    void showItemForBrowsing(elem* item, elem_queue* queued, const char*) override {
         calls.push_back("showItemForBrowsing");
-        answerShown = 1;
         screenMode = SCREEN_BROWSE;
-        showItemForReading(item, queued);
-        setStatusText(status);
-        showEditButtons();
+        showItem(item, queued);
     }
     void clearShownItem(shownItemClearing) override {
         calls.push_back("clearShownItem");
@@ -70,35 +67,23 @@ public:
     void holdOk(okHoldReason) override { calls.push_back("holdOk"); }
     void showItemForReading(elem* item, elem_queue* queued) override {
         calls.push_back("showItemForReading");
-        currentElem = item;
-        currentElq = queued;
-        applyCategoryColors(item ? item->ctgr : queued->ctgr);
-        showQuestion(item ? item->q : queued->q, 0);
-        showAnswer(item ? item->a : queued->a);
-        answerShown = 1;
+        showItem(item, queued);
     }
-    void storeShownItem(bool visual) override {
+    void storeShownItem(bool) override {
         calls.push_back("storeShownItem");
-        if (currentElem || currentElq) answerShown = 1;
-        if (currentElem) saveEditedItem(currentElem, visual);
-        if (currentElq) saveEditedQueueItem(currentElq, visual);
-        clearShownItem(CLEAR_KEEP_TEXTS);
+        currentElem = nullptr;
+        currentElq = nullptr;
     }
     void endBrowsing() override {
         calls.push_back("endBrowsing");
-        storeShownItem(true);
-        showIdleText(nullptr);
+        currentElem = nullptr;
+        currentElq = nullptr;
     }
-    void clearShownMedia() override {
-        calls.push_back("clearShownMedia");
-        questionImage = answerImage = questionSound = answerSound = FXString::null;
-    }
+    void clearShownMedia() override { calls.push_back("clearShownMedia"); }
     void showCategoryForBrowsing(int categoryIndex) override {
         calls.push_back("showCategoryForBrowsing");
         answerShown = 0;
         inputCategory = categoryIndex;
-        applyCategoryColors(categoryIndex);
-        showCategoryName();
     }
     void saveEditedItem(elem*, bool) override { calls.push_back("saveEditedItem"); }
     void saveEditedQueueItem(elem_queue*, bool) override { calls.push_back("saveEditedQueueItem"); }
@@ -144,6 +129,12 @@ public:
     void setAnswerSound(const FXString&) override { calls.push_back("setAnswerSound"); }
     void keepClipboardText(const FXString&) override { calls.push_back("keepClipboardText"); }
     void setCustomQuotes(const char*, int) override { calls.push_back("setCustomQuotes"); }
+    // The item the screen shows from now on, both sides of it.
+    void showItem(elem* item, elem_queue* queued) {
+        currentElem = item;
+        currentElq = queued;
+        answerShown = 1;
+    }
     void openProgressDialog(FXWindow*, const char*, const char*) override { calls.push_back("openProgressDialog"); }
     void closeProgressDialog() override { calls.push_back("closeProgressDialog"); }
 };
