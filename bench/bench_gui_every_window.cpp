@@ -24,7 +24,6 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include "mainwin/main_window_state.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include "mainwin/main_window_state.h"
 
 namespace {
 

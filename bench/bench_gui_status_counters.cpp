@@ -16,7 +16,6 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include "mainwin/main_window_state.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
 #include "gui/later.h"
+#include "mainwin/main_window_state.h"
 #include "process_state.h"
 #include "test_database.h"
-#include "mainwin/main_window_state.h"
 
 using gui::Later;
 

@@ -11,7 +11,6 @@
 #include "engine/categories.h"
 #include "framework/item_names.h"
 #include "framework/item_stats_text.h"
-#include "mainwin/main_window_state.h"
 
 namespace {
 

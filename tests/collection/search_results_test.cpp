@@ -27,7 +27,6 @@
 #include "framework/app.h"
 #include "gui/find_widget.h"
 #include "temp_dir.h"
-#include "mainwin/main_window_state.h"
 
 namespace {
 

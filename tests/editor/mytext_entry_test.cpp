@@ -11,7 +11,6 @@
 #include "temp_dir.h"
 #include "gui/input_lock.h"
 #include "process_state.h"
-#include "mainwin/main_window_state.h"
 
 namespace editortest {
 namespace {

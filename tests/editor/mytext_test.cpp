@@ -6,7 +6,6 @@
 #include "framework/language.h"
 #include "gui/bell_counter.h"
 #include "gui/input_lock.h"
-#include "mainwin/main_window_state.h"
 
 namespace editortest {
 
