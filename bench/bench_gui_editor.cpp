@@ -9,6 +9,7 @@
 #include "editor/mytext.h"
 #include "framework/main_window_ids.h"
 #include "gui_support/gui_bench.h"
+#include "mainwin/main_window_state.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ myText* newArea() {
     FXMainWindow* main = benchMainWindow();
     myText* area = new myText(main, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y | TEXT_WORDWRAP);
     area->create();
-    screenMode = SCREEN_EDIT;
+    mainWindowState::screenMode = SCREEN_EDIT;
     area->setEditMode(true);
     main->recalc();
     benchSettle();

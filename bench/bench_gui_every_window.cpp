@@ -139,9 +139,9 @@ BENCHMARK(BM_HistoryOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ItemStatisticsOpens(benchmark::State& state) {
     owner();
-    currentElem = next_elem(nullptr);
+    mainWindowState::currentElem = next_elem(nullptr);
     timeOpening<item_stats>(state, [] { return new item_stats(owner(), &currentElem, &currentElq); }, true);
-    currentElem = nullptr;
+    mainWindowState::currentElem = nullptr;
 }
 BENCHMARK(BM_ItemStatisticsOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
 

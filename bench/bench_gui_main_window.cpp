@@ -52,7 +52,7 @@ BENCHMARK(BM_StartToIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScreenStateSwitch(benchmark::State& state) {
     vd_window* window = openWindow();
-    currentElem = elem_list;
+    mainWindowState::currentElem = elem_list;
     for (auto _ : state) {
         window->setScreenMode(SCREEN_EDIT);
         benchDrawn();
@@ -69,7 +69,7 @@ void BM_NextItemShown(benchmark::State& state) {
     window->setScreenMode(SCREEN_REVIEW);
     elem* item = elem_list;
     for (auto _ : state) {
-        currentElem = item;
+        mainWindowState::currentElem = item;
         window->showQuestion(item->q, 0);
         benchDrawn();
         item = item->next ? item->next : elem_list;
@@ -88,7 +88,7 @@ void BM_DeleteOrResetShownItem(benchmark::State& state) {
     vd_window* window = openWindow(static_cast<int>(state.range(1)));
     bool reset = state.range(0) == 1;
     window->setScreenMode(SCREEN_FORCE);
-    currentElem = choose_next_elem(nullptr, 1);
+    mainWindowState::currentElem = choose_next_elem(nullptr, 1);
     window->showQuestion(currentElem->q, 0);
     benchDrawn();
     for (auto _ : state) {

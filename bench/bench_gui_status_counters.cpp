@@ -54,7 +54,7 @@ void BM_CountersPerGrade(benchmark::State& state) {
     window->createCounters(false);
     int chosen[] = {1, 5, -1};
     window->reviewCategories = kind == 0 ? nullptr : chosen;
-    currentElem = elem_list;
+    mainWindowState::currentElem = elem_list;
     window->setScreenMode(kind == 2 ? SCREEN_FORCE : SCREEN_REVIEW);
     // A graded item goes behind the others due today, so every item stays
     // due and each refresh meets the whole collection due.
@@ -67,7 +67,7 @@ void BM_CountersPerGrade(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(window->counterLabels[2]->getText());
     window->reviewCategories = nullptr;
-    currentElem = nullptr;
+    mainWindowState::currentElem = nullptr;
     delete window;
     mainWindow = nullptr;
     vd_deinit(1);

@@ -436,17 +436,12 @@ long diff_items_manager::onClickedDifficult(FXObject*, FXSelector, void*) {
         return 1;
     }
     elem* e = static_cast<elem*>(difficultList->getItemData(current));
-    currentElem = e;
-    currentElq = nullptr;
     FXString text;
     itemStatsText(text, e);
     difficultInfo->setText(text);
     difficultInfo->setJustify(JUSTIFY_LEFT);
-    mainWindow->applyCategoryColors(e->ctgr);
     getApp()->addChore(this, ID_SHOW_DIFFICULT_ROW, (void*)(FXival)current);
-    mainWindow->showQuestion(e->q, 0);
-    mainWindow->showAnswer(e->a);
-    mainWindow->answerShown = 1;
+    mainWindow->showItemForReading(e, nullptr);
     return 1;
 }
 
@@ -500,8 +495,7 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
             difficultList->removeItem(i);
             mainWindow->deleteItem(e);
         }
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     mainWindow->showQuestion("", 0);
     mainWindow->showAnswer("");
     updateTitle();
@@ -514,8 +508,7 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
 }
 
 long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     int count = selectedRowCount(difficultList);
     if (count == 0) return 1;
     if (count == 1) {

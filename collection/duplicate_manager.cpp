@@ -57,7 +57,6 @@ const char kSection[] = "Duplicate Manager";
 FXint byRowText(const FXListItem* a, const FXListItem* b) { return strcmp(a->getText().text(), b->getText().text()); }
 
 const char* questionOf(const qaCache* r) { return r->item ? r->item->q : r->queued->q; }
-const char* answerOf(const qaCache* r) { return r->item ? r->item->a : r->queued->a; }
 
 // The width of the widest line of an item's statistics, for an item with
 // wide figures.
@@ -371,22 +370,15 @@ void duplicate_manager::showItem(FXList* list, FXLabel* info) {
     if (!list->isItemSelected(current)) list->selectItem(current);
     const qaCache* r = recordOf->at(list->getItemData(current));
     if (r->item) {
-        currentElem = r->item;
-        currentElq = nullptr;
         FXString text;
         itemStatsText(text, r->item);
         info->setText(text);
     } else {
-        currentElq = r->queued;
-        currentElem = nullptr;
         info->setText("");
     }
     info->setJustify(JUSTIFY_LEFT);
-    mainWindow->applyCategoryColors(r->category);
     if (list == groupList) getApp()->addChore(this, ID_SHOW_GROUP_ROW, (void*)(FXival)current);
-    mainWindow->showQuestion(questionOf(r), 0);
-    mainWindow->showAnswer(answerOf(r));
-    mainWindow->answerShown = 1;
+    mainWindow->showItemForReading(r->item, r->queued);
 }
 
 long duplicate_manager::onClickedGroup(FXObject*, FXSelector, void*) {
@@ -527,8 +519,7 @@ bool duplicate_manager::deleteSelectedRows(FXList* list) {
     for (void* row : rows) deleteRowItem(row);
     for (int i : indices) list->removeItem(i);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     mainWindow->showQuestion("", 0);
     mainWindow->showAnswer("");
     return true;

@@ -33,7 +33,7 @@ const char* sizingText() {
 
 }  // namespace
 
-item_stats::item_stats(FXWindow* owner, elem** elemAt, elem_queue** elqAt)
+item_stats::item_stats(FXWindow* owner, elem* const* elemAt, elem_queue* const* elqAt)
     : FXDialogBox(owner, langText("Item's Statistics", "Statystyki elementu"),
                   DECOR_TITLE | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_BORDER | DECOR_RESIZE,
                   owner->getApp()->reg().readIntEntry(SECTION, "xpos", 0),
@@ -71,7 +71,7 @@ void item_stats::hide() {
     FXDialogBox::hide();
 }
 
-void item_stats::toggle(item_stats*& instance, FXWindow* owner, elem** elemRef, elem_queue** elqRef) {
+void item_stats::toggle(item_stats*& instance, FXWindow* owner, elem* const* elemRef, elem_queue* const* elqRef) {
     if (!instance) {
         instance = new item_stats(owner, elemRef, elqRef);
         instance->execute(PLACEMENT_CURSOR);

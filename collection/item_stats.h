@@ -13,8 +13,8 @@
 class item_stats : public FXDialogBox {
     FXDECLARE(item_stats)
 protected:
-    elem** elemRef;         // where the main window keeps its shown item
-    elem_queue** elqRef;    // where it keeps its shown queued item
+    elem* const* elemRef;       // where the main window keeps its shown item
+    elem_queue* const* elqRef;  // where it keeps its shown queued item
     FXLabel* label;         // the statistics text
     FXIcon* icon;           // the title bar's icon, owned
 
@@ -27,7 +27,7 @@ private:
 public:
     enum { ID_LABEL = FXDialogBox::ID_LAST, ID_LAST };
 
-    item_stats(FXWindow* owner, elem** elemRef, elem_queue** elqRef);
+    item_stats(FXWindow* owner, elem* const* elemRef, elem_queue* const* elqRef);
     virtual ~item_stats();
 
     // Shows the window at its stored position (or at `placement` when none is
@@ -40,7 +40,7 @@ public:
     // The main window's command: the first use creates the window into
     // `instance` and runs it (returning when the application stops); later
     // uses hide a shown window and show a hidden one.
-    static void toggle(item_stats*& instance, FXWindow* owner, elem** elemRef, elem_queue** elqRef);
+    static void toggle(item_stats*& instance, FXWindow* owner, elem* const* elemRef, elem_queue* const* elqRef);
 
     // The text follows the shown item.
     long onUpdLabel(FXObject*, FXSelector, void*);

@@ -79,13 +79,6 @@ FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
 
 FXIMPLEMENT(knowledge_manager, FXDialogBox, knowledge_managerMap, ARRAYNUMBER(knowledge_managerMap))
 
-// The main window sends these by number.
-static_assert(knowledge_manager::ID_CANCEL == 60, "the main window closes the window with 60");
-static_assert(knowledge_manager::ID_DELETE_SHOWN == 65, "the main window deletes the shown item with 65");
-static_assert(knowledge_manager::ID_RESET_SHOWN == 79, "the main window re-queues the shown item with 79");
-static_assert(knowledge_manager::ID_REFRESH_SHOWN == 80, "the main window reports exchanged texts with 80");
-static_assert(knowledge_manager::ID_CATEGORY_IMAGES == 93, "the ids run from 62 to 93");
-
 FXIcon* kmEntryIcons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 knowledge_manager* openKnowledgeManager = nullptr;
 FXival lastKmEntry = -1;
@@ -274,20 +267,8 @@ void knowledge_manager::hide() {
 
 // ---- Showing entries ------------------------------------------------------
 
-void knowledge_manager::saveShownEdits() {
-    if (currentElem) {
-        mainWindow->saveEditedItem(currentElem, false);
-        currentElem = nullptr;
-    }
-    if (currentElq) {
-        mainWindow->saveEditedQueueItem(currentElq, false);
-        currentElq = nullptr;
-    }
-}
-
 void knowledge_manager::clearMainWindowDisplay(bool setFonts) {
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     if (setFonts) mainWindow->apply_fonts();
     mainWindow->applyCategoryColors(-1);
     myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
@@ -296,12 +277,7 @@ void knowledge_manager::clearMainWindowDisplay(bool setFonts) {
             area->setText("");
             area->setEditMode(false);
         }
-    FXWindow* views[] = {mainWindow->questionImageView, mainWindow->answerImageView,
-                         mainWindow->questionCatImageView, mainWindow->answerCatImageView};
-    for (FXWindow* view : views)
-        if (view) view->hide();
-    mainWindow->questionImage = mainWindow->answerImage = "";
-    mainWindow->questionSound = mainWindow->answerSound = "";
+    mainWindow->clearShownMedia();
     mainWindow->hideEditButtons();
     mainWindow->setStatusText("");
     mainWindow->hideCategoryName();
@@ -325,7 +301,7 @@ long knowledge_manager::onClicked(FXObject*, FXSelector, void*) {
     if (!entry) return 1;
     if (isCategoryEntry(entry)) {
         bool wasShown = currentElem || currentElq;
-        saveShownEdits();
+        mainWindow->storeShownItem(false);
         if (wasShown) {
             mainWindow->apply_fonts();
             if (mainWindow->answerArea) mainWindow->answerArea->setText("");
@@ -333,45 +309,26 @@ long knowledge_manager::onClicked(FXObject*, FXSelector, void*) {
             for (myText* area : areas)
                 if (area) area->setEditMode(false);
             mainWindow->hideEditButtons();
-            FXWindow* views[] = {mainWindow->questionImageView, mainWindow->answerImageView,
-                                 mainWindow->questionCatImageView, mainWindow->answerCatImageView};
-            for (FXWindow* view : views)
-                if (view) view->hide();
-            mainWindow->questionImage = mainWindow->answerImage = "";
-            mainWindow->questionSound = mainWindow->answerSound = "";
+            mainWindow->clearShownMedia();
         }
-        mainWindow->answerShown = 0;
         int id = entryCategoryId(entry);
-        int index = cat_index_by_id((u16)id);
         // The chore carries the id: the statistics may renumber the categories.
         getApp()->addChore(this, ID_INFO, (void*)(FXival)id);
-        mainWindow->inputCategory = index;
-        mainWindow->applyCategoryColors(index);
-        mainWindow->showCategoryName();
+        mainWindow->showCategoryForBrowsing(cat_index_by_id((u16)id));
         mainWindow->setStatusText(langText("Knowledge Manager browsing mode.", "Tryb przeglądania w menedżerze bazy nauki."));
         showNeighbours(entry);
         return 1;
     }
-    mainWindow->answerShown = 1;
-    saveShownEdits();
+    mainWindow->storeShownItem(false);
     elem* item = entryItem(entry);
     elem_queue* queued = entryQueued(entry);
-    currentElem = item;
-    currentElq = queued;
     if (mainWindow->questionPane && mainWindow->questionPane->getParent()) {
         FXint half = mainWindow->questionPane->getParent()->getHeight() / 2 - 2;
         if (half > 0) mainWindow->questionPane->setHeight(half);
     }
-    mainWindow->applyCategoryColors(item ? item->ctgr : queued->ctgr);
-    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
-    for (myText* area : areas)
-        if (area) area->setEditMode(true);
-    mainWindow->showQuestion(item ? item->q : queued->q, 0);
-    mainWindow->showAnswer(item ? item->a : queued->a);
-    mainWindow->setStatusText(langText("Any corrections will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
-    mainWindow->showEditButtons();
+    mainWindow->showItemForBrowsing(item, queued, langText("Any corrections will be automatically saved.",
+                                                           "Ewentualne zmiany zostaną zachowane."));
     invertButton->enable();
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
     int shownFilter = filterList->getCurrentItem();
     if (shownFilter == 3 || shownFilter == 4) {
         u32 partnerId = item ? (shownFilter == 3 ? item->sstick : item->hstick)
@@ -519,18 +476,7 @@ void knowledge_manager::closeWindow(bool rememberEntry) {
     // A selection still pending would show its entry again in the main window.
     getApp()->removeChore(this, ID_SELECT_ENTRY);
     if (rememberEntry && tree->getCurrentItem()) lastKmEntry = (FXival)tree->getCurrentItem()->getData();
-    if (rememberEntry) {
-        if (currentElem) {
-            mainWindow->answerShown = 1;
-            mainWindow->saveEditedItem(currentElem, true);
-            currentElem = nullptr;
-        } else if (currentElq) {
-            mainWindow->answerShown = 1;
-            mainWindow->saveEditedQueueItem(currentElq, true);
-            currentElq = nullptr;
-        }
-        mainWindow->showIdleText(nullptr);
-    }
+    if (rememberEntry) mainWindow->endBrowsing();
     if (getApp()->getModalWindow() == this) getApp()->stopModal(this, 0);
     hide();
     getApp()->addChore(mainWindow, mainWindowIds::ID_DELETE_KNOWLEDGE_MANAGER);
@@ -570,8 +516,7 @@ long knowledge_manager::onCmdResetShown(FXObject*, FXSelector, void*) {
         entry->setData(queued);
         recordEntryOf[queued] = entry;
         setItemIcon(entry, queuedIcon);
-        currentElem = nullptr;
-        currentElq = nullptr;
+        mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         onClicked(this, 0, nullptr);
         mark_db_modified();
     } else {
@@ -581,7 +526,7 @@ long knowledge_manager::onCmdResetShown(FXObject*, FXSelector, void*) {
                                            "discarded.",
                                            "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i "
                                            "odpowiedzi). Duplikat został skasowany."));
-        currentElem = nullptr;
+        mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         removeEntry(entry);
     }
     return 1;

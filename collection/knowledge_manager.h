@@ -149,7 +149,6 @@ private:
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
     void clearMainWindowDisplay(bool setFonts);
-    void saveShownEdits();
     void showNeighbours(FXTreeItem* entry);
     void makeCurrent(FXTreeItem* entry);
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
@@ -186,7 +185,6 @@ public:
         ID_NEW_CATEGORY,
         ID_NEW_SUBCATEGORY,
         ID_CHANGE_CATEGORY,
-        ID_UNUSED_76,
         ID_SWITCH_FOCUS,
         ID_RESET,
         ID_RESET_SHOWN,
@@ -252,8 +250,6 @@ public:
     // Entry look-ups and queries.
     FXTreeItem* findCategoryEntry(int categoryId);
     FXTreeItem* findCategoryEntryByIndex(int categoryIndex);
-    FXTreeItem* findItemEntry(elem* item);
-    FXTreeItem* findQueuedEntry(elem_queue* queued);
     FXTreeItem* findEntryByData(void* data);
     FXTreeItem* findEntryById(u32 id);
     static kmEntryKind entryKind(const FXTreeItem* entry) { return static_cast<const kmEntry*>(entry)->kind; }
@@ -262,8 +258,6 @@ public:
     static elem_queue* entryQueued(const FXTreeItem* entry);
     u32 entryItemId(FXTreeItem* entry);
     int entryCategoryIndex(FXTreeItem* entry);
-    bool isSoftStuckTo(FXTreeItem* entry, FXTreeItem* other);
-    bool isHardStuckTo(FXTreeItem* entry, FXTreeItem* other);
 
     // The selection as the commands take it.
     int selectionKinds();

@@ -255,7 +255,7 @@ long knowledge_manager::onCmdEdit(FXObject*, FXSelector, void*) {
         if (dialog.execute(PLACEMENT_CURSOR)) renameCategory(entry, dialog.getName());
         return 1;
     }
-    saveShownEdits();
+    mainWindow->storeShownItem(false);
     if (elem* item = entryItem(entry))
         mainWindow->editItem(item);
     else
@@ -348,7 +348,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
 
 long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
-    saveShownEdits();
+    mainWindow->storeShownItem(false);
     std::vector<FXTreeItem*> entries(selectedEntries.begin(), selectedEntries.end());
     for (FXTreeItem* e : entries) {
         if (isCategoryEntry(e)) {
@@ -503,8 +503,7 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
         added++;
     }
     myMessageBox::information(this, MBOX_OK, langText("Done", "Zrobione"), "%s", copyResultText(added, discarded).text());
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     onClicked(this, 0, nullptr);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
@@ -555,7 +554,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     for (FXTreeItem* e : items) {
         elem* item = entryItem(e);
         recordEntryOf.erase(item);
-        if (item == currentElem) currentElem = nullptr;
+        if (item == currentElem) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         elem_queue* queued = mainWindow->resetItem(item);
         if (queued) {
             static_cast<kmEntry*>(e)->kind = KM_QUEUED;
@@ -566,8 +565,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
             removeEntry(e);
         }
     }
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     onClicked(this, 0, nullptr);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);

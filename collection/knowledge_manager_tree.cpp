@@ -550,16 +550,6 @@ FXTreeItem* knowledge_manager::findEntryByData(void* data) {
     return id >= 0 && id <= 0xFFFF ? findCategoryEntry((int)id) : nullptr;
 }
 
-FXTreeItem* knowledge_manager::findItemEntry(elem* item) {
-    FXTreeItem* e = findEntryByData(item);
-    return e && entryKind(e) == KM_ITEM ? e : nullptr;
-}
-
-FXTreeItem* knowledge_manager::findQueuedEntry(elem_queue* queued) {
-    FXTreeItem* e = findEntryByData(queued);
-    return e && entryKind(e) == KM_QUEUED ? e : nullptr;
-}
-
 FXTreeItem* knowledge_manager::findEntryById(u32 id) {
     elem* item = nullptr;
     elem_queue* queued = nullptr;
@@ -577,18 +567,4 @@ int knowledge_manager::entryCategoryIndex(FXTreeItem* entry) {
     if (elem* item = entryItem(entry)) return item->ctgr;
     if (elem_queue* queued = entryQueued(entry)) return queued->ctgr;
     return 0;
-}
-
-bool knowledge_manager::isSoftStuckTo(FXTreeItem* entry, FXTreeItem* other) {
-    elem* item = entryItem(entry);
-    elem_queue* queued = entryQueued(entry);
-    u32 stick = item ? item->sstick : queued ? queued->sstick : 0;
-    return stick && stick == entryItemId(other);
-}
-
-bool knowledge_manager::isHardStuckTo(FXTreeItem* entry, FXTreeItem* other) {
-    elem* item = entryItem(entry);
-    elem_queue* queued = entryQueued(entry);
-    u32 stick = item ? item->hstick : queued ? queued->hstick : 0;
-    return stick && stick == entryItemId(other);
 }

@@ -530,17 +530,13 @@ void online_manager::showCategorySummary(FXTreeItem* entry) {
 long online_manager::onClicked(FXObject*, FXSelector, void*) {
     FXTreeItem* entry = tree->getCurrentItem();
     if (!entry || mainWindow->netBusy) return 1;
-    currentElem = nullptr;
-    currentElq = nullptr;
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     mainWindowServices* w = mainWindow;
     w->hideEditButtons();
     w->hideCategoryName();
     w->questionArea->setEditMode(false);
     w->answerArea->setEditMode(false);
-    FXWindow* views[4] = {w->questionImageView, w->answerImageView, w->questionCatImageView, w->answerCatImageView};
-    for (FXWindow* view : views)
-        if (view) view->hide();
-    w->questionImage = w->answerImage = w->questionSound = w->answerSound = FXString();
+    w->clearShownMedia();
     w->applyCategoryColors(-1);
     w->setStatusText(langText("Network Manager browsing mode.", "Przeglądanie baz online."));
     if (isCategoryEntry(entry)) {
@@ -647,16 +643,7 @@ void online_manager::sortCategory(int categoryId) {
 // ---- Closing ---------------------------------------------------------------------------
 
 long online_manager::onClose(FXObject*, FXSelector, void*) {
-    if (currentElem) {
-        mainWindow->answerShown = 1;
-        mainWindow->saveEditedItem(currentElem, true);
-        currentElem = nullptr;
-    } else if (currentElq) {
-        mainWindow->answerShown = 1;
-        mainWindow->saveEditedQueueItem(currentElq, true);
-        currentElq = nullptr;
-    }
-    mainWindow->showIdleText(nullptr);
+    mainWindow->endBrowsing();
     FXDialogBox::onCmdCancel(this, FXSEL(SEL_COMMAND, ID_CANCEL), nullptr);
     const FXSelector chores[] = {ID_FETCH_ANSWER, ID_PREFETCH_NEXT, ID_PREFETCH_PREV, ID_LOAD_NEXT};
     for (FXSelector c : chores) {

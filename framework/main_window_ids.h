@@ -94,10 +94,12 @@ enum : unsigned char {
     SCREEN_PUBLISH = 20,  // an online item edited before it is published
 };
 
+// The main window's state, read-only here: only the main window changes it
+// (mainwin/main_window_state.h); other windows ask it through its services.
 // The main window's screen mode, one of the SCREEN_ values.
-extern unsigned char screenMode;
+extern const unsigned char& screenMode;
 // The learning item on the screen, or null; at most one of currentElem and
 // currentElq is set.
-extern elem* currentElem;
+extern elem* const& currentElem;
 // The queued item on the screen, or null.
-extern elem_queue* currentElq;
+extern elem_queue* const& currentElq;

@@ -1,6 +1,6 @@
 // The main window as the collection windows and the settings dialog see it:
-// the operations they call, the members they read and write, and the screen's
-// process-wide state. The main window (mainwin/) derives from this class and
+// the operations they call and the members they read; the main window alone
+// writes its members and its screen state, the others ask it to. The main window (mainwin/) derives from this class and
 // implements every operation; the windows it opens include only this header
 // and reach it through mainWindow, so mainwin/ depends on them, never the
 // reverse.
@@ -73,6 +73,23 @@ public:
     virtual void returnToFind() = 0;
     // Holds OK disabled for the reason, or with OK_FREE lets the screen decide again.
     virtual void holdOk(okHoldReason reason) = 0;
+    // An item of another window's list (item or queued, the other null)
+    // becomes the shown item to be read: its texts with the answer, its
+    // category's colours; the screen and the areas' edit mode stay.
+    virtual void showItemForReading(elem* item, elem_queue* queued) = 0;
+    // The corrections of the shown item written back (visual switches the
+    // areas read-only), then no item is shown; browsing shows both sides, so
+    // the answer counts as shown.
+    virtual void storeShownItem(bool visual) = 0;
+    // The window that showed items closes: the shown item's corrections
+    // stored with the areas read-only, then the idle screen.
+    virtual void endBrowsing() = 0;
+    // The image views hidden and the shown item's image and sound paths
+    // forgotten.
+    virtual void clearShownMedia() = 0;
+    // A category chosen in another window's list: no answer shown, new items
+    // go into it, its colours and its name in the status bar.
+    virtual void showCategoryForBrowsing(int categoryIndex) = 0;
 
     // Item storage and deletion.
     // The text areas written back into the item; visual switches them to
@@ -134,7 +151,7 @@ public:
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message) = 0;
     virtual void closeProgressDialog() = 0;
 
-    // Members the main window's constructor fills and other windows use.
+    // Members the main window fills and changes; other windows only read them.
     myText* questionArea = nullptr;                // question text area
     myText* answerArea = nullptr;                  // answer text area
     FXHorizontalFrame* questionPane = nullptr;     // the question area with its image views

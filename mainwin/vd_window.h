@@ -11,6 +11,7 @@
 #include "framework/main_window_services.h"
 #include "mainwin/key_dispatch.h"
 #include "mainwin/lifecycle_rules.h"
+#include "mainwin/main_window_state.h"
 #include "mainwin/menu_table.h"
 #include "mainwin/prev_item.h"
 #include "mainwin/window_icons.h"
@@ -34,7 +35,8 @@ void applyButtonColor(FXButton* button, const FXColor* colour);
 // Whether the area's font is described by desc, or by fallbackDesc when desc is null.
 bool fontDescMatches(FXText* area, const char* desc, const char* fallbackDesc);
 
-class vd_window : public mainWindowServices, public mainWindowIds, public myTextOwner, public imageLoader {
+class vd_window : public mainWindowServices, public mainWindowIds, public myTextOwner, public imageLoader,
+                  protected mainWindowState {
     FXDECLARE(vd_window)
 protected:
     vd_window() {}
@@ -465,7 +467,6 @@ public:
     long onCmdTextMargin(FXObject*, FXSelector, void*);
     long onUpdTextMargin(FXObject*, FXSelector, void*);
     long onUpdTextTools(FXObject*, FXSelector, void*);
-    void showEditPrompt();
     // The prefix "[name] " of the shown category, empty without the option.
     FXString shownCategoryPrefix();
 
@@ -499,6 +500,11 @@ public:
     virtual void editBrowsedItem(const char* status);
     virtual void returnToFind();
     virtual void holdOk(okHoldReason reason);
+    virtual void showItemForReading(elem* item, elem_queue* queued);
+    virtual void storeShownItem(bool visual);
+    virtual void endBrowsing();
+    virtual void clearShownMedia();
+    virtual void showCategoryForBrowsing(int categoryIndex);
 
     // Find and the live search (vd_window_find.cpp).
     long onCmdFind(FXObject*, FXSelector, void*);

@@ -7,17 +7,22 @@
 #include "framework/language.h"
 #include "framework/search_panel.h"
 
-void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, const char* status) {
-    answerShown = 1;
+void vd_window::showItemForReading(elem* item, elem_queue* queued) {
     currentElem = item;
     currentElq = queued;
+    applyCategoryColors(item ? item->ctgr : queued->ctgr);
+    showQuestion(item ? item->q : queued->q, 0);
+    showAnswer(item ? item->a : queued->a);
+    answerShown = 1;
+}
+
+void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, const char* status) {
+    answerShown = 1;
     // Not setScreenMode: the buttons of the screen behind the list stay as they are.
     screenMode = SCREEN_BROWSE;
     questionArea->setEditMode(true);
     answerArea->setEditMode(true);
-    applyCategoryColors(item ? item->ctgr : queued->ctgr);
-    showQuestion(item ? item->q : queued->q, 0);
-    showAnswer(item ? item->a : queued->a);
+    showItemForReading(item, queued);
     setStatusText(status);
     showEditButtons();
     searchBar->hide();
@@ -38,6 +43,32 @@ void vd_window::clearShownItem(shownItemClearing areas) {
         answerArea->setTextFiltered(findAnswer);
         break;
     }
+}
+
+void vd_window::storeShownItem(bool visual) {
+    if (currentElem || currentElq) answerShown = 1;
+    if (currentElem) saveEditedItem(currentElem, visual);
+    if (currentElq) saveEditedQueueItem(currentElq, visual);
+    clearShownItem(CLEAR_KEEP_TEXTS);
+}
+
+void vd_window::endBrowsing() {
+    storeShownItem(true);
+    showIdleText(nullptr);
+}
+
+void vd_window::clearShownMedia() {
+    FXWindow* views[] = {questionImageView, answerImageView, questionCatImageView, answerCatImageView};
+    for (FXWindow* view : views) view->hide();
+    questionImage = answerImage = FXString::null;
+    questionSound = answerSound = FXString::null;
+}
+
+void vd_window::showCategoryForBrowsing(int categoryIndex) {
+    answerShown = 0;
+    inputCategory = categoryIndex;
+    applyCategoryColors(categoryIndex);
+    showCategoryName();
 }
 
 void vd_window::editBrowsedItem(const char* status) {
@@ -62,10 +93,7 @@ void vd_window::returnToFind() {
     questionArea->setFocus();
     getApp()->addChore(this, ID_REFRESH_TITLE);
     getApp()->addChore(this, ID_SEARCH);
-    FXWindow* views[] = {questionImageView, answerImageView, questionCatImageView, answerCatImageView};
-    for (FXWindow* view : views) view->hide();
-    questionImage = answerImage = FXString::null;
-    questionSound = answerSound = FXString::null;
+    clearShownMedia();
     hideEditButtons();
     screenMode = SCREEN_FIND;
 }

@@ -126,18 +126,6 @@ long vd_window::onCmdSaveEdit(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-void vd_window::showEditPrompt() {
-    questionArea->setEditMode(true);
-    answerArea->setEditMode(true);
-    showEditButtons();
-    okButton->setText(langText("Save", "Zapisz"));
-    questionArea->setFocus();
-    setScreenMode(SCREEN_EDIT);
-    answerShown = 1;
-    hintLetters = 0;
-    setStatusText(langText("Correct element, then press \"Save\".", "Popraw element, następnie naciśnij \"Zapisz\"."));
-}
-
 long vd_window::onCmdSwitchQA(FXObject*, FXSelector, void*) {
     FXint enabled = 0;
     onUpdSwitchQA(this, FXSEL(SEL_UPDATE, ID_SWITCH_QA), &enabled);

@@ -461,8 +461,7 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
                               : verbosity == 2 ? langText("Pick a grade.", "Wybierz ocenę.")
                                                : "");
         }
-        currentElem = nullptr;
-        currentElq = nullptr;
+        clearShownItem(CLEAR_KEEP_TEXTS);
         questionArea->setEditMode(true);
         answerArea->setEditMode(true);
         showEditButtons();

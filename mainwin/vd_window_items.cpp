@@ -105,8 +105,7 @@ bool vd_window::showNextAfterRemoval(bool withPrefix) {
     questionArea->setEditMode(false);
     answerArea->setEditMode(false);
     int verbosity = theApp->status_bar_verbosity;
-    currentElem = nullptr;
-    currentElq = nullptr;
+    clearShownItem(CLEAR_KEEP_TEXTS);
     FXString status;
     switch (screenMode) {
     case SCREEN_REVIEW:

@@ -73,8 +73,7 @@ void vd_window::returnToIdle(const char* question, const char* answer, const cha
     hideEditButtons();
     hideCategoryName();
     releasePreloadedAnswerImage();
-    currentElem = nullptr;
-    currentElq = nullptr;
+    clearShownItem(CLEAR_KEEP_TEXTS);
     hintLetters = 0;
     inputCategory = 0;
     answerShown = 0;

@@ -155,7 +155,7 @@ void benchCloseWindow(vd_window* window) {
     engine_reset();
     // The shown item went with the folder; the next window starts idle, as
     // the program's only window does.
-    currentElem = nullptr;
-    currentElq = nullptr;
-    screenMode = SCREEN_IDLE;
+    mainWindowState::currentElem = nullptr;
+    mainWindowState::currentElq = nullptr;
+    mainWindowState::screenMode = SCREEN_IDLE;
 }

@@ -18,6 +18,7 @@
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
 #include "gui/later.h"
+#include "mainwin/main_window_state.h"
 #include "process_state.h"
 #include "test_database.h"
 
@@ -40,9 +41,9 @@ protected:
     }
     void TearDown() override {
         delete main;
-        screenMode = SCREEN_IDLE;
-        currentElem = nullptr;
-        currentElq = nullptr;
+        mainWindowState::screenMode = SCREEN_IDLE;
+        mainWindowState::currentElem = nullptr;
+        mainWindowState::currentElq = nullptr;
         engine_reset();
         GuiTest::TearDown();
     }

@@ -172,7 +172,7 @@ TEST_F(DiffItemsManagerTest, DeleteAndMoveToQueueReachTheEngine) {
     select({low});
     dialog->handle(dialog->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
     EXPECT_EQ(currentElem, low);
-    EXPECT_TRUE(main->called("showAnswer"));
+    EXPECT_TRUE(main->called("showItemForReading"));
     EXPECT_NE(std::string(dialog->getInfo()->getText().text()).find("Reviews: 20"), std::string::npos);
 
     select({low, hard});

@@ -110,8 +110,7 @@ TEST_F(DuplicateManagerTest, GroupsOfTheModes) {
     EXPECT_EQ(data(duplicates), (std::vector<void*>{a2, q1}));
     EXPECT_EQ(rows(duplicates), (std::vector<std::string>{"[root/Słówka] zażółć gęślą JAŹŃ", "[root/Słówka] Zażółć gęślą jaźń"}));
     EXPECT_EQ(currentElem, a1);
-    EXPECT_TRUE(main->called("showQuestion"));
-    EXPECT_TRUE(main->called("applyCategoryColors"));
+    EXPECT_TRUE(main->called("showItemForReading"));
     EXPECT_NE(std::string(dialog->getGroupInfo()->getText().text()).find("Reviews"), std::string::npos);
 
     // Categories ignored: the two "kot" items join.

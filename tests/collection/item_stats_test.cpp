@@ -39,18 +39,18 @@ TEST_F(ItemStatsTest, TextFollowsTheShownItemAtEachUpdate) {
     elem* first = addItem(103, 12, 4, 5, (u32)(kStart + 86400 * 3));
     elem* second = addItem(110, 30, 7, 2, (u32)(kStart + 86400 * 9));
     elem_queue* queued = new_elq("queued", "answer", 0);
-    currentElem = first;
+    mainWindowState::currentElem = first;
     open();
     EXPECT_EQ(window->getTitle(), "Item's Statistics");
     EXPECT_EQ(shownText(), statsOf(first));
     EXPECT_NE(shownText().find("Reviews: 4 (excluding forced reviews)"), std::string::npos);
 
-    currentElem = second;
+    mainWindowState::currentElem = second;
     update();
     EXPECT_EQ(shownText(), statsOf(second));
 
-    currentElem = nullptr;
-    currentElq = queued;
+    mainWindowState::currentElem = nullptr;
+    mainWindowState::currentElq = queued;
     update();
     EXPECT_EQ(shownText(), "Item from queue.");
     screenshot("item_stats_queued_en", window);
@@ -58,13 +58,13 @@ TEST_F(ItemStatsTest, TextFollowsTheShownItemAtEachUpdate) {
 }
 
 TEST_F(ItemStatsTest, HidesItselfWhenNothingIsShownAndKeepsItsPlace) {
-    currentElem = addItem(103);
+    mainWindowState::currentElem = addItem(103);
     open();
     window->move(210, 170);
     update();
     ASSERT_TRUE(window->shown());
 
-    currentElem = nullptr;
+    mainWindowState::currentElem = nullptr;
     update();
     EXPECT_FALSE(window->shown());
     EXPECT_EQ(app()->reg().readIntEntry("Item Statistics", "xpos", -1), 210);
@@ -74,7 +74,7 @@ TEST_F(ItemStatsTest, HidesItselfWhenNothingIsShownAndKeepsItsPlace) {
 }
 
 TEST_F(ItemStatsTest, LongCategoryPathWidensOnceAndNeverNarrows) {
-    currentElem = addItem(103);
+    mainWindowState::currentElem = addItem(103);
     open();
     int start = window->getWidth();
     std::string longName(60, 'W');
@@ -94,7 +94,7 @@ TEST_F(ItemStatsTest, LongCategoryPathWidensOnceAndNeverNarrows) {
 }
 
 TEST_F(ItemStatsTest, FocusGoesBackToTheMainWindow) {
-    currentElem = addItem(103);
+    mainWindowState::currentElem = addItem(103);
     open();
     input().focus(window);
     runUntil([&] { return main->hasFocus(); }, 2000);
@@ -103,7 +103,7 @@ TEST_F(ItemStatsTest, FocusGoesBackToTheMainWindow) {
 }
 
 TEST_F(ItemStatsTest, StoredPositionOrPlacementAndTheTogglingCommand) {
-    currentElem = addItem(103);
+    mainWindowState::currentElem = addItem(103);
     item_stats* instance = nullptr;
     // (0, 0) is no stored position: the window opens where the command asks.
     app()->reg().writeIntEntry("Item Statistics", "xpos", 0);
@@ -152,7 +152,7 @@ protected:
 TEST_F(ItemStatsPolish, PolishTextAndSize) {
     elem* e = addItem(103, 12, 4, 5, (u32)(kStart + 86400 * 3));
     e->hstick = 1274035119;
-    currentElem = e;
+    mainWindowState::currentElem = e;
     window = new item_stats(main, &currentElem, &currentElq);
     EXPECT_EQ(window->getTitle(), "Statystyki elementu");
     EXPECT_NE(window->getLabel()->getText().find("Ostatnia ocena: 0"), -1) << "the sizing text before the first update";

@@ -120,14 +120,16 @@ TEST_F(KnowledgeManagerTest, ClickingShowsTheEntryAndMarksStickPartners) {
     EXPECT_EQ(currentElem, apfel);
     EXPECT_EQ(currentElq, nullptr);
     EXPECT_EQ(main->answerShown, 1);
-    EXPECT_TRUE(main->called("showQuestion") && main->called("showAnswer") && main->called("showEditButtons"));
+    EXPECT_TRUE(main->called("showItemForBrowsing"));
+    main->calls.clear();
     click("Brot");
-    EXPECT_TRUE(main->called("saveEditedItem"));
+    EXPECT_TRUE(main->called("storeShownItem"));
     EXPECT_EQ(currentElem, nullptr);
     EXPECT_EQ(currentElq, brot);
+    main->calls.clear();
     click("Languages");
     EXPECT_EQ(currentElq, nullptr);
-    EXPECT_TRUE(main->called("saveEditedQueueItem"));
+    EXPECT_TRUE(main->called("storeShownItem"));
     EXPECT_EQ(main->inputCategory, categoryNamed("Languages"));
     EXPECT_EQ(window->currentCategoryId(), get_cat(categoryNamed("Languages"))->id);
 
@@ -146,7 +148,7 @@ TEST_F(KnowledgeManagerTest, ClickingShowsTheEntryAndMarksStickPartners) {
     click("Apfel");
     window->handle(app(), FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
     EXPECT_EQ(currentElem, nullptr);
-    EXPECT_TRUE(main->called("showIdleText"));
+    EXPECT_TRUE(main->called("endBrowsing"));
     delete window;
     window = nullptr;
     open();

@@ -82,21 +82,21 @@ public:
     }
     void setScreenMode(unsigned char mode) override {
         engineMainWindow::setScreenMode(mode);
-        screenMode = mode;
+        mainWindowState::screenMode = mode;
     }
     void showItemForBrowsing(elem* e, elem_queue* q, const char* text) override {
         engineMainWindow::showItemForBrowsing(e, q, text);
-        currentElem = e;
-        currentElq = q;
-        screenMode = SCREEN_BROWSE;
+        mainWindowState::currentElem = e;
+        mainWindowState::currentElq = q;
+        mainWindowState::screenMode = SCREEN_BROWSE;
         showQuestion(e ? e->q : q->q, 0);
         showAnswer(e ? e->a : q->a);
         setStatusText(text);
     }
     void clearShownItem(shownItemClearing areas) override {
         engineMainWindow::clearShownItem(areas);
-        currentElem = nullptr;
-        currentElq = nullptr;
+        mainWindowState::currentElem = nullptr;
+        mainWindowState::currentElq = nullptr;
         if (areas == CLEAR_KEEP_TEXTS) return;
         questionArea->setText(areas == CLEAR_FIND_TEXTS ? findQuestion : FXString::null);
         answerArea->setText(areas == CLEAR_FIND_TEXTS ? findAnswer : FXString::null);
@@ -112,7 +112,7 @@ public:
         clearShownItem(CLEAR_FIND_TEXTS);
         questionArea->setEditMode(true);
         answerArea->setEditMode(true);
-        screenMode = SCREEN_FIND;
+        mainWindowState::screenMode = SCREEN_FIND;
     }
     void holdOk(okHoldReason reason) override {
         engineMainWindow::holdOk(reason);
@@ -181,7 +181,7 @@ protected:
         theApp->searchScope = scope;
         elem* first = scope != 2 ? find_el<elem>(nullptr, nullptr, nullptr) : nullptr;
         elem_queue* firstQ = scope != 1 && !first ? find_el<elem_queue>(nullptr, nullptr, nullptr) : nullptr;
-        screenMode = SCREEN_FIND;
+        mainWindowState::screenMode = SCREEN_FIND;
         window = new search_results(main, nullptr);
         window->fillList(first, firstQ);
         window->execute(PLACEMENT_SCREEN);

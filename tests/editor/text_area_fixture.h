@@ -13,6 +13,7 @@
 #include "editor/text_commands.h"
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
+#include "mainwin/main_window_state.h"
 
 namespace editortest {
 
@@ -92,7 +93,7 @@ protected:
         owner.answer = answer;
         window->create();
         window->show(PLACEMENT_SCREEN);
-        screenMode = SCREEN_EDIT;
+        mainWindowState::screenMode = SCREEN_EDIT;
         question->setEditMode(true);
         answer->setEditMode(true);
         settle();
@@ -101,7 +102,7 @@ protected:
     void TearDown() override {
         delete window;
         window = nullptr;
-        screenMode = SCREEN_IDLE;
+        mainWindowState::screenMode = SCREEN_IDLE;
         gui::GuiTest::TearDown();
     }
 

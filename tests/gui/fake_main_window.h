@@ -1,7 +1,8 @@
 // A stand-in for the main window in the tests of the windows it opens (the
 // collection windows, the settings dialog): a top-level window implementing
 // the main window's services, which writes down every operation called on it
-// and every command sent to its own message ids, and otherwise does nothing.
+// and every command sent to its own message ids, and otherwise does nothing
+// but keep the shown item and the screen mode as the main window keeps them.
 // It becomes the global mainWindow for its lifetime.
 #pragma once
 #include <fx.h>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "framework/main_window_services.h"
+#include "mainwin/main_window_state.h"
 
-class fakeMainWindow : public mainWindowServices {
+class fakeMainWindow : public mainWindowServices, protected mainWindowState {
 public:
     explicit fakeMainWindow(FXApp* a, FXint w = 400, FXint h = 300)
         : mainWindowServices(a, "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, w, h) {
@@ -50,11 +52,39 @@ public:
     void editQueueItem(elem_queue*) override { calls.push_back("editQueueItem"); }
     void showEditButtons() override { calls.push_back("showEditButtons"); }
     void hideEditButtons() override { calls.push_back("hideEditButtons"); }
-    void showItemForBrowsing(elem*, elem_queue*, const char*) override { calls.push_back("showItemForBrowsing"); }
-    void clearShownItem(shownItemClearing) override { calls.push_back("clearShownItem"); }
+    void showItemForBrowsing(elem* item, elem_queue* queued, const char*) override {
+        calls.push_back("showItemForBrowsing");
+        screenMode = SCREEN_BROWSE;
+        showItem(item, queued);
+    }
+    void clearShownItem(shownItemClearing) override {
+        calls.push_back("clearShownItem");
+        currentElem = nullptr;
+        currentElq = nullptr;
+    }
     void editBrowsedItem(const char*) override { calls.push_back("editBrowsedItem"); }
     void returnToFind() override { calls.push_back("returnToFind"); }
     void holdOk(okHoldReason) override { calls.push_back("holdOk"); }
+    void showItemForReading(elem* item, elem_queue* queued) override {
+        calls.push_back("showItemForReading");
+        showItem(item, queued);
+    }
+    void storeShownItem(bool) override {
+        calls.push_back("storeShownItem");
+        currentElem = nullptr;
+        currentElq = nullptr;
+    }
+    void endBrowsing() override {
+        calls.push_back("endBrowsing");
+        currentElem = nullptr;
+        currentElq = nullptr;
+    }
+    void clearShownMedia() override { calls.push_back("clearShownMedia"); }
+    void showCategoryForBrowsing(int categoryIndex) override {
+        calls.push_back("showCategoryForBrowsing");
+        answerShown = 0;
+        inputCategory = categoryIndex;
+    }
     void saveEditedItem(elem*, bool) override { calls.push_back("saveEditedItem"); }
     void saveEditedQueueItem(elem_queue*, bool) override { calls.push_back("saveEditedQueueItem"); }
     void deleteItem(elem*) override { calls.push_back("deleteItem"); }
@@ -99,6 +129,12 @@ public:
     void setAnswerSound(const FXString&) override { calls.push_back("setAnswerSound"); }
     void keepClipboardText(const FXString&) override { calls.push_back("keepClipboardText"); }
     void setCustomQuotes(const char*, int) override { calls.push_back("setCustomQuotes"); }
+    // The item the screen shows from now on, both sides of it.
+    void showItem(elem* item, elem_queue* queued) {
+        currentElem = item;
+        currentElq = queued;
+        answerShown = 1;
+    }
     void openProgressDialog(FXWindow*, const char*, const char*) override { calls.push_back("openProgressDialog"); }
     void closeProgressDialog() override { calls.push_back("closeProgressDialog"); }
 };

@@ -42,7 +42,7 @@ TEST_F(GradeHelp, ShortHelpOfEachGradeUnderThePointer) {
     window->resize(900, 700);
     input().focus(window);
     runFor(50);
-    currentElq = queue_list;
+    mainWindowState::currentElq = queue_list;
     window->setScreenMode(SCREEN_SHOWN);
     window->showQuestion(currentElq->q, 0);
     window->answerShown = 1;

@@ -23,7 +23,7 @@ protected:
     }
     void show(unsigned char mode, elem* item, bool answer) {
         window->returnToIdle(nullptr, nullptr, nullptr);
-        currentElem = item;
+        mainWindowState::currentElem = item;
         window->setScreenMode(mode);
         window->showQuestion(item->q, 0);
         if (answer) {
@@ -268,7 +268,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         openWindow(makeSample());
-        currentElem = itemById(1700000002);
+        mainWindowState::currentElem = itemById(1700000002);
         window->setScreenMode(SCREEN_SHOWN);
         window->showQuestion(currentElem->q, 0);
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EDIT_MODE), nullptr);

@@ -87,9 +87,9 @@ protected:
         window = nullptr;
         mainWindow = nullptr;
         engine_reset();
-        screenMode = SCREEN_IDLE;
-        currentElem = nullptr;
-        currentElq = nullptr;
+        mainWindowState::screenMode = SCREEN_IDLE;
+        mainWindowState::currentElem = nullptr;
+        mainWindowState::currentElq = nullptr;
         gui::GuiTest::TearDown();
     }
 

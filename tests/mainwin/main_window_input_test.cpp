@@ -253,7 +253,7 @@ TEST_F(CategoryChoiceTest, InputTypesIntoTheChosenCategory) {
 
 TEST_F(CategoryChoiceTest, ChangeCategoryMovesTheShownItem) {
     elem* item = itemById(1700000002);
-    currentElem = item;
+    mainWindowState::currentElem = item;
     window->setScreenMode(SCREEN_SHOWN);
     window->showQuestion(item->q, 0);
     runFor(60);

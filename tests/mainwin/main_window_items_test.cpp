@@ -19,8 +19,8 @@ protected:
     // The screen of a mode showing an item, as the mode's command leaves it.
     void show(unsigned char mode, elem* item, elem_queue* queued, bool answer = false) {
         window->returnToIdle(nullptr, nullptr, nullptr);
-        currentElem = item;
-        currentElq = queued;
+        mainWindowState::currentElem = item;
+        mainWindowState::currentElq = queued;
         window->setScreenMode(mode);
         window->showQuestion(item ? item->q : queued ? queued->q : "", 0);
         if (answer) {

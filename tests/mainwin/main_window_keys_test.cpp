@@ -48,7 +48,7 @@ protected:
     // Review with the question shown (OK and Hint) or the answer (grades, Stop).
     void review(bool answer) {
         window->returnToIdle(nullptr, nullptr, nullptr);
-        currentElem = itemById(1700000002);
+        mainWindowState::currentElem = itemById(1700000002);
         window->setScreenMode(SCREEN_REVIEW);
         window->showQuestion(currentElem->q, 0);
         if (answer) {

@@ -226,7 +226,7 @@ TEST_P(LaunchersTest, CategoryColoursDoNothingWithoutACategoryOnTheScreen) {
         if (mode == SCREEN_FIND)
             send(vd_window::ID_FIND);
         else
-            screenMode = mode;
+            mainWindowState::screenMode = mode;
         ASSERT_EQ(screenMode, mode);
         EXPECT_FALSE(entryEnabled(vd_window::ID_CATEGORY_BACK_COLOR)) << int(mode);
         // No dialog is armed: one that came would fail the test.

@@ -48,7 +48,7 @@ protected:
 
     // The item shown as Review shows it.
     void review(elem* item) {
-        currentElem = item;
+        mainWindowState::currentElem = item;
         window->setScreenMode(SCREEN_REVIEW);
         window->applyCategoryColors(item->ctgr);
         window->showQuestion(item->q, theApp->qprependcatname);
@@ -177,7 +177,7 @@ TEST_F(LooksTest, CategoryFontsAreMadeOnceAndDefaultsFollowTheOwnFontRule) {
     review(verb);
     EXPECT_EQ(window->questionArea->getFont(), made);
     // A category font of its own is kept when the default changes.
-    currentElem = verb;
+    mainWindowState::currentElem = verb;
     modals().arm(chooseFont("DejaVu Sans,180"));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CATEGORY_QUESTION_FONT), nullptr);
     ASSERT_NE(categories[c]->qfont, nullptr);
@@ -281,7 +281,7 @@ TEST_F(LooksTest, CountersFollowTheOrderOptionAndTheDatabase) {
     window->createCounters(false);
     int chosen[] = {a, -1};
     window->reviewCategories = chosen;
-    currentElem = itemIn(answerOnly);
+    mainWindowState::currentElem = itemIn(answerOnly);
     window->setScreenMode(SCREEN_REVIEW);
     EXPECT_EQ(counters()[0], "0");
     window->setScreenMode(SCREEN_FORCE);

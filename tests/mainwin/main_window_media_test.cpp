@@ -148,7 +148,7 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     theApp->sound_app_path = "stub-player";
     write_file(db + "-odd name.wav", "RIFF");
     // Shown: the tag leaves the text, the sound plays once, the button shows.
-    currentElem = elem_list;
+    mainWindowState::currentElem = elem_list;
     window->setScreenMode(SCREEN_REVIEW);
     window->showQuestion("Listen<snd>-odd name.wav</snd>", 0);
     EXPECT_EQ(window->questionArea->getText(), "Listen");

@@ -46,9 +46,9 @@ TEST_P(ScreensTest, EveryScreenState) {
         // Input and Find start on empty areas.
         window->returnToIdle(nullptr, nullptr, nullptr);
         if (s.mode == SCREEN_NEW)
-            currentElq = queue_list;
+            mainWindowState::currentElq = queue_list;
         else if (s.mode != SCREEN_INPUT && s.mode != SCREEN_FIND)
-            currentElem = item;
+            mainWindowState::currentElem = item;
         window->setScreenMode(s.mode);
         if (s.mode == SCREEN_FIND) window->searchBar->show();
         if (currentElem) window->showQuestion(currentElem->q, 0);

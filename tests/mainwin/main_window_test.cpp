@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     ASSERT_TRUE(picture.savePixels(out));
     out.close();
 
-    currentElem = itemById(1700000001);
+    mainWindowState::currentElem = itemById(1700000001);
     window->setScreenMode(SCREEN_REVIEW);
     window->showQuestion(currentElem->q, 0);
     settle();
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     // it nor written into it when it is stored.
     elem* unclosed = itemById(1700000003);
     std::string question = unclosed->q, answer = unclosed->a;
-    currentElem = unclosed;
+    mainWindowState::currentElem = unclosed;
     window->showQuestion(unclosed->q, 0);
     window->showAnswer(unclosed->a);
     settle();
@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
     window->saveEditedItem(unclosed, true);
     EXPECT_EQ(unclosed->q, question);
     EXPECT_EQ(unclosed->a, answer);
-    currentElem = itemById(1700000001);
+    mainWindowState::currentElem = itemById(1700000001);
     window->showQuestion(currentElem->q, 0);
     window->showAnswer(currentElem->a);
     settle();
@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, ItemImagesStandBesideTheTextOrTakeThePane) {
 
     // A file that does not load leaves the view hidden and the text in place.
     window->showIdleText(nullptr);
-    currentElem = itemById(1700000002);
+    mainWindowState::currentElem = itemById(1700000002);
     window->setScreenMode(SCREEN_REVIEW);
     window->showQuestion(currentElem->q, 0);
     EXPECT_FALSE(window->questionImageView->shown());
@@ -341,7 +341,7 @@ protected:
     }
     void show() {
         window->returnToIdle(nullptr, nullptr, nullptr);
-        currentElem = item;
+        mainWindowState::currentElem = item;
         window->setScreenMode(SCREEN_REVIEW);
         window->showQuestion(item->q, 0);
     }
@@ -376,10 +376,10 @@ TEST_F(ExecTagTest, CommandsRunOnlyOnceApprovedAndWithTheOptionOn) {
     window->showQuestion(item->q, 0);
     EXPECT_FALSE(ran());
     window->showIdleText(nullptr);
-    screenMode = SCREEN_PUBLISH;
+    mainWindowState::screenMode = SCREEN_PUBLISH;
     window->showQuestion(item->q, 0);
     EXPECT_FALSE(ran());
-    screenMode = SCREEN_IDLE;
+    mainWindowState::screenMode = SCREEN_IDLE;
 }
 
 TEST_F(ExecTagTest, AnotherCommandTextAsksAgain) {
@@ -437,7 +437,7 @@ TEST_F(MainWindowTest, SigtermArrivesAsExitAndReleasesTheFolder) {
 // shows; a second use only raises it; closing it has the window deleted.
 TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosing) {
     openWindow(makeSample());
-    currentElem = itemById(1700000002);
+    mainWindowState::currentElem = itemById(1700000002);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
     knowledge_manager* km = dynamic_cast<knowledge_manager*>(window->knowledgeManager);
     ASSERT_NE(km, nullptr);

@@ -66,9 +66,9 @@ protected:
         mainWindow = nullptr;
         vd_deinit(1);
         engine_reset();
-        screenMode = SCREEN_IDLE;
-        currentElem = nullptr;
-        currentElq = nullptr;
+        mainWindowState::screenMode = SCREEN_IDLE;
+        mainWindowState::currentElem = nullptr;
+        mainWindowState::currentElq = nullptr;
     }
 
     void send(FXSelector id, FXSelector type = SEL_COMMAND) { window->handle(app(), FXSEL(type, id), nullptr); }

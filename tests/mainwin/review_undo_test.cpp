@@ -86,7 +86,7 @@ TEST_F(ReviewUndo, AnItemDeletedMeanwhileLeavesNothingToUndo) {
     EXPECT_TRUE(cancelEnabled());
     // Deleted by a way that does not know of the memory (a category
     // deletion, the duplicate removal, a synchronisation).
-    if (currentElem == graded) currentElem = nullptr;
+    if (currentElem == graded) mainWindowState::currentElem = nullptr;
     delete_elem(graded);
     unsigned char mode = screenMode;
     send(vd_window::ID_CANCEL_LAST_GRADE);

@@ -1,0 +1,10 @@
+#include "mainwin/main_window_state.h"
+#include "framework/main_window_ids.h"
+
+unsigned char mainWindowState::screenMode = SCREEN_IDLE;
+elem* mainWindowState::currentElem = nullptr;
+elem_queue* mainWindowState::currentElq = nullptr;
+
+const unsigned char& screenMode = mainWindowState::screenMode;
+elem* const& currentElem = mainWindowState::currentElem;
+elem_queue* const& currentElq = mainWindowState::currentElq;
