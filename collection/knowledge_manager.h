@@ -139,7 +139,9 @@ protected:
     elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
     elem_queue* nextFillQueued = nullptr;  // likewise in the queue
     bool fillChecksEntries = false;        // records the steps reach may have their entry already (a category filled at once, the collection changed): each is looked up first
-    int stickFillPending = -1;             // the stick filter's row (3 or 4) whose entries come once the doomed entries are gone, else -1
+    int stickFill = 0;                     // the stick filter's steps: 0 none, 1 gathering the partners' ids, 2 giving entries
+    std::unordered_set<u32> stickPartners; // ids some record is stuck to under the stick filter, as gathered so far
+    std::unordered_set<u32> partnersShown; // those of them whose record the steps met (the first of the id)
     std::vector<entrySet> doomedEntries;   // entry sets a filter no longer shows, removed a step at a time, the last set first
     collectionState pendingState{};        // the collection when the steps' places were taken
 
@@ -158,10 +160,6 @@ private:
     void forgetEntry(FXTreeItem* entry);
     void removeEntry(FXTreeItem* entry);
     void removeItemLeavingIcons(FXTreeItem* entry);
-    void removeEntriesOf(entrySet& set);
-    template <class T>
-    void fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
-              std::unordered_map<int, FXTreeItem*>& byIndex);
     void releaseEntries();
     // The stepwise fill of a large collection.
     template <class T>
@@ -172,7 +170,6 @@ private:
     bool fillStep(size_t records);
     size_t removeDoomed(size_t entries);
     void doom(entrySet& set);
-    void runPendingWork();
     void fillCategoryNow(FXTreeItem* category);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
@@ -256,10 +253,8 @@ public:
 
     // Tree content.
     void fillTree(FXival entryData, elem* item, elem_queue* queued);
-    void fillSoftSticked();
-    void fillHardSticked();
-    void removeSoftStickEntries();
-    void removeHardStickEntries();
+    void startStickFill();
+    void runPendingWork();
     void sortExpanded();
     void addCategoryEntry(int categoryIndex);
     void addQueuedEntry(elem_queue* queued);
@@ -268,7 +263,7 @@ public:
     void setItemIcon(FXTreeItem* entry, FXIcon* icon);
     // Whether records still wait for their entries, or entries a filter no
     // longer shows wait for their removal.
-    bool fillPending() const { return nextFillItem || nextFillQueued || stickFillPending >= 0 || !doomedEntries.empty(); }
+    bool fillPending() const { return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty(); }
     // Gives every waiting record its entry before a command that takes the
     // whole tree, under a progress dialog when that takes more than a step;
     // false when the user cancelled it there (the command is then dropped).

@@ -2,7 +2,6 @@
 // five "Visible items:" filters, the three sort orders, entry look-ups and
 // the icons of category entries that follow what their subtree holds.
 #include <cstring>
-#include <set>
 
 #include "collection/knowledge_manager.h"
 #include "collection/tree_label.h"
@@ -10,7 +9,6 @@
 #include "framework/progress_dialog.h"
 #include "engine/categories.h"
 #include "engine/stats.h"
-#include "framework/stick_lookup.h"
 
 namespace {
 
@@ -167,7 +165,7 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
     releaseEntries();
     nextFillItem = nullptr;
     nextFillQueued = nullptr;
-    stickFillPending = -1;
+    stickFill = 0;
     // Sized once: growing them step by step would rehash a large collection's entries again and again.
     recordEntryOf.reserve((size_t)get_total_count());
     itemEntries.reserve((size_t)get_elem_count());
@@ -248,9 +246,28 @@ knowledge_manager::collectionState knowledge_manager::currentCollection() const 
 // from the heads of the lists, passing every record that has its entry.
 void knowledge_manager::restartIfChanged() {
     if (currentCollection() == pendingState) return;
-    if (showsItems(currentFilter)) nextFillItem = elem_list;
-    if (showsQueued(currentFilter)) nextFillQueued = queue_list;
+    if (stickFill == 1) {
+        startStickFill();
+        return;
+    }
+    if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
+    if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
+    partnersShown.clear();
     fillChecksEntries = true;
+    pendingState = currentCollection();
+}
+
+// The stick filter's entries go and come anew: the steps first gather the
+// ids of the partners, then give entries to the stuck records and to each
+// partner (the first learning item of its id, else the first queued item).
+void knowledge_manager::startStickFill() {
+    doom(currentFilter == 3 ? softStickEntries : hardStickEntries);
+    stickFill = 1;
+    stickPartners.clear();
+    partnersShown.clear();
+    nextFillItem = elem_list;
+    nextFillQueued = queue_list;
+    fillChecksEntries = false;
     pendingState = currentCollection();
 }
 
@@ -288,27 +305,44 @@ bool knowledge_manager::fillStep(size_t records) {
     restartIfChanged();
     records -= removeDoomed(records);
     if (!doomedEntries.empty()) return true;
-    if (stickFillPending >= 0) {
-        int filter = stickFillPending;
-        stickFillPending = -1;
-        if (filter == 3)
-            fillSoftSticked();
-        else
-            fillHardSticked();
+    bool soft = currentFilter == 3;
+    auto partnerOf = [soft](auto* record) { return soft ? record->sstick : record->hstick; };
+    if (stickFill == 1) {
+        auto gather = [&](auto*& next) {
+            for (; records && next; next = next->next, records--)
+                if (u32 partner = partnerOf(next)) stickPartners.insert(partner);
+        };
+        gather(nextFillItem);
+        gather(nextFillQueued);
+        if (nextFillItem || nextFillQueued) return true;
+        stickFill = 2;
+        nextFillItem = elem_list;
+        nextFillQueued = queue_list;
     }
+    // Under a stick filter: a record stuck to another, or the first of a partner's id.
+    auto shown = [&](auto* record) {
+        if (!stickFill) return true;
+        bool partner = stickPartners.count(record->id) && partnersShown.insert(record->id).second;
+        return partner || partnerOf(record) != 0;
+    };
+    entrySet& stickSet = soft ? softStickEntries : hardStickEntries;
     // Expanded categories keep their order: those given entries are sorted again.
     std::unordered_set<FXTreeItem*> shownParents;
     auto fillFrom = [&](auto*& next, kmEntryKind kind, entrySet& set) {
         for (; records && next; next = next->next) {
             records--;
-            if (fillChecksEntries && recordEntryOf.count(next)) continue;
+            if (!shown(next) || (fillChecksEntries && recordEntryOf.count(next))) continue;
             FXTreeItem* entry = appendRecord(next, kind, set);
             if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
         }
     };
-    fillFrom(nextFillItem, KM_ITEM, itemEntries);
-    fillFrom(nextFillQueued, KM_QUEUED, queuedEntries);
+    fillFrom(nextFillItem, KM_ITEM, stickFill ? stickSet : itemEntries);
+    fillFrom(nextFillQueued, KM_QUEUED, stickFill ? stickSet : queuedEntries);
     for (FXTreeItem* parent : shownParents) sortChildren(parent);
+    if (nextFillItem || nextFillQueued) return true;
+    stickFill = 0;
+    std::unordered_set<u32>().swap(stickPartners);
+    std::unordered_set<u32>().swap(partnersShown);
     if (fillPending()) return true;
     endStepwiseFill();
     return false;
@@ -318,7 +352,7 @@ bool knowledge_manager::fillStep(size_t records) {
 // through the store's index of each category's items by day, which keeps
 // list order, the queued items by a walk of the queue.
 void knowledge_manager::fillCategoryNow(FXTreeItem* category) {
-    if (!(nextFillItem || nextFillQueued) || !isCategoryEntry(category)) return;
+    if (!(nextFillItem || nextFillQueued) || stickFill || !isCategoryEntry(category)) return;
     restartIfChanged();
     int index = cat_index_by_id((u16)entryCategoryId(category));
     if (index < 0) return;
@@ -374,17 +408,6 @@ bool knowledge_manager::finishFill() {
 
 // ---- Filters ------------------------------------------------------------------
 
-void knowledge_manager::removeEntriesOf(entrySet& set) {
-    // Taken in one go: removing entries from the tree one by one would
-    // recompute its layout each time.
-    std::vector<FXTreeItem*> entries(set.begin(), set.end());
-    for (FXTreeItem* e : entries) {
-        forgetEntry(e);
-        tree->removeItem(e, false);
-    }
-    set.clear();
-}
-
 // The set's entries leave the tree a step at a time; the set is empty at once.
 void knowledge_manager::doom(entrySet& set) {
     if (set.empty()) return;
@@ -411,58 +434,6 @@ size_t knowledge_manager::removeDoomed(size_t entries) {
     return removed;
 }
 
-void knowledge_manager::removeSoftStickEntries() {
-    removeEntriesOf(softStickEntries);
-    partnerEntry = nullptr;
-}
-
-void knowledge_manager::removeHardStickEntries() {
-    removeEntriesOf(hardStickEntries);
-    partnerEntry = nullptr;
-}
-
-template <class T>
-void knowledge_manager::fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
-                             std::unordered_map<int, FXTreeItem*>& byIndex) {
-    for (T* r : records) {
-        auto found = byIndex.find(r->ctgr);
-        FXTreeItem* parent = found != byIndex.end() ? found->second : (byIndex[r->ctgr] = findCategoryEntryByIndex(r->ctgr));
-        if (!parent) continue;
-        set.insert(appendRecordEntry(parent, r->q, r, kind, true));
-    }
-}
-
-namespace {
-// The set's records in list order, so that entries come as the full fill puts them.
-template <class T>
-std::vector<T*> inListOrder(T* head, const std::set<T*>& chosen) {
-    std::vector<T*> out;
-    for (T* r = head; r; r = r->next)
-        if (chosen.count(r)) out.push_back(r);
-    return out;
-}
-}  // namespace
-
-void knowledge_manager::fillSoftSticked() {
-    std::set<elem*> items;
-    std::set<elem_queue*> queued;
-    collectSoftSticked(items, queued);
-    std::unordered_map<int, FXTreeItem*> byIndex;
-    fill(inListOrder(elem_list, items), KM_ITEM, softStickEntries, byIndex);
-    fill(inListOrder(queue_list, queued), KM_QUEUED, softStickEntries, byIndex);
-    sortExpanded();
-}
-
-void knowledge_manager::fillHardSticked() {
-    std::set<elem*> items;
-    std::set<elem_queue*> queued;
-    collectHardSticked(items, queued);
-    std::unordered_map<int, FXTreeItem*> byIndex;
-    fill(inListOrder(elem_list, items), KM_ITEM, hardStickEntries, byIndex);
-    fill(inListOrder(queue_list, queued), KM_QUEUED, hardStickEntries, byIndex);
-    sortExpanded();
-}
-
 // The entries the new filter no longer shows go, those it shows come: a step
 // of that now, the rest while the window is idle.
 long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
@@ -480,7 +451,7 @@ long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
     }
     if (r != 3) doom(softStickEntries);
     if (r != 4) doom(hardStickEntries);
-    stickFillPending = r == 3 || r == 4 ? r : -1;
+    stickFill = 0;
     // The sets sized once, as for the first fill.
     if (showsItems(r) && !nextFillItem && itemEntries.empty()) {
         nextFillItem = elem_list;
@@ -492,6 +463,7 @@ long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
     }
     pendingState = currentCollection();
     currentFilter = r;
+    if (r == 3 || r == 4) startStickFill();
     runPendingWork();
     tree->setFocus();
     return 1;
