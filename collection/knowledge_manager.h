@@ -43,9 +43,9 @@ extern FXival lastKmEntry;
 // The id of the record behind lastKmEntry, 0 when it names a category.
 extern u32 lastKmEntryId;
 
-// Frees tree entries taken out of their tree (the roots from firstRoot on, with what lies below them)
-// and the window's sets and map of them, a step of kmFillStep at a time
-// while the application is idle; the first step at once.
+// Frees tree entries taken out of their tree (the roots from firstRoot on,
+// with what lies below them) and the window's sets and map of them, a step
+// of kmFillStep at a time while the application is idle; the first at once.
 void releaseLater(FXApp* app, FXTreeItem* firstRoot,
                   std::vector<std::unordered_set<FXTreeItem*>>&& sets,
                   std::unordered_map<const void*, FXTreeItem*>&& map);
@@ -59,9 +59,11 @@ bool releasePending();
 // The id of a category entry; -1 for any other entry or null.
 int entryCategoryId(FXTreeItem* entry);
 
-// Records (learning and queued items) the knowledge manager gives entries
-// in one step of its fill: a larger collection shows its categories first and
-// its items step by step; tests lower it to fill small collections in steps.
+// Records (learning and queued items) the knowledge manager looks at, or
+// entries it removes or frees, in one step: a larger collection shows its
+// categories first and its items step by step, and a filter change or the
+// closing goes step by step too; tests lower it to see small collections in
+// steps.
 extern int kmFillStep;
 
 class knowledge_manager;
@@ -138,7 +140,7 @@ protected:
     };
     elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
     elem_queue* nextFillQueued = nullptr;  // likewise in the queue
-    bool fillChecksEntries = false;        // records the steps reach may have their entry already (a category filled at once, the collection changed): each is looked up first
+    bool fillChecksEntries = false;        // records the steps reach may have their entry already: each is looked up first
     int stickFill = 0;                     // the stick filter's steps: 0 none, 1 gathering the partners' ids, 2 giving entries
     std::unordered_set<u32> stickPartners; // ids some record is stuck to under the stick filter, as gathered so far
     std::unordered_set<u32> partnersShown; // those of them whose record the steps met (the first of the id)
@@ -264,8 +266,9 @@ public:
     // Whether records still wait for their entries, or entries a filter no
     // longer shows wait for their removal.
     bool fillPending() const { return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty(); }
-    // Gives every waiting record its entry before a command that takes the
-    // whole tree, under a progress dialog when that takes more than a step;
+    // Ends the pending steps (entries to give, entries to remove) before a
+    // command that takes the whole tree, under a progress dialog when more
+    // than a step is left;
     // false when the user cancelled it there (the command is then dropped).
     bool finishFill();
 
