@@ -1,7 +1,8 @@
 // The collection windows over 1,000,000 learning items in 1,000 categories
 // and 20,000 queued items, on Xvfb, as a user meets them: the knowledge
 // manager and the duplicate manager from the command to the window drawn on
-// the screen (the time reported), until their content is complete, and the
+// the screen (the time reported), until their content is complete, the
+// knowledge manager's closing and filter changes, and the
 // longest time the program handled no event without a progress dialog on the
 // screen ("longest_freeze_ms"), measured by a timer that asks to run every
 // millisecond.
@@ -87,13 +88,15 @@ void runUntil(Done done) {
         })
 
 // The knowledge manager from its construction to its window drawn, then
-// until every record has its entry; closing it is timed apart.
+// until every record has its entry; then closed by its Close command until
+// the window is gone ("close_ms") and until its entries are freed, with the
+// longest freeze of each.
 void BM_KnowledgeManagerOnScreen(benchmark::State& state) {
     owner();
-    lastKmEntry = -1;
     freezeMeter meter;
-    double complete = 0, longest = 0, closing = 0;
+    double complete = 0, longest = 0, closing = 0, closeFreeze = 0;
     for (auto _ : state) {
+        lastKmEntry = -1;
         meter.start();
         auto start = benchClock::now();
         knowledge_manager* window = new knowledge_manager(owner(), nullptr, nullptr);
@@ -103,16 +106,57 @@ void BM_KnowledgeManagerOnScreen(benchmark::State& state) {
         runUntil([window] { return !window->fillPending(); });
         complete += msSince(start);
         longest = std::max(longest, meter.stop());
+        meter.start();
         auto closeStart = benchClock::now();
+        window->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        // As the main window's chore does.
         delete window;
         benchDrawn();
         closing += msSince(closeStart);
+        runUntil([] { return !releasePending(); });
+        closeFreeze = std::max(closeFreeze, meter.stop());
     }
     state.counters["complete_ms"] = complete / (double)state.iterations();
     state.counters["longest_freeze_ms"] = longest;
     state.counters["close_ms"] = closing / (double)state.iterations();
+    state.counters["close_longest_freeze_ms"] = closeFreeze;
 }
 WINDOW_BENCH(BM_KnowledgeManagerOnScreen);
+
+// A filled knowledge manager's "Visible items:" changed from All to the row
+// state.range(0) (1 Regular, 2 Queued, 3 Soft-sticked) until the tree shows
+// that filter (the time reported), then back to All until every entry is
+// there again ("back_ms"), with the longest freeze of both.
+void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
+    owner();
+    lastKmEntry = -1;
+    knowledge_manager* window = new knowledge_manager(owner(), nullptr, nullptr);
+    window->execute(PLACEMENT_SCREEN);
+    runUntil([window] { return !window->fillPending(); });
+    auto choose = [window](int row) {
+        window->getFilterList()->setCurrentItem(row);
+        window->handle(window->getFilterList(), FXSEL(SEL_COMMAND, knowledge_manager::ID_FILTER), (void*)(FXival)row);
+    };
+    freezeMeter meter;
+    double back = 0, longest = 0;
+    for (auto _ : state) {
+        meter.start();
+        auto start = benchClock::now();
+        choose((int)state.range(0));
+        runUntil([window] { return !window->fillPending(); });
+        state.SetIterationTime(msSince(start) / 1000);
+        auto backStart = benchClock::now();
+        choose(0);
+        runUntil([window] { return !window->fillPending(); });
+        back += msSince(backStart);
+        longest = std::max(longest, meter.stop());
+    }
+    delete window;
+    runUntil([] { return !releasePending(); });
+    state.counters["back_ms"] = back / (double)state.iterations();
+    state.counters["longest_freeze_ms"] = longest;
+}
+WINDOW_BENCH(BM_KnowledgeManagerFilterChange)->ArgName("filter")->Arg(1)->Arg(2)->Arg(3);
 
 // The duplicate manager from its construction to its window drawn, then
 // until the search of its first mode (the same question and answer) is

@@ -82,6 +82,7 @@ FXIMPLEMENT(knowledge_manager, FXDialogBox, knowledge_managerMap, ARRAYNUMBER(kn
 FXIcon* kmEntryIcons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 knowledge_manager* openKnowledgeManager = nullptr;
 FXival lastKmEntry = -1;
+u32 lastKmEntryId = 0;
 
 namespace {
 
@@ -141,7 +142,7 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
 
     treeFrame = new FXHorizontalFrame(mainFrame, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
                                       0, 0, 0, 0, 0);
-    tree = new FXTreeList(treeFrame, this, ID_TREE,
+    tree = new kmTreeList(treeFrame, this, ID_TREE,
                           TREELIST_EXTENDEDSELECT | TREELIST_SHOWS_LINES | TREELIST_SHOWS_BOXES | TREELIST_ROOT_BOXES |
                               HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 
@@ -230,9 +231,8 @@ knowledge_manager::~knowledge_manager() {
     getApp()->removeChore(this, ID_SELECT_ENTRY);
     getApp()->removeChore(this, ID_FILL_STEP);
     getApp()->reg().writeIntEntry(SECTION, "sortorder", sortOrder);
-    // The entries go before their icons.
-    tree->clearItems(false);
-    resetSets();
+    // The entries leave before their icons go; they are freed later.
+    releaseEntries();
     FXIcon* all[] = {windowIcon, emptyCategoryIcon, categoryIcon, queuedIcon, itemIcon, partnerIcon,
                      moveUpIcon, moveDownIcon, editIcon, deleteIcon, colorIcon, newCategoryIcon,
                      changeCategoryIcon, copyInvertedIcon, moveToQueueIcon, removeStickIcon, fontIcon,
@@ -475,7 +475,10 @@ void knowledge_manager::closeWindow(bool rememberEntry) {
     getApp()->removeChore(this, ID_INFO);
     // A selection still pending would show its entry again in the main window.
     getApp()->removeChore(this, ID_SELECT_ENTRY);
-    if (rememberEntry && tree->getCurrentItem()) lastKmEntry = (FXival)tree->getCurrentItem()->getData();
+    if (rememberEntry && tree->getCurrentItem()) {
+        lastKmEntry = (FXival)tree->getCurrentItem()->getData();
+        lastKmEntryId = entryItemId(tree->getCurrentItem());
+    }
     if (rememberEntry) mainWindow->endBrowsing();
     if (getApp()->getModalWindow() == this) getApp()->stopModal(this, 0);
     hide();

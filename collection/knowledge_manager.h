@@ -25,19 +25,45 @@ public:
     kmEntryKind kind;  // category, learning item or queued item
 };
 
+// The entry tree, which lets all its entries go at once: taking them out
+// one by one would visit every entry below each.
+class kmTreeList : public FXTreeList {
+public:
+    using FXTreeList::FXTreeList;
+    // Takes every entry out of the tree: the first root, the others after it.
+    FXTreeItem* takeAllEntries();
+};
+
 // The five entry icons of the last knowledge manager built, null while none
 // exists: empty category, queued item, category, learning item, partner.
 extern FXIcon* kmEntryIcons[5];
 // The data of the current entry when a knowledge manager last closed (a
 // category id or a record address, compared as a value only); -1 at start.
 extern FXival lastKmEntry;
+// The id of the record behind lastKmEntry, 0 when it names a category.
+extern u32 lastKmEntryId;
+
+// Frees tree entries taken out of their tree (the roots from firstRoot on,
+// with what lies below them) and the window's sets and map of them, a step
+// of kmFillStep at a time while the application is idle; the first at once.
+void releaseLater(FXApp* app, FXTreeItem* firstRoot,
+                  std::vector<std::unordered_set<FXTreeItem*>>&& sets,
+                  std::unordered_map<const void*, FXTreeItem*>&& map);
+// Merges the blocks freed since the last call, after a step that freed many:
+// left to pile up, they are all merged at once by the next large allocation
+// or release, which then holds the window for as long as they took to free.
+void mergeFreedBlocks();
+// Whether entries released so still wait to be freed.
+bool releasePending();
 
 // The id of a category entry; -1 for any other entry or null.
 int entryCategoryId(FXTreeItem* entry);
 
-// Records (learning and queued items) the knowledge manager gives entries
-// in one step of its fill: a larger collection shows its categories first and
-// its items step by step; tests lower it to fill small collections in steps.
+// Records (learning and queued items) the knowledge manager looks at, or
+// entries it removes or frees, in one step: a larger collection shows its
+// categories first and its items step by step, and a filter change or the
+// closing goes step by step too; tests lower it to see small collections in
+// steps.
 extern int kmFillStep;
 
 class knowledge_manager;
@@ -50,7 +76,7 @@ public:
     typedef std::unordered_set<FXTreeItem*> entrySet;
 
 protected:
-    FXTreeList* tree;                 // the entry tree
+    kmTreeList* tree;                 // the entry tree
     FXListBox* filterList;            // "Visible items:", rows 0 All to 4 Hard-sticked
     FXListBox* sortList;              // "Items sorted:", rows by sortOrder
     FXButton* invertButton;           // "&Invert Q/A"
@@ -99,8 +125,8 @@ protected:
         u32 id;             // category id or item id
     };
     std::vector<draggedRecord> dragged;  // the running drag's records, empty between drags
-    // What the collection looked like when the records waiting for entries
-    // were listed: they are listed anew when it changed.
+    // What the collection looked like when the fill's steps took their
+    // places in the lists: they start again from the heads when it changed.
     struct collectionState {
         time_t modified;         // the database's change time (Unix seconds)
         int items;               // learning items
@@ -112,11 +138,14 @@ protected:
                    firstQueued == o.firstQueued;
         }
     };
-    std::vector<elem*> pendingItems;         // learning items still without entries, in list order; null once given one
-    std::vector<elem_queue*> pendingQueued;  // queued items likewise
-    size_t nextPendingItem = 0;                // the first position of pendingItems the fill's steps have not reached
-    size_t nextPendingQueued = 0;              // likewise in pendingQueued
-    collectionState pendingState{};          // the collection when the pending records were listed
+    elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
+    elem_queue* nextFillQueued = nullptr;  // likewise in the queue
+    bool fillChecksEntries = false;        // records the steps reach may have their entry already: each is looked up first
+    int stickFill = 0;                     // the stick filter's steps: 0 none, 1 gathering the partners' ids, 2 giving entries
+    std::unordered_set<u32> stickPartners; // ids some record is stuck to under the stick filter, as gathered so far
+    std::unordered_set<u32> partnersShown; // those of them whose record the steps met (the first of the id)
+    std::vector<entrySet> doomedEntries;   // entry sets a filter no longer shows, removed a step at a time, the last set first
+    collectionState pendingState{};        // the collection when the steps' places were taken
 
     knowledge_manager() {}
 
@@ -133,18 +162,16 @@ private:
     void forgetEntry(FXTreeItem* entry);
     void removeEntry(FXTreeItem* entry);
     void removeItemLeavingIcons(FXTreeItem* entry);
-    void removeEntriesOf(entrySet& set);
-    template <class T>
-    void fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
-              std::unordered_map<int, FXTreeItem*>& byIndex);
-    void resetSets();
+    void releaseEntries();
     // The stepwise fill of a large collection.
     template <class T>
     FXTreeItem* appendRecord(T* record, kmEntryKind kind, entrySet& set);
     collectionState currentCollection() const;
-    void listPendingAgain();
+    void restartIfChanged();
     void startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts);
     bool fillStep(size_t records);
+    size_t removeDoomed(size_t entries);
+    void doom(entrySet& set);
     void fillCategoryNow(FXTreeItem* category);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
@@ -226,24 +253,20 @@ public:
 
     // Tree content.
     void fillTree(FXival entryData, elem* item, elem_queue* queued);
-    void fillItems();
-    void fillQueued();
-    void fillSoftSticked();
-    void fillHardSticked();
-    void removeItemEntries();
-    void removeQueuedEntries();
-    void removeSoftStickEntries();
-    void removeHardStickEntries();
+    void startStickFill();
+    void runPendingWork();
     void sortExpanded();
     void addCategoryEntry(int categoryIndex);
     void addQueuedEntry(elem_queue* queued);
     void markPathFilled(FXTreeItem* entry);
     void updateEmptyIcons(FXTreeItem* entry);
     void setItemIcon(FXTreeItem* entry, FXIcon* icon);
-    // Whether records still wait for their entries.
-    bool fillPending() const { return nextPendingItem < pendingItems.size() || nextPendingQueued < pendingQueued.size(); }
-    // Gives every waiting record its entry before a command that takes the
-    // whole tree, under a progress dialog when that takes more than a step;
+    // Whether records still wait for their entries, or entries a filter no
+    // longer shows wait for their removal.
+    bool fillPending() const { return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty(); }
+    // Ends the pending steps (entries to give, entries to remove) before a
+    // command that takes the whole tree, under a progress dialog when more
+    // than a step is left;
     // false when the user cancelled it there (the command is then dropped).
     bool finishFill();
 

@@ -582,16 +582,16 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
     if (item->sstick) {
         item->sstick = 0;
         if (filterList->getCurrentItem() == 3) {
-            removeSoftStickEntries();
-            fillSoftSticked();
+            startStickFill();
+            runPendingWork();
         }
         mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }
     if (item->hstick) {
         item->hstick = 0;
         if (filterList->getCurrentItem() == 4) {
-            removeHardStickEntries();
-            fillHardSticked();
+            startStickFill();
+            runPendingWork();
         }
         mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }

@@ -2,7 +2,6 @@
 // five "Visible items:" filters, the three sort orders, entry look-ups and
 // the icons of category entries that follow what their subtree holds.
 #include <cstring>
-#include <set>
 
 #include "collection/knowledge_manager.h"
 #include "collection/tree_label.h"
@@ -10,7 +9,6 @@
 #include "framework/progress_dialog.h"
 #include "engine/categories.h"
 #include "engine/stats.h"
-#include "framework/stick_lookup.h"
 
 namespace {
 
@@ -113,6 +111,7 @@ void knowledge_manager::forgetEntry(FXTreeItem* entry) {
     for (FXTreeItem* child = entry->getFirst(); child; child = child->getNext()) forgetEntry(child);
     entrySet* sets[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
     for (entrySet* s : sets) s->erase(entry);
+    for (entrySet& s : doomedEntries) s.erase(entry);
     if (entry == partnerEntry) partnerEntry = nullptr;
     if (isCategoryEntry(entry)) {
         auto found = categoryEntryOf.find((int)(FXival)entry->getData());
@@ -141,11 +140,20 @@ void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FX
     tree->moveItem(before, parent, entry);
 }
 
-void knowledge_manager::resetSets() {
-    entrySet* sets[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
-    for (entrySet* s : sets) s->clear();
-    categoryEntryOf.clear();
+// Every entry leaves the tree at once and is freed a step at a time while
+// the application is idle, with the window's records of them: freeing a
+// large collection's entries in one go would hold the window for seconds.
+void knowledge_manager::releaseEntries() {
+    FXTreeItem* roots = tree->takeAllEntries();
+    std::vector<entrySet> sets;
+    entrySet* all[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
+    for (entrySet* set : all) sets.push_back(std::move(*set));
+    for (entrySet& set : doomedEntries) sets.push_back(std::move(set));
+    releaseLater(getApp(), roots, std::move(sets), std::move(recordEntryOf));
+    for (entrySet* set : all) set->clear();
+    doomedEntries.clear();
     recordEntryOf.clear();
+    categoryEntryOf.clear();
     partnerEntry = nullptr;
 }
 
@@ -154,11 +162,10 @@ void knowledge_manager::resetSets() {
 void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queued) {
     getApp()->removeChore(this, ID_SELECT_ENTRY);
     getApp()->removeChore(this, ID_FILL_STEP);
-    resetSets();
-    pendingItems.clear();
-    pendingQueued.clear();
-    nextPendingItem = nextPendingQueued = 0;
-    tree->clearItems(false);
+    releaseEntries();
+    nextFillItem = nullptr;
+    nextFillQueued = nullptr;
+    stickFill = 0;
     // Sized once: growing them step by step would rehash a large collection's entries again and again.
     recordEntryOf.reserve((size_t)get_total_count());
     itemEntries.reserve((size_t)get_elem_count());
@@ -210,9 +217,15 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
 // entries a step at a time while the window is idle, a category's all at
 // once when it is expanded, and all that are left before a command that
 // takes the whole tree. Entries come in list order, as the full fill puts
-// them.
+// them. A filter change goes the same way: the entries it no longer shows
+// go a step at a time, then those it shows come.
 
 int kmFillStep = 10000;
+
+namespace {
+bool showsItems(int filter) { return filter == 0 || filter == 1; }
+bool showsQueued(int filter) { return filter == 0 || filter == 2; }
+}  // namespace
 
 template <class T>
 FXTreeItem* knowledge_manager::appendRecord(T* record, kmEntryKind kind, entrySet& set) {
@@ -229,90 +242,138 @@ knowledge_manager::collectionState knowledge_manager::currentCollection() const 
 }
 
 // The collection changed under the fill (records deleted or added): the
-// pending lists may hold freed records, so they are taken again from the
-// engine, leaving out every record that has its entry by now.
-void knowledge_manager::listPendingAgain() {
+// places the steps reached may be freed records, so the steps start again
+// from the heads of the lists, passing every record that has its entry.
+void knowledge_manager::restartIfChanged() {
     if (currentCollection() == pendingState) return;
-    pendingItems.clear();
-    pendingQueued.clear();
-    nextPendingItem = nextPendingQueued = 0;
-    for (elem* e = elem_list; e; e = e->next)
-        if (!recordEntryOf.count(e)) pendingItems.push_back(e);
-    for (elem_queue* q = queue_list; q; q = q->next)
-        if (!recordEntryOf.count(q)) pendingQueued.push_back(q);
+    if (stickFill == 1) {
+        startStickFill();
+        return;
+    }
+    if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
+    if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
+    partnersShown.clear();
+    fillChecksEntries = true;
+    pendingState = currentCollection();
+}
+
+// The stick filter's entries go and come anew: the steps first gather the
+// ids of the partners, then give entries to the stuck records and to each
+// partner (the first learning item of its id, else the first queued item).
+void knowledge_manager::startStickFill() {
+    doom(currentFilter == 3 ? softStickEntries : hardStickEntries);
+    stickFill = 1;
+    stickPartners.clear();
+    partnersShown.clear();
+    nextFillItem = elem_list;
+    nextFillQueued = queue_list;
+    fillChecksEntries = false;
     pendingState = currentCollection();
 }
 
 void knowledge_manager::startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts) {
-    pendingItems.reserve(get_elem_count());
-    for (elem* e = elem_list; e; e = e->next) pendingItems.push_back(e);
-    pendingQueued.reserve(get_elq_count());
-    for (elem_queue* q = queue_list; q; q = q->next) pendingQueued.push_back(q);
+    nextFillItem = elem_list;
+    nextFillQueued = queue_list;
+    fillChecksEntries = false;
     pendingState = currentCollection();
     // Categories holding records of their own can be expanded before any
     // entry stands under them.
     for (int i = 0; i < get_cat_count(); i++)
         if (FXTreeItem* category = ownCounts[i] > 0 ? findCategoryEntryByIndex(i) : nullptr) category->setHasItems(true);
     // The entry shown first, or chosen when the window last closed, is
-    // there at once, with the rest of its category.
-    const void* first = item ? (const void*)item : queued ? (const void*)queued : (const void*)entryData;
-    int firstCategory = -1;
-    for (elem* e : pendingItems)
-        if (e == first) firstCategory = e->ctgr;
-    for (elem_queue* q : pendingQueued)
-        if (q == first) firstCategory = q->ctgr;
+    // there at once, with the rest of its category. The one chosen last is
+    // a record still when the record of its id stands at its address.
+    int firstCategory = item ? item->ctgr : queued ? queued->ctgr : -1;
+    if (firstCategory < 0 && lastKmEntryId && entryData == lastKmEntry) {
+        elem* e = find_elem_by_id(lastKmEntryId);
+        elem_queue* q = find_elq_by_id(lastKmEntryId);
+        if (e && (FXival)e == entryData) firstCategory = e->ctgr;
+        if (q && (FXival)q == entryData) firstCategory = q->ctgr;
+    }
     if (firstCategory >= 0) {
         if (FXTreeItem* category = findCategoryEntryByIndex(firstCategory)) fillCategoryNow(category);
+        const void* first = item ? (const void*)item : queued ? (const void*)queued : (const void*)entryData;
         if (FXTreeItem* entry = findEntryByData(const_cast<void*>(first)))
             if (item || queued) makeCurrent(entry);
     }
     if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
 }
 
-// Gives up to `records` waiting records their entries; false once none is left.
+// Takes up to `records` steps of the pending work (an entry removed or a
+// record looked at is a step); false once none is left.
 bool knowledge_manager::fillStep(size_t records) {
-    listPendingAgain();
+    restartIfChanged();
+    records -= removeDoomed(records);
+    if (!doomedEntries.empty()) return true;
+    bool soft = currentFilter == 3;
+    auto partnerOf = [soft](auto* record) { return soft ? record->sstick : record->hstick; };
+    if (stickFill == 1) {
+        auto gather = [&](auto*& next) {
+            for (; records && next; next = next->next, records--)
+                if (u32 partner = partnerOf(next)) stickPartners.insert(partner);
+        };
+        gather(nextFillItem);
+        gather(nextFillQueued);
+        if (nextFillItem || nextFillQueued) return true;
+        stickFill = 2;
+        nextFillItem = elem_list;
+        nextFillQueued = queue_list;
+    }
+    // Under a stick filter: a record stuck to another, or the first of a partner's id.
+    auto shown = [&](auto* record) {
+        if (!stickFill) return true;
+        bool partner = stickPartners.count(record->id) && partnersShown.insert(record->id).second;
+        return partner || partnerOf(record) != 0;
+    };
+    entrySet& stickSet = soft ? softStickEntries : hardStickEntries;
     // Expanded categories keep their order: those given entries are sorted again.
     std::unordered_set<FXTreeItem*> shownParents;
-    auto note = [&](FXTreeItem* entry) {
-        if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
+    auto fillFrom = [&](auto*& next, kmEntryKind kind, entrySet& set) {
+        for (; records && next; next = next->next) {
+            records--;
+            if (!shown(next) || (fillChecksEntries && recordEntryOf.count(next))) continue;
+            FXTreeItem* entry = appendRecord(next, kind, set);
+            if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
+        }
     };
-    auto fillFrom = [&](auto& pending, size_t& next, kmEntryKind kind, entrySet& set) {
-        for (; records && next < pending.size(); next++)
-            if (pending[next]) {
-                note(appendRecord(pending[next], kind, set));
-                records--;
-            }
-    };
-    fillFrom(pendingItems, nextPendingItem, KM_ITEM, itemEntries);
-    fillFrom(pendingQueued, nextPendingQueued, KM_QUEUED, queuedEntries);
+    fillFrom(nextFillItem, KM_ITEM, stickFill ? stickSet : itemEntries);
+    fillFrom(nextFillQueued, KM_QUEUED, stickFill ? stickSet : queuedEntries);
     for (FXTreeItem* parent : shownParents) sortChildren(parent);
+    if (nextFillItem || nextFillQueued) return true;
+    stickFill = 0;
+    std::unordered_set<u32>().swap(stickPartners);
+    std::unordered_set<u32>().swap(partnersShown);
     if (fillPending()) return true;
     endStepwiseFill();
     return false;
 }
 
+// A category's records without entries get theirs: the learning items found
+// through the store's index of each category's items by day, which keeps
+// list order, the queued items by a walk of the queue.
 void knowledge_manager::fillCategoryNow(FXTreeItem* category) {
-    if (!fillPending() || !isCategoryEntry(category)) return;
-    listPendingAgain();
+    if (!(nextFillItem || nextFillQueued) || stickFill || !isCategoryEntry(category)) return;
+    restartIfChanged();
     int index = cat_index_by_id((u16)entryCategoryId(category));
-    auto fillFrom = [&](auto& pending, size_t next, kmEntryKind kind, entrySet& set) {
-        for (size_t i = next; i < pending.size(); i++)
-            if (pending[i] && pending[i]->ctgr == index) {
-                appendRecord(pending[i], kind, set);
-                pending[i] = nullptr;
-            }
-    };
-    fillFrom(pendingItems, nextPendingItem, KM_ITEM, itemEntries);
-    fillFrom(pendingQueued, nextPendingQueued, KM_QUEUED, queuedEntries);
+    if (index < 0) return;
+    if (nextFillItem) {
+        // Brings the index up to date with items moved without it.
+        items_per_category(get_cat_count());
+        for (int day = next_day_with_items(0, 0xFFFF); day >= 0; day = next_day_with_items(day + 1, 0xFFFF))
+            for (elem* e = first_elem_of_category_on_day(index, (u16)day); e; e = e->cnext)
+                if (e->ctgr == index && !recordEntryOf.count(e)) appendRecord(e, KM_ITEM, itemEntries);
+    }
+    if (nextFillQueued)
+        for (elem_queue* q = queue_list; q; q = q->next)
+            if (q->ctgr == index && !recordEntryOf.count(q)) appendRecord(q, KM_QUEUED, queuedEntries);
+    fillChecksEntries = true;
     category->setHasItems(false);
 }
 
 void knowledge_manager::endStepwiseFill() {
     getApp()->removeChore(this, ID_FILL_STEP);
-    std::vector<elem*>().swap(pendingItems);
-    std::vector<elem_queue*>().swap(pendingQueued);
-    nextPendingItem = nextPendingQueued = 0;
+    nextFillItem = nullptr;
+    nextFillQueued = nullptr;
     for (auto& c : categoryEntryOf) c.second->setHasItems(false);
     tree->update();
 }
@@ -322,19 +383,20 @@ long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
     return 1;
 }
 
+void knowledge_manager::runPendingWork() {
+    getApp()->removeChore(this, ID_FILL_STEP);
+    if (fillPending() && fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
+}
+
 bool knowledge_manager::finishFill() {
-    if (!fillPending()) return true;
-    size_t left = pendingItems.size() - nextPendingItem + pendingQueued.size() - nextPendingQueued;
-    myProgressDialog* dialog = nullptr;
-    if (left > (size_t)kmFillStep) {
-        dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
-                                      langText("Loading items...", "Wczytywanie elementów..."));
-        dialog->create();
-        dialog->show(PLACEMENT_OWNER);
-    }
+    if (!fillPending() || !fillStep((size_t)kmFillStep)) return true;
+    // More than a step is left.
+    myProgressDialog* dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
+                                                    langText("Loading items...", "Wczytywanie elementów..."));
+    dialog->create();
+    dialog->show(PLACEMENT_OWNER);
     bool cancelled = false;
     while (!cancelled && fillStep((size_t)kmFillStep)) {
-        if (!dialog) continue;
         dialog->increment();
         getApp()->runModalWhileEvents(dialog);
         cancelled = dialog->isCancelled();
@@ -346,127 +408,63 @@ bool knowledge_manager::finishFill() {
 
 // ---- Filters ------------------------------------------------------------------
 
-void knowledge_manager::removeEntriesOf(entrySet& set) {
-    // Taken in one go: removing entries from the tree one by one would
-    // recompute its layout each time.
-    std::vector<FXTreeItem*> entries(set.begin(), set.end());
-    for (FXTreeItem* e : entries) {
-        forgetEntry(e);
-        tree->removeItem(e, false);
-    }
+// The set's entries leave the tree a step at a time; the set is empty at once.
+void knowledge_manager::doom(entrySet& set) {
+    if (set.empty()) return;
+    doomedEntries.push_back(std::move(set));
     set.clear();
 }
 
-void knowledge_manager::removeItemEntries() { removeEntriesOf(itemEntries); }
-
-void knowledge_manager::removeQueuedEntries() { removeEntriesOf(queuedEntries); }
-
-void knowledge_manager::removeSoftStickEntries() {
-    removeEntriesOf(softStickEntries);
-    partnerEntry = nullptr;
-}
-
-void knowledge_manager::removeHardStickEntries() {
-    removeEntriesOf(hardStickEntries);
-    partnerEntry = nullptr;
-}
-
-template <class T>
-void knowledge_manager::fill(const std::vector<T*>& records, kmEntryKind kind, entrySet& set,
-                             std::unordered_map<int, FXTreeItem*>& byIndex) {
-    for (T* r : records) {
-        auto found = byIndex.find(r->ctgr);
-        FXTreeItem* parent = found != byIndex.end() ? found->second : (byIndex[r->ctgr] = findCategoryEntryByIndex(r->ctgr));
-        if (!parent) continue;
-        set.insert(appendRecordEntry(parent, r->q, r, kind, true));
+size_t knowledge_manager::removeDoomed(size_t entries) {
+    size_t removed = 0;
+    while (removed < entries && !doomedEntries.empty()) {
+        entrySet& set = doomedEntries.back();
+        if (set.empty()) {
+            doomedEntries.pop_back();
+            continue;
+        }
+        FXTreeItem* e = *set.begin();
+        set.erase(set.begin());
+        forgetEntry(e);
+        tree->removeItem(e, false);
+        removed++;
     }
+    if (doomedEntries.size() == 1 && doomedEntries.back().empty()) doomedEntries.clear();
+    if (removed) mergeFreedBlocks();
+    return removed;
 }
 
-void knowledge_manager::fillItems() {
-    std::vector<elem*> records;
-    for (elem* e = elem_list; e; e = e->next) records.push_back(e);
-    std::unordered_map<int, FXTreeItem*> byIndex;
-    fill(records, KM_ITEM, itemEntries, byIndex);
-    sortExpanded();
-}
-
-void knowledge_manager::fillQueued() {
-    std::vector<elem_queue*> records;
-    for (elem_queue* q = queue_list; q; q = q->next) records.push_back(q);
-    std::unordered_map<int, FXTreeItem*> byIndex;
-    fill(records, KM_QUEUED, queuedEntries, byIndex);
-    sortExpanded();
-}
-
-namespace {
-// The set's records in list order, so that entries come as the full fill puts them.
-template <class T>
-std::vector<T*> inListOrder(T* head, const std::set<T*>& chosen) {
-    std::vector<T*> out;
-    for (T* r = head; r; r = r->next)
-        if (chosen.count(r)) out.push_back(r);
-    return out;
-}
-}  // namespace
-
-void knowledge_manager::fillSoftSticked() {
-    std::set<elem*> items;
-    std::set<elem_queue*> queued;
-    collectSoftSticked(items, queued);
-    std::unordered_map<int, FXTreeItem*> byIndex;
-    fill(inListOrder(elem_list, items), KM_ITEM, softStickEntries, byIndex);
-    fill(inListOrder(queue_list, queued), KM_QUEUED, softStickEntries, byIndex);
-    sortExpanded();
-}
-
-void knowledge_manager::fillHardSticked() {
-    std::set<elem*> items;
-    std::set<elem_queue*> queued;
-    collectHardSticked(items, queued);
-    std::unordered_map<int, FXTreeItem*> byIndex;
-    fill(inListOrder(elem_list, items), KM_ITEM, hardStickEntries, byIndex);
-    fill(inListOrder(queue_list, queued), KM_QUEUED, hardStickEntries, byIndex);
-    sortExpanded();
-}
-
+// The entries the new filter no longer shows go, those it shows come: a step
+// of that now, the rest while the window is idle.
 long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
     int r = filterList->getCurrentItem();
     if (r == currentFilter) return 1;
-    if (!finishFill()) {
-        filterList->setCurrentItem(currentFilter);
-        return 1;
+    // Places reached in a collection changed since are taken again first.
+    if (fillPending()) restartIfChanged();
+    if (!showsItems(r)) {
+        nextFillItem = nullptr;
+        doom(itemEntries);
     }
-    if (r <= 2 || r == 4) {
-        if (currentFilter == 3) removeSoftStickEntries();
+    if (!showsQueued(r)) {
+        nextFillQueued = nullptr;
+        doom(queuedEntries);
     }
-    if (r <= 2 || r == 3) {
-        if (currentFilter == 4) removeHardStickEntries();
+    if (r != 3) doom(softStickEntries);
+    if (r != 4) doom(hardStickEntries);
+    stickFill = 0;
+    // The sets sized once, as for the first fill.
+    if (showsItems(r) && !nextFillItem && itemEntries.empty()) {
+        nextFillItem = elem_list;
+        itemEntries.reserve((size_t)get_elem_count());
     }
-    switch (r) {
-    case 0:
-        if (itemEntries.empty()) fillItems();
-        if (queuedEntries.empty()) fillQueued();
-        break;
-    case 1:
-        if (itemEntries.empty()) fillItems();
-        removeQueuedEntries();
-        break;
-    case 2:
-        if (queuedEntries.empty()) fillQueued();
-        removeItemEntries();
-        break;
-    case 3:
-        removeQueuedEntries();
-        removeItemEntries();
-        fillSoftSticked();
-        break;
-    case 4:
-        removeQueuedEntries();
-        removeItemEntries();
-        fillHardSticked();
-        break;
+    if (showsQueued(r) && !nextFillQueued && queuedEntries.empty()) {
+        nextFillQueued = queue_list;
+        queuedEntries.reserve((size_t)get_elq_count());
     }
+    pendingState = currentCollection();
     currentFilter = r;
+    if (r == 3 || r == 4) startStickFill();
+    runPendingWork();
     tree->setFocus();
     return 1;
 }

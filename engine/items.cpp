@@ -483,16 +483,19 @@ const int* due_items_per_category(u16 today, int count) {
 
 const int* items_per_category(int count) {
     if (!items_counted) {
-        for (elem* e = elem_list; e; e = e->next) {
-            if (e->lctgr == e->ctgr) continue;
-            bool due = e->lday <= due_upto;
-            if (due) count_due(e, -1);
-            recount_category(e, e->ctgr);
-            if (due) count_due(e, 1);
-        }
+        // One walk: a large list costs a cache miss per item.
         items_per_cat.assign(count, 0);
+        for (elem* e = elem_list; e; e = e->next) {
+            if (e->lctgr != e->ctgr) {
+                bool due = e->lday <= due_upto;
+                if (due) count_due(e, -1);
+                recount_category(e, e->ctgr);
+                if (due) count_due(e, 1);
+            }
+            if (e->lctgr >= items_per_cat.size()) items_per_cat.resize(e->lctgr + 1);
+            items_per_cat[e->lctgr]++;
+        }
         items_counted = true;
-        for (elem* e = elem_list; e; e = e->next) count_item(e, 1);
     }
     if ((int)items_per_cat.size() < count) items_per_cat.resize(count);
     return items_per_cat.data();

@@ -20,8 +20,10 @@ int* count_per_cat(bool with_queue) {
     int n = categories_count;
     int* table = (int*)xcalloc(2 * (size_t)n + 1, sizeof(int));
     int* own = table + n;
-    for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr < n) own[e->ctgr]++;
+    // The store keeps the learning items' counts: a walk of a large list
+    // would cost a cache miss per item.
+    const int* items = items_per_category(n);
+    std::copy(items, items + n, own);
     if (with_queue)
         for (elem_queue* q = queue_list; q; q = q->next)
             if (q->ctgr < n) own[q->ctgr]++;

@@ -778,3 +778,121 @@ TEST_F(KnowledgeManagerStepsTest, TheFillFollowsTheCollectionChangingUnderIt) {
     EXPECT_EQ(knowledge_manager::entryQueued(entry("Neu")), added);
     EXPECT_EQ(allEntries().size(), (size_t)(get_cat_count() + get_elem_count() + get_elq_count()));
 }
+
+// The steps met through real input: a window opened in steps beside the
+// tree the full fill makes.
+class KnowledgeManagerStepsInputTest : public KnowledgeManagerStepsTest {
+protected:
+    void SetUp() override {
+        KnowledgeManagerStepsTest::SetUp();
+        fullFill(full, languages);
+        std::sort(languages.begin(), languages.end());
+        openInSteps();
+        input().focus(window);
+        settle();
+    }
+    // Clicks in the middle of an entry's label.
+    void clickEntry(const std::string& label, int clicks = 1) {
+        FXTreeItem* e = entry(label);
+        ASSERT_TRUE(e) << label;
+        FXint y = 0, x = 0;
+        while (y < tree()->getHeight() && tree()->getItemAt(4, y) != e) y++;
+        y += tree()->getItemHeight(e) / 2;
+        while (x < tree()->getWidth() && tree()->hitItem(e, x, y) != 2) x++;
+        input().moveTo(tree(), x + 8, y);
+        for (int i = 0; i < clicks; i++) {
+            input().pressButton(1);
+            input().releaseButton(1);
+        }
+    }
+    // The labels under "Languages" in any order: the order comes with a sort.
+    labels languagesNow() {
+        labels now = childLabels(entry("Languages"));
+        std::sort(now.begin(), now.end());
+        return now;
+    }
+    // Closes the window by its button (else Escape) and deletes it as the
+    // main window does.
+    void closeBy(bool button) {
+        if (button)
+            input().click(gui::findButton(window, knowledge_manager::ID_CANCEL));
+        else
+            input().tapKey(KEY_Escape);
+        ASSERT_TRUE(runUntil([&] { return !window->shown(); }));
+        delete window;
+        window = nullptr;
+    }
+    // Waits for the end of the steps, then compares the tree with the full fill's.
+    void expectFullTreeInTheEnd() {
+        ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+        expand("Languages");
+        EXPECT_EQ(shape(), full);
+    }
+    std::vector<std::string> full;  // the full fill's shape
+    labels languages;               // the labels under "Languages" in the full fill, sorted
+};
+
+// Closed by its button while entries still come: the window goes at once,
+// its entries are freed in steps after it, and the next window fills anew.
+TEST_F(KnowledgeManagerStepsInputTest, ClosingWhileFillingFreesTheEntriesInStepsAfterTheWindowWent) {
+    ASSERT_TRUE(window->fillPending());
+    closeBy(true);
+    EXPECT_TRUE(releasePending()) << "freed in one go";
+    ASSERT_TRUE(runUntil([] { return !releasePending(); }, 30000));
+    openInSteps();
+    expectFullTreeInTheEnd();
+}
+
+// Filters chosen by the wheel one after another while entries still come
+// or still go: each change takes over from the last, and the tree ends as
+// the last filter shows it; All again brings back every record.
+TEST_F(KnowledgeManagerStepsInputTest, FiltersChosenWhileFillingEndWithTheLastOnesEntries) {
+    ASSERT_TRUE(window->fillPending());
+    input().moveTo(window->getFilterList());
+    // Wheel button 5 chooses the next row, 4 the one before.
+    auto turnTo = [&](unsigned button, int row) {
+        input().pressButton(button);
+        input().releaseButton(button);
+        ASSERT_TRUE(runUntil([&] { return window->getFilterList()->getCurrentItem() == row; })) << row;
+    };
+    for (int row = 1; row <= 3; row++) turnTo(5, row);
+    EXPECT_TRUE(window->fillPending()) << "the steps were done before the wheel turned";
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Apfel", "Katze"}));
+    EXPECT_EQ(parentLabel("Katze"), "Languages");
+    for (int row = 2; row >= 0; row--) turnTo(4, row);
+    expectFullTreeInTheEnd();
+}
+
+// A double click on a category whose items have no entries yet opens it
+// with all of them.
+TEST_F(KnowledgeManagerStepsInputTest, ADoubleClickOpensACategoryNotYetFilledWithAllItsEntries) {
+    expand("root");
+    settle();
+    ASSERT_TRUE(window->fillPending());
+    clickEntry("Languages", 2);
+    ASSERT_TRUE(runUntil([&] { return entry("Languages")->isExpanded(); }));
+    EXPECT_EQ(languagesNow(), languages);
+    EXPECT_TRUE(window->fillPending()) << "the steps were done before the click came";
+    // The steps give them no second entry.
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    EXPECT_EQ(languagesNow(), languages);
+    EXPECT_EQ(allEntries().size(), full.size());
+}
+
+// The item current when the window closed is there at once in the next
+// one, with its category, and shown again before the other entries come.
+TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheNextWindow) {
+    expand("root");
+    expand("Languages");
+    settle();
+    clickEntry("Apfel");
+    ASSERT_TRUE(runUntil([&] { return currentElem == apfel; }));
+    closeBy(false);
+    openInSteps();
+    EXPECT_TRUE(window->fillPending());
+    ASSERT_TRUE(runUntil([&] { return currentElem == apfel; }));
+    EXPECT_TRUE(window->fillPending()) << "the steps were done before the entry was shown";
+    EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
+    EXPECT_EQ(languagesNow(), languages);
+}
