@@ -37,17 +37,6 @@ void buildCollection(int n) {
     replace_elem_list(head, n);
 }
 
-void BM_CollectSoftSticked(benchmark::State& state) {
-    buildCollection(itemCount);
-    for (auto _ : state) {
-        std::set<elem*> items;
-        std::set<elem_queue*> queued;
-        collectSoftSticked(items, queued);
-        benchmark::DoNotOptimize(items.size());
-    }
-}
-BENCHMARK(BM_CollectSoftSticked)->Unit(benchmark::kMillisecond);
-
 void BM_StickCacheFill(benchmark::State& state) {
     buildCollection(itemCount);
     unsigned long id = 1;

@@ -1,8 +1,6 @@
-// Which items are stuck to a given item (the one-entry cache the windows ask
-// at every update), and the sets of all items that take part in sticks.
+// Which items are stuck to a given item: the one-entry cache the windows ask
+// at every update.
 #include "framework/stick_lookup.h"
-
-#include <unordered_map>
 
 #include "engine/clock.h"
 #include "engine/sticks.h"
@@ -57,44 +55,4 @@ const char* hardStuckFrom(unsigned long id, unsigned long* fromId) {
     stickCache.find(id);
     if (stickCache.hardFromText && fromId) *fromId = stickCache.hardFromId;
     return stickCache.hardFromText;
-}
-
-namespace {
-
-// One index of both lists per call, so each partner is found without a walk.
-void collectSticked(u32 elem::*elemPartner, u32 elem_queue::*queuedPartner, std::set<elem*>& items,
-                    std::set<elem_queue*>& queued) {
-    std::unordered_map<u32, elem*> elemById;
-    std::unordered_map<u32, elem_queue*> queuedById;
-    for (elem* e = elem_list; e; e = e->next) elemById.emplace(e->id, e);
-    for (elem_queue* q = queue_list; q; q = q->next) queuedById.emplace(q->id, q);
-    auto addPartner = [&](u32 partner) {
-        auto e = elemById.find(partner);
-        if (e != elemById.end()) {
-            items.insert(e->second);
-            return;
-        }
-        auto q = queuedById.find(partner);
-        if (q != queuedById.end()) queued.insert(q->second);
-    };
-    for (elem* e = elem_list; e; e = e->next)
-        if (e->*elemPartner) {
-            items.insert(e);
-            addPartner(e->*elemPartner);
-        }
-    for (elem_queue* q = queue_list; q; q = q->next)
-        if (q->*queuedPartner) {
-            queued.insert(q);
-            addPartner(q->*queuedPartner);
-        }
-}
-
-}  // namespace
-
-void collectSoftSticked(std::set<elem*>& items, std::set<elem_queue*>& queued) {
-    collectSticked(&elem::sstick, &elem_queue::sstick, items, queued);
-}
-
-void collectHardSticked(std::set<elem*>& items, std::set<elem_queue*>& queued) {
-    collectSticked(&elem::hstick, &elem_queue::hstick, items, queued);
 }

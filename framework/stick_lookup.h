@@ -1,7 +1,6 @@
 // Which items are stuck to a given item (the one-entry cache the windows ask
 // at every update), and the sets of all items that take part in sticks.
 #pragma once
-#include <set>
 #include <string>
 
 #include "engine/items.h"
@@ -33,8 +32,3 @@ extern cache stickCache;
 // and a non-null fromId, *fromId is that item's id.
 const char* softStuckFrom(unsigned long id, unsigned long* fromId);
 const char* hardStuckFrom(unsigned long id, unsigned long* fromId);
-
-// Adds every item and queued item with a soft (hard) stick partner, and the
-// partner itself.
-void collectSoftSticked(std::set<elem*>& items, std::set<elem_queue*>& queued);
-void collectHardSticked(std::set<elem*>& items, std::set<elem_queue*>& queued);

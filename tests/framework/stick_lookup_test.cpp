@@ -65,28 +65,4 @@ TEST_F(StickLookup, NewStickAndDeletedPartnerSeenByTheNextLookUp) {
     EXPECT_EQ(softStuckFrom(x->id, nullptr), nullptr);
 }
 
-TEST_F(StickLookup, CollectsStuckItemsWithTheirPartnersOfEachKind) {
-    elem* x = addItem("X", 1000000);
-    elem* y = addItem("Y", 1000001, 1, x->id);
-    elem* z = addItem("Z", 1000002, 2, 0, x->id);
-    addItem("lonely", 1000003, 3);
-    elem_queue* p = addQueued("P");
-    elem_queue* q = addQueued("Q", p->id);
-    elem_queue* r = addQueued("R", 0, x->id);
-    addItem("to queued", 1000004, 4, p->id);
-    elem* toMissing = addItem("to nothing", 1000005, 5, 424242);
-
-    std::set<elem*> items;
-    std::set<elem_queue*> queued;
-    collectSoftSticked(items, queued);
-    EXPECT_EQ(items, (std::set<elem*>{x, y, find_elem_by_id(1000004), toMissing}));
-    EXPECT_EQ(queued, (std::set<elem_queue*>{p, q}));
-
-    items.clear();
-    queued.clear();
-    collectHardSticked(items, queued);
-    EXPECT_EQ(items, (std::set<elem*>{x, z}));
-    EXPECT_EQ(queued, (std::set<elem_queue*>{r}));
-}
-
 }  // namespace
