@@ -36,6 +36,11 @@ public:
         return find_if(key, [](const T*) { return true; });
     }
 
+    // Starts fetching the slot where a look-up of key begins, for a look-up soon.
+    void prefetch(Key key) const {
+        if (size_) __builtin_prefetch(&slots_[home(key)]);
+    }
+
     // Enters rec under key beside any other record of that key; rec is not null.
     void insert(Key key, T* rec) {
         if ((used_ + 1) * 3 > size_ * 2) rehash(size_ ? size_ * 2 : 16);

@@ -66,31 +66,33 @@ static FILE* open_import_file(const char* path, const char* importer) {
 }
 
 // The lines of an open import file without their line feeds, the first one
-// without its byte-order mark; closes the file when done.
+// without its byte-order mark; closes the file when done. A line stays valid
+// until the next line is read into the same one of the two buffers.
 class import_lines {
 public:
     import_lines(FILE* f, const char* path) : f_(f), path_(path) {}
     ~import_lines() {
-        free(line_);
+        for (char* line : line_) free(line);
         close_read_stream(f_, path_);
     }
     import_lines(const import_lines&) = delete;
     import_lines& operator=(const import_lines&) = delete;
-    // The next line, or null at the end of the file.
-    char* next() {
-        ssize_t len = getline(&line_, &cap_, f_);
+    // The next line, read into buffer 0 or 1; null at the end of the file.
+    char* next(int buffer = 0) {
+        ssize_t len = getline(&line_[buffer], &cap_[buffer], f_);
         if (len < 0) return nullptr;
-        if (len > 0 && line_[len - 1] == '\n') line_[len - 1] = 0;
-        if (first_) strip_utf8_bom(line_);
+        char* line = line_[buffer];
+        if (len > 0 && line[len - 1] == '\n') line[len - 1] = 0;
+        if (first_) strip_utf8_bom(line);
         first_ = false;
-        return line_;
+        return line;
     }
 
 private:
     FILE* f_;
     const char* path_;
-    char* line_ = nullptr;
-    size_t cap_ = 0;
+    char* line_[2] = {nullptr, nullptr};  // the two line buffers, from getline
+    size_t cap_[2] = {0, 0};              // their sizes in bytes
     bool first_ = true;
 };
 
@@ -170,14 +172,32 @@ int tn_import(const char* path, int category) {
     if (!f) return 0;
     expect_queue_appends(count_lines(f));
     import_lines lines(f, path);
-    int count = 0;
-    while (char* line = lines.next()) {
-        char* tab = strchr(line, '\t');
-        if (!tab) continue;
-        *tab = 0;
-        char* answer = tab + 1;  // further tabs stay in the answer
-        remove_carriage_returns(answer);
-        if (new_elq(line, answer, category)) count++;
+    // The next question and answer, read into `buffer`; false at the end.
+    auto next_pair = [&](int buffer, char** question, char** answer) {
+        while (char* line = lines.next(buffer)) {
+            char* tab = strchr(line, '\t');
+            if (!tab) continue;
+            *tab = 0;
+            *question = line;
+            *answer = tab + 1;  // further tabs stay in the answer
+            remove_carriage_returns(*answer);
+            return true;
+        }
+        return false;
+    };
+    // Each pair is read one ahead of its append, and the duplicate check's
+    // memory for it fetched meanwhile: at a million lines that check waits
+    // on memory more than anything else.
+    int count = 0, buffer = 0;
+    char *question, *answer;
+    for (bool more = next_pair(buffer, &question, &answer); more;) {
+        char *next_question = nullptr, *next_answer = nullptr;
+        more = next_pair(buffer ^ 1, &next_question, &next_answer);
+        if (more) expect_elq(next_question, next_answer, category);
+        if (new_elq(question, answer, category)) count++;
+        question = next_question;
+        answer = next_answer;
+        buffer ^= 1;
     }
     return count;
 }
