@@ -141,7 +141,20 @@ static void write_xml_category(FILE* f, gathered_writer& w, const cat_tree& tree
             return true;
         },
         [&](int c) {
-            for (int i = b.first[c]; i < b.first[c + 1]; i++) write_xml_item(w, b.items[i]);
+            // Items in category order lie scattered over memory: the records
+            // some way ahead, and the texts of those nearer, are fetched
+            // while this one is written, or the save waits on memory per item.
+            const int kRecordsAhead = 16, kTextsAhead = 8;
+            int end = b.first[c + 1];
+            for (int i = b.first[c]; i < end; i++) {
+                if (i + kRecordsAhead < end) __builtin_prefetch(b.items[i + kRecordsAhead]);
+                if (i + kTextsAhead < end) {
+                    const elem* ahead = b.items[i + kTextsAhead];
+                    __builtin_prefetch(ahead->q);
+                    __builtin_prefetch(ahead->a);
+                }
+                write_xml_item(w, b.items[i]);
+            }
             w.text("</category>\n\n");
         });
 }
