@@ -59,8 +59,11 @@ int detect_import_format(const char* path) {
     return result;
 }
 
+// On the lent buffer: a stream's own buffer would be a fresh allocation per
+// import, and one of that size first makes the C library sweep every small
+// block it holds freed.
 static FILE* open_import_file(const char* path, const char* importer) {
-    FILE* f = fopen(path, "rt");
+    FILE* f = open_io_stream(path, "rt");
     if (!f) log_error("ERROR: %s(): cannot open \"%s\" file; %s\n", importer, path, strerror(errno));
     return f;
 }
