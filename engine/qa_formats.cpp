@@ -7,10 +7,12 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 static const size_t kTextLimit = MAX_TEXT_CREATE;
 static const int kFieldBuffer = 8192;
@@ -99,15 +101,21 @@ private:
     bool first_ = true;
 };
 
-// The lines of a file about to be read from its start, counted by one
-// pass over it; the file is left at its start again.
-static size_t count_lines(FILE* f) {
+// About how many lines a file about to be read from its start holds, judged
+// by its size and the lines of its first block, so that a large import does
+// not read its file twice; the file is left at its start again. A file whose
+// first block is far denser than the rest is not taken at its word beyond a
+// few million lines: the index grows past that as the lines come.
+static size_t estimate_lines(FILE* f) {
+    const size_t kMostEstimated = 1 << 22;
     static char block[1 << 16];
-    size_t lines = 0, got;
-    while ((got = fread(block, 1, sizeof block, f)) > 0)
-        for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
+    struct stat st;
+    size_t got = fread(block, 1, sizeof block, f);
     rewind(f);
-    return lines + 1;
+    size_t lines = 1;
+    for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
+    if (got < sizeof block || fstat(fileno(f), &st) != 0) return lines;
+    return (size_t)std::min((double)lines * (double)st.st_size / (double)got + 1, (double)kMostEstimated);
 }
 
 static void append_capped(std::string& text, const char* more) {
@@ -173,7 +181,7 @@ int tn_import(const char* path, int category) {
     }
     FILE* f = open_import_file(path, "tn_import");
     if (!f) return 0;
-    expect_queue_appends(count_lines(f));
+    expect_queue_appends(estimate_lines(f));
     import_lines lines(f, path);
     // The next question and answer, read into `buffer`; false at the end.
     auto next_pair = [&](int buffer, char** question, char** answer) {
