@@ -3,6 +3,7 @@
 #include "engine/file_io.h"
 #include "engine/categories.h"
 #include "engine/log.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,21 @@ void file_io_reset() {
 int read_line(FILE* f, char* buf, int size) {
     int n = 0;
     while (n < size - 1) {
+#if defined(__GLIBC__)
+        // What the stream has buffered is scanned and copied at once: byte by
+        // byte, the reading of a large queue costs more than its parsing.
+        if (f->_IO_read_ptr < f->_IO_read_end) {
+            size_t want = std::min((size_t)(f->_IO_read_end - f->_IO_read_ptr), (size_t)(size - 1 - n));
+            const char* from = f->_IO_read_ptr;
+            const char* end = (const char*)memchr(from, '\n', want);
+            size_t took = end ? (size_t)(end - from) + 1 : want;
+            memcpy(buf + n, from, took);
+            f->_IO_read_ptr += took;
+            n += (int)took;
+            if (end) break;
+            continue;
+        }
+#endif
         int c = getc_unlocked(f);
         if (c == EOF) break;
         buf[n++] = (char)c;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,21 @@ int finish_export_file(FILE* f, const char* path, int count);
 // anything written to the stream directly must come after a flush.
 class gathered_writer {
 public:
-    explicit gathered_writer(FILE* f) : f_(f) { pending_.reserve(kFlushAt * 2); }
+    explicit gathered_writer(FILE* f) : f_(f), pending_(new char[kSize]) {}
     ~gathered_writer() { flush(); }
     gathered_writer(const gathered_writer&) = delete;
     gathered_writer& operator=(const gathered_writer&) = delete;
 
     void bytes(const void* p, size_t n) {
-        pending_.append(static_cast<const char*>(p), n);
-        if (pending_.size() >= kFlushAt) flush();
+        if (n > kSize - used_) {
+            flush();
+            if (n > kSize) {
+                fwrite(p, 1, n, f_);
+                return;
+            }
+        }
+        memcpy(pending_.get() + used_, p, n);
+        used_ += n;
     }
     void text(const char* s) { bytes(s, strlen(s)); }
     // A number in decimal, as printf's %lu writes it.
@@ -61,14 +69,15 @@ public:
         bytes(p, digits + sizeof digits - p);
     }
     void flush() {
-        if (!pending_.empty()) fwrite(pending_.data(), 1, pending_.size(), f_);
-        pending_.clear();
+        if (used_) fwrite(pending_.get(), 1, used_, f_);
+        used_ = 0;
     }
 
 private:
-    static const size_t kFlushAt = 1 << 16;  // bytes gathered before they go to the stream
-    FILE* f_;                                // the stream written to
-    std::string pending_;                    // bytes not yet handed to it
+    static const size_t kSize = 1 << 17;  // bytes gathered at most before they go to the stream
+    FILE* f_;                             // the stream written to
+    std::unique_ptr<char[]> pending_;     // bytes not yet handed to it: used_ of kSize
+    size_t used_ = 0;                     // bytes of pending_ filled
 };
 
 // Reads one line (up to and including '\n') of at most size-1 bytes into buf.

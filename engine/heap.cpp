@@ -60,8 +60,27 @@ void* heap_bulk_block(size_t bytes, bool zeroed) {
     }
     return block;
 }
+
+void* heap_table_block(size_t bytes, bool* mapped) {
+    void* block = bytes < kHugePage ? MAP_FAILED
+                                    : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *mapped = block != MAP_FAILED;
+    if (!*mapped) return xcalloc(1, bytes);
+    madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+}
+
+void heap_table_free(void* block, size_t bytes, bool mapped) {
+    if (mapped) munmap(block, bytes);
+    else free(block);
+}
 #else
 void heap_expect(size_t) {}
 void heap_expect_end() {}
 void* heap_bulk_block(size_t bytes, bool) { return xcalloc(1, bytes); }
+void* heap_table_block(size_t bytes, bool* mapped) {
+    *mapped = false;
+    return xcalloc(1, bytes);
+}
+void heap_table_free(void* block, size_t, bool) { free(block); }
 #endif

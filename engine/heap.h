@@ -15,3 +15,10 @@ void heap_expect_end();
 // when it is large, so that filling it faults once per two megabytes rather
 // than once per page. Freed with free(); short of memory, it is xcalloc's.
 void* heap_bulk_block(size_t bytes, bool zeroed);
+// A zeroed block of `bytes` for a table that is looked up anywhere in it,
+// *mapped telling how it was made; freed with heap_table_free with the same
+// size and flag. A large one is mapped from the kernel directly, with huge
+// pages: asking the C library for it would first sweep every small block it
+// holds freed (millions, after a large queue is emptied).
+void* heap_table_block(size_t bytes, bool* mapped);
+void heap_table_free(void* block, size_t bytes, bool mapped);

@@ -13,7 +13,7 @@ template <class Key, class T>
 class ProbeTable {
 public:
     ProbeTable() = default;
-    ~ProbeTable() { free(slots_); }
+    ~ProbeTable() { heap_table_free(slots_, size_ * sizeof(slot), mapped_); }
     ProbeTable(const ProbeTable&) = delete;
     ProbeTable& operator=(const ProbeTable&) = delete;
 
@@ -34,6 +34,11 @@ public:
     }
     T* find(Key key) const {
         return find_if(key, [](const T*) { return true; });
+    }
+
+    // Starts fetching the slot where a look-up of key begins, for a look-up soon.
+    void prefetch(Key key) const {
+        if (size_) __builtin_prefetch(&slots_[home(key)]);
     }
 
     // Enters rec under key beside any other record of that key; rec is not null.
@@ -76,7 +81,7 @@ public:
     size_t size() const { return used_; }
 
     void clear() {
-        free(slots_);
+        heap_table_free(slots_, size_ * sizeof(slot), mapped_);
         slots_ = nullptr;
         size_ = used_ = 0;
     }
@@ -89,22 +94,23 @@ private:
     size_t mask() const { return size_ - 1; }
     // Ids are often consecutive: a multiplicative hash spreads them over the table.
     size_t home(Key key) const { return (size_t)(((uint64_t)key * 0x9E3779B97F4A7C15ull) >> 32) & mask(); }
-    // A zeroed block is a table of empty slots; a large one gets huge pages,
-    // as look-ups land anywhere in it.
+    // A zeroed block is a table of empty slots.
     void rehash(size_t size) {
         slot* old = slots_;
         size_t old_size = size_;
-        slots_ = static_cast<slot*>(heap_bulk_block(size * sizeof(slot), true));
+        bool old_mapped = mapped_;
+        slots_ = static_cast<slot*>(heap_table_block(size * sizeof(slot), &mapped_));
         size_ = size;
         used_ = 0;
         for (size_t i = 0; i < old_size; i++)
             if (old[i].rec) insert(old[i].key, old[i].rec);
-        free(old);
+        heap_table_free(old, old_size * sizeof(slot), old_mapped);
     }
 
     slot* slots_ = nullptr;  // size_ of them, a power of two, or none
     size_t size_ = 0;        // slots allocated
     size_t used_ = 0;        // entries held
+    bool mapped_ = false;    // slots_ was mapped by heap_table_block rather than allocated
 };
 
 // Records by item id (never 0), one per id.

@@ -372,8 +372,9 @@ QueueIndex& queue_index() {
     return qindex;
 }
 
-void queue_index_add(elem_queue* rec) {
-    if (qindex.valid) qindex.by_key.insert(queue_key(rec->ctgr, rec->q, rec->a), rec);
+// key: rec's queue_key when the caller has it, else null.
+void queue_index_add(elem_queue* rec, const size_t* key) {
+    if (qindex.valid) qindex.by_key.insert(key ? *key : queue_key(rec->ctgr, rec->q, rec->a), rec);
 }
 
 // A record not found under its texts' key had them changed in place.
@@ -381,15 +382,16 @@ void queue_index_forget(elem_queue* rec) {
     if (qindex.valid && !qindex.by_key.erase(queue_key(rec->ctgr, rec->q, rec->a), rec)) queue_index_drop();
 }
 
-// Links a queued record at the tail and gives it the next id.
-elem_queue* link_at_tail(elem_queue* rec) {
+// Links a queued record at the tail and gives it the next id; key: its
+// queue_key when the caller has it, else null.
+elem_queue* link_at_tail(elem_queue* rec, const size_t* key) {
     rec->next = nullptr;
     if (queue_tail)
         queue_tail->next = rec;
     else
         queue_list = rec;
     queue_tail = rec;
-    queue_index_add(rec);
+    queue_index_add(rec, key);
     rec->id = elq_next_id++;
     elq_count++;
     index_link_elq(rec);
@@ -657,13 +659,18 @@ elem_queue* append_elq(elem_queue* rec) {
     auto same = [rec](const elem_queue* o) {
         return o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a);
     };
-    if (queue_index().by_key.find_if(queue_key(rec->ctgr, rec->q, rec->a), same)) return nullptr;
-    link_at_tail(rec);
+    size_t key = queue_key(rec->ctgr, rec->q, rec->a);
+    if (queue_index().by_key.find_if(key, same)) return nullptr;
+    link_at_tail(rec, &key);
     stamp_change(DB_CHANGED_NOW);
     return rec;
 }
 
-elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec); }
+elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec, nullptr); }
+
+void expect_elq(const char* q, const char* a, int ctgr) {
+    if (qindex.valid) qindex.by_key.prefetch(queue_key((u16)ctgr, q, a));
+}
 
 void expect_queue_appends(size_t count) {
     QueueIndex& ix = queue_index();

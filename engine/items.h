@@ -169,6 +169,10 @@ elem_queue* new_elq(const char* q, const char* a, int ctgr);
 // import): the queue's duplicate index is sized for them at once rather than
 // grown step by step.
 void expect_queue_appends(size_t count);
+// A queued item of these texts is likely to be appended with new_elq soon
+// (an import reading ahead): the queue's duplicate index starts fetching
+// what its check will look at, so that a long import waits less on memory.
+void expect_elq(const char* q, const char* a, int ctgr);
 elem_queue* append_elq(elem_queue* q);
 // Appends a queued record as a file reader hands it over: no duplicate is
 // refused and no change is recorded. The record gets the next queued id.

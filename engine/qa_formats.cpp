@@ -7,10 +7,12 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 static const size_t kTextLimit = MAX_TEXT_CREATE;
 static const int kFieldBuffer = 8192;
@@ -59,50 +61,61 @@ int detect_import_format(const char* path) {
     return result;
 }
 
+// On the lent buffer: a stream's own buffer would be a fresh allocation per
+// import, and one of that size first makes the C library sweep every small
+// block it holds freed.
 static FILE* open_import_file(const char* path, const char* importer) {
-    FILE* f = fopen(path, "rt");
+    FILE* f = open_io_stream(path, "rt");
     if (!f) log_error("ERROR: %s(): cannot open \"%s\" file; %s\n", importer, path, strerror(errno));
     return f;
 }
 
 // The lines of an open import file without their line feeds, the first one
-// without its byte-order mark; closes the file when done.
+// without its byte-order mark; closes the file when done. A line stays valid
+// until the next line is read into the same one of the two buffers.
 class import_lines {
 public:
     import_lines(FILE* f, const char* path) : f_(f), path_(path) {}
     ~import_lines() {
-        free(line_);
+        for (char* line : line_) free(line);
         close_read_stream(f_, path_);
     }
     import_lines(const import_lines&) = delete;
     import_lines& operator=(const import_lines&) = delete;
-    // The next line, or null at the end of the file.
-    char* next() {
-        ssize_t len = getline(&line_, &cap_, f_);
+    // The next line, read into buffer 0 or 1; null at the end of the file.
+    char* next(int buffer = 0) {
+        ssize_t len = getline(&line_[buffer], &cap_[buffer], f_);
         if (len < 0) return nullptr;
-        if (len > 0 && line_[len - 1] == '\n') line_[len - 1] = 0;
-        if (first_) strip_utf8_bom(line_);
+        char* line = line_[buffer];
+        if (len > 0 && line[len - 1] == '\n') line[len - 1] = 0;
+        if (first_) strip_utf8_bom(line);
         first_ = false;
-        return line_;
+        return line;
     }
 
 private:
     FILE* f_;
     const char* path_;
-    char* line_ = nullptr;
-    size_t cap_ = 0;
+    char* line_[2] = {nullptr, nullptr};  // the two line buffers, from getline
+    size_t cap_[2] = {0, 0};              // their sizes in bytes
     bool first_ = true;
 };
 
-// The lines of a file about to be read from its start, counted by one
-// pass over it; the file is left at its start again.
-static size_t count_lines(FILE* f) {
+// About how many lines a file about to be read from its start holds, judged
+// by its size and the lines of its first block, so that a large import does
+// not read its file twice; the file is left at its start again. A file whose
+// first block is far denser than the rest is not taken at its word beyond a
+// few million lines: the index grows past that as the lines come.
+static size_t estimate_lines(FILE* f) {
+    const size_t kMostEstimated = 1 << 22;
     static char block[1 << 16];
-    size_t lines = 0, got;
-    while ((got = fread(block, 1, sizeof block, f)) > 0)
-        for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
+    struct stat st;
+    size_t got = fread(block, 1, sizeof block, f);
     rewind(f);
-    return lines + 1;
+    size_t lines = 1;
+    for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
+    if (got < sizeof block || fstat(fileno(f), &st) != 0) return lines;
+    return (size_t)std::min((double)lines * (double)st.st_size / (double)got + 1, (double)kMostEstimated);
 }
 
 static void append_capped(std::string& text, const char* more) {
@@ -168,16 +181,34 @@ int tn_import(const char* path, int category) {
     }
     FILE* f = open_import_file(path, "tn_import");
     if (!f) return 0;
-    expect_queue_appends(count_lines(f));
+    expect_queue_appends(estimate_lines(f));
     import_lines lines(f, path);
-    int count = 0;
-    while (char* line = lines.next()) {
-        char* tab = strchr(line, '\t');
-        if (!tab) continue;
-        *tab = 0;
-        char* answer = tab + 1;  // further tabs stay in the answer
-        remove_carriage_returns(answer);
-        if (new_elq(line, answer, category)) count++;
+    // The next question and answer, read into `buffer`; false at the end.
+    auto next_pair = [&](int buffer, char** question, char** answer) {
+        while (char* line = lines.next(buffer)) {
+            char* tab = strchr(line, '\t');
+            if (!tab) continue;
+            *tab = 0;
+            *question = line;
+            *answer = tab + 1;  // further tabs stay in the answer
+            remove_carriage_returns(*answer);
+            return true;
+        }
+        return false;
+    };
+    // Each pair is read one ahead of its append, and the duplicate check's
+    // memory for it fetched meanwhile: at a million lines that check waits
+    // on memory more than anything else.
+    int count = 0, buffer = 0;
+    char *question, *answer;
+    for (bool more = next_pair(buffer, &question, &answer); more;) {
+        char *next_question = nullptr, *next_answer = nullptr;
+        more = next_pair(buffer ^ 1, &next_question, &next_answer);
+        if (more) expect_elq(next_question, next_answer, category);
+        if (new_elq(question, answer, category)) count++;
+        question = next_question;
+        answer = next_answer;
+        buffer ^= 1;
     }
     return count;
 }

@@ -417,7 +417,9 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
         note_elq_sticks(e);
         last = e;
         appended++;
-        r = pending_item();
+        // The texts were taken (and their buffers emptied, keeping their room).
+        r.question = nullptr;
+        r.hstick = r.sstick = 0;
         state = 0;
     }
     end_groups();

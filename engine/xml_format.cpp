@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define MAX_ATTR_VALUE 128
@@ -97,11 +98,12 @@ static void write_item_text(gathered_writer& w, const char* text, const char* cl
 }
 
 static void write_xml_item(gathered_writer& w, const elem* e) {
-    const char* names[] = {"<item id=\"", "\" tmtrpt=\"", "\" stmtrpt=\"", "\" livl=\"", "\" rllivl=\"",
-                           "\" ivl=\"", "\" rp=\"", "\" gr=\""};
+    // Their lengths known beforehand: measuring them per item cost as much as writing them.
+    static const std::string_view names[] = {"<item id=\"", "\" tmtrpt=\"", "\" stmtrpt=\"", "\" livl=\"",
+                                             "\" rllivl=\"",  "\" ivl=\"",    "\" rp=\"",      "\" gr=\""};
     const unsigned long values[] = {e->id, e->tmtrpt, e->stmtrpt, e->livl, e->rllivl, e->ivl, e->rp, e->gr};
     for (int i = 0; i < 8; i++) {
-        w.text(names[i]);
+        w.bytes(names[i].data(), names[i].size());
         w.number(values[i]);
     }
     w.text("\"");
@@ -141,7 +143,23 @@ static void write_xml_category(FILE* f, gathered_writer& w, const cat_tree& tree
             return true;
         },
         [&](int c) {
-            for (int i = b.first[c]; i < b.first[c + 1]; i++) write_xml_item(w, b.items[i]);
+            // Items in category order lie scattered over memory: the records
+            // some way ahead, and the texts of those nearer, are fetched
+            // while this one is written, or the save waits on memory per item.
+            const int kRecordsAhead = 16, kTextsAhead = 8;
+            int end = b.first[c + 1];
+            for (int i = b.first[c]; i < end; i++) {
+                if (i + kRecordsAhead < end) __builtin_prefetch(b.items[i + kRecordsAhead]);
+                if (i + kTextsAhead < end) {
+                    const elem* ahead = b.items[i + kTextsAhead];
+                    // A text of a typical length spans two cache lines.
+                    for (const char* text : {ahead->q, ahead->a}) {
+                        __builtin_prefetch(text);
+                        __builtin_prefetch(text + 64);
+                    }
+                }
+                write_xml_item(w, b.items[i]);
+            }
             w.text("</category>\n\n");
         });
 }

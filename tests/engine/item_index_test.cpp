@@ -233,6 +233,24 @@ TEST(ProbeTableTest, AnswersAsAPlainMapThroughInsertsAndErases) {
     }
 }
 
+// A large table's block is mapped rather than allocated: entries survive
+// the growth from an allocated block into a mapped one, and the table is
+// cleared, reserved and filled again, each block going back the way it came.
+TEST(ProbeTableTest, EntriesSurviveGrowthIntoAMappedBlockAndAClear) {
+    const u32 count = 200000;
+    std::vector<int> records(count + 1);
+    IdTable<int> table;
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass) table.reserve(count);
+        for (u32 id = 1; id <= count; id++) ASSERT_TRUE(table.insert_unique(id, &records[id]));
+        EXPECT_EQ(table.size(), count);
+        for (u32 id = 1; id <= count; id++) ASSERT_EQ(table.find(id), &records[id]) << "pass " << pass;
+        EXPECT_EQ(table.find(count + 1), nullptr);
+        table.clear();
+        EXPECT_EQ(table.find(1), nullptr);
+    }
+}
+
 TEST(ProbeTableTest, AnEraseForAnotherRecordLeavesTheEntry) {
     IdTable<int> table;
     int a = 1, b = 2;

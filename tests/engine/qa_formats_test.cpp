@@ -135,6 +135,23 @@ TEST_F(QaFormats, TabImport) {
     EXPECT_EQ(tn_import(file("tab.txt").c_str(), 0), 0);  // every pair is queued already
 }
 
+// A file of many blocks, its first block far denser than the rest: every
+// pair comes in file order, each repeated one refused, whatever the
+// duplicate index was sized for at the start.
+TEST_F(QaFormats, TabImportOfALargeFileWithUnevenLines) {
+    std::string text;
+    Pairs expect;
+    for (int i = 0; i < 6000; i++) {
+        std::string q = "q" + std::to_string(i), a = i < 4000 ? "a" : std::string(200 + i % 50, 'x');
+        text += q + "\t" + a + "\n";
+        expect.push_back({q, a});
+        if (i % 10 == 3) text += q + "\t" + a + "\r\n";
+    }
+    ASSERT_GT(text.size(), 3u << 16);
+    EXPECT_EQ(tn_import(put("large.txt", text).c_str(), 0), 6000);
+    EXPECT_EQ(queued(0), expect);
+}
+
 TEST_F(QaFormats, CsvReader) {
     std::string text =
         "\xEF\xBB\xBF\"quoted, with comma\",plain\n"
