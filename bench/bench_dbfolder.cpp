@@ -25,11 +25,13 @@ void open_collection() {
     folder = std::string(tmpl) + "/";
     if (vd_init(folder.c_str()) != VD_NEW_DATABASE) abort();
     find_or_add_cat("other", -1);
+    TestItemLoad load;
     for (int i = 0; i < ITEMS; i++) {
         std::string q = "question " + std::to_string(i);
-        addTestItem(1000000 + i, q.c_str(), "an answer of some length, as answers go", i % 2, (u16)(i * 200 / ITEMS),
-                    5);
+        load.append(newTestRecord(1000000 + i, q.c_str(), "an answer of some length, as answers go", i % 2,
+                                  (u16)(i * 200 / ITEMS), 5));
     }
+    load.link();
     for (int i = 0; i < QUEUED; i++) {
         std::string q = "queued " + std::to_string(i);
         new_elq(q.c_str(), "answer", i % 2);

@@ -22,13 +22,15 @@ const int itemCount = 100000;
 // a partner far away in the list.
 void buildCollection(int n) {
     engine_reset();
+    TestItemLoad load;
     for (int i = 1; i <= n; i++) {
         std::string q = "<b>Question</b> number " + std::to_string(i) + " <span style=\"color:#ff0000\">red</span>";
         elem* e = newTestRecord(u32(i), q.c_str(), "answer <img>imgs/picture.png</img> text");
         if (i % 5 == 0) e->sstick = u32((i + n / 2) % n + 1);
         if (i % 7 == 0) e->hstick = u32((i + n / 3) % n + 1);
-        add_new_elem(e);
+        load.append(e);
     }
+    load.link();
 }
 
 void BM_CollectSoftSticked(benchmark::State& state) {

@@ -19,10 +19,12 @@ void build_collection() {
     vd_set_now(1700000000);
     time_of_start = 1700000000 - 100 * 86400;
     find_or_add_cat("other", -1);
+    TestItemLoad load;
     for (int i = 0; i < ITEMS; i++) {
         std::string q = "question " + std::to_string(i % 10 == 0 ? 0 : i);
-        addTestItem(1000000 + i, q.c_str(), "answer", i % 2, (u16)(i * 200 / ITEMS), 5);
+        load.append(newTestRecord(1000000 + i, q.c_str(), "answer", i % 2, (u16)(i * 200 / ITEMS), 5));
     }
+    load.link();
 }
 
 void BM_DeleteCategory(benchmark::State& state) {

@@ -36,6 +36,28 @@ inline elem* addTestItem(u32 id, const char* question, const char* answer, int c
     return e;
 }
 
+// Learning items handed to the store at once, as a loader hands it a file's
+// items: records appended in day order, then linked by the store's
+// replace_elem_list. For the benchmarks, whose collections should lie in
+// memory as a loaded database's do.
+class TestItemLoad {
+public:
+    void append(elem* record) {
+        *tail_ = record;
+        tail_ = &record->next;
+        count_++;
+    }
+    void link() {
+        *tail_ = nullptr;
+        replace_elem_list(head_, count_);
+    }
+
+private:
+    elem* head_ = nullptr;  // the first record appended; null while none is
+    elem** tail_ = &head_;  // where the next record appended is chained
+    int count_ = 0;         // records appended
+};
+
 // A queued record not yet in the queue, as a file reader hands it to
 // append_read_elq, duplicates included; queued items otherwise come from the
 // store's new_elq.

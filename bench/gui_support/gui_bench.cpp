@@ -96,15 +96,18 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
     if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
     time_of_start = time(nullptr) - daysAgo * 86400;
     for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
+    TestItemLoad load;
     for (int i = 0; i < items; i++) {
         std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
-        elem* e = addTestItem(1600000000 + i, q.c_str(),
-                              "An answer of some length, as answers go, with <s>a struck word</s> in it.", i % 40,
-                              static_cast<u16>(dueDay(i)), 5);
+        elem* e = newTestRecord(1600000000 + i, q.c_str(),
+                                "An answer of some length, as answers go, with <s>a struck word</s> in it.", i % 40,
+                                static_cast<u16>(dueDay(i)), 5);
         e->livl = e->rllivl = 5;
         e->rp = 3;
         e->gr = 4;
+        load.append(e);
     }
+    load.link();
     for (int i = 0; i < queued; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
     if (save_all(0)) abort();
     vd_deinit(1);

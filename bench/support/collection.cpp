@@ -72,6 +72,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const elem& a, const elem& b) { return a.tmtrpt < b.tmtrpt; });
     // Records are allocated in list order, as loading a saved database does.
+    TestItemLoad load;
     for (int i = 0; i < items; i++) {
         const elem& d = drawn[i];
         std::string q = text("question", i, rng);
@@ -82,8 +83,9 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         e->rp = d.rp;
         e->gr = d.gr;
         e->hstick = d.hstick;
-        add_new_elem(e);
+        load.append(e);
     }
+    load.link();
 
     for (int i = 0; i < queued; i++) {
         std::string q = text("new question", i, rng);
