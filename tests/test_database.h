@@ -1,7 +1,8 @@
-// The databases the suites and the benchmarks start from: learning items
-// linked through the item store's own add_new_elem, so that its list, day
-// index and counts stay what the program's own loaders leave; queued items
-// through the store's new_elq; folders built by filling an empty database.
+// The databases the suites, the benchmarks and the fuzz targets start from:
+// learning items linked by the item store's own functions (add_new_elem one
+// at a time, replace_elem_list all at once), so that its list, day index and
+// counts stay what the program's own loaders leave; queued items from the
+// store's new_elq; folders built by filling an empty database.
 #pragma once
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
