@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
+#include "tests/test_database.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
@@ -24,21 +25,13 @@ void open_collection() {
     folder = std::string(tmpl) + "/";
     if (vd_init(folder.c_str()) != VD_NEW_DATABASE) abort();
     find_or_add_cat("other", -1);
-    elem* head = nullptr;
-    elem** tail = &head;
+    TestItemLoad load;
     for (int i = 0; i < ITEMS; i++) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
         std::string q = "question " + std::to_string(i);
-        e->q = xstrdup(q.c_str());
-        e->a = xstrdup("an answer of some length, as answers go");
-        e->id = 1000000 + i;
-        e->tmtrpt = e->stmtrpt = (u16)(i * 200 / ITEMS);
-        e->ctgr = (u16)(i % 2);
-        e->ivl = 5;
-        *tail = e;
-        tail = &e->next;
+        load.append(newTestRecord(1000000 + i, q.c_str(), "an answer of some length, as answers go", i % 2,
+                                  (u16)(i * 200 / ITEMS), 5));
     }
-    replace_elem_list(head, ITEMS);
+    load.link();
     for (int i = 0; i < QUEUED; i++) {
         std::string q = "queued " + std::to_string(i);
         new_elq(q.c_str(), "answer", i % 2);

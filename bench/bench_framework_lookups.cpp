@@ -12,6 +12,7 @@
 #include "framework/media_usage.h"
 #include "framework/stick_lookup.h"
 #include "framework/text_utils.h"
+#include "tests/test_database.h"
 
 namespace {
 
@@ -21,20 +22,15 @@ const int itemCount = 100000;
 // a partner far away in the list.
 void buildCollection(int n) {
     engine_reset();
-    elem* head = nullptr;
-    elem** link = &head;
+    TestItemLoad load;
     for (int i = 1; i <= n; i++) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
         std::string q = "<b>Question</b> number " + std::to_string(i) + " <span style=\"color:#ff0000\">red</span>";
-        e->q = xstrdup(q.c_str());
-        e->a = xstrdup("answer <img>imgs/picture.png</img> text");
-        e->id = u32(i);
+        elem* e = newTestRecord(u32(i), q.c_str(), "answer <img>imgs/picture.png</img> text");
         if (i % 5 == 0) e->sstick = u32((i + n / 2) % n + 1);
         if (i % 7 == 0) e->hstick = u32((i + n / 3) % n + 1);
-        *link = e;
-        link = &e->next;
+        load.append(e);
     }
-    replace_elem_list(head, n);
+    load.link();
 }
 
 void BM_StickCacheFill(benchmark::State& state) {

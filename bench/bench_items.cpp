@@ -6,6 +6,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/schedule.h"
+#include "tests/test_database.h"
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -18,21 +19,12 @@ void build_collection() {
     vd_set_now(1700000000);
     time_of_start = 1700000000 - 100 * 86400;
     find_or_add_cat("other", -1);
-    elem* head = nullptr;
-    elem** tail = &head;
+    TestItemLoad load;
     for (int i = 0; i < ITEMS; i++) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
         std::string q = "question " + std::to_string(i % 10 == 0 ? 0 : i);
-        e->q = xstrdup(q.c_str());
-        e->a = xstrdup("answer");
-        e->id = 1000000 + i;
-        e->tmtrpt = (u16)(i * 200 / ITEMS);
-        e->ctgr = (u16)(i % 2);
-        e->ivl = 5;
-        *tail = e;
-        tail = &e->next;
+        load.append(newTestRecord(1000000 + i, q.c_str(), "answer", i % 2, (u16)(i * 200 / ITEMS), 5));
     }
-    replace_elem_list(head, ITEMS);
+    load.link();
 }
 
 void BM_DeleteCategory(benchmark::State& state) {

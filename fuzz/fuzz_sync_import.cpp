@@ -13,6 +13,7 @@
 #include "netclient/sync_import.h"
 #include "netclient/sync_summary.h"
 #include "fuzz/fuzz_peer.h"
+#include "tests/test_database.h"
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,15 +23,8 @@
 static void small_database() {
     engine_reset();
     int words = find_or_add_cat("Words", 0);
-    for (u32 i = 0; i < 4; i++) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
-        e->q = xstrdup(i % 2 ? "tree" : "house");
-        e->a = xstrdup("answer");
-        e->id = 1000 + i;
-        e->tmtrpt = (u16)(10 + i);
-        e->ctgr = (u16)(i % 2 ? words : 0);
-        add_new_elem(e);
-    }
+    for (u32 i = 0; i < 4; i++)
+        addTestItem(1000 + i, i % 2 ? "tree" : "house", "answer", i % 2 ? words : 0, (u16)(10 + i));
     new_elq("dog", "pies", words);
     new_elq("bird", "ptak", 0);
 }

@@ -12,6 +12,7 @@
 #include "gui/gui_app.h"
 #include "mainwin/vd_window.h"
 #include "support/collection.h"
+#include "tests/test_database.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,23 +96,18 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
     if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
     time_of_start = time(nullptr) - daysAgo * 86400;
     for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
-    elem* head = nullptr;
-    elem** tail = &head;
+    TestItemLoad load;
     for (int i = 0; i < items; i++) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
         std::string q = "What is <b>term " + std::to_string(i) + "</b> in <u>the usual sense</u>?";
-        e->q = xstrdup(q.c_str());
-        e->a = xstrdup("An answer of some length, as answers go, with <s>a struck word</s> in it.");
-        e->id = 1600000000 + i;
-        e->tmtrpt = e->stmtrpt = static_cast<u16>(dueDay(i));
-        e->ctgr = static_cast<u16>(i % 40);
-        e->ivl = e->livl = e->rllivl = 5;
+        elem* e = newTestRecord(1600000000 + i, q.c_str(),
+                                "An answer of some length, as answers go, with <s>a struck word</s> in it.", i % 40,
+                                static_cast<u16>(dueDay(i)), 5);
+        e->livl = e->rllivl = 5;
         e->rp = 3;
         e->gr = 4;
-        *tail = e;
-        tail = &e->next;
+        load.append(e);
     }
-    replace_elem_list(head, items);
+    load.link();
     for (int i = 0; i < queued; i++) new_elq(("queued " + std::to_string(i)).c_str(), "answer", i % 40);
     if (save_all(0)) abort();
     vd_deinit(1);

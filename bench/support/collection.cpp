@@ -9,6 +9,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/schedule.h"
+#include "tests/test_database.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,12 +27,12 @@ namespace {
 const time_t kNow = 1750000000;
 const int kAgeDays = 1500;
 
-char* text(const char* kind, int n, std::mt19937& rng) {
+std::string text(const char* kind, int n, std::mt19937& rng) {
     static const char* words[] = {"river", "lantern", "quietly", "harvest", "orbit", "marble", "sparrow", "violet"};
     std::string s = std::string(kind) + " " + std::to_string(n) + ":";
     int count = 3 + (int)(rng() % 8);
     for (int k = 0; k < count; k++) s += std::string(" ") + words[rng() % 8];
-    return xstrdup(s.c_str());
+    return s;
 }
 
 }  // namespace
@@ -71,25 +72,25 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const elem& a, const elem& b) { return a.tmtrpt < b.tmtrpt; });
     // Records are allocated in list order, as loading a saved database does.
-    elem* head = nullptr;
-    elem** link = &head;
+    TestItemLoad load;
     for (int i = 0; i < items; i++) {
-        elem* e = (elem*)xmalloc(sizeof(elem));
-        *e = drawn[i];
-        e->q = text("question", i, rng);
-        e->a = text("answer", i, rng);
-        *link = e;
-        link = &e->next;
+        const elem& d = drawn[i];
+        std::string q = text("question", i, rng);
+        std::string a = text("answer", i, rng);
+        elem* e = newTestRecord(d.id, q.c_str(), a.c_str(), d.ctgr, d.tmtrpt, d.ivl);
+        e->livl = d.livl;
+        e->rllivl = d.rllivl;
+        e->rp = d.rp;
+        e->gr = d.gr;
+        e->hstick = d.hstick;
+        load.append(e);
     }
-    *link = nullptr;
-    replace_elem_list(head, items);
+    load.link();
 
     for (int i = 0; i < queued; i++) {
-        char* q = text("new question", i, rng);
-        char* a = text("new answer", i, rng);
-        new_elq(q, a, (int)(rng() % cat_count));
-        free(q);
-        free(a);
+        std::string q = text("new question", i, rng);
+        std::string a = text("new answer", i, rng);
+        new_elq(q.c_str(), a.c_str(), (int)(rng() % cat_count));
     }
 }
 

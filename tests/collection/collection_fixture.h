@@ -55,8 +55,10 @@ protected:
     static void setToday(int day) { vd_set_now(kStart + (time_t)day * 86400 + 12 * 3600); }
 
     // A learning item linked in due order, with the fields a test chooses.
-    static elem* addItem(u16 tmtrpt, u16 ivl = 1, u16 rp = 0, u16 gr = 3, u32 id = 0, u16 ctgr = 0) {
-        elem* e = addTestItem(id ? id : (u32)(kStart + 86400), "question", "answer", ctgr, tmtrpt, ivl);
+    static elem* addItem(u16 tmtrpt, u16 ivl = 1, u16 rp = 0, u16 gr = 3, u32 id = 0, u16 ctgr = 0,
+                         const char* q = "question", const char* a = "answer") {
+        elem* e = addTestItem(id ? id : (u32)(kStart + 86400), q, a, ctgr, tmtrpt, ivl);
+        e->livl = e->rllivl = ivl;
         e->rp = rp;
         e->gr = gr;
         return e;

@@ -42,10 +42,7 @@ protected:
 
     // A learning item with the given reviews, interval and last grade.
     elem* add(const char* q, u16 rp, u16 ivl, u16 gr = 3, int category = 0, int ageDays = 40) {
-        elem* e = addItem(100, ivl, rp, gr, (u32)(kStart + (100 - ageDays) * 86400), (u16)category);
-        free(e->q);
-        e->q = xstrdup(q);
-        return e;
+        return addItem(100, ivl, rp, gr, (u32)(kStart + (100 - ageDays) * 86400), (u16)category, q);
     }
     void plant() {
         hard = add("hard", 17, 15);            // passes the defaults

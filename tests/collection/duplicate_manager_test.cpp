@@ -34,12 +34,7 @@ protected:
     }
 
     elem* add(const char* q, const char* a, int category) {
-        elem* e = addItem(100, 1, 0, 3, 0, (u16)category);
-        free(e->q);
-        free(e->a);
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        return e;
+        return addItem(100, 1, 0, 3, 0, (u16)category, q, a);
     }
     // The planted collection.
     void plant() {

@@ -72,12 +72,7 @@ protected:
     }
 
     elem* item(const char* q, const char* a, int ctgr, u16 day, u32 id) {
-        elem* e = addItem(day, 1, 0, 3, id, (u16)ctgr);
-        free(e->q);
-        free(e->a);
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        return e;
+        return addItem(day, 1, 0, 3, id, (u16)ctgr, q, a);
     }
 
     void open(elem* shown = nullptr, elem_queue* queuedShown = nullptr) {

@@ -168,12 +168,7 @@ protected:
     }
 
     elem* item(const char* q, int ctgr, u16 rp, u16 day, u32 id) {
-        elem* e = addItem(day, 1, rp, 3, id, (u16)ctgr);
-        free(e->q);
-        free(e->a);
-        e->q = xstrdup(q);
-        e->a = xstrdup((std::string("answer ") + q).c_str());
-        return e;
+        return addItem(day, 1, rp, 3, id, (u16)ctgr, q, (std::string("answer ") + q).c_str());
     }
 
     // Finds as the main window's OK does, and opens the window on the matches.

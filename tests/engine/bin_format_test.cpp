@@ -290,11 +290,7 @@ TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
     EXPECT_STREQ(first->q, "cut");
     EXPECT_STREQ(first->a, "");
 
-    elem* replacement = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-    replacement->q = xstrdup("replaced");
-    replacement->a = xstrdup("whole");
-    replacement->id = 101;
-    take_elem_contents(first, replacement);
+    take_elem_contents(first, newTestRecord(101, "replaced", "whole"));
     elem* second = find_elem_by_id(102);
     free_item_text(second->a);
     second->a = xstrdup("edited");

@@ -78,14 +78,8 @@ protected:
         free_queue();
         std::string pad(150, 'x');
         for (int i = 0; i < items; i++) {
-            elem* e = (elem*)xcalloc(1, sizeof(elem));
             std::string q = "q" + std::to_string(i) + " " + pad, a = "gen " + std::to_string(generation) + " " + pad;
-            e->q = xstrdup(q.c_str());
-            e->a = xstrdup(a.c_str());
-            e->id = 1000000 + i;
-            e->tmtrpt = e->stmtrpt = (u16)(i % 50);
-            e->ivl = (u16)(i % 2000);
-            add_new_elem(e);
+            addTestItem(1000000 + i, q.c_str(), a.c_str(), 0, (u16)(i % 50), (u16)(i % 2000));
         }
         for (int i = 0; i < queued; i++) {
             std::string q = "queued " + std::to_string(i), a = "gen " + std::to_string(generation);

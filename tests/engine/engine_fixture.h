@@ -1,5 +1,5 @@
-// Shared fixture for engine tests: a fresh engine per test and small builders
-// for items whose fields the test chooses.
+// Shared fixture for engine tests: a fresh engine per test, items through the
+// shared builder with the suite's defaults, and the lists read back.
 #pragma once
 #include "engine/categories.h"
 #include "engine/clock.h"
@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 #include "process_state.h"
+#include "test_database.h"
 
 class EngineTest : public ::testing::Test {
 public:
     // An item linked in due order and counted, as the item loaders do.
     static elem* add_elem(const char* q, const char* a, u16 tmtrpt, u32 id = 1000, u16 ctgr = 0, u16 rp = 0) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        e->tmtrpt = e->stmtrpt = tmtrpt;
-        e->id = id;
-        e->ctgr = ctgr;
+        elem* e = addTestItem(id, q, a, ctgr, tmtrpt);
         e->rp = rp;
-        add_new_elem(e);
         return e;
     }
 

@@ -67,11 +67,7 @@ TEST_F(ItemIndexTest, LookUpsByIdFollowEveryChangeOfTheLists) {
         {"a new item with an id already used", [] { add_elem("twin", "a", 0, 1025); }},
         {"the first of the twins deleted", [] { delete_elem(walked_elem(1025)); }},
         {"an item given another record's contents and id", [] {
-             elem* record = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-             record->q = xstrdup("taken");
-             record->a = xstrdup("a");
-             record->id = 5000;
-             take_elem_contents(find_elem_by_id(1012), record);
+             take_elem_contents(find_elem_by_id(1012), newTestRecord(5000, "taken", "a"));
          }},
         {"items deleted in one pass", [] {
              std::unordered_set<u32> doomed = {1001, 1002, 1030};
@@ -83,14 +79,8 @@ TEST_F(ItemIndexTest, LookUpsByIdFollowEveryChangeOfTheLists) {
          }},
         {"a batch merged by day", [] {
              std::vector<elem*> batch;
-             for (u32 id = 6000; id < 6040; id++) {
-                 elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-                 e->q = xstrdup("merged");
-                 e->a = xstrdup("a");
-                 e->id = id;
-                 e->tmtrpt = static_cast<u16>(id % 5);
-                 batch.push_back(e);
-             }
+             for (u32 id = 6000; id < 6040; id++)
+                 batch.push_back(newTestRecord(id, "merged", "a", 0, static_cast<u16>(id % 5)));
              batch.push_back(find_elem_by_id(1014));
              std::unordered_set<const elem*> linked = {batch.back()};
              merge_elems_by_day(batch, &linked);

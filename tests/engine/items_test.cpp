@@ -71,13 +71,7 @@ TEST_F(EngineTest, BatchMergeSortsByDayAndPlacesAfterEqualDays) {
         elem* a = add_elem("a3", "", 3);
         add_elem("b3", "", 3);
         elem* c5 = add_elem("c5", "", 5);
-        auto fresh = [](const char* q, u16 day) {
-            elem* e = (elem*)xcalloc(1, sizeof(elem));
-            e->q = xstrdup(q);
-            e->a = xstrdup("");
-            e->tmtrpt = day;
-            return e;
-        };
+        auto fresh = [](const char* q, u16 day) { return newTestRecord(0, q, "", 0, day); };
         std::vector<elem*> batch = {fresh("n9", 9), fresh("n3", 3), fresh("n1", 1), fresh("m3", 3)};
         std::unordered_set<const elem*> linked;
         if (c.relink) {
@@ -175,9 +169,7 @@ TEST_F(EngineTest, QueueRefusalSeesRecordsAppendedByAReader) {
     db_modified_time = 0;
     // A file reader appends what it read, duplicates included, as no change.
     for (const char* q : {"b", "b"}) {
-        elem_queue* read = (elem_queue*)xcalloc(1, sizeof(elem_queue));
-        read->q = xstrdup(q);
-        read->a = xstrdup("2");
+        elem_queue* read = newTestQueuedRecord(q, "2");
         EXPECT_EQ(append_read_elq(read), read);
     }
     EXPECT_EQ(get_db_modified_time(), 0);

@@ -45,15 +45,6 @@ struct QaFormats : ::testing::Test {
             if (q->ctgr == ctgr) out.push_back({q->q, q->a});
         return out;
     }
-    static void add_learning_item(const char* q, const char* a, int ctgr, u16 day) {
-        elem* e = (elem*)xcalloc(1, sizeof(elem));
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        e->ctgr = (u16)ctgr;
-        e->tmtrpt = e->stmtrpt = day;
-        e->id = 1000 + day;
-        insert_elem_sorted(e);
-    }
 };
 
 // Texts every format must carry unchanged (the tab format only those
@@ -219,8 +210,8 @@ TEST_F(QaFormats, ExportResultsAndCategorySet) {
     new_elq("queued verb", "q1", verbs);
     new_elq("queued lang", "q2", lang);
     new_elq("queued other", "q3", other);
-    add_learning_item("learned verb", "l1", verbs, 5);
-    add_learning_item("learned root", "l0", 0, 3);
+    addTestItem(1005, "learned verb", "l1", verbs, 5);
+    addTestItem(1003, "learned root", "l0", 0, 3);
 
     int only_lang[] = {lang, -1};
     EXPECT_EQ(tn_export_tab(file("lang.txt").c_str(), only_lang), 3);

@@ -32,9 +32,7 @@ protected:
     }
 
     static elem* due(const char* q, u16 tmtrpt, u16 ivl = 3, u32 id = OLD_ID, u16 ctgr = 0, const char* a = "") {
-        elem* e = add_elem(q, a, tmtrpt, id, ctgr);
-        e->ivl = ivl;
-        return e;
+        return addTestItem(id, q, a, ctgr, tmtrpt, ivl);
     }
 
     static std::string next_q(const int* set = nullptr, int ahead = 0) {
@@ -164,14 +162,8 @@ TEST_F(ScheduleTest, KeptDueCountFollowsEveryChangeOfTheList) {
     delete_elem(elem_list);
     check("deleted");
     std::vector<elem*> batch;
-    for (int i = 0; i < 3; i++) {
-        elem* e = (elem*)calloc(1, sizeof(elem));
-        e->q = strdup("batch");
-        e->a = strdup("");
-        e->id = OLD_ID + 100 + i;
-        e->tmtrpt = e->stmtrpt = (u16)(TODAY - 1 + i);
-        batch.push_back(e);
-    }
+    for (int i = 0; i < 3; i++)
+        batch.push_back(newTestRecord(OLD_ID + 100 + i, "batch", "", 0, (u16)(TODAY - 1 + i)));
     merge_elems_by_day(batch);
     check("merged");
     elem saved = *elem_list;

@@ -39,8 +39,8 @@ protected:
 
     // An item due on `day` whose scheduling fields the test sets.
     static elem* add_scheduled(u16 day, u16 ivl, u16 gr = 3, u16 rp = 1) {
-        elem* e = add_elem("q", "a", day);
-        e->ivl = e->livl = e->rllivl = ivl;
+        elem* e = addTestItem(1000, "q", "a", 0, day, ivl);
+        e->livl = e->rllivl = ivl;
         e->gr = gr;
         e->rp = rp;
         return e;

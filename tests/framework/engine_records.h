@@ -1,5 +1,5 @@
-// A fresh engine per test and builders for the few records a framework test
-// needs, with the fields the test chooses.
+// A fresh engine per test, and the framework suite's items and queued items
+// with stick partners, made by the shared builders and the store's new_elq.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
+#include "test_database.h"
 
 class EngineRecords : public ::testing::Test {
 protected:
@@ -15,14 +16,10 @@ protected:
     void TearDown() override { engine_reset(); }
 
     static elem* addItem(const char* q, u32 id, u16 tmtrpt = 0, u32 sstick = 0, u32 hstick = 0) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-        e->q = xstrdup(q);
-        e->a = xstrdup("answer");
-        e->id = id;
-        e->tmtrpt = e->stmtrpt = tmtrpt;
+        elem* e = addTestItem(id, q, "answer", 0, tmtrpt);
         e->sstick = sstick;
         e->hstick = hstick;
-        add_new_elem(e);
+        note_elem_sticks(e);
         return e;
     }
 

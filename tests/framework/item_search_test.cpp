@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "test_database.h"
 
 namespace {
 
@@ -37,16 +38,6 @@ protected:
         engine_reset();
     }
 
-    static elem* learn(const char* q, const char* a, u32 id, int ctgr = 0) {
-        elem* e = static_cast<elem*>(xcalloc(1, sizeof(elem)));
-        e->q = xstrdup(q);
-        e->a = xstrdup(a);
-        e->id = id;
-        e->ctgr = ctgr;
-        add_new_elem(e);
-        return e;
-    }
-
     // The questions of every learning item that matches, in list order.
     static std::vector<std::string> found(const char* q, const char* a, int* set = nullptr, std::string* err = nullptr) {
         queryQ = q;
@@ -68,12 +59,12 @@ std::string ItemSearch::queryQ, ItemSearch::queryA;
 using Qs = std::vector<std::string>;
 
 TEST_F(ItemSearch, ModesAndOptions) {
-    learn("a.c here", "first", 1);
-    learn("abc", "Answer.Text", 2);
-    learn("Zażółć gęślą", "x", 3);
-    learn("<img>imgs/photo.png</img>", "pic", 4);
-    learn("letter", "abcdef", 5);
-    learn("word", "a.c here", 6);
+    addTestItem(1, "a.c here", "first");
+    addTestItem(2, "abc", "Answer.Text");
+    addTestItem(3, "Zażółć gęślą", "x");
+    addTestItem(4, "<img>imgs/photo.png</img>", "pic");
+    addTestItem(5, "letter", "abcdef");
+    addTestItem(6, "word", "a.c here");
     struct Case {
         const char* name;
         int mode;
@@ -112,8 +103,8 @@ TEST_F(ItemSearch, ModesAndOptions) {
 }
 
 TEST_F(ItemSearch, CategoriesQueueAndErrors) {
-    learn("apple", "x", 1, 0);
-    learn("apple pie", "x", 2, other);
+    addTestItem(1, "apple", "x", 0);
+    addTestItem(2, "apple pie", "x", other);
     new_elq("apple queued", "x", 0);
     int onlyOther[] = {other, -1};
     EXPECT_EQ(found("apple", "", onlyOther), Qs{"apple pie"});
@@ -155,7 +146,7 @@ TEST_F(ItemSearch, SimilarQueriesAndWindows) {
 // Slices: the clock is read after every item, so a query that never matches
 // still gives the window back; a deleted resume item starts the count again.
 TEST_F(ItemSearch, LiveSearchSlices) {
-    for (u32 i = 1; i <= 50; i++) learn(i % 10 == 0 ? "match" : "other", "x", i);
+    for (u32 i = 1; i <= 50; i++) addTestItem(i, i % 10 == 0 ? "match" : "other", "x");
     for (int i = 0; i < 5; i++) new_elq((std::string(i < 2 ? "match q" : "nope") + char('0' + i)).c_str(), "x", 0);
     static clock_t now;
     now = 0;

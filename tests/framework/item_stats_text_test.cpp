@@ -27,11 +27,10 @@ protected:
 
     // An item introduced 10 days and an hour ago, due in dueIn days.
     static elem* item(const char* q, u32 id, int dueIn) {
-        elem* e = addItem(q, id, u16(day_number(now) + dueIn));
+        elem* e = addTestItem(id, q, "answer", 0, u16(day_number(now) + dueIn), 9);
         e->rp = 5;
         e->livl = 7;
         e->rllivl = 8;
-        e->ivl = 9;
         e->gr = 4;
         return e;
     }

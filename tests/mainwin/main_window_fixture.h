@@ -95,16 +95,19 @@ protected:
 
     // A learning item due `dueInDays` days from today (0 or less: due now).
     static elem* addItem(u32 id, const char* q, const char* a, int ctgr, int dueInDays) {
-        return addTestItem(id, q, a, ctgr, static_cast<u16>(10 + dueInDays), 3);
+        elem* e = addTestItem(id, q, a, ctgr, static_cast<u16>(10 + dueInDays), 3);
+        e->livl = e->rllivl = 3;
+        return e;
     }
 
     // A folder (named name) built by fill() on an empty database whose day 10 is today.
     std::string makeFolder(const std::function<void()>& fill, const std::string& name = "db") {
         std::string path = gui().folder().slashed() + name + "/";
-        buildTestDatabase(path, [&] {
+        auto fillFromDayTen = [&] {
             time_of_start = time(nullptr) - 10 * 86400 - 3600;
             fill();
-        });
+        };
+        EXPECT_EQ(buildTestDatabase(path, fillFromDayTen), "");
         return path;
     }
 

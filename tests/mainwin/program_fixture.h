@@ -171,7 +171,7 @@ protected:
     template <class Fill>
     std::string make_database(const char* name, Fill fill) {
         std::string path = folder(name);
-        buildTestDatabase(path, fill);
+        EXPECT_EQ(buildTestDatabase(path, fill), "");
         return path;
     }
 

@@ -34,19 +34,6 @@ protected:
 
     recordingWindow* recorder = nullptr;
 
-    // A folder of its own name, filled on an empty database whose day 10 is today.
-    std::string folderNamed(const std::string& name, const std::function<void()>& fill) {
-        std::string path = gui().folder().slashed() + name + "/";
-        mkdir(path.c_str(), 0777);
-        vd_init(path.c_str());
-        time_of_start = time(nullptr) - 10 * 86400 - 3600;
-        fill();
-        mark_db_modified();
-        vd_deinit(0);
-        engine_reset();
-        return path;
-    }
-
     void openRecording(const std::string& folder) {
         db = folder;
         free(startDataDir);
@@ -99,10 +86,10 @@ TEST_F(ReviewPrompts, EachAnswerOfTheDuplicatePromptDoesItsOwnThing) {
     int n = 0;
     for (const answer& a : answers) {
         SCOPED_TRACE(a.name);
-        openRecording(folderNamed("dup" + std::to_string(n++), [] {
+        openRecording(makeFolder([] {
             addItem(1700000100, "Same question", "Old answer", 0, 3);
             new_elq("Same question", "New answer", 0);
-        }));
+        }, "dup" + std::to_string(n++)));
         send(vd_window::ID_NEW);
         ASSERT_EQ(screenMode, SCREEN_NEW);
         u32 queuedId = currentElq->id;
@@ -132,11 +119,11 @@ TEST_F(ReviewPrompts, EachAnswerOfTheDuplicatePromptDoesItsOwnThing) {
 
 TEST_F(ReviewPrompts, ThePromptNamesAnotherCategoryAndShowsTheExistingAnswer) {
     theApp->duplicate_all = 3;
-    openRecording(folderNamed("other", [] {
+    openRecording(makeFolder([] {
         int verbs = find_or_add_cat("Verbs", 0);
         addItem(1700000200, "to go", "iść", verbs, 3);
         new_elq("to go", "chodzić", 0);
-    }));
+    }, "other"));
     send(vd_window::ID_NEW);
     send(vd_window::ID_OK);
     std::string answerShown;
@@ -154,7 +141,7 @@ TEST_F(ReviewPrompts, ThePromptNamesAnotherCategoryAndShowsTheExistingAnswer) {
 
 TEST_F(ReviewPrompts, TheDifficultItemStripShowsItsFiguresAndItsHelpCanGoForGood) {
     u32 created = static_cast<u32>(time(nullptr) - 36 * 3600);
-    openRecording(folderNamed("difficult", [created] {
+    openRecording(makeFolder([created] {
         elem* hard = addItem(created, "Hard one", "h", 0, -1);
         hard->rp = 17;
         hard->ivl = 15;
@@ -162,7 +149,7 @@ TEST_F(ReviewPrompts, TheDifficultItemStripShowsItsFiguresAndItsHelpCanGoForGood
         elem* easy = addItem(1700000300, "Easy one", "e", 0, 0);
         easy->rp = 16;
         easy->ivl = 15;
-    }));
+    }, "difficult"));
     difPanel* panel = window->difficultPanel;
     send(vd_window::ID_REVIEW);
     for (int i = 0; i < 2 && screenMode == SCREEN_REVIEW; i++) {
@@ -216,7 +203,7 @@ protected:
         const bool pl = language == "pl";
         theApp->duplicate_all = 1;
         u32 created = static_cast<u32>(time(nullptr) - 400 * 86400);
-        openRecording(folderNamed("screens", [created] {
+        openRecording(makeFolder([created] {
             int geo = find_or_add_cat("Geography", 0);
             categories[geo]->qbgclr = FXRGB(255, 248, 200);  // the strip takes it too
             elem* hard = addItem(created, "What is the capital of <b>Australia</b>?", "Canberra", geo, -1);
@@ -225,7 +212,7 @@ protected:
             hard->gr = 1;
             addItem(1700000400, "Same question", "Old answer", geo, 20);
             new_elq("Same question", "New answer", geo);
-        }));
+        }, "screens"));
         window->resize(900, 600);
         send(vd_window::ID_REVIEW);
         runFor(250);
@@ -272,7 +259,7 @@ namespace {
 
 // A key event as the X server gives it.
 TEST_F(ReviewPrompts, HintAndTypingRevealTheAnswerALetterAtATime) {
-    openRecording(folderNamed("hint", [] { addItem(1700000600, "Word?", "Ślimak", 0, -1); }));
+    openRecording(makeFolder([] { addItem(1700000600, "Word?", "Ślimak", 0, -1); }, "hint"));
     send(vd_window::ID_REVIEW);
     ASSERT_EQ(screenMode, SCREEN_REVIEW);
     send(vd_window::ID_HINT);
@@ -298,10 +285,10 @@ TEST_F(ReviewPrompts, HintAndTypingRevealTheAnswerALetterAtATime) {
 namespace {
 
 TEST_F(ReviewPrompts, RightClickOnStopDrawsAnotherQueuedItemOnlyInRandomOrder) {
-    openRecording(folderNamed("random", [] {
+    openRecording(makeFolder([] {
         new_elq("First queued", "a", 0);
         new_elq("Second queued", "b", 0);
-    }));
+    }, "random"));
     send(vd_window::ID_NEW);
     send(vd_window::ID_OK);
     elem_queue* shown = currentElq;

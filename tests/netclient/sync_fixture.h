@@ -124,8 +124,8 @@ protected:
 
     // An item with some learning history, so that its fields travel too.
     static elem* add_elem(const char* q, const char* a, u16 tmtrpt, u32 id, u16 ctgr = 0) {
-        elem* e = EngineTest::add_elem(q, a, tmtrpt, id, ctgr, 2);
-        e->ivl = 3;
+        elem* e = addTestItem(id, q, a, ctgr, tmtrpt, 3);
+        e->rp = 2;
         e->gr = 4;
         return e;
     }
