@@ -43,13 +43,13 @@ void leadingWords(const std::string& s, uint64_t* words) {
 }  // namespace
 
 qaCache::qaCache(elem* e)
-    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {
+    : category(e->ctgr), question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e) {
     leadingWords(question, questionHead);
     leadingWords(answer, answerHead);
 }
 
 qaCache::qaCache(elem_queue* q)
-    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {
+    : category(q->ctgr), question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q) {
     leadingWords(question, questionHead);
     leadingWords(answer, answerHead);
 }
@@ -74,40 +74,89 @@ bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
 namespace {
 
 // One entry of the exact modes' sort: its category, the leading bytes of
-// the text compared first and its place before the sort, in one small
-// record, so that most comparisons never reach the texts themselves.
+// the text compared first and its place before the sort, in 24 bytes, so
+// that the keys of a million entries stay compact and most comparisons
+// never reach the texts themselves.
 struct exactKey {
     uint64_t first, second;  // the leading bytes of the compared text
     uint32_t category;       // the category index, 0 for all when categories are ignored
     uint32_t position;       // the place before the sort, which decides between equal entries
-    qaCache* entry;
 };
+
+// Runs this short are sorted by comparison; longer ones are split by a byte.
+const size_t kShortRun = 48;
+
+// Sorts keys by their category and leading bytes, the bytes read most
+// significant first: each pass splits a run by the first byte in which its
+// keys differ, so a run soon fits the processor's cache, and a long common
+// opening costs one pass, not one per byte. Short runs and runs of equal
+// leading bytes go to the comparison, which also sees the texts. A pass
+// moves the run between the two arrays; home tells whether the run is in
+// the array that is to hold the result, the other being spare.
+template <class Less>
+void sortKeys(exactKey* run, exactKey* spare, size_t n, bool home, const Less& less) {
+    uint32_t categoryBits = 0;
+    uint64_t firstBits = 0, secondBits = 0;
+    if (n > kShortRun)
+        for (size_t i = 1; i < n; i++) {
+            categoryBits |= run[i].category ^ run[0].category;
+            firstBits |= run[i].first ^ run[0].first;
+            secondBits |= run[i].second ^ run[0].second;
+        }
+    if (!categoryBits && !firstBits && !secondBits) {
+        std::sort(run, run + n, less);
+        if (!home) std::copy(run, run + n, spare);
+        return;
+    }
+    // The word that holds the byte to split by, and where it stands in it.
+    const int word = categoryBits ? 0 : firstBits ? 1 : 2;
+    const int shift = categoryBits ? (31 - __builtin_clz(categoryBits)) / 8 * 8
+                                   : (63 - __builtin_clzll(firstBits ? firstBits : secondBits)) / 8 * 8;
+    auto byteOf = [word, shift](const exactKey& k) {
+        uint64_t w = word == 0 ? k.category : word == 1 ? k.first : k.second;
+        return (size_t)(w >> shift) & 255;
+    };
+    size_t start[257] = {0};
+    for (size_t i = 0; i < n; i++) start[byteOf(run[i]) + 1]++;
+    for (int b = 1; b <= 256; b++) start[b] += start[b - 1];
+    size_t next[256];
+    std::copy(start, start + 256, next);
+    for (size_t i = 0; i < n; i++) spare[next[byteOf(run[i])]++] = run[i];
+    for (int b = 0; b < 256; b++)
+        if (start[b + 1] > start[b])
+            sortKeys(spare + start[b], run + start[b], start[b + 1] - start[b], !home, less);
+}
 
 // The exact modes' sort: small keys sorted with the earlier place as the
 // last key, in the order a stable sort by the mode's texts leaves; the
 // sorted keys are returned for the search of equal runs.
 std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
     const bool byCategory = catmode == 0;
-    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
-    std::vector<exactKey> keys(cache.size());
-    for (size_t i = 0; i < cache.size(); i++) {
-        exactKey& k = keys[i];
+    const size_t n = cache.size();
+    std::vector<exactKey> keys(n);
+    // The records lie scattered in memory: each is asked for ahead of its
+    // turn, so that many are on their way at once.
+    const size_t ahead = 16;
+    for (size_t i = 0; i < n; i++) {
+        if (i + ahead < n) __builtin_prefetch(&cache[i + ahead]->category);
         const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
-        k.first = head[0];
-        k.second = head[1];
-        k.category = byCategory ? cache[i]->category : 0;
-        k.position = (uint32_t)i;
-        k.entry = cache[i];
+        keys[i] = exactKey{head[0], head[1], byCategory ? cache[i]->category : 0u, (uint32_t)i};
     }
-    std::sort(keys.begin(), keys.end(), [mode, text](const exactKey& x, const exactKey& y) {
+    const std::vector<qaCache*> before(cache);
+    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+    auto less = [&](const exactKey& x, const exactKey& y) {
         if (x.category != y.category) return x.category < y.category;
         if (x.first != y.first) return x.first < y.first;
         if (x.second != y.second) return x.second < y.second;
-        int c = (x.entry->*text).compare(y.entry->*text);
-        if (c == 0 && mode == DUP_SAME_QA) c = x.entry->answer.compare(y.entry->answer);
+        const qaCache* a = before[x.position];
+        const qaCache* b = before[y.position];
+        int c = (a->*text).compare(b->*text);
+        if (c == 0 && mode == DUP_SAME_QA) c = a->answer.compare(b->answer);
         return c != 0 ? c < 0 : x.position < y.position;
-    });
-    for (size_t i = 0; i < keys.size(); i++) cache[i] = keys[i].entry;
+    };
+    std::vector<exactKey> spare(n);
+    sortKeys(keys.data(), spare.data(), n, true, less);
+    for (size_t i = 0; i < n; i++) cache[i] = before[keys[i].position];
     return keys;
 }
 
@@ -483,8 +532,8 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
             const exactKey& x = keys[i];
             const exactKey& y = keys[j];
             if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
-            if (x.entry->*text != y.entry->*text) return false;
-            return mode != DUP_SAME_QA || x.entry->answer == y.entry->answer;
+            if (cache[i]->*text != cache[j]->*text) return false;
+            return mode != DUP_SAME_QA || cache[i]->answer == cache[j]->answer;
         };
         for (int i = 0; i < n;) {
             int j = i + 1;

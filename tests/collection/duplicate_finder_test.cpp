@@ -335,6 +335,45 @@ TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
     }
 }
 
+// The exact modes sort by category and leading bytes before the texts: a
+// larger collection whose texts differ in every leading byte, that share
+// openings longer than those bytes, and whose categories need both bytes of
+// their index, still gives the plain scan's groups and leaves the order a
+// stable sort would, search after search.
+TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
+    for (unsigned seed = 1; seed <= 2; seed++) {
+        std::mt19937 rng(seed);
+        items it;
+        static const char* openings[] = {"", "a", "the same opening longer than sixteen bytes ", "ż"};
+        for (int i = 0; i < 4000; i++) {
+            std::string q = openings[rng() % 4], a = openings[rng() % 4];
+            for (int k = (int)(rng() % 3); k >= 0; k--) q += (char)('a' + rng() % 3);
+            for (int k = (int)(rng() % 3); k >= 0; k--) a += (char)('a' + rng() % 3);
+            it.add(q, a, (int)(rng() % 2) * 256 + (int)(rng() % 3), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        for (int round = 0; round < 2; round++)
+            for (int mode = DUP_SAME_QA; mode <= DUP_SAME_A; mode++)
+                for (int catmode = 0; catmode < 2; catmode++) {
+                    groupList expected = plainScan(cache, mode, catmode);
+                    std::vector<qaCache*> sorted = cache;
+                    std::vector<duplicateGroup> groups;
+                    ASSERT_TRUE(findDuplicateGroups(cache, mode, catmode, groups));
+                    EXPECT_FALSE(groups.empty());
+                    EXPECT_TRUE(asList(groups) == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                    // The order left is the stable sort's, on which the next search builds.
+                    std::stable_sort(sorted.begin(), sorted.end(), [&](const qaCache* x, const qaCache* y) {
+                        if (catmode == 0 && x->category != y->category) return x->category < y->category;
+                        const std::string& tx = mode == DUP_SAME_A ? x->answer : x->question;
+                        const std::string& ty = mode == DUP_SAME_A ? y->answer : y->question;
+                        if (tx != ty) return tx < ty;
+                        return mode == DUP_SAME_QA && x->answer < y->answer;
+                    });
+                    EXPECT_TRUE(sorted == cache) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                }
+    }
+}
+
 bool cancelAtOnce(void*, int, int) { return false; }
 
 TEST(DuplicateFinderTest, CancelledSearchGivesNoGroups) {
