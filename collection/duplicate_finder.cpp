@@ -127,13 +127,28 @@ void sortKeys(exactKey* run, exactKey* spare, size_t n, bool home, const Less& l
             sortKeys(spare + start[b], run + start[b], start[b + 1] - start[b], !home, less);
 }
 
+// The exact modes' working arrays, kept from one search to the next: a
+// million entries' arrays, fresh each time, would cost the system more to
+// hand out zeroed than the sort costs.
+struct exactArrays {
+    std::vector<exactKey> keys;     // the keys, sorted
+    std::vector<exactKey> spare;    // where a pass of the sort moves a run
+    std::vector<qaCache*> before;   // the entries in the order before the sort
+};
+
+exactArrays& arrays() {
+    static exactArrays kept;
+    return kept;
+}
+
 // The exact modes' sort: small keys sorted with the earlier place as the
 // last key, in the order a stable sort by the mode's texts leaves; the
 // sorted keys are returned for the search of equal runs.
-std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
+const std::vector<exactKey>& sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
     const bool byCategory = catmode == 0;
     const size_t n = cache.size();
-    std::vector<exactKey> keys(n);
+    std::vector<exactKey>& keys = arrays().keys;
+    keys.resize(n);
     // The records lie scattered in memory: each is asked for ahead of its
     // turn, so that many are on their way at once.
     const size_t ahead = 16;
@@ -142,7 +157,8 @@ std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catm
         const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
         keys[i] = exactKey{head[0], head[1], byCategory ? cache[i]->category : 0u, (uint32_t)i};
     }
-    const std::vector<qaCache*> before(cache);
+    std::vector<qaCache*>& before = arrays().before;
+    before.assign(cache.begin(), cache.end());
     std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
     auto less = [&](const exactKey& x, const exactKey& y) {
         if (x.category != y.category) return x.category < y.category;
@@ -154,7 +170,8 @@ std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catm
         if (c == 0 && mode == DUP_SAME_QA) c = a->answer.compare(b->answer);
         return c != 0 ? c < 0 : x.position < y.position;
     };
-    std::vector<exactKey> spare(n);
+    std::vector<exactKey>& spare = arrays().spare;
+    spare.resize(n);
     sortKeys(keys.data(), spare.data(), n, true, less);
     for (size_t i = 0; i < n; i++) cache[i] = before[keys[i].position];
     return keys;
@@ -526,7 +543,7 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
     if (mode < DUP_SIMILAR_QA) {
         // Equal entries stand together: each run of two or more is one group.
         // The sorted keys tell most neighbours apart without their texts.
-        const std::vector<exactKey> keys = sortExact(cache, mode, catmode);
+        const std::vector<exactKey>& keys = sortExact(cache, mode, catmode);
         std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
         auto same = [&](int i, int j) {
             const exactKey& x = keys[i];
