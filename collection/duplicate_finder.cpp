@@ -305,6 +305,57 @@ struct keyTable {
     }
 };
 
+// Keys to the entries added under them, added one by one, by open
+// addressing; a bit per key hash, small enough to stay in the processor's
+// cache, answers most look-ups of a key never added.
+struct matchedIndex {
+    struct slot {
+        uint64_t key;
+        uint32_t list;  // 1 + the key's place in lists; 0 for an empty slot
+    };
+    std::vector<slot> slots = std::vector<slot>(1024, slot{0, 0});
+    std::vector<std::vector<uint32_t>> lists;  // the entries of each key, in the order added
+    std::vector<uint64_t> bits = std::vector<uint64_t>(1 << 15, 0);
+    void add(uint64_t key, uint32_t entry) {
+        if (lists.size() * 2 >= slots.size()) grow();
+        slot& s = slots[place(key)];
+        if (s.list == 0) {
+            s = slot{key, (uint32_t)lists.size() + 1};
+            lists.emplace_back();
+            uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+            bits[bit >> 6] |= 1ULL << (bit & 63);
+        }
+        lists[s.list - 1].push_back(entry);
+    }
+    const std::vector<uint32_t>* find(uint64_t key) const {
+        uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return nullptr;
+        const slot& s = slots[place(key)];
+        return s.list ? &lists[s.list - 1] : nullptr;
+    }
+    size_t place(uint64_t key) const {
+        const size_t mask = slots.size() - 1;
+        size_t at = key & mask;
+        while (slots[at].list != 0 && slots[at].key != key) at = (at + 1) & mask;
+        return at;
+    }
+    // Twice the slots, and a bit for each of them, from four keys' worth on.
+    void grow() {
+        std::vector<slot> old(slots.size() * 2, slot{0, 0});
+        old.swap(slots);
+        for (const slot& s : old)
+            if (s.list) slots[place(s.key)] = s;
+        if (bits.size() * 64 < slots.size() * 4) {
+            bits.assign(slots.size() * 4 / 64, 0);
+            for (const slot& s : slots)
+                if (s.list) {
+                    uint64_t bit = (s.key >> 24) & (bits.size() * 64 - 1);
+                    bits[bit >> 6] |= 1ULL << (bit & 63);
+                }
+        }
+    }
+};
+
 // Character counts of a text in a few buckets, each count stopping at 255.
 // An edit changes the counts by at most 2 in all, so texts within k edits
 // have counts at most 2k apart: a cheap test that turns away most
@@ -348,22 +399,25 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         uint64_t key;
         uint32_t entry;
     };
-    std::vector<piece> all;
-    all.reserve((size_t)n * 10);
-    std::vector<uint8_t> counts((size_t)n * kBuckets);
     prefixHashes ph;
-    for (int i = 0; i < n; i++) {
+    auto piecesOf = [&](int i, auto&& take) {
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int m = (int)t.size();
-        countChars(t, &counts[(size_t)i * kBuckets]);
         ph.build(t.data(), m);
         for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
             int s = piecesFor(k);
             for (int j = 0; j < s; j++) {
                 int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i});
+                take(pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])));
             }
         }
+    };
+    std::vector<piece> all;
+    all.reserve((size_t)n * 10);
+    std::vector<uint8_t> counts((size_t)n * kBuckets);
+    for (int i = 0; i < n; i++) {
+        countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets]);
+        piecesOf(i, [&](uint64_t key) { all.push_back({key, (uint32_t)i}); });
     }
     // The pieces of each shelf (a length, and a category where categories
     // count) in a table of their own: a look-up goes to the table of the
@@ -419,11 +473,16 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     }
 
     // Look-ups, entry by entry. Only a group's first entry needs its later
-    // matches; any other entry needs only to know that an earlier one
-    // matches it, and stops looking at the first. So a collection in which
-    // nearly everything is alike costs about one look-up per entry, not one
-    // per pair. Per entry met: the look-up and the piece that last met it,
-    // and the number of pieces it shares with the entry looking.
+    // matches, and it finds them all: each one found is marked as matched
+    // by an earlier entry, and needs no look-up of its own. An entry not
+    // marked so may still match an earlier entry that is itself in a group;
+    // those entries, few where most texts are unlike, have their own index,
+    // filled as the search reaches them, and the entry looks there first,
+    // stopping at the first match. So every pair of entries is looked at
+    // from one side only, and a collection in which nearly everything is
+    // alike costs about one look-up per entry, not one per pair. Per entry
+    // met: the look-up and the piece that last met it, and the number of
+    // pieces it shares with the entry looking.
     struct met {
         uint32_t piece = 0;
         uint32_t entry = 0;
@@ -431,17 +490,25 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     };
     std::vector<met> meets((size_t)n);
     uint32_t pieceStamp = 0;
+    matchedIndex matched;
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
+    struct run {
+        const uint32_t* first;
+        const uint32_t* last;
+    };
     for (int done = 0; done < n; done++) {
-        if (progress && (done & 1023) == 0 && !progress(context, done, n)) {
+        if (progress && (done & 255) == 0 && !progress(context, done, n)) {
             later.clear();
             return false;
         }
         const int i = order[done];
+        if (earlier[i]) {
+            piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
+            continue;
+        }
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int len = (int)t.size();
-        ph.build(t.data(), len);
         const int category = categoryOf(cache[i]);
         const uint8_t* own = &counts[(size_t)i * kBuckets];
         auto matches = [&](int y) {
@@ -449,10 +516,13 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             return countDistance(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
                    similarMatch(*cache[i], *cache[y], mode, catmode);
         };
-        // One pass over the entries before i (true at the first match) or
-        // after it (collecting every match). The entries before are no
-        // longer than i, those after no shorter. Each text of length m is
-        // looked for through its cut for the allowance of the longer text.
+        // One pass over the entries before i in the index of matched entries
+        // (true at the first match), or over those after it in the index of
+        // all (collecting every match). The entries before are no longer
+        // than i, those after no shorter. Each text of length m is looked
+        // for through its cut for the allowance of the longer text. The runs
+        // of a piece come from find(key, m, runs), which tells how many
+        // entries they hold.
         //
         // A text within k edits keeps at least s - k of its s pieces, each
         // moved by at most k places; so any k + 2 of its pieces hold two kept
@@ -460,23 +530,16 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // runs are shortest for this entry, and only entries met through two
         // of them go on: its rarest pieces bound the candidates, however
         // common the others are.
-        auto scan = [&](bool before) {
-            const uint32_t entryStamp = 2 * (uint32_t)i + (before ? 1 : 2);
-            struct run {
-                const uint32_t* first;
-                const uint32_t* last;
-            };
+        const uint32_t entryStamp = 2 * (uint32_t)i;
+        auto scan = [&](bool before, auto&& find) {
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
                 if (std::abs(m - len) > k) continue;
-                auto shelf = shelfOf.find(shelfKey(groupOf[i], m));
-                if (shelf == shelfOf.end()) continue;
-                const keyTable& table = tables[shelf->second];
-                const uint32_t* entries = entriesOf[shelf->second].data();
                 const int s = piecesFor(k);
                 run runs[kMaxPieces][2 * kMaxAllowance + 1];
                 size_t cost[kMaxPieces];
                 int order[kMaxPieces];
+                bool any = false;
                 for (int j = 0; j < s; j++) {
                     int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
                     cost[j] = 0;
@@ -485,21 +548,14 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                         run& r = runs[j][d + k];
                         r.first = r.last = nullptr;
                         int start = a + d;
-                        uint32_t b, e;
-                        if (start < 0 || start + l > len ||
-                            !table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e))
-                            continue;
-                        r.first = entries + b;
-                        r.last = entries + e;
-                        if (before)
-                            r.last = std::lower_bound(r.first, r.last, (uint32_t)i);
-                        else
-                            r.first = std::upper_bound(r.first, r.last, (uint32_t)i);
-                        cost[j] += (size_t)(r.last - r.first);
+                        if (start < 0 || start + l > len) continue;
+                        cost[j] += find(pieceKey(ph.piece(start, l, powers), m, k, j, category), m, r);
                     }
+                    any = any || cost[j] > 0;
                     // At most kMaxPieces pieces: ordered by insertion.
                     for (int x = j; x > 0 && cost[order[x]] < cost[order[x - 1]]; x--) std::swap(order[x], order[x - 1]);
                 }
+                if (!any) continue;
                 // A text of one piece (no edits allowed) needs that piece only.
                 const uint32_t required = s == 1 ? 1 : 2;
                 for (int t = 0; t < std::min(s, k + 2); t++) {
@@ -509,8 +565,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                             met& y = meets[*r];
                             if (y.piece == pieceStamp) continue;
                             y.piece = pieceStamp;
-                            if (y.entry != entryStamp) {
-                                y.entry = entryStamp;
+                            if (y.entry != entryStamp + before) {
+                                y.entry = entryStamp + before;
                                 y.shared = 0;
                             }
                             if (++y.shared != required || !matches((int)*r)) continue;
@@ -521,12 +577,37 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             }
             return false;
         };
-        if (scan(true)) {
+        ph.build(t.data(), len);
+        auto inMatched = [&](uint64_t key, int, run& r) -> size_t {
+            const std::vector<uint32_t>* entries = matched.find(key);
+            if (!entries) return 0;
+            r.first = entries->data();
+            r.last = r.first + entries->size();
+            return entries->size();
+        };
+        if (scan(true, inMatched)) {
             earlier[i] = 1;
+            piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
             continue;
         }
-        scan(false);
+        int shelfLength = -1;  // the length whose shelf is at hand, -1 for none yet
+        int shelf = -1;        // that shelf, -1 when no entry has that length
+        auto inAll = [&](uint64_t key, int m, run& r) -> size_t {
+            if (m != shelfLength) {
+                auto found = shelfOf.find(shelfKey(groupOf[i], m));
+                shelfLength = m;
+                shelf = found == shelfOf.end() ? -1 : found->second;
+            }
+            uint32_t b, e;
+            if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
+            const uint32_t* entries = entriesOf[shelf].data();
+            r.first = std::upper_bound(entries + b, entries + e, (uint32_t)i);
+            r.last = entries + e;
+            return (size_t)(r.last - r.first);
+        };
+        scan(false, inAll);
         std::sort(later[i].begin(), later[i].end());
+        for (int y : later[i]) earlier[y] = 1;
     }
     if (progress) progress(context, n, n);
     return true;
