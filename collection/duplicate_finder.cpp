@@ -256,9 +256,13 @@ struct prefixHashes {
     }
 };
 
-uint64_t pieceKey(uint64_t pieceHash, int m, int k, int j, int category) {
-    return mix(pieceHash ^ mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40)));
+// What a piece's key holds besides its text: the length cut, the allowance,
+// the piece's number and the category; the same for every shift looked up.
+uint64_t pieceScheme(int m, int k, int j, int category) {
+    return mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40));
 }
+
+uint64_t pieceKey(uint64_t pieceHash, uint64_t scheme) { return mix(pieceHash ^ scheme); }
 
 // Keys to the runs of a sorted array of (key, entry) pairs, by open addressing.
 // Most look-ups find nothing; a bit per key hash, small enough to stay in
@@ -385,6 +389,9 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
     const int n = (int)cache.size();
+    // The index takes seconds to build for a million entries: every few
+    // milliseconds' work the progress is told nothing is looked up yet.
+    auto building = [&]() { return !progress || progress(context, 0, n); };
     std::vector<int> lengths((size_t)n);
     for (int i = 0; i < n; i++) lengths[i] = (int)filterChars(*cache[i], mode).size();
     auto lengthOf = [&](int i) { return lengths[i]; };
@@ -408,7 +415,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             int s = piecesFor(k);
             for (int j = 0; j < s; j++) {
                 int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-                take(pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])));
+                take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, categoryOf(cache[i]))));
             }
         }
     };
@@ -418,6 +425,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     for (int i = 0; i < n; i++) {
         countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets]);
         piecesOf(i, [&](uint64_t key) { all.push_back({key, (uint32_t)i}); });
+        if ((i & 4095) == 4095 && !building()) return false;
     }
     // The pieces of each shelf (a length, and a category where categories
     // count) in a table of their own: a look-up goes to the table of the
@@ -461,6 +469,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         tables[h].build(index);
         entriesOf[h].reserve(index.size());
         for (const auto& r : index) entriesOf[h].push_back(r.second);
+        // The shelves differ in size: a pause after every 64K pieces sorted.
+        if (shelfStart[h + 1] >> 16 != shelfStart[h] >> 16 && !building()) return false;
     }
     std::vector<piece>().swap(byShelf);
     // The entries shelf by shelf: by category, each category's by length.
@@ -481,15 +491,11 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     // stopping at the first match. So every pair of entries is looked at
     // from one side only, and a collection in which nearly everything is
     // alike costs about one look-up per entry, not one per pair. Per entry
-    // met: the look-up and the piece that last met it, and the number of
-    // pieces it shares with the entry looking.
-    struct met {
-        uint32_t piece = 0;
-        uint32_t entry = 0;
-        uint32_t shared = 0;
-    };
-    std::vector<met> meets((size_t)n);
-    uint32_t pieceStamp = 0;
+    // met, in four bytes so that those of a few shelves stay in the
+    // processor's cache: the pass that met it, as stamp when met through
+    // one piece, stamp + 1 when through two, and so a candidate already.
+    std::vector<uint32_t> meets((size_t)n, 0);
+    uint32_t stamp = 0;
     matchedIndex matched;
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
@@ -530,8 +536,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // runs are shortest for this entry, and only entries met through two
         // of them go on: its rarest pieces bound the candidates, however
         // common the others are.
-        const uint32_t entryStamp = 2 * (uint32_t)i;
         auto scan = [&](bool before, auto&& find) {
+            stamp += 2;
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
                 if (std::abs(m - len) > k) continue;
@@ -544,12 +550,19 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                     int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
                     cost[j] = 0;
                     order[j] = j;
+                    // A text holds one key per piece, so it stands in one run
+                    // of the piece; places of a periodic text that give one
+                    // key twice are looked up once.
+                    uint64_t keys[2 * kMaxAllowance + 1];
+                    const uint64_t scheme = pieceScheme(m, k, j, category);
                     for (int d = -k; d <= k; d++) {
                         run& r = runs[j][d + k];
                         r.first = r.last = nullptr;
                         int start = a + d;
                         if (start < 0 || start + l > len) continue;
-                        cost[j] += find(pieceKey(ph.piece(start, l, powers), m, k, j, category), m, r);
+                        keys[d + k] = pieceKey(ph.piece(start, l, powers), scheme);
+                        if (std::find(keys, keys + d + k, keys[d + k]) != keys + d + k) continue;
+                        cost[j] += find(keys[d + k], m, r);
                     }
                     any = any || cost[j] > 0;
                     // At most kMaxPieces pieces: ordered by insertion.
@@ -557,23 +570,21 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                 }
                 if (!any) continue;
                 // A text of one piece (no edits allowed) needs that piece only.
-                const uint32_t required = s == 1 ? 1 : 2;
-                for (int t = 0; t < std::min(s, k + 2); t++) {
-                    ++pieceStamp;
+                const bool onePiece = s == 1;
+                for (int t = 0; t < std::min(s, k + 2); t++)
                     for (int d = 0; d <= 2 * k; d++)
                         for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++) {
-                            met& y = meets[*r];
-                            if (y.piece == pieceStamp) continue;
-                            y.piece = pieceStamp;
-                            if (y.entry != entryStamp + before) {
-                                y.entry = entryStamp + before;
-                                y.shared = 0;
+                            uint32_t& y = meets[*r];
+                            if (y == stamp + 1) continue;
+                            if (y != stamp && !onePiece) {
+                                y = stamp;
+                                continue;
                             }
-                            if (++y.shared != required || !matches((int)*r)) continue;
+                            y = stamp + 1;
+                            if (!matches((int)*r)) continue;
                             if (before) return true;
                             later[i].push_back((int)*r);
                         }
-                }
             }
             return false;
         };
@@ -617,9 +628,15 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
                          duplicateProgress progress, void* context) {
     groups.clear();
     const int n = (int)cache.size();
+    // The similar modes' preparation takes seconds for a million entries:
+    // every few thousand steps of it the progress is told nothing is done
+    // yet, so that the window stays alive and the search can be cancelled.
+    auto preparing = [&](int step) { return !progress || (step & 4095) != 4095 || progress(context, 0, n); };
     if (mode >= DUP_SIMILAR_QA) {
-        for (qaCache* e : cache)
-            if (!e->decoded) e->decode();
+        for (int i = 0; i < n; i++) {
+            if (!cache[i]->decoded) cache[i]->decode();
+            if (!preparing(i)) return false;
+        }
     }
     if (mode < DUP_SIMILAR_QA) {
         // Equal entries stand together: each run of two or more is one group.
@@ -664,6 +681,7 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
             firsts.push_back(cache[i]);
         }
         classMembers[found.first->second].push_back(i);
+        if (!preparing(i)) return false;
     }
     std::vector<char> earlier;
     std::vector<std::vector<int>> later;

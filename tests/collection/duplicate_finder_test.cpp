@@ -386,4 +386,36 @@ TEST(DuplicateFinderTest, CancelledSearchGivesNoGroups) {
     EXPECT_FALSE(find(cache, DUP_SIMILAR_Q, 0).empty());
 }
 
+// Counts the progress reports of a search and cancels it at the given one.
+struct cancelAt {
+    int calls = 0;  // reports so far
+    int at;         // the report that cancels; beyond the last, none does
+};
+
+bool cancelAtCall(void* context, int, int) {
+    cancelAt* c = static_cast<cancelAt*>(context);
+    return ++c->calls < c->at;
+}
+
+// A search of thousands of distinct texts reports progress while it
+// prepares, while it builds its index and while it looks up; cancelled at
+// any of these it gives no groups, and the next search gives all of them.
+TEST(DuplicateFinderTest, SearchCancelledAtAnyStageGivesNoGroupsAndTheNextOneAll) {
+    items it;
+    for (int i = 0; i < 9000; i++) it.add("question number " + std::to_string(i % 3000) + "x" + std::to_string(i / 3000), "a");
+    std::vector<qaCache*> cache = it.cache();
+    cancelAt counting{0, 1 << 30};
+    std::vector<duplicateGroup> groups;
+    ASSERT_TRUE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &counting));
+    const std::vector<std::string> all = captions(asList(groups));
+    ASSERT_FALSE(all.empty());
+    ASSERT_GT(counting.calls, 8);
+    for (int at : {1, 2, 3, counting.calls / 4, counting.calls / 2, counting.calls - 1}) {
+        cancelAt cancelling{0, at};
+        EXPECT_FALSE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &cancelling)) << at;
+        EXPECT_TRUE(groups.empty()) << at;
+        EXPECT_EQ(captions(find(cache, DUP_SIMILAR_Q, 1)), all) << at;
+    }
+}
+
 }  // namespace
