@@ -215,10 +215,13 @@ namespace {
 // filter least, and each text avoids its own common ones.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
-const int kMaxPieces = 2 * (kMaxAllowance + 1);         // pieces of a cut for that allowance
+const int kMaxPieces = kMaxAllowance + 3;               // pieces of a cut for that allowance
 const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
 
-int piecesFor(int k) { return k == 0 ? 1 : 2 * (k + 1); }
+// k + 3 pieces: at least three reappear, and of the k + 2 walked one may
+// be left out, the commonest; more pieces would each be shorter, and so
+// shared by more texts.
+int piecesFor(int k) { return k == 0 ? 1 : k + 3; }
 
 // The largest allowance a text of length m can meet: that of a longer
 // partner close enough in length to be within its allowance.
@@ -331,6 +334,7 @@ struct matchedIndex {
         }
         lists[s.list - 1].push_back(entry);
     }
+    bool empty() const { return lists.empty(); }
     const std::vector<uint32_t>* find(uint64_t key) const {
         uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
         if (!(bits[bit >> 6] >> (bit & 63) & 1)) return nullptr;
@@ -386,8 +390,12 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 
 }  // namespace
 
+// Index entries the marking may walk before any group's first entry has.
+const size_t kMarkingStart = 4096;
+
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
-                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
+                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context,
+                        double markingShare) {
     const int n = (int)cache.size();
     // The index takes seconds to build for a million entries: every few
     // milliseconds' work the progress is told nothing is looked up yet.
@@ -496,6 +504,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     // one piece, stamp + 1 when through two, and so a candidate already.
     std::vector<uint32_t> meets((size_t)n, 0);
     uint32_t stamp = 0;
+    size_t headWalks = 0;     // index entries the groups' first entries walked
+    size_t markingWalks = 0;  // index entries the other entries walked to mark their matches
     matchedIndex matched;
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
@@ -509,10 +519,6 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             return false;
         }
         const int i = order[done];
-        if (earlier[i]) {
-            piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
-            continue;
-        }
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int len = (int)t.size();
         const int category = categoryOf(cache[i]);
@@ -536,7 +542,9 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // runs are shortest for this entry, and only entries met through two
         // of them go on: its rarest pieces bound the candidates, however
         // common the others are.
-        auto scan = [&](bool before, auto&& find) {
+        size_t walks = 0;  // the index entries the last scan walked
+        auto scan = [&](bool before, auto&& find, size_t budget) {
+            walks = 0;
             stamp += 2;
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
@@ -574,6 +582,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                 for (int t = 0; t < std::min(s, k + 2); t++)
                     for (int d = 0; d <= 2 * k; d++)
                         for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++) {
+                            if (++walks > budget) return true;
                             uint32_t& y = meets[*r];
                             if (y == stamp + 1) continue;
                             if (y != stamp && !onePiece) {
@@ -596,11 +605,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             r.last = r.first + entries->size();
             return entries->size();
         };
-        if (scan(true, inMatched)) {
-            earlier[i] = 1;
-            piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
-            continue;
-        }
+        if (!earlier[i] && !matched.empty() && scan(true, inMatched, SIZE_MAX)) earlier[i] = 1;
         int shelfLength = -1;  // the length whose shelf is at hand, -1 for none yet
         int shelf = -1;        // that shelf, -1 when no entry has that length
         auto inAll = [&](uint64_t key, int m, run& r) -> size_t {
@@ -616,7 +621,23 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             r.last = entries + e;
             return (size_t)(r.last - r.first);
         };
-        scan(false, inAll);
+        if (earlier[i]) {
+            // An entry in a group marks the later entries that match it
+            // itself, for about what a group's first entry walks, while all
+            // such marking has walked no more than the groups' first entries
+            // did: where nearly everything is alike, each would walk about
+            // all. Past that it joins the index of matched entries, where
+            // later entries look for it.
+            const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
+            const bool walkedOut = allowed < 1 || scan(false, inAll, (size_t)std::min(allowed, 1e18));
+            markingWalks += walks;
+            if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
+            for (int y : later[i]) earlier[y] = 1;
+            std::vector<int>().swap(later[i]);
+            continue;
+        }
+        scan(false, inAll, SIZE_MAX);
+        headWalks += walks;
         std::sort(later[i].begin(), later[i].end());
         for (int y : later[i]) earlier[y] = 1;
     }

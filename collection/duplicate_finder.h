@@ -68,10 +68,14 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
 // The similar search over a cache sorted and decoded as findDuplicateGroups
 // leaves it: earlier[i] is 1 when an entry before position i matches it;
 // for an entry that none before it matches, later[i] lists the positions
-// after it that match, in order. Returns false when cancelled.
+// after it that match, in order. Returns false when cancelled. An entry
+// that an earlier one matches marks its own later matches while all such
+// marking has walked no more of the index than markingShare times what the
+// groups' first entries walked, and is otherwise looked for by the entries
+// after it; the results are the same either way.
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::vector<int>>& later, duplicateProgress progress = nullptr,
-                        void* context = nullptr);
+                        void* context = nullptr, double markingShare = 1.0);
 
 // Whether two entries match in a similar mode (3 to 5) and category mode.
 bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode);
