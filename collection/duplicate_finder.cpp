@@ -686,6 +686,7 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
     // again. Many equal texts (questions that are only an image) so cost
     // one look-up, not one per pair.
     std::unordered_map<std::string, int> classOf;
+    classOf.reserve((size_t)n);
     std::vector<std::vector<int>> classMembers;
     std::vector<qaCache*> firsts;
     std::string key;
