@@ -347,7 +347,7 @@ struct matchedIndex {
         while (slots[at].list != 0 && slots[at].key != key) at = (at + 1) & mask;
         return at;
     }
-    // Twice the slots, and a bit for each of them, from four keys' worth on.
+    // Twice the slots; the bits grow with them, to four for each slot.
     void grow() {
         std::vector<slot> old(slots.size() * 2, slot{0, 0});
         old.swap(slots);
@@ -532,9 +532,10 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // (true at the first match), or over those after it in the index of
         // all (collecting every match). The entries before are no longer
         // than i, those after no shorter. Each text of length m is looked
-        // for through its cut for the allowance of the longer text. The runs
-        // of a piece come from find(key, m, runs), which tells how many
-        // entries they hold.
+        // for through its cut for the allowance of the longer text. The run
+        // of a piece's key in shelf m comes from find(key, m, run), which
+        // returns the entries it holds; the walk stops, returning true, once
+        // it has taken more than budget steps.
         //
         // A text within k edits keeps at least s - k of its s pieces, each
         // moved by at most k places; so any k + 2 of its pieces hold two kept
