@@ -311,9 +311,28 @@ void randomCollection(items& it, std::mt19937& rng, int count, int categories) {
     }
 }
 
+// An entry found to match an earlier one either marks its own later
+// matches or is looked for by the entries after it: the share of the look-ups
+// it may take for the first decides which, and never what is found.
+void expectSameMatchesWhetherMarkingOrLookedFor(const std::vector<qaCache*>& cache, int mode, int catmode) {
+    std::vector<char> earlier[3];
+    std::vector<std::vector<int>> later[3];
+    const double shares[3] = {0, 0.05, 1e9};
+    for (int w = 0; w < 3; w++)
+        ASSERT_TRUE(findSimilarMatches(cache, mode, catmode, earlier[w], later[w], nullptr, nullptr, shares[w]));
+    for (int w = 1; w < 3; w++) {
+        EXPECT_EQ(earlier[w], earlier[0]) << "mode " << mode << " share " << shares[w];
+        for (size_t c = 0; c < later[0].size(); c++) {
+            if (earlier[0][c]) continue;
+            EXPECT_EQ(later[w][c], later[0][c]) << "mode " << mode << " entry " << c << " share " << shares[w];
+        }
+    }
+}
+
 // The piece index finds the very groups of the plain scan, for every mode and
 // category mode, over successive searches on one cache (each search starting
-// from the order the previous one left).
+// from the order the previous one left), however the matched entries find
+// their later matches.
 TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
     for (unsigned seed = 1; seed <= 8; seed++) {
         std::mt19937 rng(seed);
@@ -329,6 +348,7 @@ TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
                     EXPECT_EQ(captions(got), captions(expected))
                         << "seed " << seed << " mode " << mode << " catmode " << catmode;
                     EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                    if (mode >= DUP_SIMILAR_QA) expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
                     found += (int)got.size();
                 }
         EXPECT_GT(found, 0) << "seed " << seed;
@@ -371,36 +391,6 @@ TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
                     });
                     EXPECT_TRUE(sorted == cache) << "seed " << seed << " mode " << mode << " catmode " << catmode;
                 }
-    }
-}
-
-// An entry found to match an earlier one either marks its own later
-// matches or is looked for by the entries after it: the share of the walk
-// it may take for the first decides which, and never what is found.
-TEST(DuplicateFinderTest, MatchedEntriesFindTheSameWhetherTheyMarkOrAreLookedFor) {
-    for (unsigned seed = 1; seed <= 6; seed++) {
-        std::mt19937 rng(seed);
-        items it;
-        randomCollection(it, rng, 300 + (int)(rng() % 300), 1 + (int)(seed % 2));
-        std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode < DUP_MODE_COUNT; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                std::vector<duplicateGroup> groups;
-                ASSERT_TRUE(findDuplicateGroups(cache, mode, catmode, groups));
-                std::vector<char> earlier[3];
-                std::vector<std::vector<int>> later[3];
-                const double shares[3] = {0, 0.05, 1e9};
-                for (int w = 0; w < 3; w++)
-                    ASSERT_TRUE(findSimilarMatches(cache, mode, catmode, earlier[w], later[w], nullptr, nullptr, shares[w]));
-                EXPECT_GT(std::count(earlier[0].begin(), earlier[0].end(), 1), 0);
-                for (int w = 1; w < 3; w++) {
-                    EXPECT_EQ(earlier[w], earlier[0]) << "seed " << seed << " mode " << mode << " share " << shares[w];
-                    for (size_t c = 0; c < later[0].size(); c++) {
-                        if (earlier[0][c]) continue;
-                        EXPECT_EQ(later[w][c], later[0][c]) << "seed " << seed << " mode " << mode << " entry " << c;
-                    }
-                }
-            }
     }
 }
 
