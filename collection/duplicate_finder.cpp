@@ -367,27 +367,20 @@ struct matchedIndex {
 // Character counts of a text in a few buckets, each count stopping at 255.
 // An edit changes the counts by at most 2 in all, so texts within k edits
 // have counts at most 2k apart: a cheap test that turns away most
-// candidates before the edit distance. The same counts in a quarter of the
-// buckets, each four of the others, come first: sixteen bytes an entry stay
-// in the processor's cache where sixty-four do not, and turn away most.
+// candidates before the edit distance.
 const int kBuckets = 64;
-const int kCoarseBuckets = 16;
 
-void countChars(const std::vector<uint32_t>& t, uint8_t* counts, uint8_t* coarse) {
+void countChars(const std::vector<uint32_t>& t, uint8_t* counts) {
     std::fill(counts, counts + kBuckets, 0);
-    std::fill(coarse, coarse + kCoarseBuckets, 0);
     for (uint32_t c : t) {
         uint8_t& n = counts[(c * 0x9E3779B1u) >> 26];
         if (n < 255) n++;
-        uint8_t& q = coarse[(c * 0x9E3779B1u) >> 28];
-        if (q < 255) q++;
     }
 }
 
-template <int Buckets>
 int countDistance(const uint8_t* a, const uint8_t* b) {
     int sum = 0;
-    for (int i = 0; i < Buckets; i++) sum += std::abs((int)a[i] - (int)b[i]);
+    for (int i = 0; i < kBuckets; i++) sum += std::abs((int)a[i] - (int)b[i]);
     return sum;
 }
 
@@ -437,9 +430,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     std::vector<piece> all;
     all.reserve((size_t)n * 10);
     std::vector<uint8_t> counts((size_t)n * kBuckets);
-    std::vector<uint8_t> coarse((size_t)n * kCoarseBuckets);
     for (int i = 0; i < n; i++) {
-        countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets], &coarse[(size_t)i * kCoarseBuckets]);
+        countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets]);
         piecesOf(i, [&](uint64_t key) { all.push_back({key, (uint32_t)i}); });
         if ((i & 4095) == 4095 && !building()) return false;
     }
@@ -531,11 +523,9 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         const int len = (int)t.size();
         const int category = categoryOf(cache[i]);
         const uint8_t* own = &counts[(size_t)i * kBuckets];
-        const uint8_t* ownCoarse = &coarse[(size_t)i * kCoarseBuckets];
         auto matches = [&](int y) {
             int k = allowed_edits(std::max(len, lengthOf(y)));
-            return countDistance<kCoarseBuckets>(ownCoarse, &coarse[(size_t)y * kCoarseBuckets]) <= 2 * k &&
-                   countDistance<kBuckets>(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
+            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
                    similarMatch(*cache[i], *cache[y], mode, catmode);
         };
         // One pass over the entries before i in the index of matched entries
