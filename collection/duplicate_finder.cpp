@@ -43,13 +43,13 @@ void leadingWords(const std::string& s, uint64_t* words) {
 }  // namespace
 
 qaCache::qaCache(elem* e)
-    : question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e), category(e->ctgr) {
+    : category(e->ctgr), question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e) {
     leadingWords(question, questionHead);
     leadingWords(answer, answerHead);
 }
 
 qaCache::qaCache(elem_queue* q)
-    : question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q), category(q->ctgr) {
+    : category(q->ctgr), question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q) {
     leadingWords(question, questionHead);
     leadingWords(answer, answerHead);
 }
@@ -74,40 +74,106 @@ bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
 namespace {
 
 // One entry of the exact modes' sort: its category, the leading bytes of
-// the text compared first and its place before the sort, in one small
-// record, so that most comparisons never reach the texts themselves.
+// the text compared first and its place before the sort, in 24 bytes, so
+// that the keys of a million entries stay compact and most comparisons
+// never reach the texts themselves.
 struct exactKey {
     uint64_t first, second;  // the leading bytes of the compared text
     uint32_t category;       // the category index, 0 for all when categories are ignored
     uint32_t position;       // the place before the sort, which decides between equal entries
-    qaCache* entry;
 };
+
+// Runs this short are sorted by comparison; longer ones are split by a byte.
+const size_t kShortRun = 48;
+
+// Sorts keys by their category and leading bytes, the bytes read most
+// significant first: each pass splits a run by the first byte in which its
+// keys differ, so a run soon fits the processor's cache, and a long common
+// opening costs one pass, not one per byte. Short runs and runs of equal
+// leading bytes go to the comparison, which also sees the texts. A pass
+// moves the run between the two arrays; home tells whether the run is in
+// the array that is to hold the result, the other being spare.
+template <class Less>
+void sortKeys(exactKey* run, exactKey* spare, size_t n, bool home, const Less& less) {
+    uint32_t categoryBits = 0;
+    uint64_t firstBits = 0, secondBits = 0;
+    if (n > kShortRun)
+        for (size_t i = 1; i < n; i++) {
+            categoryBits |= run[i].category ^ run[0].category;
+            firstBits |= run[i].first ^ run[0].first;
+            secondBits |= run[i].second ^ run[0].second;
+        }
+    if (!categoryBits && !firstBits && !secondBits) {
+        std::sort(run, run + n, less);
+        if (!home) std::copy(run, run + n, spare);
+        return;
+    }
+    // The word that holds the byte to split by, and where it stands in it.
+    const int word = categoryBits ? 0 : firstBits ? 1 : 2;
+    const int shift = categoryBits ? (31 - __builtin_clz(categoryBits)) / 8 * 8
+                                   : (63 - __builtin_clzll(firstBits ? firstBits : secondBits)) / 8 * 8;
+    auto byteOf = [word, shift](const exactKey& k) {
+        uint64_t w = word == 0 ? k.category : word == 1 ? k.first : k.second;
+        return (size_t)(w >> shift) & 255;
+    };
+    size_t start[257] = {0};
+    for (size_t i = 0; i < n; i++) start[byteOf(run[i]) + 1]++;
+    for (int b = 1; b <= 256; b++) start[b] += start[b - 1];
+    size_t next[256];
+    std::copy(start, start + 256, next);
+    for (size_t i = 0; i < n; i++) spare[next[byteOf(run[i])]++] = run[i];
+    for (int b = 0; b < 256; b++)
+        if (start[b + 1] > start[b])
+            sortKeys(spare + start[b], run + start[b], start[b + 1] - start[b], !home, less);
+}
+
+// The exact modes' working arrays, kept from one search to the next: a
+// million entries' arrays, fresh each time, would cost the system more to
+// hand out zeroed than the sort costs.
+struct exactArrays {
+    std::vector<exactKey> keys;     // the keys, sorted
+    std::vector<exactKey> spare;    // where a pass of the sort moves a run
+    std::vector<qaCache*> before;   // the entries in the order before the sort
+};
+
+exactArrays& arrays() {
+    static exactArrays kept;
+    return kept;
+}
 
 // The exact modes' sort: small keys sorted with the earlier place as the
 // last key, in the order a stable sort by the mode's texts leaves; the
 // sorted keys are returned for the search of equal runs.
-std::vector<exactKey> sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
+const std::vector<exactKey>& sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
     const bool byCategory = catmode == 0;
-    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
-    std::vector<exactKey> keys(cache.size());
-    for (size_t i = 0; i < cache.size(); i++) {
-        exactKey& k = keys[i];
+    const size_t n = cache.size();
+    std::vector<exactKey>& keys = arrays().keys;
+    keys.resize(n);
+    // The records lie scattered in memory: each is asked for ahead of its
+    // turn, so that many are on their way at once.
+    const size_t ahead = 16;
+    for (size_t i = 0; i < n; i++) {
+        if (i + ahead < n) __builtin_prefetch(&cache[i + ahead]->category);
         const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
-        k.first = head[0];
-        k.second = head[1];
-        k.category = byCategory ? cache[i]->category : 0;
-        k.position = (uint32_t)i;
-        k.entry = cache[i];
+        keys[i] = exactKey{head[0], head[1], byCategory ? cache[i]->category : 0u, (uint32_t)i};
     }
-    std::sort(keys.begin(), keys.end(), [mode, text](const exactKey& x, const exactKey& y) {
+    std::vector<qaCache*>& before = arrays().before;
+    before.assign(cache.begin(), cache.end());
+    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+    auto less = [&](const exactKey& x, const exactKey& y) {
         if (x.category != y.category) return x.category < y.category;
         if (x.first != y.first) return x.first < y.first;
         if (x.second != y.second) return x.second < y.second;
-        int c = (x.entry->*text).compare(y.entry->*text);
-        if (c == 0 && mode == DUP_SAME_QA) c = x.entry->answer.compare(y.entry->answer);
+        const qaCache* a = before[x.position];
+        const qaCache* b = before[y.position];
+        int c = (a->*text).compare(b->*text);
+        if (c == 0 && mode == DUP_SAME_QA) c = a->answer.compare(b->answer);
         return c != 0 ? c < 0 : x.position < y.position;
-    });
-    for (size_t i = 0; i < keys.size(); i++) cache[i] = keys[i].entry;
+    };
+    std::vector<exactKey>& spare = arrays().spare;
+    spare.resize(n);
+    sortKeys(keys.data(), spare.data(), n, true, less);
+    for (size_t i = 0; i < n; i++) cache[i] = before[keys[i].position];
     return keys;
 }
 
@@ -149,10 +215,13 @@ namespace {
 // filter least, and each text avoids its own common ones.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
-const int kMaxPieces = 2 * (kMaxAllowance + 1);         // pieces of a cut for that allowance
+const int kMaxPieces = kMaxAllowance + 3;               // pieces of a cut for that allowance
 const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
 
-int piecesFor(int k) { return k == 0 ? 1 : 2 * (k + 1); }
+// k + 3 pieces: at least three reappear, and of the k + 2 walked one may
+// be left out, the commonest; more pieces would each be shorter, and so
+// shared by more texts.
+int piecesFor(int k) { return k == 0 ? 1 : k + 3; }
 
 // The largest allowance a text of length m can meet: that of a longer
 // partner close enough in length to be within its allowance.
@@ -190,9 +259,13 @@ struct prefixHashes {
     }
 };
 
-uint64_t pieceKey(uint64_t pieceHash, int m, int k, int j, int category) {
-    return mix(pieceHash ^ mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40)));
+// What a piece's key holds besides its text: the length cut, the allowance,
+// the piece's number and the category; the same for every shift looked up.
+uint64_t pieceScheme(int m, int k, int j, int category) {
+    return mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40));
 }
+
+uint64_t pieceKey(uint64_t pieceHash, uint64_t scheme) { return mix(pieceHash ^ scheme); }
 
 // Keys to the runs of a sorted array of (key, entry) pairs, by open addressing.
 // Most look-ups find nothing; a bit per key hash, small enough to stay in
@@ -239,6 +312,58 @@ struct keyTable {
     }
 };
 
+// Keys to the entries added under them, added one by one, by open
+// addressing; a bit per key hash, small enough to stay in the processor's
+// cache, answers most look-ups of a key never added.
+struct matchedIndex {
+    struct slot {
+        uint64_t key;
+        uint32_t list;  // 1 + the key's place in lists; 0 for an empty slot
+    };
+    std::vector<slot> slots = std::vector<slot>(1024, slot{0, 0});
+    std::vector<std::vector<uint32_t>> lists;  // the entries of each key, in the order added
+    std::vector<uint64_t> bits = std::vector<uint64_t>(1 << 15, 0);
+    void add(uint64_t key, uint32_t entry) {
+        if (lists.size() * 2 >= slots.size()) grow();
+        slot& s = slots[place(key)];
+        if (s.list == 0) {
+            s = slot{key, (uint32_t)lists.size() + 1};
+            lists.emplace_back();
+            uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+            bits[bit >> 6] |= 1ULL << (bit & 63);
+        }
+        lists[s.list - 1].push_back(entry);
+    }
+    bool empty() const { return lists.empty(); }
+    const std::vector<uint32_t>* find(uint64_t key) const {
+        uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return nullptr;
+        const slot& s = slots[place(key)];
+        return s.list ? &lists[s.list - 1] : nullptr;
+    }
+    size_t place(uint64_t key) const {
+        const size_t mask = slots.size() - 1;
+        size_t at = key & mask;
+        while (slots[at].list != 0 && slots[at].key != key) at = (at + 1) & mask;
+        return at;
+    }
+    // Twice the slots; the bits grow with them, to four for each slot.
+    void grow() {
+        std::vector<slot> old(slots.size() * 2, slot{0, 0});
+        old.swap(slots);
+        for (const slot& s : old)
+            if (s.list) slots[place(s.key)] = s;
+        if (bits.size() * 64 < slots.size() * 4) {
+            bits.assign(slots.size() * 4 / 64, 0);
+            for (const slot& s : slots)
+                if (s.list) {
+                    uint64_t bit = (s.key >> 24) & (bits.size() * 64 - 1);
+                    bits[bit >> 6] |= 1ULL << (bit & 63);
+                }
+        }
+    }
+};
+
 // Character counts of a text in a few buckets, each count stopping at 255.
 // An edit changes the counts by at most 2 in all, so texts within k edits
 // have counts at most 2k apart: a cheap test that turns away most
@@ -265,9 +390,16 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 
 }  // namespace
 
+// Index entries the marking may walk before any group's first entry has.
+const size_t kMarkingStart = 4096;
+
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
-                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context) {
+                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context,
+                        double markingShare) {
     const int n = (int)cache.size();
+    // The index takes seconds to build for a million entries: every few
+    // milliseconds' work the progress is told nothing is looked up yet.
+    auto building = [&]() { return !progress || progress(context, 0, n); };
     std::vector<int> lengths((size_t)n);
     for (int i = 0; i < n; i++) lengths[i] = (int)filterChars(*cache[i], mode).size();
     auto lengthOf = [&](int i) { return lengths[i]; };
@@ -282,22 +414,26 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         uint64_t key;
         uint32_t entry;
     };
-    std::vector<piece> all;
-    all.reserve((size_t)n * 10);
-    std::vector<uint8_t> counts((size_t)n * kBuckets);
     prefixHashes ph;
-    for (int i = 0; i < n; i++) {
+    auto piecesOf = [&](int i, auto&& take) {
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int m = (int)t.size();
-        countChars(t, &counts[(size_t)i * kBuckets]);
         ph.build(t.data(), m);
         for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
             int s = piecesFor(k);
             for (int j = 0; j < s; j++) {
                 int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-                all.push_back({pieceKey(ph.piece(a, b - a, powers), m, k, j, categoryOf(cache[i])), (uint32_t)i});
+                take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, categoryOf(cache[i]))));
             }
         }
+    };
+    std::vector<piece> all;
+    all.reserve((size_t)n * 10);
+    std::vector<uint8_t> counts((size_t)n * kBuckets);
+    for (int i = 0; i < n; i++) {
+        countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets]);
+        piecesOf(i, [&](uint64_t key) { all.push_back({key, (uint32_t)i}); });
+        if ((i & 4095) == 4095 && !building()) return false;
     }
     // The pieces of each shelf (a length, and a category where categories
     // count) in a table of their own: a look-up goes to the table of the
@@ -341,6 +477,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         tables[h].build(index);
         entriesOf[h].reserve(index.size());
         for (const auto& r : index) entriesOf[h].push_back(r.second);
+        // The shelves differ in size: a pause after every 64K pieces sorted.
+        if (shelfStart[h + 1] >> 16 != shelfStart[h] >> 16 && !building()) return false;
     }
     std::vector<piece>().swap(byShelf);
     // The entries shelf by shelf: by category, each category's by length.
@@ -353,29 +491,36 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     }
 
     // Look-ups, entry by entry. Only a group's first entry needs its later
-    // matches; any other entry needs only to know that an earlier one
-    // matches it, and stops looking at the first. So a collection in which
-    // nearly everything is alike costs about one look-up per entry, not one
-    // per pair. Per entry met: the look-up and the piece that last met it,
-    // and the number of pieces it shares with the entry looking.
-    struct met {
-        uint32_t piece = 0;
-        uint32_t entry = 0;
-        uint32_t shared = 0;
-    };
-    std::vector<met> meets((size_t)n);
-    uint32_t pieceStamp = 0;
+    // matches, and it finds them all: each one found is marked as matched
+    // by an earlier entry, and needs no look-up of its own. An entry not
+    // marked so may still match an earlier entry that is itself in a group;
+    // those entries, few where most texts are unlike, have their own index,
+    // filled as the search reaches them, and the entry looks there first,
+    // stopping at the first match. So every pair of entries is looked at
+    // from one side only, and a collection in which nearly everything is
+    // alike costs about one look-up per entry, not one per pair. Per entry
+    // met, in four bytes so that those of a few shelves stay in the
+    // processor's cache: the pass that met it, as stamp when met through
+    // one piece, stamp + 1 when through two, and so a candidate already.
+    std::vector<uint32_t> meets((size_t)n, 0);
+    uint32_t stamp = 0;
+    size_t headWalks = 0;     // index entries the groups' first entries walked
+    size_t markingWalks = 0;  // index entries the other entries walked to mark their matches
+    matchedIndex matched;
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
+    struct run {
+        const uint32_t* first;
+        const uint32_t* last;
+    };
     for (int done = 0; done < n; done++) {
-        if (progress && (done & 1023) == 0 && !progress(context, done, n)) {
+        if (progress && (done & 255) == 0 && !progress(context, done, n)) {
             later.clear();
             return false;
         }
         const int i = order[done];
         const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
         const int len = (int)t.size();
-        ph.build(t.data(), len);
         const int category = categoryOf(cache[i]);
         const uint8_t* own = &counts[(size_t)i * kBuckets];
         auto matches = [&](int y) {
@@ -383,10 +528,14 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             return countDistance(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
                    similarMatch(*cache[i], *cache[y], mode, catmode);
         };
-        // One pass over the entries before i (true at the first match) or
-        // after it (collecting every match). The entries before are no
-        // longer than i, those after no shorter. Each text of length m is
-        // looked for through its cut for the allowance of the longer text.
+        // One pass over the entries before i in the index of matched entries
+        // (true at the first match), or over those after it in the index of
+        // all (collecting every match). The entries before are no longer
+        // than i, those after no shorter. Each text of length m is looked
+        // for through its cut for the allowance of the longer text. The run
+        // of a piece's key in shelf m comes from find(key, m, run), which
+        // returns the entries it holds; the walk stops, returning true, once
+        // it has taken more than budget steps.
         //
         // A text within k edits keeps at least s - k of its s pieces, each
         // moved by at most k places; so any k + 2 of its pieces hold two kept
@@ -394,73 +543,104 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // runs are shortest for this entry, and only entries met through two
         // of them go on: its rarest pieces bound the candidates, however
         // common the others are.
-        auto scan = [&](bool before) {
-            const uint32_t entryStamp = 2 * (uint32_t)i + (before ? 1 : 2);
-            struct run {
-                const uint32_t* first;
-                const uint32_t* last;
-            };
+        size_t walks = 0;  // the index entries the last scan walked
+        auto scan = [&](bool before, auto&& find, size_t budget) {
+            walks = 0;
+            stamp += 2;
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
                 if (std::abs(m - len) > k) continue;
-                auto shelf = shelfOf.find(shelfKey(groupOf[i], m));
-                if (shelf == shelfOf.end()) continue;
-                const keyTable& table = tables[shelf->second];
-                const uint32_t* entries = entriesOf[shelf->second].data();
                 const int s = piecesFor(k);
                 run runs[kMaxPieces][2 * kMaxAllowance + 1];
                 size_t cost[kMaxPieces];
                 int order[kMaxPieces];
+                bool any = false;
                 for (int j = 0; j < s; j++) {
                     int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
                     cost[j] = 0;
                     order[j] = j;
+                    // A text holds one key per piece, so it stands in one run
+                    // of the piece; places of a periodic text that give one
+                    // key twice are looked up once.
+                    uint64_t keys[2 * kMaxAllowance + 1];
+                    const uint64_t scheme = pieceScheme(m, k, j, category);
                     for (int d = -k; d <= k; d++) {
                         run& r = runs[j][d + k];
                         r.first = r.last = nullptr;
                         int start = a + d;
-                        uint32_t b, e;
-                        if (start < 0 || start + l > len ||
-                            !table.find(pieceKey(ph.piece(start, l, powers), m, k, j, category), b, e))
-                            continue;
-                        r.first = entries + b;
-                        r.last = entries + e;
-                        if (before)
-                            r.last = std::lower_bound(r.first, r.last, (uint32_t)i);
-                        else
-                            r.first = std::upper_bound(r.first, r.last, (uint32_t)i);
-                        cost[j] += (size_t)(r.last - r.first);
+                        if (start < 0 || start + l > len) continue;
+                        keys[d + k] = pieceKey(ph.piece(start, l, powers), scheme);
+                        if (std::find(keys, keys + d + k, keys[d + k]) != keys + d + k) continue;
+                        cost[j] += find(keys[d + k], m, r);
                     }
+                    any = any || cost[j] > 0;
                     // At most kMaxPieces pieces: ordered by insertion.
                     for (int x = j; x > 0 && cost[order[x]] < cost[order[x - 1]]; x--) std::swap(order[x], order[x - 1]);
                 }
+                if (!any) continue;
                 // A text of one piece (no edits allowed) needs that piece only.
-                const uint32_t required = s == 1 ? 1 : 2;
-                for (int t = 0; t < std::min(s, k + 2); t++) {
-                    ++pieceStamp;
+                const bool onePiece = s == 1;
+                for (int t = 0; t < std::min(s, k + 2); t++)
                     for (int d = 0; d <= 2 * k; d++)
                         for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++) {
-                            met& y = meets[*r];
-                            if (y.piece == pieceStamp) continue;
-                            y.piece = pieceStamp;
-                            if (y.entry != entryStamp) {
-                                y.entry = entryStamp;
-                                y.shared = 0;
+                            if (++walks > budget) return true;
+                            uint32_t& y = meets[*r];
+                            if (y == stamp + 1) continue;
+                            if (y != stamp && !onePiece) {
+                                y = stamp;
+                                continue;
                             }
-                            if (++y.shared != required || !matches((int)*r)) continue;
+                            y = stamp + 1;
+                            if (!matches((int)*r)) continue;
                             if (before) return true;
                             later[i].push_back((int)*r);
                         }
-                }
             }
             return false;
         };
-        if (scan(true)) {
-            earlier[i] = 1;
+        ph.build(t.data(), len);
+        auto inMatched = [&](uint64_t key, int, run& r) -> size_t {
+            const std::vector<uint32_t>* entries = matched.find(key);
+            if (!entries) return 0;
+            r.first = entries->data();
+            r.last = r.first + entries->size();
+            return entries->size();
+        };
+        if (!earlier[i] && !matched.empty() && scan(true, inMatched, SIZE_MAX)) earlier[i] = 1;
+        int shelfLength = -1;  // the length whose shelf is at hand, -1 for none yet
+        int shelf = -1;        // that shelf, -1 when no entry has that length
+        auto inAll = [&](uint64_t key, int m, run& r) -> size_t {
+            if (m != shelfLength) {
+                auto found = shelfOf.find(shelfKey(groupOf[i], m));
+                shelfLength = m;
+                shelf = found == shelfOf.end() ? -1 : found->second;
+            }
+            uint32_t b, e;
+            if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
+            const uint32_t* entries = entriesOf[shelf].data();
+            r.first = std::upper_bound(entries + b, entries + e, (uint32_t)i);
+            r.last = entries + e;
+            return (size_t)(r.last - r.first);
+        };
+        if (earlier[i]) {
+            // An entry in a group marks the later entries that match it
+            // itself, for about what a group's first entry walks, while all
+            // such marking has walked no more than the groups' first entries
+            // did: where nearly everything is alike, each would walk about
+            // all. Past that it joins the index of matched entries, where
+            // later entries look for it.
+            const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
+            const bool walkedOut = allowed < 1 || scan(false, inAll, (size_t)std::min(allowed, 1e18));
+            markingWalks += walks;
+            if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
+            for (int y : later[i]) earlier[y] = 1;
+            std::vector<int>().swap(later[i]);
             continue;
         }
-        scan(false);
+        scan(false, inAll, SIZE_MAX);
+        headWalks += walks;
         std::sort(later[i].begin(), later[i].end());
+        for (int y : later[i]) earlier[y] = 1;
     }
     if (progress) progress(context, n, n);
     return true;
@@ -470,21 +650,27 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
                          duplicateProgress progress, void* context) {
     groups.clear();
     const int n = (int)cache.size();
+    // The similar modes' preparation takes seconds for a million entries:
+    // every few thousand steps of it the progress is told nothing is done
+    // yet, so that the window stays alive and the search can be cancelled.
+    auto preparing = [&](int step) { return !progress || (step & 4095) != 4095 || progress(context, 0, n); };
     if (mode >= DUP_SIMILAR_QA) {
-        for (qaCache* e : cache)
-            if (!e->decoded) e->decode();
+        for (int i = 0; i < n; i++) {
+            if (!cache[i]->decoded) cache[i]->decode();
+            if (!preparing(i)) return false;
+        }
     }
     if (mode < DUP_SIMILAR_QA) {
         // Equal entries stand together: each run of two or more is one group.
         // The sorted keys tell most neighbours apart without their texts.
-        const std::vector<exactKey> keys = sortExact(cache, mode, catmode);
+        const std::vector<exactKey>& keys = sortExact(cache, mode, catmode);
         std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
         auto same = [&](int i, int j) {
             const exactKey& x = keys[i];
             const exactKey& y = keys[j];
             if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
-            if (x.entry->*text != y.entry->*text) return false;
-            return mode != DUP_SAME_QA || x.entry->answer == y.entry->answer;
+            if (cache[i]->*text != cache[j]->*text) return false;
+            return mode != DUP_SAME_QA || cache[i]->answer == cache[j]->answer;
         };
         for (int i = 0; i < n;) {
             int j = i + 1;
@@ -501,6 +687,7 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
     // again. Many equal texts (questions that are only an image) so cost
     // one look-up, not one per pair.
     std::unordered_map<std::string, int> classOf;
+    classOf.reserve((size_t)n);
     std::vector<std::vector<int>> classMembers;
     std::vector<qaCache*> firsts;
     std::string key;
@@ -517,6 +704,7 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
             firsts.push_back(cache[i]);
         }
         classMembers[found.first->second].push_back(i);
+        if (!preparing(i)) return false;
     }
     std::vector<char> earlier;
     std::vector<std::vector<int>> later;

@@ -11,19 +11,20 @@
 #include "engine/items.h"
 
 // The normalised texts of one learning item or queued item.
+// What the exact modes read of every record comes first, in one cache line.
 struct qaCache {
+    uint64_t questionHead[2] = {0, 0};    // the question's first sixteen bytes, ordered as the bytes are (0 past its end)
+    uint64_t answerHead[2] = {0, 0};      // the answer's likewise
+    u16 category = 0;                     // the item's category index
+    bool decoded = false;                 // whether the code-point arrays and lengths are filled
+    int questionLength = 0;               // characters (code points) of the question
+    int answerLength = 0;                 // characters of the answer
     std::string question;                 // question without markup, cut at its first media tag, lower case
     std::string answer;                   // the answer likewise
     std::vector<uint32_t> questionChars;  // the question decoded into code points; filled for the similar modes
     std::vector<uint32_t> answerChars;    // the answer likewise
-    uint64_t questionHead[2] = {0, 0};    // the question's first sixteen bytes, ordered as the bytes are (0 past its end)
-    uint64_t answerHead[2] = {0, 0};      // the answer's likewise
-    int questionLength = 0;               // characters (code points) of the question
-    int answerLength = 0;                 // characters of the answer
     elem* item = nullptr;                 // the learning item; null for a queued item
     elem_queue* queued = nullptr;         // the queued item; null for a learning item
-    u16 category = 0;                     // the item's category index
-    bool decoded = false;                 // whether the code-point arrays and lengths are filled
 
     explicit qaCache(elem* e);
     explicit qaCache(elem_queue* q);
@@ -67,10 +68,14 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
 // The similar search over a cache sorted and decoded as findDuplicateGroups
 // leaves it: earlier[i] is 1 when an entry before position i matches it;
 // for an entry that none before it matches, later[i] lists the positions
-// after it that match, in order. Returns false when cancelled.
+// after it that match, in order. Returns false when cancelled. An entry
+// that an earlier one matches marks its own later matches while all such
+// marking has walked no more of the index than markingShare times what the
+// groups' first entries walked, and is otherwise looked for by the entries
+// after it; the results are the same either way.
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::vector<int>>& later, duplicateProgress progress = nullptr,
-                        void* context = nullptr);
+                        void* context = nullptr, double markingShare = 1.0);
 
 // Whether two entries match in a similar mode (3 to 5) and category mode.
 bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode);

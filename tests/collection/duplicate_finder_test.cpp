@@ -311,9 +311,28 @@ void randomCollection(items& it, std::mt19937& rng, int count, int categories) {
     }
 }
 
+// An entry found to match an earlier one either marks its own later
+// matches or is looked for by the entries after it: the share of the look-ups
+// it may take for the first decides which, and never what is found.
+void expectSameMatchesWhetherMarkingOrLookedFor(const std::vector<qaCache*>& cache, int mode, int catmode) {
+    std::vector<char> earlier[3];
+    std::vector<std::vector<int>> later[3];
+    const double shares[3] = {0, 0.05, 1e9};
+    for (int w = 0; w < 3; w++)
+        ASSERT_TRUE(findSimilarMatches(cache, mode, catmode, earlier[w], later[w], nullptr, nullptr, shares[w]));
+    for (int w = 1; w < 3; w++) {
+        EXPECT_EQ(earlier[w], earlier[0]) << "mode " << mode << " share " << shares[w];
+        for (size_t c = 0; c < later[0].size(); c++) {
+            if (earlier[0][c]) continue;
+            EXPECT_EQ(later[w][c], later[0][c]) << "mode " << mode << " entry " << c << " share " << shares[w];
+        }
+    }
+}
+
 // The piece index finds the very groups of the plain scan, for every mode and
 // category mode, over successive searches on one cache (each search starting
-// from the order the previous one left).
+// from the order the previous one left), however the matched entries find
+// their later matches.
 TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
     for (unsigned seed = 1; seed <= 8; seed++) {
         std::mt19937 rng(seed);
@@ -329,9 +348,49 @@ TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
                     EXPECT_EQ(captions(got), captions(expected))
                         << "seed " << seed << " mode " << mode << " catmode " << catmode;
                     EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                    if (mode >= DUP_SIMILAR_QA) expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
                     found += (int)got.size();
                 }
         EXPECT_GT(found, 0) << "seed " << seed;
+    }
+}
+
+// The exact modes sort by category and leading bytes before the texts: a
+// larger collection whose texts differ in every leading byte, that share
+// openings longer than those bytes, and whose categories need both bytes of
+// their index, still gives the plain scan's groups and leaves the order a
+// stable sort would, search after search.
+TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
+    for (unsigned seed = 1; seed <= 2; seed++) {
+        std::mt19937 rng(seed);
+        items it;
+        static const char* openings[] = {"", "a", "the same opening longer than sixteen bytes ", "ż"};
+        for (int i = 0; i < 4000; i++) {
+            std::string q = openings[rng() % 4], a = openings[rng() % 4];
+            for (int k = (int)(rng() % 3); k >= 0; k--) q += (char)('a' + rng() % 3);
+            for (int k = (int)(rng() % 3); k >= 0; k--) a += (char)('a' + rng() % 3);
+            it.add(q, a, (int)(rng() % 2) * 256 + (int)(rng() % 3), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        for (int round = 0; round < 2; round++)
+            for (int mode = DUP_SAME_QA; mode <= DUP_SAME_A; mode++)
+                for (int catmode = 0; catmode < 2; catmode++) {
+                    groupList expected = plainScan(cache, mode, catmode);
+                    std::vector<qaCache*> sorted = cache;
+                    std::vector<duplicateGroup> groups;
+                    ASSERT_TRUE(findDuplicateGroups(cache, mode, catmode, groups));
+                    EXPECT_FALSE(groups.empty());
+                    EXPECT_TRUE(asList(groups) == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                    // The order left is the stable sort's, on which the next search builds.
+                    std::stable_sort(sorted.begin(), sorted.end(), [&](const qaCache* x, const qaCache* y) {
+                        if (catmode == 0 && x->category != y->category) return x->category < y->category;
+                        const std::string& tx = mode == DUP_SAME_A ? x->answer : x->question;
+                        const std::string& ty = mode == DUP_SAME_A ? y->answer : y->question;
+                        if (tx != ty) return tx < ty;
+                        return mode == DUP_SAME_QA && x->answer < y->answer;
+                    });
+                    EXPECT_TRUE(sorted == cache) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                }
     }
 }
 
@@ -345,6 +404,38 @@ TEST(DuplicateFinderTest, CancelledSearchGivesNoGroups) {
     EXPECT_FALSE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 0, groups, cancelAtOnce, nullptr));
     EXPECT_TRUE(groups.empty());
     EXPECT_FALSE(find(cache, DUP_SIMILAR_Q, 0).empty());
+}
+
+// Counts the progress reports of a search and cancels it at the given one.
+struct cancelAt {
+    int calls = 0;  // reports so far
+    int at;         // the report that cancels; beyond the last, none does
+};
+
+bool cancelAtCall(void* context, int, int) {
+    cancelAt* c = static_cast<cancelAt*>(context);
+    return ++c->calls < c->at;
+}
+
+// A search of thousands of distinct texts reports progress while it
+// prepares, while it builds its index and while it looks up; cancelled at
+// any of these it gives no groups, and the next search gives all of them.
+TEST(DuplicateFinderTest, SearchCancelledAtAnyStageGivesNoGroupsAndTheNextOneAll) {
+    items it;
+    for (int i = 0; i < 9000; i++) it.add("question number " + std::to_string(i % 3000) + "x" + std::to_string(i / 3000), "a");
+    std::vector<qaCache*> cache = it.cache();
+    cancelAt counting{0, 1 << 30};
+    std::vector<duplicateGroup> groups;
+    ASSERT_TRUE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &counting));
+    const std::vector<std::string> all = captions(asList(groups));
+    ASSERT_FALSE(all.empty());
+    ASSERT_GT(counting.calls, 8);
+    for (int at : {1, 2, 3, counting.calls / 4, counting.calls / 2, counting.calls - 1}) {
+        cancelAt cancelling{0, at};
+        EXPECT_FALSE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &cancelling)) << at;
+        EXPECT_TRUE(groups.empty()) << at;
+        EXPECT_EQ(captions(find(cache, DUP_SIMILAR_Q, 1)), all) << at;
+    }
 }
 
 }  // namespace
