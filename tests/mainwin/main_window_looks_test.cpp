@@ -481,9 +481,14 @@ public:
         XSync(display, False);
     }
     ~FakeWindowManager() { XCloseDisplay(display); }
-    // The _NET_WM_STATE requests received so far: window, action, state name.
-    std::vector<std::tuple<unsigned long, long, std::string>> stateRequests() {
+    // The _NET_WM_STATE requests that `client` sent so far: window, action,
+    // state name. The client only flushes its requests, and the server takes
+    // no order between two connections: a round trip on the client's own
+    // connection has the server deliver them before the stand-in's round trip
+    // collects what reached it.
+    std::vector<std::tuple<unsigned long, long, std::string>> stateRequests(FXApp* client) {
         std::vector<std::tuple<unsigned long, long, std::string>> requests;
+        XSync(static_cast<Display*>(client->getDisplay()), False);
         XSync(display, False);
         Atom state = XInternAtom(display, "_NET_WM_STATE", False);
         while (XPending(display)) {
@@ -523,14 +528,14 @@ TEST_F(LooksTest, StayingOnTopAndFullScreenAskTheWindowManager) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FULL_SCREEN), nullptr);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FULL_SCREEN), nullptr);
     using request = std::tuple<unsigned long, long, std::string>;
-    EXPECT_EQ(manager.stateRequests(), (std::vector<request>{
-                                           {id, 1, "_NET_WM_STATE_STAYS_ON_TOP"},
-                                           {id, 1, "_NET_WM_STATE_ABOVE"},
-                                           {id, 0, "_NET_WM_STATE_STAYS_ON_TOP"},
-                                           {id, 0, "_NET_WM_STATE_ABOVE"},
-                                           {id, 1, "_NET_WM_STATE_FULLSCREEN"},
-                                           {id, 0, "_NET_WM_STATE_FULLSCREEN"},
-                                       }));
+    EXPECT_EQ(manager.stateRequests(app()), (std::vector<request>{
+                                                {id, 1, "_NET_WM_STATE_STAYS_ON_TOP"},
+                                                {id, 1, "_NET_WM_STATE_ABOVE"},
+                                                {id, 0, "_NET_WM_STATE_STAYS_ON_TOP"},
+                                                {id, 0, "_NET_WM_STATE_ABOVE"},
+                                                {id, 1, "_NET_WM_STATE_FULLSCREEN"},
+                                                {id, 0, "_NET_WM_STATE_FULLSCREEN"},
+                                            }));
     // The "Always On Top" check shows the option.
     FXMenuCheck* check = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_ALWAYS_ON_TOP));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ALWAYS_ON_TOP), nullptr);
