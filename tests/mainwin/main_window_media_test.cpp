@@ -8,6 +8,10 @@
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
 #include "framework/button_push.h"
+#include "framework/file_icons.h"
+#include "gui/find_widget.h"
+#include "gui/input_grabs.h"
+#include "gui/later.h"
 #include "main_window_fixture.h"
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
@@ -15,7 +19,11 @@
 #include "temp_dir.h"
 
 #include <FXPNGImage.h>
+#include <fxkeys.h>
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <map>
 #include <sys/resource.h>
 #include <cstdlib>
@@ -55,6 +63,8 @@ protected:
         FXString p = path.c_str();
         window->handle(app(), FXSEL(SEL_COMMAND, id), &p);
     }
+    void changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot);
+    void changeBothImages(const std::string& suffix);
     std::unique_ptr<HttpServer> server;
     TempDir outside;
 };
@@ -121,6 +131,96 @@ TEST_F(MediaTest, ImagesFromAFileAndFromTheWebShownViewedRemoved) {
     EXPECT_FALSE(window->questionImageView->shown());
     EXPECT_NE(access((db + "imgs/pic.png").c_str(), F_OK), 0);
     EXPECT_EQ(modals().shown().back().caption, "Stale Image");
+}
+
+// "Change The Image" as a user reaches it: a right click on an item image,
+// a click on the menu's entry, and in the program's own file dialog the new
+// file's name typed and Enter. The menu holds the keyboard while it is up;
+// no grab is left when the dialog runs. The view shows the new image.
+void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot) {
+    bool clicked = false;
+    gui::InputGrabs underMenu, underDialog;
+    // Looks every 100 ms, from inside the menu's own loop once it runs, for
+    // the menu to click in.
+    std::deque<std::unique_ptr<gui::Later>> looks;
+    std::function<void()> look = [&] {
+        FXWindow* pane = app()->getModalWindow();
+        if (pane != view->popupMenu) {
+            if (looks.size() < 100) looks.emplace_back(new gui::Later(app(), 100, look));
+            return;
+        }
+        underMenu = gui::inputGrabs(app());
+        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) &&
+                static_cast<FXMenuCommand*>(w)->getSelector() == vd_window::ID_CHANGE_IMAGE) {
+                input().click(w);
+                clicked = true;
+            }
+    };
+    looks.emplace_back(new gui::Later(app(), 100, look));
+    bool listed = false;
+    modals().arm(gui::ModalSeam::then(
+        [&](FXTopWindow* d) {
+            EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myFileDialog))) << d->getClassName();
+            underDialog = gui::inputGrabs(app());
+            // No window manager hands the new dialog the keyboard here.
+            input().focus(d);
+        },
+        200,
+        [&, name, shot](FXTopWindow* d) {
+            FXFileList* list = gui::findWidget<FXFileList>(d);
+            for (FXint i = 0; list && i < list->getNumItems(); i++) listed = listed || list->getItemFilename(i) == name;
+            if (!shot.empty()) gui::saveScreenshot(app(), gui::screenshotFolder() + shot, d);
+            input().tapKey(KEY_a, CONTROLMASK);
+            input().type(name);
+            input().tapKey(KEY_Return);
+        }));
+    input().focus(window);
+    input().moveTo(view);
+    input().pressButton(3);
+    input().releaseButton(3);
+    ASSERT_TRUE(runUntil([&] { return clicked && modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
+    EXPECT_TRUE(underMenu.keyboard) << "the menu holds the keyboard while it is up";
+    EXPECT_FALSE(underDialog.keyboard) << "the menu's keyboard grab outlived it";
+    EXPECT_FALSE(underDialog.pointer) << "the menu's pointer grab outlived it";
+    EXPECT_TRUE(listed) << name;
+}
+
+// Both item images changed from their views' menus while the item is
+// edited; Save, clicked, stores them in the item.
+void MediaTest::changeBothImages(const std::string& suffix) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    setImage(vd_window::ID_SET_ANSWER_IMAGE, outside.write("a.png", pngBytes(app(), 200, 100, FXRGB(20, 90, 220))));
+    write_file(db + "imgs/second.png", pngBytes(app(), 140, 90, FXRGB(20, 160, 40)));
+    write_file(db + "imgs/third.png", pngBytes(app(), 70, 50, FXRGB(200, 160, 40)));
+    struct Case {
+        imageViewer* view;
+        FXString* path;
+        const char* name;
+        FXint width;
+    } cases[] = {{window->questionImageView, &window->questionImage, "second.png", 140},
+                 {window->answerImageView, &window->answerImage, "third.png", 70}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(runUntil([&] { return c.view->shown() && c.view->getImage(); })) << c.name;
+        settle();
+        changeImageThroughItsMenu(c.view, c.name, &c == cases ? "change_image_dialog" + suffix + ".png" : "");
+        EXPECT_EQ(*c.path, (db + "imgs/" + c.name).c_str());
+        ASSERT_NE(c.view->getImage(), nullptr) << c.name;
+        EXPECT_EQ(c.view->getImage()->getWidth(), c.width);
+    }
+    settle();
+    screenshot("changed_images" + suffix, window);
+
+    // The keyboard is the window's again; Save by a click.
+    click(window->okButton);
+    ASSERT_TRUE(runUntil([] { return screenMode != SCREEN_EDIT; }));
+    EXPECT_NE(std::string(elem_list->q).find("second.png</img>"), std::string::npos) << elem_list->q;
+    EXPECT_NE(std::string(elem_list->a).find("third.png</img>"), std::string::npos) << elem_list->a;
+}
+
+TEST_F(MediaTest, ChangeTheImageFromTheViewsMenu) {
+    changeBothImages("_en");
 }
 
 // An image outside the database folder is never offered for deletion.
@@ -338,6 +438,10 @@ class MediaPolishTest : public MediaTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\n"; }
 };
+
+TEST_F(MediaPolishTest, ChangeTheImageFromTheViewsMenu) {
+    changeBothImages("_pl");
+}
 
 TEST_F(MediaPolishTest, ItemWithImagesScreenshot) {
     openOnItem();
