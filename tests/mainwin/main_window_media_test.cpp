@@ -10,8 +10,7 @@
 #include "framework/button_push.h"
 #include "framework/file_icons.h"
 #include "gui/find_widget.h"
-#include "gui/input_grabs.h"
-#include "gui/later.h"
+#include "gui/popup_click.h"
 #include "main_window_fixture.h"
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
@@ -21,9 +20,6 @@
 #include <FXPNGImage.h>
 #include <fxkeys.h>
 #include <algorithm>
-#include <deque>
-#include <functional>
-#include <memory>
 #include <map>
 #include <sys/resource.h>
 #include <cstdlib>
@@ -138,26 +134,10 @@ TEST_F(MediaTest, ImagesFromAFileAndFromTheWebShownViewedRemoved) {
 // file's name typed and Enter. The menu holds the keyboard while it is up;
 // no grab is left when the dialog runs. The view shows the new image.
 void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot) {
-    bool clicked = false;
-    gui::InputGrabs underMenu, underDialog;
-    // Looks every 100 ms, from inside the menu's own loop once it runs, for
-    // the menu to click in.
-    std::deque<std::unique_ptr<gui::Later>> looks;
-    std::function<void()> look = [&] {
-        FXWindow* pane = app()->getModalWindow();
-        if (pane != view->popupMenu) {
-            if (looks.size() < 100) looks.emplace_back(new gui::Later(app(), 100, look));
-            return;
-        }
-        underMenu = gui::inputGrabs(app());
-        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
-            if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) &&
-                static_cast<FXMenuCommand*>(w)->getSelector() == vd_window::ID_CHANGE_IMAGE) {
-                input().click(w);
-                clicked = true;
-            }
-    };
-    looks.emplace_back(new gui::Later(app(), 100, look));
+    gui::PopupClick entry(app(), input(), [view](FXMenuCommand* c) {
+        return c->getParent() == view->popupMenu && c->getSelector() == vd_window::ID_CHANGE_IMAGE;
+    });
+    gui::InputGrabs underDialog;
     bool listed = false;
     modals().arm(gui::ModalSeam::then(
         [&](FXTopWindow* d) {
@@ -179,8 +159,8 @@ void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, c
     input().moveTo(view);
     input().pressButton(3);
     input().releaseButton(3);
-    ASSERT_TRUE(runUntil([&] { return clicked && modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
-    EXPECT_TRUE(underMenu.keyboard) << "the menu holds the keyboard while it is up";
+    ASSERT_TRUE(runUntil([&] { return entry.clicked && modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
+    EXPECT_TRUE(entry.underMenu.keyboard) << "the menu holds the keyboard while it is up";
     EXPECT_FALSE(underDialog.keyboard) << "the menu's keyboard grab outlived it";
     EXPECT_FALSE(underDialog.pointer) << "the menu's pointer grab outlived it";
     EXPECT_TRUE(listed) << name;
