@@ -593,23 +593,14 @@ TEST_F(CatListDialogInputTest, PopupCommandsDialogTakesTheKeyboard) {
 
     gui::PopupClick entry(app(), input(),
                           [](FXMenuCommand* c) { return c->getText() == "Create a new sub-category..."; });
-    gui::InputGrabs underDialog;
     modals().arm(gui::ModalSeam::then(
-        [&](FXTopWindow* d) {
-            underDialog = gui::inputGrabs(app());
-            input().focus(d);
-        },
-        200,
+        [this](FXTopWindow* d) { input().focus(d); }, 200,
         [this](FXTopWindow*) {
             input().type("Nouns");
             input().tapKey(KEY_Return);
         }));
-    input().pressButton(3);
-    input().releaseButton(3);
-    ASSERT_TRUE(runUntil([&] { return entry.clicked && modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
-    EXPECT_TRUE(entry.underMenu.keyboard) << "the menu holds the keyboard while it is up";
-    EXPECT_FALSE(underDialog.keyboard) << "the menu's keyboard grab outlived it";
-    EXPECT_FALSE(underDialog.pointer) << "the menu's pointer grab outlived it";
+    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    entry.expectMenuLetGo();
     EXPECT_GE(find_category_by_name_or_path("Empty/Nouns"), 0);
 }
 

@@ -137,12 +137,10 @@ void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, c
     gui::PopupClick entry(app(), input(), [view](FXMenuCommand* c) {
         return c->getParent() == view->popupMenu && c->getSelector() == vd_window::ID_CHANGE_IMAGE;
     });
-    gui::InputGrabs underDialog;
     bool listed = false;
     modals().arm(gui::ModalSeam::then(
         [&](FXTopWindow* d) {
             EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myFileDialog))) << d->getClassName();
-            underDialog = gui::inputGrabs(app());
             // No window manager hands the new dialog the keyboard here.
             input().focus(d);
         },
@@ -157,12 +155,8 @@ void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, c
         }));
     input().focus(window);
     input().moveTo(view);
-    input().pressButton(3);
-    input().releaseButton(3);
-    ASSERT_TRUE(runUntil([&] { return entry.clicked && modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
-    EXPECT_TRUE(entry.underMenu.keyboard) << "the menu holds the keyboard while it is up";
-    EXPECT_FALSE(underDialog.keyboard) << "the menu's keyboard grab outlived it";
-    EXPECT_FALSE(underDialog.pointer) << "the menu's pointer grab outlived it";
+    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    entry.expectMenuLetGo();
     EXPECT_TRUE(listed) << name;
 }
 
