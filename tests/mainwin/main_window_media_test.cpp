@@ -4,6 +4,7 @@
 // folder; an https address is never fetched in the clear; images are shown,
 // viewed full size and removed with the stale file offered for deletion; a
 // sound reaches a stand-in player on PATH as one argument.
+#include "collection/knowledge_manager.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
@@ -61,6 +62,7 @@ protected:
     }
     void changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot);
     void changeBothImages(const std::string& suffix);
+    void editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion);
     std::unique_ptr<HttpServer> server;
     TempDir outside;
 };
@@ -195,6 +197,77 @@ void MediaTest::changeBothImages(const std::string& suffix) {
 
 TEST_F(MediaTest, ChangeTheImageFromTheViewsMenu) {
     changeBothImages("_en");
+}
+
+// A queued item corrected while New shows it, then the knowledge manager
+// opened by its key: the correction is in the item the manager shows, and
+// after the manager's Close button, New shows it again and a grade keeps it
+// in the learning item written to the files.
+void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion) {
+    std::string folder = makeFolder([] { new_elq("Queued question<img>imgs/first.png</img>", "Queued answer", 0); });
+    mkdir((folder + "imgs").c_str(), 0755);
+    write_file(folder + "imgs/first.png", pngBytes(app(), 120, 80, FXRGB(200, 30, 30)));
+    write_file(folder + "imgs/second.png", pngBytes(app(), 140, 90, FXRGB(20, 160, 40)));
+    openWindow(folder);
+    input().focus(window);
+    click(window->newButton);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_NEW && currentElq; }));
+    elem_queue* queued = currentElq;
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    edit();
+
+    input().focus(window);
+    input().tapKey(KEY_g, CONTROLMASK);
+    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager && window->knowledgeManager->shown(); }));
+    EXPECT_STREQ(queued->q, storedQuestion) << "the manager lists the corrected item";
+    ASSERT_TRUE(runUntil([&] { return currentElq == queued; })) << "the manager shows the item it came with";
+    std::string stored = storedQuestion;
+    size_t tag = stored.find("<img>");
+    std::string image = stored.substr(tag + 5, stored.find("</img>") - tag - 5);
+    EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
+    FXButton* close = gui::findButton(window->knowledgeManager, "Close");
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
+    EXPECT_STREQ(queued->q, storedQuestion) << "closing the manager keeps the correction";
+
+    input().focus(window);
+    click(window->newButton);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_NEW && currentElq; }));
+    EXPECT_EQ(std::string(window->questionImage.text()), image) << "New shows the corrected item";
+    click(window->okButton);
+    ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
+    click(window->gradeButtons[4]);
+    ASSERT_TRUE(runUntil([] { return queue_list == nullptr; }));
+
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
+    ASSERT_TRUE(windowGone);
+    engine_reset();
+    ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+    ASSERT_NE(elem_list, nullptr);
+    EXPECT_STREQ(elem_list->q, storedQuestion) << "the files hold the correction";
+    EXPECT_EQ(elem_list->gr, 4);
+    vd_deinit(1);
+}
+
+TEST_F(MediaTest, ImageChangedInNewOutlivesTheKnowledgeManager) {
+    editNewItemBesideTheManager(
+        [this] { changeImageThroughItsMenu(window->questionImageView, "second.png", ""); },
+        "Queued question<img>imgs/second.png</img>");
+}
+
+TEST_F(MediaTest, TextCorrectedInNewOutlivesTheKnowledgeManager) {
+    editNewItemBesideTheManager(
+        [this] {
+            input().tapKey(KEY_e, CONTROLMASK);
+            ASSERT_TRUE(runUntil([this] { return window->questionArea->isEditable() && window->questionArea->hasFocus(); }));
+            window->questionArea->setCursorPos(window->questionArea->getLength());
+            input().type(" edited");
+            ASSERT_TRUE(runUntil([this] { return window->questionArea->getText() == "Queued question edited"; }))
+                << window->questionArea->getText().text();
+        },
+        "Queued question edited<img>imgs/first.png</img>");
 }
 
 // An image outside the database folder is never offered for deletion.
