@@ -10,6 +10,7 @@
 #include "editor/img_delete_dialog.h"
 #include "framework/button_push.h"
 #include "framework/file_icons.h"
+#include "framework/shortcuts.h"
 #include "gui/find_widget.h"
 #include "gui/popup_click.h"
 #include "main_window_fixture.h"
@@ -63,6 +64,9 @@ protected:
     void changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot);
     void changeBothImages(const std::string& suffix);
     void editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion);
+    elem_queue* showQueuedItemInNew();
+    void correctQuestionText();
+    void gradeInNewAndReadBack(const char* storedQuestion);
     std::unique_ptr<HttpServer> server;
     TempDir outside;
 };
@@ -203,7 +207,8 @@ TEST_F(MediaTest, ChangeTheImageFromTheViewsMenu) {
 // opened by its key: the correction is in the item the manager shows, and
 // after the manager's Close button, New shows it again and a grade keeps it
 // in the learning item written to the files.
-void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion) {
+// A queued item with an image, shown by New (clicked); null when it was not.
+elem_queue* MediaTest::showQueuedItemInNew() {
     std::string folder = makeFolder([] { new_elq("Queued question<img>imgs/first.png</img>", "Queued answer", 0); });
     mkdir((folder + "imgs").c_str(), 0755);
     write_file(folder + "imgs/first.png", pngBytes(app(), 120, 80, FXRGB(200, 30, 30)));
@@ -211,10 +216,27 @@ void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, c
     openWindow(folder);
     input().focus(window);
     click(window->newButton);
-    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_NEW && currentElq; }));
+    if (!runUntil([] { return screenMode == SCREEN_NEW && currentElq; })) return nullptr;
     elem_queue* queued = currentElq;
-    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    if (!runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }))
+        return nullptr;
     settle();
+    return queued;
+}
+
+// Ctrl+E, then " edited" typed at the end of the question.
+void MediaTest::correctQuestionText() {
+    input().tapKey(KEY_e, CONTROLMASK);
+    ASSERT_TRUE(runUntil([this] { return window->questionArea->isEditable() && window->questionArea->hasFocus(); }));
+    window->questionArea->setCursorPos(window->questionArea->getLength());
+    input().type(" edited");
+    ASSERT_TRUE(runUntil([this] { return window->questionArea->getText() == "Queued question edited"; }))
+        << window->questionArea->getText().text();
+}
+
+void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion) {
+    elem_queue* queued = showQueuedItemInNew();
+    ASSERT_NE(queued, nullptr);
     edit();
 
     input().focus(window);
@@ -224,18 +246,26 @@ void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, c
     ASSERT_TRUE(runUntil([&] { return currentElq == queued; })) << "the manager shows the item it came with";
     std::string stored = storedQuestion;
     size_t tag = stored.find("<img>");
-    std::string image = stored.substr(tag + 5, stored.find("</img>") - tag - 5);
     EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
     FXButton* close = gui::findButton(window->knowledgeManager, "Close");
     ASSERT_NE(close, nullptr);
     click(close);
     ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
     EXPECT_STREQ(queued->q, storedQuestion) << "closing the manager keeps the correction";
+    gradeInNewAndReadBack(storedQuestion);
+}
 
+// From the idle screen: New shows the one queued item, which must be the
+// corrected one, graded 4; the files read after exit hold it.
+void MediaTest::gradeInNewAndReadBack(const char* storedQuestion) {
+    std::string stored = storedQuestion;
+    size_t tag = stored.find("<img>");
+    std::string image = stored.substr(tag + 5, stored.find("</img>") - tag - 5);
     input().focus(window);
     click(window->newButton);
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_NEW && currentElq; }));
     EXPECT_EQ(std::string(window->questionImage.text()), image) << "New shows the corrected item";
+    EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
     click(window->okButton);
     ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
     click(window->gradeButtons[4]);
@@ -259,16 +289,99 @@ TEST_F(MediaTest, ImageChangedInNewOutlivesTheKnowledgeManager) {
 
 TEST_F(MediaTest, TextCorrectedInNewOutlivesTheKnowledgeManager) {
     editNewItemBesideTheManager(
-        [this] {
-            input().tapKey(KEY_e, CONTROLMASK);
-            ASSERT_TRUE(runUntil([this] { return window->questionArea->isEditable() && window->questionArea->hasFocus(); }));
-            window->questionArea->setCursorPos(window->questionArea->getLength());
-            input().type(" edited");
-            ASSERT_TRUE(runUntil([this] { return window->questionArea->getText() == "Queued question edited"; }))
-                << window->questionArea->getText().text();
-        },
-        "Queued question edited<img>imgs/first.png</img>");
+        [this] { correctQuestionText(); }, "Queued question edited<img>imgs/first.png</img>");
 }
+
+// The other commands that take the screen from New: each opened by its key,
+// or by its File menu entry where it has none, and closed. The correction
+// typed before is in the engine's item, New shows it afterwards and the
+// files keep it.
+struct LeavingCommand {
+    FXSelector id;
+    const char* name;
+    const char* caption;  // the start of the modal window's title it brings up, closed by Cancel; null for none
+};
+
+void PrintTo(const LeavingCommand& command, std::ostream* os) { *os << command.name; }
+
+class LeavingCommandTest : public MediaTest, public ::testing::WithParamInterface<LeavingCommand> {
+protected:
+    // The File menu opened by its key, the pointer rested on each cascade
+    // down to the entry's pane, then the entry clicked.
+    void clickFileMenuEntry(FXMenuCommand* entry) {
+        FXWindow* pane = window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent();
+        input().tapKey(KEY_l, ALTMASK);  // Fi&le
+        ASSERT_TRUE(runUntil([pane] { return pane->shown(); }));
+        for (FXWindow* w = pane->getFirst(); w && pane != entry->getParent(); w = w->getNext()) {
+            FXMenuCascade* cascade = dynamic_cast<FXMenuCascade*>(w);
+            if (!cascade || cascade->getMenu() != entry->getParent()) continue;
+            pointAt(cascade);
+            ASSERT_TRUE(runUntil([entry] { return entry->getParent()->shown(); }));
+            pane = entry->getParent();
+        }
+        ASSERT_EQ(pane, entry->getParent()) << "the entry stands in the File menu or one of its cascades";
+        pointAt(entry);
+        input().pressButton(1);
+        input().releaseButton(1);
+    }
+    void pointAt(FXWindow* w) {
+        settle();
+        input().moveTo(w);
+        settle();
+    }
+};
+
+TEST_P(LeavingCommandTest, TextCorrectedInNewOutlivesTheCommand) {
+    const LeavingCommand& command = GetParam();
+    // No online server listens here: the online manager says so in a box,
+    // after the screen has gone idle.
+    set_server_address("127.0.0.1", 1);
+    elem_queue* queued = showQueuedItemInNew();
+    ASSERT_NE(queued, nullptr);
+    correctQuestionText();
+    const char* stored = "Queued question edited<img>imgs/first.png</img>";
+
+    std::string inside;  // the item's question while the window was open
+    size_t shownBefore = modals().shown().size();
+    if (command.caption) {
+        modals().arm([&](FXTopWindow* dialog) {
+            inside = queued->q;
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+    }
+    FXMenuCommand* entry = window->menuEntry(command.id);
+    ASSERT_NE(entry, nullptr);
+    FXHotKey key = hotKeyOfText(entry->getAccelText());
+    input().focus(window);
+    if (key) {
+        input().tapKey(FXSELID(key), FXSELTYPE(key));
+    } else {
+        clickFileMenuEntry(entry);
+    }
+    if (command.caption) {
+        ASSERT_TRUE(runUntil([&] { return modals().shown().size() > shownBefore && modals().pending() == 0; }));
+        EXPECT_EQ(modals().shown().back().caption.rfind(command.caption, 0), 0u) << modals().shown().back().caption;
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+        EXPECT_EQ(inside, stored) << command.name << ": the item while its window is open";
+    } else {
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; })) << command.name;
+        click(window->stopButton);
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+    }
+    EXPECT_STREQ(queued->q, stored) << command.name;
+    gradeInNewAndReadBack(stored);
+}
+
+const LeavingCommand leavingCommands[] = {
+    {vd_window::ID_ONLINE_MANAGER, "OnlineManager", "Problem With Network Connection"},
+    {vd_window::ID_FIND, "Find", nullptr},
+    {vd_window::ID_DUPLICATE_MANAGER, "DuplicateManager", "Duplicate Manager"},
+    {vd_window::ID_DIFFICULT_ITEMS, "DifficultItems", "Difficult Items Manager"},
+};
+INSTANTIATE_TEST_SUITE_P(Commands, LeavingCommandTest, ::testing::ValuesIn(leavingCommands),
+                         [](const ::testing::TestParamInfo<LeavingCommand>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // An image outside the database folder is never offered for deletion.
 TEST_F(MediaTest, OnlyFilesInTheDatabaseAreOfferedForDeletion) {
