@@ -411,6 +411,10 @@ public:
     // Offers to store the typed item in the queue; true for Cancel.
     bool askSaveUnsavedInput();
     void askSaveUnsavedInputYesNo();
+    // Before a command takes the screen away: offers the typed item for the
+    // queue and stores the corrections of the item Review, New or Force
+    // shows; true when the user cancelled the command.
+    bool keepScreenItem();
     void storeInputInQueue();
     // 0 store the typed pair, 1 drop it, 2 keep it on the screen.
     int checkDuplicateInput(const char* question, const char* answer, int category);

@@ -19,7 +19,8 @@ static void readAreaTexts(FXString& question, FXString& answer) {
 }
 
 long vd_window::onCmdFind(FXObject*, FXSelector, void*) {
-    if (askSaveUnsavedInput()) return 1;
+    // The areas become the query: corrections to a session's item go first.
+    if (keepScreenItem()) return 1;
     readSearchTexts = readAreaTexts;
     cancelCollectionWindows();
     if (screenMode == SCREEN_FIND) return 1;

@@ -315,12 +315,8 @@ void vd_window::showQueuedQuestion(elem_queue* item) {
     showQuestion(item->q, theApp->qprependcatname);
 }
 
-long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
-    if (screenMode == SCREEN_PUBLISH) {
-        abandonProposal();
-        return 1;
-    }
-    if (askSaveUnsavedInput()) return 1;
+bool vd_window::keepScreenItem() {
+    if (askSaveUnsavedInput()) return true;
     switch (screenMode) {
     case SCREEN_REVIEW:
     case SCREEN_FORCE:
@@ -330,6 +326,15 @@ long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
         if (currentElq) saveEditedQueueItem(currentElq, true);
         break;
     }
+    return false;
+}
+
+long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
+    if (screenMode == SCREEN_PUBLISH) {
+        abandonProposal();
+        return 1;
+    }
+    if (keepScreenItem()) return 1;
     cancelCollectionWindows();
     if (FXSELTYPE(sel) != SEL_RIGHTBUTTONRELEASE) {
         showIdleText(nullptr);

@@ -14,7 +14,9 @@ bool vd_window::raiseOpenWindow(FXWindow* window) {
 
 long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
     if (raiseOpenWindow(knowledgeManager)) return 1;
-    if (askSaveUnsavedInput()) return 1;
+    // The manager shows items from the engine and the idle screen below
+    // drops the areas: corrections made in a session are stored first.
+    if (keepScreenItem()) return 1;
     // The item on the screen now is the one the window shows first.
     elem* item = currentElem;
     elem_queue* queued = currentElq;

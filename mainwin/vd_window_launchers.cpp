@@ -22,10 +22,11 @@
 #include "settingsdlg/settings.h"
 
 // A manager that may show items in the main window behind it: the screen is
-// idle while it runs and after, unless an item was opened there for editing.
+// idle while it runs and after, unless an item was opened there for editing;
+// corrections made to the item a session shows are stored before it goes.
 template <class Manager>
 static void runManager(vd_window* w) {
-    if (w->askSaveUnsavedInput()) return;
+    if (w->keepScreenItem()) return;
     w->showIdleText(nullptr);
     FXApp* app = w->getApp();
     app->beginWaitCursor();

@@ -14,7 +14,8 @@ long vd_window::onCmdOnlineManager(FXObject*, FXSelector, void*) {
         getApp()->beep();
         return 1;
     }
-    if (askSaveUnsavedInput()) return 1;
+    // The screen goes idle: corrections to a session's item are stored first.
+    if (keepScreenItem()) return 1;
     if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     if (screenMode != SCREEN_IDLE) showIdleText(nullptr);
     online_manager* window;

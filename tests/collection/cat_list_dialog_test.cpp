@@ -18,6 +18,7 @@
 #include "engine/categories.h"
 #include "framework/app.h"
 #include "gui/find_widget.h"
+#include "gui/popup_click.h"
 
 namespace {
 
@@ -574,6 +575,33 @@ TEST_F(CatListDialogInputTest, RightClickOnARowOffersTheCategoryCommands) {
     input().releaseButton(3);
     runFor(500);
     EXPECT_FALSE(popped);
+}
+
+// A command of the row's pop-up opens its dialog once the menu is down and
+// has let the keyboard go: the name typed into it and Enter make the
+// sub-category under the current row.
+TEST_F(CatListDialogInputTest, PopupCommandsDialogTakesTheKeyboard) {
+    open(0x08);
+    FXint x, y;
+    pointOf(rowNamed(list(), "Empty"), x, y);
+    input().focus(dialog);
+    input().moveTo(list(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return list()->getCurrentItem() == rowNamed(list(), "Empty"); }));
+    runFor(400);  // the right click makes no double click with the left one
+
+    gui::PopupClick entry(app(), input(),
+                          [](FXMenuCommand* c) { return c->getText() == "Create a new sub-category..."; });
+    modals().arm(gui::ModalSeam::then(
+        [this](FXTopWindow* d) { input().focus(d); }, 200,
+        [this](FXTopWindow*) {
+            input().type("Nouns");
+            input().tapKey(KEY_Return);
+        }));
+    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    entry.expectMenuLetGo();
+    EXPECT_GE(find_category_by_name_or_path("Empty/Nouns"), 0);
 }
 
 }  // namespace

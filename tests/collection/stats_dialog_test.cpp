@@ -3,10 +3,12 @@
 // their buttons, the bars measured on screenshots of the canvases.
 #include "collection/stats_dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "collection_fixture.h"
+#include "framework/language.h"
 #include "framework/widget_probe.h"
 
 namespace {
@@ -115,6 +117,62 @@ TEST_F(StatsDialogTest, FiguresGaugeAndHistogramsOfAKnownCollection) {
 
     openPage(dialog, "General");
     EXPECT_EQ(pages->getCurrent(), 0);
+}
+
+// The reviews chart of a 100-item and of a 100,000-item collection, in
+// English and Polish, its page opened by a click. On the screen every bar
+// starts right of the widest number of the vertical scale, so no bar covers
+// a number, and no number is cut at the chart's left edge.
+TEST_F(StatsDialogTest, ReviewsBarsStayRightOfTheScaleNumbers) {
+    const int fh = app()->getNormalFont()->getFontHeight();
+    const unsigned background = probe::rgbOf(app()->getBackColor());
+    int added = 0;
+    for (int items : {100, 100000}) {
+        // A third of the items never reviewed, the rest spread over 1 to 22 reviews.
+        for (; added < items; added++) addItem(100, 1, added % 3 == 0 ? 0 : 1 + added % 22, 4);
+        for (int language : {1, 2}) {
+            interfaceLanguage = language;
+            const std::string name =
+                "stats_reviews_" + std::to_string(items) + (language == 2 ? "_pl" : "_en");
+            Stats dialog(main);
+            dialog.create();
+            dialog.show(PLACEMENT_OWNER);
+            FXButton* tab = gui::findButton(&dialog, langText("Items\nReviews", "Jednostki\nPowtórki"));
+            ASSERT_NE(tab, nullptr);
+            input().focus(&dialog);
+            settle();
+            input().click(tab);
+            FXSwitcher* pages = gui::findWidget<FXSwitcher>(&dialog);
+            ASSERT_TRUE(runUntil([&] { return pages->getCurrent() == 1; })) << name;
+            FXCanvas* canvas = probe::all<FXCanvas>(&dialog)[0];
+            const int W = canvas->getWidth(), H = canvas->getHeight();
+            int barLeft = W, labelLeft = W, labelRight = -1;
+            screenshotOf(name + "_canvas", canvas, [&](const std::string& path) {
+                probe::Picture picture(app(), path);
+                EXPECT_TRUE(picture.loaded);
+                // The vertical axis, below its arrow; the bars stand on the horizontal one.
+                int axis = 0;
+                while (axis < W && picture.rgb(axis, 2 * fh) != 0xAAAAAAu) axis++;
+                barLeft = 0;
+                while (barLeft < W && picture.rgb(barLeft, H - fh - 1) != 0x303030u) barLeft++;
+                // The numbers: ink left of the axis's ticks, between the caption and the axis.
+                labelLeft = W;
+                labelRight = -1;
+                for (int y = fh; y < H - fh; y++)
+                    for (int x = 0; x < axis - 1; x++)
+                        if (picture.rgb(x, y) != background) {
+                            labelLeft = std::min(labelLeft, x);
+                            labelRight = std::max(labelRight, x);
+                        }
+                return axis < W && barLeft < W && labelRight >= 0;
+            });
+            screenshot(name, &dialog);
+            EXPECT_GE(labelRight, 0) << name << ": no numbers left of the axis";
+            EXPECT_LT(labelRight, barLeft) << name << ": a bar covers the scale's numbers";
+            EXPECT_GT(labelLeft, 0) << name << ": a number is cut at the left edge";
+        }
+    }
+    interfaceLanguage = 1;
 }
 
 TEST_F(StatsDialogTest, ABinOfMoreThanSixteenBitsOfItemsDrawsAFullBar) {

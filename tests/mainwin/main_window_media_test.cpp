@@ -4,10 +4,15 @@
 // folder; an https address is never fetched in the clear; images are shown,
 // viewed full size and removed with the stale file offered for deletion; a
 // sound reaches a stand-in player on PATH as one argument.
+#include "collection/knowledge_manager.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
 #include "framework/button_push.h"
+#include "framework/file_icons.h"
+#include "framework/shortcuts.h"
+#include "gui/find_widget.h"
+#include "gui/popup_click.h"
 #include "main_window_fixture.h"
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
@@ -15,6 +20,7 @@
 #include "temp_dir.h"
 
 #include <FXPNGImage.h>
+#include <fxkeys.h>
 #include <algorithm>
 #include <map>
 #include <sys/resource.h>
@@ -55,6 +61,12 @@ protected:
         FXString p = path.c_str();
         window->handle(app(), FXSEL(SEL_COMMAND, id), &p);
     }
+    void changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot);
+    void changeBothImages(const std::string& suffix);
+    void editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion);
+    elem_queue* showQueuedItemInNew();
+    void correctQuestionText();
+    void gradeInNewAndReadBack(const char* storedQuestion);
     std::unique_ptr<HttpServer> server;
     TempDir outside;
 };
@@ -122,6 +134,254 @@ TEST_F(MediaTest, ImagesFromAFileAndFromTheWebShownViewedRemoved) {
     EXPECT_NE(access((db + "imgs/pic.png").c_str(), F_OK), 0);
     EXPECT_EQ(modals().shown().back().caption, "Stale Image");
 }
+
+// "Change The Image" as a user reaches it: a right click on an item image,
+// a click on the menu's entry, and in the program's own file dialog the new
+// file's name typed and Enter. The menu holds the keyboard while it is up;
+// no grab is left when the dialog runs. The view shows the new image.
+void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot) {
+    gui::PopupClick entry(app(), input(), [view](FXMenuCommand* c) {
+        return c->getParent() == view->popupMenu && c->getSelector() == vd_window::ID_CHANGE_IMAGE;
+    });
+    bool listed = false;
+    modals().arm(gui::ModalSeam::then(
+        [&](FXTopWindow* d) {
+            EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myFileDialog))) << d->getClassName();
+            // No window manager hands the new dialog the keyboard here.
+            input().focus(d);
+        },
+        200,
+        [&, name, shot](FXTopWindow* d) {
+            FXFileList* list = gui::findWidget<FXFileList>(d);
+            for (FXint i = 0; list && i < list->getNumItems(); i++) listed = listed || list->getItemFilename(i) == name;
+            if (!shot.empty()) gui::saveScreenshot(app(), gui::screenshotFolder() + shot, d);
+            input().tapKey(KEY_a, CONTROLMASK);
+            input().type(name);
+            input().tapKey(KEY_Return);
+        }));
+    input().focus(window);
+    input().moveTo(view);
+    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    entry.expectMenuLetGo();
+    EXPECT_TRUE(listed) << name;
+}
+
+// Both item images changed from their views' menus while the item is
+// edited; Save, clicked, stores them in the item.
+void MediaTest::changeBothImages(const std::string& suffix) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    setImage(vd_window::ID_SET_ANSWER_IMAGE, outside.write("a.png", pngBytes(app(), 200, 100, FXRGB(20, 90, 220))));
+    write_file(db + "imgs/second.png", pngBytes(app(), 140, 90, FXRGB(20, 160, 40)));
+    write_file(db + "imgs/third.png", pngBytes(app(), 70, 50, FXRGB(200, 160, 40)));
+    struct Case {
+        imageViewer* view;
+        FXString* path;
+        const char* name;
+        FXint width;
+    } cases[] = {{window->questionImageView, &window->questionImage, "second.png", 140},
+                 {window->answerImageView, &window->answerImage, "third.png", 70}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(runUntil([&] { return c.view->shown() && c.view->getImage(); })) << c.name;
+        settle();
+        changeImageThroughItsMenu(c.view, c.name, &c == cases ? "change_image_dialog" + suffix + ".png" : "");
+        EXPECT_EQ(*c.path, (db + "imgs/" + c.name).c_str());
+        ASSERT_NE(c.view->getImage(), nullptr) << c.name;
+        EXPECT_EQ(c.view->getImage()->getWidth(), c.width);
+    }
+    settle();
+    screenshot("changed_images" + suffix, window);
+
+    // The keyboard is the window's again; Save by a click.
+    click(window->okButton);
+    ASSERT_TRUE(runUntil([] { return screenMode != SCREEN_EDIT; }));
+    EXPECT_NE(std::string(elem_list->q).find("second.png</img>"), std::string::npos) << elem_list->q;
+    EXPECT_NE(std::string(elem_list->a).find("third.png</img>"), std::string::npos) << elem_list->a;
+}
+
+TEST_F(MediaTest, ChangeTheImageFromTheViewsMenu) {
+    changeBothImages("_en");
+}
+
+// A queued item corrected while New shows it, then the knowledge manager
+// opened by its key: the correction is in the item the manager shows, and
+// after the manager's Close button, New shows it again and a grade keeps it
+// in the learning item written to the files.
+// A queued item with an image, shown by New (clicked); null when it was not.
+elem_queue* MediaTest::showQueuedItemInNew() {
+    std::string folder = makeFolder([] { new_elq("Queued question<img>imgs/first.png</img>", "Queued answer", 0); });
+    mkdir((folder + "imgs").c_str(), 0755);
+    write_file(folder + "imgs/first.png", pngBytes(app(), 120, 80, FXRGB(200, 30, 30)));
+    write_file(folder + "imgs/second.png", pngBytes(app(), 140, 90, FXRGB(20, 160, 40)));
+    openWindow(folder);
+    input().focus(window);
+    click(window->newButton);
+    if (!runUntil([] { return screenMode == SCREEN_NEW && currentElq; })) return nullptr;
+    elem_queue* queued = currentElq;
+    if (!runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }))
+        return nullptr;
+    settle();
+    return queued;
+}
+
+// Ctrl+E, then " edited" typed at the end of the question.
+void MediaTest::correctQuestionText() {
+    input().tapKey(KEY_e, CONTROLMASK);
+    ASSERT_TRUE(runUntil([this] { return window->questionArea->isEditable() && window->questionArea->hasFocus(); }));
+    window->questionArea->setCursorPos(window->questionArea->getLength());
+    input().type(" edited");
+    ASSERT_TRUE(runUntil([this] { return window->questionArea->getText() == "Queued question edited"; }))
+        << window->questionArea->getText().text();
+}
+
+void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion) {
+    elem_queue* queued = showQueuedItemInNew();
+    ASSERT_NE(queued, nullptr);
+    edit();
+
+    input().focus(window);
+    input().tapKey(KEY_g, CONTROLMASK);
+    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager && window->knowledgeManager->shown(); }));
+    EXPECT_STREQ(queued->q, storedQuestion) << "the manager lists the corrected item";
+    ASSERT_TRUE(runUntil([&] { return currentElq == queued; })) << "the manager shows the item it came with";
+    std::string stored = storedQuestion;
+    size_t tag = stored.find("<img>");
+    EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
+    FXButton* close = gui::findButton(window->knowledgeManager, "Close");
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
+    EXPECT_STREQ(queued->q, storedQuestion) << "closing the manager keeps the correction";
+    gradeInNewAndReadBack(storedQuestion);
+}
+
+// From the idle screen: New shows the one queued item, which must be the
+// corrected one, graded 4; the files read after exit hold it.
+void MediaTest::gradeInNewAndReadBack(const char* storedQuestion) {
+    std::string stored = storedQuestion;
+    size_t tag = stored.find("<img>");
+    std::string image = stored.substr(tag + 5, stored.find("</img>") - tag - 5);
+    input().focus(window);
+    click(window->newButton);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_NEW && currentElq; }));
+    EXPECT_EQ(std::string(window->questionImage.text()), image) << "New shows the corrected item";
+    EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
+    click(window->okButton);
+    ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
+    click(window->gradeButtons[4]);
+    ASSERT_TRUE(runUntil([] { return queue_list == nullptr; }));
+
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
+    ASSERT_TRUE(windowGone);
+    engine_reset();
+    ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+    ASSERT_NE(elem_list, nullptr);
+    EXPECT_STREQ(elem_list->q, storedQuestion) << "the files hold the correction";
+    EXPECT_EQ(elem_list->gr, 4);
+    vd_deinit(1);
+}
+
+TEST_F(MediaTest, ImageChangedInNewOutlivesTheKnowledgeManager) {
+    editNewItemBesideTheManager(
+        [this] { changeImageThroughItsMenu(window->questionImageView, "second.png", ""); },
+        "Queued question<img>imgs/second.png</img>");
+}
+
+TEST_F(MediaTest, TextCorrectedInNewOutlivesTheKnowledgeManager) {
+    editNewItemBesideTheManager(
+        [this] { correctQuestionText(); }, "Queued question edited<img>imgs/first.png</img>");
+}
+
+// The other commands that take the screen from New: each opened by its key,
+// or by its File menu entry where it has none, and closed. The correction
+// typed before is in the engine's item, New shows it afterwards and the
+// files keep it.
+struct LeavingCommand {
+    FXSelector id;
+    const char* name;
+    const char* caption;  // the start of the modal window's title it brings up, closed by Cancel; null for none
+};
+
+void PrintTo(const LeavingCommand& command, std::ostream* os) { *os << command.name; }
+
+class LeavingCommandTest : public MediaTest, public ::testing::WithParamInterface<LeavingCommand> {
+protected:
+    // The File menu opened by its key, the pointer rested on each cascade
+    // down to the entry's pane, then the entry clicked.
+    void clickFileMenuEntry(FXMenuCommand* entry) {
+        FXWindow* pane = window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent();
+        input().tapKey(KEY_l, ALTMASK);  // Fi&le
+        ASSERT_TRUE(runUntil([pane] { return pane->shown(); }));
+        for (FXWindow* w = pane->getFirst(); w && pane != entry->getParent(); w = w->getNext()) {
+            FXMenuCascade* cascade = dynamic_cast<FXMenuCascade*>(w);
+            if (!cascade || cascade->getMenu() != entry->getParent()) continue;
+            pointAt(cascade);
+            ASSERT_TRUE(runUntil([entry] { return entry->getParent()->shown(); }));
+            pane = entry->getParent();
+        }
+        ASSERT_EQ(pane, entry->getParent()) << "the entry stands in the File menu or one of its cascades";
+        pointAt(entry);
+        input().pressButton(1);
+        input().releaseButton(1);
+    }
+    void pointAt(FXWindow* w) {
+        settle();
+        input().moveTo(w);
+        settle();
+    }
+};
+
+TEST_P(LeavingCommandTest, TextCorrectedInNewOutlivesTheCommand) {
+    const LeavingCommand& command = GetParam();
+    // No online server listens here: the online manager says so in a box,
+    // after the screen has gone idle.
+    set_server_address("127.0.0.1", 1);
+    elem_queue* queued = showQueuedItemInNew();
+    ASSERT_NE(queued, nullptr);
+    correctQuestionText();
+    const char* stored = "Queued question edited<img>imgs/first.png</img>";
+
+    std::string inside;  // the item's question while the window was open
+    size_t shownBefore = modals().shown().size();
+    if (command.caption) {
+        modals().arm([&](FXTopWindow* dialog) {
+            inside = queued->q;
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+    }
+    FXMenuCommand* entry = window->menuEntry(command.id);
+    ASSERT_NE(entry, nullptr);
+    FXHotKey key = hotKeyOfText(entry->getAccelText());
+    input().focus(window);
+    if (key) {
+        input().tapKey(FXSELID(key), FXSELTYPE(key));
+    } else {
+        clickFileMenuEntry(entry);
+    }
+    if (command.caption) {
+        ASSERT_TRUE(runUntil([&] { return modals().shown().size() > shownBefore && modals().pending() == 0; }));
+        EXPECT_EQ(modals().shown().back().caption.rfind(command.caption, 0), 0u) << modals().shown().back().caption;
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+        EXPECT_EQ(inside, stored) << command.name << ": the item while its window is open";
+    } else {
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; })) << command.name;
+        click(window->stopButton);
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+    }
+    EXPECT_STREQ(queued->q, stored) << command.name;
+    gradeInNewAndReadBack(stored);
+}
+
+const LeavingCommand leavingCommands[] = {
+    {vd_window::ID_ONLINE_MANAGER, "OnlineManager", "Problem With Network Connection"},
+    {vd_window::ID_FIND, "Find", nullptr},
+    {vd_window::ID_DUPLICATE_MANAGER, "DuplicateManager", "Duplicate Manager"},
+    {vd_window::ID_DIFFICULT_ITEMS, "DifficultItems", "Difficult Items Manager"},
+};
+INSTANTIATE_TEST_SUITE_P(Commands, LeavingCommandTest, ::testing::ValuesIn(leavingCommands),
+                         [](const ::testing::TestParamInfo<LeavingCommand>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // An image outside the database folder is never offered for deletion.
 TEST_F(MediaTest, OnlyFilesInTheDatabaseAreOfferedForDeletion) {
@@ -338,6 +598,10 @@ class MediaPolishTest : public MediaTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\n"; }
 };
+
+TEST_F(MediaPolishTest, ChangeTheImageFromTheViewsMenu) {
+    changeBothImages("_pl");
+}
 
 TEST_F(MediaPolishTest, ItemWithImagesScreenshot) {
     openOnItem();

@@ -106,8 +106,11 @@ protected:
         return list;
     }
     // File > Import/Export: the File menu opened by its key, the entry
-    // clicked (the ninth, separators counted).
+    // clicked (the ninth, separators counted). The pointer is parked in the
+    // screen's corner first: left by an earlier test where the menu opens, it
+    // would open the entry's cascade before the click.
     void openImportExportMenu() {
+        input().moveToScreen(0, 0);
         keys({{KEY_l, ALTMASK}});
         clickMenuEntry(8);
         still();

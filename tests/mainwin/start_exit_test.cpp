@@ -307,6 +307,9 @@ TEST_F(StartExitTest, NewVersionAtStartGivesTheStatusLineBack) {
     set_server_address("127.0.0.1", server.port());
     theApp->check_version = 10800;
     theApp->last_check_version_data = 5;
+    // The pointer parked away from the window: left on a button by an earlier
+    // test in the same process, its help would take the status line.
+    input().moveToScreen(0, 0);
     std::string whileOpen;
     modals().arm(gui::ModalSeam::then(
         [&](FXTopWindow*) { whileOpen = window->statusLine->getText().text(); }, 100,

@@ -1,11 +1,13 @@
 // Help texts in the main window's status line: the real pointer rests on a
 // button or check button of another window (the knowledge manager, the
-// difficult items manager, the settings dialog) and the status line shows
-// that widget's help, which for a help written "@" is its tooltip with a
-// period, in English and in Polish.
+// difficult items manager, the settings dialog) or of the difficult-item
+// strip of a review, and the status line shows that widget's help, which for
+// a help written "@" is its tooltip with a period, in English and in Polish.
 #include "collection/diff_items_manager.h"
 #include "collection/knowledge_manager.h"
+#include "framework/button_push.h"
 #include "gui/find_widget.h"
+#include "mainwin/dif_panel.h"
 #include "language_fixture.h"
 
 #include <functional>
@@ -81,6 +83,38 @@ TEST_P(StatusHelpTest, RestingOnAWidgetShowsItsTooltipAsHelp) {
         const std::string expected = text(c.english, c.polish);
         EXPECT_EQ(helpInModal(c.command, c.id, expected), expected);
     }
+}
+
+// The difficult-item strip of a review: its label and its button, rested on.
+TEST_P(StatusHelpTest, DifficultItemStripShowsItsTooltipsAsHelp) {
+    u32 created = static_cast<u32>(time(nullptr) - 36 * 3600);
+    openWindow(makeFolder([created] {
+        elem* hard = addItem(created, "Hard one", "h", 0, -1);
+        hard->rp = 17;
+        hard->ivl = 15;
+        hard->gr = 2;
+    }));
+    click(window->reviewButton);
+    difPanel* strip = window->difficultPanel;
+    ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_REVIEW && strip->shown(); }));
+    settle();
+    struct Case {
+        FXWindow* widget;
+        const char *english, *polish;
+    };
+    const Case cases[] = {
+        {strip->reviewsLabel, "Number of reviews (excluding forced reviews).",
+         "Liczba powtórek (wykluczając wymuszone powtórki)."},
+        {strip->editButton, "Edit this item.", "Edytuj ten element."},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = text(c.english, c.polish);
+        input().focus(window);
+        input().moveTo(c.widget);
+        EXPECT_TRUE(runUntil([&] { return status() == expected; })) << status();
+    }
+    settle();
+    screenshot("difficult_strip_help" + suffix(), window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StatusHelpTest, ::testing::Values(1, 2));

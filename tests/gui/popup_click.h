@@ -1,0 +1,42 @@
+// Clicking an entry of a pop-up menu that a real right click opens. The
+// menu runs an event loop of its own until it closes, so the click is sent
+// from a timer that runs inside that loop; the same timer then asks the X
+// server which grabs the dialog that the entry opened finds.
+#pragma once
+#include <fx.h>
+#include <functional>
+
+#include "gui/input_grabs.h"
+#include "gui/modal_seam.h"
+#include "gui/real_input.h"
+
+namespace gui {
+
+class PopupClick : public FXObject {
+public:
+    // Looks every 50 ms, for up to 10 s, for an open pop-up menu with an
+    // entry that `pick` chooses, and clicks that entry with the real pointer.
+    PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick);
+    ~PopupClick();
+    long handle(FXObject*, FXSelector, void*) override;
+
+    // Right-clicks where the pointer is and runs the event loop until the
+    // entry was clicked and every answer armed in `modals` was used and its
+    // window closed; false after 10 s. Then the menu must have held the
+    // keyboard while it was up, and the entry's dialog found no grab left.
+    bool rightClickThrough(ModalSeam& modals);
+    void expectMenuLetGo() const;
+
+    bool clicked = false;   // the entry was clicked
+    InputGrabs underMenu;   // the grabs held while the menu was up, before the click
+    InputGrabs underDialog; // the grabs held once a dialog had come up after the click
+    bool dialogSeen = false;  // underDialog was taken
+
+private:
+    FXApp* app_;
+    RealInput& input_;
+    std::function<bool(FXMenuCommand*)> pick_;
+    int looks_ = 0;  // times looked so far
+};
+
+}  // namespace gui
