@@ -14,6 +14,7 @@ for p in "${programs[@]}"; do
   pid[$p]=$!
 done
 failed=0
+messages=""  # the first failures' own words, printed last where a log's tail shows them
 for p in "${programs[@]}"; do
   if wait "${pid[$p]}"; then
     echo "whole and shuffled: ${p#./} passed"
@@ -21,8 +22,10 @@ for p in "${programs[@]}"; do
     failed=$((failed + 1))
     echo "whole and shuffled: ${p#./} FAILED ($(grep -m1 'Randomizing tests' "$p.whole.log"))"
     grep -E '^\[  FAILED  \]|^\[  LEAK    \]|ERROR: (Address|Leak)Sanitizer' "$p.whole.log" | sort -u | head -n 40
+    messages+=$(grep -E -A 3 ': Failure$' "$p.whole.log" | head -n 12)$'\n'
     echo "  (whole log: $PWD/${p#./}.whole.log)"
   fi
 done
+[ -n "$messages" ] && printf 'first failures:\n%s' "$messages"
 echo "whole and shuffled: $(( ${#programs[@]} - failed )) of ${#programs[@]} test programs passed"
 exit $(( failed > 0 ))

@@ -145,12 +145,17 @@ protected:
         return waitExit() == 0;
     }
     // In Review or New: for each of `count` items, OK (Space) for the answer
-    // and the grade's key; the first answer is photographed.
-    void gradeEach(int count, FXuint gradeKey, const std::string& firstAnswerShot) {
+    // and the grade's key; the first answer is photographed. The title after
+    // the i-th grade is titleAfter(i): each grade is seen to have counted
+    // before the next key goes, so a key the program did not take fails here
+    // and not as a chain of waits later.
+    void gradeEach(int count, FXuint gradeKey, const std::string& firstAnswerShot,
+                   const std::function<std::string(int)>& titleAfter) {
         for (int i = 0; i < count; i++) {
             changing(KEY_space);  // the answer comes
             if (i == 0) shot(firstAnswerShot);
             changing(gradeKey);  // the next question, or the end
+            ASSERT_NE(window(gui::titleIs(titleAfter(i)), "the title after grade " + std::to_string(i + 1)).id, 0u);
         }
     }
     // A key whose effect shows: pressed once the screen is still, then
@@ -191,8 +196,24 @@ protected:
         window(gui::titleIs("Import"), "the box telling how many items came in");
         still();
     }
-    // Lets the program catch up with the keys sent so far.
-    void still() { EXPECT_TRUE(gui::waitScreenStill(app())); }
+    // Lets the program catch up with the keys sent so far. A still screen
+    // alone is not enough: on a loaded machine the program may not have run
+    // at all since the last key, and would then take the next key at once
+    // after it, inside the moment after an answer in which grade buttons do
+    // not act yet. So the program must also be seen asleep, waiting.
+    void still() {
+        for (int round = 0; round < 40; round++) {
+            EXPECT_TRUE(gui::waitScreenStill(app()));
+            if (child <= 0 || (programAsleep() && (usleep(50000), programAsleep()))) return;
+        }
+        ADD_FAILURE() << "the program never went idle";
+    }
+    // True when the program's main thread sleeps (state S in /proc).
+    bool programAsleep() const {
+        std::string stat = read_file("/proc/" + std::to_string(child) + "/stat");
+        size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+    }
     void shot(const std::string& name) {
         gui::saveScreenArea(app(), gui::screenshotFolder() + "tour_" + name + ".png", 0, 0, 1280, 1024);
     }
@@ -218,8 +239,11 @@ const std::pair<const char*, const char*> FIRST_ITEMS[] = {
 TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
     // Started with no folder, the program makes its default database.
     std::string db = home + "/tessavorandb/";
+    // The chooser opens under the pointer: parked in the corner, wherever an
+    // earlier test left it.
+    input().moveToScreen(0, 0);
     start({"-s", settings}, TOUR_DAY);
-    mainWindow(0, 0, 0);
+    ASSERT_NE(mainWindow(0, 0, 0).id, 0u);
     EXPECT_TRUE(exists(db + "lockfile"));
 
     // Input, into the queue: the chooser's check, then Select.
@@ -229,7 +253,7 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
     input().tapKey(KEY_space);
     input().tapKey(KEY_s, ALTMASK);
     ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Select a Category For New Items")));
-    mainWindow(0, 0, 0);
+    ASSERT_NE(mainWindow(0, 0, 0).id, 0u);
     for (auto& item : FIRST_ITEMS) {
         input().type(item.first);
         input().tapKey(KEY_Down);  // from the question's last line to the answer
@@ -242,12 +266,11 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
         still();
     }
     input().tapKey(KEY_Escape);
-    mainWindow(0, 5, 0);
+    ASSERT_NE(mainWindow(0, 5, 0).id, 0u) << "the typed items went to the queue";
 
     // New: each queued item's question, OK (Space) for the answer, a grade.
     input().tapKey(KEY_n, ALTMASK);
-    gradeEach(5, KEY_4, "new_answer");
-    mainWindow(5, 0, 0);
+    gradeEach(5, KEY_4, "new_answer", [](int i) { return title(i + 1, 4 - i, 0); });
     shot("learnt");
     ASSERT_TRUE(closeProgram());
     EXPECT_FALSE(exists(db + "lockfile"));
@@ -273,10 +296,9 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
     // The day all five are due: Review them, grading each 5.
     time_t reviewDay = TOUR_DAY + lastDue * DAY;
     start({"-s", settings}, reviewDay);
-    mainWindow(5, 0, 5);
+    ASSERT_NE(mainWindow(5, 0, 5).id, 0u);
     input().tapKey(KEY_r, ALTMASK);
-    gradeEach(5, KEY_5, "review_answer");
-    mainWindow(5, 0, 0);
+    gradeEach(5, KEY_5, "review_answer", [](int i) { return title(5, 0, 4 - i); });
     shot("reviewed");
     ASSERT_TRUE(closeProgram());
 
@@ -338,8 +360,7 @@ TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
     // What came in waits in the queue: New shows each, graded as it comes.
     mainWindow(0, 0, 0);
     input().tapKey(KEY_n, ALTMASK);
-    gradeEach(3, KEY_3, "imported_first");
-    mainWindow(3, 0, 0);
+    gradeEach(3, KEY_3, "imported_first", [](int i) { return title(i + 1, 2 - i, 0); });
     ASSERT_TRUE(closeProgram());
 
     FolderContents c = contents(db);
