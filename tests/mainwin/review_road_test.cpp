@@ -206,6 +206,9 @@ TEST_F(UndoneTypedItem, ComesBackWithTheGradeButtons) {
     ASSERT_TRUE(runUntil([this] { return answerText() == "House"; })) << answerText();
     click(window->gradeButtons[3]);
     ASSERT_TRUE(runUntil([] { return find_elem_by_qa("Dom", "House", -1) != nullptr; }));
+    // The pointer leaves the grade button it clicked: resting on one that
+    // comes back, its help would take the status line read below.
+    input().moveToScreen(window->getRoot()->getWidth() - 1, window->getRoot()->getHeight() - 1);
     input().tapKey(KEY_z, CONTROLMASK | ALTMASK);
     ASSERT_TRUE(runUntil([] { return find_elem_by_qa("Dom", "House", -1) == nullptr; }));
     EXPECT_EQ(screenMode, SCREEN_INPUT);
