@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
-#include "engine/schedule.h"
 #include "engine/paths.h"
+#include "engine/schedule.h"
 #include "gui/gui_app.h"
 #include "mainwin/vd_window.h"
 #include "support/collection.h"
@@ -95,6 +95,8 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
     mkdir(folder.c_str(), 0700);
     if (!(vd_init(folder.c_str()) & VD_NEW_DATABASE)) abort();
     time_of_start = time(nullptr) - daysAgo * 86400;
+    // Before the new-day time today still counts as yesterday's date.
+    time_of_start -= static_cast<time_t>(daysAgo - day_number(0)) * 86400;
     for (int c = 1; c < 40; c++) find_or_add_cat(("category " + std::to_string(c)).c_str(), c / 8);
     TestItemLoad load;
     for (int i = 0; i < items; i++) {

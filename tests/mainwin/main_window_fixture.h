@@ -8,6 +8,7 @@
 #include "engine/items.h"
 #include "engine/categories.h"
 #include "engine/paths.h"
+#include "engine/schedule.h"
 #include "framework/app.h"
 #include "gui/gui_test.h"
 #include "mainwin/vd_window.h"
@@ -105,6 +106,9 @@ protected:
         std::string path = gui().folder().slashed() + name + "/";
         auto fillFromDayTen = [&] {
             time_of_start = time(nullptr) - 10 * 86400 - 3600;
+            // Before the new-day time today still counts as yesterday's date:
+            // the start moves to the date that makes today day 10.
+            time_of_start -= static_cast<time_t>(10 - day_number(0)) * 86400;
             fill();
         };
         EXPECT_EQ(buildTestDatabase(path, fillFromDayTen), "");
