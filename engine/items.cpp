@@ -419,8 +419,8 @@ bool in_block(const void* p, const void* block, size_t bytes) {
 }
 
 void release_list_blocks() {
-    free(list_blocks.records);
-    free(list_blocks.texts);
+    heap_block_free(list_blocks.records, list_blocks.record_bytes, list_blocks.records_mapped);
+    heap_block_free(list_blocks.texts, list_blocks.text_bytes, list_blocks.texts_mapped);
     list_blocks = load_blocks();
 }
 

@@ -197,15 +197,17 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 // Gives a linked item the texts and fields of an unlinked record, which is
 // freed; the item keeps its place until merged back by day.
 void take_elem_contents(elem* linked, elem* record);
-// Memory a loader made its records and their texts in, two blocks of the C
-// library's: the records' array and the texts' bytes. Handed over to the
+// Memory a loader made its records and their texts in, two blocks from
+// heap_block: the records' array and the texts' bytes. Handed over to the
 // store with the list, it goes as a whole when the list is emptied; records
 // and texts inside it are never freed one by one.
 struct load_blocks {
-    void* records = nullptr;  // the records' block, null = none
-    size_t record_bytes = 0;  // its size in bytes
-    void* texts = nullptr;    // the texts' block, null = none
-    size_t text_bytes = 0;    // its size in bytes
+    void* records = nullptr;       // the records' block, null = none
+    size_t record_bytes = 0;       // its size in bytes
+    bool records_mapped = false;   // heap_block's flag for it
+    void* texts = nullptr;         // the texts' block, null = none
+    size_t text_bytes = 0;         // its size in bytes
+    bool texts_mapped = false;     // heap_block's flag for it
 };
 // Frees the items and takes head (a chain of count records, already in day
 // order) as the list; records and texts made in `blocks` come with their
