@@ -289,8 +289,7 @@ int read_items(bin_reader& r, const char* path, const std::vector<int>& map, uns
     char* text_end = texts;
     elem** tail = head;
     size_t count = 0;
-    PageAhead records_ahead(records, blocks.record_bytes, blocks.records_mapped);
-    PageAhead texts_ahead(texts, blocks.text_bytes, blocks.texts_mapped);
+    PageAhead ahead({{records, blocks.record_bytes, blocks.records_mapped}, {texts, blocks.text_bytes, blocks.texts_mapped}});
     while (!r.at_end()) {
         // What is left cannot be a whole record.
         if (count == room) {
@@ -341,8 +340,8 @@ int read_items(bin_reader& r, const char* path, const std::vector<int>& map, uns
         *tail = e;
         tail = &e->next;
         count++;
-        records_ahead.filled(count * sizeof(elem));
-        texts_ahead.filled(text_end - texts);
+        ahead.filled(0, count * sizeof(elem));
+        ahead.filled(1, text_end - texts);
     }
     return (int)count;
 }

@@ -78,42 +78,73 @@ void heap_block_free(void* block, size_t bytes, bool mapped) {
 }
 
 namespace {
-// How far ahead of the loader the threads make pages present; what they
-// made present past the loader's end is given back.
+// How far ahead of the loader the threads make a block's pages present;
+// what they made present past the loader's end is given back.
 const size_t kAhead = 16u << 20;
+// Threads at most: clearing pages scales with processors up to about this many.
+const unsigned kMostThreads = 4;
 }  // namespace
 
-PageAhead::PageAhead(void* block, size_t bytes, bool mapped) : block_((char*)block), bytes_(bytes) {
+PageAhead::PageAhead(std::initializer_list<Block> blocks) {
 #if defined(MADV_POPULATE_WRITE)
-    if (mapped && bytes >= 2 * kAhead)
-        for (std::thread& t : threads_) t = std::thread([this] { run(); });
+    int i = 0;
+    bool worth = false;
+    for (const Block& b : blocks) {
+        if (i == kMostBlocks) break;
+        Stream& s = streams_[i++];
+        if (!b.mapped || b.bytes < 2 * kAhead) continue;
+        s.start = (char*)b.start;
+        s.bytes = b.bytes;
+        worth = true;
+    }
+    // One processor is the loader's.
+    unsigned cpus = std::thread::hardware_concurrency();
+    unsigned n = cpus > 1 ? std::min(cpus - 1, kMostThreads) : 0;
+    if (worth)
+        for (unsigned t = 0; t < n; t++) threads_.emplace_back([this] { run(); });
+#else
+    (void)blocks;
 #endif
 }
 
 void PageAhead::run() {
 #if defined(MADV_POPULATE_WRITE)
     while (!stop_.load(std::memory_order_relaxed)) {
-        size_t from = claimed_.load(std::memory_order_relaxed);
-        if (from >= bytes_) return;
-        if (from >= filled_.load(std::memory_order_relaxed) + kAhead) {
+        // The block whose loader is nearest to the pages made present.
+        Stream* next = nullptr;
+        size_t least = kAhead, from = 0;
+        bool left = false;
+        for (Stream& s : streams_) {
+            size_t claimed = s.claimed.load(std::memory_order_relaxed);
+            if (claimed >= s.bytes) continue;
+            left = true;
+            size_t filled = s.filled.load(std::memory_order_relaxed);
+            size_t lead = claimed > filled ? claimed - filled : 0;
+            if (lead < least) least = lead, next = &s, from = claimed;
+        }
+        if (!left) return;
+        if (!next) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
             continue;
         }
-        size_t step = std::min(kHugePage, bytes_ - from);
-        if (!claimed_.compare_exchange_weak(from, from + step, std::memory_order_relaxed)) continue;
+        size_t step = std::min(kHugePage, next->bytes - from);
+        if (!next->claimed.compare_exchange_weak(from, from + step, std::memory_order_relaxed)) continue;
         // A kernel without it says so at once: the loader then faults the pages in itself.
-        if (madvise(block_ + from, step, MADV_POPULATE_WRITE) != 0) return;
+        if (madvise(next->start + from, step, MADV_POPULATE_WRITE) != 0) return;
     }
 #endif
 }
 
 PageAhead::~PageAhead() {
-    if (!threads_[0].joinable()) return;
+    if (threads_.empty()) return;
     stop_.store(true);
     for (std::thread& t : threads_) t.join();
-    uintptr_t from = ((uintptr_t)block_ + filled_.load() + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
-    uintptr_t to = (uintptr_t)block_ + claimed_.load();
-    if (to > from) madvise((void*)from, to - from, MADV_DONTNEED);
+    for (Stream& s : streams_) {
+        if (!s.bytes) continue;
+        uintptr_t from = ((uintptr_t)s.start + s.filled.load() + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+        uintptr_t to = (uintptr_t)s.start + s.claimed.load();
+        if (to > from) madvise((void*)from, to - from, MADV_DONTNEED);
+    }
 }
 
 #else
@@ -123,7 +154,7 @@ void* heap_block(size_t bytes, bool* mapped) {
     *mapped = false;
     return xcalloc(1, bytes);
 }
-PageAhead::PageAhead(void* block, size_t bytes, bool) : block_((char*)block), bytes_(bytes) {}
+PageAhead::PageAhead(std::initializer_list<Block>) {}
 PageAhead::~PageAhead() {}
 void PageAhead::run() {}
 void heap_block_free(void* block, size_t, bool) { free(block); }

@@ -3,7 +3,9 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 // A load about to allocate about `bytes` in small blocks: the heap grows
 // once by that much, and the kernel is asked to back the new stretch with
@@ -24,28 +26,38 @@ void heap_expect_end();
 void* heap_block(size_t bytes, bool* mapped);
 void heap_block_free(void* block, size_t bytes, bool mapped);
 
-// Makes the pages of a block from heap_block present on a thread of its
-// own, a little ahead of a loader that fills the block from its start. The
+// Makes the pages of blocks from heap_block present on threads of their
+// own, a little ahead of a loader that fills each block from its start. The
 // kernel clears every fresh page before its first write, and at a million
 // items that clearing costs more than the loading itself: done beside the
-// loader it is out of its way. A small or unmapped block is left alone.
+// loader, by a few processors at once, it is out of its way. Small or
+// unmapped blocks are left alone.
 class PageAhead {
 public:
-    PageAhead(void* block, size_t bytes, bool mapped);
+    // A block as heap_block gave it.
+    struct Block {
+        void* start;
+        size_t bytes;
+        bool mapped;
+    };
+    explicit PageAhead(std::initializer_list<Block> blocks);
     // Stops the threads; pages they made present past what was filled are given back.
     ~PageAhead();
     PageAhead(const PageAhead&) = delete;
     PageAhead& operator=(const PageAhead&) = delete;
-    // The loader has filled the block's first `bytes`.
-    void filled(size_t bytes) { filled_.store(bytes, std::memory_order_relaxed); }
+    // The loader has filled the first `bytes` of the block at `index` (in the order given).
+    void filled(size_t index, size_t bytes) { streams_[index].filled.store(bytes, std::memory_order_relaxed); }
 
 private:
+    struct Stream {
+        char* start = nullptr;             // the block's start
+        size_t bytes = 0;                  // its size; 0 for a block left alone
+        std::atomic<size_t> filled{0};     // bytes the loader has filled
+        std::atomic<size_t> claimed{0};    // bytes from the start that threads have taken on
+    };
     void run();
-    char* block_;                        // the block's start
-    size_t bytes_;                       // its size
-    std::atomic<size_t> filled_{0};      // bytes the loader has filled
-    std::atomic<bool> stop_{false};      // the loader is done
-    std::atomic<size_t> claimed_{0};     // bytes from the start that threads have taken on
-    std::thread threads_[2];             // the threads, or none: a fresh page costs about
-                                         // as much to clear as the loader takes to fill it
+    static const int kMostBlocks = 2;  // blocks one loader fills at once
+    Stream streams_[kMostBlocks];      // the blocks, in the order given
+    std::atomic<bool> stop_{false};    // the loader is done
+    std::vector<std::thread> threads_; // the threads, none when no block is worth them
 };
