@@ -283,7 +283,7 @@ void link_forward_parents(const std::vector<std::pair<int, u16>>& forward, const
 // into the blocks' records (room of them) and texts, chained from *head in
 // the file's order; their count. r.ok is false when the file is damaged.
 int read_items(bin_reader& r, const char* path, const std::vector<int>& map, unsigned n_cats,
-               const load_blocks& blocks, size_t room, elem** head) {
+               const load_blocks& blocks, size_t room, elem** head, list_loader& list) {
     elem* records = (elem*)blocks.records;
     char* texts = (char*)blocks.texts;
     char* text_end = texts;
@@ -339,6 +339,7 @@ int read_items(bin_reader& r, const char* path, const std::vector<int>& map, uns
         }
         *tail = e;
         tail = &e->next;
+        list.add(e);
         count++;
         ahead.filled(0, count * sizeof(elem));
         ahead.filled(1, text_end - texts);
@@ -427,13 +428,14 @@ int load_bin(const char* path) {
     // A record of the file takes more bytes than its texts with their ends.
     blocks.text_bytes = items_follow ? r.left() + 1 : 1;
     blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
+    list_loader list;
     if (items_follow) {
         if (categories_count < n_cats)
             log_error("Warning: %d category/categories data was superflous in elements.bin\n",
                       (int)(n_cats - categories_count));
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
-        count = read_items(r, path, map, n_cats, blocks, room, &head);
+        count = read_items(r, path, map, n_cats, blocks, room, &head, list);
     }
     if (!r.ok && ferror(f)) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
@@ -461,6 +463,6 @@ int load_bin(const char* path) {
     }
     close_read_stream(f, path);
     if (categories_count == 0) create_root_cat();
-    replace_elem_list(head, count, &blocks);
+    list.complete(head, count, blocks);
     return 0;
 }

@@ -290,14 +290,20 @@ void day_index_remove(elem* e, elem* prev) {
     }
 }
 
-void day_index_rebuild() {
-    day_index_clear();
-    elem* prev = nullptr;
+}  // namespace
+
+// The day index built over items met one by one in list order, behind each
+// other from the list's head.
+struct day_index_build {
+    elem* prev = nullptr;  // the item met last; null before the first
     // The chains of the day being walked, by category: one look-up of the
     // table per category and day rather than per item.
     std::vector<cat_run> day_runs;
-    std::vector<u16> touched;
-    auto flush = [&](u16 day) {
+    std::vector<u16> touched;  // categories with a chain in day_runs
+
+    day_index_build() { day_index_clear(); }
+
+    void flush(u16 day) {
         for (u16 c : touched) {
             cat_run& run = cat_runs_table()[(u32)c << 16 | day];
             // A day met again (a list out of order) continues its chains.
@@ -311,8 +317,9 @@ void day_index_rebuild() {
             day_runs[c] = cat_run();
         }
         touched.clear();
-    };
-    for (elem* e = elem_list; e; prev = e, e = e->next) {
+    }
+
+    void add(elem* e) {
         if (prev && prev->lday != e->tmtrpt) flush(prev->lday);
         if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
         if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
@@ -326,13 +333,25 @@ void day_index_rebuild() {
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
+        prev = e;
     }
-    if (prev) flush(prev->lday);
-    for (int i = 1; i <= kDays; i++) {
-        day_sums[i] += day_items[i - 1];
-        int up = i + (i & -i);
-        if (up <= kDays) day_sums[up] += day_sums[i];
+
+    void finish() {
+        if (prev) flush(prev->lday);
+        for (int i = 1; i <= kDays; i++) {
+            day_sums[i] += day_items[i - 1];
+            int up = i + (i & -i);
+            if (up <= kDays) day_sums[up] += day_sums[i];
+        }
     }
+};
+
+namespace {
+
+void day_index_rebuild() {
+    day_index_build build;
+    for (elem* e = elem_list; e; e = e->next) build.add(e);
+    build.finish();
 }
 
 // The last item of the latest day with items up to `day`; null when there is
@@ -851,6 +870,28 @@ void replace_elem_list(elem* head, int count, const load_blocks* blocks) {
     elem_list = head;
     elem_count = count;
     day_index_rebuild();
+}
+
+list_loader::list_loader() {
+    erase_memory_after_ll();
+    build_ = new day_index_build;
+}
+
+list_loader::~list_loader() {
+    // Not completed: the records it indexed are the loader's to free.
+    if (build_) day_index_clear();
+    delete build_;
+}
+
+void list_loader::add(elem* e) { build_->add(e); }
+
+void list_loader::complete(elem* head, int count, const load_blocks& blocks) {
+    build_->finish();
+    delete build_;
+    build_ = nullptr;
+    list_blocks = blocks;
+    elem_list = head;
+    elem_count = count;
 }
 
 void reinsert_elem(elem* e) {

@@ -213,6 +213,25 @@ struct load_blocks {
 // order) as the list; records and texts made in `blocks` come with their
 // blocks.
 void replace_elem_list(elem* head, int count, const load_blocks* blocks = nullptr);
+// A list that a loader hands over record by record, in list order, as it
+// reads them: the store indexes each while it is at hand rather than in a
+// second walk of a million records. Made before the first record is read,
+// it empties the list; complete() then takes the chain (head, count
+// records, each added) with the blocks as replace_elem_list would. Dropped
+// before that, it leaves the list empty and the records unreferenced.
+class list_loader {
+public:
+    list_loader();
+    ~list_loader();
+    list_loader(const list_loader&) = delete;
+    list_loader& operator=(const list_loader&) = delete;
+    // e follows the record added before it (or heads the list).
+    void add(elem* e);
+    void complete(elem* head, int count, const load_blocks& blocks);
+
+private:
+    struct day_index_build* build_;  // the index being built; null once completed
+};
 // Frees an item's or a queued item's text that is being replaced or
 // dropped; one lying in a loader's block stays (null does nothing).
 void free_item_text(char* text);
