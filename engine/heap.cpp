@@ -112,7 +112,7 @@ void PageAhead::run() {
     while (!stop_.load(std::memory_order_relaxed)) {
         // The block whose loader is nearest to the pages made present.
         Stream* next = nullptr;
-        size_t least = kAhead, from = 0;
+        size_t least = SIZE_MAX, from = 0;
         bool left = false;
         for (Stream& s : streams_) {
             size_t claimed = s.claimed.load(std::memory_order_relaxed);
@@ -120,7 +120,10 @@ void PageAhead::run() {
             left = true;
             size_t filled = s.filled.load(std::memory_order_relaxed);
             size_t lead = claimed > filled ? claimed - filled : 0;
-            if (lead < least) least = lead, next = &s, from = claimed;
+            // How much a block will hold is known only once it is filled:
+            // the lead grows with what is filled, so that a block filled
+            // little is not given many pages it never uses.
+            if (lead < std::min(kAhead, kHugePage + filled / 2) && lead < least) least = lead, next = &s, from = claimed;
         }
         if (!left) return;
         if (!next) {
