@@ -63,10 +63,12 @@ struct ItemIndexes {
     std::unordered_map<u32, std::vector<stick_ref>> by_partner;
 };
 // Built on first use: a folder may be opened before this file's objects
-// would be constructed (from another object's constructor).
+// would be constructed (from another object's constructor). Never
+// destroyed, like the day index's tables: a process at its end need not
+// free a million entries one by one, and they stay reachable from here.
 ItemIndexes& item_indexes_raw() {
-    static ItemIndexes indexes;
-    return indexes;
+    static ItemIndexes* indexes = new ItemIndexes;
+    return *indexes;
 }
 
 void index_sticks(u32 id, bool queued, u32 hstick, u32 sstick) {
@@ -134,8 +136,8 @@ int day_items[kDays];                  // items linked under each day
 // Items that had no interval (ivl 0) when linked, by day, in no order;
 // built on first use like the category chains below.
 std::unordered_map<u16, std::vector<elem*>>& fresh_by_day_table() {
-    static std::unordered_map<u16, std::vector<elem*>> table;
-    return table;
+    static auto* table = new std::unordered_map<u16, std::vector<elem*>>;
+    return *table;
 }
 u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
@@ -165,8 +167,8 @@ typedef std::unordered_map<u32, cat_run> cat_run_table;
 // Built on first use: a folder may be opened before this file's objects
 // would be constructed (from another object's constructor).
 cat_run_table& cat_runs_table() {
-    static cat_run_table table;
-    return table;
+    static cat_run_table* table = new cat_run_table;
+    return *table;
 }
 
 u32 run_key(const elem* e) { return (u32)e->lctgr << 16 | e->lday; }
