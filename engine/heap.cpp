@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -100,8 +101,11 @@ PageAhead::PageAhead(std::initializer_list<Block> blocks) {
     // One processor is the loader's.
     unsigned cpus = std::thread::hardware_concurrency();
     unsigned n = cpus > 1 ? std::min(cpus - 1, kMostThreads) : 0;
-    if (worth)
-        for (unsigned t = 0; t < n; t++) threads_.emplace_back([this] { run(); });
+    // Without threads (none to be had) the loader faults the pages in itself.
+    try {
+        for (unsigned t = 0; worth && t < n; t++) threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+    }
 #else
     (void)blocks;
 #endif
