@@ -93,7 +93,8 @@ PageAhead::PageAhead(std::initializer_list<Block> blocks) {
     for (const Block& b : blocks) {
         if (i == kMostBlocks) break;
         Stream& s = streams_[i++];
-        if (!b.mapped || b.bytes < 2 * kAhead) continue;
+        // A smaller load is over before the threads would pay for their start.
+        if (!b.mapped || b.bytes < 4 * kAhead) continue;
         s.start = (char*)b.start;
         s.bytes = b.bytes;
         worth = true;
