@@ -10,6 +10,7 @@
 #include "engine/items.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -96,54 +97,85 @@ namespace {
 // Bytes of an item record with empty texts.
 const size_t kMinRecord = 32;
 
-// Reads the whole file at once and hands out fields from memory: one stdio
-// call per field made the reading, not the disk, the cost of a load. The
-// bytes become the item texts' block: each text is ended in place.
+// Reads the file in large pieces through one window and hands out fields
+// from memory: one stdio call per field made the reading, not the disk, the
+// cost of a load. Only the item texts are kept, copied into a block of their
+// own: every page of fresh memory costs the kernel a clearing, so the bytes
+// around them are never given any, and the window's few pages, read again
+// and again, stay in the processor's cache. A regular file is read up to the
+// size it had when opened; anything else is read whole at once.
 struct bin_reader {
     FILE* f;
     bool ok = true;
-    unsigned char* data = nullptr;  // the file's bytes, owned unless handed over (set to null)
-    size_t size = 0;                // bytes of data filled
-    size_t capacity = 0;            // bytes of data allocated
-    size_t pos = 0;                 // next byte to hand out
+    size_t size = 0;                  // bytes of the file that are read
+    unsigned char* window = nullptr;  // capacity bytes, owned: the piece of the file at hand
+    size_t capacity = 0;              // bytes of window allocated
+    size_t base = 0;                  // file offset of window[0]
+    size_t filled = 0;                // bytes of window read
+    size_t pos = 0;                   // next byte of window to hand out
+    // Bytes of the window of a large file: more than any field, which is at
+    // most 65535 bytes, and few enough to stay in the processor's cache.
+    static const size_t kWindow = 512u << 10;
 
     explicit bin_reader(FILE* file) : f(file) {
         struct stat st;
-        // One byte more than the file holds, so that the read that meets its end needs no growth.
-        capacity = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? (size_t)st.st_size + 1 : 1 << 16;
-        data = (unsigned char*)heap_bulk_block(capacity, false);
+        if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+            size = (size_t)st.st_size;
+            capacity = size < kWindow ? size + 1 : kWindow;
+            window = (unsigned char*)xmalloc(capacity);
+            return;
+        }
+        capacity = 1 << 16;
+        window = (unsigned char*)xmalloc(capacity);
         for (;;) {
-            if (size == capacity) {
-                // The file grew since it was measured.
-                unsigned char* more = (unsigned char*)heap_bulk_block(capacity * 2, false);
-                memcpy(more, data, size);
-                free(data);
-                data = more;
+            if (filled == capacity) {
+                unsigned char* more = (unsigned char*)xmalloc(capacity * 2);
+                memcpy(more, window, filled);
+                free(window);
+                window = more;
                 capacity *= 2;
             }
-            size_t got = fread(data + size, 1, capacity - size, f);
+            size_t got = fread(window + filled, 1, capacity - filled, f);
             if (got == 0) break;
-            size += got;
+            filled += got;
         }
+        size = filled;
     }
-    ~bin_reader() { free(data); }
+    ~bin_reader() { free(window); }
     bin_reader(const bin_reader&) = delete;
     bin_reader& operator=(const bin_reader&) = delete;
 
-    // The next n bytes; null once short.
-    unsigned char* take(size_t n) {
-        if (!ok || size - pos < n) {
+    // Moves what is left of the window to its start and reads behind it, up
+    // to the window's end or the size read.
+    void refill() {
+        memmove(window, window + pos, filled - pos);
+        base += pos;
+        filled -= pos;
+        pos = 0;
+        while (filled < capacity && base + filled < size) {
+            size_t got = fread(window + filled, 1, std::min(capacity - filled, size - base - filled), f);
+            if (got == 0) break;
+            filled += got;
+        }
+    }
+    // The next n bytes, valid until the next call; null once short.
+    const unsigned char* take(size_t n) {
+        if (ok && filled - pos < n) refill();
+        if (!ok || filled - pos < n) {
             ok = false;
             return nullptr;
         }
-        unsigned char* p = data + pos;
+        const unsigned char* p = window + pos;
         pos += n;
         return p;
     }
     // True at the end of the file, where a record could start.
-    bool at_end() const { return pos == size && !ferror(f); }
+    bool at_end() {
+        if (pos == filled) refill();
+        return pos == filled && !ferror(f);
+    }
     // File offset of the next byte.
-    long offset() const { return (long)pos; }
+    long offset() const { return (long)(base + pos); }
     bool bytes(void* dst, size_t n) {
         const unsigned char* p = n ? take(n) : nullptr;
         if (p) memcpy(dst, p, n);
@@ -157,25 +189,31 @@ struct bin_reader {
         const unsigned char* p = take(4);
         return p ? le_get32(p) : 0;
     }
-    // A length-prefixed text of up to 65535 bytes; its length in *n (0 once short).
-    char* text(unsigned* n) {
+    // A length-prefixed text of up to 65535 bytes, valid until the next
+    // call; its length in *n (0 once short).
+    const char* text(unsigned* n) {
         *n = u16v();
-        unsigned char* p = take(*n);
+        const unsigned char* p = take(*n);
         if (!p) *n = 0;
-        return (char*)p;
+        return (const char*)p;
     }
+    // Bytes of the file not yet handed out.
+    size_t left() const { return size - (base + pos); }
     // The most item records the rest of the file can hold: each takes at
     // least kMinRecord bytes.
-    size_t most_records() const { return (size - pos) / kMinRecord; }
+    size_t most_records() const { return left() / kMinRecord; }
 };
 
-// A text read in place ends at its first zero byte, or after MAX_TEXT bytes
-// (counted when it had to be cut): the byte behind it belongs to the next
-// field, so it is ended only once that field has been read.
-void end_text_in_place(char* text, unsigned n) {
-    if (!text) return;
-    if (n > MAX_TEXT && strnlen(text, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
-    text[n < MAX_TEXT ? n : MAX_TEXT] = 0;
+// Copies a text of n bytes to *to, ended at its first zero byte or after
+// MAX_TEXT bytes (counted when it had to be cut), and moves *to behind it.
+char* copy_text(char** to, const char* text, unsigned n) {
+    char* s = *to;
+    memcpy(s, text, n);
+    s[n] = 0;
+    if (n > MAX_TEXT && strnlen(s, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
+    s[n < MAX_TEXT ? n : MAX_TEXT] = 0;
+    *to += n + 1;
+    return s;
 }
 
 // A text of the file as a string of its own, cut at the first zero byte.
@@ -239,6 +277,74 @@ void link_forward_parents(const std::vector<std::pair<int, u16>>& forward, const
         path.clear();
     }
     set_cats_sorted(0);
+}
+
+// Reads the item records that follow the categories, up to the file's end,
+// into the blocks' records (room of them) and texts, chained from *head in
+// the file's order; their count. r.ok is false when the file is damaged.
+int read_items(bin_reader& r, const char* path, const std::vector<int>& map, unsigned n_cats,
+               const load_blocks& blocks, size_t room, elem** head, list_loader& list) {
+    elem* records = (elem*)blocks.records;
+    char* texts = (char*)blocks.texts;
+    char* text_end = texts;
+    elem** tail = head;
+    size_t count = 0;
+    PageAhead ahead({{records, blocks.record_bytes, blocks.records_mapped}, {texts, blocks.text_bytes, blocks.texts_mapped}});
+    while (!r.at_end()) {
+        // What is left cannot be a whole record.
+        if (count == room) {
+            r.ok = false;
+            break;
+        }
+        elem* e = &records[count];
+        e->tmtrpt = (u16)r.u16v();
+        e->stmtrpt = r.u16v();
+        unsigned ctgr = r.u16v();
+        if (ctgr < n_cats && ctgr < map.size()) {
+            e->ctgr = (u16)map[ctgr];
+        } else {
+            log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
+                      "associated with non-existing category, it will be moved to default (first root) "
+                      "category\n",
+                      (int)ctgr, (int)n_cats);
+            e->ctgr = 0;
+        }
+        e->id = r.u32v();
+        // Every item is saved with an id; a record without one (as in a
+        // run of zero bytes) means the file is damaged from here on.
+        if (r.ok && e->id == 0) {
+            log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, r.offset() - 10);
+            r.ok = false;
+            break;
+        }
+        unsigned n;
+        const char* text = r.text(&n);
+        if (!r.ok) break;
+        e->q = copy_text(&text_end, text, n);
+        text = r.text(&n);
+        if (!r.ok) break;
+        e->a = copy_text(&text_end, text, n);
+        e->livl = r.u16v();
+        e->rllivl = r.u16v();
+        e->ivl = r.u16v();
+        e->rp = r.u16v();
+        e->gr = r.u16v();
+        e->sstick = r.u32v();
+        e->hstick = r.u32v();
+        if (!r.ok) break;
+        if (e->rp > 127) e->rp = 127;
+        if (e->ivl > 2047) {
+            log_error("WARNING: e->ivl out of scale (%hu), correcting\n", e->ivl);
+            e->ivl = 2047;
+        }
+        *tail = e;
+        tail = &e->next;
+        list.add(e);
+        count++;
+        ahead.filled(0, count * sizeof(elem));
+        ahead.filled(1, text_end - texts);
+    }
+    return (int)count;
 }
 
 }  // namespace
@@ -310,73 +416,31 @@ int load_bin(const char* path) {
     }
 
     elem* head = nullptr;
-    elem** tail = &head;
     int count = 0;
-    // The records in one array, the texts in the file's bytes. The array is
-    // sized for the most records the file can hold; the pages of the part
-    // left unused are never touched, so they cost no memory.
-    size_t room = r.ok && !too_long ? r.most_records() : 0;
-    elem* records = (elem*)heap_bulk_block((room ? room : 1) * sizeof(elem), true);
-    if (r.ok && !too_long) {
+    // The records in one array, the texts in one block. Both are sized for
+    // the most the file can hold; the pages of the parts left unused are
+    // never touched, so they cost no memory.
+    load_blocks blocks;
+    bool items_follow = r.ok && !too_long;
+    size_t room = items_follow ? r.most_records() : 0;
+    blocks.record_bytes = (room ? room : 1) * sizeof(elem);
+    blocks.records = heap_block(blocks.record_bytes, &blocks.records_mapped);
+    // A record of the file takes more bytes than its texts with their ends.
+    blocks.text_bytes = items_follow ? r.left() + 1 : 1;
+    blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
+    list_loader list;
+    if (items_follow) {
         if (categories_count < n_cats)
             log_error("Warning: %d category/categories data was superflous in elements.bin\n",
                       (int)(n_cats - categories_count));
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
-        for (;;) {
-            if (r.at_end()) break;
-            // What is left cannot be a whole record.
-            if ((size_t)count == room) {
-                r.ok = false;
-                break;
-            }
-            elem* e = &records[count];
-            *tail = e;
-            tail = &e->next;
-            e->tmtrpt = (u16)r.u16v();
-            e->stmtrpt = r.u16v();
-            unsigned ctgr = r.u16v();
-            if (ctgr < n_cats && ctgr < map.size()) {
-                e->ctgr = (u16)map[ctgr];
-            } else {
-                log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
-                          "associated with non-existing category, it will be moved to default (first root) "
-                          "category\n",
-                          (int)ctgr, (int)n_cats);
-                e->ctgr = 0;
-            }
-            e->id = r.u32v();
-            // Every item is saved with an id; a record without one (as in a
-            // run of zero bytes) means the file is damaged from here on.
-            if (r.ok && e->id == 0) {
-                log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, r.offset() - 10);
-                r.ok = false;
-                break;
-            }
-            unsigned qn, an;
-            e->q = r.text(&qn);
-            e->a = r.text(&an);
-            end_text_in_place(e->q, qn);
-            e->livl = r.u16v();
-            end_text_in_place(e->a, an);
-            e->rllivl = r.u16v();
-            e->ivl = r.u16v();
-            e->rp = r.u16v();
-            e->gr = r.u16v();
-            e->sstick = r.u32v();
-            e->hstick = r.u32v();
-            if (!r.ok) break;
-            if (e->rp > 127) e->rp = 127;
-            if (e->ivl > 2047) {
-                log_error("WARNING: e->ivl out of scale (%hu), correcting\n", e->ivl);
-                e->ivl = 2047;
-            }
-            count++;
-        }
+        count = read_items(r, path, map, n_cats, blocks, room, &head, list);
     }
     if (!r.ok && ferror(f)) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
-        free(records);
+        heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
+        heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
         free_categories();
         close_read_stream(f, path);
         return LOAD_UNREADABLE;
@@ -390,7 +454,8 @@ int load_bin(const char* path) {
                       "(e.g., sudden lack of power supply while writting database).\nTherefore I can't read %s; I "
                       "will try to load the database version in XML format.\n",
                       path);
-        free(records);
+        heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
+        heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
         free_categories();
         set_time_of_start(vd_now());
         close_read_stream(f, path);
@@ -398,12 +463,6 @@ int load_bin(const char* path) {
     }
     close_read_stream(f, path);
     if (categories_count == 0) create_root_cat();
-    load_blocks blocks;
-    blocks.records = records;
-    blocks.record_bytes = (room ? room : 1) * sizeof(elem);
-    blocks.texts = r.data;
-    blocks.text_bytes = r.capacity;
-    r.data = nullptr;
-    replace_elem_list(head, count, &blocks);
+    list.complete(head, count, blocks);
     return 0;
 }

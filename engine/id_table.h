@@ -13,7 +13,7 @@ template <class Key, class T>
 class ProbeTable {
 public:
     ProbeTable() = default;
-    ~ProbeTable() { heap_table_free(slots_, size_ * sizeof(slot), mapped_); }
+    ~ProbeTable() { heap_block_free(slots_, size_ * sizeof(slot), mapped_); }
     ProbeTable(const ProbeTable&) = delete;
     ProbeTable& operator=(const ProbeTable&) = delete;
 
@@ -81,7 +81,7 @@ public:
     size_t size() const { return used_; }
 
     void clear() {
-        heap_table_free(slots_, size_ * sizeof(slot), mapped_);
+        heap_block_free(slots_, size_ * sizeof(slot), mapped_);
         slots_ = nullptr;
         size_ = used_ = 0;
     }
@@ -99,18 +99,18 @@ private:
         slot* old = slots_;
         size_t old_size = size_;
         bool old_mapped = mapped_;
-        slots_ = static_cast<slot*>(heap_table_block(size * sizeof(slot), &mapped_));
+        slots_ = static_cast<slot*>(heap_block(size * sizeof(slot), &mapped_));
         size_ = size;
         used_ = 0;
         for (size_t i = 0; i < old_size; i++)
             if (old[i].rec) insert(old[i].key, old[i].rec);
-        heap_table_free(old, old_size * sizeof(slot), old_mapped);
+        heap_block_free(old, old_size * sizeof(slot), old_mapped);
     }
 
     slot* slots_ = nullptr;  // size_ of them, a power of two, or none
     size_t size_ = 0;        // slots allocated
     size_t used_ = 0;        // entries held
-    bool mapped_ = false;    // slots_ was mapped by heap_table_block rather than allocated
+    bool mapped_ = false;    // slots_ was mapped by heap_block rather than allocated
 };
 
 // Records by item id (never 0), one per id.

@@ -63,10 +63,12 @@ struct ItemIndexes {
     std::unordered_map<u32, std::vector<stick_ref>> by_partner;
 };
 // Built on first use: a folder may be opened before this file's objects
-// would be constructed (from another object's constructor).
+// would be constructed (from another object's constructor). Never
+// destroyed, like the day index's tables: a process at its end need not
+// free a million entries one by one, and they stay reachable from here.
 ItemIndexes& item_indexes_raw() {
-    static ItemIndexes indexes;
-    return indexes;
+    static ItemIndexes* indexes = new ItemIndexes;
+    return *indexes;
 }
 
 void index_sticks(u32 id, bool queued, u32 hstick, u32 sstick) {
@@ -134,8 +136,8 @@ int day_items[kDays];                  // items linked under each day
 // Items that had no interval (ivl 0) when linked, by day, in no order;
 // built on first use like the category chains below.
 std::unordered_map<u16, std::vector<elem*>>& fresh_by_day_table() {
-    static std::unordered_map<u16, std::vector<elem*>> table;
-    return table;
+    static auto* table = new std::unordered_map<u16, std::vector<elem*>>;
+    return *table;
 }
 u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
@@ -165,8 +167,8 @@ typedef std::unordered_map<u32, cat_run> cat_run_table;
 // Built on first use: a folder may be opened before this file's objects
 // would be constructed (from another object's constructor).
 cat_run_table& cat_runs_table() {
-    static cat_run_table table;
-    return table;
+    static cat_run_table* table = new cat_run_table;
+    return *table;
 }
 
 u32 run_key(const elem* e) { return (u32)e->lctgr << 16 | e->lday; }
@@ -290,14 +292,20 @@ void day_index_remove(elem* e, elem* prev) {
     }
 }
 
-void day_index_rebuild() {
-    day_index_clear();
-    elem* prev = nullptr;
+}  // namespace
+
+// The day index built over items met one by one in list order, behind each
+// other from the list's head.
+struct day_index_build {
+    elem* prev = nullptr;  // the item met last; null before the first
     // The chains of the day being walked, by category: one look-up of the
     // table per category and day rather than per item.
     std::vector<cat_run> day_runs;
-    std::vector<u16> touched;
-    auto flush = [&](u16 day) {
+    std::vector<u16> touched;  // categories with a chain in day_runs
+
+    day_index_build() { day_index_clear(); }
+
+    void flush(u16 day) {
         for (u16 c : touched) {
             cat_run& run = cat_runs_table()[(u32)c << 16 | day];
             // A day met again (a list out of order) continues its chains.
@@ -311,8 +319,9 @@ void day_index_rebuild() {
             day_runs[c] = cat_run();
         }
         touched.clear();
-    };
-    for (elem* e = elem_list; e; prev = e, e = e->next) {
+    }
+
+    void add(elem* e) {
         if (prev && prev->lday != e->tmtrpt) flush(prev->lday);
         if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
         if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
@@ -326,13 +335,25 @@ void day_index_rebuild() {
         day_items[e->lday]++;
         day_used[e->lday / 64] |= 1ull << (e->lday % 64);
         day_last[e->lday] = e;
+        prev = e;
     }
-    if (prev) flush(prev->lday);
-    for (int i = 1; i <= kDays; i++) {
-        day_sums[i] += day_items[i - 1];
-        int up = i + (i & -i);
-        if (up <= kDays) day_sums[up] += day_sums[i];
+
+    void finish() {
+        if (prev) flush(prev->lday);
+        for (int i = 1; i <= kDays; i++) {
+            day_sums[i] += day_items[i - 1];
+            int up = i + (i & -i);
+            if (up <= kDays) day_sums[up] += day_sums[i];
+        }
     }
+};
+
+namespace {
+
+void day_index_rebuild() {
+    day_index_build build;
+    for (elem* e = elem_list; e; e = e->next) build.add(e);
+    build.finish();
 }
 
 // The last item of the latest day with items up to `day`; null when there is
@@ -419,8 +440,8 @@ bool in_block(const void* p, const void* block, size_t bytes) {
 }
 
 void release_list_blocks() {
-    free(list_blocks.records);
-    free(list_blocks.texts);
+    heap_block_free(list_blocks.records, list_blocks.record_bytes, list_blocks.records_mapped);
+    heap_block_free(list_blocks.texts, list_blocks.text_bytes, list_blocks.texts_mapped);
     list_blocks = load_blocks();
 }
 
@@ -851,6 +872,28 @@ void replace_elem_list(elem* head, int count, const load_blocks* blocks) {
     elem_list = head;
     elem_count = count;
     day_index_rebuild();
+}
+
+list_loader::list_loader() {
+    erase_memory_after_ll();
+    build_ = new day_index_build;
+}
+
+list_loader::~list_loader() {
+    // Not completed: the records it indexed are the loader's to free.
+    if (build_) day_index_clear();
+    delete build_;
+}
+
+void list_loader::add(elem* e) { build_->add(e); }
+
+void list_loader::complete(elem* head, int count, const load_blocks& blocks) {
+    build_->finish();
+    delete build_;
+    build_ = nullptr;
+    list_blocks = blocks;
+    elem_list = head;
+    elem_count = count;
 }
 
 void reinsert_elem(elem* e) {

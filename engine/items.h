@@ -197,20 +197,41 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 // Gives a linked item the texts and fields of an unlinked record, which is
 // freed; the item keeps its place until merged back by day.
 void take_elem_contents(elem* linked, elem* record);
-// Memory a loader made its records and their texts in, two blocks of the C
-// library's: the records' array and the texts' bytes. Handed over to the
+// Memory a loader made its records and their texts in, two blocks from
+// heap_block: the records' array and the texts' bytes. Handed over to the
 // store with the list, it goes as a whole when the list is emptied; records
 // and texts inside it are never freed one by one.
 struct load_blocks {
-    void* records = nullptr;  // the records' block, null = none
-    size_t record_bytes = 0;  // its size in bytes
-    void* texts = nullptr;    // the texts' block, null = none
-    size_t text_bytes = 0;    // its size in bytes
+    void* records = nullptr;       // the records' block, null = none
+    size_t record_bytes = 0;       // its size in bytes
+    bool records_mapped = false;   // heap_block's flag for it
+    void* texts = nullptr;         // the texts' block, null = none
+    size_t text_bytes = 0;         // its size in bytes
+    bool texts_mapped = false;     // heap_block's flag for it
 };
 // Frees the items and takes head (a chain of count records, already in day
 // order) as the list; records and texts made in `blocks` come with their
 // blocks.
 void replace_elem_list(elem* head, int count, const load_blocks* blocks = nullptr);
+// A list that a loader hands over record by record, in list order, as it
+// reads them: the store indexes each while it is at hand rather than in a
+// second walk of a million records. Made before the first record is read,
+// it empties the list; complete() then takes the chain (head, count
+// records, each added) with the blocks as replace_elem_list would. Dropped
+// before that, it leaves the list empty and the records unreferenced.
+class list_loader {
+public:
+    list_loader();
+    ~list_loader();
+    list_loader(const list_loader&) = delete;
+    list_loader& operator=(const list_loader&) = delete;
+    // e follows the record added before it (or heads the list).
+    void add(elem* e);
+    void complete(elem* head, int count, const load_blocks& blocks);
+
+private:
+    struct day_index_build* build_;  // the index being built; null once completed
+};
 // Frees an item's or a queued item's text that is being replaced or
 // dropped; one lying in a loader's block stays (null does nothing).
 void free_item_text(char* text);

@@ -7,6 +7,7 @@
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -270,8 +271,14 @@ namespace {
 // on past loses its carriage returns (its line end in a CR-LF file); the text
 // before a closing tag stands as it is.
 void append_capped(std::string& acc, const char* s, size_t n, bool drop_cr) {
-    for (size_t i = 0; i < n && acc.size() <= MAX_TEXT; i++)
-        if (!drop_cr || s[i] != '\r') acc += s[i];
+    const char* end = s + n;
+    // A run up to the next carriage return to drop goes in at once.
+    while (s < end && acc.size() <= MAX_TEXT) {
+        const char* cr = drop_cr ? (const char*)memchr(s, '\r', end - s) : nullptr;
+        const char* run_end = cr ? cr : end;
+        acc.append(s, std::min((size_t)(run_end - s), MAX_TEXT + 1 - acc.size()));
+        s = cr ? cr + 1 : end;
+    }
 }
 
 char* finish_text(std::string& acc) {
@@ -331,6 +338,8 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
         const char* answer_end = nullptr;
         switch (state) {
         case 0:
+            // Every line that means something here is a tag; most others are the blank ones between items.
+            if (line[0] != '<') break;
             if (starts(line, "</category>")) {
                 if (blocks.empty()) log_error("WARNING: excessive </category> tag detected.\n");
                 else blocks.pop_back();

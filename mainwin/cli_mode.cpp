@@ -34,6 +34,10 @@ public:
             highest = std::max(highest, wanted.first);
         }
         for (elem* e = elem_list; e; e = e->next) {
+            // A loaded list lies in list order in one array: the records a
+            // little ahead are fetched while this one is looked at (a hint
+            // only, harmless where the list runs elsewhere).
+            __builtin_prefetch((const char*)e + 2048);
             if (e->id < lowest || e->id > highest) continue;
             auto it = items.find(e->id);
             if (it != items.end()) it->second.push_back(e);
