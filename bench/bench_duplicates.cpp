@@ -13,9 +13,20 @@
 #include <vector>
 
 #include "collection/duplicate_finder.h"
+#include "engine/heap.h"
+#include "engine/items.h"
 #include "support/collection.h"
 
 namespace {
+
+// The records of the engine's items and queued items, made as the duplicate
+// manager makes them: one each, on a heap prepared for them all.
+void makeRecords(std::vector<std::unique_ptr<qaCache>>& records) {
+    heap_expect((size_t)(get_total_count()) * kQaCacheHeapBytes);
+    for (elem* e = elem_list; e; e = e->next) records.emplace_back(new qaCache(e));
+    for (elem_queue* q = queue_list; q; q = q->next) records.emplace_back(new qaCache(q));
+    heap_expect_end();
+}
 
 // The cache of a collection of n items, made once for the program. The
 // search reads only the cached texts and categories, so a cache outlives the
@@ -27,8 +38,7 @@ std::vector<qaCache*>& collectionCache(int n) {
     if (cache.empty()) {
         bench_make_collection(n, 40, 2000, 1);
         std::vector<std::unique_ptr<qaCache>>& own = records[n];
-        for (elem* e = elem_list; e; e = e->next) own.emplace_back(new qaCache(e));
-        for (elem_queue* q = queue_list; q; q = q->next) own.emplace_back(new qaCache(q));
+        makeRecords(own);
         for (auto& r : own) {
             r->decode();
             cache.push_back(r.get());
@@ -41,8 +51,7 @@ void BM_DuplicateCacheBuilt(benchmark::State& state) {
     bench_make_collection(100000, 40, 2000, 1);
     for (auto _ : state) {
         std::vector<std::unique_ptr<qaCache>> records;
-        for (elem* e = elem_list; e; e = e->next) records.emplace_back(new qaCache(e));
-        for (elem_queue* q = queue_list; q; q = q->next) records.emplace_back(new qaCache(q));
+        makeRecords(records);
         benchmark::DoNotOptimize(records.data());
     }
 }

@@ -3,7 +3,8 @@
 // reads, a full save against writing the same bytes (with the same fsyncs,
 // renames and commit mark), choosing
 // and grading with few and with most items due, the reviews-per-day limit,
-// importing a tab file, and the peak memory an item costs.
+// importing a tab file (1,000,000 lines against 100,000), and the peak
+// memory an item costs.
 #include "engine/ann.h"
 #include "engine/bin_format.h"
 #include "engine/clock.h"
@@ -282,30 +283,53 @@ void BM_ReviewsPerDayLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_ReviewsPerDayLimit)->Arg(5)->ArgName("due%")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Importing a tab file of 100,000 or 1,000,000 lines into an empty queue.
-void BM_ImportTabFile(benchmark::State& state) {
-    const int lines = (int)state.range(0);
-    engine_reset();
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
-    std::string path = bench_folder() + "import.txt";
+// A tab file of `lines` lines in the benchmark folder, written once.
+std::string tab_file(int lines) {
+    std::string path = bench_folder() + "import" + std::to_string(lines) + ".txt";
+    if (access(path.c_str(), R_OK) == 0) return path;
     FILE* f = fopen(path.c_str(), "w");
     for (int i = 0; i < lines; i++) fprintf(f, "imported question %d about a lantern\tits answer %d, quietly\n", i, i);
     fclose(f);
+    return path;
+}
+
+// Seconds an import of the file into an emptied queue takes; -1 when it
+// did not queue every line.
+double seconds_of_import(const std::string& path, int lines) {
+    free_queue();
+    auto start = std::chrono::steady_clock::now();
+    if (tn_import(path.c_str(), 0) != lines) return -1;
+    return seconds_since(start);
+}
+
+// Importing a tab file of 1,000,000 lines into an emptied queue (the time
+// reported), paired with the same import of 100,000 lines, alternating:
+// "ms_100k" and "x_100k", the ratio of the medians, with the minima beside
+// them ("min_ms", "min_ms_100k" and "x_100k_min", the ratio of the minima).
+void BM_ImportTabFile(benchmark::State& state) {
+    engine_reset();
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
+    const std::string small = tab_file(100000), large = tab_file(1000000);
     for (auto _ : state) {
-        state.PauseTiming();
-        free_queue();
-        state.ResumeTiming();
-        if (tn_import(path.c_str(), 0) != lines) state.SkipWithError("import failed");
+        std::vector<double> smallTimes, largeTimes;
+        for (int i = 0; i < kPairs; i++) {
+            smallTimes.push_back(seconds_of_import(small, 100000));
+            largeTimes.push_back(seconds_of_import(large, 1000000));
+            if (smallTimes.back() < 0 || largeTimes.back() < 0) {
+                state.SkipWithError("import failed");
+                return;
+            }
+        }
+        state.SetIterationTime(median(largeTimes));
+        state.counters["median_ms"] = median(largeTimes) * 1e3;
+        state.counters["min_ms"] = minimum(largeTimes) * 1e3;
+        state.counters["ms_100k"] = median(smallTimes) * 1e3;
+        state.counters["min_ms_100k"] = minimum(smallTimes) * 1e3;
+        state.counters["x_100k"] = median(largeTimes) / median(smallTimes);
+        state.counters["x_100k_min"] = minimum(largeTimes) / minimum(smallTimes);
     }
     engine_reset();
 }
-BENCHMARK(BM_ImportTabFile)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->ArgName("lines")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", repetitionMinimum);
+BENCHMARK(BM_ImportTabFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fx.h>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/textsim.h"
@@ -83,6 +84,12 @@ struct exactKey {
     uint32_t position;       // the place before the sort, which decides between equal entries
 };
 
+// The bits in which some keys of a run differ, word by word.
+struct keyBits {
+    uint32_t category;       // those of the category index
+    uint64_t first, second;  // those of the leading bytes
+};
+
 // Runs this short are sorted by comparison; longer ones are split by a byte.
 const size_t kShortRun = 48;
 
@@ -90,28 +97,33 @@ const size_t kShortRun = 48;
 // significant first: each pass splits a run by the first byte in which its
 // keys differ, so a run soon fits the processor's cache, and a long common
 // opening costs one pass, not one per byte. Short runs and runs of equal
-// leading bytes go to the comparison, which also sees the texts. A pass
-// moves the run between the two arrays; home tells whether the run is in
-// the array that is to hold the result, the other being spare.
-template <class Less>
-void sortKeys(exactKey* run, exactKey* spare, size_t n, bool home, const Less& less) {
-    uint32_t categoryBits = 0;
-    uint64_t firstBits = 0, secondBits = 0;
-    if (n > kShortRun)
+// leading bytes go to the comparison, which also sees the texts, and are
+// handed to leaf(sorted, count, offset) in sorted order, offset being the
+// place of the first of them in the whole result; entries that compare
+// equal by their leading bytes always end in one such run. A pass moves
+// the run between the two arrays. The caller may know the run's differing
+// bits already (bits), sparing a read of the whole run.
+template <class Less, class Leaf>
+void sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const keyBits* bits, const Less& less,
+              const Leaf& leaf) {
+    keyBits differ = {0, 0, 0};
+    if (bits)
+        differ = *bits;
+    else if (n > kShortRun)
         for (size_t i = 1; i < n; i++) {
-            categoryBits |= run[i].category ^ run[0].category;
-            firstBits |= run[i].first ^ run[0].first;
-            secondBits |= run[i].second ^ run[0].second;
+            differ.category |= run[i].category ^ run[0].category;
+            differ.first |= run[i].first ^ run[0].first;
+            differ.second |= run[i].second ^ run[0].second;
         }
-    if (!categoryBits && !firstBits && !secondBits) {
+    if (n <= kShortRun || (!differ.category && !differ.first && !differ.second)) {
         std::sort(run, run + n, less);
-        if (!home) std::copy(run, run + n, spare);
+        leaf(run, n, offset);
         return;
     }
     // The word that holds the byte to split by, and where it stands in it.
-    const int word = categoryBits ? 0 : firstBits ? 1 : 2;
-    const int shift = categoryBits ? (31 - __builtin_clz(categoryBits)) / 8 * 8
-                                   : (63 - __builtin_clzll(firstBits ? firstBits : secondBits)) / 8 * 8;
+    const int word = differ.category ? 0 : differ.first ? 1 : 2;
+    const int shift = differ.category ? (31 - __builtin_clz(differ.category)) / 8 * 8
+                                      : (63 - __builtin_clzll(differ.first ? differ.first : differ.second)) / 8 * 8;
     auto byteOf = [word, shift](const exactKey& k) {
         uint64_t w = word == 0 ? k.category : word == 1 ? k.first : k.second;
         return (size_t)(w >> shift) & 255;
@@ -124,16 +136,32 @@ void sortKeys(exactKey* run, exactKey* spare, size_t n, bool home, const Less& l
     for (size_t i = 0; i < n; i++) spare[next[byteOf(run[i])]++] = run[i];
     for (int b = 0; b < 256; b++)
         if (start[b + 1] > start[b])
-            sortKeys(spare + start[b], run + start[b], start[b + 1] - start[b], !home, less);
+            sortKeys(spare + start[b], run + start[b], start[b + 1] - start[b], offset + start[b], nullptr, less, leaf);
 }
+
+// Storage for entries that are each written before they are read, kept
+// and grown only when too small: growing writes nothing, so a search of a
+// million entries after one of fewer pays no clearing of its arrays.
+template <class T>
+struct keptArray {
+    std::unique_ptr<T[]> entries;  // the storage, `room` entries
+    size_t room = 0;               // entries the storage holds
+    T* holding(size_t n) {
+        if (n > room) {
+            entries.reset(new T[n]);
+            room = n;
+        }
+        return entries.get();
+    }
+};
 
 // The exact modes' working arrays, kept from one search to the next: a
 // million entries' arrays, fresh each time, would cost the system more to
 // hand out zeroed than the sort costs.
 struct exactArrays {
-    std::vector<exactKey> keys;     // the keys, sorted
-    std::vector<exactKey> spare;    // where a pass of the sort moves a run
-    std::vector<qaCache*> before;   // the entries in the order before the sort
+    keptArray<exactKey> keys;      // the keys, in runs as the sort's passes leave them
+    keptArray<exactKey> spare;     // where a pass of the sort moves a run
+    std::vector<qaCache*> before;  // the entries in the order before the sort
 };
 
 exactArrays& arrays() {
@@ -142,21 +170,36 @@ exactArrays& arrays() {
 }
 
 // The exact modes' sort: small keys sorted with the earlier place as the
-// last key, in the order a stable sort by the mode's texts leaves; the
-// sorted keys are returned for the search of equal runs.
-const std::vector<exactKey>& sortExact(std::vector<qaCache*>& cache, int mode, int catmode) {
+// last key, into the order a stable sort by the mode's texts leaves. Each
+// run of entries sorted by comparison is handed on as it lands in the
+// cache, while it is still in the processor's cache:
+// visit(keys, count, offset), the run's sorted keys standing for
+// cache[offset] onwards.
+template <class Visit>
+void sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit& visit) {
     const bool byCategory = catmode == 0;
     const size_t n = cache.size();
-    std::vector<exactKey>& keys = arrays().keys;
-    keys.resize(n);
+    exactKey* keys = arrays().keys.holding(n);
     // The records lie scattered in memory: each is asked for ahead of its
-    // turn, so that many are on their way at once.
+    // turn, so that many are on their way at once. The bits in which the
+    // keys differ are gathered meanwhile, sparing the sort a first read of
+    // them all.
     const size_t ahead = 16;
+    uint32_t categoryOr = 0, categoryAnd = ~0u;
+    uint64_t firstOr = 0, firstAnd = ~0ull, secondOr = 0, secondAnd = ~0ull;
     for (size_t i = 0; i < n; i++) {
         if (i + ahead < n) __builtin_prefetch(&cache[i + ahead]->category);
         const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
-        keys[i] = exactKey{head[0], head[1], byCategory ? cache[i]->category : 0u, (uint32_t)i};
+        const exactKey k{head[0], head[1], byCategory ? cache[i]->category : 0u, (uint32_t)i};
+        categoryOr |= k.category;
+        categoryAnd &= k.category;
+        firstOr |= k.first;
+        firstAnd &= k.first;
+        secondOr |= k.second;
+        secondAnd &= k.second;
+        keys[i] = k;
     }
+    const keyBits bits{categoryOr ^ categoryAnd, firstOr ^ firstAnd, secondOr ^ secondAnd};
     std::vector<qaCache*>& before = arrays().before;
     before.assign(cache.begin(), cache.end());
     std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
@@ -170,11 +213,11 @@ const std::vector<exactKey>& sortExact(std::vector<qaCache*>& cache, int mode, i
         if (c == 0 && mode == DUP_SAME_QA) c = a->answer.compare(b->answer);
         return c != 0 ? c < 0 : x.position < y.position;
     };
-    std::vector<exactKey>& spare = arrays().spare;
-    spare.resize(n);
-    sortKeys(keys.data(), spare.data(), n, true, less);
-    for (size_t i = 0; i < n; i++) cache[i] = before[keys[i].position];
-    return keys;
+    auto leaf = [&](const exactKey* sorted, size_t count, size_t offset) {
+        for (size_t t = 0; t < count; t++) cache[offset + t] = before[sorted[t].position];
+        visit(sorted, count, offset);
+    };
+    sortKeys(keys, arrays().spare.holding(n), n, 0, n ? &bits : nullptr, less, leaf);
 }
 
 }  // namespace
@@ -194,7 +237,7 @@ void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
         cache.swap(sorted);
         return;
     }
-    sortExact(cache, mode, catmode);
+    sortExact(cache, mode, catmode, [](const exactKey*, size_t, size_t) {});
 }
 
 namespace {
@@ -661,23 +704,26 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
         }
     }
     if (mode < DUP_SIMILAR_QA) {
-        // Equal entries stand together: each run of two or more is one group.
-        // The sorted keys tell most neighbours apart without their texts.
-        const std::vector<exactKey>& keys = sortExact(cache, mode, catmode);
+        // Equal entries stand together, within one run the sort hands on:
+        // each run of two or more is one group. The sorted keys tell most
+        // neighbours apart without their texts.
         std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
-        auto same = [&](int i, int j) {
-            const exactKey& x = keys[i];
-            const exactKey& y = keys[j];
-            if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
-            if (cache[i]->*text != cache[j]->*text) return false;
-            return mode != DUP_SAME_QA || cache[i]->answer == cache[j]->answer;
-        };
-        for (int i = 0; i < n;) {
-            int j = i + 1;
-            while (j < n && same(i, j)) j++;
-            if (j - i > 1) groups.push_back({cache[i], std::vector<qaCache*>(cache.begin() + i + 1, cache.begin() + j)});
-            i = j;
-        }
+        sortExact(cache, mode, catmode, [&](const exactKey* keys, size_t count, size_t offset) {
+            qaCache* const* entries = cache.data() + offset;
+            auto same = [&](size_t i, size_t j) {
+                const exactKey& x = keys[i];
+                const exactKey& y = keys[j];
+                if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
+                if (entries[i]->*text != entries[j]->*text) return false;
+                return mode != DUP_SAME_QA || entries[i]->answer == entries[j]->answer;
+            };
+            for (size_t i = 0; i < count;) {
+                size_t j = i + 1;
+                while (j < count && same(i, j)) j++;
+                if (j - i > 1) groups.push_back({entries[i], std::vector<qaCache*>(entries + i + 1, entries + j)});
+                i = j;
+            }
+        });
         return true;
     }
     sortForMode(cache, mode, catmode);

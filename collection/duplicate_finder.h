@@ -34,6 +34,10 @@ struct qaCache {
     void* row() const { return item ? (void*)item : (void*)queued; }
 };
 
+// About what one record and its two texts take of the heap, in bytes: what
+// a builder of a whole collection's records prepares the heap for per item.
+const size_t kQaCacheHeapBytes = sizeof(qaCache) + 192;
+
 // The normalised form of an item text: markup removed, cut before the first
 // "<img>" or "<snd>", lower case; blanks, punctuation and line breaks stay.
 std::string normaliseItemText(const char* text);

@@ -14,6 +14,7 @@
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
 #include "engine/clock.h"
+#include "engine/heap.h"
 #include "framework/dialog_icons.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
@@ -231,6 +232,9 @@ bool duplicate_manager::takeCache() {
             dialog->show(PLACEMENT_OWNER);
         }
         bool cancelled = false;
+        // A million items' records take hundreds of megabytes: on huge pages,
+        // a search reads them all without missing the address cache at each.
+        heap_expect(rows.size() * kQaCacheHeapBytes);
         for (size_t done = 0; done < rows.size() && !cancelled;) {
             for (size_t end = std::min(rows.size(), done + (size_t)dupCacheStep); done < end; done++) {
                 qaCache* r = done < items ? new qaCache(static_cast<elem*>(rows[done]))
@@ -246,6 +250,7 @@ bool duplicate_manager::takeCache() {
             // rows still to come: the texts are made anew.
             if (get_db_change_count() != changes) break;
         }
+        heap_expect_end();
         delete dialog;
         if (cancelled) {
             kept.records.clear();

@@ -385,9 +385,13 @@ void queue_index_drop() {
     qindex.by_key.clear();
 }
 
-QueueIndex& queue_index() {
+// Built when first needed, with room for `more` appends beyond the queue:
+// a table made small and replaced at once would be freed beside the heap's
+// top, where freeing it makes the C library sweep every small block it
+// holds freed (millions, once a large queue was emptied).
+QueueIndex& queue_index(size_t more = 0) {
     if (qindex.valid) return qindex;
-    qindex.by_key.reserve(elq_count);
+    qindex.by_key.reserve(elq_count + more);
     for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.insert(queue_key(q->ctgr, q->q, q->a), q);
     qindex.valid = true;
     return qindex;
@@ -694,7 +698,7 @@ void expect_elq(const char* q, const char* a, int ctgr) {
 }
 
 void expect_queue_appends(size_t count) {
-    QueueIndex& ix = queue_index();
+    QueueIndex& ix = queue_index(count);
     ix.by_key.reserve(ix.by_key.size() + count);
 }
 
