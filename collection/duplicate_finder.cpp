@@ -13,6 +13,10 @@
 #include "engine/textsim.h"
 #include "framework/text_utils.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::string normaliseItemText(const char* text) {
     FXString s(text ? text : "");
     stripMarkup(s, true);
@@ -245,25 +249,40 @@ namespace {
 // ---- the piece index of the similar modes ----
 //
 // Two texts within k edits of each other (k the allowance of the longer):
-// cut one of them, of length m, into s pieces at places that depend on m
-// and k alone. Every edit touches at most one piece, so at least s - k
-// pieces reappear unchanged in the other text, moved by at most k places.
+// cut one of them, y of length m, into s pieces at places that depend on m
+// and k alone. Every edit touches at most one piece (an insertion between
+// two pieces counts against the later one), so at least s - k pieces
+// reappear unchanged in the other text x, of length n. A piece that
+// reappears moved by d places has at least |d| edits before it and at least
+// |n - m - d| after it, so |d| + |n - m - d| <= k: only those shifts are
+// looked up.
 // The index holds the pieces of every text, under the cut of its own
 // allowance and, near a step of the allowance, also under the cut of the
 // next one; a text looks up the pieces of each length it could match at
-// each possible shift. Any k + 2 of the s pieces hold two that reappear, so
-// of each cut it walks only the k + 2 pieces that bring it the fewest
-// entries, and only entries met through two of them go on to the edit
-// distance: pieces that many texts share (a common opening) cost most and
-// filter least, and each text avoids its own common ones.
+// each allowed shift. Any k + 1 of the s pieces hold one that reappears, so
+// of each cut it walks only the k + 1 pieces that bring it the fewest
+// entries: pieces that many texts share (a common opening) cost most and
+// filter least, and each text avoids its own commonest ones.
+//
+// Texts alike but for a few characters (numbered questions on a few common
+// words) still share most pieces, and meet through them by the thousand:
+// counting the pieces met filters little there. What tells them apart is
+// which characters they hold, so each index entry carries its text's
+// signature, a count of its characters (see signatureOf), and an entry
+// whose signature is further from the looking text's than the edits allow
+// cannot match and is passed over as it is walked, before anything else
+// of it is read: the walk stays a sequential read of the index. The pairs
+// of neighbouring characters, counted the same way, then turn away most
+// of the rest (texts of the same characters in another order) before the
+// edit distance decides.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
 const int kMaxPieces = kMaxAllowance + 3;               // pieces of a cut for that allowance
 const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
 
-// k + 3 pieces: at least three reappear, and of the k + 2 walked one may
-// be left out, the commonest; more pieces would each be shorter, and so
-// shared by more texts.
+// k + 3 pieces: of them the k + 1 with the shortest runs are walked, so
+// the two commonest are left out; more pieces would each be shorter, and
+// so shared by more texts.
 int piecesFor(int k) { return k == 0 ? 1 : k + 3; }
 
 // The largest allowance a text of length m can meet: that of a longer
@@ -309,6 +328,37 @@ uint64_t pieceScheme(int m, int k, int j, int category) {
 }
 
 uint64_t pieceKey(uint64_t pieceHash, uint64_t scheme) { return mix(pieceHash ^ scheme); }
+
+// A text's characters counted in sixteen buckets by the low four bits of
+// the code point (neighbouring letters, and the ten digits, fall in
+// different buckets), each count stopping at 255. An edit changes the
+// counts by at most 2 in all, and stopping at 255 only brings two counts
+// closer, so texts within k edits have signatures at most 2k apart.
+struct signature {
+    uint8_t count[16];  // characters whose code point ends in these four bits
+};
+
+signature signatureOf(const std::vector<uint32_t>& t) {
+    signature s = {};
+    for (uint32_t c : t) {
+        uint8_t& n = s.count[c & 15];
+        if (n < 255) n++;
+    }
+    return s;
+}
+
+// The sum of the differences of the sixteen counts: where the processor
+// has it, one instruction for all sixteen.
+int signatureDistance(const signature& a, const signature& b) {
+#if defined(__SSE2__)
+    const __m128i sums = _mm_sad_epu8(_mm_loadu_si128((const __m128i*)a.count), _mm_loadu_si128((const __m128i*)b.count));
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int sum = 0;
+    for (int i = 0; i < 16; i++) sum += std::abs((int)a.count[i] - (int)b.count[i]);
+    return sum;
+#endif
+}
 
 // Keys to the runs of a sorted array of (key, entry) pairs, by open addressing.
 // Most look-ups find nothing; a bit per key hash, small enough to stay in
@@ -365,24 +415,28 @@ struct matchedIndex {
     };
     std::vector<slot> slots = std::vector<slot>(1024, slot{0, 0});
     std::vector<std::vector<uint32_t>> lists;  // the entries of each key, in the order added
+    std::vector<std::vector<signature>> signatures;  // the signatures of those entries, alike
     std::vector<uint64_t> bits = std::vector<uint64_t>(1 << 15, 0);
-    void add(uint64_t key, uint32_t entry) {
+    void add(uint64_t key, uint32_t entry, const signature& sign) {
         if (lists.size() * 2 >= slots.size()) grow();
         slot& s = slots[place(key)];
         if (s.list == 0) {
             s = slot{key, (uint32_t)lists.size() + 1};
             lists.emplace_back();
+            signatures.emplace_back();
             uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
             bits[bit >> 6] |= 1ULL << (bit & 63);
         }
         lists[s.list - 1].push_back(entry);
+        signatures[s.list - 1].push_back(sign);
     }
     bool empty() const { return lists.empty(); }
-    const std::vector<uint32_t>* find(uint64_t key) const {
+    // The place of the key's entries in lists and signatures, or -1.
+    long find(uint64_t key) const {
         uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
-        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return nullptr;
+        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return -1;
         const slot& s = slots[place(key)];
-        return s.list ? &lists[s.list - 1] : nullptr;
+        return (long)s.list - 1;
     }
     size_t place(uint64_t key) const {
         const size_t mask = slots.size() - 1;
@@ -407,16 +461,19 @@ struct matchedIndex {
     }
 };
 
-// Character counts of a text in a few buckets, each count stopping at 255.
-// An edit changes the counts by at most 2 in all, so texts within k edits
-// have counts at most 2k apart: a cheap test that turns away most
-// candidates before the edit distance.
+// Counts of a text's pairs of neighbouring characters in a few buckets,
+// each count stopping at 255. A changed character ends two pairs and
+// starts two, an inserted or deleted one ends one and starts two or the
+// other way round, so texts within k edits have counts at most 4k apart:
+// a cheap test that turns away most candidates before the edit distance,
+// among them the texts of the same characters in another order, which
+// the signature lets through.
 const int kBuckets = 64;
 
 void countChars(const std::vector<uint32_t>& t, uint8_t* counts) {
     std::fill(counts, counts + kBuckets, 0);
-    for (uint32_t c : t) {
-        uint8_t& n = counts[(c * 0x9E3779B1u) >> 26];
+    for (size_t at = 1; at < t.size(); at++) {
+        uint8_t& n = counts[((t[at - 1] * 0x9E3779B1u) ^ (t[at] * 0x85EBCA77u)) * 0xC2B2AE3Du >> 26];
         if (n < 255) n++;
     }
 }
@@ -473,8 +530,10 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     std::vector<piece> all;
     all.reserve((size_t)n * 10);
     std::vector<uint8_t> counts((size_t)n * kBuckets);
+    std::vector<signature> signatures((size_t)n);  // each entry's signatureOf
     for (int i = 0; i < n; i++) {
         countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets]);
+        signatures[i] = signatureOf(filterChars(*cache[i], mode));
         piecesOf(i, [&](uint64_t key) { all.push_back({key, (uint32_t)i}); });
         if ((i & 4095) == 4095 && !building()) return false;
     }
@@ -511,6 +570,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     std::vector<piece>().swap(all);
     std::vector<keyTable> tables(shelves);
     std::vector<std::vector<uint32_t>> entriesOf(shelves);
+    std::vector<std::vector<signature>> signaturesOf(shelves);  // the signatures of entriesOf, alike
     for (size_t h = 0; h < shelves; h++) {
         auto from = byShelf.begin() + (long)shelfStart[h], to = byShelf.begin() + (long)shelfStart[h + 1];
         std::sort(from, to, [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
@@ -520,6 +580,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         tables[h].build(index);
         entriesOf[h].reserve(index.size());
         for (const auto& r : index) entriesOf[h].push_back(r.second);
+        signaturesOf[h].reserve(index.size());
+        for (const auto& r : index) signaturesOf[h].push_back(signatures[r.second]);
         // The shelves differ in size: a pause after every 64K pieces sorted.
         if (shelfStart[h + 1] >> 16 != shelfStart[h] >> 16 && !building()) return false;
     }
@@ -543,8 +605,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     // from one side only, and a collection in which nearly everything is
     // alike costs about one look-up per entry, not one per pair. Per entry
     // met, in four bytes so that those of a few shelves stay in the
-    // processor's cache: the pass that met it, as stamp when met through
-    // one piece, stamp + 1 when through two, and so a candidate already.
+    // processor's cache: the last pass that took it as a candidate, so that
+    // an entry met through several pieces is tested once.
     std::vector<uint32_t> meets((size_t)n, 0);
     uint32_t stamp = 0;
     size_t headWalks = 0;     // index entries the groups' first entries walked
@@ -553,8 +615,9 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
     struct run {
-        const uint32_t* first;
-        const uint32_t* last;
+        const uint32_t* first;      // the run's first entry
+        const uint32_t* last;       // past its last entry
+        const signature* signs;     // the first entry's signature, the others' following it
     };
     for (int done = 0; done < n; done++) {
         if (progress && (done & 255) == 0 && !progress(context, done, n)) {
@@ -568,7 +631,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         const uint8_t* own = &counts[(size_t)i * kBuckets];
         auto matches = [&](int y) {
             int k = allowed_edits(std::max(len, lengthOf(y)));
-            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 2 * k &&
+            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 4 * k &&
                    similarMatch(*cache[i], *cache[y], mode, catmode);
         };
         // One pass over the entries before i in the index of matched entries
@@ -581,19 +644,25 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // it has taken more than budget steps.
         //
         // A text within k edits keeps at least s - k of its s pieces, each
-        // moved by at most k places; so any k + 2 of its pieces hold two kept
-        // ones. Of each cut, the look-up walks only the k + 2 pieces whose
-        // runs are shortest for this entry, and only entries met through two
-        // of them go on: its rarest pieces bound the candidates, however
-        // common the others are.
+        // at an allowed shift; so any k + 1 of its pieces hold a kept one.
+        // Of each cut, the look-up walks only the k + 1 pieces whose runs
+        // are shortest for this entry: its rarest pieces bound the
+        // candidates, however common the others are. An entry whose
+        // signature is too far cannot match and is passed over.
+        const signature ownSignature = signatures[i];
         size_t walks = 0;  // the index entries the last scan walked
         auto scan = [&](bool before, auto&& find, size_t budget) {
             walks = 0;
-            stamp += 2;
+            stamp++;
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
-                if (std::abs(m - len) > k) continue;
+                const int lengthening = len - m;
+                if (std::abs(lengthening) > k) continue;
                 const int s = piecesFor(k);
+                // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
+                const int spare = (k - std::abs(lengthening)) / 2;
+                const int lowest = std::min(0, lengthening) - spare;
+                const int shifts = std::abs(lengthening) + 2 * spare + 1;
                 run runs[kMaxPieces][2 * kMaxAllowance + 1];
                 size_t cost[kMaxPieces];
                 int order[kMaxPieces];
@@ -607,47 +676,46 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                     // key twice are looked up once.
                     uint64_t keys[2 * kMaxAllowance + 1];
                     const uint64_t scheme = pieceScheme(m, k, j, category);
-                    for (int d = -k; d <= k; d++) {
-                        run& r = runs[j][d + k];
+                    for (int d = 0; d < shifts; d++) {
+                        run& r = runs[j][d];
                         r.first = r.last = nullptr;
-                        int start = a + d;
+                        int start = a + lowest + d;
                         if (start < 0 || start + l > len) continue;
-                        keys[d + k] = pieceKey(ph.piece(start, l, powers), scheme);
-                        if (std::find(keys, keys + d + k, keys[d + k]) != keys + d + k) continue;
-                        cost[j] += find(keys[d + k], m, r);
+                        keys[d] = pieceKey(ph.piece(start, l, powers), scheme);
+                        if (std::find(keys, keys + d, keys[d]) != keys + d) continue;
+                        cost[j] += find(keys[d], m, r);
                     }
                     any = any || cost[j] > 0;
                     // At most kMaxPieces pieces: ordered by insertion.
                     for (int x = j; x > 0 && cost[order[x]] < cost[order[x - 1]]; x--) std::swap(order[x], order[x - 1]);
                 }
                 if (!any) continue;
-                // A text of one piece (no edits allowed) needs that piece only.
-                const bool onePiece = s == 1;
-                for (int t = 0; t < std::min(s, k + 2); t++)
-                    for (int d = 0; d <= 2 * k; d++)
-                        for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++) {
+                for (int t = 0; t <= k; t++)
+                    for (int d = 0; d < shifts; d++) {
+                        const signature* sign = runs[order[t]][d].signs;
+                        for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++, sign++) {
                             if (++walks > budget) return true;
+                            if (signatureDistance(ownSignature, *sign) > 2 * k) continue;
                             uint32_t& y = meets[*r];
-                            if (y == stamp + 1) continue;
-                            if (y != stamp && !onePiece) {
-                                y = stamp;
-                                continue;
-                            }
-                            y = stamp + 1;
+                            if (y == stamp) continue;
+                            y = stamp;
                             if (!matches((int)*r)) continue;
                             if (before) return true;
                             later[i].push_back((int)*r);
                         }
+                    }
             }
             return false;
         };
         ph.build(t.data(), len);
         auto inMatched = [&](uint64_t key, int, run& r) -> size_t {
-            const std::vector<uint32_t>* entries = matched.find(key);
-            if (!entries) return 0;
-            r.first = entries->data();
-            r.last = r.first + entries->size();
-            return entries->size();
+            const long list = matched.find(key);
+            if (list < 0) return 0;
+            const std::vector<uint32_t>& entries = matched.lists[(size_t)list];
+            r.first = entries.data();
+            r.last = r.first + entries.size();
+            r.signs = matched.signatures[(size_t)list].data();
+            return entries.size();
         };
         if (!earlier[i] && !matched.empty() && scan(true, inMatched, SIZE_MAX)) earlier[i] = 1;
         int shelfLength = -1;  // the length whose shelf is at hand, -1 for none yet
@@ -663,6 +731,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             const uint32_t* entries = entriesOf[shelf].data();
             r.first = std::upper_bound(entries + b, entries + e, (uint32_t)i);
             r.last = entries + e;
+            r.signs = signaturesOf[shelf].data() + (r.first - entries);
             return (size_t)(r.last - r.first);
         };
         if (earlier[i]) {
@@ -675,7 +744,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
             const bool walkedOut = allowed < 1 || scan(false, inAll, (size_t)std::min(allowed, 1e18));
             markingWalks += walks;
-            if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i); });
+            if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i, signatures[i]); });
             for (int y : later[i]) earlier[y] = 1;
             std::vector<int>().swap(later[i]);
             continue;

@@ -355,6 +355,125 @@ TEST(DuplicateFinderTest, IndexFindsExactlyThePlainScansGroups) {
     }
 }
 
+// Numbered questions on a few common words, as a large collection holds
+// them: nearly all pieces of a text are shared by thousands of others, and
+// only the numbers (some with swapped, dropped or added digits, some equal,
+// some just beyond the allowance) tell them apart. The index still finds
+// the plain scan's groups, within and across categories.
+TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWords) {
+    static const char* words[] = {"river", "lantern", "orbit", "marble"};
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        std::mt19937 rng(seed);
+        items it;
+        for (int i = 0; i < 1000; i++) {
+            std::string number = std::to_string(100000 + rng() % (seed == 1 ? 900000 : 3000));
+            switch (rng() % 6) {
+            case 0: std::swap(number[rng() % 6], number[rng() % 6]); break;
+            case 1: number.erase(rng() % 6, 1); break;
+            case 2: number.insert(rng() % 6, 1, (char)('0' + rng() % 10)); break;
+            default: break;
+            }
+            std::string q = "question " + number + ":";
+            for (int w = 2 + (int)(rng() % 2); w > 0; w--) q += std::string(" ") + words[rng() % 4];
+            std::string a = i % 3 ? "answer " + number.substr(0, 4) : std::string(words[rng() % 4]);
+            it.add(q, a, (int)(rng() % 3), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
+            for (int catmode = 0; catmode < 2; catmode++) {
+                groupList expected = plainScan(cache, mode, catmode);
+                groupList got = find(cache, mode, catmode);
+                EXPECT_FALSE(expected.empty()) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
+            }
+    }
+}
+
+// Pairs of texts at the allowance and one edit beyond it, for texts from
+// empty to a few hundred characters (either side of each step of the
+// allowance): the edits clustered at the start, in the middle or at the
+// end, or spread over the whole text, so that they fall in one piece or
+// in as many pieces as there are edits; changes, insertions, deletions and
+// all three mixed, so that the kept pieces stand shifted both ways. Each
+// pair is one group exactly when the edit distance is within the
+// allowance, in the similar-question and similar-answer modes, whichever
+// text comes first.
+TEST(DuplicateFinderTest, PairsAtTheAllowanceAndOneEditBeyondItGroupAsTheirEditDistanceSays) {
+    static const char* letters[] = {"a", "b", "c", "ż", "ó", " ", "1", "2"};
+    std::mt19937 rng(7);
+    auto chars = [](const std::string& s) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < s.size();) {
+            size_t step = 1;
+            while (i + step < s.size() && ((unsigned char)s[i + step] & 0xC0) == 0x80) step++;
+            out.push_back(s.substr(i, step));
+            i += step;
+        }
+        return out;
+    };
+    auto decoded = [](const std::string& s) {
+        items it;
+        qaCache* e = it.add(s, "");
+        e->decode();
+        return e->questionChars;
+    };
+    enum { CLUSTER_START, CLUSTER_MIDDLE, CLUSTER_END, SPREAD, PLACES };
+    enum { CHANGE, INSERT, DELETE, MIXED, KINDS };
+    int similarPairs = 0, unlikePairs = 0;
+    for (int length : {0, 1, 5, 6, 7, 11, 12, 13, 17, 18, 19, 40, 300})
+        for (int beyond = 0; beyond < 2; beyond++)
+            for (int place = 0; place < PLACES; place++)
+                for (int kind = 0; kind < KINDS; kind++) {
+                    std::vector<std::string> base;
+                    for (int c = 0; c < length; c++) base.push_back(letters[rng() % 8]);
+                    const int edits = allowed_edits(length) + beyond;
+                    std::vector<std::string> edited = base;
+                    for (int e = 0; e < edits; e++) {
+                        const int size = (int)edited.size();
+                        int at = place == CLUSTER_START ? e
+                               : place == CLUSTER_END ? size - 1 - e
+                               : place == CLUSTER_MIDDLE ? size / 2 + e
+                               : (int)((long)(2 * e + 1) * size / (2 * edits));
+                        at = std::max(0, std::min(at, size - 1));
+                        const int how = kind == MIXED ? e % 3 : kind;
+                        // A character none of the texts holds, so no edit undoes another.
+                        const std::string fresh = e % 2 ? "x" : "ł";
+                        if (how == INSERT || size == 0) edited.insert(edited.begin() + at, fresh);
+                        else if (how == DELETE) edited.erase(edited.begin() + at);
+                        else edited[at] = fresh;
+                    }
+                    std::string a, b;
+                    for (const std::string& c : base) a += c;
+                    for (const std::string& c : edited) b += c;
+                    ASSERT_EQ(chars(b).size(), edited.size());
+                    const std::vector<uint32_t> ca = decoded(a), cb = decoded(b);
+                    const int distance = edit_distance(ca.data(), (int)ca.size(), cb.data(), (int)cb.size());
+                    const bool similar =
+                        distance <= allowed_edits(std::max((int)ca.size(), (int)cb.size()));
+                    (similar ? similarPairs : unlikePairs)++;
+                    for (int mode : {DUP_SIMILAR_Q, DUP_SIMILAR_A})
+                        for (int swapped = 0; swapped < 2; swapped++) {
+                            items it;
+                            const std::string& first = swapped ? b : a;
+                            const std::string& second = swapped ? a : b;
+                            if (mode == DUP_SIMILAR_Q) {
+                                it.add(first, "1");
+                                it.add(second, "2");
+                            } else {
+                                it.add("1", first);
+                                it.add("2", second);
+                            }
+                            std::vector<qaCache*> cache = it.cache();
+                            EXPECT_EQ(find(cache, mode, 1).size(), similar ? 1u : 0u)
+                                << "\"" << a << "\" / \"" << b << "\" distance " << distance << " mode " << mode;
+                        }
+                }
+    // Both sides of the allowance are met.
+    EXPECT_GT(similarPairs, 0);
+    EXPECT_GT(unlikePairs, 0);
+}
+
 // The exact modes sort by category and leading bytes before the texts: a
 // larger collection whose texts differ in every leading byte, that share
 // openings longer than those bytes, and whose categories need both bytes of
