@@ -96,6 +96,8 @@ struct keyBits {
 
 // Runs this short are sorted by comparison; longer ones are split by a byte.
 const size_t kShortRun = 48;
+// Runs this long (6 MB of keys) are split by two bytes at once.
+const size_t kWideRun = 1 << 18;
 
 // Sorts keys by their category and leading bytes, the bytes read most
 // significant first: each pass splits a run by the first byte in which its
@@ -124,23 +126,29 @@ void sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const key
         leaf(run, n, offset);
         return;
     }
-    // The word that holds the byte to split by, and where it stands in it.
+    // The word that holds the byte to split by, and where it stands in it. A
+    // run read from memory at each pass is split by that byte and the next
+    // at once, where the word has one: its counters (half a megabyte) then
+    // cost little beside a pass, and the passes from memory are halved.
     const int word = differ.category ? 0 : differ.first ? 1 : 2;
     const int shift = differ.category ? (31 - __builtin_clz(differ.category)) / 8 * 8
                                       : (63 - __builtin_clzll(differ.first ? differ.first : differ.second)) / 8 * 8;
-    auto byteOf = [word, shift](const exactKey& k) {
+    const bool wide = n >= kWideRun && shift >= 8;
+    const int low = wide ? shift - 8 : shift;
+    const size_t parts = wide ? 65536 : 256;
+    auto partOf = [word, low, parts](const exactKey& k) {
         uint64_t w = word == 0 ? k.category : word == 1 ? k.first : k.second;
-        return (size_t)(w >> shift) & 255;
+        return (size_t)(w >> low) & (parts - 1);
     };
-    size_t start[257] = {0};
-    for (size_t i = 0; i < n; i++) start[byteOf(run[i]) + 1]++;
-    for (int b = 1; b <= 256; b++) start[b] += start[b - 1];
-    size_t next[256];
-    std::copy(start, start + 256, next);
-    for (size_t i = 0; i < n; i++) spare[next[byteOf(run[i])]++] = run[i];
-    for (int b = 0; b < 256; b++)
-        if (start[b + 1] > start[b])
-            sortKeys(spare + start[b], run + start[b], start[b + 1] - start[b], offset + start[b], nullptr, less, leaf);
+    size_t narrow[257] = {0};
+    std::vector<size_t> counted(wide ? parts + 1 : 0, 0);
+    size_t* start = wide ? counted.data() : narrow;
+    for (size_t i = 0; i < n; i++) start[partOf(run[i]) + 1]++;
+    for (size_t b = 1; b <= parts; b++) start[b] += start[b - 1];
+    // Each part's start moves on as its keys land, to where the next part starts.
+    for (size_t i = 0; i < n; i++) spare[start[partOf(run[i])]++] = run[i];
+    for (size_t b = 0, from = 0; b < parts; from = start[b++])
+        if (start[b] > from) sortKeys(spare + from, run + from, start[b] - from, offset + from, nullptr, less, leaf);
 }
 
 // Storage for entries that are each written before they are read, kept

@@ -26,7 +26,8 @@ struct items {
     std::vector<std::string> texts;  // owns the q/a texts the records point to
     std::vector<std::unique_ptr<qaCache>> records;
 
-    items() { texts.reserve(100000); }
+    // room: texts the records may point to; more would move them.
+    explicit items(size_t room = 100000) { texts.reserve(room); }
     const char* keep(const std::string& s) {
         texts.push_back(s);
         return texts.back().c_str();
@@ -478,20 +479,34 @@ TEST(DuplicateFinderTest, PairsAtTheAllowanceAndOneEditBeyondItGroupAsTheirEditD
 // larger collection whose texts differ in every leading byte, that share
 // openings longer than those bytes, and whose categories need both bytes of
 // their index, still gives the plain scan's groups and leaves the order a
-// stable sort would, search after search.
+// stable sort would, search after search; so does one large enough to be
+// split by two bytes at a time.
 TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
-    for (unsigned seed = 1; seed <= 2; seed++) {
+    // The texts end in `shortest` to `longest` letters of the first `letters`:
+    // the large collection draws more, so that its groups stay small. Its modes
+    // already each start from the order another left: one round does.
+    const struct {
+        unsigned seed;
+        int size;
+        int letters, shortest, longest;
+        int rounds;
+    } collections[] = {{1, 4000, 3, 1, 3, 2}, {2, 4000, 3, 1, 3, 2}, {3, 270000, 26, 2, 4, 1}};
+    for (const auto& collection : collections) {
+        const unsigned seed = collection.seed;
         std::mt19937 rng(seed);
-        items it;
+        items it(2 * (size_t)collection.size);
         static const char* openings[] = {"", "a", "the same opening longer than sixteen bytes ", "ż"};
-        for (int i = 0; i < 4000; i++) {
+        const int spread = collection.longest - collection.shortest + 1;
+        for (int i = 0; i < collection.size; i++) {
             std::string q = openings[rng() % 4], a = openings[rng() % 4];
-            for (int k = (int)(rng() % 3); k >= 0; k--) q += (char)('a' + rng() % 3);
-            for (int k = (int)(rng() % 3); k >= 0; k--) a += (char)('a' + rng() % 3);
+            for (int k = collection.shortest - 1 + (int)(rng() % spread); k >= 0; k--)
+                q += (char)('a' + rng() % collection.letters);
+            for (int k = collection.shortest - 1 + (int)(rng() % spread); k >= 0; k--)
+                a += (char)('a' + rng() % collection.letters);
             it.add(q, a, (int)(rng() % 2) * 256 + (int)(rng() % 3), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int round = 0; round < 2; round++)
+        for (int round = 0; round < collection.rounds; round++)
             for (int mode = DUP_SAME_QA; mode <= DUP_SAME_A; mode++)
                 for (int catmode = 0; catmode < 2; catmode++) {
                     groupList expected = plainScan(cache, mode, catmode);
