@@ -234,13 +234,13 @@ namespace {
 // edit distance decides.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
-const int kMaxPieces = kMaxAllowance + 3;               // pieces of a cut for that allowance
+const int kMaxPieces = kMaxAllowance + 2;               // pieces of a cut for that allowance
 const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
 
-// k + 3 pieces: of them the k + 1 with the shortest runs are walked, so
-// the two commonest are left out; more pieces would each be shorter, and
-// so shared by more texts.
-int piecesFor(int k) { return k == 0 ? 1 : k + 3; }
+// k + 2 pieces: of them the k + 1 with the shortest runs are walked, so
+// the commonest is left out; more pieces would each be shorter, and so
+// shared by more texts, and cost more look-ups.
+int piecesFor(int k) { return k == 0 ? 1 : k + 2; }
 
 // The largest allowance a text of length m can meet: that of a longer
 // partner close enough in length to be within its allowance.
@@ -686,7 +686,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             uint32_t b, e;
             if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
             const uint32_t* entries = entriesOf[shelf].data();
-            r.first = std::upper_bound(entries + b, entries + e, (uint32_t)i);
+            // Entries are numbered by length: a longer one stands after i.
+            r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
             r.last = entries + e;
             r.signs = signaturesOf[shelf].data() + (r.first - entries);
             return (size_t)(r.last - r.first);
