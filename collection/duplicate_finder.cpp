@@ -421,8 +421,9 @@ struct matchedIndex {
 // Counts of a text's pairs of neighbouring characters in a few buckets,
 // each count stopping at 255. A changed character ends two pairs and
 // starts two, an inserted or deleted one ends one and starts two or the
-// other way round, so texts within k edits have counts at most 4k apart:
-// a cheap test that turns away most candidates before the edit distance,
+// other way round, so texts within k edits have counts at most 4k apart
+// (pairs sharing a bucket, like counts stopping at 255, only bring two
+// texts' counts closer): a cheap test that turns away most candidates before the edit distance,
 // among them the texts of the same characters in another order, which
 // the signature lets through.
 const int kBuckets = 64;
