@@ -448,6 +448,9 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 
 }  // namespace
 
+// Candidates tested together, their memory asked for at once.
+const int kPending = 16;
+
 // Index entries the marking may walk before any group's first entry has.
 const size_t kMarkingStart = 4096;
 
@@ -587,10 +590,33 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         const int len = (int)t.size();
         const int category = categoryOf(cache[i]);
         const uint8_t* own = &counts[(size_t)i * kBuckets];
-        auto matches = [&](int y) {
-            int k = allowed_edits(std::max(len, lengthOf(y)));
-            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 4 * k &&
-                   similarMatch(*cache[i], *cache[y], mode, catmode);
+        // The candidates met and not yet tested. Their counts and records
+        // lie scattered in memory: all are asked for before the first is
+        // read, then the texts of those whose counts are close enough, so
+        // that many are on their way at once.
+        uint32_t pending[kPending];
+        int pendingCount = 0;
+        // Tests the pending candidates; true when one before i matches.
+        auto testPending = [&](bool before) {
+            for (int p = 0; p < pendingCount; p++) {
+                __builtin_prefetch(&counts[(size_t)pending[p] * kBuckets]);
+                __builtin_prefetch(cache[pending[p]]);
+            }
+            int close = 0;
+            for (int p = 0; p < pendingCount; p++) {
+                const uint32_t y = pending[p];
+                if (countDistance(own, &counts[(size_t)y * kBuckets]) > 4 * allowed_edits(std::max(len, lengthOf((int)y))))
+                    continue;
+                __builtin_prefetch(filterChars(*cache[y], mode).data());
+                pending[close++] = y;
+            }
+            pendingCount = 0;
+            for (int p = 0; p < close; p++) {
+                if (!similarMatch(*cache[i], *cache[pending[p]], mode, catmode)) continue;
+                if (before) return true;
+                later[i].push_back((int)pending[p]);
+            }
+            return false;
         };
         // One pass over the entries before i in the index of matched entries
         // (true at the first match), or over those after it in the index of
@@ -612,6 +638,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         auto scan = [&](bool before, auto&& find, size_t budget) {
             walks = 0;
             stamp++;
+            pendingCount = 0;
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
                 const int lengthening = len - m;
@@ -657,13 +684,12 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                             uint32_t& y = meets[*r];
                             if (y == stamp) continue;
                             y = stamp;
-                            if (!matches((int)*r)) continue;
-                            if (before) return true;
-                            later[i].push_back((int)*r);
+                            pending[pendingCount++] = *r;
+                            if (pendingCount == kPending && testPending(before)) return true;
                         }
                     }
             }
-            return false;
+            return testPending(before);
         };
         ph.build(t.data(), len);
         auto inMatched = [&](uint64_t key, int, run& r) -> size_t {
