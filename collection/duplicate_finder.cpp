@@ -285,13 +285,13 @@ namespace {
 // edit distance decides.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
-const int kMaxPieces = kMaxAllowance + 3;               // pieces of a cut for that allowance
+const int kMaxPieces = kMaxAllowance + 2;               // pieces of a cut for that allowance
 const int kSchemes = (kMaxAllowance + 1) * kMaxPieces;  // (allowance, piece) numbers of one length
 
-// k + 3 pieces: of them the k + 1 with the shortest runs are walked, so
-// the two commonest are left out; more pieces would each be shorter, and
-// so shared by more texts.
-int piecesFor(int k) { return k == 0 ? 1 : k + 3; }
+// k + 2 pieces: of them the k + 1 with the shortest runs are walked, so
+// the commonest is left out; more pieces would each be shorter, and so
+// shared by more texts, and cost more look-ups.
+int piecesFor(int k) { return k == 0 ? 1 : k + 2; }
 
 // The largest allowance a text of length m can meet: that of a longer
 // partner close enough in length to be within its allowance.
@@ -472,8 +472,9 @@ struct matchedIndex {
 // Counts of a text's pairs of neighbouring characters in a few buckets,
 // each count stopping at 255. A changed character ends two pairs and
 // starts two, an inserted or deleted one ends one and starts two or the
-// other way round, so texts within k edits have counts at most 4k apart:
-// a cheap test that turns away most candidates before the edit distance,
+// other way round, so texts within k edits have counts at most 4k apart
+// (pairs sharing a bucket, like counts stopping at 255, only bring two
+// texts' counts closer): a cheap test that turns away most candidates before the edit distance,
 // among them the texts of the same characters in another order, which
 // the signature lets through.
 const int kBuckets = 64;
@@ -497,6 +498,9 @@ const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
 }
 
 }  // namespace
+
+// Candidates tested together, their memory asked for at once.
+const int kPending = 16;
 
 // Index entries the marking may walk before any group's first entry has.
 const size_t kMarkingStart = 4096;
@@ -637,10 +641,33 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         const int len = (int)t.size();
         const int category = categoryOf(cache[i]);
         const uint8_t* own = &counts[(size_t)i * kBuckets];
-        auto matches = [&](int y) {
-            int k = allowed_edits(std::max(len, lengthOf(y)));
-            return countDistance(own, &counts[(size_t)y * kBuckets]) <= 4 * k &&
-                   similarMatch(*cache[i], *cache[y], mode, catmode);
+        // The candidates met and not yet tested. Their counts and records
+        // lie scattered in memory: all are asked for before the first is
+        // read, then the texts of those whose counts are close enough, so
+        // that many are on their way at once.
+        uint32_t pending[kPending];
+        int pendingCount = 0;
+        // Tests the pending candidates; true when one before i matches.
+        auto testPending = [&](bool before) {
+            for (int p = 0; p < pendingCount; p++) {
+                __builtin_prefetch(&counts[(size_t)pending[p] * kBuckets]);
+                __builtin_prefetch(cache[pending[p]]);
+            }
+            int close = 0;
+            for (int p = 0; p < pendingCount; p++) {
+                const uint32_t y = pending[p];
+                if (countDistance(own, &counts[(size_t)y * kBuckets]) > 4 * allowed_edits(std::max(len, lengthOf((int)y))))
+                    continue;
+                __builtin_prefetch(filterChars(*cache[y], mode).data());
+                pending[close++] = y;
+            }
+            pendingCount = 0;
+            for (int p = 0; p < close; p++) {
+                if (!similarMatch(*cache[i], *cache[pending[p]], mode, catmode)) continue;
+                if (before) return true;
+                later[i].push_back((int)pending[p]);
+            }
+            return false;
         };
         // One pass over the entries before i in the index of matched entries
         // (true at the first match), or over those after it in the index of
@@ -662,6 +689,7 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         auto scan = [&](bool before, auto&& find, size_t budget) {
             walks = 0;
             stamp++;
+            pendingCount = 0;
             for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
                 const int k = allowed_edits(std::max(m, len));
                 const int lengthening = len - m;
@@ -707,13 +735,12 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                             uint32_t& y = meets[*r];
                             if (y == stamp) continue;
                             y = stamp;
-                            if (!matches((int)*r)) continue;
-                            if (before) return true;
-                            later[i].push_back((int)*r);
+                            pending[pendingCount++] = *r;
+                            if (pendingCount == kPending && testPending(before)) return true;
                         }
                     }
             }
-            return false;
+            return testPending(before);
         };
         ph.build(t.data(), len);
         auto inMatched = [&](uint64_t key, int, run& r) -> size_t {
@@ -737,7 +764,8 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
             uint32_t b, e;
             if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
             const uint32_t* entries = entriesOf[shelf].data();
-            r.first = std::upper_bound(entries + b, entries + e, (uint32_t)i);
+            // Entries are numbered by length: a longer one stands after i.
+            r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
             r.last = entries + e;
             r.signs = signaturesOf[shelf].data() + (r.first - entries);
             return (size_t)(r.last - r.first);

@@ -258,6 +258,18 @@ TEST(DuplicateFinderTest, GroupingRules) {
     }
 }
 
+// The UTF-8 sequences of a text, one string per character.
+std::vector<std::string> characters(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        size_t step = 1;
+        while (i + step < s.size() && ((unsigned char)s[i + step] & 0xC0) == 0x80) step++;
+        out.push_back(s.substr(i, step));
+        i += step;
+    }
+    return out;
+}
+
 // Random texts over a small alphabet with Polish letters, many of them
 // edited copies of others (up to four edits, so some land just outside the
 // allowance), some sharing a long common opening, some empty or media only.
@@ -270,13 +282,7 @@ void randomCollection(items& it, std::mt19937& rng, int count, int categories) {
         return s;
     };
     auto edited = [&](std::string s) {
-        std::vector<std::string> chars;
-        for (size_t i = 0; i < s.size();) {
-            size_t step = 1;
-            while (i + step < s.size() && ((unsigned char)s[i + step] & 0xC0) == 0x80) step++;
-            chars.push_back(s.substr(i, step));
-            i += step;
-        }
+        std::vector<std::string> chars = characters(s);
         int edits = (int)(rng() % 5);
         for (int e = 0; e < edits; e++) {
             int kind = (int)(rng() % 3);
@@ -403,16 +409,6 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
 TEST(DuplicateFinderTest, PairsAtTheAllowanceAndOneEditBeyondItGroupAsTheirEditDistanceSays) {
     static const char* letters[] = {"a", "b", "c", "ż", "ó", " ", "1", "2"};
     std::mt19937 rng(7);
-    auto chars = [](const std::string& s) {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < s.size();) {
-            size_t step = 1;
-            while (i + step < s.size() && ((unsigned char)s[i + step] & 0xC0) == 0x80) step++;
-            out.push_back(s.substr(i, step));
-            i += step;
-        }
-        return out;
-    };
     auto decoded = [](const std::string& s) {
         items it;
         qaCache* e = it.add(s, "");
@@ -447,7 +443,7 @@ TEST(DuplicateFinderTest, PairsAtTheAllowanceAndOneEditBeyondItGroupAsTheirEditD
                     std::string a, b;
                     for (const std::string& c : base) a += c;
                     for (const std::string& c : edited) b += c;
-                    ASSERT_EQ(chars(b).size(), edited.size());
+                    ASSERT_EQ(characters(b).size(), edited.size());
                     const std::vector<uint32_t> ca = decoded(a), cb = decoded(b);
                     const int distance = edit_distance(ca.data(), (int)ca.size(), cb.data(), (int)cb.size());
                     const bool similar =
