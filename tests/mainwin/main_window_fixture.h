@@ -132,6 +132,10 @@ protected:
         db = folder;
         free(startDataDir);
         startDataDir = strdup(folder.c_str());
+        // The pointer starts in the screen's far corner, away from where the
+        // window opens: left on one of its buttons by an earlier test, the
+        // button's help would take the status line a test reads.
+        input().moveToScreen(app()->getRootWindow()->getWidth() - 1, app()->getRootWindow()->getHeight() - 1);
         window = new spyWindow(app(), &windowGone);
         mainWindow = window;
         window->create();
