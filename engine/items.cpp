@@ -294,66 +294,103 @@ void day_index_remove(elem* e, elem* prev) {
 
 }  // namespace
 
-// The day index built over items met one by one in list order, behind each
-// other from the list's head.
+// The day index of one stretch of the list, built over its items met one by
+// one in list order, behind each other. Nothing of the store's is touched
+// until merge(), so that stretches can be indexed on threads of their own
+// and merged in list order after.
 struct day_index_build {
-    elem* prev = nullptr;  // the item met last; null before the first
+    elem* first = nullptr;  // the item met first; null before it
+    elem* prev = nullptr;   // the item met last; null before the first
+    u32 seq;                // the last lseq given
     // The chains of the day being walked, by category: one look-up of the
     // table per category and day rather than per item.
     std::vector<cat_run> day_runs;
     std::vector<u16> touched;  // categories with a chain in day_runs
+    // The chains of the days walked, in list order, each under its run_key.
+    std::vector<std::pair<u32, cat_run>> runs;
+    // A day's items met in a row, in list order.
+    struct day_stretch {
+        u16 day;
+        int items;
+        elem* last;
+    };
+    std::vector<day_stretch> days;
+    std::vector<elem*> fresh;  // items met with no interval, in list order
 
-    day_index_build() { day_index_clear(); }
+    explicit day_index_build(u32 seq_before) : seq(seq_before) {}
 
-    void flush(u16 day) {
+    void close_day(u16 day) {
         for (u16 c : touched) {
-            cat_run& run = cat_runs_table()[(u32)c << 16 | day];
-            // A day met again (a list out of order) continues its chains.
-            if (run.last) {
-                run.last->cnext = day_runs[c].first;
-                day_runs[c].first->cprev = run.last;
-                run.last = day_runs[c].last;
-            } else {
-                run = day_runs[c];
-            }
+            runs.push_back({(u32)c << 16 | day, day_runs[c]});
             day_runs[c] = cat_run();
         }
         touched.clear();
     }
 
     void add(elem* e) {
-        if (prev && prev->lday != e->tmtrpt) flush(prev->lday);
+        if (!prev || prev->lday != e->tmtrpt) {
+            if (prev) close_day(prev->lday);
+            days.push_back({e->tmtrpt, 0, nullptr});
+        }
         if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
         if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
         run_append(e, day_runs[e->ctgr]);
         e->lprev = prev;
+        if (!prev) first = e;
         e->lday = e->tmtrpt;
         e->lctgr = e->ctgr;
         e->lfresh = e->ivl == 0;
-        e->lseq = ++link_seq;
-        if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
-        day_items[e->lday]++;
-        day_used[e->lday / 64] |= 1ull << (e->lday % 64);
-        day_last[e->lday] = e;
+        e->lseq = ++seq;
+        if (e->lfresh) fresh.push_back(e);
+        days.back().items++;
+        days.back().last = e;
         prev = e;
     }
 
-    void finish() {
-        if (prev) flush(prev->lday);
-        for (int i = 1; i <= kDays; i++) {
-            day_sums[i] += day_items[i - 1];
-            int up = i + (i & -i);
-            if (up <= kDays) day_sums[up] += day_sums[i];
+    // Enters the stretch into the store's index behind what is there; the
+    // stretch's first item follows `before` (null: heads the list).
+    void merge(elem* before) {
+        if (prev) close_day(prev->lday);
+        if (first) first->lprev = before;
+        for (auto& run : runs) {
+            cat_run& whole = cat_runs_table()[run.first];
+            // A day met again (a list out of order, or a day that two
+            // stretches share) continues its chains.
+            if (whole.last) {
+                whole.last->cnext = run.second.first;
+                run.second.first->cprev = whole.last;
+                whole.last = run.second.last;
+            } else {
+                whole = run.second;
+            }
         }
+        for (auto& d : days) {
+            day_items[d.day] += d.items;
+            day_used[d.day / 64] |= 1ull << (d.day % 64);
+            day_last[d.day] = d.last;
+        }
+        for (elem* e : fresh) fresh_by_day_table()[e->lday].push_back(e);
+        if (seq > link_seq) link_seq = seq;
     }
 };
+
+// Makes the running sums once every stretch is merged.
+void day_sums_build() {
+    for (int i = 1; i <= kDays; i++) {
+        day_sums[i] += day_items[i - 1];
+        int up = i + (i & -i);
+        if (up <= kDays) day_sums[up] += day_sums[i];
+    }
+}
 
 namespace {
 
 void day_index_rebuild() {
-    day_index_build build;
+    day_index_clear();
+    day_index_build build(link_seq);
     for (elem* e = elem_list; e; e = e->next) build.add(e);
-    build.finish();
+    build.merge(nullptr);
+    day_sums_build();
 }
 
 // The last item of the latest day with items up to `day`; null when there is
@@ -878,23 +915,35 @@ void replace_elem_list(elem* head, int count, const load_blocks* blocks) {
     day_index_rebuild();
 }
 
+list_part::list_part(u32 seq_offset) : build_(new day_index_build(link_seq + seq_offset)) {}
+
+list_part::~list_part() { delete build_; }
+
+void list_part::add(elem* e) {
+    e->next = nullptr;
+    if (build_->prev) build_->prev->next = e;
+    build_->add(e);
+    count_++;
+}
+
 list_loader::list_loader() {
     erase_memory_after_ll();
-    build_ = new day_index_build;
+    day_index_clear();
 }
 
-list_loader::~list_loader() {
-    // Not completed: the records it indexed are the loader's to free.
-    if (build_) day_index_clear();
-    delete build_;
-}
-
-void list_loader::add(elem* e) { build_->add(e); }
-
-void list_loader::complete(elem* head, int count, const load_blocks& blocks) {
-    build_->finish();
-    delete build_;
-    build_ = nullptr;
+void list_loader::complete(list_part* const* parts, size_t n, const load_blocks& blocks) {
+    elem* head = nullptr;
+    elem* last = nullptr;
+    int count = 0;
+    for (size_t i = 0; i < n; i++) {
+        day_index_build* part = parts[i]->build_;
+        if (!part->first) continue;
+        (last ? last->next : head) = part->first;
+        part->merge(last);
+        last = part->prev;
+        count += parts[i]->count_;
+    }
+    day_sums_build();
     list_blocks = blocks;
     elem_list = head;
     elem_count = count;

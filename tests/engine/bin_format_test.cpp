@@ -1,7 +1,11 @@
 // elements.bin: the byte layout, a full round trip, and damaged files that
 // must be rejected or repaired without reading out of bounds.
 #include "engine/bin_format.h"
+#include "engine/damaged_files.h"
 #include "file_fixture.h"
+#include <algorithm>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -31,6 +35,101 @@ protected:
         std::string out = capture_log([&] { r = load_bin(path.c_str()); });
         if (log) *log = out;
         return r;
+    }
+    // Loads bytes through a pipe, which one reader reads whole: what a
+    // file read in shares must match.
+    int load_through_pipe(const std::string& bytes, std::string* log = nullptr) {
+        std::string pipe = dir.file("pipe.bin");
+        unlink(pipe.c_str());
+        if (mkfifo(pipe.c_str(), 0600) != 0) return -1;
+        std::thread writer([&] {
+            int fd = open(pipe.c_str(), O_WRONLY);
+            for (size_t at = 0; fd >= 0 && at < bytes.size();) {
+                ssize_t put = write(fd, bytes.data() + at, bytes.size() - at);
+                if (put <= 0) break;
+                at += (size_t)put;
+            }
+            close(fd);
+        });
+        int r;
+        std::string out = capture_log([&] { r = load_bin(pipe.c_str()); });
+        writer.join();
+        if (log) *log = out;
+        return r;
+    }
+    // A file large enough to be read in shares: three categories, days that
+    // run across the shares' bounds and a few met out of order, texts of
+    // every length up to the limit, items with no interval, stick partners. Record i has id 1000 + i; `odd` may change a
+    // record's fields or texts as it is written.
+    template <class Odd>
+    static Bytes large_file(int n, Odd odd) {
+        Bytes b = header(3);
+        cat_record(b, 0, "root");
+        cat_record(b, 0, "child");
+        cat_record(b, 2, "other root");
+        for (int i = 0; i < n; i++) {
+            unsigned day = i % 1000 == 999 ? 3 : 1 + i * 40 / n, ctgr = i % 3, ivl = i % 7, rp = i % 128;
+            uint32_t id = 1000 + i, hstick = i % 11 ? 0 : id + 1;
+            std::string q(i % 5000 == 17 ? 8191 : i * 7919 % 600, (char)('a' + i % 26));
+            std::string a = "answer " + std::to_string(i);
+            odd(i, day, ctgr, id, ivl, q, a);
+            b.u16(day).u16(day).u16(ctgr).u32(id).text(q).text(a).u16(ivl).u16(ivl).u16(ivl).u16(rp).u16(i % 6).u32(
+                0).u32(hstick);
+        }
+        return b;
+    }
+    static Bytes large_file(int n) {
+        return large_file(n, [](int, unsigned&, unsigned&, uint32_t&, unsigned&, std::string&, std::string&) {});
+    }
+    // What the loaded list and its day index answer, line by line in ids,
+    // for days up to last_day: the same for two loads of the same bytes.
+    static std::vector<std::string> snapshot(int last_day) {
+        std::vector<std::string> lines;
+        auto id = [](const elem* e) { return std::to_string(e ? e->id : 0); };
+        const elem* prev = nullptr;
+        for (elem* e = elem_list; e; e = e->next) {
+            std::ostringstream o;
+            o << e->id << ' ' << e->tmtrpt << ' ' << e->stmtrpt << ' ' << e->ctgr << ' ' << e->q << '|' << e->a << ' '
+              << e->livl << ' ' << e->rllivl << ' ' << e->ivl << ' ' << e->rp << ' ' << e->gr << ' ' << e->sstick
+              << ' ' << e->hstick << " behind " << id(e->lprev) << (e->lprev == prev ? "" : " (not the one before)")
+              << (prev && e->lseq <= prev->lseq ? " (linked before the one before)" : "");
+            lines.push_back(o.str());
+            prev = e;
+        }
+        for (int d = 0; d <= last_day; d++) {
+            std::ostringstream o;
+            o << "day " << d << ": " << count_elems_on_day(d) << ' ' << count_elems_up_to_day(d) << ' '
+              << id(last_elem_up_to_day(d)) << ' ' << next_day_with_items(d, last_day) << " fresh";
+            std::vector<u32> fresh;
+            for (elem* e : fresh_elems_on_day(d, nullptr)) fresh.push_back(e->id);
+            std::sort(fresh.begin(), fresh.end());
+            for (u32 f : fresh) o << ' ' << f;
+            for (int c = 0; c < categories_count; c++) {
+                o << " | category " << c << ':';
+                for (elem* e = first_elem_of_category_on_day(c, d); e; e = e->cnext) o << ' ' << e->id;
+            }
+            lines.push_back(o.str());
+        }
+        std::ostringstream o;
+        const int* due = due_items_per_category(20, categories_count);
+        const int* all = items_per_category(categories_count);
+        for (int c = 0; c < categories_count; c++) o << due[c] << '/' << all[c] << ' ';
+        lines.push_back(o.str());
+        return lines;
+    }
+    // The first line where two snapshots differ.
+    static void expect_same(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); i++)
+            if (got[i] != want[i]) {
+                ADD_FAILURE() << "line " << i << ":\n got:  " << got[i] << "\n want: " << want[i];
+                return;
+            }
+    }
+    static int count_of(const std::string& log, const std::string& what) {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
+        return n;
     }
     // Every category's parent chain reaches a root, and sorting terminates.
     static void expect_sound_tree() {
@@ -305,6 +404,95 @@ TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
     EXPECT_STREQ(find_elem_by_id(101)->q, "replaced");
     EXPECT_STREQ(find_elem_by_id(102)->a, "edited");
     EXPECT_STREQ(queued->a, "to the queue");
+}
+
+// A large file is read in shares on several processors: the records, their
+// order and every answer of the day index are those one reader gives.
+TEST_F(BinFormatTest, SharesReadTheRecordsOneReaderWould) {
+    Bytes b = large_file(60000);
+    ASSERT_EQ(load(b.b), 0);
+    EXPECT_GT(bin_last_load_shares(), 2);
+    std::vector<std::string> shared = snapshot(45);
+    fresh();
+    ASSERT_EQ(load_through_pipe(b.b), 0);
+    EXPECT_EQ(bin_last_load_shares(), 1);
+    expect_same(shared, snapshot(45));
+    ASSERT_EQ(elem_count, 60000);
+}
+
+// Whatever a share meets that one reader would mend, log or reject, the file
+// is read by one reader after all: each message comes once, the mends and
+// the cut texts are as one reader makes them, a damaged file is still
+// rejected whole.
+TEST_F(BinFormatTest, OddRecordsInALargeFileAreMendedAndLoggedOnce) {
+    struct Case {
+        const char* name;
+        char kind;          // what is odd: Category, Interval, Text, Id, or the end cut
+        int record;         // the odd record
+        const char* log;    // what one reader logs for it
+        int result;         // load_bin's result
+        unsigned cut = 0;   // bytes cut off the file's end
+    };
+    const Case cases[] = {
+        {"category out of range", 'C', 31000, "WARNING: e->ctgr=77, while there are only 3 categories", 0},
+        {"interval out of scale", 'I', 59990, "WARNING: e->ivl out of scale (3000), correcting", 0},
+        {"overlong text", 'T', 45000, "", 0},
+        {"no id", 'N', 20000, "holds an item record without an id at byte", 1},
+        {"cut short", 'E', -1, "a problem while reading binary file format was detected", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = large_file(60000, [&](int i, unsigned&, unsigned& ctgr, uint32_t& id, unsigned& ivl, std::string& q,
+                                        std::string&) {
+            if (i != c.record) return;
+            if (c.kind == 'C') ctgr = 77;
+            if (c.kind == 'I') ivl = 3000;
+            if (c.kind == 'T') q.assign(9000, 'x');
+            if (c.kind == 'N') id = 0;
+        });
+        std::string bytes = b.b.substr(0, b.b.size() - c.cut), shared_log, one_log;
+        fresh();
+        long cut_before = cut_texts_so_far();
+        ASSERT_EQ(load(bytes, &shared_log), c.result);
+        long cut_shared = cut_texts_so_far() - cut_before;
+        EXPECT_EQ(bin_last_load_shares(), 1);
+        std::vector<std::string> shared = snapshot(45);
+        fresh();
+        cut_before = cut_texts_so_far();
+        ASSERT_EQ(load_through_pipe(bytes, &one_log), c.result);
+        EXPECT_EQ(cut_texts_so_far() - cut_before, cut_shared);
+        expect_same(shared, snapshot(45));
+        if (c.kind == 'T') {
+            EXPECT_EQ(cut_shared, 1);
+        } else {
+            EXPECT_EQ(count_of(shared_log, c.log), 1) << shared_log;
+            EXPECT_EQ(count_of(one_log, c.log), 1) << one_log;
+        }
+        if (c.result) {
+            EXPECT_EQ(elem_list, nullptr);
+        }
+    }
+}
+
+// Texts made of what looks like records, zero bytes and all, wherever a
+// share's stretch begins: no share takes them for records, and the file is
+// read by one reader after all.
+TEST_F(BinFormatTest, TextsThatLookLikeRecordsLeadNoShareAstray) {
+    Bytes fake;
+    for (int i = 0; i < 240; i++) fake.u16(1).u16(1).u16(0).u32(7).u16(0).u16(0).u16(1).u16(1).u16(1).u16(1).u16(4).u32(0).u32(0);
+    Bytes b = large_file(2500, [&](int i, unsigned&, unsigned&, uint32_t&, unsigned&, std::string& q, std::string& a) {
+        q = "q" + std::to_string(i) + fake.b;
+        a = "a" + std::to_string(i) + fake.b;
+    });
+    ASSERT_GT(b.b.size(), 8u << 20);
+    ASSERT_EQ(load(b.b), 0);
+    EXPECT_EQ(bin_last_load_shares(), 1);
+    std::vector<std::string> shared = snapshot(45);
+    fresh();
+    ASSERT_EQ(load_through_pipe(b.b), 0);
+    expect_same(shared, snapshot(45));
+    ASSERT_EQ(elem_count, 2500);
+    EXPECT_STREQ(elem_list->q, "q0\x01");
 }
 
 }  // namespace
