@@ -372,7 +372,7 @@ elem* day_index_last_up_to(int day) {
 // Told of items that leave the list for good; null = nobody listens.
 elems_gone_fn elems_gone_hook = nullptr;
 
-size_t queue_key(u16 ctgr, const char* q, const char* a) {
+size_t queue_key(u16 ctgr, std::string_view q, std::string_view a) {
     std::hash<std::string_view> h;
     size_t k = h(q) * 31 + h(a);
     return k * 65599 + ctgr;
@@ -671,30 +671,47 @@ elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) { return find
 
 elem_queue* find_elq_by_q(const char* q, int ctgr) { return find_by_texts(queue_list, q, nullptr, ctgr); }
 
-char* strdup_max(const char* text, int limit) {
-    if (!text) text = "";
-    size_t n = strnlen(text, limit > 0 ? (size_t)limit - 1 : 0);
-    char* p = (char*)xmalloc(n + 1);
-    memcpy(p, text, n);
-    p[n] = '\0';
+namespace {
+// A heap copy of the text, ended by a null byte.
+char* copy_text(std::string_view text) {
+    char* p = (char*)xmalloc(text.size() + 1);
+    memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
     return p;
 }
 
-elem_queue* append_elq(elem_queue* rec) {
-    auto same = [rec](const elem_queue* o) {
-        return o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a);
-    };
-    size_t key = queue_key(rec->ctgr, rec->q, rec->a);
-    if (queue_index().by_key.find_if(key, same)) return nullptr;
+// Whether an item of these texts is queued under key already.
+bool queued_already(u16 ctgr, std::string_view q, std::string_view a, size_t key) {
+    auto same = [&](const elem_queue* o) { return o->ctgr == ctgr && o->q == q && o->a == a; };
+    return queue_index().by_key.find_if(key, same) != nullptr;
+}
+
+// Appends a record refused by no duplicate check, its key given, as a change.
+elem_queue* queue_checked(elem_queue* rec, const size_t& key) {
     link_at_tail(rec, &key);
     stamp_change(DB_CHANGED_NOW);
     return rec;
 }
+}  // namespace
+
+char* strdup_max(const char* text, int limit) {
+    if (!text) text = "";
+    return copy_text({text, strnlen(text, limit > 0 ? (size_t)limit - 1 : 0)});
+}
+
+elem_queue* append_elq(elem_queue* rec) {
+    size_t key = queue_key(rec->ctgr, rec->q, rec->a);
+    return queued_already(rec->ctgr, rec->q, rec->a, key) ? nullptr : queue_checked(rec, key);
+}
 
 elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec, nullptr); }
 
-void expect_elq(const char* q, const char* a, int ctgr) {
-    if (qindex.valid) qindex.by_key.prefetch(queue_key((u16)ctgr, q, a));
+void expect_elq(elq_texts* texts) {
+    const size_t most = MAX_TEXT_CREATE - 1;
+    texts->qlen = std::min(texts->qlen, most);
+    texts->alen = std::min(texts->alen, most);
+    texts->key = queue_key((u16)texts->ctgr, {texts->q, texts->qlen}, {texts->a, texts->alen});
+    if (qindex.valid) qindex.by_key.prefetch(texts->key);
 }
 
 void expect_queue_appends(size_t count) {
@@ -714,14 +731,23 @@ void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
     if (queue_tail == anchor) queue_tail = moved;
 }
 
-elem_queue* new_elq(const char* q, const char* a, int ctgr) {
+elem_queue* new_expected_elq(const elq_texts& texts) {
+    std::string_view q(texts.q, texts.qlen), a(texts.a, texts.alen);
+    u16 ctgr = (u16)texts.ctgr;
+    if (queued_already(ctgr, q, a, texts.key)) return nullptr;
     elem_queue* rec = (elem_queue*)xcalloc(1, sizeof(elem_queue));
-    rec->q = strdup_max(q, MAX_TEXT_CREATE);
-    rec->a = strdup_max(a, MAX_TEXT_CREATE);
-    rec->ctgr = (u16)ctgr;
-    if (append_elq(rec)) return rec;
-    free_record(rec);
-    return nullptr;
+    rec->q = copy_text(q);
+    rec->a = copy_text(a);
+    rec->ctgr = ctgr;
+    return queue_checked(rec, texts.key);
+}
+
+elem_queue* new_elq(const char* q, const char* a, int ctgr) {
+    if (!q) q = "";
+    if (!a) a = "";
+    elq_texts texts{q, strlen(q), a, strlen(a), ctgr};
+    expect_elq(&texts);
+    return new_expected_elq(texts);
 }
 
 // The item in front of e in the list (null when e is the head), found from

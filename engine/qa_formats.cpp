@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 static const size_t kTextLimit = MAX_TEXT_CREATE;
 static const int kFieldBuffer = 8192;
@@ -22,11 +23,12 @@ void strip_utf8_bom(char* line) {
         memmove(line, line + 3, strlen(line + 3) + 1);
 }
 
-void remove_carriage_returns(char* text) {
+char* remove_carriage_returns(char* text) {
     char* out = text;
     for (char* in = text; *in; in++)
         if (*in != '\r') *out++ = *in;
     *out = 0;
+    return out;
 }
 
 int detect_import_format(const char* path) {
@@ -72,17 +74,18 @@ static FILE* open_import_file(const char* path, const char* importer) {
 
 // The lines of an open import file without their line feeds, the first one
 // without its byte-order mark; closes the file when done. A line stays valid
-// until the next line is read into the same one of the two buffers.
+// until the next line is read into the same one of the `buffers` buffers.
 class import_lines {
 public:
-    import_lines(FILE* f, const char* path) : f_(f), path_(path) {}
+    import_lines(FILE* f, const char* path, int buffers = 1)
+        : f_(f), path_(path), line_(buffers, nullptr), cap_(buffers, 0) {}
     ~import_lines() {
         for (char* line : line_) free(line);
         close_read_stream(f_, path_);
     }
     import_lines(const import_lines&) = delete;
     import_lines& operator=(const import_lines&) = delete;
-    // The next line, read into buffer 0 or 1; null at the end of the file.
+    // The next line, read into the buffer of that index; null at the end of the file.
     char* next(int buffer = 0) {
         ssize_t len = getline(&line_[buffer], &cap_[buffer], f_);
         if (len < 0) return nullptr;
@@ -96,8 +99,8 @@ public:
 private:
     FILE* f_;
     const char* path_;
-    char* line_[2] = {nullptr, nullptr};  // the two line buffers, from getline
-    size_t cap_[2] = {0, 0};              // their sizes in bytes
+    std::vector<char*> line_;  // the line buffers, from getline
+    std::vector<size_t> cap_;  // their sizes in bytes
     bool first_ = true;
 };
 
@@ -182,33 +185,34 @@ int tn_import(const char* path, int category) {
     FILE* f = open_import_file(path, "tn_import");
     if (!f) return 0;
     expect_queue_appends(estimate_lines(f));
-    import_lines lines(f, path);
-    // The next question and answer, read into `buffer`; false at the end.
-    auto next_pair = [&](int buffer, char** question, char** answer) {
-        while (char* line = lines.next(buffer)) {
+    // Pairs are read several lines ahead of their appends, and the duplicate
+    // check's memory for each is fetched meanwhile: at a million lines that
+    // check waits on memory more than anything else. Each pair is still
+    // checked and queued in the file's order, behind every pair before it.
+    const int kAhead = 8;
+    import_lines lines(f, path, kAhead);
+    elq_texts ahead[kAhead];
+    // The next pair into ahead[slot], read into that slot's buffer; false at the end.
+    auto read_pair = [&](int slot) {
+        while (char* line = lines.next(slot)) {
             char* tab = strchr(line, '\t');
             if (!tab) continue;
             *tab = 0;
-            *question = line;
-            *answer = tab + 1;  // further tabs stay in the answer
-            remove_carriage_returns(*answer);
+            char* answer = tab + 1;  // further tabs stay in the answer
+            char* end = remove_carriage_returns(answer);
+            ahead[slot] = {line, (size_t)(tab - line), answer, (size_t)(end - answer), category};
+            expect_elq(&ahead[slot]);
             return true;
         }
         return false;
     };
-    // Each pair is read one ahead of its append, and the duplicate check's
-    // memory for it fetched meanwhile: at a million lines that check waits
-    // on memory more than anything else.
-    int count = 0, buffer = 0;
-    char *question, *answer;
-    for (bool more = next_pair(buffer, &question, &answer); more;) {
-        char *next_question = nullptr, *next_answer = nullptr;
-        more = next_pair(buffer ^ 1, &next_question, &next_answer);
-        if (more) expect_elq(next_question, next_answer, category);
-        if (new_elq(question, answer, category)) count++;
-        question = next_question;
-        answer = next_answer;
-        buffer ^= 1;
+    int count = 0, pending = 0;
+    while (pending < kAhead && read_pair(pending)) pending++;
+    bool more = pending == kAhead;
+    for (int slot = 0; pending > 0; slot = (slot + 1) % kAhead) {
+        if (new_expected_elq(ahead[slot])) count++;
+        more = more && read_pair(slot);
+        if (!more) pending--;
     }
     return count;
 }

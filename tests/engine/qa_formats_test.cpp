@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,25 @@ TEST_F(QaFormats, TabImportOfALargeFileWithUnevenLines) {
     }
     ASSERT_GT(text.size(), 3u << 16);
     EXPECT_EQ(tn_import(put("large.txt", text).c_str(), 0), 6000);
+    EXPECT_EQ(queued(0), expect);
+}
+
+// Texts are kept cut at the creation limit, and a duplicate is judged on
+// what is kept: lines differing only past the cut, or only by the answer's
+// carriage returns, are one item; the question keeps its carriage returns.
+TEST_F(QaFormats, TabImportJudgesDuplicatesOnTheTextsKept) {
+    const size_t kept = MAX_TEXT_CREATE - 1;
+    std::string longQ(kept, 'q'), longA(kept + 40, 'a');
+    std::string text = longQ + "one\t" + longA + "\n" +
+                       longQ + "two\t" + longA + "b\n" +
+                       "cr\r\tin\rside\r\n" +
+                       "cr\r\tinside\n" +
+                       "cr\tinside\n" +
+                       "nul#hides\tthe tab\n" +  // the line ends at its null byte: no tab, no pair
+                       "last\tan#swer\n";
+    std::replace(text.begin(), text.end(), '#', '\0');
+    EXPECT_EQ(tn_import(put("cut.txt", text).c_str(), 0), 4);
+    Pairs expect = {{longQ, longA.substr(0, kept)}, {"cr\r", "inside"}, {"cr", "inside"}, {"last", "an"}};
     EXPECT_EQ(queued(0), expect);
 }
 
