@@ -168,10 +168,16 @@ elem_queue* find_elq_by_q(const char* q, int ctgr);
 // Queues a new item with copies of the texts (cut at MAX_TEXT_CREATE); null,
 // and nothing kept, when an equal item is queued already.
 elem_queue* new_elq(const char* q, const char* a, int ctgr);
-// About `count` queued items are about to be appended with new_elq (an
-// import): the queue's duplicate index is sized for them at once rather than
-// grown step by step.
-void expect_queue_appends(size_t count);
+// About `count` queued items, with about `text_bytes` bytes of texts (each
+// text's null byte counted), are about to be appended with new_elq or
+// new_expected_elq (an import): the queue's duplicate index is sized for
+// them at once rather than grown step by step, and a large import's records
+// and texts are carved one after another from blocks of their own until
+// end_queue_appends. Such records and texts are freed as any others
+// (free_elq_record, free_item_text); a block goes with the last of them.
+void expect_queue_appends(size_t count, size_t text_bytes);
+// The appends expect_queue_appends announced are over.
+void end_queue_appends();
 // The texts of an item to be queued by new_expected_elq, not necessarily
 // ended by a null byte.
 struct elq_texts {

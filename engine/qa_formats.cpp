@@ -108,8 +108,9 @@ private:
 // by its size and the lines of its first block, so that a large import does
 // not read its file twice; the file is left at its start again. A file whose
 // first block is far denser than the rest is not taken at its word beyond a
-// few million lines: the index grows past that as the lines come.
-static size_t estimate_lines(FILE* f) {
+// few million lines: the index grows past that as the lines come. *bytes is
+// the file's size, 0 when not known.
+static size_t estimate_lines(FILE* f, size_t* bytes) {
     const size_t kMostEstimated = 1 << 22;
     static char block[1 << 16];
     struct stat st;
@@ -117,7 +118,9 @@ static size_t estimate_lines(FILE* f) {
     rewind(f);
     size_t lines = 1;
     for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
-    if (got < sizeof block || fstat(fileno(f), &st) != 0) return lines;
+    bool sized = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    *bytes = sized ? (size_t)st.st_size : 0;
+    if (got < sizeof block || !sized) return lines;
     return (size_t)std::min((double)lines * (double)st.st_size / (double)got + 1, (double)kMostEstimated);
 }
 
@@ -184,7 +187,11 @@ int tn_import(const char* path, int category) {
     }
     FILE* f = open_import_file(path, "tn_import");
     if (!f) return 0;
-    expect_queue_appends(estimate_lines(f));
+    // A pair's texts with their null bytes take no more than its line with
+    // its tab and line feed, and one byte more for the file's last line.
+    size_t bytes;
+    size_t lines_ahead = estimate_lines(f, &bytes);
+    expect_queue_appends(lines_ahead, bytes ? bytes + 1 : 0);
     // Pairs are read several lines ahead of their appends, and the duplicate
     // check's memory for each is fetched meanwhile: at a million lines that
     // check waits on memory more than anything else. Each pair is still
@@ -214,6 +221,7 @@ int tn_import(const char* path, int category) {
         more = more && read_pair(slot);
         if (!more) pending--;
     }
+    end_queue_appends();
     return count;
 }
 

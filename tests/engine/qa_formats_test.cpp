@@ -163,6 +163,36 @@ TEST_F(QaFormats, TabImportJudgesDuplicatesOnTheTextsKept) {
     EXPECT_EQ(queued(0), expect);
 }
 
+// An import large enough for its records and texts to be carved from
+// blocks of their own: its items are deleted, edited and cleared like any
+// others, the items still queued read whole while others from the same
+// blocks are gone, a second import beside them, and nothing freed twice or
+// lost (the sanitizers and the leak checker watch).
+TEST_F(QaFormats, ItemsOfALargeImportLiveAndGoOneByOne) {
+    const int kLines = 80000;
+    auto tab_text = [](const char* tag) {
+        std::string text;
+        for (int i = 0; i < kLines; i++) text += std::string(tag) + std::to_string(i) + "\tthe answer to it, " + std::to_string(i) + "\n";
+        return text;
+    };
+    ASSERT_EQ(tn_import(put("first.txt", tab_text("first ")).c_str(), 0), kLines);
+    // Every other line's item goes (ids count from 1 in file order).
+    auto odd_id = [](const elem_queue* q, void*) { return q->id % 2 == 1; };
+    ASSERT_EQ(delete_elqs_if(odd_id, nullptr), kLines / 2);
+    free_item_text(queue_list->q);
+    queue_list->q = strdup("edited");
+    ASSERT_EQ(tn_import(put("second.txt", tab_text("second ")).c_str(), 0), kLines);
+    std::vector<std::string> expect, got;
+    for (int i = 1; i < kLines; i += 2) expect.push_back(i == 1 ? "edited" : "first " + std::to_string(i));
+    for (int i = 0; i < kLines; i++) expect.push_back("second " + std::to_string(i));
+    for (elem_queue* q = queue_list; q; q = q->next) got.push_back(q->q);
+    EXPECT_EQ(got, expect);
+    // Both files again: every pair is queued already but the deleted ones.
+    EXPECT_EQ(tn_import(file("first.txt").c_str(), 0), kLines / 2 + 1);
+    free_queue();
+    EXPECT_EQ(tn_import(file("second.txt").c_str(), 0), kLines);
+}
+
 TEST_F(QaFormats, CsvReader) {
     std::string text =
         "\xEF\xBB\xBF\"quoted, with comma\",plain\n"
