@@ -73,35 +73,61 @@ static FILE* open_import_file(const char* path, const char* importer) {
 }
 
 // The lines of an open import file without their line feeds, the first one
-// without its byte-order mark; closes the file when done. A line stays valid
-// until the next line is read into the same one of the `buffers` buffers.
+// without its byte-order mark; closes the file when done. The file is read
+// a large block at a time and each line handed out where it lies in the
+// block, so a line costs no copy of its own. Lines handed out stay valid
+// while the reader is asked for lines that next_is_buffered() promised.
 class import_lines {
 public:
-    import_lines(FILE* f, const char* path, int buffers = 1)
-        : f_(f), path_(path), line_(buffers, nullptr), cap_(buffers, 0) {}
-    ~import_lines() {
-        for (char* line : line_) free(line);
-        close_read_stream(f_, path_);
-    }
+    import_lines(FILE* f, const char* path) : f_(f), path_(path), block_(kFirstBlock) {}
+    ~import_lines() { close_read_stream(f_, path_); }
     import_lines(const import_lines&) = delete;
     import_lines& operator=(const import_lines&) = delete;
-    // The next line, read into the buffer of that index; null at the end of the file.
-    char* next(int buffer = 0) {
-        ssize_t len = getline(&line_[buffer], &cap_[buffer], f_);
-        if (len < 0) return nullptr;
-        char* line = line_[buffer];
-        if (len > 0 && line[len - 1] == '\n') line[len - 1] = 0;
+    // Whether the next line lies whole in the block already: reading it
+    // then moves nothing and reads nothing from the file.
+    bool next_is_buffered() {
+        if (!feed_) feed_ = (char*)memchr(&block_[pos_], '\n', end_ - pos_);
+        return feed_ || eof_;
+    }
+    // The next line, ended by a null byte in place of its line feed; null at
+    // the end of the file.
+    char* next() {
+        while (!next_is_buffered()) refill();
+        if (pos_ == end_) return nullptr;
+        char* line = &block_[pos_];
+        // The last line may have no line feed: the block keeps a byte spare for its end.
+        char* stop = feed_ ? feed_ : &block_[end_];
+        *stop = 0;
+        pos_ = feed_ ? stop - &block_[0] + 1 : end_;
+        feed_ = nullptr;
         if (first_) strip_utf8_bom(line);
         first_ = false;
         return line;
     }
 
 private:
+    static const size_t kFirstBlock = 1 << 20;  // bytes read from the file at once, unless a line is longer
+    // Moves the unread rest to the block's start and reads more behind it;
+    // a line longer than the block doubles it. A read that fails ends the
+    // file, as for any reader of lines.
+    void refill() {
+        memmove(&block_[0], &block_[pos_], end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        if (end_ + 1 >= block_.size()) block_.resize(block_.size() * 2);
+        size_t got = fread(&block_[end_], 1, block_.size() - 1 - end_, f_);
+        end_ += got;
+        eof_ = got == 0;
+    }
+
     FILE* f_;
     const char* path_;
-    std::vector<char*> line_;  // the line buffers, from getline
-    std::vector<size_t> cap_;  // their sizes in bytes
-    bool first_ = true;
+    std::vector<char> block_;  // what was read from the file, one byte more than it may hold
+    size_t pos_ = 0;           // offset in block_ of the next line
+    size_t end_ = 0;           // bytes of block_ read from the file
+    char* feed_ = nullptr;     // the next line's line feed when already found, else null
+    bool eof_ = false;         // the file has no more bytes
+    bool first_ = true;        // no line was handed out yet
 };
 
 // About how many lines a file about to be read from its start holds, judged
@@ -197,30 +223,32 @@ int tn_import(const char* path, int category) {
     // check waits on memory more than anything else. Each pair is still
     // checked and queued in the file's order, behind every pair before it.
     const int kAhead = 8;
-    import_lines lines(f, path, kAhead);
-    elq_texts ahead[kAhead];
-    // The next pair into ahead[slot], read into that slot's buffer; false at the end.
-    auto read_pair = [&](int slot) {
-        while (char* line = lines.next(slot)) {
-            char* tab = strchr(line, '\t');
-            if (!tab) continue;
-            *tab = 0;
-            char* answer = tab + 1;  // further tabs stay in the answer
-            char* end = remove_carriage_returns(answer);
-            ahead[slot] = {line, (size_t)(tab - line), answer, (size_t)(end - answer), category};
-            expect_elq(&ahead[slot]);
-            return true;
-        }
-        return false;
+    import_lines lines(f, path);
+    elq_texts ahead[kAhead];  // pairs read and not yet queued, the oldest at ahead[oldest]
+    int oldest = 0, pending = 0, count = 0;
+    auto queue_oldest = [&] {
+        if (new_expected_elq(ahead[oldest])) count++;
+        oldest = (oldest + 1) % kAhead;
+        pending--;
     };
-    int count = 0, pending = 0;
-    while (pending < kAhead && read_pair(pending)) pending++;
-    bool more = pending == kAhead;
-    for (int slot = 0; pending > 0; slot = (slot + 1) % kAhead) {
-        if (new_expected_elq(ahead[slot])) count++;
-        more = more && read_pair(slot);
-        if (!more) pending--;
+    for (;;) {
+        // Pairs read lie in the reader's block: they go before it moves.
+        if (pending == kAhead || (pending && !lines.next_is_buffered())) {
+            queue_oldest();
+            continue;
+        }
+        char* line = lines.next();
+        if (!line) break;
+        char* tab = strchr(line, '\t');
+        if (!tab) continue;
+        *tab = 0;
+        char* answer = tab + 1;  // further tabs stay in the answer
+        char* end = remove_carriage_returns(answer);
+        elq_texts& pair = ahead[(oldest + pending++) % kAhead];
+        pair = {line, (size_t)(tab - line), answer, (size_t)(end - answer), category};
+        expect_elq(&pair);
     }
+    while (pending) queue_oldest();
     end_queue_appends();
     return count;
 }
