@@ -156,10 +156,14 @@ TEST_F(QaFormats, TabImportJudgesDuplicatesOnTheTextsKept) {
                        "cr\r\tinside\n" +
                        "cr\tinside\n" +
                        "nul#hides\tthe tab\n" +  // the line ends at its null byte: no tab, no pair
-                       "last\tan#swer\n";
+                       "last\tan#swer\n" +
+                       "long line" + std::string(3 << 20, 'z') + "\tlonger than the reader's block\n" +
+                       "after\tit";  // no line feed at the end
     std::replace(text.begin(), text.end(), '#', '\0');
-    EXPECT_EQ(tn_import(put("cut.txt", text).c_str(), 0), 4);
-    Pairs expect = {{longQ, longA.substr(0, kept)}, {"cr\r", "inside"}, {"cr", "inside"}, {"last", "an"}};
+    EXPECT_EQ(tn_import(put("cut.txt", text).c_str(), 0), 6);
+    Pairs expect = {{longQ, longA.substr(0, kept)}, {"cr\r", "inside"}, {"cr", "inside"}, {"last", "an"},
+                    {("long line" + std::string(kept, 'z')).substr(0, kept), "longer than the reader's block"},
+                    {"after", "it"}};
     EXPECT_EQ(queued(0), expect);
 }
 
