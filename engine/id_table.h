@@ -36,9 +36,14 @@ public:
         return find_if(key, [](const T*) { return true; });
     }
 
-    // Starts fetching the slot where a look-up of key begins, for a look-up soon.
+    // Starts fetching the slots where a look-up of key begins, for a look-up
+    // soon: the home slot's cache line and, as a run of a few slots often
+    // reaches into it, the next one.
     void prefetch(Key key) const {
-        if (size_) __builtin_prefetch(&slots_[home(key)]);
+        if (!size_) return;
+        size_t i = home(key);
+        __builtin_prefetch(&slots_[i]);
+        __builtin_prefetch(&slots_[(i + kSlotsPerLine) & mask()]);
     }
 
     // Enters rec under key beside any other record of that key; rec is not null.
@@ -91,6 +96,7 @@ private:
         Key key;
         T* rec;  // null = empty
     };
+    static const size_t kSlotsPerLine = 64 / sizeof(slot);  // slots in a cache line of 64 bytes
     size_t mask() const { return size_ - 1; }
     // Ids are often consecutive: a multiplicative hash spreads them over the table.
     size_t home(Key key) const { return (size_t)(((uint64_t)key * 0x9E3779B97F4A7C15ull) >> 32) & mask(); }

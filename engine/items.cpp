@@ -3,12 +3,14 @@
 // and in one pass) and duplicate removal. Every link of both lists is made here.
 #include "engine/items.h"
 #include "engine/clock.h"
+#include "engine/heap.h"
 #include "engine/id_table.h"
 #include "engine/log.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -409,7 +411,7 @@ elem* day_index_last_up_to(int day) {
 // Told of items that leave the list for good; null = nobody listens.
 elems_gone_fn elems_gone_hook = nullptr;
 
-size_t queue_key(u16 ctgr, const char* q, const char* a) {
+size_t queue_key(u16 ctgr, std::string_view q, std::string_view a) {
     std::hash<std::string_view> h;
     size_t k = h(q) * 31 + h(a);
     return k * 65599 + ctgr;
@@ -486,13 +488,76 @@ void release_list_blocks() {
     list_blocks = load_blocks();
 }
 
+// A block that a large import's queued records, or their texts, are carved
+// from one after another: a million records and texts from the C library
+// would land wherever the previous queue's were freed, in an order that
+// makes every allocation wait on memory, and on fresh pages one by one.
+struct carved_block {
+    size_t bytes = 0;     // its size
+    bool mapped = false;  // heap_block's flag for it
+    size_t used = 0;      // bytes carved from its start so far
+    size_t live = 0;      // records or texts carved from it and not yet freed
+};
+typedef std::map<const char*, carved_block> carved_table;
+// The carved blocks by start. A block goes when the last record or text
+// carved from it is freed. Built on first use and never destroyed, like the
+// indexes above.
+carved_table& carved_blocks() {
+    static carved_table* blocks = new carved_table;
+    return *blocks;
+}
+// The blocks the running import carves its records and its texts from; the
+// table's end when none.
+carved_table::iterator carving_records = carved_blocks().end(), carving_texts = carved_blocks().end();
+// Blocks smaller than this are not worth their own: such an import's
+// records and texts come from the C library one by one.
+const size_t kLeastCarved = 2u << 20;
+
+carved_table::iterator no_block() { return carved_blocks().end(); }
+
+carved_table::iterator new_carved_block(size_t bytes) {
+    if (bytes < kLeastCarved) return no_block();
+    carved_block b;
+    b.bytes = bytes;
+    void* start = heap_block(bytes, &b.mapped);
+    return carved_blocks().emplace((const char*)start, b).first;
+}
+
+// n zeroed bytes from the block, or null when it has no room.
+void* carve(carved_table::iterator block, size_t n) {
+    if (block == no_block() || block->second.bytes - block->second.used < n) return nullptr;
+    void* p = (char*)block->first + block->second.used;
+    block->second.used += n;
+    block->second.live++;
+    return p;
+}
+
+void release_if_unused(carved_table::iterator block) {
+    if (block == no_block() || block->second.live || block == carving_records || block == carving_texts) return;
+    heap_block_free((void*)block->first, block->second.bytes, block->second.mapped);
+    carved_blocks().erase(block);
+}
+
+// Takes back a record or text carved from a block: false when p was not.
+bool free_carved(const void* p) {
+    carved_table& blocks = carved_blocks();
+    if (blocks.empty() || !p) return false;
+    auto block = blocks.upper_bound((const char*)p);
+    if (block == blocks.begin()) return false;
+    --block;
+    if (!in_block(p, block->first, block->second.used)) return false;
+    block->second.live--;
+    release_if_unused(block);
+    return true;
+}
+
 // An item or a queued item with its texts.
 template <class T>
 void free_record(T* r) {
     if (!r) return;
     free_item_text(r->q);
     free_item_text(r->a);
-    if (!in_block(r, list_blocks.records, list_blocks.record_bytes)) free(r);
+    if (!in_block(r, list_blocks.records, list_blocks.record_bytes) && !free_carved(r)) free(r);
 }
 
 template <class T>
@@ -607,7 +672,7 @@ int count_elems_up_to_day(int day) {
 }
 
 void free_item_text(char* text) {
-    if (!in_block(text, list_blocks.texts, list_blocks.text_bytes)) free(text);
+    if (!in_block(text, list_blocks.texts, list_blocks.text_bytes) && !free_carved(text)) free(text);
 }
 
 void free_elem_record(elem* e) { free_record(e); }
@@ -708,35 +773,64 @@ elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr) { return find
 
 elem_queue* find_elq_by_q(const char* q, int ctgr) { return find_by_texts(queue_list, q, nullptr, ctgr); }
 
-char* strdup_max(const char* text, int limit) {
-    if (!text) text = "";
-    size_t n = strnlen(text, limit > 0 ? (size_t)limit - 1 : 0);
-    char* p = (char*)xmalloc(n + 1);
-    memcpy(p, text, n);
-    p[n] = '\0';
+namespace {
+// A copy of the text, ended by a null byte: carved from the block when it
+// has room, else from the heap.
+char* copy_text(std::string_view text, carved_table::iterator block = no_block()) {
+    char* p = (char*)carve(block, text.size() + 1);
+    if (!p) p = (char*)xmalloc(text.size() + 1);
+    memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
     return p;
 }
 
-elem_queue* append_elq(elem_queue* rec) {
-    auto same = [rec](const elem_queue* o) {
-        return o->ctgr == rec->ctgr && !strcmp(o->q, rec->q) && !strcmp(o->a, rec->a);
-    };
-    size_t key = queue_key(rec->ctgr, rec->q, rec->a);
-    if (queue_index().by_key.find_if(key, same)) return nullptr;
+// Whether an item of these texts is queued under key already.
+bool queued_already(u16 ctgr, std::string_view q, std::string_view a, size_t key) {
+    auto same = [&](const elem_queue* o) { return o->ctgr == ctgr && o->q == q && o->a == a; };
+    return queue_index().by_key.find_if(key, same) != nullptr;
+}
+
+// Appends a record refused by no duplicate check, its key given, as a change.
+elem_queue* queue_checked(elem_queue* rec, const size_t& key) {
     link_at_tail(rec, &key);
     stamp_change(DB_CHANGED_NOW);
     return rec;
 }
+}  // namespace
+
+char* strdup_max(const char* text, int limit) {
+    if (!text) text = "";
+    return copy_text({text, strnlen(text, limit > 0 ? (size_t)limit - 1 : 0)});
+}
+
+elem_queue* append_elq(elem_queue* rec) {
+    size_t key = queue_key(rec->ctgr, rec->q, rec->a);
+    return queued_already(rec->ctgr, rec->q, rec->a, key) ? nullptr : queue_checked(rec, key);
+}
 
 elem_queue* append_read_elq(elem_queue* rec) { return link_at_tail(rec, nullptr); }
 
-void expect_elq(const char* q, const char* a, int ctgr) {
-    if (qindex.valid) qindex.by_key.prefetch(queue_key((u16)ctgr, q, a));
+void expect_elq(elq_texts* texts) {
+    const size_t most = MAX_TEXT_CREATE - 1;
+    texts->qlen = std::min(texts->qlen, most);
+    texts->alen = std::min(texts->alen, most);
+    texts->key = queue_key((u16)texts->ctgr, {texts->q, texts->qlen}, {texts->a, texts->alen});
+    if (qindex.valid) qindex.by_key.prefetch(texts->key);
 }
 
-void expect_queue_appends(size_t count) {
+void expect_queue_appends(size_t count, size_t text_bytes) {
     QueueIndex& ix = queue_index(count);
     ix.by_key.reserve(ix.by_key.size() + count);
+    end_queue_appends();
+    carving_records = new_carved_block(count * sizeof(elem_queue));
+    carving_texts = new_carved_block(text_bytes);
+}
+
+void end_queue_appends() {
+    auto records = carving_records, texts = carving_texts;
+    carving_records = carving_texts = no_block();
+    release_if_unused(records);
+    release_if_unused(texts);
 }
 
 void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
@@ -751,14 +845,24 @@ void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
     if (queue_tail == anchor) queue_tail = moved;
 }
 
+elem_queue* new_expected_elq(const elq_texts& texts) {
+    std::string_view q(texts.q, texts.qlen), a(texts.a, texts.alen);
+    u16 ctgr = (u16)texts.ctgr;
+    if (queued_already(ctgr, q, a, texts.key)) return nullptr;
+    elem_queue* rec = (elem_queue*)carve(carving_records, sizeof(elem_queue));
+    if (!rec) rec = (elem_queue*)xcalloc(1, sizeof(elem_queue));
+    rec->q = copy_text(q, carving_texts);
+    rec->a = copy_text(a, carving_texts);
+    rec->ctgr = ctgr;
+    return queue_checked(rec, texts.key);
+}
+
 elem_queue* new_elq(const char* q, const char* a, int ctgr) {
-    elem_queue* rec = (elem_queue*)xcalloc(1, sizeof(elem_queue));
-    rec->q = strdup_max(q, MAX_TEXT_CREATE);
-    rec->a = strdup_max(a, MAX_TEXT_CREATE);
-    rec->ctgr = (u16)ctgr;
-    if (append_elq(rec)) return rec;
-    free_record(rec);
-    return nullptr;
+    if (!q) q = "";
+    if (!a) a = "";
+    elq_texts texts{q, strlen(q), a, strlen(a), ctgr};
+    expect_elq(&texts);
+    return new_expected_elq(texts);
 }
 
 // The item in front of e in the list (null when e is the head), found from

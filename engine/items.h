@@ -1,6 +1,7 @@
 // The in-memory store of the open database: learning items, the queue of
 // items not yet introduced, and the record types every other part reads.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <unordered_set>
@@ -164,15 +165,36 @@ elem* find_elem_by_q(const char* q, int ctgr);
 elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr);
 elem_queue* find_elq_by_q(const char* q, int ctgr);
 
+// Queues a new item with copies of the texts (cut at MAX_TEXT_CREATE); null,
+// and nothing kept, when an equal item is queued already.
 elem_queue* new_elq(const char* q, const char* a, int ctgr);
-// About `count` queued items are about to be appended with new_elq (an
-// import): the queue's duplicate index is sized for them at once rather than
-// grown step by step.
-void expect_queue_appends(size_t count);
-// A queued item of these texts is likely to be appended with new_elq soon
-// (an import reading ahead): the queue's duplicate index starts fetching
-// what its check will look at, so that a long import waits less on memory.
-void expect_elq(const char* q, const char* a, int ctgr);
+// About `count` queued items, with about `text_bytes` bytes of texts (each
+// text's null byte counted), are about to be appended with new_elq or
+// new_expected_elq (an import): the queue's duplicate index is sized for
+// them at once rather than grown step by step, and a large import's records
+// and texts are carved one after another from blocks of their own until
+// end_queue_appends. Such records and texts are freed as any others
+// (free_elq_record, free_item_text); a block goes with the last of them.
+void expect_queue_appends(size_t count, size_t text_bytes);
+// The appends expect_queue_appends announced are over.
+void end_queue_appends();
+// The texts of an item to be queued by new_expected_elq, not necessarily
+// ended by a null byte.
+struct elq_texts {
+    const char* q;    // the question's bytes
+    size_t qlen;      // their count
+    const char* a;    // the answer's bytes
+    size_t alen;      // their count
+    int ctgr;         // the category index
+    size_t key = 0;   // the duplicate check's key, set by expect_elq
+};
+// An item of these texts is likely to be queued soon (an import reading
+// ahead): the lengths are cut as new_elq cuts them, the key is set, and the
+// queue's duplicate index starts fetching what its check will look at, so
+// that a long import waits less on memory.
+void expect_elq(elq_texts* texts);
+// new_elq for texts that expect_elq has been given.
+elem_queue* new_expected_elq(const elq_texts& texts);
 elem_queue* append_elq(elem_queue* q);
 // Appends a queued record as a file reader hands it over: no duplicate is
 // refused and no change is recorded. The record gets the next queued id.

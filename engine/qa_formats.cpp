@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 static const size_t kTextLimit = MAX_TEXT_CREATE;
 static const int kFieldBuffer = 8192;
@@ -22,11 +23,12 @@ void strip_utf8_bom(char* line) {
         memmove(line, line + 3, strlen(line + 3) + 1);
 }
 
-void remove_carriage_returns(char* text) {
+char* remove_carriage_returns(char* text) {
     char* out = text;
     for (char* in = text; *in; in++)
         if (*in != '\r') *out++ = *in;
     *out = 0;
+    return out;
 }
 
 int detect_import_format(const char* path) {
@@ -71,42 +73,70 @@ static FILE* open_import_file(const char* path, const char* importer) {
 }
 
 // The lines of an open import file without their line feeds, the first one
-// without its byte-order mark; closes the file when done. A line stays valid
-// until the next line is read into the same one of the two buffers.
+// without its byte-order mark; closes the file when done. The file is read
+// a large block at a time and each line handed out where it lies in the
+// block, so a line costs no copy of its own. Lines handed out stay valid
+// while the reader is asked for lines that next_is_buffered() promised.
 class import_lines {
 public:
-    import_lines(FILE* f, const char* path) : f_(f), path_(path) {}
-    ~import_lines() {
-        for (char* line : line_) free(line);
-        close_read_stream(f_, path_);
-    }
+    import_lines(FILE* f, const char* path) : f_(f), path_(path), block_(kFirstBlock) {}
+    ~import_lines() { close_read_stream(f_, path_); }
     import_lines(const import_lines&) = delete;
     import_lines& operator=(const import_lines&) = delete;
-    // The next line, read into buffer 0 or 1; null at the end of the file.
-    char* next(int buffer = 0) {
-        ssize_t len = getline(&line_[buffer], &cap_[buffer], f_);
-        if (len < 0) return nullptr;
-        char* line = line_[buffer];
-        if (len > 0 && line[len - 1] == '\n') line[len - 1] = 0;
+    // Whether the next line lies whole in the block already: reading it
+    // then moves nothing and reads nothing from the file.
+    bool next_is_buffered() {
+        if (!feed_) feed_ = (char*)memchr(&block_[pos_], '\n', end_ - pos_);
+        return feed_ || eof_;
+    }
+    // The next line, ended by a null byte in place of its line feed; null at
+    // the end of the file.
+    char* next() {
+        while (!next_is_buffered()) refill();
+        if (pos_ == end_) return nullptr;
+        char* line = &block_[pos_];
+        // The last line may have no line feed: the block keeps a byte spare for its end.
+        char* stop = feed_ ? feed_ : &block_[end_];
+        *stop = 0;
+        pos_ = feed_ ? stop - &block_[0] + 1 : end_;
+        feed_ = nullptr;
         if (first_) strip_utf8_bom(line);
         first_ = false;
         return line;
     }
 
 private:
+    static const size_t kFirstBlock = 1 << 20;  // bytes read from the file at once, unless a line is longer
+    // Moves the unread rest to the block's start and reads more behind it;
+    // a line longer than the block doubles it. A read that fails ends the
+    // file, as for any reader of lines.
+    void refill() {
+        memmove(&block_[0], &block_[pos_], end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        if (end_ + 1 >= block_.size()) block_.resize(block_.size() * 2);
+        size_t got = fread(&block_[end_], 1, block_.size() - 1 - end_, f_);
+        end_ += got;
+        eof_ = got == 0;
+    }
+
     FILE* f_;
     const char* path_;
-    char* line_[2] = {nullptr, nullptr};  // the two line buffers, from getline
-    size_t cap_[2] = {0, 0};              // their sizes in bytes
-    bool first_ = true;
+    std::vector<char> block_;  // what was read from the file, one byte more than it may hold
+    size_t pos_ = 0;           // offset in block_ of the next line
+    size_t end_ = 0;           // bytes of block_ read from the file
+    char* feed_ = nullptr;     // the next line's line feed when already found, else null
+    bool eof_ = false;         // the file has no more bytes
+    bool first_ = true;        // no line was handed out yet
 };
 
 // About how many lines a file about to be read from its start holds, judged
 // by its size and the lines of its first block, so that a large import does
 // not read its file twice; the file is left at its start again. A file whose
 // first block is far denser than the rest is not taken at its word beyond a
-// few million lines: the index grows past that as the lines come.
-static size_t estimate_lines(FILE* f) {
+// few million lines: the index grows past that as the lines come. *bytes is
+// the file's size, 0 when not known.
+static size_t estimate_lines(FILE* f, size_t* bytes) {
     const size_t kMostEstimated = 1 << 22;
     static char block[1 << 16];
     struct stat st;
@@ -114,7 +144,9 @@ static size_t estimate_lines(FILE* f) {
     rewind(f);
     size_t lines = 1;
     for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
-    if (got < sizeof block || fstat(fileno(f), &st) != 0) return lines;
+    bool sized = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    *bytes = sized ? (size_t)st.st_size : 0;
+    if (got < sizeof block || !sized) return lines;
     return (size_t)std::min((double)lines * (double)st.st_size / (double)got + 1, (double)kMostEstimated);
 }
 
@@ -181,35 +213,43 @@ int tn_import(const char* path, int category) {
     }
     FILE* f = open_import_file(path, "tn_import");
     if (!f) return 0;
-    expect_queue_appends(estimate_lines(f));
+    // A pair's texts with their null bytes take no more than its line with
+    // its tab and line feed, and one byte more for the file's last line.
+    size_t bytes;
+    size_t lines_ahead = estimate_lines(f, &bytes);
+    expect_queue_appends(lines_ahead, bytes ? bytes + 1 : 0);
+    // Pairs are read several lines ahead of their appends, and the duplicate
+    // check's memory for each is fetched meanwhile: at a million lines that
+    // check waits on memory more than anything else. Each pair is still
+    // checked and queued in the file's order, behind every pair before it.
+    const int kAhead = 8;
     import_lines lines(f, path);
-    // The next question and answer, read into `buffer`; false at the end.
-    auto next_pair = [&](int buffer, char** question, char** answer) {
-        while (char* line = lines.next(buffer)) {
-            char* tab = strchr(line, '\t');
-            if (!tab) continue;
-            *tab = 0;
-            *question = line;
-            *answer = tab + 1;  // further tabs stay in the answer
-            remove_carriage_returns(*answer);
-            return true;
-        }
-        return false;
+    elq_texts ahead[kAhead];  // pairs read and not yet queued, the oldest at ahead[oldest]
+    int oldest = 0, pending = 0, count = 0;
+    auto queue_oldest = [&] {
+        if (new_expected_elq(ahead[oldest])) count++;
+        oldest = (oldest + 1) % kAhead;
+        pending--;
     };
-    // Each pair is read one ahead of its append, and the duplicate check's
-    // memory for it fetched meanwhile: at a million lines that check waits
-    // on memory more than anything else.
-    int count = 0, buffer = 0;
-    char *question, *answer;
-    for (bool more = next_pair(buffer, &question, &answer); more;) {
-        char *next_question = nullptr, *next_answer = nullptr;
-        more = next_pair(buffer ^ 1, &next_question, &next_answer);
-        if (more) expect_elq(next_question, next_answer, category);
-        if (new_elq(question, answer, category)) count++;
-        question = next_question;
-        answer = next_answer;
-        buffer ^= 1;
+    for (;;) {
+        // Pairs read lie in the reader's block: they go before it moves.
+        if (pending == kAhead || (pending && !lines.next_is_buffered())) {
+            queue_oldest();
+            continue;
+        }
+        char* line = lines.next();
+        if (!line) break;
+        char* tab = strchr(line, '\t');
+        if (!tab) continue;
+        *tab = 0;
+        char* answer = tab + 1;  // further tabs stay in the answer
+        char* end = remove_carriage_returns(answer);
+        elq_texts& pair = ahead[(oldest + pending++) % kAhead];
+        pair = {line, (size_t)(tab - line), answer, (size_t)(end - answer), category};
+        expect_elq(&pair);
     }
+    while (pending) queue_oldest();
+    end_queue_appends();
     return count;
 }
 

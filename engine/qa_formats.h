@@ -43,4 +43,5 @@ void write_sm_item(FILE* f, const char* question, const char* answer);
 int read_csv_field(FILE* f, char* buffer, int record_start = 1);
 
 void strip_utf8_bom(char* line);
-void remove_carriage_returns(char* text);
+// Takes out every carriage return; the text's new end (its null byte).
+char* remove_carriage_returns(char* text);

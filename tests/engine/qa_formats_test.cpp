@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,59 @@ TEST_F(QaFormats, TabImportOfALargeFileWithUnevenLines) {
     ASSERT_GT(text.size(), 3u << 16);
     EXPECT_EQ(tn_import(put("large.txt", text).c_str(), 0), 6000);
     EXPECT_EQ(queued(0), expect);
+}
+
+// Texts are kept cut at the creation limit, and a duplicate is judged on
+// what is kept: lines differing only past the cut, or only by the answer's
+// carriage returns, are one item; the question keeps its carriage returns.
+TEST_F(QaFormats, TabImportJudgesDuplicatesOnTheTextsKept) {
+    const size_t kept = MAX_TEXT_CREATE - 1;
+    std::string longQ(kept, 'q'), longA(kept + 40, 'a');
+    std::string text = longQ + "one\t" + longA + "\n" +
+                       longQ + "two\t" + longA + "b\n" +
+                       "cr\r\tin\rside\r\n" +
+                       "cr\r\tinside\n" +
+                       "cr\tinside\n" +
+                       "nul#hides\tthe tab\n" +  // the line ends at its null byte: no tab, no pair
+                       "last\tan#swer\n" +
+                       "long line" + std::string(3 << 20, 'z') + "\tlonger than the reader's block\n" +
+                       "after\tit";  // no line feed at the end
+    std::replace(text.begin(), text.end(), '#', '\0');
+    EXPECT_EQ(tn_import(put("cut.txt", text).c_str(), 0), 6);
+    Pairs expect = {{longQ, longA.substr(0, kept)}, {"cr\r", "inside"}, {"cr", "inside"}, {"last", "an"},
+                    {("long line" + std::string(kept, 'z')).substr(0, kept), "longer than the reader's block"},
+                    {"after", "it"}};
+    EXPECT_EQ(queued(0), expect);
+}
+
+// An import large enough for its records and texts to be carved from
+// blocks of their own: its items are deleted, edited and cleared like any
+// others, the items still queued read whole while others from the same
+// blocks are gone, a second import beside them, and nothing freed twice or
+// lost (the sanitizers and the leak checker watch).
+TEST_F(QaFormats, ItemsOfALargeImportLiveAndGoOneByOne) {
+    const int kLines = 80000;
+    auto tab_text = [](const char* tag) {
+        std::string text;
+        for (int i = 0; i < kLines; i++) text += std::string(tag) + std::to_string(i) + "\tthe answer to it, " + std::to_string(i) + "\n";
+        return text;
+    };
+    ASSERT_EQ(tn_import(put("first.txt", tab_text("first ")).c_str(), 0), kLines);
+    // Every other line's item goes (ids count from 1 in file order).
+    auto odd_id = [](const elem_queue* q, void*) { return q->id % 2 == 1; };
+    ASSERT_EQ(delete_elqs_if(odd_id, nullptr), kLines / 2);
+    free_item_text(queue_list->q);
+    queue_list->q = strdup("edited");
+    ASSERT_EQ(tn_import(put("second.txt", tab_text("second ")).c_str(), 0), kLines);
+    std::vector<std::string> expect, got;
+    for (int i = 1; i < kLines; i += 2) expect.push_back(i == 1 ? "edited" : "first " + std::to_string(i));
+    for (int i = 0; i < kLines; i++) expect.push_back("second " + std::to_string(i));
+    for (elem_queue* q = queue_list; q; q = q->next) got.push_back(q->q);
+    EXPECT_EQ(got, expect);
+    // Both files again: every pair is queued already but the deleted ones.
+    EXPECT_EQ(tn_import(file("first.txt").c_str(), 0), kLines / 2 + 1);
+    free_queue();
+    EXPECT_EQ(tn_import(file("second.txt").c_str(), 0), kLines);
 }
 
 TEST_F(QaFormats, CsvReader) {
