@@ -531,12 +531,17 @@ private:
 // Reads the file in chunks and parses it; the scan's errors are set. A file
 // that cannot be opened (or, with regular_only, is no regular file) is left alone.
 void scan_file(const char* path, bool regular_only, queue_scan& s) {
+    struct stat st;
+    // Opened, a pipe would take its writer's data from the reader that is to have it.
+    if (regular_only && !(stat(path, &st) == 0 && S_ISREG(st.st_mode))) {
+        s.deferred = true;
+        return;
+    }
     int fd = open(path, O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
     if (fd < 0) {
         s.open_errno = errno;
         return;
     }
-    struct stat st;
     bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (regular_only && !regular) {
         s.deferred = true;
