@@ -1,6 +1,8 @@
 // The tagged text format: writers of queue.txt and of the export, and the
-// line reader that appends such a file to the queue, stick groups and media
-// included. Stick groups never reach past the category block they open in.
+// reader that appends such a file to the queue, stick groups and media
+// included: a scan of the file that touches nothing shared, then the entering
+// of what it found into the store. Stick groups never reach past the category
+// block they open in.
 #include "engine/tagged_text.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
@@ -357,10 +359,11 @@ public:
     // size: the file's bytes, when known; 0 when not.
     queue_parser(queue_scan& s, size_t size) : s_(s) {
         // Each text with its zero is no longer than the bytes it was read
-        // from with its opening tag, and an item takes at least
-        // "<q></q>\n<a></a>": what does not fit is allocated on its own.
-        const size_t kLeastItem = 15;
-        s_.blocks.record_bytes = (size / kLeastItem + 1) * sizeof(elem_queue);
+        // from with its opening tag. Items of fewer bytes than kItemBytes
+        // (a short question and answer with their tags) may outnumber the
+        // records' room; what does not fit is allocated on its own.
+        const size_t kItemBytes = 32;
+        s_.blocks.record_bytes = (size / kItemBytes + 1) * sizeof(elem_queue);
         s_.blocks.records = heap_block(s_.blocks.record_bytes, &s_.blocks.records_mapped);
         s_.blocks.text_bytes = size + 1;
         s_.blocks.texts = heap_block(s_.blocks.text_bytes, &s_.blocks.texts_mapped);
