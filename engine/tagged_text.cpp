@@ -638,6 +638,8 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     }
     if (s.close_errno) log_error("Cannot close \"%s\"; %s\n", path, strerror(s.close_errno));
     note_skipped_records(path, s.skipped);
+    // Every record is the store's now: nothing is left to look through.
+    s.entries.clear();
     return appended;
 }
 }  // namespace
