@@ -231,6 +231,8 @@ struct load_blocks {
     size_t text_bytes = 0;         // its size in bytes
     bool texts_mapped = false;     // heap_block's flag for it
 };
+// p lies in the `bytes` bytes at block (a null block holds nothing).
+bool in_block(const void* p, const void* block, size_t bytes);
 // Frees the items and takes head (a chain of count records, already in day
 // order) as the list; records and texts made in `blocks` come with their
 // blocks.
@@ -271,6 +273,10 @@ public:
 // Frees an item's or a queued item's text that is being replaced or
 // dropped; one lying in a loader's block stays (null does nothing).
 void free_item_text(char* text);
+// A reader of a queue file made the records it appends (with
+// append_read_elq) and their texts in these blocks: the store keeps them
+// until the queue is emptied, and frees nothing inside them one by one.
+void keep_queue_blocks(const load_blocks& blocks);
 void restore_elem_schedule(elem* e, const elem* saved);
 void swap_qa_in_cat(int ctgr);
 int remove_elem_duplicates(int any_category);

@@ -1,17 +1,24 @@
 // The tagged text format: writers of queue.txt and of the export, and the
-// line reader that appends such a file to the queue, stick groups and media
-// included. Stick groups never reach past the category block they open in.
+// reader that appends such a file to the queue, stick groups and media
+// included: a scan of the file that touches nothing shared, then the entering
+// of what it found into the store. Stick groups never reach past the category
+// block they open in.
 #include "engine/tagged_text.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
+#include "engine/heap.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #define MAX_TEXT 8191
@@ -265,151 +272,352 @@ u32 parse_stick_id(const char* text) {
     return (u32)v;
 }
 
-namespace {
-// Appends text, keeping the whole within one byte over the item text limit,
-// the byte that tells finish_text the text was cut. A line that a text runs
-// on past loses its carriage returns (its line end in a CR-LF file); the text
-// before a closing tag stands as it is.
-void append_capped(std::string& acc, const char* s, size_t n, bool drop_cr) {
-    const char* end = s + n;
-    // A run up to the next carriage return to drop goes in at once.
-    while (s < end && acc.size() <= MAX_TEXT) {
-        const char* cr = drop_cr ? (const char*)memchr(s, '\r', end - s) : nullptr;
-        const char* run_end = cr ? cr : end;
-        acc.append(s, std::min((size_t)(run_end - s), MAX_TEXT + 1 - acc.size()));
-        s = cr ? cr + 1 : end;
-    }
-}
+// What the reading of a tagged text file found, in the file's order, before
+// anything of it enters the store: the items with their texts, the category
+// blocks opened and closed, and what is to be logged and counted. Reading it
+// touches nothing shared, so it may run on a thread of its own.
+struct queue_scan {
+    // One step of the file that entering it into the store takes.
+    struct entry {
+        enum kind_t : unsigned char { ITEM, OPEN, CLOSE };
+        elem_queue* rec;   // ITEM: the record with its texts, owned until entered; else null
+        u32 hstick;        // ITEM: the hard partner named on its own line, 0 = none
+        u32 sstick;        // ITEM: the soft partner named so
+        u32 name;          // OPEN: index of the category's name in names
+        kind_t kind;       // what the step is
+        bool hard_next;    // ITEM: a hard group sticks it to the item read after it
+        bool soft_next;    // ITEM: a soft group does
+    };
+    std::vector<entry> entries;       // the steps in file order
+    std::vector<std::string> names;   // names of the categories opened
+    // The records' array and the texts' block the items were made in, sized
+    // for the most the file can hold; owned until entered.
+    load_blocks blocks;
+    size_t records_used = 0;          // records of the array taken
+    size_t text_used = 0;             // bytes of the texts' block taken
+    bool opened = false;              // the file could be opened
+    bool deferred = false;            // not read here: left to the caller's thread
+    int open_errno = 0;               // why it could not be opened
+    int read_errno = 0;               // a read failed with it; 0 = read to its end
+    int close_errno = 0;              // its closing failed with it; 0 = closed
+    int end_state = 0;                // the reader's state at the file's end; 0 = no item left unfinished
+    int skipped = 0;                  // items lost to damage
+    long cut = 0;                     // texts cut to the item text limit
 
-char* finish_text(std::string& acc) {
-    if (acc.size() > MAX_TEXT) {
-        acc.resize(MAX_TEXT);
-        count_cut_text();
+    queue_scan() = default;
+    queue_scan(const queue_scan&) = delete;
+    queue_scan& operator=(const queue_scan&) = delete;
+    // Frees what was not entered: a record or a text that did not fit the
+    // blocks was allocated on its own.
+    ~queue_scan() {
+        for (entry& e : entries) {
+            if (!e.rec) continue;
+            for (char* t : {e.rec->q, e.rec->a})
+                if (!in_texts(t)) free(t);
+            if (!in_block(e.rec, blocks.records, blocks.record_bytes)) free(e.rec);
+        }
+        heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
+        heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
     }
-    char* t = xstrdup(acc.c_str());
-    acc.clear();
-    return t;
-}
 
-struct pending_item {
-    std::string q, a;
-    char* question = nullptr;
-    u32 hstick = 0, sstick = 0;
+    bool in_texts(const void* p) const { return in_block(p, blocks.texts, blocks.text_bytes); }
+
+    // A zeroed record, from the array while it has room.
+    elem_queue* new_record() {
+        if (records_used < blocks.record_bytes / sizeof(elem_queue))
+            return (elem_queue*)blocks.records + records_used++;
+        return (elem_queue*)xcalloc(1, sizeof(elem_queue));
+    }
+    // Room for a text of n bytes and its zero, from the block while it has room.
+    char* text_room(size_t n) {
+        if (blocks.text_bytes - text_used > n) {
+            char* t = (char*)blocks.texts + text_used;
+            text_used += n + 1;
+            return t;
+        }
+        return (char*)xmalloc(n + 1);
+    }
 };
 
-bool starts(const char* s, const char* tag) { return strncmp(s, tag, strlen(tag)) == 0; }
-}  // namespace
+namespace {
+// Bytes past a file's end that a tag compared at its last line may reach.
+const size_t kTagReach = 16;
 
-int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
+// Whether the zero-ended s starts with tag: the compared bytes may pass the
+// zero, which never matches a byte of a tag, by fewer than kTagReach bytes.
+template <size_t N>
+bool starts(const char* s, const char (&tag)[N]) {
+    static_assert(N <= kTagReach, "tag longer than the padding after a file");
+    return memcmp(s, tag, N - 1) == 0;
+}
 
-int append_queue_checked(const char* path, int category, int* unreadable) {
-    FILE* f = open_io_stream(path, "r");
-    if (!f) {
-        if (unreadable) *unreadable = errno != ENOENT;
-        return 0;
+// Parses the file's lines as they would come from read_line in pieces of
+// LINE_PIECE bytes at most: the texts are copied once, into the scan's
+// blocks, and nothing of the store is looked at.
+class queue_parser {
+public:
+    // size: the file's bytes, when known; 0 when not.
+    queue_parser(queue_scan& s, size_t size) : s_(s) {
+        // Each text with its zero is no longer than the bytes it was read
+        // from with its opening tag. Items of fewer bytes than kItemBytes
+        // (a short question and answer with their tags) may outnumber the
+        // records' room; what does not fit is allocated on its own.
+        const size_t kItemBytes = 32;
+        s_.blocks.record_bytes = (size / kItemBytes + 1) * sizeof(elem_queue);
+        s_.blocks.records = heap_block(s_.blocks.record_bytes, &s_.blocks.records_mapped);
+        s_.blocks.text_bytes = size + 1;
+        s_.blocks.texts = heap_block(s_.blocks.text_bytes, &s_.blocks.texts_mapped);
     }
-    const char* slash = strrchr(path, '/');
-    std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
-    bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
 
-    elem_queue* last = nullptr;
-    bool last_hard_from_group = false, last_soft_from_group = false;
+    // One piece of a line as read_line would give it, n bytes at line,
+    // followed by at least kTagReach bytes of the buffer; it is parsed
+    // zero-ended in place.
+    void piece(char* line, size_t n) {
+        char kept = line[n];
+        line[n] = '\0';
+        if (first_line_ && starts(line, "\xEF\xBB\xBF")) line_(line + 3, line + n);
+        else line_(line, line + n);
+        line[n] = kept;
+        first_line_ = false;
+    }
 
-    std::vector<int> blocks;
-    cat_name_index names;
-    bool hard = false, soft = false;
-    int state = 0, appended = 0, skipped = 0;
-    pending_item r;
+    void finish() {
+        end_groups();
+        s_.end_state = state_;
+        if (state_ != 0) s_.skipped++;
+        if (question_ && !s_.in_texts(question_)) free(question_);
+        question_ = nullptr;
+    }
+
+private:
+    queue_scan& s_;
+    int state_ = 0;               // 0 between items, 1 in a question, 2 awaiting the answer, 3 in it
+    std::string q_, a_;           // the texts gathered over lines so far
+    char* question_ = nullptr;    // the finished question of the item being read
+    u32 hstick_ = 0, sstick_ = 0; // partners named on their own lines for the next item
+    bool hard_ = false, soft_ = false;  // a hard (soft) group is open
+    long last_ = -1;              // entry of the last item read; -1 = none yet
+    bool first_line_ = true;      // no piece parsed yet
+
+    // Appends text, keeping the whole within one byte over the item text
+    // limit, the byte that tells the text was cut. A line that a text runs
+    // on past loses its carriage returns (its line end in a CR-LF file); the
+    // text before a closing tag stands as it is.
+    static void append_capped(std::string& acc, const char* s, size_t n, bool drop_cr) {
+        const char* end = s + n;
+        // A run up to the next carriage return to drop goes in at once.
+        while (s < end && acc.size() <= MAX_TEXT) {
+            const char* cr = drop_cr ? (const char*)memchr(s, '\r', end - s) : nullptr;
+            const char* run_end = cr ? cr : end;
+            acc.append(s, std::min((size_t)(run_end - s), MAX_TEXT + 1 - acc.size()));
+            s = cr ? cr + 1 : end;
+        }
+    }
+
+    // A text as an item keeps it: cut to the limit (and counted), and ending
+    // at its first zero byte.
+    char* copy_text(const char* s, size_t n) {
+        if (n > MAX_TEXT) {
+            n = MAX_TEXT;
+            s_.cut++;
+        }
+        if (const char* zero = (const char*)memchr(s, '\0', n)) n = zero - s;
+        char* t = s_.text_room(n);
+        memcpy(t, s, n);
+        t[n] = '\0';
+        return t;
+    }
+
+    // The text gathered in acc with its last run, the n bytes at s; acc is
+    // emptied, keeping its room. A text on one line is copied straight.
+    char* finish_text(std::string& acc, const char* s, size_t n) {
+        if (acc.empty()) return copy_text(s, n);
+        append_capped(acc, s, n, false);
+        char* t = copy_text(acc.data(), acc.size());
+        acc.clear();
+        return t;
+    }
+
     // A group still open where its block ends (or the file does) would stick
     // its last item to whatever comes next: that partner is dropped.
-    auto end_groups = [&] {
-        if (hard && last && last_hard_from_group) last->hstick = 0;
-        if (soft && last && last_soft_from_group) last->sstick = 0;
-        hard = soft = false;
-    };
-    std::vector<char> buf(LINE_PIECE);
-    bool first_line = true;
-    int n;
-    while ((n = read_line(f, buf.data(), LINE_PIECE)) > 0) {
-        const char* line = buf.data();
-        if (first_line && starts(line, "\xEF\xBB\xBF")) line += 3, n -= 3;
-        first_line = false;
-        const char* end = buf.data() + (line - buf.data()) + n;
+    void end_groups() {
+        if (last_ >= 0) {
+            if (hard_) s_.entries[last_].hard_next = false;
+            if (soft_) s_.entries[last_].soft_next = false;
+        }
+        hard_ = soft_ = false;
+    }
+
+    void push(queue_scan::entry::kind_t kind, u32 name) {
+        s_.entries.push_back({nullptr, 0, 0, name, kind, false, false});
+    }
+
+    void line_(const char* line, const char* end) {
         const char* answer_end = nullptr;
-        switch (state) {
+        switch (state_) {
         case 0:
             // Every line that means something here is a tag; most others are the blank ones between items.
             if (line[0] != '<') break;
-            if (starts(line, "</category>")) {
-                if (blocks.empty()) log_error("WARNING: excessive </category> tag detected.\n");
-                else blocks.pop_back();
+            if (starts(line, "<q>")) {
+                question_line(line + 3, end);
+            } else if (starts(line, "</category>")) {
+                push(queue_scan::entry::CLOSE, 0);
                 end_groups();
             } else if (starts(line, "</hs>")) {
-                if (last && last->hstick && last_hard_from_group) last->hstick = 0;
-                hard = false;
+                if (last_ >= 0) s_.entries[last_].hard_next = false;
+                hard_ = false;
             } else if (starts(line, "</ss>")) {
-                if (last && last->sstick && last_soft_from_group) last->sstick = 0;
-                soft = false;
+                if (last_ >= 0) s_.entries[last_].soft_next = false;
+                soft_ = false;
             } else if (starts(line, "<category name=")) {
                 const char* p = line + 15;
                 if (*p == '"') p++;
                 const char* e = strchr(p, '"');
                 if (!e) e = strchr(p, '>');
                 if (!e) e = p + strcspn(p, "\r\n");
-                std::string name(p, e);
-                blocks.push_back(find_or_add_cat_checked(name.c_str(), blocks.empty() ? -1 : blocks.back(), &names));
+                s_.names.emplace_back(p, e);
+                push(queue_scan::entry::OPEN, (u32)(s_.names.size() - 1));
                 end_groups();
             } else if (starts(line, "<hs>")) {
-                hard = true;
+                hard_ = true;
             } else if (starts(line, "<ss>")) {
-                soft = true;
+                soft_ = true;
             } else if (starts(line, "<hstick=")) {
-                r.hstick = parse_stick_id(line + 8);
+                hstick_ = parse_stick_id(line + 8);
             } else if (starts(line, "<sstick=")) {
-                r.sstick = parse_stick_id(line + 8);
-            } else if (starts(line, "<q>")) {
-                const char* rest = line + 3;
-                if (const char* e = strstr(rest, "</q>")) {
-                    append_capped(r.q, rest, e - rest, false);
-                    r.question = finish_text(r.q);
-                    state = 2;
-                } else {
-                    append_capped(r.q, rest, end - rest, true);
-                    state = 1;
-                }
+                sstick_ = parse_stick_id(line + 8);
             }
             break;
         case 1:
-            if (const char* e = strstr(line, "</q>")) {
-                append_capped(r.q, line, e - line, false);
-                r.question = finish_text(r.q);
-                state = 2;
-            } else {
-                append_capped(r.q, line, end - line, true);
-            }
+            question_line(line, end);
             break;
         case 2:
             // A question before the pending one's answer is lost.
-            if (starts(line, "<q>")) skipped++;
+            if (starts(line, "<q>")) s_.skipped++;
             if (!starts(line, "<a>")) break;
-            if ((answer_end = find_answer_end(line + 3))) {
-                append_capped(r.a, line + 3, answer_end - (line + 3), false);
+            if (!(answer_end = find_answer_end(line + 3))) {
+                append_capped(a_, line + 3, end - (line + 3), true);
+                state_ = 3;
             } else {
-                append_capped(r.a, line + 3, end - (line + 3), true);
-                state = 3;
+                line += 3;
             }
             break;
         case 3:
-            if ((answer_end = find_answer_end(line))) append_capped(r.a, line, answer_end - line, false);
-            else append_capped(r.a, line, end - line, true);
+            if (!(answer_end = find_answer_end(line))) append_capped(a_, line, end - line, true);
             break;
         }
-        if (!answer_end) continue;
+        if (!answer_end) return;
 
         // The item is complete.
-        elem_queue* e = (elem_queue*)xcalloc(1, sizeof(elem_queue));
-        e->q = r.question;
-        e->a = finish_text(r.a);
+        elem_queue* rec = s_.new_record();
+        rec->q = question_;
+        rec->a = finish_text(a_, line, answer_end - line);
+        question_ = nullptr;
+        // A partner named on its own line wins over the group's next item.
+        s_.entries.push_back({rec, hstick_, sstick_, 0, queue_scan::entry::ITEM, hard_ && !hstick_, soft_ && !sstick_});
+        last_ = (long)s_.entries.size() - 1;
+        hstick_ = sstick_ = 0;
+        state_ = 0;
+    }
+
+    void question_line(const char* text, const char* end) {
+        if (const char* e = strstr(text, "</q>")) {
+            question_ = finish_text(q_, text, e - text);
+            state_ = 2;
+        } else {
+            append_capped(q_, text, end - text, true);
+            state_ = 1;
+        }
+    }
+};
+
+// Reads the file in chunks and parses it; the scan's errors are set. A file
+// that cannot be opened (or, with regular_only, is no regular file) is left alone.
+void scan_file(const char* path, bool regular_only, queue_scan& s) {
+    struct stat st;
+    // Opened, a pipe would take its writer's data from the reader that is to have it.
+    if (regular_only && !(stat(path, &st) == 0 && S_ISREG(st.st_mode))) {
+        s.deferred = true;
+        return;
+    }
+    int fd = open(path, O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
+    if (fd < 0) {
+        s.open_errno = errno;
+        return;
+    }
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular_only && !regular) {
+        s.deferred = true;
+        close(fd);
+        return;
+    }
+    s.opened = true;
+    queue_parser parser(s, regular ? (size_t)st.st_size : 0);
+    // A chunk stays in the processor's cache while it is parsed; a piece
+    // that runs past it is moved to the front and continued.
+    const size_t kChunk = 256u << 10;
+    std::vector<char> buf(kChunk + LINE_PIECE + kTagReach);
+    size_t filled = 0;
+    bool at_end = false;
+    for (;;) {
+        size_t at = 0;
+        while (at < filled) {
+            size_t room = std::min(filled - at, (size_t)LINE_PIECE - 1);
+            const char* nl = (const char*)memchr(&buf[at], '\n', room);
+            if (!nl && room < LINE_PIECE - 1 && !at_end) break;
+            size_t n = nl ? (size_t)(nl - &buf[at]) + 1 : room;
+            parser.piece(&buf[at], n);
+            at += n;
+        }
+        if (at_end) break;
+        memmove(buf.data(), &buf[at], filled - at);
+        filled -= at;
+        ssize_t got = read(fd, &buf[filled], kChunk);
+        if (got > 0) {
+            filled += (size_t)got;
+        } else if (got == 0) {
+            at_end = true;
+        } else if (errno != EINTR) {
+            s.read_errno = errno;
+            at_end = true;
+        }
+    }
+    parser.finish();
+    if (close(fd) != 0) s.close_errno = errno;
+}
+
+// Enters what the scan found into the store, in the file's order.
+int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
+    if (!s.opened) {
+        if (unreadable) *unreadable = s.open_errno != ENOENT;
+        return 0;
+    }
+    const char* slash = strrchr(path, '/');
+    std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
+    bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
+    for (long i = 0; i < s.cut; i++) count_cut_text();
+    // The records and texts go to the store with their blocks.
+    if (s.records_used) {
+        keep_queue_blocks(s.blocks);
+        s.blocks = load_blocks();
+    }
+
+    std::vector<int> blocks;
+    cat_name_index names;
+    int appended = 0;
+    for (queue_scan::entry& step : s.entries) {
+        if (step.kind == queue_scan::entry::CLOSE) {
+            if (blocks.empty()) log_error("WARNING: excessive </category> tag detected.\n");
+            else blocks.pop_back();
+            continue;
+        }
+        if (step.kind == queue_scan::entry::OPEN) {
+            blocks.push_back(
+                find_or_add_cat_checked(s.names[step.name].c_str(), blocks.empty() ? -1 : blocks.back(), &names));
+            continue;
+        }
+        elem_queue* e = step.rec;
+        step.rec = nullptr;
         if (!blocks.empty()) {
             e->ctgr = (u16)blocks.back();
         } else {
@@ -418,32 +626,49 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
         }
         if (copy_media) copy_file(e->q, e->a, folder.c_str());
         append_read_elq(e);
-        // A partner named on its own line wins over the group's next item.
-        last_hard_from_group = hard && !r.hstick;
-        last_soft_from_group = soft && !r.sstick;
-        e->hstick = last_hard_from_group ? e->id + 1 : r.hstick;
-        e->sstick = last_soft_from_group ? e->id + 1 : r.sstick;
+        e->hstick = step.hard_next ? e->id + 1 : step.hstick;
+        e->sstick = step.soft_next ? e->id + 1 : step.sstick;
         note_elq_sticks(e);
-        last = e;
         appended++;
-        // The texts were taken (and their buffers emptied, keeping their room).
-        r.question = nullptr;
-        r.hstick = r.sstick = 0;
-        state = 0;
     }
-    end_groups();
-    if (state != 0) {
-        log_error("%s(), state=%d\n", "append_queue", state);
-        skipped++;
-    }
-    free(r.question);
-    if (ferror(f)) {
-        log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
+    if (s.end_state != 0) log_error("%s(), state=%d\n", "append_queue", s.end_state);
+    if (s.read_errno) {
+        log_error("ERROR: cannot read %s; %s\n", path, strerror(s.read_errno));
         if (unreadable) *unreadable = 1;
     }
-    close_read_stream(f, path);
-    note_skipped_records(path, skipped);
+    if (s.close_errno) log_error("Cannot close \"%s\"; %s\n", path, strerror(s.close_errno));
+    note_skipped_records(path, s.skipped);
+    // Every record is the store's now: nothing is left to look through.
+    s.entries.clear();
     return appended;
+}
+}  // namespace
+
+int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
+
+int append_queue_checked(const char* path, int category, int* unreadable) {
+    queue_scan s;
+    scan_file(path, false, s);
+    return enter_scan(s, path, category, unreadable);
+}
+
+queue_reader::queue_reader(const char* path) : path_(path), scan_(new queue_scan) {
+    try {
+        thread_ = std::thread([this] { scan_file(path_.c_str(), true, *scan_); });
+    } catch (const std::system_error&) {
+        // No thread to be had: append reads the file itself.
+        scan_->deferred = true;
+    }
+}
+
+queue_reader::~queue_reader() {
+    if (thread_.joinable()) thread_.join();
+}
+
+int queue_reader::append(int category, int* unreadable) {
+    if (thread_.joinable()) thread_.join();
+    if (scan_->deferred) return append_queue_checked(path_.c_str(), category, unreadable);
+    return enter_scan(*scan_, path_.c_str(), category, unreadable);
 }
 
 int tn_import_tn(const char* path, int category) {

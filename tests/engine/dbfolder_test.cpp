@@ -647,6 +647,53 @@ TEST_F(DbFolder, AFileThatCannotBeReadStopsTheOpen) {
     EXPECT_EQ(vd_deinit(0), 0);
 }
 
+// The open reads queue.txt beside elements.bin and enters it after: the
+// categories, their ids and the queued items come out as reading the two
+// files one after the other makes them, a category both files name being one.
+TEST_F(DbFolder, QueueReadBesideTheItemFileAsAfterIt) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    int german = find_or_add_cat("German", -1);
+    int verbs = find_or_add_cat("Verbs", german);
+    addTestItem(1000000, "Haus", "house", german);
+    addTestItem(1000001, "gehen", "go", verbs);
+    mark_db_modified();
+    ASSERT_EQ(vd_deinit(0), 0);
+    std::ofstream(path("queue.txt"), std::ios::binary)
+        << "<category name=\"French\">\n<q>maison</q>\n<a>house</a>\n</category>\n"
+           "<category name=\"German\">\n<category name=\"Verbs\">\n<hs>\n<q>sehen</q>\n<a>see</a>\n"
+           "<q>laufen</q>\n<a>run</a>\n</hs>\n</category>\n"
+           "<category name=\"Nouns\">\n<sstick=1000000>\n<q>Hund</q>\n<a>dog</a>\n</category>\n</category>\n"
+           "<q>outside</q>\n<a>o</a>\n";
+
+    // Categories with ids counted from the first, items and queued items.
+    auto state = [] {
+        std::string out;
+        for (int c = 0; c < categories_count; c++)
+            out += std::string(categories[c]->name) + " parent " + std::to_string(categories[c]->parent) + " id " +
+                   std::to_string(categories[c]->id - categories[0]->id) + "\n";
+        for (elem* e = next_elem(nullptr); e; e = next_elem(e))
+            out += std::string(e->q) + " in " + std::to_string(e->ctgr) + "\n";
+        for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q))
+            out += std::string(q->q) + " in " + std::to_string(q->ctgr) + " id " + std::to_string(q->id) + " sticks " +
+                   std::to_string(q->hstick) + "/" + std::to_string(q->sstick) + "\n";
+        return out;
+    };
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    std::string opened = state();
+    ASSERT_EQ(vd_deinit(1), 0);
+    clear_items();
+    ASSERT_EQ(load_bin(path("elements.bin").c_str()), 0);
+    EXPECT_EQ(append_queue(path("queue.txt").c_str(), 0), 5);
+    EXPECT_EQ(opened, state());
+    EXPECT_EQ(opened.substr(0, opened.find("Haus")), "root parent 0 id 0\nGerman parent 1 id 1\nVerbs parent 1 id 2\n"
+                                                     "French parent 3 id 3\nNouns parent 1 id 4\n")
+        << opened;
+    EXPECT_NE(opened.find("sehen in 2 id 2 sticks 3/0\nlaufen in 2 id 3 sticks 0/0\nHund in 4 id 4 sticks 0/1000000\n"
+                          "outside in 0 id 5"),
+              std::string::npos)
+        << opened;
+}
+
 // An elements.bin followed by a run of zero bytes holds records no save
 // writes: it is damaged, elements.xml is read instead, and the damaged file
 // is kept beside its name when the next save replaces it.

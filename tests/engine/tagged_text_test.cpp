@@ -4,6 +4,7 @@
 #include "engine/tagged_text.h"
 #include "file_fixture.h"
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -319,6 +320,75 @@ TEST_F(TaggedTextTest, MediaCopiedFromTheImportFolder) {
     write_file(folder + "in.txt", text);
     capture_log([&] { append_queue((folder + "in.txt").c_str(), 0); });
     EXPECT_EQ(access((folder + "imgs/pic.png").c_str(), F_OK), -1);
+}
+
+// A queue larger than the reader's chunks, its lines crossing from one
+// chunk to the next, comes back whole; its records and texts, made in
+// the reader's blocks, are then changed, deleted and freed as any others
+// (the address checker sees a block freed piecemeal).
+TEST_F(TaggedTextTest, LargeQueueReadBackAndItsRecordsFreed) {
+    create_root_cat();
+    int second = find_or_add_cat("Second", -1);
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 700; i++) {
+        // Lengths up to the longest question whose line fits one piece.
+        size_t len = (size_t[]){1, 90, 8183, 4097, 8000}[i % 5];
+        std::string q = std::to_string(i) + std::string(len - std::min(len, std::to_string(i).size()), 'q');
+        std::string a = "a" + std::to_string(i) + (i % 7 ? "\r" : "\nin two lines");
+        new_elq(q.c_str(), a.c_str(), i < 350 ? 0 : second);
+        texts.emplace_back(q, a);
+    }
+    ASSERT_EQ(save_queue(), 0);
+    ASSERT_GT(read_file(queue_file).size(), 2u << 20);
+    ASSERT_EQ(reload(queue_file), 700);
+    int i = 0;
+    for (elem_queue* q = queue_list; q; q = q->next, i++) {
+        ASSERT_EQ(q->q, texts[i].first) << i;
+        ASSERT_EQ(q->a, texts[i].second) << i;
+        ASSERT_EQ(q->ctgr, i < 350 ? 0 : second) << i;
+    }
+
+    // A second file read beside the first has blocks of its own.
+    EXPECT_EQ(read_text("<q>more</q>\n<a>m</a>\n"), 1);
+    free_item_text(queued(1)->q);
+    queued(1)->q = xstrdup("changed");
+    delete_elq(queued(2));
+    delete_elq(queued(get_elq_count() - 1));
+    EXPECT_EQ(get_elq_count(), 699);
+    EXPECT_STREQ(queued(1)->q, "changed");
+    free_queue();
+    EXPECT_EQ(get_elq_count(), 0);
+}
+
+// A path that is no regular file (here a pipe) tells no size: its records
+// and texts are allocated one by one, and an open's reader leaves it to the
+// caller's thread.
+TEST_F(TaggedTextTest, PipeReadWithoutAKnownSize) {
+    create_root_cat();
+    std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string text = "<hs>\n<q>one</q>\n<a>1</a>\n<q>two</q>\n<a>2</a>\n</hs>\n<q>" + std::string(9000, 'x') +
+                             "</q>\n<a>3</a>\n";
+    for (bool beside : {false, true}) {
+        std::thread writer([&] { write_file(pipe, text); });
+        free_queue();
+        elq_next_id = 1;
+        int n, unreadable = 0;
+        if (beside) {
+            queue_reader reader(pipe.c_str());
+            n = reader.append(0, &unreadable);
+        } else {
+            n = append_queue_checked(pipe.c_str(), 0, &unreadable);
+        }
+        writer.join();
+        EXPECT_EQ(n, 3) << beside;
+        EXPECT_EQ(unreadable, 0) << beside;
+        EXPECT_EQ(queued(0)->hstick, queued(1)->id) << beside;
+        EXPECT_EQ(queued(1)->hstick, 0u) << beside;
+        EXPECT_EQ(strlen(queued(2)->q), 8191u) << beside;
+        delete_elq(queued(0));
+    }
+    free_queue();
 }
 
 TEST_F(TaggedTextTest, FailedQueueWriteKeepsTheOldFile) {
