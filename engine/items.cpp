@@ -478,27 +478,10 @@ void tell_elems_gone(const elem* one, const std::unordered_set<const elem*>* man
 // emptied, which also keeps them reachable to the end of the process.
 load_blocks list_blocks;
 
-void free_load_blocks(load_blocks& blocks) {
-    heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
-    heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
-    blocks = load_blocks();
-}
-
-void release_list_blocks() { free_load_blocks(list_blocks); }
-
-// The blocks that readers of queue files made queued records and their
-// texts in, one per file read; kept until the queue is emptied.
-std::vector<load_blocks> queue_blocks;
-
-// p lies in the records' (texts') block of the list or of a queue file.
-bool in_load_blocks(const void* p, bool texts) {
-    auto in = [&](const load_blocks& b) {
-        return texts ? in_block(p, b.texts, b.text_bytes) : in_block(p, b.records, b.record_bytes);
-    };
-    if (in(list_blocks)) return true;
-    for (const load_blocks& b : queue_blocks)
-        if (in(b)) return true;
-    return false;
+void release_list_blocks() {
+    heap_block_free(list_blocks.records, list_blocks.record_bytes, list_blocks.records_mapped);
+    heap_block_free(list_blocks.texts, list_blocks.text_bytes, list_blocks.texts_mapped);
+    list_blocks = load_blocks();
 }
 
 // A block that a large import's queued records, or their texts, are carved
@@ -570,7 +553,7 @@ void free_record(T* r) {
     if (!r) return;
     free_item_text(r->q);
     free_item_text(r->a);
-    if (!in_load_blocks(r, false) && !free_carved(r)) free(r);
+    if (!in_block(r, list_blocks.records, list_blocks.record_bytes) && !free_carved(r)) free(r);
 }
 
 template <class T>
@@ -689,10 +672,24 @@ bool in_block(const void* p, const void* block, size_t bytes) {
 }
 
 void free_item_text(char* text) {
-    if (!in_load_blocks(text, true) && !free_carved(text)) free(text);
+    if (!in_block(text, list_blocks.texts, list_blocks.text_bytes) && !free_carved(text)) free(text);
 }
 
-void keep_queue_blocks(const load_blocks& blocks) { queue_blocks.push_back(blocks); }
+void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts) {
+    auto adopt = [](void* start, size_t bytes, bool mapped, size_t live) {
+        if (!live) {
+            heap_block_free(start, bytes, mapped);
+            return;
+        }
+        carved_block block;
+        block.bytes = block.used = bytes;
+        block.mapped = mapped;
+        block.live = live;
+        carved_blocks().emplace((const char*)start, block);
+    };
+    adopt(blocks.records, blocks.record_bytes, blocks.records_mapped, records);
+    adopt(blocks.texts, blocks.text_bytes, blocks.texts_mapped, texts);
+}
 
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }
@@ -1267,8 +1264,6 @@ void erase_memory_after_ll() {
 void free_queue() {
     db_change_count++;
     free_chain(queue_list);
-    for (load_blocks& b : queue_blocks) free_load_blocks(b);
-    queue_blocks.clear();
     queue_tail = nullptr;
     elq_count = 0;
     queue_index_drop();

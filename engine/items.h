@@ -274,9 +274,10 @@ public:
 // dropped; one lying in a loader's block stays (null does nothing).
 void free_item_text(char* text);
 // A reader of a queue file made the records it appends (with
-// append_read_elq) and their texts in these blocks: the store keeps them
-// until the queue is emptied, and frees nothing inside them one by one.
-void keep_queue_blocks(const load_blocks& blocks);
+// append_read_elq) and their texts in these blocks, `records` records and
+// `texts` texts in all: each is freed as any other (free_elq_record,
+// free_item_text), and a block goes with the last of them.
+void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts);
 void restore_elem_schedule(elem* e, const elem* saved);
 void swap_qa_in_cat(int ctgr);
 int remove_elem_duplicates(int any_category);

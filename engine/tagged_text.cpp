@@ -596,15 +596,11 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
     bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
     for (long i = 0; i < s.cut; i++) count_cut_text();
-    // The records and texts go to the store with their blocks.
-    if (s.records_used) {
-        keep_queue_blocks(s.blocks);
-        s.blocks = load_blocks();
-    }
 
     std::vector<int> blocks;
     cat_name_index names;
     int appended = 0;
+    size_t records_in_block = 0, texts_in_block = 0;
     for (queue_scan::entry& step : s.entries) {
         if (step.kind == queue_scan::entry::CLOSE) {
             if (blocks.empty()) log_error("WARNING: excessive </category> tag detected.\n");
@@ -618,6 +614,8 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
         }
         elem_queue* e = step.rec;
         step.rec = nullptr;
+        records_in_block += in_block(e, s.blocks.records, s.blocks.record_bytes);
+        texts_in_block += s.in_texts(e->q) + s.in_texts(e->a);
         if (!blocks.empty()) {
             e->ctgr = (u16)blocks.back();
         } else {
@@ -638,8 +636,11 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     }
     if (s.close_errno) log_error("Cannot close \"%s\"; %s\n", path, strerror(s.close_errno));
     note_skipped_records(path, s.skipped);
-    // Every record is the store's now: nothing is left to look through.
+    // Every record is the store's now, with the blocks: nothing is left to
+    // look through.
     s.entries.clear();
+    adopt_queue_blocks(s.blocks, records_in_block, texts_in_block);
+    s.blocks = load_blocks();
     return appended;
 }
 }  // namespace
