@@ -15,12 +15,13 @@ public:
 
 // The window, made and shown at the first call over a collection generated
 // then (seed 7) of `items` learning items in `categories` categories and
-// `queued` queued items.
-inline benchDeletingMainWindow* benchCollectionOwner(int items, int categories, int queued) {
+// `queued` queued items, in the shape given (bench_make_collection).
+inline benchDeletingMainWindow* benchCollectionOwner(int items, int categories, int queued,
+                                                     bench_shape shape = bench_shape::plain) {
     static benchDeletingMainWindow* window = nullptr;
     if (!window) {
         benchGuiApp();
-        bench_make_collection(items, categories, queued, 7);
+        bench_make_collection(items, categories, queued, 7, 0.05, shape);
         window = new benchDeletingMainWindow(benchGuiApp());
         window->create();
         window->show(PLACEMENT_SCREEN);

@@ -71,16 +71,15 @@ void benchDrawn() {
     app->flush(true);
 }
 
-const std::string& benchDatabaseFolder(const char* name, double due) {
+const std::string& benchDatabaseFolder(const char* name, double due, bench_shape shape, int items) {
     static std::map<std::string, std::string> folders;
     std::string& folder = folders[name];
     if (!folder.empty()) return folder;
     benchGuiApp();
     folder = bench_folder() + name + "/";
-    mkdir(folder.c_str(), 0700);
-    bench_make_collection(benchItemCount, 40, 2000, 7, due);
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
-    if (save_all(0) == 1) abort();
+    if (shape == bench_shape::users) bench_make_users_collection(items, 7, due);
+    else bench_make_collection(items, 40, 2000, 7, due);
+    bench_write_folder(folder);
     engine_reset();
     return folder;
 }

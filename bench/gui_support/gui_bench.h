@@ -4,6 +4,7 @@
 // widgets under measure in.
 #pragma once
 #include "framework/app.h"
+#include "support/collection.h"
 #include <string>
 
 class vd_window;
@@ -25,10 +26,12 @@ void benchSettle();
 // with no settling time of its own: for timings of one frame's work.
 void benchDrawn();
 
-// The generated collection (40 categories, 2,000 queued items, `due` of the
-// items due) saved once per name into a database folder of this program;
-// ends in '/'.
-const std::string& benchDatabaseFolder(const char* name = "db", double due = 0.05);
+// A generated collection of `items` items, `due` of them due, saved once per
+// name into a database folder of this program; ends in '/'. In the plain
+// shape it has 40 categories and 2,000 queued items; in the users' shape
+// (bench_make_users_collection) 20 categories and a queue a quarter the size.
+const std::string& benchDatabaseFolder(const char* name = "db", double due = 0.05,
+                                       bench_shape shape = bench_shape::plain, int items = benchItemCount);
 // A folder of `items` items with markup in their texts, in 40 categories,
 // saved once per name: the database started `daysAgo` days ago, item i is
 // due on day dueDay(i) with an interval of 5 days and `queued` items wait in

@@ -1,25 +1,29 @@
-// A generated collection for the benchmarks: a small category tree, learning
-// items with plausible schedules (by default about one in twenty due) and a queue, all
-// drawn from one seed with the engine's clock frozen.
+// A generated collection for the benchmarks: a category tree, learning items
+// with plausible schedules (by default about one in twenty due), stick
+// partners and a queue, all drawn from one seed with the engine's clock
+// frozen; in the benchmarks' first plain shape or in the shape of users'
+// folders.
 #include "support/collection.h"
 
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "engine/dbfolder.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "engine/schedule.h"
 #include "tests/test_database.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,7 +31,9 @@ namespace {
 const time_t kNow = 1750000000;
 const int kAgeDays = 1500;
 
-std::string text(const char* kind, int n, std::mt19937& rng) {
+// ---- the plain shape ----
+
+std::string plain_text(const char* kind, int n, std::mt19937& rng) {
     static const char* words[] = {"river", "lantern", "quietly", "harvest", "orbit", "marble", "sparrow", "violet"};
     std::string s = std::string(kind) + " " + std::to_string(n) + ":";
     int count = 3 + (int)(rng() % 8);
@@ -35,9 +41,118 @@ std::string text(const char* kind, int n, std::mt19937& rng) {
     return s;
 }
 
+// Category i hangs under (i - 1) / 3: a tree three wide.
+void plain_categories(int categories) {
+    char name[32];
+    for (int i = 1; i < categories; i++) {
+        snprintf(name, sizeof name, "category %d", i);
+        find_or_add_cat(name, (i - 1) / 3);
+    }
+}
+
+// ---- the users' shape ----
+
+// A language learner's words, Polish and English; the Polish ones carry the
+// letters a UTF-8 text of that language has.
+const char* const kWords[] = {
+    "jabłko", "źródło", "łódź", "żółw", "gęś", "pięć", "świat", "mówić", "dziękuję", "cześć", "książka", "różny",
+    "krzesło", "szczęście", "ćwiczenie", "dzień", "noc", "miłość", "pociąg", "jeż", "wąż", "mąka", "ciężki", "łatwy",
+    "trudny", "słońce", "księżyc", "ogień", "woda", "chleb", "masło", "pies", "kot", "dom", "okno", "drzwi", "rzeka",
+    "góra", "miasto", "wieś", "język", "słowo", "zdanie", "pytanie", "odpowiedź", "wiosna", "lato", "jesień", "zima",
+    "się", "jest", "nie", "co", "jak", "gdzie", "kiedy", "który", "to", "na", "w", "z", "do", "apple", "source",
+    "boat", "turtle", "goose", "five", "world", "to speak", "thank you", "hello", "book", "different", "chair",
+    "happiness", "exercise", "day", "night", "love", "train", "heavy", "easy", "difficult", "sun", "moon", "fire",
+    "water", "bread", "butter", "dog", "cat", "house", "window", "door", "river", "mountain", "city", "village",
+    "language", "word", "sentence", "question", "answer", "spring", "summer", "autumn", "winter", "the", "of", "in",
+    "is", "what", "which", "how", "when", "a", "to", "and", "Warszawa", "Kraków", "Gdańsk", "Łódź", "1410", "1989",
+};
+const int kWordCount = sizeof kWords / sizeof kWords[0];
+
+// Categories of a learner's folder, three deep: a root, the subjects under
+// it, the courses under those.
+const char* const kCategoryNames[] = {
+    "Moje kursy",        "Języki obce",      "Nauki ścisłe",      "Historia i geografia", "Różne",
+    "Angielski – słówka", "Niemiecki – zwroty", "Hiszpański",      "Włoski",               "Chemia",
+    "Fizyka",            "Matematyka",       "Biologia",          "Historia Polski",      "Stolice świata",
+    "Geografia Europy",  "Wiedza ogólna",    "Przysłowia",        "Kuchnia",              "Prawo jazdy",
+};
+const int kFirstLevel = 4;  // subjects directly under the root
+
+// The emptied engine's root category is the tree's root.
+void users_categories(int categories) {
+    int subjects = std::min(kFirstLevel, categories - 1);
+    rename_cat(0, kCategoryNames[0]);
+    for (int i = 1; i < categories; i++) {
+        std::string name = i < 20 ? kCategoryNames[i] : "Dział " + std::to_string(i);
+        find_or_add_cat(name.c_str(), i <= subjects ? 0 : 1 + (i - subjects - 1) % subjects);
+    }
+}
+
+// The texts of the users' shape: lengths drawn around a median with a long
+// tail, words with now and then a style, a link or a medium named.
+class shaped_texts {
+public:
+    explicit shaped_texts(std::mt19937& rng) : rng_(rng) {}
+
+    // A text of about `median` bytes at the middle of the spread.
+    std::string make(double median) {
+        bool long_text = unit() < kLongShare;
+        size_t target = long_text ? (size_t)std::exp(std::log(256.0) + unit() * std::log(8000.0 / 256.0))
+                                  : (size_t)std::max(1.0, std::round(median * std::exp(spread_(rng_))));
+        std::string s;
+        if (unit() < 0.03) s += "<img>obrazki/" + serial("img", ".jpg") + "</img>";
+        if (unit() < 0.02) s += "<snd>dzwieki/" + serial("snd", ".mp3") + "</snd>";
+        size_t line_start = 0;
+        while (s.size() < target) {
+            const char* w = kWords[rng_() % kWordCount];
+            if (!s.empty()) {
+                // Long texts are written over lines, as pasted notes are.
+                if (long_text && s.size() - line_start > 90) {
+                    s += '\n';
+                    line_start = s.size();
+                } else {
+                    s += ' ';
+                }
+            }
+            double r = unit();
+            if (r < 0.02) s += std::string("<b>") + w + "</b>";
+            else if (r < 0.028) s += std::string("<u>") + w + "</u>";
+            else if (r < 0.034) s += std::string("<span style=\"color:#c00000\">") + w + "</span>";
+            else if (r < 0.037) s += std::string("<a href=\"https://pl.wiktionary.org/wiki/") + w + "\">" + w + "</a>";
+            else s += w;
+        }
+        if (!long_text && unit() < 0.3) s += '?';
+        return s;
+    }
+
+private:
+    // Texts of a few kilobytes among them; the rest spread around the median.
+    static constexpr double kLongShare = 0.0004;
+
+    double unit() { return unit_(rng_); }
+    std::string serial(const char* kind, const char* ext) {
+        char name[32];
+        snprintf(name, sizeof name, "%s%06u%s", kind, (unsigned)(rng_() % 1000000), ext);
+        return name;
+    }
+
+    std::mt19937& rng_;                                      // the collection's draw
+    std::uniform_real_distribution<double> unit_{0.0, 1.0};  // a share, 0 to 1
+    std::normal_distribution<double> spread_{0.0, 0.43};     // the log of a length over the median
+};
+
+// Medians the drawn lengths aim at (the words appended to reach them add a
+// few bytes: the texts come out at median 36 and 31, means 40 and 35).
+const double kQuestionMedian = 31.5;
+const double kAnswerMedian = 26.5;
+// The share of items (and of queued items) stuck to a partner, and of those
+// the share stuck hard.
+const double kStuckShare = 0.29;
+const double kHardShare = 0.6;
+
 }  // namespace
 
-void bench_make_collection(int items, int categories, int queued, unsigned seed, double due) {
+void bench_make_collection(int items, int categories, int queued, unsigned seed, double due, bench_shape shape) {
     engine_reset();
     setenv("TZ", "UTC", 1);
     tzset();
@@ -45,14 +160,11 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     vd_seed_random(seed);
     time_of_start = kNow - (time_t)kAgeDays * 86400;
     std::mt19937 rng(seed);
-
-    // Category i hangs under (i - 1) / 3: a tree three wide.
-    char name[32];
-    for (int i = 1; i < categories; i++) {
-        snprintf(name, sizeof name, "category %d", i);
-        find_or_add_cat(name, (i - 1) / 3);
-    }
+    const bool users = shape == bench_shape::users;
+    if (users) users_categories(categories);
+    else plain_categories(categories);
     int cat_count = get_cat_count();
+    shaped_texts texts(rng);
 
     int today = day_number(0);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -68,30 +180,57 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         e.gr = (u16)(rng() % 6);
         int ahead = unit(rng) < due ? -(int)(rng() % 8) : 1 + (int)(rng() % std::max<int>(e.ivl, 1));
         e.tmtrpt = e.stmtrpt = (u16)(today + ahead);
-        if (i > 0 && rng() % 100 == 0) e.hstick = drawn[rng() % i].id;
+        if (users) {
+            // An item added right after another is often stuck to it, in its category.
+            if (i > 0 && unit(rng) < kStuckShare) {
+                e.ctgr = drawn[i - 1].ctgr;
+                (unit(rng) < kHardShare ? e.hstick : e.sstick) = drawn[i - 1].id;
+            }
+        } else if (i > 0 && rng() % 100 == 0) {
+            e.hstick = drawn[rng() % i].id;
+        }
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const elem& a, const elem& b) { return a.tmtrpt < b.tmtrpt; });
     // Records are allocated in list order, as loading a saved database does.
     TestItemLoad load;
     for (int i = 0; i < items; i++) {
         const elem& d = drawn[i];
-        std::string q = text("question", i, rng);
-        std::string a = text("answer", i, rng);
+        std::string q = users ? texts.make(kQuestionMedian) : plain_text("question", i, rng);
+        std::string a = users ? texts.make(kAnswerMedian) : plain_text("answer", i, rng);
         elem* e = newTestRecord(d.id, q.c_str(), a.c_str(), d.ctgr, d.tmtrpt, d.ivl);
         e->livl = d.livl;
         e->rllivl = d.rllivl;
         e->rp = d.rp;
         e->gr = d.gr;
         e->hstick = d.hstick;
+        e->sstick = d.sstick;
         load.append(e);
     }
     load.link();
 
-    for (int i = 0; i < queued; i++) {
-        std::string q = text("new question", i, rng);
-        std::string a = text("new answer", i, rng);
-        new_elq(q.c_str(), a.c_str(), (int)(rng() % cat_count));
+    // Queued items of the users' shape come in stick groups: each stuck to
+    // the one queued behind it, in its category, as the queue file keeps them.
+    elem_queue* previous = nullptr;
+    bool stick_next = false, hard = false;
+    for (int made = 0; made < queued;) {
+        std::string q = users ? texts.make(kQuestionMedian) : plain_text("new question", made, rng);
+        std::string a = users ? texts.make(kAnswerMedian) : plain_text("new answer", made, rng);
+        int ctgr = stick_next ? previous->ctgr : (int)(rng() % cat_count);
+        elem_queue* added = new_elq(q.c_str(), a.c_str(), ctgr);
+        if (!added) continue;  // an equal item is queued already: draw again
+        made++;
+        if (stick_next) {
+            (hard ? previous->hstick : previous->sstick) = added->id;
+            note_elq_sticks(previous);
+        }
+        previous = added;
+        stick_next = users && unit(rng) < kStuckShare;
+        hard = stick_next && unit(rng) < kHardShare;
     }
+}
+
+void bench_make_users_collection(int items, unsigned seed, double due) {
+    bench_make_collection(items, bench_users_categories, items / 4, seed, due, bench_shape::users);
 }
 
 const std::string& bench_folder() {
@@ -102,4 +241,13 @@ const std::string& bench_folder() {
         return std::string(made) + "/";
     }();
     return dir;
+}
+
+void bench_write_folder(const std::string& folder) {
+    mkdir(folder.c_str(), 0700);
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
+    if (save_all(0) != 0) {
+        fprintf(stderr, "the generated collection could not be saved in %s\n", folder.c_str());
+        abort();
+    }
 }
