@@ -16,6 +16,7 @@
 #include "framework/button_row.h"
 #include "framework/category_name_dialog.h"
 #include "framework/file_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
@@ -172,18 +173,18 @@ catListDialog::catListDialog(FXWindow* owner, FXuint options, const char* title,
     FXHorizontalFrame* buttons =
         new myHorizontalFrame(right, LAYOUT_RESERVED_1 | LAYOUT_CENTER_Y | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
     const FXuint buttonOpts = BUTTON_NORMAL | LAYOUT_CENTER_Y;
-    selectButton = new FXButton(buttons,
+    selectButton = new myButton(buttons,
                                 multiple ? langText("&Select\tChoose selected category and close this dialog",
                                                     "&Wybierz\tWybiera kategorie i zamyka ten dialog")
                                          : langText("&Select\tSelect a category", "&Wybierz\tWybiera kategorię"),
                                 NULL, this, ID_ACCEPT, buttonOpts | BUTTON_DEFAULT | BUTTON_INITIAL);
     if (multiple)
-        new FXButton(buttons, langText("Select &All\tSelect all categories", "W&szystkie\tWybiera wszystkie kategorie"),
+        new myButton(buttons, langText("Select &All\tSelect all categories", "W&szystkie\tWybiera wszystkie kategorie"),
                      NULL, this, ID_SELECT_ALL, buttonOpts);
     else if (createAllowed)
-        new FXButton(buttons, langText("C&reate\tCreate new category", "&Stwórz\tStwórz nową kategorię"), NULL, this,
+        new myButton(buttons, langText("C&reate\tCreate new category", "&Stwórz\tStwórz nową kategorię"), NULL, this,
                      ID_NEW_CATEGORY, buttonOpts);
-    new FXButton(buttons, langText("&Cancel", "&Anuluj"), NULL, this, ID_CANCEL, buttonOpts);
+    new myButton(buttons, langText("&Cancel", "&Anuluj"), NULL, this, ID_CANCEL, buttonOpts);
 
     fillList(-1);
     list->setFocus();

@@ -18,6 +18,7 @@
 #include "framework/app.h"
 #include "framework/button_nofocus.h"
 #include "framework/dialog_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/item_names.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
@@ -145,7 +146,7 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
     for (int t = 0; t < THRESHOLD_COUNT; t++) {
         if (t) new FXFrame(thresholdsFrame, FRAME_NONE | LAYOUT_FIX_WIDTH, 0, 0, 8, 1);
         const thresholdRow& row = kThresholds[t];
-        new FXButton(thresholdsFrame, langText(row.toggle[0], row.toggle[1]), NULL, this, ID_REVIEWS_TOGGLE + t,
+        new myButton(thresholdsFrame, langText(row.toggle[0], row.toggle[1]), NULL, this, ID_REVIEWS_TOGGLE + t,
                      FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 5, 5, 3, 3);
         fields[t] = new FXTextField(thresholdsFrame, 4, this, ID_REVIEWS_FIELD + t,
                                     TEXTFIELD_INTEGER | TEXTFIELD_LIMITED | FRAME_SUNKEN | FRAME_THICK, 0, 0, 0, 0, 2, 2);
@@ -171,7 +172,7 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
     sortOrderList->appendItem(langText("Descending", "Malejąco"));
     sortOrderList->appendItem(langText("Ascending", "Rosnąco"));
     sortOrderList->setNumVisible(2);
-    new FXButton(bottom, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"), NULL, this,
+    new myButton(bottom, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"), NULL, this,
                  ID_CANCEL, BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FIX_WIDTH |
                                 LAYOUT_CENTER_Y,
                  0, 0, 112, 0);

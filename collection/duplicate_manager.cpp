@@ -16,6 +16,7 @@
 #include "engine/clock.h"
 #include "engine/heap.h"
 #include "framework/dialog_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
@@ -148,7 +149,7 @@ duplicate_manager::duplicate_manager(FXWindow* owner)
     duplicateInfo = new FXLabel(right, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
 
     FXHorizontalFrame* bottom = new FXHorizontalFrame(frame, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 1, 1, 1);
-    new FXButton(bottom, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"), NULL, this,
+    new myButton(bottom, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"), NULL, this,
                  ID_CANCEL, BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FIX_WIDTH,
                  0, 0, 112, 0);
     modeList = new FXListBox(bottom, this, ID_DUPLICATE_MODE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);

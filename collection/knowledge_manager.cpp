@@ -15,6 +15,7 @@
 #include "engine/categories.h"
 #include "engine/schedule.h"
 #include "framework/app.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -148,17 +149,17 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
 
     FXHorizontalFrame* buttons = new FXHorizontalFrame(mainFrame, LAYOUT_FILL_X);
     const FXuint fixed = BUTTON_NORMAL | LAYOUT_FIX_WIDTH;
-    new FXButton(buttons, langText("&Edit\tEdit the selected element\t@", "&Edytuj\tEdytuj wybrany element.\t@"),
+    new myButton(buttons, langText("&Edit\tEdit the selected element\t@", "&Edytuj\tEdytuj wybrany element.\t@"),
                  nullptr, this, ID_EDIT, fixed, 0, 0, 112, 0);
-    new FXButton(buttons, langText("&Delete\tDelete selected elements\t@", "&Skasuj\tSkasuj zaznaczone elementy.\t@"),
+    new myButton(buttons, langText("&Delete\tDelete selected elements\t@", "&Skasuj\tSkasuj zaznaczone elementy.\t@"),
                  nullptr, this, ID_DELETE, fixed, 0, 0, 112, 0);
-    invertButton = new FXButton(
+    invertButton = new myButton(
         buttons,
         langText("&Invert Q/A\tReplace question(s) with answer(s) in the selected element(s) (or category)\t@",
                  "&Zamień Pyt./Odp.\tZamienia miejscami pytania z odpowiedziami w zaznaczonych "
                  "elementach/kategoriach.\t@"),
         nullptr, this, ID_INVERT, fixed, 0, 0, 124, 0);
-    closeButton = new FXButton(buttons, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"),
+    closeButton = new myButton(buttons, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"),
                                nullptr, this, ID_CANCEL, fixed | LAYOUT_RIGHT, 0, 0, 112, 0);
 
     FXAccelTable* keys = getAccelTable();

@@ -13,6 +13,7 @@
 #include "engine/categories.h"
 #include "engine/sticks.h"
 #include "framework/app.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -116,11 +117,11 @@ long knowledge_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
             }
             my_dialog dialog(this, langText("Sticking Items", "Sklejanie elementów"));
             FXHorizontalFrame* row = new FXHorizontalFrame(&dialog, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-            new FXButton(row, langText("Stick Items Softly", "Sklej elementy lekko"), nullptr, &dialog,
+            new myButton(row, langText("Stick Items Softly", "Sklej elementy lekko"), nullptr, &dialog,
                          FXDialogBox::ID_ACCEPT, BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT);
-            new FXButton(row, langText("Stick Items Hardly", "Sklej elementy mocno"), nullptr, &dialog,
+            new myButton(row, langText("Stick Items Hardly", "Sklej elementy mocno"), nullptr, &dialog,
                          my_dialog::ID_CHOICE2, BUTTON_NORMAL);
-            new FXButton(row, langText("Cancel Sticking Items", "Anuluj sklejanie elementów"), nullptr, &dialog,
+            new myButton(row, langText("Cancel Sticking Items", "Anuluj sklejanie elementów"), nullptr, &dialog,
                          FXDialogBox::ID_CANCEL, BUTTON_NORMAL);
             FXuint kind = dialog.execute(PLACEMENT_OWNER);
             if (kind == 1 || kind == 2) stickEntryTo(entries[0], target, (int)kind);

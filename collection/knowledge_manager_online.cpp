@@ -146,7 +146,7 @@ int knowledge_manager::publishItems(int serverCategoryId) {
             a.resize(strlen(a.c_str()));
             if (!execWarned) {
                 execWarned = true;
-                FXMessageBox::warning(this, MBOX_OK, langText("Exec Tags", "Tagi exec"), "%s",
+                myMessageBox::warning(this, MBOX_OK, langText("Exec Tags", "Tagi exec"), "%s",
                                       langText("At least one of the item you're publishing contains exec tags.\nAll "
                                                "exec tags will be discarded in the published database.",
                                                "Przynajmniej jeden element, który publikujesz, zawiera tag exec.\n"

@@ -16,6 +16,7 @@
 #include "editor/image_viewer.h"
 #include "editor/mytext.h"
 #include "framework/app.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -164,7 +165,7 @@ online_manager::online_manager(FXWindow* owner)
     if (row0 >= 0) visibilityList->setCurrentItem(row0);
 
     FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_SIDE_BOTTOM);
-    closeButton = new FXButton(buttons, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"),
+    closeButton = new myButton(buttons, langText("&Close\tClose this dialog\t@", "Za&mknij\tZamyka ten dialog.\t@"),
                                nullptr, this, ID_CANCEL, BUTTON_NORMAL | LAYOUT_FIX_WIDTH | LAYOUT_RIGHT, 0, 0, 112, 0);
     FXHorizontalFrame* treeFrame =
         new FXHorizontalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/my_dialog.h"
 
@@ -38,8 +39,8 @@ FXIMPLEMENT(publishLicenseDialog, FXDialogBox, nullptr, 0)
 publishLicenseDialog::publishLicenseDialog(FXWindow* owner, const char* title, const char* labelText, const char* terms)
     : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER | DECOR_STRETCHABLE) {
     buttonFrame = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT | PACK_UNIFORM_WIDTH);
-    new FXButton(buttonFrame, "OK", nullptr, this, ID_ACCEPT, BUTTON_NORMAL);
-    FXButton* cancel = new FXButton(buttonFrame, langText("Cancel", "Anuluj"), nullptr, this, ID_CANCEL,
+    new myButton(buttonFrame, "OK", nullptr, this, ID_ACCEPT, BUTTON_NORMAL);
+    FXButton* cancel = new myButton(buttonFrame, langText("Cancel", "Anuluj"), nullptr, this, ID_CANCEL,
                                     BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT);
     label = new FXLabel(this, labelText, nullptr, JUSTIFY_LEFT | LAYOUT_SIDE_TOP | LAYOUT_FILL_X);
     FXHorizontalFrame* frame =
@@ -68,9 +69,9 @@ bool skipItemsWithMedia(FXWindow* owner) {
     my_dialog dialog(owner, langText("Sounds or Images", "Dźwięki lub obrazki"));
     FXGIFIcon icon(owner->getApp(), FX::warningicon);
     FXHorizontalFrame* buttons = new FXHorizontalFrame(&dialog, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    new FXButton(buttons, langText("Discard i&tems", "Pomiń &elementy"), nullptr, &dialog, FXDialogBox::ID_ACCEPT,
+    new myButton(buttons, langText("Discard i&tems", "Pomiń &elementy"), nullptr, &dialog, FXDialogBox::ID_ACCEPT,
                  BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT | LAYOUT_RIGHT);
-    new FXButton(buttons, langText("Discard i&mages/sounds", "Pomiń &obrazki/dźwięki"), nullptr, &dialog,
+    new myButton(buttons, langText("Discard i&mages/sounds", "Pomiń &obrazki/dźwięki"), nullptr, &dialog,
                  FXDialogBox::ID_CANCEL, BUTTON_NORMAL | LAYOUT_RIGHT);
     FXHorizontalFrame* top = new FXHorizontalFrame(&dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     new FXLabel(top, FXString::null, &icon, ICON_BEFORE_TEXT | LAYOUT_TOP);

@@ -11,6 +11,7 @@
 #include "collection/net_wait.h"
 #include "framework/app.h"
 #include "framework/help_window.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -149,19 +150,19 @@ readyMadeDbs::readyMadeDbs(FXWindow* owner)
                            nullptr, nullptr, this, ID_LANG_NEUTRAL + i, TOGGLEBUTTON_NORMAL | TOGGLEBUTTON_KEEPSTATE);
 
     FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    new FXButton(buttons,
+    new myButton(buttons,
                  langText("&Download\tDownloads and installs selected database\t@",
                           "&Pobierz\tPobiera i instaluje wybraną bazę nauki.\t@"),
                  nullptr, this, ID_DOWNLOAD, BUTTON_NORMAL);
-    new FXButton(buttons,
+    new myButton(buttons,
                  langText("License\tLicense of the selected learning database\t@",
                           "Licencja\tLicencja wybranej bazy nauki.\t@"),
                  nullptr, this, ID_LICENSE, BUTTON_NORMAL);
-    new FXButton(buttons,
+    new myButton(buttons,
                  langText("More Info\tMore Info about selected learning database\t@",
                           "Informacje\tWięcej informacji o wybranej bazie nauki.\t@"),
                  nullptr, this, ID_MORE_INFO, BUTTON_NORMAL);
-    FXButton* close = new FXButton(buttons, langText("&Close", "&Zamknij"), nullptr, this, ID_CANCEL,
+    FXButton* close = new myButton(buttons, langText("&Close", "&Zamknij"), nullptr, this, ID_CANCEL,
                                    BUTTON_NORMAL | BUTTON_DEFAULT | BUTTON_INITIAL | LAYOUT_RIGHT);
 
     FXHorizontalFrame* frame =

@@ -14,6 +14,7 @@
 #include "framework/app.h"
 #include "framework/button_row.h"
 #include "framework/dialog_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/item_names.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
@@ -115,9 +116,9 @@ search_results::search_results(FXWindow* owner, int* categories)
     directionBox->setNumVisible(2);
     myHorizontalFrame* buttons = new myHorizontalFrame(bottom, LAYOUT_RESERVED_1 | LAYOUT_RIGHT | LAYOUT_CENTER_Y | PACK_UNIFORM_WIDTH,
                                                        0, 0, 0, 0, 0, 0, 0, 0);
-    new FXButton(buttons, langText("&Cancel", "&Anuluj"), nullptr, this, ID_CANCEL,
+    new myButton(buttons, langText("&Cancel", "&Anuluj"), nullptr, this, ID_CANCEL,
                  BUTTON_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 16, 16, 3, 3);
-    showButton = new FXButton(buttons, langText("&Show it", "&Pokaż"), nullptr, this, ID_ACCEPT,
+    showButton = new myButton(buttons, langText("&Show it", "&Pokaż"), nullptr, this, ID_ACCEPT,
                               BUTTON_NORMAL | BUTTON_DEFAULT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 16, 16, 3, 3);
 
     FXHorizontalFrame* frame = new FXHorizontalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y,

@@ -6,6 +6,7 @@
 #include "collection/stats_text.h"
 #include "framework/button_row.h"
 #include "framework/dialog_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 
 FXDEFMAP(Stats) StatsMap[] = {
@@ -46,7 +47,7 @@ Stats::Stats(FXWindow* owner)
 
     FXHorizontalFrame* buttons =
         new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    FXButton* close = new FXButton(buttons, langText("&Close", "&Zamknij"), NULL, this, ID_ACCEPT,
+    FXButton* close = new myButton(buttons, langText("&Close", "&Zamknij"), NULL, this, ID_ACCEPT,
                                    BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X);
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X);
 
@@ -58,7 +59,7 @@ Stats::Stats(FXWindow* owner)
     const char* tabTexts[3] = {langText("General", "Ogólne"), langText("Items\nReviews", "Jednostki\nPowtórki"),
                                langText("Items\nIntervals", "Jednostki\nInterwały")};
     for (int page = 0; page < 3; page++)
-        new FXButton(tabs, tabTexts[page], NULL, pages, FXSwitcher::ID_OPEN_FIRST + page,
+        new myButton(tabs, tabTexts[page], NULL, pages, FXSwitcher::ID_OPEN_FIRST + page,
                      FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 
     general = new FXVerticalFrame(pages, FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FILL_Y);

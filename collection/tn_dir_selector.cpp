@@ -6,6 +6,8 @@
 #include "collection/folder_icons.h"
 #include "engine/paths.h"
 #include "framework/button_row.h"
+#include "framework/hotkey_button.h"
+#include "framework/input_dialog.h"
 #include "framework/language.h"
 #include "framework/media_files.h"
 #include "framework/message_box.h"
@@ -122,7 +124,7 @@ TNDirSelector::TNDirSelector(FXComposite* p, bool openMode, FXObject* tgt, FXSel
     new FXLabel(previousFrame, tr("Previously opened:"), nullptr, LAYOUT_TOP | JUSTIFY_LEFT);
     FXVerticalFrame* entries = new FXVerticalFrame(previousFrame, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (FXButton*& entry : previous) {
-        entry = new FXButton(entries, FXString::null, dbicon, this, ID_VISIT,
+        entry = new myButton(entries, FXString::null, dbicon, this, ID_VISIT,
                              BUTTON_TOOLBAR | FRAME_RAISED | ICON_BEFORE_TEXT | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0,
                              0, 0, 2, 2, 1, 1);
         entry->hide();
@@ -130,15 +132,15 @@ TNDirSelector::TNDirSelector(FXComposite* p, bool openMode, FXObject* tgt, FXSel
 
     FXHorizontalFrame* buttons = new myHorizontalFrame(
         this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH | LAYOUT_RESERVED_1, 0, 0, 0, 0, 0, 0, 0, 0);
-    accept = new FXButton(buttons, openMode ? langText("&Open", "&Otwórz") : langText("&Select", "&Wybierz"), nullptr,
+    accept = new myButton(buttons, openMode ? langText("&Open", "&Otwórz") : langText("&Select", "&Wybierz"), nullptr,
                           nullptr, 0, BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X,
                           0, 0, 0, 0, 20, 20);
-    createnew = new FXButton(buttons,
+    createnew = new myButton(buttons,
                              langText("Crea&te New\tCreate a new database in the selected directory\t@",
                                       "&Stwórz nową\tStwórz nową bazę nauki w wybranym katalogu.\t@"),
                              nullptr, nullptr, 0, BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0,
                              0, 20, 20);
-    cancel = new FXButton(buttons, tr("&Cancel"), nullptr, nullptr, 0,
+    cancel = new myButton(buttons, tr("&Cancel"), nullptr, nullptr, 0,
                           BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 20, 20);
     if (!openMode) createnew->hide();
 
@@ -280,7 +282,7 @@ long TNDirSelector::onCmdNew(FXObject*, FXSelector, void*) {
     FXString dir = dirbox->getDirectory();
     FXString name = langText("DirectoryName", "NowyKatalog");
     FXGIFIcon icon(getApp(), bigfolder);
-    if (!FXInputDialog::getString(name, this, tr("Create New Directory"),
+    if (!myInputDialog::getString(name, this, tr("Create New Directory"),
                                   langText("Create new directory in: ", "Stwórz nowy katalog w: ") + dir, &icon))
         return 1;
     FXString path = FXPath::absolute(dir, name);

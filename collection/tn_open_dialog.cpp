@@ -3,6 +3,7 @@
 #include "collection/tn_open_dialog.h"
 #include "collection/folder_chooser_rules.h"
 #include "framework/button_row.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/media_files.h"
 #include "framework/message_box.h"
@@ -109,10 +110,10 @@ FXString TNOpenDialog::askNewFolderName(const FXString& path) {
     new FXHorizontalSeparator(&ask, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons =
         new myHorizontalFrame(&ask, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH | LAYOUT_RESERVED_1, 0, 0, 0, 0, 0, 0, 0, 0);
-    FXButton* cancel = new FXButton(buttons, tr("&Cancel"), nullptr, &ask, FXDialogBox::ID_CANCEL,
+    FXButton* cancel = new myButton(buttons, tr("&Cancel"), nullptr, &ask, FXDialogBox::ID_CANCEL,
                                     BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0,
                                     0, 0, 20, 20);
-    new FXButton(buttons, langText("Crea&te", "&Stwórz"), nullptr, &ask, FXDialogBox::ID_ACCEPT,
+    new myButton(buttons, langText("Crea&te", "&Stwórz"), nullptr, &ask, FXDialogBox::ID_ACCEPT,
                  BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 20, 20);
     cancel->setFocus();
     if (!ask.execute(PLACEMENT_OWNER)) return FXString::null;

@@ -3,6 +3,7 @@
 
 #include "editor/unicode_blocks.h"
 #include "framework/help_window.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 
 #include <FXTextCodec.h>
@@ -109,9 +110,9 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
                     (forAnswer ? langText(" (answer's font)", " (font odpowiedzi)")
                                : langText(" (question's font)", " (font pytania)")),
                 NULL, LAYOUT_CENTER_Y);
-    new FXButton(fontRow, "+", NULL, this, ID_BIGGER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
-    new FXButton(fontRow, "-", NULL, this, ID_SMALLER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
-    new FXButton(fontRow, "?", NULL, this, ID_CHARS_HELP, BUTTON_NORMAL | LAYOUT_CENTER_Y);
+    new myButton(fontRow, "+", NULL, this, ID_BIGGER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
+    new myButton(fontRow, "-", NULL, this, ID_SMALLER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
+    new myButton(fontRow, "?", NULL, this, ID_CHARS_HELP, BUTTON_NORMAL | LAYOUT_CENTER_Y);
     // A combo box, unlike a list box, shows "A&B" as it is, not as a hot key.
     rangeList = new FXComboBox(fontRow, 1, this, ID_RANGE,
                                COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_CENTER_Y);
@@ -123,9 +124,9 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
         charButtons[i] = characterButton(matrix, ID_CHAR, LAYOUT_FILL_X | LAYOUT_FILL_Y);
 
     FXHorizontalFrame* bottom = new FXHorizontalFrame(this, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXButton(bottom, langText("&Prev", "&Poprzednie"), NULL, this, ID_PREV, BUTTON_NORMAL | LAYOUT_LEFT);
-    new FXButton(bottom, langText("&Next", "&Następne"), NULL, this, ID_NEXT, BUTTON_NORMAL | LAYOUT_RIGHT);
-    new FXButton(bottom, langText("&Close", "&Zamknij"), NULL, this, ID_CANCEL, BUTTON_NORMAL | LAYOUT_CENTER_X);
+    new myButton(bottom, langText("&Prev", "&Poprzednie"), NULL, this, ID_PREV, BUTTON_NORMAL | LAYOUT_LEFT);
+    new myButton(bottom, langText("&Next", "&Następne"), NULL, this, ID_NEXT, BUTTON_NORMAL | LAYOUT_RIGHT);
+    new myButton(bottom, langText("&Close", "&Zamknij"), NULL, this, ID_CANCEL, BUTTON_NORMAL | LAYOUT_CENTER_X);
 
     setPage(storedPage(reg.readIntEntry(section, "LastOpenedSection", 0)));
     onCmdSection(NULL, 0, NULL);
@@ -148,7 +149,7 @@ characterPicker::~characterPicker() {
 }
 
 FXButton* characterPicker::characterButton(FXComposite* parent, FXSelector sel, FXuint layout) {
-    FXButton* b = new FXButton(parent, " ", NULL, this, sel,
+    FXButton* b = new myButton(parent, " ", NULL, this, sel,
                                FRAME_RAISED | FRAME_THICK | JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y | layout, 0, 0, 0, 0, 2,
                                2, 1, 1);
     b->setFont(shownFont());

@@ -4,6 +4,7 @@
 #include "editor/image_files.h"
 #include "editor/image_window_size.h"
 #include "editor/pointer_menu.h"
+#include "framework/app.h"
 #include "framework/language.h"
 #include "framework/program_icon.h"
 
@@ -56,7 +57,7 @@ imageViewWindow::~imageViewWindow() {
 
 FXint imageViewWindow::execute(FXuint placement) {
     if (!image) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     create();

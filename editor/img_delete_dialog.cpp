@@ -1,5 +1,6 @@
 // The stale image question.
 #include "editor/img_delete_dialog.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/path_utils.h"
@@ -25,8 +26,8 @@ imgDeleteDialog::imgDeleteDialog(FXWindow* owner, const char* imagePath)
     new FXLabel(this, text, NULL, JUSTIFY_LEFT | LAYOUT_FILL_X);
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_CENTER_X | PACK_UNIFORM_WIDTH);
-    new FXButton(buttons, tr("&Yes"), NULL, this, ID_YES, BUTTON_NORMAL | LAYOUT_CENTER_X, 0, 0, 0, 0, 20, 20, 2, 2);
-    noButton = new FXButton(buttons, tr("&No"), NULL, this, ID_NO,
+    new myButton(buttons, tr("&Yes"), NULL, this, ID_YES, BUTTON_NORMAL | LAYOUT_CENTER_X, 0, 0, 0, 0, 20, 20, 2, 2);
+    noButton = new myButton(buttons, tr("&No"), NULL, this, ID_NO,
                                 BUTTON_INITIAL | BUTTON_DEFAULT | BUTTON_NORMAL | LAYOUT_CENTER_X, 0, 0, 0, 0, 20,
                                 20, 2, 2);
 }

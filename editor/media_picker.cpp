@@ -3,6 +3,7 @@
 #include "framework/button_nofocus.h"
 #include "framework/field_menu.h"
 #include "framework/file_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 
@@ -76,7 +77,7 @@ mediaPicker::mediaPicker(FXWindow* owner, const pickerTexts& t, const FXString& 
     answerField->setText(answer);
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_FILL_X);
-    new FXButton(buttons, tr("&OK"), NULL, this, ID_ACCEPT,
+    new myButton(buttons, tr("&OK"), NULL, this, ID_ACCEPT,
                  BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2,
                  2);
 }

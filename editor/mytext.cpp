@@ -369,7 +369,7 @@ void myText::restyle(FXint start, FXint end, bool keepLinks, Change change) {
 
 void myText::toggleStyleBits(FXuint bits, FXint start, FXint end) {
     if (selstartpos >= selendpos || screenMode == SCREEN_IDLE) {
-        getApp()->beep();
+        theApp->beep();
         return;
     }
     restyle(start, end, true, [bits](FXuchar s) { return s ^ bits; });
@@ -387,7 +387,7 @@ void myText::colorSelection(FXColor colour, bool textColour) {
     if (selstartpos >= selendpos) return;
     FXint index = textColour ? newForeColorStyle(colour, true) : newBackColorStyle(colour, true);
     if (index == 0) {
-        getApp()->beep();
+        theApp->beep();
         return;
     }
     restyle(-1, -1, false, [index](FXuchar s) { return (s & ~MT_INDEX_MASK) | index; });
@@ -488,7 +488,7 @@ void myText::syncStyleButtons() {
 
 long myText::onCmdChangeCase(FXObject*, FXSelector sel, void*) {
     if (selstartpos >= selendpos || screenMode == SCREEN_IDLE) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     const FXint start = selstartpos, n = selendpos - selstartpos, cursor = cursorpos;

@@ -7,6 +7,7 @@
 
 #include "editor/mytext.h"
 #include "editor/utf8_filter.h"
+#include "framework/app.h"
 #include "framework/main_window_ids.h"
 #include "framework/file_uri.h"
 #include "framework/language.h"
@@ -81,7 +82,7 @@ bool isUrlDelimiter(char c, char first) {
 void myText::insertWebLink(const FXString& name, const FXString& address) {
     FXint index = newLinkStyle(address, true);
     if (!index) {
-        getApp()->beep();
+        theApp->beep();
         return;
     }
     insertStyledText(cursorpos, name, index | MT_UNDERLINE, TRUE);
@@ -94,7 +95,7 @@ void myText::updateWebLink(const FXString& name, const FXString& address) {
     // of its new address (or a free one) instead of retargeting the others.
     FXint index = newLinkStyle(address, true);
     if (!index) {
-        getApp()->beep();
+        theApp->beep();
         return;
     }
     FXint start, end;
@@ -146,7 +147,7 @@ void myText::detectBareUrls() {
 
 void myText::openLinkAt(FXint pos) {
     FXString address = linkUrlAt(pos);
-    if (address.empty() || !openLink(address)) getApp()->beep();
+    if (address.empty() || !openLink(address)) theApp->beep();
 }
 
 long myText::onMotion(FXObject* sender, FXSelector sel, void* ptr) {
@@ -234,7 +235,7 @@ void myText::insertAtPlace(const FXString& text, const FXchar* styleBytes, FXint
 
 long myText::onCmdInsertString(FXObject*, FXSelector, void* ptr) {
     if (!isEditable()) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     const FXchar* bytes = static_cast<const FXchar*>(ptr);
@@ -342,7 +343,7 @@ void myText::keepClipboardText(const FXString& text) {
 
 long myText::onCmdCutSel(FXObject* sender, FXSelector sel, void* ptr) {
     if (!isEditable()) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     if (selstartpos >= selendpos) return 1;
@@ -365,7 +366,7 @@ long myText::onClipboardRequest(FXObject* sender, FXSelector sel, void* ptr) {
 
 long myText::onCmdPasteSel(FXObject*, FXSelector, void*) {
     if (!isEditable()) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     if (selstartpos < selendpos) handle(this, FXSEL(SEL_COMMAND, ID_DELETE_SEL), nullptr);

@@ -53,3 +53,12 @@ void myApp::init(int& argc, char** argv, bool connect) {
 void myApp::exit(FXint code) {
     stop(code);
 }
+
+void myApp::beep() {
+    if (beepEnabled(this)) FXApp::beep();
+}
+
+bool myApp::dispatchEvent(FXRawEvent& ev) {
+    if (toolkitRingsForBlockedWindow(this, ev) && !beepEnabled(this)) return true;
+    return FXApp::dispatchEvent(ev);
+}

@@ -2,9 +2,9 @@
 // typing where it was (formatting buttons under the text areas, the search
 // bar, the difficult-item panel, the link dialog).
 #pragma once
-#include <fx.h>
+#include "framework/hotkey_button.h"
 
-class buttonNoFocus : public FXButton {
+class buttonNoFocus : public myButton {
     FXDECLARE(buttonNoFocus)
 protected:
     buttonNoFocus() {}

@@ -10,12 +10,12 @@ FXDEFMAP(buttonVariableVisualPush) buttonVariableVisualPushMap[] = {
     FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, 0, buttonVariableVisualPush::onRightBtnRelease),
 };
 
-FXIMPLEMENT(buttonVariableVisualPush, FXButton, buttonVariableVisualPushMap, ARRAYNUMBER(buttonVariableVisualPushMap))
+FXIMPLEMENT(buttonVariableVisualPush, myButton, buttonVariableVisualPushMap, ARRAYNUMBER(buttonVariableVisualPushMap))
 
 buttonVariableVisualPush::buttonVariableVisualPush(FXComposite* p, const FXString& text, FXIcon* ic, FXObject* tgt,
                                                    FXSelector sel, FXuint opts, FXint x, FXint y, FXint w, FXint h,
                                                    FXint pl, FXint pr, FXint pt, FXint pb)
-    : FXButton(p, text, ic, tgt, sel, opts, x, y, w, h, pl, pr, pt, pb) {}
+    : myButton(p, text, ic, tgt, sel, opts, x, y, w, h, pl, pr, pt, pb) {}
 
 long buttonVariableVisualPush::onRightBtnPress(FXObject*, FXSelector, void* ptr) {
     handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);

@@ -2,9 +2,9 @@
 // activation key, giving a second command on the same button (the toolbar's
 // Review, Input, New, Force and Hint buttons, dialog buttons).
 #pragma once
-#include <fx.h>
+#include "framework/hotkey_button.h"
 
-class buttonVariableVisualPush : public FXButton {
+class buttonVariableVisualPush : public myButton {
     FXDECLARE(buttonVariableVisualPush)
 protected:
     buttonVariableVisualPush() {}

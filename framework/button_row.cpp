@@ -34,16 +34,18 @@ void myHorizontalFrame::create() {
     FXHorizontalFrame::create();
 }
 
-// The selectors build their rows in their constructors, so the order is
-// settled right after them.
+// The selectors build their rows in their constructors, so the order and the
+// hot keys are settled right after them.
 myColorDialog::myColorDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
     : FXColorDialog(owner, name, opts, x, y, w, h) {
     if (buttonRowsReversed(getApp())) reverseChildren(colorbox->acceptButton()->getParent());
+    hotKeys.takeOver(this);
 }
 
 myFontDialog::myFontDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
     : FXFontDialog(owner, name, opts, x, y, w, h) {
     if (buttonRowsReversed(getApp())) reverseChildren(fontbox->acceptButton()->getParent());
+    hotKeys.takeOver(this);
     // The Polish labels of the selector's rows need more than the width asked for.
     if (getDefaultWidth() > getWidth()) setWidth(getDefaultWidth());
 }

@@ -3,7 +3,7 @@
 // the first when the option is set at the moment the row is built, and the
 // toolkit's colour, directory and font selectors do the same with theirs.
 #pragma once
-#include <fx.h>
+#include "framework/hotkey_button.h"
 
 class myHorizontalFrame : public FXHorizontalFrame {
     FXDECLARE(myHorizontalFrame)
@@ -30,7 +30,8 @@ private:
 void reverseChildren(FXWindow* row);
 
 // The toolkit's selector dialogs with their Accept/OK and Cancel row in the
-// order the option asks for.
+// order the option asks for, and the buttons' hot keys following
+// "visual_confirmation".
 class myColorDialog : public FXColorDialog {
     FXDECLARE(myColorDialog)
 public:
@@ -43,6 +44,8 @@ protected:
 private:
     myColorDialog(const myColorDialog&);
     myColorDialog& operator=(const myColorDialog&);
+
+    toolkitHotKeys hotKeys;  // the hot keys of the buttons the toolkit built here
 };
 
 class myFontDialog : public FXFontDialog {
@@ -55,4 +58,6 @@ private:
     myFontDialog() {}
     myFontDialog(const myFontDialog&);
     myFontDialog& operator=(const myFontDialog&);
+
+    toolkitHotKeys hotKeys;  // the hot keys of the buttons the toolkit built here
 };

@@ -3,6 +3,7 @@
 #include "framework/category_name_dialog.h"
 
 #include "framework/button_row.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
 
@@ -48,10 +49,10 @@ editCategoryName::editCategoryName(FXWindow* owner, const FXString& name)
 void editCategoryName::buildCommonPart() {
     FXHorizontalFrame* buttons =
         new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    acceptButton = new FXButton(buttons, langText("&Accept", "OK"), NULL, this, ID_ACCEPT,
+    acceptButton = new myButton(buttons, langText("&Accept", "OK"), NULL, this, ID_ACCEPT,
                                 BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0,
                                 0, 38, 38, 2, 2);
-    cancelButton = new FXButton(buttons, langText("&Cancel", "Anuluj"), NULL, this, ID_CANCEL,
+    cancelButton = new myButton(buttons, langText("&Cancel", "Anuluj"), NULL, this, ID_CANCEL,
                                 FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2, 2);
     FXVerticalFrame* sunken = new FXVerticalFrame(this, FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 1,
                                                   1, 1, 1);

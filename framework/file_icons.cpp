@@ -258,10 +258,12 @@ fileIconKind fileIconKindOf(const char* name) {
 myFileDialog::myFileDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
     : FXFileDialog(owner, name, opts, x, y, w, h) {
     useProgramFileIcons(this);
+    hotKeys.takeOver(this);
 }
 
 myDirDialog::myDirDialog(FXWindow* owner, const FXString& name, FXuint opts, FXint x, FXint y, FXint w, FXint h)
     : FXDirDialog(owner, name, opts, x, y, w, h) {
     useProgramFileIcons(this);
     if (buttonRowsReversed(getApp())) reverseChildren(dirbox->acceptButton()->getParent());
+    hotKeys.takeOver(this);
 }

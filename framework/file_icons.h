@@ -2,7 +2,7 @@
 // its own 16x16 folder, document and application icons, and image and audio
 // icons for files whose extension names such a type.
 #pragma once
-#include <fx.h>
+#include "framework/hotkey_button.h"
 
 // A closed folder, 16x16 XPM data: the file lists' folders and the
 // "Set Directory" entries of path fields.
@@ -21,7 +21,8 @@ fileIconKind fileIconKindOf(const char* name);
 void useProgramFileIcons(FXWindow* dialog);
 
 // The toolkit's file and folder dialogs with the program's small icons; the
-// folder dialog's OK/Cancel row follows the "buttonsorder" option.
+// folder dialog's OK/Cancel row follows the "buttonsorder" option, and the
+// buttons' hot keys follow "visual_confirmation".
 class myFileDialog : public FXFileDialog {
     FXDECLARE(myFileDialog)
 public:
@@ -34,6 +35,8 @@ protected:
 private:
     myFileDialog(const myFileDialog&);
     myFileDialog& operator=(const myFileDialog&);
+
+    toolkitHotKeys hotKeys;  // the hot keys of the buttons the toolkit built here
 };
 
 class myDirDialog : public FXDirDialog {
@@ -46,4 +49,6 @@ private:
     myDirDialog() {}
     myDirDialog(const myDirDialog&);
     myDirDialog& operator=(const myDirDialog&);
+
+    toolkitHotKeys hotKeys;  // the hot keys of the buttons the toolkit built here
 };

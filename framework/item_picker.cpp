@@ -6,6 +6,7 @@
 #include "engine/items.h"
 #include "framework/button_row.h"
 #include "framework/dialog_icons.h"
+#include "framework/hotkey_button.h"
 
 FXDEFMAP(pickItem) pickItemMap[] = {
     FXMAPFUNC(SEL_DOUBLECLICKED, pickItem::ID_LIST, FXDialogBox::onCmdAccept),
@@ -47,10 +48,10 @@ pickItem::pickItem(FXWindow* owner, const char* title, const std::vector<pickIte
 
     FXHorizontalFrame* buttons = new myHorizontalFrame(
         this, LAYOUT_RESERVED_1 | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1);
-    new FXButton(buttons, tr("&OK"), NULL, this, ID_ACCEPT,
+    new myButton(buttons, tr("&OK"), NULL, this, ID_ACCEPT,
                  BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2,
                  2);
-    new FXButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0,
+    new myButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0,
                  38, 38, 2, 2);
     FXVerticalFrame* sunken = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0,
                                                   0, 0, 0, 0, 0, 0, 0);

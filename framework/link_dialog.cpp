@@ -1,6 +1,7 @@
 // The web link dialog: its fields, their Clear buttons and pop-up menu, and
 // the target's scheme rule.
 #include "framework/link_dialog.h"
+#include "framework/hotkey_button.h"
 #include "framework/text_utils.h"
 
 #include <cstring>
@@ -76,9 +77,9 @@ linkDialog::linkDialog(FXWindow* owner, const FXString& name, const FXString& ta
 
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new myHorizontalFrame(this, LAYOUT_RESERVED_1 | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    new FXButton(buttons, tr("&OK"), NULL, this, ID_OK,
+    new myButton(buttons, tr("&OK"), NULL, this, ID_OK,
                  BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 38, 38, 2, 2);
-    new FXButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0,
+    new myButton(buttons, tr("&Cancel"), NULL, this, ID_CANCEL, FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0,
                  0, 38, 38, 2, 2);
 }
 

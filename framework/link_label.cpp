@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "framework/app.h"
 #include "framework/opener.h"
 
 FXDEFMAP(FXLinkLabel) FXLinkLabelMap[] = {
@@ -41,7 +42,7 @@ long FXLinkLabel::onLeftBtnPress(FXObject*, FXSelector, void*) {
     FXString url = getTipText();
     if (url.empty()) return 1;
     if (!isClickableWebAddress(url)) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     // A second click within the second reuses the wait cursor already begun,
@@ -52,7 +53,7 @@ long FXLinkLabel::onLeftBtnPress(FXObject*, FXSelector, void*) {
         getApp()->addTimeout(this, ID_TIMER, 1000);
     } else {
         if (!waiting) getApp()->endWaitCursor();
-        getApp()->beep();
+        theApp->beep();
     }
     return 1;
 }

@@ -68,6 +68,7 @@ myMessageBox::myMessageBox(FXApp* app, const FXString& caption, const FXString& 
 void myMessageBox::setUpButtons(FXuint opts) {
     yesButton = findButton(this, ID_CLICKED_YES);
     noButton = findButton(this, ID_CLICKED_NO);
+    hotKeys.takeOver(this);
     if ((opts & BUTTON_SET_MASK) == MBOX_YES_NO_DEFAULT_NO && noButton) {
         noButton->setInitial(true);
         noButton->setDefault(true);
@@ -95,7 +96,7 @@ long myMessageBox::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
     const FXEvent* event = static_cast<FXEvent*>(ptr);
     if (FXButton* button = buttonForKey(event)) {
         heldKey = static_cast<FXuint>(event->code);
-        return button->handle(this, FXSEL(SEL_KEYPRESS, FXWindow::ID_HOTKEY), ptr);
+        return hotKeys.press(button, this, ptr);
     }
     return FXDialogBox::onKeyPress(sender, sel, ptr);
 }
@@ -107,7 +108,7 @@ long myMessageBox::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     FXButton* button = buttonForKey(event);
     if (button && heldKey == static_cast<FXuint>(event->code)) {
         heldKey = 0;
-        return button->handle(this, FXSEL(SEL_KEYRELEASE, FXWindow::ID_HOTKEY), ptr);
+        return hotKeys.release(button, this, ptr);
     }
     if (button) return 1;
     return FXDialogBox::onKeyRelease(sender, sel, ptr);

@@ -2,7 +2,7 @@
 // and No with No the default, and the plain Y and N keys answering every box
 // that shows both a Yes and a No button.
 #pragma once
-#include <fx.h>
+#include "framework/hotkey_button.h"
 
 // Yes and No, "&No" the initial default button holding the focus, so Return
 // and Space answer No. Every confirmation that deletes items or resets their
@@ -23,8 +23,7 @@ public:
     long onKeyRelease(FXObject* sender, FXSelector sel, void* ptr);
 
     // The toolkit's helpers, building this box instead of the stock one; the
-    // answer is the toolkit's MBOX_CLICKED_* code. (Elsewhere also called by
-    // the toolkit's names, as FXMessageBox::question with MBOX_YES_NO_DEFAULT_NO.)
+    // answer is the toolkit's MBOX_CLICKED_* code.
     static FXuint error(FXWindow* owner, FXuint opts, const char* caption, const char* message, ...)
         FX_PRINTF(4, 5);
     static FXuint error(FXApp* app, FXuint opts, const char* caption, const char* message, ...) FX_PRINTF(4, 5);
@@ -50,4 +49,5 @@ private:
     FXButton* yesButton = nullptr;  // the "&Yes" button, null when the set has none
     FXButton* noButton = nullptr;   // the "&No" button, null when the set has none
     FXuint heldKey = 0;             // the Y or N key whose press this box took, 0 when none
+    toolkitHotKeys hotKeys;         // the hot keys of the box's buttons
 };

@@ -1,6 +1,7 @@
 // The progress dialog: its layout, the bouncing dot and Cancel.
 #include "framework/progress_dialog.h"
 
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "netclient/connection.h"
 
@@ -21,7 +22,7 @@ myProgressDialog::myProgressDialog(FXWindow* owner, const FXString& title, const
       cancelled(false) {
     FXHorizontalFrame* buttons = new FXHorizontalFrame(
         this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 0);
-    new FXButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
+    new myButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
                  BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0, 0, 38, 38,
                  2, 2);
     FXVerticalFrame* texts = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_SPACING,

@@ -2,6 +2,7 @@
 // program has no audio output of its own.
 #include "framework/app.h"
 #include "framework/language.h"
+#include "framework/message_box.h"
 #include "framework/spawn.h"
 #include "engine/log.h"
 #include <cerrno>
@@ -21,7 +22,7 @@ void myApp::playSound(const FXString& file) {
     }
     if (playSoundWarned) return;
     playSoundWarned = true;
-    FXMessageBox::information(
+    myMessageBox::information(
         this, MBOX_OK, langText("Sound application", "Aplikacja obsługjąca dźwięki"), "%s",
         langText("Version of Tessavoran for this platform doesn't support playing sounds directly,\nand needs to have "
                  "access to an application that plays a sound given on command line (one such application is "

@@ -1,12 +1,7 @@
-// FXApp::beep and the button hot-key handlers are not virtual, and every
-// widget of the toolkit calls them through the shared library's symbol
-// table. Defining them here, in the program, routes every call to the
-// program's version (the dynamic linker takes the executable's definition
-// first): the bell obeys the option also for the toolkit's own beeps (typing
-// into a read-only field, a click on a window a modal dialog blocks), and the
-// hot keys of the buttons inside the toolkit's dialogs follow the option too.
-// This needs libFOX linked dynamically; the tests count bells and watch the
-// buttons of stock dialogs, so a build where the routing fails shows up there.
+// The switches of the toolkit behaviour, the toolkit's starting look, and the
+// one bell of the toolkit's own that the program can see coming: the one for
+// input that a modal dialog blocks. (The bell itself is myApp::beep, the
+// buttons' hot keys are in hotkey_button.cpp.)
 #include "framework/toolkit_behaviour.h"
 #include <X11/Xlib.h>
 
@@ -84,41 +79,31 @@ void setToolkitDefaults(FXApp* app) {
     }
 }
 
-// Every beep of the program and of the toolkit comes here.
-void FX::FXApp::beep() {
-    if (!isInitialized() || !beepEnabled(this)) return;
-    XBell(static_cast<Display*>(getDisplay()), 0);
+namespace {
+
+// The shells the window manager does not handle (popup menus and tool tips)
+// take clicks also while a modal dialog runs.
+bool isOverrideRedirect(FXWindow* shell) {
+    return shell->isMemberOf(FXMETACLASS(FXPopup)) || shell->isMemberOf(FXMETACLASS(FXToolTip));
 }
 
-// A hot key (Alt and the '&' letter of the label) pressed on a button: with
-// visual confirmation the button takes the focus and, when enabled, shows the
-// pressed look until the key is released; without it nothing happens yet.
-long FX::FXButton::onHotKeyPress(FXObject*, FXSelector, void*) {
-    flags &= ~FLAG_TIP;
-    if (!visualConfirmation(getApp())) return 1;
-    handle(this, FXSEL(SEL_FOCUS_SELF, 0), nullptr);
-    if (isEnabled() && !(flags & FLAG_PRESSED)) {
-        setState(STATE_DOWN);
-        flags |= FLAG_PRESSED;
-        flags &= ~FLAG_UPDATE;
-    }
-    return 1;
-}
+}  // namespace
 
-// The release answers like a click: with visual confirmation only a button
-// the key pressed down, without it any enabled button at once. A look left
-// pressed by the key is restored in either case, also when the option changed
-// while the key was held.
-long FX::FXButton::onHotKeyRelease(FXObject*, FXSelector, void*) {
-    const bool pressedByKey = (flags & FLAG_PRESSED) != 0;
-    const bool wasDown = state == STATE_DOWN;
-    if (pressedByKey) {
-        setState(STATE_UP);
-        flags |= FLAG_UPDATE;
-        flags &= ~FLAG_PRESSED;
-    }
-    if (!isEnabled()) return 1;
-    const bool answer = visualConfirmation(getApp()) ? pressedByKey && wasDown : true;
-    if (answer && target) target->tryHandle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
-    return 1;
+// The toolkit's modal run drops a mouse button pressed on, and a close asked
+// of, a window outside the modal dialog (or any window it owns), ringing the
+// bell for them. A pointer grab sends every press to the grabbing window, so
+// a press the toolkit hands to a grab is not taken for blocked.
+bool toolkitRingsForBlockedWindow(FXApp* app, FXRawEvent& ev) {
+    if (app->getModality() == MODAL_FOR_NONE) return false;
+    if (ev.type != ButtonPress && ev.type != ClientMessage) return false;
+    FXWindow* window = app->findWindowWithId(ev.xany.window);
+    if (!window) return false;
+    FXWindow* modal = app->getModalWindow();
+    if (modal && modal->isOwnerOf(window)) return false;
+    if (ev.type == ButtonPress) return !isOverrideRedirect(window->getShell());
+    Display* display = static_cast<Display*>(app->getDisplay());
+    if (ev.xclient.message_type != XInternAtom(display, "WM_PROTOCOLS", False)) return false;
+    const Atom request = static_cast<Atom>(ev.xclient.data.l[0]);
+    return request == XInternAtom(display, "WM_DELETE_WINDOW", False) ||
+           request == XInternAtom(display, "_WM_QUIT_APP", False);
 }

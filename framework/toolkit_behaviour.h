@@ -1,6 +1,5 @@
-// The program's changes to toolkit behaviour that hold for every widget of a
-// kind, whoever built it (the program or one of the toolkit's own dialogs):
-// the bell, the hot keys of buttons, and the starting look of the toolkit.
+// The switches of the program's changes to toolkit behaviour, the toolkit's
+// starting look, and the test for the toolkit's bell over a blocked window.
 #pragma once
 #include <fx.h>
 
@@ -20,3 +19,9 @@ bool buttonRowsReversed(FXApp* app);
 // inherits, write each value into the store's SETTINGS section at once, so
 // a colour set from a window, such as myApp::setBaseColor, holds in later runs.)
 void setToolkitDefaults(FXApp* app);
+
+// True when the toolkit, in a modal run, would drop ev and ring the bell for
+// it: a mouse button pressed on, or a close asked of, a window the modal
+// dialog blocks. The application object drops such an event itself when
+// "beep" is off.
+bool toolkitRingsForBlockedWindow(FXApp* app, FXRawEvent& ev);

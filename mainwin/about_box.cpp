@@ -1,6 +1,7 @@
 // The About box and the build date it shows.
 #include "mainwin/about_box.h"
 #include "engine/log.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/link_label.h"
 #include "mainwin/program_picture.h"
@@ -56,7 +57,7 @@ aboutBox::aboutBox(FXWindow* owner)
     picture = makeProgramPicture(getApp(), getApp()->getBaseColor());
 
     FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    closeButton = new FXButton(buttons, langText("&Close", "&Zamknij"), nullptr, this, ID_ACCEPT,
+    closeButton = new myButton(buttons, langText("&Close", "&Zamknij"), nullptr, this, ID_ACCEPT,
                                BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0,
                                0, 38, 38, 2, 2);
     new FXHorizontalSeparator(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | SEPARATOR_GROOVE);

@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "framework/app.h"
 #include "framework/button_nofocus.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "editor/mytext.h"
 #include "framework/main_window_services.h"
@@ -24,7 +25,7 @@ difPanel::difPanel(FXComposite* parent, FXObject* mainWindow)
     editIcon = new FXXPMIcon(getApp(), editXpm);
     resetIcon = new FXXPMIcon(getApp(), resetXpm);
     helpIcon = new FXXPMIcon(getApp(), helpXpm);
-    helpButton = new FXButton(row,
+    helpButton = new myButton(row,
                               langText("\tThis item is difficult. Click for help on difficult items.\t@",
                                        "\tTen element jest trudny. Przyciśnij aby otrzymać informacje pomocnicze o "
                                        "trudnych jednostkach.\t@"),
@@ -34,13 +35,13 @@ difPanel::difPanel(FXComposite* parent, FXObject* mainWindow)
     editButton = new buttonNoFocus(actions, langText("\tEdit this item\t@", "\tEdytuj ten element.\t@"), editIcon,
                                    mainWindow, vd_window::ID_EDIT_MODE,
                                    BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 15, 15);
-    resetButton = new FXButton(actions,
+    resetButton = new myButton(actions,
                                langText("\tReset item's learning data and move it to the queue\t@",
                                         "\tZresetuj naukę elementu i przenieś go do kolejki elementów czekających na "
                                         "wejście do procesu nauki.\t@"),
                                resetIcon, mainWindow, vd_window::ID_MOVE_TO_QUEUE,
                                BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 15, 15);
-    deleteButton = new FXButton(actions,
+    deleteButton = new myButton(actions,
                                 langText("\tDelete the item from the learning database\t@",
                                          "\tSkasuj aktualny element z bazy nauki.\t@"),
                                 deleteIcon, mainWindow, vd_window::ID_DELETE_ITEM,
@@ -108,7 +109,7 @@ long difPanel::onCmdHelp(FXObject*, FXSelector, void*) {
         body, langText("Don't show me button that displays this help dialog anymore.",
                        "Nie pokazuj więcej przycisku, który włącza ten dialog o trudnych jednostkach."));
     new FXHorizontalSeparator(body, SEPARATOR_GROOVE | LAYOUT_FILL_X);
-    FXButton* close = new FXButton(body, langText("&Close", "&Zamknij"), nullptr, &dialog, FXDialogBox::ID_ACCEPT,
+    FXButton* close = new myButton(body, langText("&Close", "&Zamknij"), nullptr, &dialog, FXDialogBox::ID_ACCEPT,
                                    BUTTON_NORMAL | BUTTON_DEFAULT | BUTTON_INITIAL | LAYOUT_CENTER_X, 0, 0, 0, 0, 20,
                                    20);
     close->setFocus();

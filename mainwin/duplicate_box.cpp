@@ -1,6 +1,7 @@
 // The duplicate prompt of New mode and of storing typed items.
 #include "mainwin/duplicate_box.h"
 #include "framework/dialog_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "mainwin/review_icons.h"
@@ -49,13 +50,13 @@ duplicateBox::duplicateBox(FXWindow* owner, const FXString& title, FXuint opts, 
                 LAYOUT_CENTER_Y);
     FXHorizontalFrame* buttons = new FXHorizontalFrame(body, LAYOUT_CENTER_X | PACK_UNIFORM_WIDTH);
     const FXuint look = BUTTON_NORMAL | LAYOUT_CENTER_Y;
-    new FXButton(buttons, langText("&Add\tAdd this element\t@", "&Dodaj\tDodaj ten element.\t@"), nullptr, this,
+    new myButton(buttons, langText("&Add\tAdd this element\t@", "&Dodaj\tDodaj ten element.\t@"), nullptr, this,
                  ID_ADD, look, 0, 0, 0, 0, 12, 12);
-    FXButton* edit = new FXButton(buttons, langText("&Edit\tEdit this element\t@", "&Edytuj\tEdytuj ten element.\t@"),
+    FXButton* edit = new myButton(buttons, langText("&Edit\tEdit this element\t@", "&Edytuj\tEdytuj ten element.\t@"),
                                   nullptr, this, ID_EDIT, look | BUTTON_DEFAULT | BUTTON_INITIAL, 0, 0, 0, 0, 12, 12);
-    new FXButton(buttons, langText("&Discard\tDelete this element\t@", "&Pomiń\tNie dodawaj elementu.\t@"), nullptr,
+    new myButton(buttons, langText("&Discard\tDelete this element\t@", "&Pomiń\tNie dodawaj elementu.\t@"), nullptr,
                  this, ID_DISCARD, look, 0, 0, 0, 0, 12, 12);
-    new FXButton(buttons,
+    new myButton(buttons,
                  langText("&Replace\tDelete old element and add the new one\t@",
                           "&Zamień\tKasuje stary element w bazie i dodaje ten.\t@"),
                  nullptr, this, ID_REPLACE, look, 0, 0, 0, 0, 12, 12);

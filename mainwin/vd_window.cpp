@@ -13,6 +13,7 @@
 #include "framework/button_nofocus.h"
 #include "framework/button_push.h"
 #include "framework/datadir.h"
+#include "framework/hotkey_button.h"
 #include "framework/toolkit_behaviour.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
@@ -430,7 +431,7 @@ void vd_window::buildItemArea(FXComposite* parent) {
          ID_ANSWER_CATEGORY_IMAGE_VIEW, langText("\tPlay the answer's sound", "\tOdtwórz dźwięk odpowiedzi")},
     };
     for (const pane& p : panes) {
-        *p.sound = new FXButton(p.frame, p.soundTip, icons[ICON_SOUNDS], this, p.soundId,
+        *p.sound = new myButton(p.frame, p.soundTip, icons[ICON_SOUNDS], this, p.soundId,
                                 BUTTON_TOOLBAR | FRAME_RAISED | LAYOUT_TOP, 0, 0, 0, 0, 3, 3, 3, 3);
         (*p.sound)->hide();
         *p.area = new myText(p.frame, this, p.areaId, LAYOUT_FILL_X | LAYOUT_FILL_Y | TEXT_WORDWRAP | FRAME_SUNKEN);
@@ -455,7 +456,7 @@ void vd_window::buildButtonColumn(FXComposite* parent) {
                                 theApp->maximized ? 1 : 0);
     buttonColumn->setWidth(theApp->grades_width);
     const FXuint top = LAYOUT_SIDE_TOP | LAYOUT_FILL_X, bottom = LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X;
-    stopButton = new FXButton(buttonColumn, "Stop", nullptr, this, ID_STOP, BUTTON_NORMAL | top, 0, 0, 0, 0,
+    stopButton = new myButton(buttonColumn, "Stop", nullptr, this, ID_STOP, BUTTON_NORMAL | top, 0, 0, 0, 0,
                               DEFAULT_PAD, DEFAULT_PAD, 7, 7);
     hintButton = new buttonVariableVisualPush(
         buttonColumn, langText("&Hint\tShow next letter in the answer.\tShow next letter in the answer.",
@@ -467,7 +468,7 @@ void vd_window::buildButtonColumn(FXComposite* parent) {
     const int pads[6] = {theApp->gr0_pad, theApp->gr1_pad, theApp->gr2_pad,
                          theApp->gr3_pad, theApp->gr4_pad, theApp->gr5_pad};
     for (int g = 0; g < 6; g++)
-        gradeButtons[g] = new FXButton(buttonColumn, gradeCaption(g, theApp->grades_buttons_mode), nullptr, this, ID_GRADE_0 + g,
+        gradeButtons[g] = new myButton(buttonColumn, gradeCaption(g, theApp->grades_buttons_mode), nullptr, this, ID_GRADE_0 + g,
                                        BUTTON_NORMAL | bottom, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, pads[g], pads[g]);
     bool noCategories = theApp->alwaysdefaultcat;
     forceButton = new buttonVariableVisualPush(
@@ -499,7 +500,7 @@ void vd_window::buildButtonColumn(FXComposite* parent) {
                  "Dodaj\tDodaj nowe elementy (prawy przycisk myszy włącza tryb przechwytywania schowka).\tDodaj "
                  "nowe elementy (prawy przycisk myszy włącza tryb przechwytywania schowka)."),
         nullptr, this, ID_INPUT, BUTTON_NORMAL | bottom, 0, 0, 0, 0, DEFAULT_PAD, DEFAULT_PAD, 20, 20);
-    okButton = new FXButton(buttonColumn, "OK", nullptr, this, ID_OK, BUTTON_NORMAL | top | LAYOUT_FILL_Y, 0, 0, 0,
+    okButton = new myButton(buttonColumn, "OK", nullptr, this, ID_OK, BUTTON_NORMAL | top | LAYOUT_FILL_Y, 0, 0, 0,
                             0, DEFAULT_PAD, DEFAULT_PAD, 7, 7);
     reviewButton = new buttonVariableVisualPush(
         buttonColumn,

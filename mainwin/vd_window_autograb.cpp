@@ -173,12 +173,12 @@ void vd_window::takeGrabbedText(const FXString& text) {
         if (theApp->autograb_replace_questionpart && text.length() >= 4)
             replaceEveryOccurrence(questionArea, text, theApp->clozestring);
         answerArea->setTextFiltered(text);
-        if (findForbiddenElement(answerArea->getText(), &length) >= 0) getApp()->beep();
+        if (findForbiddenElement(answerArea->getText(), &length) >= 0) theApp->beep();
         answerArea->undoList.clear();
         answerArea->undoList.mark();
     } else {
         questionArea->setTextFiltered(text);
-        if (findForbiddenElement(questionArea->getText(), &length) >= 0) getApp()->beep();
+        if (findForbiddenElement(questionArea->getText(), &length) >= 0) theApp->beep();
         questionArea->undoList.clear();
         questionArea->undoList.mark();
     }

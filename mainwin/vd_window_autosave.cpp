@@ -9,6 +9,7 @@
 #include "engine/tagged_text.h"
 #include "framework/app.h"
 #include "framework/file_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/link_label.h"
 #include "framework/message_box.h"
@@ -97,7 +98,7 @@ long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
             new FXLabel(&box, text.substitute("&", "&&"), nullptr, JUSTIFY_LEFT);
             new FXLinkLabel(&box, FXString(downloadPage) + "\t" + downloadPage);
             new FXHorizontalSeparator(&box, SEPARATOR_GROOVE | LAYOUT_FILL_X);
-            FXButton* ok = new FXButton(&box, langText("&OK", "&OK"), nullptr, &box, FXDialogBox::ID_ACCEPT,
+            FXButton* ok = new myButton(&box, langText("&OK", "&OK"), nullptr, &box, FXDialogBox::ID_ACCEPT,
                                         BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X,
                                         0, 0, 0, 0, 20, 20);
             ok->setFocus();

@@ -44,7 +44,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     const char* path = file.path.c_str();
     const char* noItems = langText("No Items Were Imported", "Nie zaimportowano żadnych elementów");
     if (!*path) {
-        FXMessageBox::warning(this, MBOX_OK, langText("Bad Encoding", "Złe kodowanie"), "%s",
+        myMessageBox::warning(this, MBOX_OK, langText("Bad Encoding", "Złe kodowanie"), "%s",
                               langText("The file is not encoded in UTF-8, thus cannot be read by Tessavoran, sorry.",
                                        "Ten plik nie jest zapisany w kodowaniu UTF-8, nie może więc być przeczytany "
                                        "przez Tessavoran."));
@@ -52,7 +52,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     }
     FILE* readable = fopen(path, "rb");
     if (!readable) {
-        FXMessageBox::warning(this, MBOX_OK, noItems, langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
+        myMessageBox::warning(this, MBOX_OK, noItems, langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
                               strerror(errno));
         return 1;
     }
@@ -60,7 +60,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     int format = dialog.formatList->getCurrentItem();
     if (format == 0) format = detect_import_format(path);
     if (format < IMPORT_FORMAT_TAGGED || format > IMPORT_FORMAT_CSV) {
-        FXMessageBox::warning(this, MBOX_OK, noItems, "%s",
+        myMessageBox::warning(this, MBOX_OK, noItems, "%s",
                               langText("Cannot auto-detect file's format.",
                                        "Nie można automatycznie wykryć formatu pliku."));
         return 1;
@@ -78,12 +78,12 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     }
     if (count > 0) {
         saveAddedItems(SAVE_QUEUE);
-        FXMessageBox::information(this, MBOX_OK, "Import",
+        myMessageBox::information(this, MBOX_OK, "Import",
                                   langText("%lu questions-and-answers have been imported to the queue.",
                                            "Pytań-i-odpowiedzi zaimportowanych do kolejki: %lu"),
                                   static_cast<unsigned long>(count));
     } else {
-        FXMessageBox::warning(this, MBOX_OK, noItems, "%s",
+        myMessageBox::warning(this, MBOX_OK, noItems, "%s",
                               langText("Either there were no items, or all items in the file already exist in this "
                                        "database.",
                                        "Nie było żadnych elementów lub wszystkie elementy z tego pliku już istnieją "
@@ -117,12 +117,12 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     FXString path = dialog.getFilename();
     exportFormat format = (exportFormat)dialog.formatList->getCurrentItem();
     bool replace = go && FXStat::exists(path);
-    if (replace && FXMessageBox::warning(this, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
+    if (replace && myMessageBox::warning(this, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
                                          langText("File already exists. Overwrite it?",
                                                   "Plik już istnieje. Nadpisać go?")) != MBOX_CLICKED_YES)
         go = false;
     if (go && format == EXPORT_TAB && learningTextsHoldTabOrNewline() &&
-        FXMessageBox::warning(
+        myMessageBox::warning(
             this, MBOX_OK_CANCEL, langText("Warning", "Ostrzeżenie"), "%s",
             langText("At least one item in your database contains new-line or tab character.\nTab-delimited format "
                      "doesn't support new-line and tab characters.\nYou can continue though, if you do know what are "
@@ -176,7 +176,7 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     if (folder.empty() || folder[folder.length() - 1] != '/') folder.append('/');
     const char* errorTitle = langText("Error", "Błąd");
     if (folder == path_to_data_dir || sameFolder(folder.text(), path_to_data_dir)) {
-        FXMessageBox::error(this, MBOX_OK, errorTitle, "%s",
+        myMessageBox::error(this, MBOX_OK, errorTitle, "%s",
                             langText("Cannot merge database with itself.", "Nie można złączyć bazy samej ze sobą."));
         return 1;
     }
@@ -201,7 +201,7 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     else
         message = langText("There was an error, the database you are trying to merge seems to be corrupted.",
                            "Wystąpił błąd, wybrana baza nauki wygląda na uszkodzoną.");
-    FXMessageBox::error(this, MBOX_OK, errorTitle, "%s", message);
+    myMessageBox::error(this, MBOX_OK, errorTitle, "%s", message);
     return 1;
 }
 

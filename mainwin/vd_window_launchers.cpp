@@ -163,7 +163,7 @@ long vd_window::onCmdCategoryFontColor(FXObject*, FXSelector, void*) {
 // Help menu
 
 long vd_window::onCmdWebsite(FXObject*, FXSelector, void*) {
-    if (!openExternally(productWebsite())) getApp()->beep();
+    if (!openExternally(productWebsite())) theApp->beep();
     return 1;
 }
 

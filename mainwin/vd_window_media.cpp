@@ -56,7 +56,7 @@ void vd_window::copySoundIntoDatabase(FXString& path) {
     FXString folder = mediaFolder(theApp->snds_from_internet_path);
     if (path.find(path_to_data_dir) >= 0) return;
     if (!mediaFolderReady(folder)) {
-        FXMessageBox::warning(this, MBOX_OK, langText("Problem With Copying Sound", "Problem ze skopiowaniem dźwięku"),
+        myMessageBox::warning(this, MBOX_OK, langText("Problem With Copying Sound", "Problem ze skopiowaniem dźwięku"),
                               langText("Seems that directory for saving sounds, that is set in settings, doesn't "
                                        "exist and cannot be created.\nDirectory path: %s",
                                        "Wygląda na to, że katalog do zapisu dźwięków, który jest ustawiony w "
@@ -121,7 +121,7 @@ static bool answerHidden(const vd_window* w) {
 
 long vd_window::onCmdSounds(FXObject*, FXSelector, void*) {
     if (theApp->sound_app_path.empty()) {
-        FXMessageBox::information(this, MBOX_OK,
+        myMessageBox::information(this, MBOX_OK,
                                   langText("Set Sounds Handling Application", "Ustaw aplikację obsługującą dźwięki"),
                                   "%s",
                                   langText("Before you can use sounds, you need to set up an application that will "
@@ -227,7 +227,7 @@ int vd_window::downloadImage(const FXString& url, const FXString& folder, FXStri
                                         "Wystąpił problem z pobraniem obrazka z Internetu.\nPowód: %s");
     if (url.left(8) == "https://") {
         // No secure connection can be made: the address is not fetched in the clear instead.
-        FXMessageBox::warning(this, MBOX_OK, title, reasonFormat,
+        myMessageBox::warning(this, MBOX_OK, title, reasonFormat,
                               langText("Secure (https) addresses cannot be downloaded.",
                                        "Bezpiecznych adresów (https) nie można pobrać."));
         return -1;
@@ -237,19 +237,19 @@ int vd_window::downloadImage(const FXString& url, const FXString& folder, FXStri
     const char* refusal = nullptr;
     char* joined = join_inside(folder.text(), name.text(), size_t(name.length()), &refusal);
     if (!joined) {
-        FXMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(1, "").text());
+        myMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(1, "").text());
         return -1;
     }
     FXString first = joined, target = joined;
     free(joined);
     if (!claimFreeName(target)) {
-        FXMessageBox::warning(this, MBOX_OK, title, "%s", langText("Filename is already used.", "Nazwa pliku jest już używana."));
+        myMessageBox::warning(this, MBOX_OK, title, "%s", langText("Filename is already used.", "Nazwa pliku jest już używana."));
         return -1;
     }
     int code = http_get_file(url.text(), target.text());
     if (code != HTTP_SAVED) {
         remove(target.text());
-        FXMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(code, target.text()).text());
+        myMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(code, target.text()).text());
         return -1;
     }
     if (target != first && FXStat::exists(first) && sameFile(first, target)) {
@@ -300,7 +300,7 @@ long vd_window::onCmdSetImage(FXObject* sender, FXSelector sel, void* ptr) {
     FXString chosen = *static_cast<FXString*>(ptr);
     FXString folder = mediaFolder(theApp->imgs_from_internet_path);
     if (!mediaFolderReady(folder)) {
-        FXMessageBox::warning(this, MBOX_OK, langText("Problem With Copying Image", "Problem ze skopiowaniem obrazka"),
+        myMessageBox::warning(this, MBOX_OK, langText("Problem With Copying Image", "Problem ze skopiowaniem obrazka"),
                               langText("Seems that directory for saving images, that is set in settings, doesn't "
                                        "exist and cannot be created.\nDirectory path: %s",
                                        "Wygląda na to, że katalog do zapisu obrazków, który jest ustawiony w "
@@ -335,7 +335,7 @@ long vd_window::onCmdSetImage(FXObject* sender, FXSelector sel, void* ptr) {
             if (!copy.empty()) {
                 chosen = copy;
             } else {
-                FXMessageBox::warning(
+                myMessageBox::warning(
                     this, MBOX_OK, langText("Problem With Copying Image", "Problem ze skopiowaniem obrazka"),
                     answer ? langText("There is a problem with copying image to Tessavoran images' directory: file "
                                       "cannot be copied.\nPath to directory for images: %s\nSource file: %s\n"

@@ -8,6 +8,7 @@
 #include "engine/schedule.h"
 #include "framework/app.h"
 #include "framework/button_row.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
@@ -69,7 +70,7 @@ long vd_window::onUpdNetworkExport(FXObject* sender, FXSelector, void*) {
 void vd_window::runNetworkCommand(int command, bool atStart) {
     // Another window's request may be waiting on the one connection.
     if (netCommandRunning || netBusy) {
-        getApp()->beep();
+        theApp->beep();
         return;
     }
     netCommandRunning = true;
@@ -188,13 +189,13 @@ static FXuint askNetChoice(vd_window* w, const char* title, const FXString& text
     if (remote) addComparisonTable(shown.empty() ? static_cast<FXComposite*>(top) : &dialog, *remote, queueRowShort);
     new FXHorizontalSeparator(&dialog, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new myHorizontalFrame(&dialog, LAYOUT_FILL_X | LAYOUT_RESERVED_1);
-    FXButton* first = new FXButton(buttons, cancel, nullptr, &dialog, FXDialogBox::ID_CANCEL,
+    FXButton* first = new myButton(buttons, cancel, nullptr, &dialog, FXDialogBox::ID_CANCEL,
                                    BUTTON_INITIAL | BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0,
                                    0, 0, 10, 10);
-    new FXButton(buttons, accept, nullptr, &dialog, FXDialogBox::ID_ACCEPT,
+    new myButton(buttons, accept, nullptr, &dialog, FXDialogBox::ID_ACCEPT,
                  BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 10, 10);
     if (third)
-        new FXButton(buttons, third, nullptr, &dialog, my_dialog::ID_CHOICE2,
+        new myButton(buttons, third, nullptr, &dialog, my_dialog::ID_CHOICE2,
                      BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 10, 10);
     first->setFocus();
     return dialog.execute(PLACEMENT_OWNER);
@@ -294,7 +295,7 @@ int vd_window::reportNetResult(int command, unsigned char mode, int result, cons
 
 long vd_window::onCmdNetworkQuery(FXObject*, FXSelector, void*) {
     if (netCommandRunning || netBusy) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     netCommandRunning = true;

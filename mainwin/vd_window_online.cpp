@@ -4,6 +4,7 @@
 #include "collection/net_wait.h"
 #include "collection/online_manager.h"
 #include "collection/ready_made_dbs.h"
+#include "framework/app.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
 #include "mainwin/vd_window.h"
@@ -11,7 +12,7 @@
 long vd_window::onCmdOnlineManager(FXObject*, FXSelector, void*) {
     if (raiseOpenWindow(onlineManager)) return 1;
     if (netCommandRunning || netBusy) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     // The screen goes idle: corrections to a session's item are stored first.
@@ -34,7 +35,7 @@ long vd_window::onCmdOnlineManager(FXObject*, FXSelector, void*) {
 
 long vd_window::onCmdReadyMadeDatabases(FXObject*, FXSelector, void*) {
     if (netCommandRunning || netBusy) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     readyMadeDbs dialog(this);

@@ -6,6 +6,7 @@
 #include "framework/app.h"
 #include "framework/dialog_icons.h"
 #include "framework/file_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -95,7 +96,7 @@ settings::settings(FXWindow* owner)
     FXVerticalFrame* right = keep(new FXVerticalFrame(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0));
     pages = keep(new FXSwitcher(right, FRAME_NONE | LAYOUT_FILL_X | LAYOUT_FILL_Y));
     FXHorizontalFrame* closeRow = keep(new FXHorizontalFrame(right, LAYOUT_FILL_X));
-    closeButton = keep(new FXButton(closeRow, langText("&Close", "&Zamknij"), nullptr, this, ID_CANCEL,
+    closeButton = keep(new myButton(closeRow, langText("&Close", "&Zamknij"), nullptr, this, ID_CANCEL,
                                     BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0,
                                     0, 0, 0, 20, 20, 2, 2));
 
@@ -138,7 +139,7 @@ FXVerticalFrame* settings::addPage(int page, const char* english, const char* po
     FXVerticalFrame* frame = keep(new FXVerticalFrame(pages, LAYOUT_FILL_X | LAYOUT_FILL_Y));
     pageFrames[page] = frame;
     pageIcons[page] = new FXXPMIcon(getApp(), iconXpm);
-    keep(new FXButton(pageColumn, langText(english, polish), pageIcons[page], pages, FXSwitcher::ID_OPEN_FIRST + index,
+    keep(new myButton(pageColumn, langText(english, polish), pageIcons[page], pages, FXSwitcher::ID_OPEN_FIRST + index,
                       FRAME_RAISED | ICON_ABOVE_TEXT | LAYOUT_FILL_X, 0, 0, 0, 0, 6, 6, 4, 4));
     return frame;
 }

@@ -5,6 +5,7 @@
 #include "settingsdlg/settings.h"
 
 #include "framework/app.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "settingsdlg/settings_rules.h"
@@ -71,7 +72,7 @@ void settings::buildColorsPage(FXComposite* page) {
             colorWells[k]->setHelpText(help);
         }
     }
-    keep(new FXButton(page,
+    keep(new myButton(page,
                       langText("Set To Defaults\tSet default colors", "Ustaw domyślne\tUstaw domyślne kolory."),
                       nullptr, this, ID_DEFAULT_COLORS, BUTTON_NORMAL));
 }

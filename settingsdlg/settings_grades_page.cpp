@@ -6,6 +6,7 @@
 #include "engine/ann.h"
 #include "framework/app.h"
 #include "framework/help_window.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "settingsdlg/settings_rules.h"
@@ -70,10 +71,10 @@ void settings::buildGradesPage(FXComposite* page) {
                          LABEL_NORMAL | LAYOUT_CENTER_Y));
     }
     FXHorizontalFrame* buttons = keep(new FXHorizontalFrame(weights, LAYOUT_FILL_X));
-    keep(new FXButton(buttons,
+    keep(new myButton(buttons,
                       langText("Set To Defaults\tSet default grade weights", "Ustaw domyślne\tUstaw domyślne wagi ocen"),
                       nullptr, this, ID_DEFAULT_WEIGHTS, BUTTON_NORMAL));
-    keep(new FXButton(buttons, langText("Instruction", "Instrukcja"), nullptr, this, ID_WEIGHTS_INSTRUCTION,
+    keep(new myButton(buttons, langText("Instruction", "Instrukcja"), nullptr, this, ID_WEIGHTS_INSTRUCTION,
                       BUTTON_NORMAL | LAYOUT_RIGHT));
 }
 

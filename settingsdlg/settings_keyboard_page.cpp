@@ -239,7 +239,7 @@ long settings::onCmdShortcut(FXObject* sender, FXSelector sel, void*) {
         return 1;
     }
     if (reservedKey(code)) {
-        getApp()->beep();
+        theApp->beep();
         return 1;
     }
     int holder = theApp->shortCuts->find(code);

@@ -6,6 +6,7 @@
 
 #include "framework/app.h"
 #include "framework/file_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -163,7 +164,7 @@ void settings::buildMainPage(FXComposite* page) {
     backupPathField->setHelpText(backupHelp);
     backupPathField->setTipText(backupHelp);
     backupPathField->setText(theApp->backup_path);
-    keep(new FXButton(backupRow, "...", nullptr, this, ID_BROWSE_BACKUP, BUTTON_NORMAL | LAYOUT_CENTER_Y));
+    keep(new myButton(backupRow, "...", nullptr, this, ID_BROWSE_BACKUP, BUTTON_NORMAL | LAYOUT_CENTER_Y));
     backupPathMenu = pathMenu(backupPathField, ID_BACKUP_PATH, "Set Directory", "Ustaw katalog");
 
     netModeList = addList(grid, langText("Network mode:", "Tryb sieciowy:"), 8, nullptr, 0, netModeRows, 8);

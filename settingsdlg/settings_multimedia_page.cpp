@@ -6,6 +6,7 @@
 #include "engine/paths.h"
 #include "framework/app.h"
 #include "framework/file_icons.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
@@ -145,7 +146,7 @@ void settings::buildMultimediaPage(FXComposite* page) {
     FXListBox* shrinkList = keep(new FXListBox(limits, this, ID_SHRINK, FRAME_SUNKEN | FRAME_THICK));
     appendRows(shrinkList, shrinkRows, 6);
     shrinkList->setNumVisible(6);
-    shrinkInfoButton = keep(new FXButton(limits, " ? ", nullptr, this, ID_SHRINK_INFO, BUTTON_NORMAL | LAYOUT_CENTER_Y));
+    shrinkInfoButton = keep(new myButton(limits, " ? ", nullptr, this, ID_SHRINK_INFO, BUTTON_NORMAL | LAYOUT_CENTER_Y));
 }
 
 // Copying or linking: the folder widgets of copies only while copying.

@@ -5,6 +5,7 @@
 
 #include "engine/paths.h"
 #include "framework/app.h"
+#include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -20,7 +21,7 @@ void settings::buildQuotesPage(FXComposite* page) {
                            langText("Custom quotes for currently opened learning database",
                                     "Własne cytaty dla aktualnie otwartej bazy nauki"),
                            this, ID_CUSTOM_QUOTES, CHECKBUTTON_NORMAL | LAYOUT_CENTER_Y));
-    keep(new FXButton(row, langText("Restore default quotes", "Przywróć domyślne cytaty"), nullptr, this,
+    keep(new myButton(row, langText("Restore default quotes", "Przywróć domyślne cytaty"), nullptr, this,
                       ID_RESTORE_QUOTES, BUTTON_NORMAL | LAYOUT_RIGHT));
     FXHorizontalFrame* frame = keep(new FXHorizontalFrame(page, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X |
                                                                     LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0));

@@ -1,9 +1,9 @@
 // The bell obeys SETTINGS "beep", read at each beep: a beep the program asks
-// for, one the toolkit's widgets ring on their own, and one the toolkit rings
+// for, one a widget of the program rings on a click, and one the toolkit rings
 // for a click on a window that a modal dialog blocks. Bells are counted at
-// the X server, so a build where the program's beep does not take over the
-// toolkit's shows here.
+// the X server.
 #include "gui/gui_test.h"
+#include "framework/link_label.h"
 #include "framework/message_box.h"
 
 namespace {
@@ -14,8 +14,9 @@ TEST_F(BeepTest, EveryBellFollowsTheOptionAtTheMomentItRings) {
     gui::BellCounter bells(app());
     FXMainWindow* main = new FXMainWindow(app(), "Beeps", nullptr, nullptr, DECOR_ALL, 0, 0, 600, 400);
     FXButton* blocked = new FXButton(main, "Blocked", nullptr, nullptr, 0, BUTTON_NORMAL | LAYOUT_LEFT | LAYOUT_TOP);
-    FXTextField* readOnly = new FXTextField(main, 10, nullptr, 0, TEXTFIELD_READONLY | LAYOUT_LEFT);
-    readOnly->setText("fixed");
+    FXLinkLabel* notALink = new FXLinkLabel(main, "Mail us", nullptr, LABEL_NORMAL | LAYOUT_LEFT);
+    notALink->setTipText("mailto:someone@example.com");
+    FXTextField* probe = new FXTextField(main, 10, nullptr, 0, TEXTFIELD_NORMAL | LAYOUT_LEFT);
     main->create();
     main->show(PLACEMENT_SCREEN);
     settle();
@@ -37,9 +38,12 @@ TEST_F(BeepTest, EveryBellFollowsTheOptionAtTheMomentItRings) {
         EXPECT_EQ(bells.count() - before, expected) << "a beep of the program";
 
         before = bells.count();
-        readOnly->selectAll();
-        readOnly->handle(readOnly, FXSEL(SEL_COMMAND, FXTextField::ID_CUT_SEL), nullptr);
-        EXPECT_EQ(bells.count() - before, expected) << "cutting from a read-only field";
+        input().focus(main);
+        probe->killFocus();
+        input().click(notALink);
+        input().click(probe);  // handled after the link's click, so its focus says both were
+        EXPECT_TRUE(runUntil([&] { return probe->hasFocus(); }));
+        EXPECT_EQ(bells.count() - before, expected) << "a click on a link that cannot be opened";
 
         // A real click on the main window while a question blocks it.
         int start = 0, duringModal = -1;

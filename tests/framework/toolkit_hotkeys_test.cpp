@@ -5,6 +5,7 @@
 // own dialogs.
 #include "gui/gui_test.h"
 #include "framework/button_row.h"
+#include "framework/hotkey_button.h"
 #include <fxkeys.h>
 
 namespace {
@@ -32,8 +33,8 @@ class HotKeyTest : public gui::GuiTest {};
 TEST_F(HotKeyTest, HotKeysFollowVisualConfirmation) {
     CommandRecorder recorder;
     FXMainWindow* main = new FXMainWindow(app(), "Hot keys", nullptr, nullptr, DECOR_ALL, 0, 0, 300, 120);
-    FXButton* go = new FXButton(main, "&Go", nullptr, &recorder, CommandRecorder::ID_GO);
-    FXButton* halt = new FXButton(main, "&Halt", nullptr, &recorder, CommandRecorder::ID_HALT);
+    FXButton* go = new myButton(main, "&Go", nullptr, &recorder, CommandRecorder::ID_GO);
+    FXButton* halt = new myButton(main, "&Halt", nullptr, &recorder, CommandRecorder::ID_HALT);
     halt->disable();
     main->create();
     main->show(PLACEMENT_SCREEN);
