@@ -125,10 +125,8 @@ FXint byDifficultKey(const FXListItem* a, const FXListItem* b) {
 diff_items_manager::diff_items_manager(FXWindow* owner)
     : FXDialogBox(owner, langText("Difficult Items Manager", "Menedżer trudnych elementów"),
                   DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE | DECOR_MAXIMIZE | DECOR_CLOSE,
-                  owner->getApp()->reg().readIntEntry(kSection, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "ypos", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "width", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "height", 600), 0, 0, 0, 0, 0, 0) {
+                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0) {
+    placeAsStored(this, kSection, 0, 600);
     FXRegistry& reg = getApp()->reg();
     windowIcon = new FXXPMIcon(getApp(), difficultIconXpm);
     itemIcon = new FXXPMIcon(getApp(), itemIconXpm);

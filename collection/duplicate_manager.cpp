@@ -120,10 +120,8 @@ struct searchState {
 duplicate_manager::duplicate_manager(FXWindow* owner)
     : FXDialogBox(owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
                   DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE | DECOR_MAXIMIZE | DECOR_CLOSE,
-                  owner->getApp()->reg().readIntEntry(kSection, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "ypos", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "width", 400),
-                  owner->getApp()->reg().readIntEntry(kSection, "height", 400), 0, 0, 0, 0, 0, 0) {
+                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0) {
+    placeAsStored(this, kSection, 400, 400);
     FXRegistry& reg = getApp()->reg();
     mode = reg.readIntEntry(kSection, "mode", 0);
     if (mode < 0 || mode >= DUP_MODE_COUNT) mode = 0;

@@ -3,6 +3,7 @@
 #include "collection/item_stats.h"
 
 #include "collection/collection_icons.h"
+#include "collection/manager_dialogs.h"
 #include "framework/item_names.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
@@ -35,13 +36,12 @@ const char* sizingText() {
 
 item_stats::item_stats(FXWindow* owner, elem* const* elemAt, elem_queue* const* elqAt)
     : FXDialogBox(owner, langText("Item's Statistics", "Statystyki elementu"),
-                  DECOR_TITLE | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_BORDER | DECOR_RESIZE,
-                  owner->getApp()->reg().readIntEntry(SECTION, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "ypos", 0), 0, 0),
+                  DECOR_TITLE | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_BORDER | DECOR_RESIZE, 0, 0, 0, 0),
       elemRef(elemAt),
       elqRef(elqAt),
       label(NULL),
       icon(NULL) {
+    placeAsStored(this, SECTION, 0, 0);
     icon = new FXXPMIcon(getApp(), itemStatsIconXpm);
     setIcon(icon);
     label = new FXLabel(this, sizingText(), NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_FILL_Y);

@@ -105,14 +105,11 @@ int entryCategoryId(FXTreeItem* entry) {
 
 knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* queued)
     : FXDialogBox(owner, langText("Tessavoran's Knowledge Manager", "Menedżer bazy nauki Tessavoran"),
-                  DECOR_TITLE | DECOR_MAXIMIZE | DECOR_CLOSE | DECOR_BORDER | DECOR_STRETCHABLE,
-                  owner->getApp()->reg().readIntEntry(SECTION, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "ypos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "width", 400),
-                  owner->getApp()->reg().readIntEntry(SECTION, "height", 560)),
+                  DECOR_TITLE | DECOR_MAXIMIZE | DECOR_CLOSE | DECOR_BORDER | DECOR_STRETCHABLE, 0, 0, 0, 0),
       partnerEntry(nullptr),
       sortOrder(getApp()->reg().readIntEntry(SECTION, "sortorder", 0)),
       currentFilter(-1) {
+    placeAsStored(this, SECTION, 400, 560);
     if (sortOrder < 0 || sortOrder > 2) sortOrder = 0;
     openKnowledgeManager = this;
     mainFrame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);

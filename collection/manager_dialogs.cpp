@@ -5,6 +5,12 @@
 #include "framework/language.h"
 #include "framework/message_box.h"
 
+void placeAsStored(FXTopWindow* window, const char* section, FXint width, FXint height) {
+    FXRegistry& reg = window->getApp()->reg();
+    window->position(reg.readIntEntry(section, "xpos", 0), reg.readIntEntry(section, "ypos", 0),
+                     reg.readIntEntry(section, "width", width), reg.readIntEntry(section, "height", height));
+}
+
 void saveDialogGeometry(FXTopWindow* window, const char* section) {
     FXRegistry& reg = window->getApp()->reg();
     if (window->isMaximized()) {

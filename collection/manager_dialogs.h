@@ -4,6 +4,9 @@
 #pragma once
 #include <fx.h>
 
+// Gives a window, while it is built, the size and place the section stored;
+// the given size where it stored none.
+void placeAsStored(FXTopWindow* window, const char* section, FXint width, FXint height);
 // Writes the window's geometry to the registry section: "maximized" when it
 // is maximized (the size and place deleted), else its size and place.
 void saveDialogGeometry(FXTopWindow* window, const char* section);

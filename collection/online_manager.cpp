@@ -109,13 +109,11 @@ FXTreeListSortFunc const sortFunctions[3] = {compareAlphabetically, compareByDat
 online_manager::online_manager(FXWindow* owner)
     : FXDialogBox(owner, langText("Tessavoran's Online Manager", "Menedżer baz nauki online Tessavoran"),
                   DECOR_TITLE | DECOR_BORDER | DECOR_MAXIMIZE | DECOR_CLOSE | DECOR_STRETCHABLE,
-                  owner->getApp()->reg().readIntEntry(SECTION, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "ypos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "width", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "height", 560), 4, 4, 4, 4),
+                  0, 0, 0, 0, 4, 4, 4, 4),
       loadStatus(0),
       myRating(-1),
       pendingLoads(nullptr) {
+    placeAsStored(this, SECTION, 0, 560);
     openOnlineManager = this;
     FXRegistry& reg = getApp()->reg();
     visibilityThreshold = (float)reg.readRealEntry(SECTION, "visibilitythreshold", -0.00001f);

@@ -127,12 +127,9 @@ FXFoldingListSortFunc const columnSorts[7] = {byName, byDescription, byItems, by
 
 readyMadeDbs::readyMadeDbs(FXWindow* owner)
     : FXDialogBox(owner, langText("Ready-Made Databases", "Gotowe bazy nauki"),
-                  DECOR_TITLE | DECOR_BORDER | DECOR_MAXIMIZE | DECOR_CLOSE | DECOR_STRETCHABLE,
-                  owner->getApp()->reg().readIntEntry(SECTION, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "ypos", 0),
-                  owner->getApp()->reg().readIntEntry(SECTION, "width", 795),
-                  owner->getApp()->reg().readIntEntry(SECTION, "height", 560)),
+                  DECOR_TITLE | DECOR_BORDER | DECOR_MAXIMIZE | DECOR_CLOSE | DECOR_STRETCHABLE, 0, 0, 0, 0),
       status(0) {
+    placeAsStored(this, SECTION, 795, 560);
     windowIcon = new FXXPMIcon(getApp(), programIconXpm);
     setIcon(windowIcon);
     free_ready_made_dbs(readyMadeDbList, readyMadeDbCount);

@@ -89,11 +89,9 @@ static T* lookUp(const std::vector<std::pair<u32, T*>>& pairs, u32 id) {
 
 search_results::search_results(FXWindow* owner, int* categories)
     : FXDialogBox(owner, FXString::null, DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_RESIZE,
-                  owner->getApp()->reg().readIntEntry(kSection, "xpos", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "ypos", 0),
-                  owner->getApp()->reg().readIntEntry(kSection, "width", 610),
-                  owner->getApp()->reg().readIntEntry(kSection, "height", 460), 1, 1, 1, 1, 0, 0),
+                  0, 0, 0, 0, 1, 1, 1, 1, 0, 0),
       searchCategoriesRef(categories) {
+    placeAsStored(this, kSection, 610, 460);
     mark_db_modified();
     FXRegistry& reg = getApp()->reg();
     windowIcon = new FXXPMIcon(getApp(), searchResultsIconXpm);
