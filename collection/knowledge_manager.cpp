@@ -328,9 +328,9 @@ long knowledge_manager::onClicked(FXObject*, FXSelector, void*) {
                                                            "Ewentualne zmiany zostaną zachowane."));
     invertButton->enable();
     int shownFilter = filterList->getCurrentItem();
-    if (shownFilter == 3 || shownFilter == 4) {
-        u32 partnerId = item ? (shownFilter == 3 ? item->sstick : item->hstick)
-                             : (shownFilter == 3 ? queued->sstick : queued->hstick);
+    if (shownFilter == KM_FILTER_SOFT_STICKED || shownFilter == KM_FILTER_HARD_STICKED) {
+        const bool soft = shownFilter == KM_FILTER_SOFT_STICKED;
+        u32 partnerId = item ? (soft ? item->sstick : item->hstick) : (soft ? queued->sstick : queued->hstick);
         FXTreeItem* partner = partnerId ? findEntryById(partnerId) : nullptr;
         if (partner) {
             setItemIcon(partner, partnerIcon);

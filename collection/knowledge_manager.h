@@ -16,6 +16,15 @@
 // Kinds of tree entries.
 enum kmEntryKind { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
 
+// The filters of "Visible items:", by their rows in the list.
+enum kmFilter {
+    KM_FILTER_ALL = 0,
+    KM_FILTER_REGULAR = 1,
+    KM_FILTER_QUEUED = 2,
+    KM_FILTER_SOFT_STICKED = 3,
+    KM_FILTER_HARD_STICKED = 4,
+};
+
 // A tree entry that knows what it shows, whatever icon it carries for the
 // moment (a stick partner's icon says nothing about its kind).
 class kmEntry : public FXTreeItem {
@@ -77,7 +86,7 @@ public:
 
 protected:
     kmTreeList* tree;                 // the entry tree
-    FXListBox* filterList;            // "Visible items:", rows 0 All to 4 Hard-sticked
+    FXListBox* filterList;            // "Visible items:", a row per kmFilter
     FXListBox* sortList;              // "Items sorted:", rows by sortOrder
     FXButton* invertButton;           // "&Invert Q/A"
     FXButton* closeButton;            // "&Close"
@@ -91,7 +100,7 @@ protected:
     entrySet hardStickEntries;        // entries shown by the Hard-sticked filter
     FXTreeItem* partnerEntry;         // the entry showing the partner icon, null when none
     int sortOrder;                    // 0 alphabetical, 1 by next review, 2 by time of adding
-    int currentFilter;                // the filter last applied: -1 before the first, else its row
+    int currentFilter;                // the filter last applied: -1 before the first, else its kmFilter
     std::unordered_map<int, FXTreeItem*> categoryEntryOf;    // category id -> its entry
     std::unordered_map<const void*, FXTreeItem*> recordEntryOf;  // item or queued record -> its entry
     FXIcon* windowIcon;               // the title bar's icon

@@ -581,7 +581,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
     if (!item) return 1;
     if (item->sstick) {
         item->sstick = 0;
-        if (filterList->getCurrentItem() == 3) {
+        if (filterList->getCurrentItem() == KM_FILTER_SOFT_STICKED) {
             startStickFill();
             runPendingWork();
         }
@@ -589,7 +589,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
     }
     if (item->hstick) {
         item->hstick = 0;
-        if (filterList->getCurrentItem() == 4) {
+        if (filterList->getCurrentItem() == KM_FILTER_HARD_STICKED) {
             startStickFill();
             runPendingWork();
         }

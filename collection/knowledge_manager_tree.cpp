@@ -207,7 +207,7 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
     void* select = item ? (void*)item : queued ? (void*)queued : entryData != -1 ? (void*)entryData : nullptr;
     if (item || queued || entryData != -1) getApp()->addChore(this, ID_SELECT_ENTRY, select);
     // The tree now shows what All shows; the chosen filter applies anew.
-    currentFilter = 0;
+    currentFilter = KM_FILTER_ALL;
     onCmdFilter(filterList, 0, nullptr);
 }
 
@@ -223,8 +223,8 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
 int kmFillStep = 10000;
 
 namespace {
-bool showsItems(int filter) { return filter == 0 || filter == 1; }
-bool showsQueued(int filter) { return filter == 0 || filter == 2; }
+bool showsItems(int filter) { return filter == KM_FILTER_ALL || filter == KM_FILTER_REGULAR; }
+bool showsQueued(int filter) { return filter == KM_FILTER_ALL || filter == KM_FILTER_QUEUED; }
 }  // namespace
 
 template <class T>
@@ -261,7 +261,7 @@ void knowledge_manager::restartIfChanged() {
 // ids of the partners, then give entries to the stuck records and to each
 // partner (the first learning item of its id, else the first queued item).
 void knowledge_manager::startStickFill() {
-    doom(currentFilter == 3 ? softStickEntries : hardStickEntries);
+    doom(currentFilter == KM_FILTER_SOFT_STICKED ? softStickEntries : hardStickEntries);
     stickFill = 1;
     stickPartners.clear();
     partnersShown.clear();
@@ -305,7 +305,7 @@ bool knowledge_manager::fillStep(size_t records) {
     restartIfChanged();
     records -= removeDoomed(records);
     if (!doomedEntries.empty()) return true;
-    bool soft = currentFilter == 3;
+    bool soft = currentFilter == KM_FILTER_SOFT_STICKED;
     auto partnerOf = [soft](auto* record) { return soft ? record->sstick : record->hstick; };
     if (stickFill == 1) {
         auto gather = [&](auto*& next) {
@@ -449,8 +449,8 @@ long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
         nextFillQueued = nullptr;
         doom(queuedEntries);
     }
-    if (r != 3) doom(softStickEntries);
-    if (r != 4) doom(hardStickEntries);
+    if (r != KM_FILTER_SOFT_STICKED) doom(softStickEntries);
+    if (r != KM_FILTER_HARD_STICKED) doom(hardStickEntries);
     stickFill = 0;
     // The sets sized once, as for the first fill.
     if (showsItems(r) && !nextFillItem && itemEntries.empty()) {
@@ -463,7 +463,7 @@ long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
     }
     pendingState = currentCollection();
     currentFilter = r;
-    if (r == 3 || r == 4) startStickFill();
+    if (r == KM_FILTER_SOFT_STICKED || r == KM_FILTER_HARD_STICKED) startStickFill();
     runPendingWork();
     tree->setFocus();
     return 1;
