@@ -99,9 +99,7 @@ int save_bin(const char* path) {
 
 // ---- reading ----
 
-static int last_load_shares = 0;  // readers of the item records of the last file read
-
-int bin_last_load_shares() { return last_load_shares; }
+int last_load_shares = 0;
 
 namespace {
 // Bytes of an item record with empty texts.

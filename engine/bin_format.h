@@ -13,5 +13,5 @@ int load_bin(const char* path);
 int save_bin(const char* path);
 // Readers of the item records of the file load_bin last read: 1 for one,
 // more when the file was large enough to be read in shares on several
-// processors at once (which the benchmarks and tests report).
-int bin_last_load_shares();
+// processors at once.
+extern int last_load_shares;

@@ -400,11 +400,6 @@ void adopt_categories(category** table, int count) {
     if (cat_id_counter < count) cat_id_counter = (u16)count;
 }
 
-void clear_cat_written_flags() {
-    free(cat_written);
-    cat_written = (unsigned char*)xcalloc(categories_count ? categories_count : 1, 1);
-}
-
 void categories_reset() {
     free_categories();
     cat_id_counter = 0;

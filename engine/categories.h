@@ -15,7 +15,7 @@ extern u16 cat_id_counter;
 // 1 while every parent is known to stand before its children, else 0.
 extern int cats_sorted;
 // One flag byte per category index with which a file writer can mark the
-// categories it has written; zeroed by clear_cat_written_flags.
+// categories it has written; null while none is allocated.
 extern unsigned char* cat_written;
 // Categories examined by name look-ups since the start: the measure of how a
 // reader's look-ups grow with the table.
@@ -70,7 +70,6 @@ void free_categories();
 // Frees the table and takes `table` (count categories, allocated with malloc,
 // parents checked) in its place, as received from the server.
 void adopt_categories(category** table, int count);
-void clear_cat_written_flags();
 // Frees the written flags (closing a database).
 void drop_cat_written_flags();
 

@@ -693,7 +693,6 @@ void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts)
 
 void free_elem_record(elem* e) { free_record(e); }
 void free_elq_record(elem_queue* q) { free_record(q); }
-void free_elem_chain(elem* head) { free_chain(head); }
 
 time_t mark_db_modified(time_t when) {
     queue_index_drop();
@@ -1025,14 +1024,6 @@ void take_elem_contents(elem* linked, elem* record) {
     set_elem_category(linked, ctgr);
     index_link_elem(linked);
     free(record);
-}
-
-void replace_elem_list(elem* head, int count, const load_blocks* blocks) {
-    erase_memory_after_ll();
-    if (blocks) list_blocks = *blocks;
-    elem_list = head;
-    elem_count = count;
-    day_index_rebuild();
 }
 
 list_part::list_part(u32 seq_offset) : build_(new day_index_build(link_seq + seq_offset)) {}

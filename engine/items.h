@@ -233,10 +233,6 @@ struct load_blocks {
 };
 // p lies in the `bytes` bytes at block (a null block holds nothing).
 bool in_block(const void* p, const void* block, size_t bytes);
-// Frees the items and takes head (a chain of count records, already in day
-// order) as the list; records and texts made in `blocks` come with their
-// blocks.
-void replace_elem_list(elem* head, int count, const load_blocks* blocks = nullptr);
 // A stretch of the list that a loader hands over record by record, in list
 // order, as it reads them: each is linked behind the one before and indexed
 // while it is at hand rather than in a second walk of a million records.
@@ -261,7 +257,7 @@ private:
 };
 // Made before the first record is read, it empties the list; complete()
 // then takes the stretches' records, joined in the order given, with the
-// blocks as replace_elem_list would. Dropped before that, it leaves the list
+// blocks: a record or text made in one is freed with it. Dropped before that, it leaves the list
 // empty and the records unreferenced.
 class list_loader {
 public:
@@ -291,8 +287,6 @@ char* strdup_max(const char* text, int limit);
 // never linked into a list, or were taken out of it.
 void free_elem_record(elem* e);
 void free_elq_record(elem_queue* q);
-// Frees a chain of unlinked records linked through next.
-void free_elem_chain(elem* head);
 
 // Bulk deletion in one pass over each list: every item and queued item for
 // which the predicate holds is deleted as delete_elem/delete_elq would.

@@ -52,11 +52,6 @@ void set_new_day_time(int hour, int minute) {
     new_day_minute = minute;
 }
 
-void get_new_day_time(int* hour, int* minute) {
-    *hour = new_day_hour;
-    *minute = new_day_minute;
-}
-
 int anything_due() { return elem_list && elem_list->tmtrpt <= day_number(0); }
 
 int count_due_within(int n, const int* set) {

@@ -26,7 +26,6 @@ u16 day_number_from(time_t start, time_t t);
 // plus whole days.
 time_t day_start(int day);
 void set_new_day_time(int hour, int minute);
-void get_new_day_time(int* hour, int* minute);
 int anything_due();
 int count_due_within(int n, const int* set);
 elem* push_recent_elem(elem* e);

@@ -16,30 +16,6 @@ namespace {
 u32* added_per_day = nullptr;  // items created on each day number, from day 0 to today
 int added_days = 0;            // entries in added_per_day: today's day number + 1, 0 while none
 
-int* count_per_cat(bool with_queue) {
-    int n = categories_count;
-    int* table = (int*)xcalloc(2 * (size_t)n + 1, sizeof(int));
-    int* own = table + n;
-    // The store keeps the learning items' counts: a walk of a large list
-    // would cost a cache miss per item.
-    const int* items = items_per_category(n);
-    std::copy(items, items + n, own);
-    if (with_queue)
-        for (elem_queue* q = queue_list; q; q = q->next)
-            if (q->ctgr < n) own[q->ctgr]++;
-    for (int c = n - 1; c >= 0; c--) {
-        // The chain is at most n long in a tree; the bound guards a damaged one.
-        int at = c;
-        for (int step = 0; step <= n; step++) {
-            table[at] += own[c];
-            int parent = categories[at]->parent;
-            if (parent == at || parent >= n) break;
-            at = parent;
-        }
-    }
-    return table;
-}
-
 }  // namespace
 
 void get_stats(db_stats* s) {
@@ -83,9 +59,28 @@ void get_stats(db_stats* s) {
     s->time_of_start = (u32)time_of_start;
 }
 
-int* count_elems_per_cat() { return count_per_cat(false); }
-
-int* count_all_per_cat() { return count_per_cat(true); }
+int* count_all_per_cat() {
+    int n = categories_count;
+    int* table = (int*)xcalloc(2 * (size_t)n + 1, sizeof(int));
+    int* own = table + n;
+    // The store keeps the learning items' counts: a walk of a large list
+    // would cost a cache miss per item.
+    const int* items = items_per_category(n);
+    std::copy(items, items + n, own);
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr < n) own[q->ctgr]++;
+    for (int c = n - 1; c >= 0; c--) {
+        // The chain is at most n long in a tree; the bound guards a damaged one.
+        int at = c;
+        for (int step = 0; step <= n; step++) {
+            table[at] += own[c];
+            int parent = categories[at]->parent;
+            if (parent == at || parent >= n) break;
+            at = parent;
+        }
+    }
+    return table;
+}
 
 void count_rp_ivl(u32* rp_table, u32* ivl_table) {
     for (elem* e = elem_list; e; e = e->next) {

@@ -24,8 +24,8 @@ struct db_stats {
 
 void get_stats(db_stats* s);
 // 2 x category count ints, freed by the caller: the first half counts each
-// category with all its descendants, the second half the category alone.
-int* count_elems_per_cat();
+// category's learning and queued items with all its descendants', the second
+// half the category's alone.
 int* count_all_per_cat();
 // Adds each item's rp (tables of at least 128 entries) and ivl (2048); an
 // rp or ivl beyond its table counts in the last entry. The counts are 32-bit:

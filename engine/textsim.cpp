@@ -23,9 +23,8 @@ int could_be_similar(int n, int m) {
 }
 
 int is_similar(const uint32_t* a, int n, const uint32_t* b, int m) {
-    int k = allowed_edits(std::max(n, m));
-    if (std::abs(n - m) > k) return 0;
-    return within_edit_distance(a, n, b, m, k);
+    if (!could_be_similar(n, m)) return 0;
+    return within_edit_distance(a, n, b, m, allowed_edits(std::max(n, m)));
 }
 
 // Only the cells within k of the diagonal can hold a distance of k or less, so

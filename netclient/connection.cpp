@@ -58,7 +58,6 @@ static void copy_cut(char* to, const char* from, size_t size) {
 }
 
 char* get_net_login() { return net_login; }
-char* get_net_password() { return net_password; }
 
 void set_net_credentials(const char* login, const char* password) {
     copy_cut(net_login, login, sizeof net_login);

@@ -19,7 +19,6 @@ extern int pending_build_id_index, pending_crc_categories, pending_scan_media, p
 extern u32 categories_crc;
 
 char* get_net_login();
-char* get_net_password();
 // Keeps at most 63 bytes of the login name and 15 of the password.
 void set_net_credentials(const char* login, const char* password);
 // The password as it was last given to set_net_credentials, whole.

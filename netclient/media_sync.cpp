@@ -176,14 +176,6 @@ std::vector<std::string> make_missing_dirs(const std::string& path) {
 void set_media_size_limit(int kib) { media_size_limit = (u32)kib << 10; }
 int get_media_too_big_count() { return media_too_big; }
 
-int add_media_ref(char* path) {
-    for (char* p = path; *p; p++)
-        if (*p == '\\') *p = '/';
-    if (!media_refs.insert(path).second) return 1;
-    free(path);   // the set keeps its own copy
-    return 0;
-}
-
 void collect_media_refs(const char* text) {
     if (!text) return;
     add_tagged_ref(text, "<img>", "</img>");

@@ -20,8 +20,6 @@ extern std::vector<media_file> media_files;
 
 void set_media_size_limit(int kib);
 int get_media_too_big_count();
-// Takes ownership of `path` when it returns 0; 1 = already present.
-int add_media_ref(char* path);
 void collect_media_refs(const char* text);
 int is_media_referenced(const char* relative_path);
 int scan_media_files();

@@ -1,6 +1,6 @@
 // The databases the suites, the benchmarks and the fuzz targets start from:
 // learning items linked by the item store's own functions (add_new_elem one
-// at a time, replace_elem_list all at once), so that its list, day index and
+// at a time, a list_loader all at once), so that its list, day index and
 // counts stay what the program's own loaders leave; queued items from the
 // store's new_elq; folders built by filling an empty database.
 #pragma once
@@ -38,8 +38,8 @@ inline elem* addTestItem(u32 id, const char* question, const char* answer, int c
 }
 
 // Learning items handed to the store at once, as a loader hands it a file's
-// items: records appended in day order, then linked by the store's
-// replace_elem_list. For the benchmarks, whose collections should lie in
+// items: records appended in day order, then handed to the store's
+// list_loader as one stretch. For the benchmarks, whose collections should lie in
 // memory as a loaded database's do.
 class TestItemLoad {
 public:
@@ -50,7 +50,15 @@ public:
     }
     void link() {
         *tail_ = nullptr;
-        replace_elem_list(head_, count_);
+        list_loader loader;
+        list_part part;
+        for (elem* e = head_; e;) {
+            elem* next = e->next;
+            part.add(e);
+            e = next;
+        }
+        list_part* parts[] = {&part};
+        loader.complete(parts, 1, load_blocks());
     }
 
 private:

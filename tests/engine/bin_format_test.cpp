@@ -411,11 +411,11 @@ TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
 TEST_F(BinFormatTest, SharesReadTheRecordsOneReaderWould) {
     Bytes b = large_file(60000);
     ASSERT_EQ(load(b.b), 0);
-    EXPECT_GT(bin_last_load_shares(), 2);
+    EXPECT_GT(last_load_shares, 2);
     std::vector<std::string> shared = snapshot(45);
     fresh();
     ASSERT_EQ(load_through_pipe(b.b), 0);
-    EXPECT_EQ(bin_last_load_shares(), 1);
+    EXPECT_EQ(last_load_shares, 1);
     expect_same(shared, snapshot(45));
     ASSERT_EQ(elem_count, 60000);
 }
@@ -455,7 +455,7 @@ TEST_F(BinFormatTest, OddRecordsInALargeFileAreMendedAndLoggedOnce) {
         long cut_before = cut_texts_so_far();
         ASSERT_EQ(load(bytes, &shared_log), c.result);
         long cut_shared = cut_texts_so_far() - cut_before;
-        EXPECT_EQ(bin_last_load_shares(), 1);
+        EXPECT_EQ(last_load_shares, 1);
         std::vector<std::string> shared = snapshot(45);
         fresh();
         cut_before = cut_texts_so_far();
@@ -486,7 +486,7 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsLeadNoShareAstray) {
     });
     ASSERT_GT(b.b.size(), 8u << 20);
     ASSERT_EQ(load(b.b), 0);
-    EXPECT_EQ(bin_last_load_shares(), 1);
+    EXPECT_EQ(last_load_shares, 1);
     std::vector<std::string> shared = snapshot(45);
     fresh();
     ASSERT_EQ(load_through_pipe(b.b), 0);

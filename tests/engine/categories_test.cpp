@@ -242,9 +242,19 @@ TEST_F(EngineTest, ByIdMovesReportMissingCategories) {
                                                               "make_cat_child_by_id(), cannot find parentCat"}));
 }
 
+namespace {
+
+// The flags a file writer marks categories in: one zeroed byte per category.
+void clearCatWrittenFlags() {
+    free(cat_written);
+    cat_written = static_cast<unsigned char*>(xcalloc(categories_count ? categories_count : 1, 1));
+}
+
+}  // namespace
+
 TEST_F(EngineTest, WrittenFlagsFollowTheCount) {
     find_or_add_cat("A", -1);
-    clear_cat_written_flags();
+    clearCatWrittenFlags();
     ASSERT_NE(cat_written, nullptr);
     EXPECT_EQ(cat_written[0], 0);
     EXPECT_EQ(cat_written[1], 0);

@@ -60,10 +60,8 @@ TEST_F(EngineTest, TheDayChangesAtTheChosenHourAndMinute) {
         EXPECT_EQ(day_number(t), c.number);
     }
     set_new_day_time(0, 0);
-    int h, m;
-    get_new_day_time(&h, &m);
-    EXPECT_EQ(h, 0);
-    EXPECT_EQ(m, 0);
+    EXPECT_EQ(new_day_hour, 0);
+    EXPECT_EQ(new_day_minute, 0);
     vd_set_now(local_time(2024, 1, 11, 0, 1));
     EXPECT_EQ(day_number(0), 1);
 }

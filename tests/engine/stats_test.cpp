@@ -62,11 +62,10 @@ TEST_F(StatsTest, PerCategoryCountsAddDescendantsInTheFirstHalf) {
     int own_items[5] = {1, 2, 3, 1, 1};
     for (int cat = 0; cat < 5; cat++)
         for (int k = 0; k < own_items[cat]; k++) add_elem("q", "a", 100, 1000, (u16)cat);
+    int* items_only = count_all_per_cat();
     new_elq("q1", "a", b);
     new_elq("q2", "a", b);
     new_elq("q3", "a", d);
-
-    int* items_only = count_elems_per_cat();
     int* with_queue = count_all_per_cat();
     EXPECT_EQ(std::vector<int>(items_only, items_only + 10), std::vector<int>({7, 5, 3, 1, 1, 1, 2, 3, 1, 1}));
     EXPECT_EQ(std::vector<int>(with_queue, with_queue + 10), std::vector<int>({9, 7, 5, 1, 2, 1, 2, 5, 1, 2}));

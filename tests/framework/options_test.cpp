@@ -186,10 +186,8 @@ TEST_F(OptionsTest, FirstStartHasEveryDefault) {
     EXPECT_STREQ(startDataDir, (std::string(defaultDataDir().text()) + "/").c_str());
     EXPECT_EQ(a.shortCuts->codes[12], 32u);
     EXPECT_EQ(a.shortCuts->codes[0], (FXuint)'0');
-    int hour, minute;
-    get_new_day_time(&hour, &minute);
-    EXPECT_EQ(hour, 3);
-    EXPECT_EQ(minute, 30);
+    EXPECT_EQ(new_day_hour, 3);
+    EXPECT_EQ(new_day_minute, 30);
     EXPECT_FALSE(FXStat::exists(settingsPath.c_str()));
 }
 
@@ -272,10 +270,8 @@ TEST_F(OptionsTest, StoredValuesAreReadAndCorrected) {
          }},
         {"[SETTINGS]\nnew_day_hour=5\nnew_day_minute=10\n",
          [](myApp&) {
-             int hour, minute;
-             get_new_day_time(&hour, &minute);
-             EXPECT_EQ(hour, 5);
-             EXPECT_EQ(minute, 10);
+             EXPECT_EQ(new_day_hour, 5);
+             EXPECT_EQ(new_day_minute, 10);
          }},
         {"[SETTINGS]\npathtodatadir=/data/db\n", [](myApp&) { EXPECT_STREQ(startDataDir, "/data/db/"); }},
         {"[SETTINGS]\nqfont=DejaVu Sans,120\n",

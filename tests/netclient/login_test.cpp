@@ -83,7 +83,7 @@ TEST_F(NetTest, CredentialsOutsideTheLimitsAreRefusedWithoutTraffic) {
 TEST_F(NetTest, CredentialSetterCutsToTheBuffers) {
     set_net_credentials(std::string(80, 'x').c_str(), std::string(30, 'y').c_str());
     EXPECT_EQ(strlen(get_net_login()), 63u);
-    EXPECT_EQ(strlen(get_net_password()), 15u);
+    EXPECT_EQ(strlen(net_password), 15u);
     EXPECT_EQ(get_net_password_given(), std::string(30, 'y')) << "kept whole for the options";
     EXPECT_EQ(net_password_too_long(), 1);
     EXPECT_EQ(net_credentials_missing(), 0);

@@ -21,11 +21,7 @@ TEST_F(SyncTest, ScanListsReferencedMediaBelowTheLimit) {
     add_elem("<img>imgs\\a.JPG</img>", "<img>imgs/b.png</img> <img>imgs/second.png</img>", 1, 1);
     add_elem("<img>imgs/big.png</img>", "", 2, 2);
     new_elq("<snd>snds/t.wav</snd>", "q", 0);
-    char* p = xstrdup("imgs\\a.JPG");
-    EXPECT_EQ(add_media_ref(p), 0);
-    char* again = xstrdup("imgs/a.JPG");
-    EXPECT_EQ(add_media_ref(again), 1);
-    free(again);
+    collect_media_refs("<img>imgs/a.JPG</img>");  // the same file as imgs\\a.JPG, counted once
     media_size_limit = 100;
     EXPECT_EQ(scan_media_files(), 3);
     std::vector<std::string> names;
