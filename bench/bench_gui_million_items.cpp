@@ -7,7 +7,8 @@
 // of its windows went without repainting ("longest_stall_ms", the stall
 // meter), and the memory it took; the runs with "busy" 1 have sixteen other
 // processes spinning meanwhile. Medians are reported with the minimum beside
-// them.
+// them. The stall meter exposes the windows every 10 ms and the program
+// repaints each time: "cpu_ms" includes those repaints.
 //
 // The collection: 1,000 categories of short texts, with 2 % of the items
 // in the queue.
@@ -69,14 +70,13 @@ benchDeletingMainWindow* owner(int items) {
     return benchCollectionOwner(items, kCategories, items / 50);
 }
 
-// Runs the events until `done` holds, one pass of the loop at a time.
+// Runs the events until `done` holds, as the application's own loop runs
+// them: waiting for the next one, which is also when it paints what was
+// exposed (a loop that never waits never paints).
 template <class Done>
 void runUntil(Done done) {
     FXApp* app = benchGuiApp();
-    while (!done()) {
-        app->runOneEvent(false);
-        app->runWhileEvents();
-    }
+    while (!done()) app->runOneEvent(true);
     benchDrawn();
 }
 
@@ -96,6 +96,8 @@ stallMeter& meter() {
 // closed until the window is gone and its entries are freed ("close_ms",
 // "close_stall_ms"). "cpu_ms" is the processor time until every entry is
 // shown, "bytes_per_entry" what the shown tree holds of the heap per entry.
+// With "shown" 1 the main window showed an item when the command came: the
+// window opens on it, its category expanded.
 void BM_KnowledgeManagerFill(benchmark::State& state) {
     const int items = (int)state.range(0);
     owner(items);
@@ -108,7 +110,7 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
         meter().start();
         const double cpu = threadCpuMs();
         auto start = benchClock::now();
-        knowledge_manager* window = new knowledge_manager(owner(items), nullptr, nullptr);
+        knowledge_manager* window = new knowledge_manager(owner(items), state.range(2) ? elem_list : nullptr, nullptr);
         window->execute(PLACEMENT_SCREEN);
         benchDrawn();
         state.counters["on_screen_ms"] = msSince(start);
@@ -127,7 +129,9 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
         state.counters["close_stall_ms"] = meter().stop();
     }
 }
-WINDOW_BENCH(BM_KnowledgeManagerFill)->ArgNames({"items", "busy"})->ArgsProduct({{100000, 1000000}, {0, 1}});
+WINDOW_BENCH(BM_KnowledgeManagerFill)
+    ->ArgNames({"items", "busy", "shown"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}, {0, 1}});
 
 // A filled knowledge manager's "Visible items:" changed from All to the row
 // `filter` (1 Regular, 2 Queued, 3 Soft-sticked) until the tree shows that

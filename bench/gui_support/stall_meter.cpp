@@ -74,13 +74,18 @@ void onRecorded(XPointer closure, XRecordInterceptData* data) {
 }
 
 // The window under the centre of a top-level window, as deep as it goes,
-// that can be drawn on, with the centre in its coordinates.
+// that can be drawn on, with the centre in its coordinates; 0 when another
+// window covers the centre (an exposure there would expose nothing).
 Window spotOf(Display* d, Window top, int& x, int& y) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, top, &a)) return 0;
-    Window spot = top, child = 0;
+    Window root = DefaultRootWindow(d), spot = top, child = 0;
     x = a.width / 2;
     y = a.height / 2;
+    int rx, ry;
+    if (!XTranslateCoordinates(d, top, root, x, y, &rx, &ry, &child) ||
+        !XTranslateCoordinates(d, root, root, rx, ry, &rx, &ry, &child) || child != top)
+        return 0;
     for (;;) {
         int cx, cy;
         if (!XTranslateCoordinates(d, spot, spot, x, y, &cx, &cy, &child) || !child) break;
