@@ -898,6 +898,10 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
         // each run of two or more is one group. The sorted keys tell most
         // neighbours apart without their texts.
         std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+        // Every few thousand entries sorted the progress is told how far the
+        // sort is; once cancelled, it is told no more.
+        size_t told = 0;
+        bool cancelled = false;
         sortExact(cache, mode, catmode, [&](const exactKey* keys, size_t count, size_t offset) {
             qaCache* const* entries = cache.data() + offset;
             auto same = [&](size_t i, size_t j) {
@@ -913,8 +917,13 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
                 if (j - i > 1) groups.push_back({entries[i], std::vector<qaCache*>(entries + i + 1, entries + j)});
                 i = j;
             }
+            if (progress && !cancelled && offset + count >= told + 4096) {
+                told = offset + count;
+                cancelled = !progress(context, (int)told, n);
+            }
         });
-        return true;
+        if (cancelled) groups.clear();
+        return !cancelled;
     }
     sortForMode(cache, mode, catmode);
     // Entries equal in what the mode compares (and in category, when that

@@ -105,8 +105,8 @@ sharedCache& shared() {
     return cache;
 }
 
-// The similar modes' progress: a window with a Cancel button, shown only
-// when a search takes long enough to be noticed.
+// A search's progress: a window with a Cancel button, shown only when a
+// search takes long enough to be noticed.
 struct searchState {
     duplicate_manager* owner;
     FXProgressDialog* dialog;
@@ -292,8 +292,10 @@ bool duplicate_manager::searchProgress(void* context, int done, int total) {
     FXApp* app = s->owner->getApp();
     if (!s->dialog) {
         if (std::chrono::steady_clock::now() - s->start < std::chrono::milliseconds(300)) return true;
-        s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
-                                         langText("Looking for similar items...", "Wyszukiwanie podobnych elementów..."),
+        const char* doing = s->owner->mode >= DUP_SIMILAR_QA
+                                ? langText("Looking for similar items...", "Wyszukiwanie podobnych elementów...")
+                                : langText("Looking for duplicates...", "Wyszukiwanie duplikatów...");
+        s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"), doing,
                                          PROGRESSDIALOG_NORMAL | PROGRESSDIALOG_CANCEL);
         s->dialog->create();
         s->dialog->show(PLACEMENT_OWNER);
