@@ -10,8 +10,10 @@
 // them. The stall meter exposes the windows every 10 ms and the program
 // repaints each time: "cpu_ms" includes those repaints.
 //
-// The collection: 1,000 categories of short texts, with 2 % of the items
-// in the queue.
+// The collection comes in two shapes ("shape"): 0, the benchmarks' first,
+// 1,000 categories of short plain texts with 2 % of the items in the queue;
+// 1, that of users' folders, 20 categories of about 50,000 items at a
+// million, texts with markup, 29 % stuck, a queue a quarter the size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -61,13 +63,18 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The owner window over a collection of `items` learning items and a queue
-// of 2 % of them, made anew when the size changes.
-benchDeletingMainWindow* owner(int items) {
-    static int made = 0;
-    if (made && made != items) bench_make_collection(items, kCategories, items / 50, 7);
-    made = items;
-    return benchCollectionOwner(items, kCategories, items / 50);
+// The owner window over a collection of `items` learning items in the
+// shape `shape`, made anew when the size or the shape changes.
+benchDeletingMainWindow* owner(int items, int shape) {
+    static int madeItems = 0, madeShape = 0;
+    const int categories = shape ? bench_users_categories : kCategories;
+    const int queued = shape ? items / 4 : items / 50;
+    const bench_shape drawn = shape ? bench_shape::users : bench_shape::plain;
+    if (madeItems && (madeItems != items || madeShape != shape))
+        bench_make_collection(items, categories, queued, 7, 0.05, drawn);
+    madeItems = items;
+    madeShape = shape;
+    return benchCollectionOwner(items, categories, queued, drawn);
 }
 
 // Runs the events until `done` holds, as the application's own loop runs
@@ -100,17 +107,18 @@ stallMeter& meter() {
 // window opens on it, its category expanded.
 void BM_KnowledgeManagerFill(benchmark::State& state) {
     const int items = (int)state.range(0);
-    owner(items);
+    const int shape = (int)state.range(1);
+    owner(items, shape);
     const double entries = get_total_count() + get_cat_count();
     for (auto _ : state) {
-        std::unique_ptr<busyLoad> load(state.range(1) ? new busyLoad(16) : nullptr);
+        std::unique_ptr<busyLoad> load(state.range(2) ? new busyLoad(16) : nullptr);
         lastKmEntry = -1;
         malloc_trim(0);
         const double heap = heapBytes();
         meter().start();
         const double cpu = threadCpuMs();
         auto start = benchClock::now();
-        knowledge_manager* window = new knowledge_manager(owner(items), state.range(2) ? elem_list : nullptr, nullptr);
+        knowledge_manager* window = new knowledge_manager(owner(items, shape), state.range(3) ? elem_list : nullptr, nullptr);
         window->execute(PLACEMENT_SCREEN);
         benchDrawn();
         state.counters["on_screen_ms"] = msSince(start);
@@ -130,8 +138,8 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
     }
 }
 WINDOW_BENCH(BM_KnowledgeManagerFill)
-    ->ArgNames({"items", "busy", "shown"})
-    ->ArgsProduct({{100000, 1000000}, {0, 1}, {0, 1}});
+    ->ArgNames({"items", "shape", "busy", "shown"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {0, 1}, {1}});
 
 // A filled knowledge manager's "Visible items:" changed from All to the row
 // `filter` (1 Regular, 2 Queued, 3 Soft-sticked) until the tree shows that
@@ -139,9 +147,10 @@ WINDOW_BENCH(BM_KnowledgeManagerFill)
 // again ("back_ms"), with the longest stall of both.
 void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
     const int items = (int)state.range(0);
-    owner(items);
+    const int shape = (int)state.range(1);
+    owner(items, shape);
     lastKmEntry = -1;
-    knowledge_manager* window = new knowledge_manager(owner(items), nullptr, nullptr);
+    knowledge_manager* window = new knowledge_manager(owner(items, shape), nullptr, nullptr);
     window->execute(PLACEMENT_SCREEN);
     runUntil([window] { return !window->fillPending(); });
     auto choose = [window](int row) {
@@ -151,7 +160,7 @@ void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
     for (auto _ : state) {
         meter().start();
         auto start = benchClock::now();
-        choose((int)state.range(1));
+        choose((int)state.range(2));
         runUntil([window] { return !window->fillPending(); });
         state.SetIterationTime(msSince(start) / 1000);
         auto backStart = benchClock::now();
@@ -163,7 +172,9 @@ void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
     delete window;
     runUntil([] { return !releasePending(); });
 }
-WINDOW_BENCH(BM_KnowledgeManagerFilterChange)->ArgNames({"items", "filter"})->ArgsProduct({{1000000}, {1, 2, 3}});
+WINDOW_BENCH(BM_KnowledgeManagerFilterChange)
+    ->ArgNames({"items", "shape", "filter"})
+    ->ArgsProduct({{1000000}, {1}, {1, 2, 3}});
 
 // The duplicate manager from the command until the results of its mode
 // `mode` are shown, progress dialogs included (the time reported), with its
@@ -171,11 +182,12 @@ WINDOW_BENCH(BM_KnowledgeManagerFilterChange)->ArgNames({"items", "filter"})->Ar
 // the process's resident memory at its peak over what it was before.
 void BM_DuplicateManagerResults(benchmark::State& state) {
     const int items = (int)state.range(0);
-    owner(items);
+    const int shape = (int)state.range(1);
+    owner(items, shape);
     FXApp* app = benchGuiApp();
-    app->reg().writeIntEntry("Duplicate Manager", "mode", (int)state.range(1));
+    app->reg().writeIntEntry("Duplicate Manager", "mode", (int)state.range(2));
     for (auto _ : state) {
-        std::unique_ptr<busyLoad> load(state.range(2) ? new busyLoad(16) : nullptr);
+        std::unique_ptr<busyLoad> load(state.range(3) ? new busyLoad(16) : nullptr);
         mark_db_modified();
         malloc_trim(0);
         const double before = statusBytes("VmRSS:");
@@ -183,7 +195,7 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
         meter().start();
         const double cpu = threadCpuMs();
         auto start = benchClock::now();
-        duplicate_manager* window = new duplicate_manager(owner(items));
+        duplicate_manager* window = new duplicate_manager(owner(items, shape));
         window->create();
         window->show(PLACEMENT_SCREEN);
         runUntil([&] { return !app->hasChore(window, duplicate_manager::ID_FIND_DUPLICATES); });
@@ -196,7 +208,7 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
     }
 }
 WINDOW_BENCH(BM_DuplicateManagerResults)
-    ->ArgNames({"items", "mode", "busy"})
-    ->ArgsProduct({{100000, 1000000}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0}});
+    ->ArgNames({"items", "shape", "mode", "busy"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0}});
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <X11/extensions/record.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,6 +214,8 @@ busyLoad::busyLoad(int loops) {
     for (int i = 0; i < loops; i++) {
         pid_t child = fork();
         if (child == 0) {
+            // Ended with the benchmark, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             for (volatile unsigned long spin = 0;; spin++) continue;
         }
         if (child > 0) children.push_back(child);
