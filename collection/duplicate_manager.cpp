@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fxkeys.h>
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 
@@ -213,8 +214,17 @@ FXuint duplicate_manager::execute(FXuint placement) {
 bool duplicate_manager::takeCache() {
     sharedCache& kept = shared();
     while (!kept.complete || kept.changeCount != get_db_change_count()) {
-        kept.records.clear();
-        kept.recordOf.clear();
+        // The records made before go a step at a time beside the new ones:
+        // a million of them freed at once would hold the window.
+        std::vector<std::unique_ptr<qaCache>> oldRecords;
+        oldRecords.swap(kept.records);
+        std::unordered_map<void*, qaCache*> oldRecordOf;
+        oldRecordOf.swap(kept.recordOf);
+        auto freeOldStep = [&]() {
+            const size_t n = std::min(oldRecords.size(), (size_t)dupCacheStep);
+            oldRecords.erase(oldRecords.end() - (long)n, oldRecords.end());
+            oldRecordOf.erase(oldRecordOf.begin(), std::next(oldRecordOf.begin(), (long)std::min(oldRecordOf.size(), n)));
+        };
         kept.complete = false;
         const unsigned long changes = get_db_change_count();
         std::vector<void*> rows;
@@ -242,6 +252,7 @@ bool duplicate_manager::takeCache() {
                 kept.records.emplace_back(r);
                 kept.recordOf[rows[done]] = r;
             }
+            freeOldStep();
             if (!dialog) continue;
             dialog->increment();
             getApp()->runModalWhileEvents(dialog);
