@@ -2,7 +2,9 @@
 // (40 categories, 2,000 queued items), on Xvfb: the main window started on
 // the folder, then each window its commands open, built with the main window
 // as owner and run through its own execute, each timed from construction
-// until it is on the screen: laid out, painted, and the event loop idle.
+// until it is on the screen: laid out, painted, and the event loop idle,
+// with the longest time any window of the program went without repainting
+// meanwhile ("longest_stall_ms", the stall meter).
 #include "collection/added_stats_table.h"
 #include "collection/cat_list_dialog.h"
 #include "collection/diff_items_manager.h"
@@ -17,12 +19,14 @@
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "gui_support/gui_bench.h"
+#include "gui_support/stall_meter.h"
 #include "mainwin/export_dialog.h"
 #include "mainwin/import_dialog.h"
 #include "mainwin/vd_window.h"
 #include "settingsdlg/settings.h"
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -84,7 +88,10 @@ FXIMPLEMENT(openingWatch, FXObject, openingWatchMap, ARRAYNUMBER(openingWatchMap
 template <class Window>
 void timeOpening(benchmark::State& state, const std::function<Window*()>& build, bool runsAppLoop = false) {
     owner();
+    static stallMeter meter(owner()->getApp());
+    double longest = 0;
     for (auto _ : state) {
+        meter.start();
         Window* window = build();
         openingWatch watch(window, &state, runsAppLoop);
         watch.watch();
@@ -93,11 +100,13 @@ void timeOpening(benchmark::State& state, const std::function<Window*()>& build,
         // is watched to the end here.
         FXApp* app = window->getApp();
         while (app->hasChore(&watch, openingWatch::ID_CHECK)) app->runOneEvent(false);
+        longest = std::max(longest, meter.stop());
         delete window;
         benchSettle();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * benchItemCount);
+    state.counters["longest_stall_ms"] = longest;
 }
 
 // From construction to idle and drawn; the folder is written beforehand.

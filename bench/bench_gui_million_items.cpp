@@ -1,29 +1,42 @@
-// The collection windows over 1,000,000 learning items in 1,000 categories
-// and 20,000 queued items, on Xvfb, as a user meets them: the knowledge
-// manager and the duplicate manager from the command to the window drawn on
-// the screen (the time reported), until their content is complete, the
-// knowledge manager's closing and filter changes, and the
-// longest time the program handled no event without a progress dialog on the
-// screen ("longest_freeze_ms"), measured by a timer that asks to run every
-// millisecond.
+// The collection windows over 100,000 and 1,000,000 learning items, on Xvfb,
+// as a user meets them: the knowledge manager from the command until every
+// entry is shown and until its closing has freed them, its filter changes,
+// and the duplicate manager from the command until its results are shown,
+// progress dialogs included. Each reports what the user waits for (wall
+// time), the processor time of the program's thread, the longest time any
+// of its windows went without repainting ("longest_stall_ms", the stall
+// meter), and the memory it took; the runs with "busy" 1 have sixteen other
+// processes spinning meanwhile. Medians are reported with the minimum beside
+// them. The stall meter exposes the windows every 10 ms and the program
+// repaints each time: "cpu_ms" includes those repaints.
+//
+// The collection comes in two shapes ("shape"): 0, the benchmarks' first,
+// 1,000 categories of short plain texts with 2 % of the items in the queue;
+// 1, that of users' folders, 20 categories of about 50,000 items at a
+// million, texts with markup, 29 % stuck, a queue a quarter the size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "collection/duplicate_manager.h"
 #include "collection/knowledge_manager.h"
+#include "engine/categories.h"
 #include "engine/items.h"
-#include "framework/progress_dialog.h"
 #include "gui_support/collection_owner.h"
 #include "gui_support/gui_bench.h"
+#include "gui_support/stall_meter.h"
 #include "support/collection.h"
 
 namespace {
 
-const int kItems = 1000000;
 const int kCategories = 1000;
-const int kQueued = 20000;
 
 typedef std::chrono::steady_clock benchClock;
 
@@ -31,166 +44,171 @@ double msSince(benchClock::time_point start) {
     return std::chrono::duration<double, std::milli>(benchClock::now() - start).count();
 }
 
-// The longest gap between two runs of a timer due every millisecond, left
-// out while a progress dialog runs the events.
-class freezeMeter : public FXObject {
-    FXDECLARE(freezeMeter)
-public:
-    enum { ID_TICK = 1 };
-    freezeMeter() {}
-    void start() {
-        longest = 0;
-        last = benchClock::now();
-        lastUnderDialog = false;
-        benchGuiApp()->addTimeout(this, ID_TICK, 1);
-    }
-    double stop() {
-        benchGuiApp()->removeTimeout(this, ID_TICK);
-        return longest;
-    }
-    long onTick(FXObject*, FXSelector, void*) {
-        FXWindow* modal = benchGuiApp()->getModalWindow();
-        bool underDialog = modal && (modal->isMemberOf(FXMETACLASS(FXProgressDialog)) ||
-                                     modal->isMemberOf(FXMETACLASS(myProgressDialog)));
-        if (!underDialog && !lastUnderDialog) longest = std::max(longest, msSince(last));
-        lastUnderDialog = underDialog;
-        last = benchClock::now();
-        benchGuiApp()->addTimeout(this, ID_TICK, 1);
-        return 1;
-    }
+// The heap's bytes in use, small blocks and mapped ones.
+double heapBytes() {
+    struct mallinfo2 m = mallinfo2();
+    return (double)m.uordblks + (double)m.hblkhd;
+}
 
-private:
-    double longest = 0;                  // the longest gap so far, in milliseconds
-    benchClock::time_point last;         // when the timer last ran
-    bool lastUnderDialog = false;        // whether a progress dialog ran the events then
-};
+// The process's resident memory now and at its peak since the last reset,
+// in bytes.
+double statusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, strlen(key), key) == 0) return std::stod(line.substr(strlen(key) + 1)) * 1024;
+    return 0;
+}
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
-FXDEFMAP(freezeMeter) freezeMeterMap[] = {FXMAPFUNC(SEL_TIMEOUT, freezeMeter::ID_TICK, freezeMeter::onTick)};
-FXIMPLEMENT(freezeMeter, FXObject, freezeMeterMap, ARRAYNUMBER(freezeMeterMap))
+// The owner window over a collection of `items` learning items in the
+// shape `shape`, made anew when the size or the shape changes.
+benchDeletingMainWindow* owner(int items, int shape) {
+    static int madeItems = 0, madeShape = 0;
+    const int categories = shape ? bench_users_categories : kCategories;
+    const int queued = shape ? items / 4 : items / 50;
+    const bench_shape drawn = shape ? bench_shape::users : bench_shape::plain;
+    if (madeItems && (madeItems != items || madeShape != shape))
+        bench_make_collection(items, categories, queued, 7, 0.05, drawn);
+    madeItems = items;
+    madeShape = shape;
+    return benchCollectionOwner(items, categories, queued, drawn);
+}
 
-benchDeletingMainWindow* owner() { return benchCollectionOwner(kItems, kCategories, kQueued); }
-
-// Runs the events until `done` holds, one pass of the loop at a time.
+// Runs the events until `done` holds, as the application's own loop runs
+// them: waiting for the next one, which is also when it paints what was
+// exposed (a loop that never waits never paints).
 template <class Done>
 void runUntil(Done done) {
     FXApp* app = benchGuiApp();
-    while (!done()) {
-        app->runOneEvent(false);
-        app->runWhileEvents();
-    }
+    while (!done()) app->runOneEvent(true);
     benchDrawn();
 }
 
+stallMeter& meter() {
+    static stallMeter one(benchGuiApp());
+    return one;
+}
+
 #define WINDOW_BENCH(fn)                                                                                          \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)                  \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)                  \
         ->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double>& v) {                \
             return *std::min_element(v.begin(), v.end());                                                         \
         })
 
-// The knowledge manager from its construction to its window drawn, then
-// until every record has its entry; then closed by its Close command until
-// the window is gone ("close_ms") and until its entries are freed, with the
-// longest freeze of each.
-void BM_KnowledgeManagerOnScreen(benchmark::State& state) {
-    owner();
-    freezeMeter meter;
-    double complete = 0, longest = 0, closing = 0, closeFreeze = 0;
+// The knowledge manager from its construction until every record has its
+// entry (the time reported; "on_screen_ms" until it is first drawn), then
+// closed until the window is gone and its entries are freed ("close_ms",
+// "close_stall_ms"). "cpu_ms" is the processor time until every entry is
+// shown, "bytes_per_entry" what the shown tree holds of the heap per entry.
+// With "shown" 1 the main window showed an item when the command came: the
+// window opens on it, its category expanded.
+void BM_KnowledgeManagerFill(benchmark::State& state) {
+    const int items = (int)state.range(0);
+    const int shape = (int)state.range(1);
+    owner(items, shape);
+    const double entries = get_total_count() + get_cat_count();
     for (auto _ : state) {
+        std::unique_ptr<busyLoad> load(state.range(2) ? new busyLoad(16) : nullptr);
         lastKmEntry = -1;
-        meter.start();
+        malloc_trim(0);
+        const double heap = heapBytes();
+        meter().start();
+        const double cpu = threadCpuMs();
         auto start = benchClock::now();
-        knowledge_manager* window = new knowledge_manager(owner(), nullptr, nullptr);
+        knowledge_manager* window = new knowledge_manager(owner(items, shape), state.range(3) ? elem_list : nullptr, nullptr);
         window->execute(PLACEMENT_SCREEN);
         benchDrawn();
-        state.SetIterationTime(msSince(start) / 1000);
+        state.counters["on_screen_ms"] = msSince(start);
         runUntil([window] { return !window->fillPending(); });
-        complete += msSince(start);
-        longest = std::max(longest, meter.stop());
-        meter.start();
+        state.SetIterationTime(msSince(start) / 1000);
+        state.counters["cpu_ms"] = threadCpuMs() - cpu;
+        state.counters["longest_stall_ms"] = meter().stop();
+        state.counters["bytes_per_entry"] = (heapBytes() - heap) / entries;
+        meter().start();
         auto closeStart = benchClock::now();
         window->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
         // As the main window's chore does.
         delete window;
-        benchDrawn();
-        closing += msSince(closeStart);
         runUntil([] { return !releasePending(); });
-        closeFreeze = std::max(closeFreeze, meter.stop());
+        state.counters["close_ms"] = msSince(closeStart);
+        state.counters["close_stall_ms"] = meter().stop();
     }
-    state.counters["complete_ms"] = complete / (double)state.iterations();
-    state.counters["longest_freeze_ms"] = longest;
-    state.counters["close_ms"] = closing / (double)state.iterations();
-    state.counters["close_longest_freeze_ms"] = closeFreeze;
 }
-WINDOW_BENCH(BM_KnowledgeManagerOnScreen);
+WINDOW_BENCH(BM_KnowledgeManagerFill)
+    ->ArgNames({"items", "shape", "busy", "shown"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {0, 1}, {1}});
 
 // A filled knowledge manager's "Visible items:" changed from All to the row
-// state.range(0) (1 Regular, 2 Queued, 3 Soft-sticked) until the tree shows
-// that filter (the time reported), then back to All until every entry is
-// there again ("back_ms"), with the longest freeze of both.
+// `filter` (1 Regular, 2 Queued, 3 Soft-sticked) until the tree shows that
+// filter (the time reported), then back to All until every entry is there
+// again ("back_ms"), with the longest stall of both.
 void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
-    owner();
+    const int items = (int)state.range(0);
+    const int shape = (int)state.range(1);
+    owner(items, shape);
     lastKmEntry = -1;
-    knowledge_manager* window = new knowledge_manager(owner(), nullptr, nullptr);
+    knowledge_manager* window = new knowledge_manager(owner(items, shape), nullptr, nullptr);
     window->execute(PLACEMENT_SCREEN);
     runUntil([window] { return !window->fillPending(); });
     auto choose = [window](int row) {
         window->getFilterList()->setCurrentItem(row);
         window->handle(window->getFilterList(), FXSEL(SEL_COMMAND, knowledge_manager::ID_FILTER), (void*)(FXival)row);
     };
-    freezeMeter meter;
-    double back = 0, longest = 0;
     for (auto _ : state) {
-        meter.start();
+        meter().start();
         auto start = benchClock::now();
-        choose((int)state.range(0));
+        choose((int)state.range(2));
         runUntil([window] { return !window->fillPending(); });
         state.SetIterationTime(msSince(start) / 1000);
         auto backStart = benchClock::now();
         choose(0);
         runUntil([window] { return !window->fillPending(); });
-        back += msSince(backStart);
-        longest = std::max(longest, meter.stop());
+        state.counters["back_ms"] = msSince(backStart);
+        state.counters["longest_stall_ms"] = meter().stop();
     }
     delete window;
     runUntil([] { return !releasePending(); });
-    state.counters["back_ms"] = back / (double)state.iterations();
-    state.counters["longest_freeze_ms"] = longest;
 }
-WINDOW_BENCH(BM_KnowledgeManagerFilterChange)->ArgName("filter")->Arg(1)->Arg(2)->Arg(3);
+WINDOW_BENCH(BM_KnowledgeManagerFilterChange)
+    ->ArgNames({"items", "shape", "filter"})
+    ->ArgsProduct({{1000000}, {1}, {1, 2, 3}});
 
-// The duplicate manager from its construction to its window drawn, then
-// until the search of its first mode (the same question and answer) is
-// shown; with its cache to build (the database changed since the last one)
-// or kept (state.range(0) 1).
-void BM_DuplicateManagerOnScreen(benchmark::State& state) {
-    owner();
-    freezeMeter meter;
+// The duplicate manager from the command until the results of its mode
+// `mode` are shown, progress dialogs included (the time reported), with its
+// cache to build (the database changed since the last one); "peak_ratio" is
+// the process's resident memory at its peak over what it was before.
+void BM_DuplicateManagerResults(benchmark::State& state) {
+    const int items = (int)state.range(0);
+    const int shape = (int)state.range(1);
+    owner(items, shape);
     FXApp* app = benchGuiApp();
-    app->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SAME_QA);
-    if (state.range(0)) {
-        duplicate_manager warm(owner());
-        warm.create();
-        runUntil([&] { return !app->hasChore(&warm, duplicate_manager::ID_FIND_DUPLICATES); });
-    }
-    double complete = 0, longest = 0;
+    app->reg().writeIntEntry("Duplicate Manager", "mode", (int)state.range(2));
     for (auto _ : state) {
-        if (!state.range(0)) mark_db_modified();
-        meter.start();
+        std::unique_ptr<busyLoad> load(state.range(3) ? new busyLoad(16) : nullptr);
+        mark_db_modified();
+        malloc_trim(0);
+        const double before = statusBytes("VmRSS:");
+        resetPeak();
+        meter().start();
+        const double cpu = threadCpuMs();
         auto start = benchClock::now();
-        duplicate_manager* window = new duplicate_manager(owner());
+        duplicate_manager* window = new duplicate_manager(owner(items, shape));
         window->create();
         window->show(PLACEMENT_SCREEN);
-        benchDrawn();
-        state.SetIterationTime(msSince(start) / 1000);
         runUntil([&] { return !app->hasChore(window, duplicate_manager::ID_FIND_DUPLICATES); });
-        complete += msSince(start);
-        longest = std::max(longest, meter.stop());
+        state.SetIterationTime(msSince(start) / 1000);
+        state.counters["cpu_ms"] = threadCpuMs() - cpu;
+        state.counters["longest_stall_ms"] = meter().stop();
+        state.counters["peak_ratio"] = statusBytes("VmHWM:") / before;
         delete window;
         benchDrawn();
     }
-    state.counters["results_ms"] = complete / (double)state.iterations();
-    state.counters["longest_freeze_ms"] = longest;
 }
-WINDOW_BENCH(BM_DuplicateManagerOnScreen)->ArgName("kept")->Arg(0)->Arg(1);
+WINDOW_BENCH(BM_DuplicateManagerResults)
+    ->ArgNames({"items", "shape", "mode", "busy"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0}});
 
 }  // namespace

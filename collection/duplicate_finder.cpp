@@ -505,71 +505,149 @@ const int kPending = 16;
 // Index entries the marking may walk before any group's first entry has.
 const size_t kMarkingStart = 4096;
 
-bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
-                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context,
-                        double markingShare) {
-    const int n = (int)cache.size();
+namespace {
+
+// Every piece of every text under each cut it needs, with its entry.
+struct piece {
+    uint64_t key;
+    uint32_t entry;
+};
+
+// A run of index entries a look-up walks.
+struct run {
+    const uint32_t* first;   // the run's first entry
+    const uint32_t* last;    // past its last entry
+    const signature* signs;  // the first entry's signature, the others' following it
+};
+
+// The similar search in its steps: the texts' measures (lengths, character
+// counts, signatures), the piece index of all entries shelf by shelf, and
+// the look-ups entry by entry. See findSimilarMatches.
+class similarSearch {
+public:
+    similarSearch(const std::vector<qaCache*>& cache, int mode, int catmode, duplicateProgress progress, void* context,
+                  double markingShare)
+        : cache(cache), mode(mode), catmode(catmode), n((int)cache.size()), progress(progress), context(context),
+          markingShare(markingShare) {}
+
     // The index takes seconds to build for a million entries: every few
     // milliseconds' work the progress is told nothing is looked up yet.
-    auto building = [&]() { return !progress || progress(context, 0, n); };
-    std::vector<int> lengths((size_t)n);
-    for (int i = 0; i < n; i++) lengths[i] = (int)filterChars(*cache[i], mode).size();
-    auto lengthOf = [&](int i) { return lengths[i]; };
-    int maxLength = 0;
-    for (int i = 0; i < n; i++) maxLength = std::max(maxLength, lengthOf(i));
-    std::vector<uint64_t> powers((size_t)maxLength + 4, 1);
-    for (size_t i = 1; i < powers.size(); i++) powers[i] = powers[i - 1] * kBase;
-    auto categoryOf = [catmode](const qaCache* e) { return catmode == 0 ? (int)e->category : -1; };
+    // False when that cancelled the search.
+    bool measureTexts();
+    bool buildIndex();
+    bool lookUpAll(std::vector<char>& earlier, std::vector<std::vector<int>>& later);
 
-    // Every piece of every text under each cut it needs, with its piece number.
-    struct piece {
-        uint64_t key;
-        uint32_t entry;
-    };
-    prefixHashes ph;
-    auto piecesOf = [&](int i, auto&& take) {
-        const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
-        const int m = (int)t.size();
-        ph.build(t.data(), m);
-        for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
-            int s = piecesFor(k);
-            for (int j = 0; j < s; j++) {
-                int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-                take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, categoryOf(cache[i]))));
-            }
+private:
+    bool building() { return !progress || progress(context, 0, n); }
+    const std::vector<uint32_t>& textOf(int i) const { return filterChars(*cache[i], mode); }
+    int categoryOf(const qaCache* e) const { return catmode == 0 ? (int)e->category : -1; }
+    uint64_t shelfKey(int g, int m) const { return (uint64_t)g * (uint64_t)(maxLength + 1) + (uint64_t)m; }
+    template <class Take>
+    void piecesOf(int i, Take&& take);
+    bool testPending(bool before, std::vector<std::vector<int>>& later);
+    template <class Find>
+    bool scan(bool before, Find&& find, size_t budget, std::vector<std::vector<int>>& later);
+    size_t inMatched(uint64_t key, run& r) const;
+    size_t inAll(uint64_t key, int m, run& r);
+    void lookUp(std::vector<char>& earlier, std::vector<std::vector<int>>& later);
+
+    // The search's input.
+    const std::vector<qaCache*>& cache;
+    const int mode, catmode, n;
+    const duplicateProgress progress;
+    void* const context;
+    const double markingShare;
+
+    // The texts' measures, by entry.
+    std::vector<int> lengths;            // characters of the compared text
+    int maxLength = 0;                   // the longest of them
+    std::vector<uint64_t> powers;        // the hash base's powers up to maxLength
+    std::vector<uint8_t> counts;         // kBuckets counts of neighbouring characters per entry
+    std::vector<signature> signatures;   // each entry's signatureOf
+    prefixHashes ph;                     // the prefix hashes of the text last cut
+
+    // The index: pieces shelf by shelf (a length, and a category where
+    // categories count), a table of each shelf's keys to its runs.
+    std::vector<int> groupOf;                            // an entry's category group; 0 when categories do not count
+    std::unordered_map<uint64_t, int> shelfOf;           // shelfKey -> shelf
+    std::vector<keyTable> tables;                        // by shelf
+    std::vector<std::vector<uint32_t>> entriesOf;        // by shelf, the entries of its pieces by key, then entry
+    std::vector<std::vector<signature>> signaturesOf;    // the signatures of entriesOf, alike
+    std::vector<int> order;                              // the entries shelf by shelf: by category, each by length
+
+    // The look-ups.
+    std::vector<uint32_t> meets;  // per entry, the last pass that took it as a candidate
+    uint32_t stamp = 0;           // the pass now
+    size_t headWalks = 0;         // index entries the groups' first entries walked
+    size_t markingWalks = 0;      // index entries the other entries walked to mark their matches
+    matchedIndex matched;         // the pieces of entries in a group that marked no more of their matches
+    // The entry looking: its place, length, category, counts and signature.
+    int i = 0, len = 0, category = 0;
+    const uint8_t* own = nullptr;
+    signature ownSignature = {};
+    // The candidates met and not yet tested.
+    uint32_t pending[kPending];
+    int pendingCount = 0;
+    size_t walks = 0;             // the index entries the last scan walked
+    int shelfLength = -1;         // the length whose shelf is at hand, -1 for none yet
+    int shelf = -1;               // that shelf, -1 when no entry has that length
+};
+
+template <class Take>
+void similarSearch::piecesOf(int e, Take&& take) {
+    const std::vector<uint32_t>& t = textOf(e);
+    const int m = (int)t.size();
+    ph.build(t.data(), m);
+    for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
+        int s = piecesFor(k);
+        for (int j = 0; j < s; j++) {
+            int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
+            take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, categoryOf(cache[e]))));
         }
-    };
+    }
+}
+
+bool similarSearch::measureTexts() {
+    lengths.resize((size_t)n);
+    for (int e = 0; e < n; e++) lengths[e] = (int)textOf(e).size();
+    for (int e = 0; e < n; e++) maxLength = std::max(maxLength, lengths[e]);
+    powers.assign((size_t)maxLength + 4, 1);
+    for (size_t p = 1; p < powers.size(); p++) powers[p] = powers[p - 1] * kBase;
+    counts.resize((size_t)n * kBuckets);
+    signatures.resize((size_t)n);
+    for (int e = 0; e < n; e++) {
+        countChars(textOf(e), &counts[(size_t)e * kBuckets]);
+        signatures[e] = signatureOf(textOf(e));
+        if ((e & 4095) == 4095 && !building()) return false;
+    }
+    return true;
+}
+
+// The pieces of each shelf in a table of their own: a look-up goes to the
+// table of the length it looks for, and the entries are taken shelf by
+// shelf, so the few tables of the lengths near the entry looking stay in
+// the processor's cache. Within a table by key, and within a key by entry,
+// so that a look-up can take the entries before or after its own at once.
+bool similarSearch::buildIndex() {
     std::vector<piece> all;
     all.reserve((size_t)n * 10);
-    std::vector<uint8_t> counts((size_t)n * kBuckets);
-    std::vector<signature> signatures((size_t)n);  // each entry's signatureOf
-    for (int i = 0; i < n; i++) {
-        countChars(filterChars(*cache[i], mode), &counts[(size_t)i * kBuckets]);
-        signatures[i] = signatureOf(filterChars(*cache[i], mode));
-        piecesOf(i, [&](uint64_t key) { all.push_back({key, (uint32_t)i}); });
-        if ((i & 4095) == 4095 && !building()) return false;
+    for (int e = 0; e < n; e++) {
+        piecesOf(e, [&](uint64_t key) { all.push_back({key, (uint32_t)e}); });
+        if ((e & 4095) == 4095 && !building()) return false;
     }
-    // The pieces of each shelf (a length, and a category where categories
-    // count) in a table of their own: a look-up goes to the table of the
-    // length it looks for, and the entries are taken shelf by shelf, so the
-    // few tables of the lengths near the entry looking stay in the
-    // processor's cache. Within a table by key, and within a key by entry,
-    // so that a look-up can take the entries before or after its own at once.
-    std::vector<int> groupOf((size_t)n, 0);
+    groupOf.assign((size_t)n, 0);
     if (catmode == 0) {
         std::vector<int> numbered(65536, -1);
         int groups = 0;
-        for (int i = 0; i < n; i++) {
-            int& g = numbered[cache[i]->category];
+        for (int e = 0; e < n; e++) {
+            int& g = numbered[cache[e]->category];
             if (g < 0) g = groups++;
-            groupOf[i] = g;
+            groupOf[e] = g;
         }
     }
-    auto shelfKey = [&](int g, int m) { return (uint64_t)g * (uint64_t)(maxLength + 1) + (uint64_t)m; };
-    std::unordered_map<uint64_t, int> shelfOf;
     std::vector<int> entryShelf((size_t)n);
-    for (int i = 0; i < n; i++)
-        entryShelf[i] = shelfOf.emplace(shelfKey(groupOf[i], lengths[i]), (int)shelfOf.size()).first->second;
+    for (int e = 0; e < n; e++)
+        entryShelf[e] = shelfOf.emplace(shelfKey(groupOf[e], lengths[e]), (int)shelfOf.size()).first->second;
     const size_t shelves = shelfOf.size();
     std::vector<size_t> shelfStart(shelves + 1, 0);
     for (const piece& p : all) shelfStart[(size_t)entryShelf[p.entry] + 1]++;
@@ -580,9 +658,9 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         for (const piece& p : all) byShelf[next[(size_t)entryShelf[p.entry]]++] = p;
     }
     std::vector<piece>().swap(all);
-    std::vector<keyTable> tables(shelves);
-    std::vector<std::vector<uint32_t>> entriesOf(shelves);
-    std::vector<std::vector<signature>> signaturesOf(shelves);  // the signatures of entriesOf, alike
+    tables.resize(shelves);
+    entriesOf.resize(shelves);
+    signaturesOf.resize(shelves);
     for (size_t h = 0; h < shelves; h++) {
         auto from = byShelf.begin() + (long)shelfStart[h], to = byShelf.begin() + (long)shelfStart[h + 1];
         std::sort(from, to, [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
@@ -597,201 +675,208 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
         // The shelves differ in size: a pause after every 64K pieces sorted.
         if (shelfStart[h + 1] >> 16 != shelfStart[h] >> 16 && !building()) return false;
     }
-    std::vector<piece>().swap(byShelf);
-    // The entries shelf by shelf: by category, each category's by length.
-    std::vector<int> order((size_t)n);
-    {
-        std::vector<size_t> next((size_t)n + 1, 0);
-        for (int i = 0; i < n; i++) next[(size_t)groupOf[i] + 1]++;
-        for (size_t g = 1; g < next.size(); g++) next[g] += next[g - 1];
-        for (int i = 0; i < n; i++) order[next[(size_t)groupOf[i]]++] = i;
-    }
+    order.resize((size_t)n);
+    std::vector<size_t> next((size_t)n + 1, 0);
+    for (int e = 0; e < n; e++) next[(size_t)groupOf[e] + 1]++;
+    for (size_t g = 1; g < next.size(); g++) next[g] += next[g - 1];
+    for (int e = 0; e < n; e++) order[next[(size_t)groupOf[e]]++] = e;
+    return true;
+}
 
-    // Look-ups, entry by entry. Only a group's first entry needs its later
-    // matches, and it finds them all: each one found is marked as matched
-    // by an earlier entry, and needs no look-up of its own. An entry not
-    // marked so may still match an earlier entry that is itself in a group;
-    // those entries, few where most texts are unlike, have their own index,
-    // filled as the search reaches them, and the entry looks there first,
-    // stopping at the first match. So every pair of entries is looked at
-    // from one side only, and a collection in which nearly everything is
-    // alike costs about one look-up per entry, not one per pair. Per entry
-    // met, in four bytes so that those of a few shelves stay in the
-    // processor's cache: the last pass that took it as a candidate, so that
-    // an entry met through several pieces is tested once.
-    std::vector<uint32_t> meets((size_t)n, 0);
-    uint32_t stamp = 0;
-    size_t headWalks = 0;     // index entries the groups' first entries walked
-    size_t markingWalks = 0;  // index entries the other entries walked to mark their matches
-    matchedIndex matched;
+// Tests the pending candidates; true when one before the entry looking
+// matches. Their counts and records lie scattered in memory: all are asked
+// for before the first is read, then the texts of those whose counts are
+// close enough, so that many are on their way at once.
+bool similarSearch::testPending(bool before, std::vector<std::vector<int>>& later) {
+    for (int p = 0; p < pendingCount; p++) {
+        __builtin_prefetch(&counts[(size_t)pending[p] * kBuckets]);
+        __builtin_prefetch(cache[pending[p]]);
+    }
+    int close = 0;
+    for (int p = 0; p < pendingCount; p++) {
+        const uint32_t y = pending[p];
+        if (countDistance(own, &counts[(size_t)y * kBuckets]) > 4 * allowed_edits(std::max(len, lengths[y]))) continue;
+        __builtin_prefetch(textOf((int)y).data());
+        pending[close++] = y;
+    }
+    pendingCount = 0;
+    for (int p = 0; p < close; p++) {
+        if (!similarMatch(*cache[i], *cache[pending[p]], mode, catmode)) continue;
+        if (before) return true;
+        later[i].push_back((int)pending[p]);
+    }
+    return false;
+}
+
+// One pass over the entries before the one looking in the index of matched
+// entries (true at the first match), or over those after it in the index
+// of all (collecting every match). The entries before are no longer than
+// it, those after no shorter. Each text of length m is looked for through
+// its cut for the allowance of the longer text. The run of a piece's key
+// in shelf m comes from find(key, m, run), which returns the entries it
+// holds; the walk stops, returning true, once it has taken more than
+// budget steps.
+//
+// A text within k edits keeps at least s - k of its s pieces, each at an
+// allowed shift; so any k + 1 of its pieces hold a kept one. Of each cut,
+// the look-up walks only the k + 1 pieces whose runs are shortest for this
+// entry: its rarest pieces bound the candidates, however common the others
+// are. An entry whose signature is too far cannot match and is passed over.
+template <class Find>
+bool similarSearch::scan(bool before, Find&& find, size_t budget, std::vector<std::vector<int>>& later) {
+    walks = 0;
+    stamp++;
+    pendingCount = 0;
+    for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
+        const int k = allowed_edits(std::max(m, len));
+        const int lengthening = len - m;
+        if (std::abs(lengthening) > k) continue;
+        const int s = piecesFor(k);
+        // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
+        const int spare = (k - std::abs(lengthening)) / 2;
+        const int lowest = std::min(0, lengthening) - spare;
+        const int shifts = std::abs(lengthening) + 2 * spare + 1;
+        run runs[kMaxPieces][2 * kMaxAllowance + 1];
+        size_t cost[kMaxPieces];
+        int cheapest[kMaxPieces];
+        bool any = false;
+        for (int j = 0; j < s; j++) {
+            int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+            cost[j] = 0;
+            cheapest[j] = j;
+            // A text holds one key per piece, so it stands in one run of the
+            // piece; places of a periodic text that give one key twice are
+            // looked up once.
+            uint64_t keys[2 * kMaxAllowance + 1];
+            const uint64_t scheme = pieceScheme(m, k, j, category);
+            for (int d = 0; d < shifts; d++) {
+                run& r = runs[j][d];
+                r.first = r.last = nullptr;
+                int start = a + lowest + d;
+                if (start < 0 || start + l > len) continue;
+                keys[d] = pieceKey(ph.piece(start, l, powers), scheme);
+                if (std::find(keys, keys + d, keys[d]) != keys + d) continue;
+                cost[j] += find(keys[d], m, r);
+            }
+            any = any || cost[j] > 0;
+            // At most kMaxPieces pieces: ordered by insertion.
+            for (int x = j; x > 0 && cost[cheapest[x]] < cost[cheapest[x - 1]]; x--) std::swap(cheapest[x], cheapest[x - 1]);
+        }
+        if (!any) continue;
+        for (int t = 0; t <= k; t++)
+            for (int d = 0; d < shifts; d++) {
+                const run& r = runs[cheapest[t]][d];
+                const signature* sign = r.signs;
+                for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
+                    if (++walks > budget) return true;
+                    if (signatureDistance(ownSignature, *sign) > 2 * k) continue;
+                    uint32_t& y = meets[*e];
+                    if (y == stamp) continue;
+                    y = stamp;
+                    pending[pendingCount++] = *e;
+                    if (pendingCount == kPending && testPending(before, later)) return true;
+                }
+            }
+    }
+    return testPending(before, later);
+}
+
+size_t similarSearch::inMatched(uint64_t key, run& r) const {
+    const long list = matched.find(key);
+    if (list < 0) return 0;
+    const std::vector<uint32_t>& entries = matched.lists[(size_t)list];
+    r.first = entries.data();
+    r.last = r.first + entries.size();
+    r.signs = matched.signatures[(size_t)list].data();
+    return entries.size();
+}
+
+size_t similarSearch::inAll(uint64_t key, int m, run& r) {
+    if (m != shelfLength) {
+        auto found = shelfOf.find(shelfKey(groupOf[i], m));
+        shelfLength = m;
+        shelf = found == shelfOf.end() ? -1 : found->second;
+    }
+    uint32_t b, e;
+    if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
+    const uint32_t* entries = entriesOf[shelf].data();
+    // Entries are numbered by length: a longer one stands after i.
+    r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
+    r.last = entries + e;
+    r.signs = signaturesOf[shelf].data() + (r.first - entries);
+    return (size_t)(r.last - r.first);
+}
+
+// Looks up the entry i: first among the matched entries before it, then,
+// as a group's first entry or to mark its own matches, among those after.
+void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::vector<int>>& later) {
+    const std::vector<uint32_t>& t = textOf(i);
+    len = (int)t.size();
+    category = categoryOf(cache[i]);
+    own = &counts[(size_t)i * kBuckets];
+    ownSignature = signatures[i];
+    ph.build(t.data(), len);
+    auto matchedRun = [this](uint64_t key, int, run& r) { return inMatched(key, r); };
+    if (!earlier[i] && !matched.empty() && scan(true, matchedRun, SIZE_MAX, later)) earlier[i] = 1;
+    shelfLength = -1;
+    shelf = -1;
+    auto allRun = [this](uint64_t key, int m, run& r) { return inAll(key, m, r); };
+    if (earlier[i]) {
+        // An entry in a group marks the later entries that match it itself,
+        // for about what a group's first entry walks, while all such marking
+        // has walked no more than the groups' first entries did: where
+        // nearly everything is alike, each would walk about all. Past that
+        // it joins the index of matched entries, where later entries look
+        // for it.
+        const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
+        const bool walkedOut = allowed < 1 || scan(false, allRun, (size_t)std::min(allowed, 1e18), later);
+        markingWalks += walks;
+        if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i, signatures[i]); });
+        for (int y : later[i]) earlier[y] = 1;
+        std::vector<int>().swap(later[i]);
+        return;
+    }
+    scan(false, allRun, SIZE_MAX, later);
+    headWalks += walks;
+    std::sort(later[i].begin(), later[i].end());
+    for (int y : later[i]) earlier[y] = 1;
+}
+
+// Look-ups, entry by entry. Only a group's first entry needs its later
+// matches, and it finds them all: each one found is marked as matched by
+// an earlier entry, and needs no look-up of its own. An entry not marked
+// so may still match an earlier entry that is itself in a group; those
+// entries, few where most texts are unlike, have their own index, filled
+// as the search reaches them, and the entry looks there first, stopping at
+// the first match. So every pair of entries is looked at from one side
+// only, and a collection in which nearly everything is alike costs about
+// one look-up per entry, not one per pair. Per entry met, in four bytes so
+// that those of a few shelves stay in the processor's cache: the last pass
+// that took it as a candidate, so that an entry met through several pieces
+// is tested once.
+bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::vector<int>>& later) {
+    meets.assign((size_t)n, 0);
     earlier.assign((size_t)n, 0);
     later.assign((size_t)n, std::vector<int>());
-    struct run {
-        const uint32_t* first;      // the run's first entry
-        const uint32_t* last;       // past its last entry
-        const signature* signs;     // the first entry's signature, the others' following it
-    };
     for (int done = 0; done < n; done++) {
         if (progress && (done & 255) == 0 && !progress(context, done, n)) {
             later.clear();
             return false;
         }
-        const int i = order[done];
-        const std::vector<uint32_t>& t = filterChars(*cache[i], mode);
-        const int len = (int)t.size();
-        const int category = categoryOf(cache[i]);
-        const uint8_t* own = &counts[(size_t)i * kBuckets];
-        // The candidates met and not yet tested. Their counts and records
-        // lie scattered in memory: all are asked for before the first is
-        // read, then the texts of those whose counts are close enough, so
-        // that many are on their way at once.
-        uint32_t pending[kPending];
-        int pendingCount = 0;
-        // Tests the pending candidates; true when one before i matches.
-        auto testPending = [&](bool before) {
-            for (int p = 0; p < pendingCount; p++) {
-                __builtin_prefetch(&counts[(size_t)pending[p] * kBuckets]);
-                __builtin_prefetch(cache[pending[p]]);
-            }
-            int close = 0;
-            for (int p = 0; p < pendingCount; p++) {
-                const uint32_t y = pending[p];
-                if (countDistance(own, &counts[(size_t)y * kBuckets]) > 4 * allowed_edits(std::max(len, lengthOf((int)y))))
-                    continue;
-                __builtin_prefetch(filterChars(*cache[y], mode).data());
-                pending[close++] = y;
-            }
-            pendingCount = 0;
-            for (int p = 0; p < close; p++) {
-                if (!similarMatch(*cache[i], *cache[pending[p]], mode, catmode)) continue;
-                if (before) return true;
-                later[i].push_back((int)pending[p]);
-            }
-            return false;
-        };
-        // One pass over the entries before i in the index of matched entries
-        // (true at the first match), or over those after it in the index of
-        // all (collecting every match). The entries before are no longer
-        // than i, those after no shorter. Each text of length m is looked
-        // for through its cut for the allowance of the longer text. The run
-        // of a piece's key in shelf m comes from find(key, m, run), which
-        // returns the entries it holds; the walk stops, returning true, once
-        // it has taken more than budget steps.
-        //
-        // A text within k edits keeps at least s - k of its s pieces, each
-        // at an allowed shift; so any k + 1 of its pieces hold a kept one.
-        // Of each cut, the look-up walks only the k + 1 pieces whose runs
-        // are shortest for this entry: its rarest pieces bound the
-        // candidates, however common the others are. An entry whose
-        // signature is too far cannot match and is passed over.
-        const signature ownSignature = signatures[i];
-        size_t walks = 0;  // the index entries the last scan walked
-        auto scan = [&](bool before, auto&& find, size_t budget) {
-            walks = 0;
-            stamp++;
-            pendingCount = 0;
-            for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
-                const int k = allowed_edits(std::max(m, len));
-                const int lengthening = len - m;
-                if (std::abs(lengthening) > k) continue;
-                const int s = piecesFor(k);
-                // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
-                const int spare = (k - std::abs(lengthening)) / 2;
-                const int lowest = std::min(0, lengthening) - spare;
-                const int shifts = std::abs(lengthening) + 2 * spare + 1;
-                run runs[kMaxPieces][2 * kMaxAllowance + 1];
-                size_t cost[kMaxPieces];
-                int order[kMaxPieces];
-                bool any = false;
-                for (int j = 0; j < s; j++) {
-                    int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-                    cost[j] = 0;
-                    order[j] = j;
-                    // A text holds one key per piece, so it stands in one run
-                    // of the piece; places of a periodic text that give one
-                    // key twice are looked up once.
-                    uint64_t keys[2 * kMaxAllowance + 1];
-                    const uint64_t scheme = pieceScheme(m, k, j, category);
-                    for (int d = 0; d < shifts; d++) {
-                        run& r = runs[j][d];
-                        r.first = r.last = nullptr;
-                        int start = a + lowest + d;
-                        if (start < 0 || start + l > len) continue;
-                        keys[d] = pieceKey(ph.piece(start, l, powers), scheme);
-                        if (std::find(keys, keys + d, keys[d]) != keys + d) continue;
-                        cost[j] += find(keys[d], m, r);
-                    }
-                    any = any || cost[j] > 0;
-                    // At most kMaxPieces pieces: ordered by insertion.
-                    for (int x = j; x > 0 && cost[order[x]] < cost[order[x - 1]]; x--) std::swap(order[x], order[x - 1]);
-                }
-                if (!any) continue;
-                for (int t = 0; t <= k; t++)
-                    for (int d = 0; d < shifts; d++) {
-                        const signature* sign = runs[order[t]][d].signs;
-                        for (const uint32_t* r = runs[order[t]][d].first; r < runs[order[t]][d].last; r++, sign++) {
-                            if (++walks > budget) return true;
-                            if (signatureDistance(ownSignature, *sign) > 2 * k) continue;
-                            uint32_t& y = meets[*r];
-                            if (y == stamp) continue;
-                            y = stamp;
-                            pending[pendingCount++] = *r;
-                            if (pendingCount == kPending && testPending(before)) return true;
-                        }
-                    }
-            }
-            return testPending(before);
-        };
-        ph.build(t.data(), len);
-        auto inMatched = [&](uint64_t key, int, run& r) -> size_t {
-            const long list = matched.find(key);
-            if (list < 0) return 0;
-            const std::vector<uint32_t>& entries = matched.lists[(size_t)list];
-            r.first = entries.data();
-            r.last = r.first + entries.size();
-            r.signs = matched.signatures[(size_t)list].data();
-            return entries.size();
-        };
-        if (!earlier[i] && !matched.empty() && scan(true, inMatched, SIZE_MAX)) earlier[i] = 1;
-        int shelfLength = -1;  // the length whose shelf is at hand, -1 for none yet
-        int shelf = -1;        // that shelf, -1 when no entry has that length
-        auto inAll = [&](uint64_t key, int m, run& r) -> size_t {
-            if (m != shelfLength) {
-                auto found = shelfOf.find(shelfKey(groupOf[i], m));
-                shelfLength = m;
-                shelf = found == shelfOf.end() ? -1 : found->second;
-            }
-            uint32_t b, e;
-            if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
-            const uint32_t* entries = entriesOf[shelf].data();
-            // Entries are numbered by length: a longer one stands after i.
-            r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
-            r.last = entries + e;
-            r.signs = signaturesOf[shelf].data() + (r.first - entries);
-            return (size_t)(r.last - r.first);
-        };
-        if (earlier[i]) {
-            // An entry in a group marks the later entries that match it
-            // itself, for about what a group's first entry walks, while all
-            // such marking has walked no more than the groups' first entries
-            // did: where nearly everything is alike, each would walk about
-            // all. Past that it joins the index of matched entries, where
-            // later entries look for it.
-            const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
-            const bool walkedOut = allowed < 1 || scan(false, inAll, (size_t)std::min(allowed, 1e18));
-            markingWalks += walks;
-            if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i, signatures[i]); });
-            for (int y : later[i]) earlier[y] = 1;
-            std::vector<int>().swap(later[i]);
-            continue;
-        }
-        scan(false, inAll, SIZE_MAX);
-        headWalks += walks;
-        std::sort(later[i].begin(), later[i].end());
-        for (int y : later[i]) earlier[y] = 1;
+        i = order[done];
+        lookUp(earlier, later);
     }
     if (progress) progress(context, n, n);
     return true;
+}
+
+}  // namespace
+
+bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
+                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context,
+                        double markingShare) {
+    similarSearch search(cache, mode, catmode, progress, context, markingShare);
+    return search.measureTexts() && search.buildIndex() && search.lookUpAll(earlier, later);
 }
 
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
@@ -813,6 +898,10 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
         // each run of two or more is one group. The sorted keys tell most
         // neighbours apart without their texts.
         std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+        // Every few thousand entries sorted the progress is told how far the
+        // sort is; once cancelled, it is told no more.
+        size_t told = 0;
+        bool cancelled = false;
         sortExact(cache, mode, catmode, [&](const exactKey* keys, size_t count, size_t offset) {
             qaCache* const* entries = cache.data() + offset;
             auto same = [&](size_t i, size_t j) {
@@ -828,8 +917,13 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
                 if (j - i > 1) groups.push_back({entries[i], std::vector<qaCache*>(entries + i + 1, entries + j)});
                 i = j;
             }
+            if (progress && !cancelled && offset + count >= told + 4096) {
+                told = offset + count;
+                cancelled = !progress(context, (int)told, n);
+            }
         });
-        return true;
+        if (cancelled) groups.clear();
+        return !cancelled;
     }
     sortForMode(cache, mode, catmode);
     // Entries equal in what the mode compares (and in category, when that

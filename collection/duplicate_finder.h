@@ -58,8 +58,8 @@ struct duplicateGroup {
     std::vector<qaCache*> members;  // the items its duplicate list shows
 };
 
-// Called now and then during a similar search with the entries done and the
-// total; returning false cancels the search.
+// Called now and then during a search with the entries done and the total;
+// returning false cancels the search.
 typedef bool (*duplicateProgress)(void* context, int done, int total);
 
 // Sorts the cache (stably, so that equal keys keep the order the previous

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fxkeys.h>
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 
@@ -106,8 +107,8 @@ sharedCache& shared() {
     return cache;
 }
 
-// The similar modes' progress: a window with a Cancel button, shown only
-// when a search takes long enough to be noticed.
+// A search's progress: a window with a Cancel button, shown only when a
+// search takes long enough to be noticed.
 struct searchState {
     duplicate_manager* owner;
     FXProgressDialog* dialog;
@@ -212,8 +213,17 @@ FXuint duplicate_manager::execute(FXuint placement) {
 bool duplicate_manager::takeCache() {
     sharedCache& kept = shared();
     while (!kept.complete || kept.changeCount != get_db_change_count()) {
-        kept.records.clear();
-        kept.recordOf.clear();
+        // The records made before go a step at a time beside the new ones:
+        // a million of them freed at once would hold the window.
+        std::vector<std::unique_ptr<qaCache>> oldRecords;
+        oldRecords.swap(kept.records);
+        std::unordered_map<void*, qaCache*> oldRecordOf;
+        oldRecordOf.swap(kept.recordOf);
+        auto freeOldStep = [&]() {
+            const size_t n = std::min(oldRecords.size(), (size_t)dupCacheStep);
+            oldRecords.erase(oldRecords.end() - (long)n, oldRecords.end());
+            oldRecordOf.erase(oldRecordOf.begin(), std::next(oldRecordOf.begin(), (long)std::min(oldRecordOf.size(), n)));
+        };
         kept.complete = false;
         const unsigned long changes = get_db_change_count();
         std::vector<void*> rows;
@@ -241,6 +251,7 @@ bool duplicate_manager::takeCache() {
                 kept.records.emplace_back(r);
                 kept.recordOf[rows[done]] = r;
             }
+            freeOldStep();
             if (!dialog) continue;
             dialog->increment();
             getApp()->runModalWhileEvents(dialog);
@@ -291,8 +302,10 @@ bool duplicate_manager::searchProgress(void* context, int done, int total) {
     FXApp* app = s->owner->getApp();
     if (!s->dialog) {
         if (std::chrono::steady_clock::now() - s->start < std::chrono::milliseconds(300)) return true;
-        s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
-                                         langText("Looking for similar items...", "Wyszukiwanie podobnych elementów..."),
+        const char* doing = s->owner->mode >= DUP_SIMILAR_QA
+                                ? langText("Looking for similar items...", "Wyszukiwanie podobnych elementów...")
+                                : langText("Looking for duplicates...", "Wyszukiwanie duplikatów...");
+        s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"), doing,
                                          PROGRESSDIALOG_NORMAL | PROGRESSDIALOG_CANCEL);
         s->dialog->create();
         s->dialog->show(PLACEMENT_OWNER);

@@ -7,6 +7,7 @@
 #pragma once
 #include <fx.h>
 
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +32,20 @@ class kmEntry : public FXTreeItem {
 public:
     kmEntry(const FXString& text, FXIcon* icon, void* data, kmEntryKind kind)
         : FXTreeItem(text, icon, icon, data), kind(kind) {}
+    // Links the entry, in no tree yet, as the last child of an entry of a
+    // tree without the tree laying itself out again, as it does for every
+    // entry it is given and over every entry it shows: for an entry under a
+    // collapsed one, which changes nothing the tree shows.
+    void linkLastUnder(kmEntry* under) {
+        parent = under;
+        prev = under->last;
+        next = nullptr;
+        if (under->last)
+            static_cast<kmEntry*>(under->last)->next = this;
+        else
+            under->first = this;
+        under->last = this;
+    }
     kmEntryKind kind;  // category, learning item or queued item
 };
 
@@ -178,7 +193,7 @@ private:
     collectionState currentCollection() const;
     void restartIfChanged();
     void startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts);
-    bool fillStep(size_t records);
+    bool fillStep(size_t records, std::chrono::steady_clock::time_point end);
     size_t removeDoomed(size_t entries);
     void doom(entrySet& set);
     void fillCategoryNow(FXTreeItem* category);

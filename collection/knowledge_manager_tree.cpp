@@ -62,7 +62,13 @@ FXTreeItem* knowledge_manager::appendEntry(FXTreeItem* parent, const FXString& l
                                            kmEntryKind kind, bool draggable) {
     kmEntry* entry = new kmEntry(label, icon, data, kind);
     entry->setDraggable(draggable);
-    tree->appendItem(parent, entry, false);
+    if (parent && !parent->isExpanded()) {
+        entry->linkLastUnder(static_cast<kmEntry*>(parent));
+        // Its first child gives a category its box.
+        if (parent->getFirst() == entry) tree->updateItem(parent);
+    } else {
+        tree->appendItem(parent, entry, false);
+    }
     if (kind == KM_CATEGORY)
         categoryEntryOf.emplace((int)(FXival)data, entry);
     else
@@ -300,16 +306,25 @@ void knowledge_manager::startStepwiseFill(elem* item, elem_queue* queued, FXival
 }
 
 // Takes up to `records` steps of the pending work (an entry removed or a
-// record looked at is a step); false once none is left.
-bool knowledge_manager::fillStep(size_t records) {
+// record looked at is a step), ending sooner at `end`; false once none is
+// left.
+bool knowledge_manager::fillStep(size_t records, std::chrono::steady_clock::time_point end) {
     restartIfChanged();
     records -= removeDoomed(records);
     if (!doomedEntries.empty()) return true;
+    // The clock is read every few hundred records.
+    size_t taken = 0;
+    auto take = [&]() {
+        if (!records) return false;
+        records--;
+        if (++taken % 256 == 0 && std::chrono::steady_clock::now() >= end) records = 0;
+        return true;
+    };
     bool soft = currentFilter == KM_FILTER_SOFT_STICKED;
     auto partnerOf = [soft](auto* record) { return soft ? record->sstick : record->hstick; };
     if (stickFill == 1) {
         auto gather = [&](auto*& next) {
-            for (; records && next; next = next->next, records--)
+            for (; next && take(); next = next->next)
                 if (u32 partner = partnerOf(next)) stickPartners.insert(partner);
         };
         gather(nextFillItem);
@@ -329,9 +344,18 @@ bool knowledge_manager::fillStep(size_t records) {
     // Expanded categories keep their order: those given entries are sorted again.
     std::unordered_set<FXTreeItem*> shownParents;
     auto fillFrom = [&](auto*& next, kmEntryKind kind, entrySet& set) {
-        for (; records && next; next = next->next) {
-            records--;
+        for (; next && take(); next = next->next) {
             if (!shown(next) || (fillChecksEntries && recordEntryOf.count(next))) continue;
+            // A category shown expanded (an ancestor of the entry shown first,
+            // or one made visible since) gets all its entries now: given a
+            // step at a time, each step would sort them again and have the
+            // tree lay out every entry it shows again.
+            FXTreeItem* category = stickFill ? nullptr : findCategoryEntryByIndex(next->ctgr);
+            if (category && category->isExpanded()) {
+                fillCategoryNow(category);
+                sortChildren(category);
+                continue;
+            }
             FXTreeItem* entry = appendRecord(next, kind, set);
             if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
         }
@@ -378,25 +402,33 @@ void knowledge_manager::endStepwiseFill() {
     tree->update();
 }
 
+namespace {
+// When a step that starts now ends at the latest: steps short enough for the
+// window to answer and repaint between them on a slow or busy computer too.
+std::chrono::steady_clock::time_point stepEnd() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+}
+}  // namespace
+
 long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
-    if (fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
+    if (fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
     return 1;
 }
 
 void knowledge_manager::runPendingWork() {
     getApp()->removeChore(this, ID_FILL_STEP);
-    if (fillPending() && fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
+    if (fillPending() && fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
 }
 
 bool knowledge_manager::finishFill() {
-    if (!fillPending() || !fillStep((size_t)kmFillStep)) return true;
+    if (!fillPending() || !fillStep((size_t)kmFillStep, stepEnd())) return true;
     // More than a step is left.
     myProgressDialog* dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
                                                     langText("Loading items...", "Wczytywanie elementów..."));
     dialog->create();
     dialog->show(PLACEMENT_OWNER);
     bool cancelled = false;
-    while (!cancelled && fillStep((size_t)kmFillStep)) {
+    while (!cancelled && fillStep((size_t)kmFillStep, stepEnd())) {
         dialog->increment();
         getApp()->runModalWhileEvents(dialog);
         cancelled = dialog->isCancelled();

@@ -740,6 +740,25 @@ TEST_F(KnowledgeManagerStepsTest, CategoriesComeFirstAndExpandingFillsACategoryA
     EXPECT_EQ(knowledge_manager::entryItem(entry("Apfel")), apfel);
 }
 
+// A category shown expanded while the steps go on (here "root", above the
+// entry shown first) gets all its entries, in order, at the first step that
+// meets one of them: a step at a time, each step would sort and lay out all
+// the category's entries again.
+TEST_F(KnowledgeManagerStepsTest, AnExpandedCategoryGetsAllItsEntriesAtTheFirstStepMeetingOne) {
+    item("Root early", "a", 0, 40, kId + 5000);
+    item("Root late", "a", 0, 140, kId + 5001);
+    mark_db_modified();
+    kmFillStep = 1;
+    window = new knowledge_manager(main, apfel, nullptr);
+    window->execute(PLACEMENT_SCREEN);
+    ASSERT_TRUE(entry("root")->isExpanded());
+    ASSERT_TRUE(runUntil([&] { return childLabels(entry("root")).size() > 1; }));
+    EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root early", "Root late", "Root question"}));
+    EXPECT_TRUE(window->fillPending()) << "the steps were done before the first met the category";
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root early", "Root late", "Root question"}));
+}
+
 // Ctrl+A during the fill takes every entry: the fill ends first.
 TEST_F(KnowledgeManagerStepsTest, ACommandDuringTheFillTakesTheWholeTree) {
     std::vector<std::string> full;

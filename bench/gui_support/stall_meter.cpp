@@ -1,0 +1,228 @@
+// The stall meter's thread, the thread's processor time and the busy load.
+// The thread has two connections of its own: one exposes spots of the
+// program's windows and reads the window tree, the other receives what
+// RECORD reports of the program's drawing requests.
+#include "gui_support/stall_meter.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+namespace {
+
+typedef std::chrono::steady_clock meterClock;
+
+// How often each shown window is exposed again once it answered, and how
+// often the list of the program's windows is read.
+const auto kProbeEvery = std::chrono::milliseconds(10);
+const auto kWindowsEvery = std::chrono::milliseconds(50);
+
+double msBetween(meterClock::time_point a, meterClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// One shown top-level window of the program and its exposure in flight.
+struct probe {
+    Window spot = 0;                     // the window exposed: the one under the top-level's centre
+    meterClock::time_point sent;         // when it was exposed
+    bool answered = true;                // whether the program drew on it since
+    meterClock::time_point answeredAt;   // when
+};
+
+// What the thread shares with RECORD's callback, which runs on the thread.
+struct meterState {
+    std::map<Window, probe> probes;  // by top-level window
+    double longest = 0;              // ms
+    int over = 0;                    // stalls over 100 ms
+};
+
+void noteStall(meterState& s, double ms) {
+    s.longest = std::max(s.longest, ms);
+    if (ms > 100) s.over++;
+}
+
+// A drawing request of the program: its first window answers an exposure of
+// that window.
+void onRecorded(XPointer closure, XRecordInterceptData* data) {
+    meterState& s = *reinterpret_cast<meterState*>(closure);
+    if (data->category == XRecordFromClient && data->data_len >= 3) {
+        const unsigned char* request = data->data;
+        uint32_t drawable;
+        // CopyArea and CopyPlane draw on their second drawable.
+        size_t at = request[0] == X_CopyArea || request[0] == 63 ? 8 : 4;
+        memcpy(&drawable, request + at, 4);
+        auto now = meterClock::now();
+        for (auto& p : s.probes)
+            if (!p.second.answered && p.second.spot == drawable) {
+                p.second.answered = true;
+                p.second.answeredAt = now;
+                noteStall(s, msBetween(p.second.sent, now));
+            }
+    }
+    XRecordFreeData(data);
+}
+
+// The window under the centre of a top-level window, as deep as it goes,
+// that can be drawn on, with the centre in its coordinates; 0 when another
+// window covers the centre (an exposure there would expose nothing).
+Window spotOf(Display* d, Window top, int& x, int& y) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, top, &a)) return 0;
+    Window root = DefaultRootWindow(d), spot = top, child = 0;
+    x = a.width / 2;
+    y = a.height / 2;
+    int rx, ry;
+    if (!XTranslateCoordinates(d, top, root, x, y, &rx, &ry, &child) ||
+        !XTranslateCoordinates(d, root, root, rx, ry, &rx, &ry, &child) || child != top)
+        return 0;
+    for (;;) {
+        int cx, cy;
+        if (!XTranslateCoordinates(d, spot, spot, x, y, &cx, &cy, &child) || !child) break;
+        XWindowAttributes c;
+        if (!XGetWindowAttributes(d, child, &c) || c.c_class != InputOutput || c.map_state != IsViewable) break;
+        x -= c.x + c.border_width;
+        y -= c.y + c.border_width;
+        spot = child;
+    }
+    return spot;
+}
+
+}  // namespace
+
+stallMeter::stallMeter(FXApp* app) {
+    Display* d = static_cast<Display*>(app->getDisplay());
+    displayName = DisplayString(d);
+    // Any resource id the program made names its connection.
+    Pixmap p = XCreatePixmap(d, DefaultRootWindow(d), 1, 1, DefaultDepth(d, DefaultScreen(d)));
+    programClient = p;
+    XFreePixmap(d, p);
+    XFlush(d);
+    int major, minor;
+    Display* check = XOpenDisplay(displayName.c_str());
+    recorded = check && XRecordQueryVersion(check, &major, &minor);
+    if (check) XCloseDisplay(check);
+}
+
+stallMeter::~stallMeter() {
+    if (running) stop();
+}
+
+void stallMeter::start() {
+    if (running) stop();
+    longest = 0;
+    over = 0;
+    if (!recorded) return;
+    running = true;
+    thread = std::thread([this] { run(); });
+}
+
+double stallMeter::stop(int* stallsOver) {
+    if (running) {
+        running = false;
+        thread.join();
+    }
+    if (stallsOver) *stallsOver = over;
+    return recorded ? longest : -1;
+}
+
+void stallMeter::run() {
+    Display* control = XOpenDisplay(displayName.c_str());
+    Display* data = XOpenDisplay(displayName.c_str());
+    // The bits of a resource id that name its client.
+    const XID clientBits = XRecordIdBaseMask(control);
+    const XID base = programClient & clientBits;
+    XRecordClientSpec client = base;
+    XRecordRange* range = XRecordAllocRange();
+    range->core_requests.first = X_ClearArea;
+    range->core_requests.last = X_ImageText16;
+    XRecordContext context = XRecordCreateContext(control, 0, &client, 1, &range, 1);
+    XSync(control, False);
+    meterState s;
+    XRecordEnableContextAsync(data, context, onRecorded, reinterpret_cast<XPointer>(&s));
+    auto windowsRead = meterClock::now() - kWindowsEvery;
+    while (running) {
+        XRecordProcessReplies(data);
+        auto now = meterClock::now();
+        if (now - windowsRead >= kWindowsEvery) {
+            // The program's shown top-level windows; a window gone ends its
+            // exposure in flight, as it has nothing left to repaint.
+            windowsRead = now;
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            std::map<Window, probe> shown;
+            if (XQueryTree(control, DefaultRootWindow(control), &root, &parent, &children, &n)) {
+                for (unsigned i = 0; i < n; i++) {
+                    XWindowAttributes a;
+                    if ((children[i] & clientBits) != base || !XGetWindowAttributes(control, children[i], &a) ||
+                        a.map_state != IsViewable || a.c_class != InputOutput)
+                        continue;
+                    auto known = s.probes.find(children[i]);
+                    shown[children[i]] = known == s.probes.end() ? probe() : known->second;
+                }
+                XFree(children);
+            }
+            s.probes.swap(shown);
+        }
+        for (auto& p : s.probes) {
+            probe& pr = p.second;
+            if (!pr.answered) continue;
+            if (now - pr.answeredAt < kProbeEvery) continue;
+            int x, y;
+            pr.spot = spotOf(control, p.first, x, y);
+            if (!pr.spot) continue;
+            pr.sent = meterClock::now();
+            pr.answered = false;
+            XClearArea(control, pr.spot, x, y, 1, 1, True);
+        }
+        XFlush(control);
+        pollfd wait = {ConnectionNumber(data), POLLIN, 0};
+        poll(&wait, 1, 1);
+    }
+    auto end = meterClock::now();
+    for (auto& p : s.probes)
+        if (!p.second.answered) noteStall(s, msBetween(p.second.sent, end));
+    XRecordDisableContext(control, context);
+    XSync(control, False);
+    XRecordProcessReplies(data);
+    XRecordFreeContext(control, context);
+    XFree(range);
+    XCloseDisplay(data);
+    XCloseDisplay(control);
+    longest = s.longest;
+    over = s.over;
+}
+
+double threadCpuMs() {
+    rusage u;
+    getrusage(RUSAGE_THREAD, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+busyLoad::busyLoad(int loops) {
+    for (int i = 0; i < loops; i++) {
+        pid_t child = fork();
+        if (child == 0) {
+            // Ended with the benchmark, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (volatile unsigned long spin = 0;; spin++) continue;
+        }
+        if (child > 0) children.push_back(child);
+    }
+}
+
+busyLoad::~busyLoad() {
+    for (pid_t child : children) kill(child, SIGKILL);
+    for (pid_t child : children) waitpid(child, nullptr, 0);
+}
