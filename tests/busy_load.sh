@@ -16,12 +16,14 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 loops=()
+command_pid=""
 stop_loops() {
   for p in "${loops[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${loops[@]}"; do wait "$p" 2>/dev/null; done
   loops=()
 }
-trap 'stop_loops; exit 130' INT TERM
+# Stopped from outside: the loops go, and so does the command.
+trap 'stop_loops; [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null; rm -f "${samples:-}"; exit 130' INT TERM
 for (( i = 0; i < busy; i++ )); do
   ( trap - INT TERM; while :; do :; done ) &
   loops+=($!)
@@ -31,7 +33,10 @@ samples=$(mktemp)
 ( trap - INT TERM; while :; do cut -d' ' -f1 /proc/loadavg >>"$samples"; sleep 10; done ) &
 loops+=($!)
 start=$(date +%s)
-"$@"
+# In the background, so that a signal to this script is handled at once.
+"$@" &
+command_pid=$!
+wait "$command_pid"
 status=$?
 end=$(date +%s)
 stop_loops

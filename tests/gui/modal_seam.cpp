@@ -183,6 +183,18 @@ void ModalSeam::closeWithFailure(FXTopWindow* window, const std::string& why) {
     }
 }
 
+namespace {
+
+// Whether a window seen before is still up. It is looked for among the live
+// top windows, not read: it may have been deleted since.
+bool stillUp(FXApp* app, FXTopWindow* window, FXID id) {
+    for (FXWindow* w = app->getRootWindow()->getFirst(); w; w = w->getNext())
+        if (w == window && w->id() == id) return w->shown();
+    return false;
+}
+
+}  // namespace
+
 long ModalSeam::onSettled(FXObject*, FXSelector, void*) {
     settled_ = true;
     return 1;
@@ -197,10 +209,18 @@ long ModalSeam::onTick(FXObject*, FXSelector, void*) {
     // tells it apart.
     const FXID topId = top ? top->id() : 0;
     if (top != current_ || topId != currentId_) {
+        // A window that went before its answer closed by itself, as a
+        // progress dialog does once its work is done: it was seen, and the
+        // answer armed for it is used up.
+        if (current_ && !answered_ && !stillUp(app_, current_, currentId_)) {
+            shown_.push_back(firstSight_);
+            if (!answers_.empty()) answers_.pop_front();
+        }
         current_ = top;
         currentId_ = topId;
         settled_ = false;
         answered_ = false;
+        if (current_) firstSight_ = describeWindow(current_);
         // The new window is answered once the loop has handled what the
         // server sent about it (its mapping, its exposures) and the layout
         // queued before: once the server has answered, all of that waits in

@@ -60,7 +60,9 @@ public:
     // happens meanwhile), never as a wait for a state.
     static Answer then(Answer first, int ms, Answer second);
 
-    // Every modal window seen so far, in order.
+    // Every modal window seen so far, in order. One that closed by itself
+    // before its answer (a progress dialog whose work ended) is among them,
+    // and its answer is used up.
     const std::vector<ShownDialog>& shown() const { return shown_; }
     // Windows that came with no answer armed, or did not close after theirs.
     const std::vector<std::string>& failures() const { return failures_; }
@@ -88,6 +90,7 @@ private:
     FXTopWindow* current_ = nullptr;  // the modal window being answered, null when none
     FXID currentId_ = 0;              // its X window id
     bool settled_ = false;            // current_ has been mapped, laid out and exposed since it came up
+    ShownDialog firstSight_;          // what current_ showed when it came up
     bool answered_ = false;           // current_ has had its answer
     std::chrono::steady_clock::time_point answeredAt_;  // when it had it
 };
