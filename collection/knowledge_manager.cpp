@@ -289,8 +289,12 @@ void knowledge_manager::showNeighbours(FXTreeItem* entry) {
     if (previous && !previous->isExpanded()) tree->makeItemVisible(previous);
 }
 
-long knowledge_manager::onClicked(FXObject*, FXSelector, void*) {
+long knowledge_manager::onClicked(FXObject* sender, FXSelector, void*) {
     getApp()->removeChore(this, ID_INFO);
+    // A click in the tree before the window came to choose the entry it
+    // opened on (it does so once idle, and a large tree's filling keeps it
+    // busy) holds.
+    if (sender == tree) getApp()->removeChore(this, ID_SELECT_ENTRY);
     if (partnerEntry) {
         setItemIcon(partnerEntry, kindIcon(partnerEntry));
         partnerEntry = nullptr;

@@ -253,7 +253,7 @@ TEST_F(CatListDialogTest, NothingDueListsNoRowsAndSelectWaitsForSelectAll) {
             d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
             openAfterSelect = d->shown();
         },
-        50, gui::ModalSeam::send(catListDialog::ID_SELECT_ALL)));
+        gui::ModalSeam::send(catListDialog::ID_SELECT_ALL)));
     EXPECT_EQ(dialog->execute(PLACEMENT_OWNER), 1u);
     EXPECT_EQ(list()->getFirstItem(), nullptr);
     EXPECT_TRUE(openAfterSelect);
@@ -468,20 +468,21 @@ TEST_F(CatListDialogTest, RenamesInPlaceAndRefusesASiblingsName) {
 
 class CatListDialogInputTest : public CatListDialogTest {
 protected:
-    // Drags with the real pointer from one point of the list to another.
+    // Drags with the real pointer from one point of the list to another;
+    // returns once the list has handled the release.
     void drag(FXint x0, FXint y0, FXint x1, FXint y1) {
-        runFor(400);  // no double click with the last drag's release
+        runFor(app()->getClickSpeed() + 100);  // no double click with the last drag's release
         input().focus(dialog);
         input().moveTo(list(), x0, y0);
-        runFor(50);
         input().pressButton(1);
-        runFor(50);
+        runUntilIdle();
         for (int step = 1; step <= 6; step++) {
             input().moveTo(list(), x0 + (x1 - x0) * step / 6, y0 + (y1 - y0) * step / 6);
-            runFor(40);
+            runUntilIdle();
         }
+        settleDrag();
         input().releaseButton(1);
-        runFor(150);
+        runUntilIdle();
     }
     // A point on a row's text in list coordinates: found by asking the list.
     void pointOf(FXFoldingItem* row, FXint& x, FXint& y) {
@@ -505,7 +506,6 @@ TEST_F(CatListDialogInputTest, AUserPicksACategoryWithThePointerAndTheKeyboard) 
             input().pressButton(1);
             input().releaseButton(1);
         },
-        300,
         [&](FXTopWindow*) {
             input().tapKey(KEY_Up);
             input().tapKey(KEY_Return);
@@ -533,7 +533,6 @@ TEST_F(CatListDialogInputTest, DraggingARowReparentsItsCategory) {
     pointOf(rowNamed(list(), "Languages"), x0, y0);
     pointOf(rowNamed(list(), "Verbs"), x1, y1);
     drag(x0, y0, x1, y1);
-    runFor(100);
     EXPECT_TRUE(is_root_cat(find_category_by_name_or_path("Languages")));
 
     // English onto the empty part of the list: a root.
@@ -551,7 +550,7 @@ TEST_F(CatListDialogInputTest, RightClickOnARowOffersTheCategoryCommands) {
     pointOf(rowNamed(list(), "Empty"), x, y);
     std::vector<std::string> entries;
     // The popup runs a modal loop of its own: read it from a timer and close it.
-    Later reader(app(), 400, [&] {
+    Later reader(app(), [&] { return app()->getModalWindow() && app()->getModalWindow()->isMemberOf(FXMETACLASS(FXMenuPane)); }, [&] {
         FXWindow* pane = app()->getModalWindow();
         if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
         for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
@@ -589,12 +588,12 @@ TEST_F(CatListDialogInputTest, PopupCommandsDialogTakesTheKeyboard) {
     input().pressButton(1);
     input().releaseButton(1);
     ASSERT_TRUE(runUntil([&] { return list()->getCurrentItem() == rowNamed(list(), "Empty"); }));
-    runFor(400);  // the right click makes no double click with the left one
+    runFor(app()->getClickSpeed() + 100);  // the right click makes no double click with the left one
 
     gui::PopupClick entry(app(), input(),
                           [](FXMenuCommand* c) { return c->getText() == "Create a new sub-category..."; });
     modals().arm(gui::ModalSeam::then(
-        [this](FXTopWindow* d) { input().focus(d); }, 200,
+        [this](FXTopWindow* d) { input().focus(d); },
         [this](FXTopWindow*) {
             input().type("Nouns");
             input().tapKey(KEY_Return);

@@ -80,10 +80,10 @@ protected:
         return path;
     }
 
-    // Runs the interface updates once.
+    // Runs the interface updates once, and what they queued.
     void update() {
         app()->forceRefresh();
-        runFor(30);
+        runUntilIdle();
     }
 
     fakeMainWindow* main = nullptr;

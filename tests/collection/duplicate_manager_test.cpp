@@ -48,11 +48,11 @@ protected:
         d2 = add("kot", "cat", words);
         add("kot <img>cat.png</img>", "cat", 0);  // differs by the blank before the image
     }
-    void open(int timeoutMs = 5000) {
+    void open() {
         dialog = new duplicate_manager(main);
         dialog->create();
         dialog->show(PLACEMENT_SCREEN);
-        ASSERT_TRUE(runUntil([&] { return title().find("(") != std::string::npos; }, timeoutMs));
+        ASSERT_TRUE(runUntil([&] { return title().find("(") != std::string::npos; }));
     }
     // Chooses a mode or category mode as the list boxes do and waits for the search.
     void choose(FXSelector id, int value) {
@@ -245,7 +245,7 @@ TEST_F(DuplicateManagerTest, LongSearchCanBeCancelled) {
     }
     app()->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SIMILAR_Q);
     modals().arm(gui::ModalSeam::send(FXDialogBox::ID_CANCEL));
-    open(60000);
+    open();
     EXPECT_EQ(modals().shown().at(0).caption, "Duplicate Manager");
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
     EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
@@ -334,14 +334,14 @@ TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
     dialog = new duplicate_manager(main);
     dialog->create();
     dialog->show(PLACEMENT_SCREEN);
-    ASSERT_TRUE(runUntil([&] { return !dialog->shown(); }, 60000));
+    ASSERT_TRUE(runUntil([&] { return !dialog->shown(); }));
     EXPECT_EQ(modals().shown().at(0).texts.at(0), "Preparing the items...");
     EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
     delete dialog;
     dialog = nullptr;
 
     dupCacheStep = savedStep;
-    open(60000);
+    open();
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
     EXPECT_EQ(modals().shown().size(), 1u);
     EXPECT_TRUE(modals().failures().empty());

@@ -108,7 +108,7 @@ protected:
     void goTo(FX::TNOpenDialog* d, const std::string& folder) {
         d->setDirectory(folder.c_str());
         d->dirSelector()->onClicked(nullptr, 0, nullptr);
-        runFor(30);
+        runUntilIdle();
     }
     std::string registry(int n) {
         return app()->reg().readStringEntry("OpenedTNDBS", FXStringFormat("FILE%d", n).text(), "");
@@ -292,7 +292,6 @@ TEST_P(FolderChooserLookTest, Screenshot) {
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE3", tree("nested").c_str());
     FX::TNOpenDialog* d = openChooser(0, tree("open"));
     d->setTitle(langText("Open (or Create) Another Database", "Otwórz (lub utwórz nową) bazę nauki"));
-    runFor(300);
     settle();
     screenshot(GetParam() == 2 ? "folder_chooser_pl" : "folder_chooser_en", d);
     EXPECT_EQ(std::string(d->dirSelector()->acceptButton()->getText().text()),

@@ -110,7 +110,8 @@ TEST_F(ItemStatsTest, StoredPositionOrPlacementAndTheTogglingCommand) {
     app()->reg().writeIntEntry("Item Statistics", "ypos", 0);
     FXint x = -1, y = -1;
     std::string text;
-    Later stop(app(), 300, [&] {
+    // Once shown and updated.
+    Later stop(app(), [&] { return instance && instance->shown() && instance->getLabel()->getText() == statsOf(currentElem).c_str(); }, [&] {
         x = instance->getX();
         y = instance->getY();
         text = instance->getLabel()->getText().text();
@@ -134,7 +135,7 @@ TEST_F(ItemStatsTest, StoredPositionOrPlacementAndTheTogglingCommand) {
     instance->hide();
     app()->reg().writeIntEntry("Item Statistics", "xpos", 33);
     app()->reg().writeIntEntry("Item Statistics", "ypos", 44);
-    Later again(app(), 300, [&] {
+    Later again(app(), [&] { return instance->shown(); }, [&] {
         x = instance->getX();
         y = instance->getY();
         app()->stop(0);

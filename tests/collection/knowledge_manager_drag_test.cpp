@@ -5,6 +5,8 @@
 // window in English and in Polish.
 #include <fxkeys.h>
 
+#include <memory>
+
 #include "framework/my_dialog.h"
 #include "knowledge_manager_fixture.h"
 
@@ -12,10 +14,13 @@ namespace {
 
 class KnowledgeManagerDrag : public KnowledgeManagerTest {
 protected:
-    // A point on the entry's label, in the tree's coordinates.
-    bool pointOf(FXTreeItem* e, FXint& x, FXint& y) {
-        tree()->makeItemVisible(e);
-        settle();
+    // A point on the entry's label, in the tree's coordinates; scrolled to
+    // and drawn first unless `show` is false.
+    bool pointOf(FXTreeItem* e, FXint& x, FXint& y, bool show = true) {
+        if (show) {
+            tree()->makeItemVisible(e);
+            settle();
+        }
         for (y = 0; y < tree()->getHeight(); y++)
             if (tree()->getItemAt(4, y) == e) break;
         if (y >= tree()->getHeight()) return false;
@@ -27,7 +32,8 @@ protected:
             }
         return false;
     }
-    // Presses on one entry, moves in steps and releases over the other.
+    // Presses on one entry, moves in steps and releases over the other once
+    // the tree, as the drop target, has accepted the drag there.
     void drag(const std::string& from, const std::string& onto) {
         FXint fx, fy, tx, ty;
         ASSERT_TRUE(pointOf(entry(from), fx, fy)) << from;
@@ -35,17 +41,19 @@ protected:
         input().focus(window);
         settle();
         input().moveTo(tree(), fx, fy);
-        runFor(50);
         input().pressButton(1);
-        runFor(80);
+        runUntilIdle();
         for (int step = 1; step <= 8; step++) {
             input().moveTo(tree(), fx + (tx - fx) * step / 8, fy + (ty - fy) * step / 8);
-            runFor(30);
+            runUntilIdle();
         }
+        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
         input().moveTo(tree(), tx + 1, ty);
-        runFor(80);
+        settleDrag();
+        ASSERT_NE(tree()->didAccept(), DRAG_REJECT) << "accepted over " << onto;
         input().releaseButton(1);
-        runFor(200);
+        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() == nullptr; })) << "the drag ended";
+        runUntilIdle();
     }
     void openExpanded() {
         open();
@@ -65,6 +73,57 @@ TEST_F(KnowledgeManagerDrag, PointerDragMovesAnItemIntoACategory) {
     EXPECT_EQ(lateItem->ctgr, categoryNamed("Languages"));
     EXPECT_EQ(iconOf(entry("Late child")), "empty");
     EXPECT_TRUE(engineMain()->autosaveFlags & SAVE_ITEM_DATA);
+}
+
+// A queued item moves as a learning item does, and the queue's file holds
+// it in its new category.
+TEST_F(KnowledgeManagerDrag, PointerDragMovesAQueuedItemIntoACategory) {
+    openExpanded();
+    tree()->setCurrentItem(entry("Zug"));
+    drag("Zug", "Late child");
+    EXPECT_EQ(parentLabel("Zug"), "Late child");
+    EXPECT_TRUE(engineMain()->autosaveFlags & SAVE_QUEUE);
+    delete window;
+    window = nullptr;
+    reload();
+    ASSERT_NE(queuedWithQuestion("Zug"), nullptr);
+    EXPECT_EQ(queuedWithQuestion("Zug")->ctgr, categoryNamed("Late child")) << "read back from queue.txt";
+    ASSERT_NE(queuedWithQuestion("Brot"), nullptr);
+    EXPECT_EQ(queuedWithQuestion("Brot")->ctgr, categoryNamed("Languages")) << "the other queued item stays";
+}
+
+// A click on an entry while the window opens on the item shown, before the
+// window came to choose that item's entry (it does so once idle, and a large
+// collection's filling keeps it busy for a while), holds: with the tree
+// filled at once and in steps.
+TEST_F(KnowledgeManagerDrag, PointerClickWhileTheWindowOpensHolds) {
+    const int wholeFill = kmFillStep;
+    std::shared_ptr<void> restore(nullptr, [wholeFill](void*) { kmFillStep = wholeFill; });
+    for (int step : {wholeFill, 2}) {
+        SCOPED_TRACE(step);
+        kmFillStep = step;
+        window = new knowledge_manager(main, hund, nullptr);
+        window->execute(PLACEMENT_SCREEN);
+        // Laid out as it was shown; the click waits in the queue before the
+        // loop has run once.
+        FXint x, y;
+        ASSERT_TRUE(pointOf(entry("Zeta"), x, y, false));
+        input().focus(window);
+        input().moveTo(tree(), x, y);
+        input().pressButton(1);
+        input().releaseButton(1);
+        EXPECT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Zeta"); }));
+        EXPECT_TRUE(runUntil([&] { return !window->fillPending(); }));
+        runUntilIdle();
+        ASSERT_NE(tree()->getCurrentItem(), nullptr);
+        EXPECT_EQ(tree()->getCurrentItem()->getText(), "Zeta");
+        EXPECT_EQ(window->currentCategoryIndex(), categoryNamed("Zeta"));
+        EXPECT_EQ(mainWindowState::currentElem, nullptr) << "the main window shows the category, not Hund";
+        delete window;
+        window = nullptr;
+        // No double click with the next round's click.
+        runFor(app()->getClickSpeed() + 100);
+    }
 }
 
 TEST_F(KnowledgeManagerDrag, PointerDragSticksAnItemAfterTheChoice) {

@@ -78,7 +78,7 @@ protected:
     void open(elem* shown = nullptr, elem_queue* queuedShown = nullptr) {
         window = new knowledge_manager(main, shown, queuedShown);
         window->execute(PLACEMENT_SCREEN);
-        runFor(50);
+        runUntilIdle();
     }
     FXTreeList* tree() { return window->getTree(); }
 

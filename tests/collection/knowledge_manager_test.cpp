@@ -620,8 +620,7 @@ TEST_F(KnowledgeManagerTest, AnEmptyDatabaseShowsOneEmptyCategory) {
     EXPECT_TRUE(runUntil([&] { return main->questionArea->getText().length() > 0; }));
     EXPECT_EQ(main->questionArea->getText(),
               "Knowledge Manager.\nCategory: root\nItems: 0; for review: 0; in queue: 0\nSubcategories: 0");
-    runFor(50);
-    EXPECT_FALSE(window->getInvertButton()->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !window->getInvertButton()->isEnabled(); }));
 }
 
 TEST_F(KnowledgeManagerTest, MainWindowMovesTheShownItemToAnotherCategory) {
@@ -734,7 +733,7 @@ TEST_F(KnowledgeManagerStepsTest, CategoriesComeFirstAndExpandingFillsACategoryA
     EXPECT_EQ(childLabels(entry("Languages")), languages);
     EXPECT_TRUE(window->fillPending()) << "the steps were done before the key came";
 
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
     EXPECT_EQ(shape(), full);
     EXPECT_FALSE(entry("Late child")->hasItems());
     EXPECT_EQ(knowledge_manager::entryItem(entry("Apfel")), apfel);
@@ -791,7 +790,7 @@ TEST_F(KnowledgeManagerStepsTest, TheFillFollowsTheCollectionChangingUnderIt) {
     katze = nullptr;
     elem_queue* added = new_elq("Neu", "new", languages);
     mark_db_modified();
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
     EXPECT_EQ(entry("Katze"), nullptr);
     ASSERT_NE(entry("Neu"), nullptr);
     EXPECT_EQ(knowledge_manager::entryQueued(entry("Neu")), added);
@@ -843,7 +842,7 @@ protected:
     }
     // Waits for the end of the steps, then compares the tree with the full fill's.
     void expectFullTreeInTheEnd() {
-        ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+        ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
         expand("Languages");
         EXPECT_EQ(shape(), full);
     }
@@ -857,7 +856,7 @@ TEST_F(KnowledgeManagerStepsInputTest, ClosingWhileFillingFreesTheEntriesInSteps
     ASSERT_TRUE(window->fillPending());
     closeBy(true);
     EXPECT_TRUE(releasePending()) << "freed in one go";
-    ASSERT_TRUE(runUntil([] { return !releasePending(); }, 30000));
+    ASSERT_TRUE(runUntil([] { return !releasePending(); }));
     openInSteps();
     expectFullTreeInTheEnd();
 }
@@ -876,7 +875,7 @@ TEST_F(KnowledgeManagerStepsInputTest, FiltersChosenWhileFillingEndWithTheLastOn
     };
     for (int row = 1; row <= 3; row++) turnTo(5, row);
     EXPECT_TRUE(window->fillPending()) << "the steps were done before the wheel turned";
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
     EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Apfel", "Katze"}));
     EXPECT_EQ(parentLabel("Katze"), "Languages");
     for (int row = 2; row >= 0; row--) turnTo(4, row);
@@ -894,7 +893,7 @@ TEST_F(KnowledgeManagerStepsInputTest, ADoubleClickOpensACategoryNotYetFilledWit
     EXPECT_EQ(languagesNow(), languages);
     EXPECT_TRUE(window->fillPending()) << "the steps were done before the click came";
     // The steps give them no second entry.
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
     EXPECT_EQ(languagesNow(), languages);
     EXPECT_EQ(allEntries().size(), full.size());
 }

@@ -180,7 +180,7 @@ protected:
         window = new search_results(main, nullptr);
         window->fillList(first, firstQ);
         window->execute(PLACEMENT_SCREEN);
-        runFor(50);
+        runUntilIdle();
     }
     FXList* list() { return window->getList(); }
     // The rows' questions, top to bottom.
@@ -225,7 +225,7 @@ protected:
     // screenshot of it; empty when it does not open.
     std::vector<std::string> popupEntries(const std::string& shot) {
         std::vector<std::string> entries;
-        Later reader(app(), 200, [&] {
+        Later reader(app(), [&] { return app()->getModalWindow() && app()->getModalWindow()->isMemberOf(FXMETACLASS(FXMenuPane)); }, [&] {
             FXWindow* pane = app()->getModalWindow();
             if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
             for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
@@ -419,13 +419,13 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     // Show it: only with exactly one row selected, but a double click opens
     // the current row anyway.
     list()->killSelection();
-    runFor(50);
+    update();
     EXPECT_FALSE(window->getShowButton()->isEnabled());
     select({"Ast", "Hund"});
-    runFor(50);
+    update();
     EXPECT_FALSE(window->getShowButton()->isEnabled());
     select({"Hund"});
-    runFor(50);
+    update();
     EXPECT_TRUE(window->getShowButton()->isEnabled());
     list()->setCurrentItem(rowOf("Hund"));
     mw()->answerArea->setText("corrected Brot");
@@ -572,7 +572,7 @@ TEST_F(SearchResultsTest, MatchesDeletedElsewhereAreDropped) {
     delete_elem(apfel);
     send(search_results::ID_SORT_BY, (void*)(FXival)0);
     EXPECT_EQ(list()->getNumItems(), 0);
-    runFor(50);
+    EXPECT_TRUE(runUntil([&] { return !window->shown(); }));
     expectBackInFind();
 }
 

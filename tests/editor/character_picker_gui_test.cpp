@@ -109,9 +109,9 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
     int disabledBlanks = 0;
     for (FXButton* b : buttons) disabledBlanks += b->getText() == " " && !b->isEnabled();
     EXPECT_GE(disabledBlanks, 33);
-    runFor(100);
-    EXPECT_FALSE(prev->isEnabled());
-    EXPECT_TRUE(next->isEnabled());
+    // The buttons follow the page when the window's updates run.
+    EXPECT_TRUE(runUntil([&] { return !prev->isEnabled() && next->isEnabled(); }))
+        << "Prev enabled: " << prev->isEnabled() << ", Next enabled: " << next->isEnabled();
 
     // The group "Unihan CJKV Blocks" jumps to its first block.
     FXListBox* groups = nullptr;
@@ -159,9 +159,8 @@ TEST_F(CharacterPicker, PagesBlocksAndKeys) {
     lists[0]->setCurrentItem(0xF);
     lists[1]->setCurrentItem(0xF);
     picker.handle(lists[1], FXSEL(SEL_COMMAND, characterPicker::ID_SECTION_LOW), nullptr);
-    runFor(100);
-    EXPECT_FALSE(next->isEnabled());
-    EXPECT_TRUE(prev->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !next->isEnabled() && prev->isEnabled(); }))
+        << "Prev enabled: " << prev->isEnabled() << ", Next enabled: " << next->isEnabled();
     picker.handle(&picker, FXSEL(SEL_COMMAND, characterPicker::ID_NEXT), nullptr);
     EXPECT_EQ(picker.page(), 0xFF);
 

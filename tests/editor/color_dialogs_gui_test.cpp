@@ -48,7 +48,7 @@ TEST_F(ColorDialogs, PickedColourIsReturnedAndRememberedPerMode) {
                 input().focus(d);
                 input().click(well);
             },
-            300, gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
+            gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
         EXPECT_EQ(dialog.execute(PLACEMENT_OWNER), 1u);
         EXPECT_EQ(dialog.getRGBA(), picked);
         EXPECT_EQ(dialog.modeList->getCurrentItem(), COLOR_MODE_BACKGROUND);

@@ -64,17 +64,19 @@ protected:
         settle();
         input().moveTo(source);
         input().pressButton(1);
-        runFor(50);
+        runUntilIdle();
         for (int step = 1; step <= 8; step++) {
             input().moveTo(source, source->getWidth() / 2 + step * 5, source->getHeight() / 2);
-            runFor(20);
+            runUntilIdle();
         }
         input().moveTo(view);
-        runFor(50);
+        runUntilIdle();
         input().moveTo(view, view->getWidth() / 2 + 3, view->getHeight() / 2 + 3);
-        runFor(50);
+        settleDrag();
         input().releaseButton(1);
-        runFor(150);
+        EXPECT_TRUE(runUntil([&] { return app()->getDragWindow() == nullptr; })) << "the drag ended";
+        // The drop asks the source for its data through the X server.
+        settleDrag();
     }
 };
 
@@ -91,6 +93,7 @@ TEST_F(ImageDropWithPointer, ImageFileAddressBecomesAPathForTheMainWindow) {
     settle();
 
     dragOnto(photo, view);
+    ASSERT_TRUE(runUntil([&] { return !mainWindow.got.empty(); }));
     ASSERT_EQ(mainWindow.got.size(), 1u);
     EXPECT_EQ(mainWindow.got[0].id, (FXuint)mainWindowIds::ID_DROP_IMAGE);
     EXPECT_EQ(mainWindow.got[0].text, "/home/u/Holiday.JPG");

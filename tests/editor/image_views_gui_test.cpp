@@ -50,7 +50,7 @@ protected:
         modals().arm(answer);
         FXint result = window.execute(PLACEMENT_SCREEN);
         if (shown) *shown = nullptr;  // gone with the window
-        runFor(100);  // what the closing click left behind goes to no later window
+        runUntilIdle();  // what the closing click left behind goes to no later window
         return result;
     }
 
@@ -224,7 +224,6 @@ TEST_F(ImageViews, MenuScreenshots) {
         settle();
         full.menu->create();
         full.menu->popup(nullptr, full.getX() + 20, full.getY() + 20);
-        runFor(100);
         settle();
         EXPECT_TRUE(gui::saveScreenshot(app(), gui::screenshotFolder() + "image_window_menu" + suffix));
         full.menu->popdown();

@@ -113,7 +113,7 @@ protected:
     bool alone = false;  // the display's input lock is held
 
     std::string browserArguments() {
-        runUntil([&] { return !read_file(record).empty(); }, 5000);
+        runUntil([&] { return !read_file(record).empty(); });
         return read_file(record);
     }
 
@@ -142,16 +142,14 @@ protected:
     void dragOnto(TextSource* from, myText* to) {
         input().focus(from);
         input().focus(to);
-        runFor(50);
         input().moveTo(from);
-        runFor(50);
         input().pressButton(1);
-        runFor(50);
+        runUntilIdle();
         for (int i = 5; i >= 1; i--) {
             input().moveTo(to, to->getWidth() - 20 * i, to->getHeight() - 20);
-            runFor(40);
+            runUntilIdle();
         }
-        // The target's answer to the last position travels through the X server.
+        settleDrag();
         runUntil([&] { return from->didAccept() != DRAG_REJECT; });
         input().releaseButton(1);
     }
@@ -190,6 +188,7 @@ TEST_F(TextEntry, LinksThatAreNoWebAddressesAreNeverRun) {
         runFor(200);
         EXPECT_EQ(read_file(record), "") << target;
     }
+    EXPECT_TRUE(runUntil([&] { return bells.count() >= 3; }));
     EXPECT_EQ(bells.count(), 3);
 }
 
@@ -419,7 +418,7 @@ TEST_F(TextEntry, TypingThroughTheRealKeyboard) {
     runAlone();
     const std::string typed = "Zażółć gęślą";
     question->setFocus();
-    runFor(100);
+    runUntilIdle();
     question->pendingBold = true;
     // One character at a time, the window raised and focused before each:
     // a dialog of a test running beside this one may take the focus.
@@ -429,12 +428,12 @@ TEST_F(TextEntry, TypingThroughTheRealKeyboard) {
         input().focus(question);
         input().type(typed.substr(i, n));
         i += n;
-        ASSERT_TRUE(runUntil([&] { return question->getLength() >= FXint(i); }, 10000)) << textOf(question);
+        ASSERT_TRUE(runUntil([&] { return question->getLength() >= FXint(i); })) << textOf(question);
     }
     EXPECT_EQ(markupOf(question), "<b>Zażółć gęślą</b>");
     input().focus(question);
     input().tapKey(KEY_BackSpace, SHIFTMASK);
-    ASSERT_TRUE(runUntil([&] { return textOf(question) == "Zażółć gęśl"; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return textOf(question) == "Zażółć gęśl"; }));
     question->undoList.undo();
     EXPECT_EQ(markupOf(question), "<b>Zażółć gęśl</b>ą");
 }

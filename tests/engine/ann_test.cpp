@@ -103,6 +103,55 @@ TEST_F(AnnTest, ForwardPassRaisesZeroInputsToTheFloor) {
     EXPECT_EQ(ann_interval(0, 0, 0, 0), 3);
 }
 
+// A training step moves every weight down the slope of the case's error,
+// by the learning rate: each change matches the error's slope found by
+// nudging that weight alone (central differences), for a target above and
+// one below the network's output.
+TEST_F(AnnTest, TrainingStepFollowsTheSlopeOfTheError) {
+    // Weights that keep every unit well inside its curve (the output near
+    // one half, where the error has a slope worth measuring), none of the
+    // output weights 1 or -1, so that a missing factor of one shows.
+    float start[ANN_WEIGHTS];
+    for (int h = 0; h < ANN_HIDDEN; h++) {
+        for (int i = 0; i < ANN_INPUTS; i++) start[ANN_INPUTS * h + i] = 0.2f * (float)((h * 5 + i * 3) % 11 - 5);
+        start[ANN_INPUTS * ANN_HIDDEN + h] = (h % 2 ? 1.0f : -1.0f) * (0.3f + 0.15f * (float)(h % 7));
+    }
+    const float rate = 0.5f;
+    const float nudge = 1.0f / 64;
+    struct Row {
+        const char* what;
+        ucase c;
+    } rows[] = {
+        {"target above the output", {{0.3f, 0.6f, 0.2f, 0.8f, 0.95f}}},
+        {"target below the output", {{0.7f, 0.1f, 0.9f, 0.4f, 0.05f}}},
+    };
+    auto errorWith = [](const float* weights, const ucase& c) {
+        install_ann_weights(weights);
+        float error = 0;
+        run_ann(&c, 1, &error);
+        return (double)error;
+    };
+    for (const Row& r : rows) {
+        double slope[ANN_WEIGHTS];
+        for (int k = 0; k < ANN_WEIGHTS; k++) {
+            float w[ANN_WEIGHTS];
+            std::copy(start, start + ANN_WEIGHTS, w);
+            w[k] = start[k] + nudge;
+            double up = errorWith(w, r.c);
+            w[k] = start[k] - nudge;
+            slope[k] = (up - errorWith(w, r.c)) / (2 * nudge);
+        }
+        ASSERT_EQ(install_ann_weights(start), 1);
+        learning_rate = rate;
+        run_ann(&r.c, 2, nullptr);
+        for (int k = 0; k < ANN_WEIGHTS; k++) {
+            double expected = -rate * slope[k];
+            EXPECT_NEAR(ann_weights[k] - start[k], expected, 1e-5 + 0.01 * std::fabs(expected))
+                << r.what << ": weight " << k;
+        }
+    }
+}
+
 TEST_F(AnnTest, FeedbackAddsACaseOnlyWhenTheReviewTeachesSomething) {
     vd_nn_init();
     struct Row {

@@ -1,6 +1,7 @@
 // The database folder: its lock against other processes, the choice of the
 // item file on open, saves that survive being killed at any moment, failed
 // saves that keep the folder open, and the fatal-signal handlers.
+#include "patience.h"
 #include "engine/ann.h"
 #include "engine/bin_format.h"
 #include "engine/categories.h"
@@ -12,6 +13,7 @@
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
 #include "file_fixture.h"
+#include <chrono>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
@@ -139,7 +141,8 @@ pid_t start_named_process(const char* name) {
         _exit(127);
     }
     std::string cmdline_path = "/proc/" + std::to_string(pid) + "/cmdline";
-    for (int i = 0; i < 500; i++) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+         std::chrono::steady_clock::now() < end;) {
         std::ifstream in(cmdline_path);
         std::string argv0;
         std::getline(in, argv0, '\0');

@@ -132,6 +132,41 @@ TEST_F(GradingTest, GradedItemMovesToItsNewPlaceInTheList) {
     EXPECT_EQ(order, (std::vector<elem*>{before, graded, after}));
 }
 
+// Cancelling a grade puts back the copy taken before it: every field the
+// grade changed, and the item's place in the list by its day.
+TEST_F(GradingTest, CancellingAGradeRestoresEveryFieldTheGradeChanged) {
+    use_table({0, 0, 0, 0, 30, 0});
+    // A late review: every scheduling field of the item moves.
+    elem* graded = add_scheduled(95, 10, 2, 5);
+    graded->livl = 7;
+    graded->rllivl = 8;
+    graded->stmtrpt = 95;
+    graded->sstick = 1234;
+    graded->hstick = 5678;
+    elem* between = add_scheduled(105, 10);
+    const elem saved = *graded;
+
+    grade_elem(graded, 4);
+    const elem after = *graded;
+    ASSERT_EQ(next_elem(nullptr), between) << "the grade moved the item after the other";
+    restore_elem_schedule(graded, &saved);
+
+    const std::pair<const char*, u16 elem::*> fields[] = {
+        {"tmtrpt", &elem::tmtrpt}, {"stmtrpt", &elem::stmtrpt}, {"livl", &elem::livl}, {"rllivl", &elem::rllivl},
+        {"ivl", &elem::ivl},       {"rp", &elem::rp},           {"gr", &elem::gr},
+    };
+    for (const auto& f : fields) {
+        EXPECT_NE(after.*f.second, saved.*f.second) << f.first << ": the grade changed it";
+        EXPECT_EQ(graded->*f.second, saved.*f.second) << f.first;
+    }
+    EXPECT_EQ(next_elem(nullptr), graded) << "back at its day's place";
+    EXPECT_EQ(graded->id, saved.id);
+    EXPECT_EQ(graded->ctgr, saved.ctgr);
+    EXPECT_EQ(graded->sstick, 1234u);
+    EXPECT_EQ(graded->hstick, 5678u);
+    EXPECT_STREQ(graded->q, "q");
+}
+
 TEST_F(GradingTest, NewItemTakesItsFirstIntervalAndAFreeId) {
     use_table({0, 0, 1, 2, 4, 6});
     const time_t now = kStart + 100 * 86400 + 12 * 3600;

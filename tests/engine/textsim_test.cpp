@@ -1,6 +1,8 @@
 // Similarity, edit distance, UTF-8 sequence lengths and <exec> commands.
+#include "patience.h"
 #include "engine/textsim.h"
 #include "temp_dir.h"
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -137,7 +139,8 @@ struct ExecDir : ::testing::Test {
     // Commands run in the background: wait (bounded) for the file's expected content.
     std::string wait_for(const std::string& file, const std::string& expect) {
         std::string got;
-        for (int i = 0; i < 1000; i++) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+             std::chrono::steady_clock::now() < end;) {
             std::ifstream in(file);
             std::stringstream ss;
             ss << in.rdbuf();
@@ -146,6 +149,11 @@ struct ExecDir : ::testing::Test {
             usleep(10000);
         }
         return got;
+    }
+    // A command run in the background: wait (bounded) for the file it makes.
+    static void wait_for_file(const std::string& file) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (std::chrono::steady_clock::now() < end && access(file.c_str(), F_OK) != 0) usleep(10000);
     }
     static bool no_children_left() {
         int status;
@@ -175,7 +183,7 @@ TEST_F(ExecDir, LongCommandSkippedAndLaterTagsStillRun) {
     EXPECT_EQ(run_exec_tags(text.c_str(), 0), 2);
     EXPECT_EQ(wait_for(path("after"), "ok\n"), "ok\n");
     // The commands run detached, in no fixed order: give the other one its time too.
-    for (int i = 0; i < 1000 && access(path("limit").c_str(), F_OK) != 0; i++) usleep(10000);
+    wait_for_file(path("limit"));
     EXPECT_EQ(access(path("limit").c_str(), F_OK), 0);
     EXPECT_NE(access(path("skipped").c_str(), F_OK), 0);
 }
@@ -205,7 +213,7 @@ TEST_F(ExecDir, OnlyApprovedCommandsRun) {
     };
     EXPECT_EQ(run_exec_tags(text.c_str(), 1, approve, &asked), 1);
     EXPECT_EQ(asked.commands, (std::vector<std::string>{no, yes}));
-    for (int i = 0; i < 1000 && access(path("yes").c_str(), F_OK) != 0; i++) usleep(10000);
+    wait_for_file(path("yes"));
     EXPECT_EQ(access(path("yes").c_str(), F_OK), 0);
     usleep(200000);
     EXPECT_NE(access(path("no").c_str(), F_OK), 0);

@@ -64,9 +64,7 @@ TEST_F(DialogScreenshots, EveryDialogInEnglishAndPolish) {
             ModalSeam::cancel()(d);
         });
         const std::string shot = gui::screenshotFolder() + "category_empty_warning" + suffix + ".png";
-        // A box just mapped may not be painted yet: its picture waits a while.
-        modals().arm(ModalSeam::then([](FXTopWindow*) {}, 100,
-                                     ModalSeam::screenshot(shot, ModalSeam::send(FXMessageBox::ID_CLICKED_OK))));
+        modals().arm(ModalSeam::screenshot(shot, ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
         EXPECT_EQ(empty.execute(PLACEMENT_SCREEN), 0u);
     }
 }

@@ -1,5 +1,6 @@
 // Opening addresses and files in outside programs, with stand-in programs on a
 // temporary PATH that write down the arguments they were given.
+#include "patience.h"
 #include "framework/opener.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ protected:
 
     // What the started program wrote down, waiting a bounded while for it.
     std::string recorded() {
-        for (int i = 0; i < 200; i++) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+             std::chrono::steady_clock::now() < end;) {
             std::string s = read_file(record);
             if (!s.empty()) return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -46,7 +46,7 @@ TEST_F(SharedDialogs, ProgressDotBouncesAndCancelOnlyAsksTheClientToStop) {
     for (int i = 0; i < 2; i++) {
         probe::push(cancel);
         EXPECT_EQ(net_abort, 1);
-        runFor(20);
+        runUntilIdle();
         EXPECT_TRUE(dialog->shown()) << "the dialog waits for its starter to close it";
     }
     // Escape is the dialog's Cancel as well.

@@ -1,6 +1,7 @@
 // The small widgets on a real application: what the clickable label, the web
 // link label and the two buttons send to their targets for mouse and keys,
 // and where the packer without a right border places its children.
+#include "patience.h"
 #include <fxkeys.h>
 
 #include <chrono>
@@ -82,7 +83,8 @@ protected:
     }
     // What the browser was given, waiting a bounded while for it.
     std::string opened() {
-        for (int i = 0; i < 200; i++) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+             std::chrono::steady_clock::now() < end;) {
             std::string s = read_file(record);
             if (!s.empty()) return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -110,7 +112,7 @@ TEST_F(LinkLabel, ClickOpensAWebAddressAsOneArgumentOfTheBrowser) {
     EXPECT_EQ(opened(), std::string(url) + "\n");
     struct stat st;
     EXPECT_NE(stat("pwned", &st), 0);
-    EXPECT_TRUE(runUntil([&] { return !app()->hasTimeout(link, FXLinkLabel::ID_TIMER); }, 3000));
+    EXPECT_TRUE(runUntil([&] { return !app()->hasTimeout(link, FXLinkLabel::ID_TIMER); }));
 }
 
 TEST_F(LinkLabel, WhatIsNotOpenedRingsTheBellAndAnEmptyAddressDoesNothing) {

@@ -1,9 +1,11 @@
 // Playing sounds through the external player: the path reaches the player as
 // one argument whatever it holds, the call does not wait for the player, and
 // without a player the notice comes once.
+#include "patience.h"
 #include "framework_fixture.h"
 #include "gui/modal_seam.h"
 #include "engine/log.h"
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "process_state.h"
@@ -22,9 +24,10 @@ protected:
         recordDir.emplace("RECORD_DIR", tmp);
     }
 
-    // Waits up to five seconds for a file to appear.
+    // Waits a bounded while for a file to appear.
     static bool appears(const std::string& path) {
-        for (int i = 0; i < 500; i++) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+             std::chrono::steady_clock::now() < end;) {
             if (access(path.c_str(), F_OK) == 0) return true;
             usleep(10000);
         }
@@ -45,7 +48,7 @@ TEST_F(SoundTest, PlayerGetsThePathAsOneArgumentAndRunsOnItsOwn) {
               "printf '%s' \"$#\" > \"$RECORD_DIR/count\"\n"
               "printf '%s' \"$1\" > \"$RECORD_DIR/argument\"\n"
               "touch \"$RECORD_DIR/started\"\n"
-              "i=0; while [ ! -e \"$RECORD_DIR/go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+              "i=0; while [ ! -e \"$RECORD_DIR/go\" ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n"
               "touch \"$RECORD_DIR/finished\"\n");
     ASSERT_EQ(chmod((bin + "/standin-player").c_str(), 0755), 0);
     std::string hostile = tmp + "/a b\"c'd$(touch PWNED)`touch PWNED`;touch PWNED|&<>*?\\\n-x $HOME.wav";

@@ -53,7 +53,6 @@ TEST_F(BeepTest, EveryBellFollowsTheOptionAtTheMomentItRings) {
                 input().focus(main);
                 input().click(blocked);
             },
-            150,
             [&](FXTopWindow* box) {
                 duringModal = bells.count() - start;
                 box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);

@@ -46,7 +46,7 @@ TEST_F(HotKeyTest, HotKeysFollowVisualConfirmation) {
         app()->reg().writeIntEntry("SETTINGS", "visual_confirmation", confirmation);
         recorder.commands[CommandRecorder::ID_GO] = 0;
         input().pressKey(KEY_g, ALTMASK);
-        runFor(100);
+        runUntilIdle();
         EXPECT_EQ(go->getState(), confirmation ? (FXuint)STATE_DOWN : (FXuint)STATE_UP);
         EXPECT_EQ(recorder.commands[CommandRecorder::ID_GO], 0) << "nothing answers before the release";
         input().releaseKey(KEY_g, ALTMASK);
@@ -55,7 +55,7 @@ TEST_F(HotKeyTest, HotKeysFollowVisualConfirmation) {
         EXPECT_EQ(go->getState(), (FXuint)STATE_UP);
 
         input().tapKey(KEY_h, ALTMASK);
-        runFor(100);
+        runUntilIdle();
         EXPECT_EQ(halt->getState(), (FXuint)STATE_UP);
         EXPECT_EQ(recorder.commands[CommandRecorder::ID_HALT], 0) << "a disabled button sends nothing";
     }
@@ -80,7 +80,6 @@ TEST_F(HotKeyTest, ToolkitDialogButtonsFollowTheOptionToo) {
                 input().focus(box);
                 input().pressKey(KEY_c, ALTMASK);
             },
-            150,
             [&](FXTopWindow* box) {
                 openWhileHeld = app()->getModalWindow() == box;
                 cancelWhileHeld = cancel->getState();

@@ -116,7 +116,6 @@ TEST_F(MessageBoxTest, HeldYFollowsVisualConfirmation) {
                 input().focus(box);
                 input().pressKey(KEY_y);
             },
-            150,
             [&](FXTopWindow* box) {
                 stateWhileHeld = gui::findButton(box, FXMessageBox::ID_CLICKED_YES)->getState();
                 openWhileHeld = app()->getModalWindow() == box;

@@ -4,6 +4,7 @@
 // to them through RealInput::focusWindow and the key calls.
 #pragma once
 #include <fx.h>
+#include "patience.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,24 +34,24 @@ ForeignWindow largestInside(FXApp* app, const ForeignWindow& top);
 // Waits until a shown top-level window's title satisfies match(); gives the
 // topmost such window, or one with id 0 after timeoutMs.
 ForeignWindow waitForWindow(FXApp* app, const std::function<bool(const std::string&)>& match,
-                            int timeoutMs = 30000);
+                            int timeoutMs = patienceMs);
 // Waits until no shown top-level window's title satisfies match(); false
 // after timeoutMs.
-bool waitWindowGone(FXApp* app, const std::function<bool(const std::string&)>& match, int timeoutMs = 30000);
+bool waitWindowGone(FXApp* app, const std::function<bool(const std::string&)>& match, int timeoutMs = patienceMs);
 
 // Waits until the screen stands still: two looks intervalMs apart show the
 // same picture. The toolkit updates its widgets (enables a button, say) only
 // once its event queue runs dry, so a program that is sent keys faster than
 // a person types has seen them all once its windows stop changing. False
 // after timeoutMs.
-bool waitScreenStill(FXApp* app, int intervalMs = 250, int timeoutMs = 10000);
+bool waitScreenStill(FXApp* app, int intervalMs = 250, int timeoutMs = patienceMs);
 
 // The picture of the part of the screen the shown windows cover, with their
 // places: two pictures are equal when nothing on the screen changed.
 std::string screenPicture(FXApp* app);
 // Waits until the screen differs from the picture `before`; false after
 // timeoutMs.
-bool waitScreenChange(FXApp* app, const std::string& before, int timeoutMs = 10000);
+bool waitScreenChange(FXApp* app, const std::string& before, int timeoutMs = patienceMs);
 
 // Title matchers.
 std::function<bool(const std::string&)> titleIs(const std::string& title);

@@ -38,6 +38,22 @@ public:
 FXDEFMAP(Ticker) TickerMap[] = {FXMAPFUNC(SEL_TIMEOUT, Ticker::ID_TICK, Ticker::onTick)};
 FXIMPLEMENT(Ticker, FXObject, TickerMap, ARRAYNUMBER(TickerMap))
 
+// A chore that notes it ran. The toolkit runs chores in the order they were
+// queued, and only once no X event waits.
+class ChoreMark : public FXObject {
+    FXDECLARE(ChoreMark)
+public:
+    enum { ID_MARK = 1 };
+    long onMark(FXObject*, FXSelector, void*) {
+        ran = true;
+        return 1;
+    }
+    bool ran = false;
+};
+
+FXDEFMAP(ChoreMark) ChoreMarkMap[] = {FXMAPFUNC(SEL_CHORE, ChoreMark::ID_MARK, ChoreMark::onMark)};
+FXIMPLEMENT(ChoreMark, FXObject, ChoreMarkMap, ARRAYNUMBER(ChoreMarkMap))
+
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
@@ -87,7 +103,7 @@ std::string GuiApp::saveAndReadSettings() {
 
 void runFor(FXApp* app, int ms) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    runUntil(app, [&] { return Clock::now() >= end; }, ms + 1000);
+    runUntil(app, [&] { return Clock::now() >= end; }, ms + patienceMs);
 }
 
 bool runUntil(FXApp* app, const std::function<bool()>& cond, int timeoutMs) {
@@ -104,9 +120,29 @@ bool runUntil(FXApp* app, const std::function<bool()>& cond, int timeoutMs) {
     return held;
 }
 
-void settle(FXApp* app) {
+bool runUntilIdle(FXApp* app) {
+    // Once the server has answered, every event it sent before the answer
+    // waits in the application's queue.
     app->flush(true);
-    runFor(app, 30);
+    ChoreMark mark;
+    app->addChore(&mark, ChoreMark::ID_MARK);
+    bool ran = runUntil(app, [&] { return mark.ran; });
+    app->removeChore(&mark, ChoreMark::ID_MARK);
+    return ran;
+}
+
+void settleDrag(FXApp* app) {
+    // Each round brings in what the server sent before its answer and
+    // handles it, and each message handled sends at most one more: the
+    // motion the position, the position the answer.
+    for (int round = 0; round < 3; round++) runUntilIdle(app);
+}
+
+void settle(FXApp* app) {
+    runUntilIdle(app);
+    app->repaint();
+    // The exposures that laying out and painting brought.
+    runUntilIdle(app);
     app->repaint();
     app->flush(true);
 }

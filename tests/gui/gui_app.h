@@ -3,6 +3,7 @@
 // it, and the event-loop helpers the tests run it with.
 #pragma once
 #include "framework/app.h"
+#include "patience.h"
 #include "temp_dir.h"
 #include <functional>
 #include <string>
@@ -41,11 +42,23 @@ private:
     myApp* app_ = nullptr;
 };
 
-// Runs the event loop (X events, timers, chores, repaints) for ms milliseconds.
+// Runs the event loop (X events, timers, chores, repaints) for ms milliseconds:
+// for letting time pass (a rule of the program that counts time, or a check
+// that something does not happen), never as a wait for a state.
 void runFor(FXApp* app, int ms);
 // Runs the event loop until cond() holds, checking it every few milliseconds;
 // false when timeoutMs passed first.
-bool runUntil(FXApp* app, const std::function<bool()>& cond, int timeoutMs = 5000);
+bool runUntil(FXApp* app, const std::function<bool()>& cond, int timeoutMs = patienceMs);
+// Runs the event loop until the application has handled every X event the
+// server sent it so far (the real input made so far among them) and every
+// chore queued before the call; false when that took longer than patienceMs.
+bool runUntilIdle(FXApp* app);
+// Runs the event loop until a drag's last position has gone round: the
+// position travels through the X server to the window under the pointer, and
+// that window's answer (whether it takes a drop there) travels back. A
+// release before the answer has come is taken on the answer to an earlier
+// position.
+void settleDrag(FXApp* app);
 // Lays out and paints whatever is pending and waits until the X server has
 // drawn it, so a screenshot or a pointer position sees the final windows.
 void settle(FXApp* app);

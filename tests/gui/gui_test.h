@@ -48,9 +48,11 @@ protected:
     RealInput& input() { return *input_; }
 
     void runFor(int ms) { gui::runFor(app(), ms); }
-    bool runUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
+    bool runUntil(const std::function<bool()>& cond, int timeoutMs = patienceMs) {
         return gui::runUntil(app(), cond, timeoutMs);
     }
+    bool runUntilIdle() { return gui::runUntilIdle(app()); }
+    void settleDrag() { gui::settleDrag(app()); }
     void settle() { gui::settle(app()); }
     // A screenshot named after the test, in screenshotFolder(); gives its path.
     std::string screenshot(const std::string& name, FXWindow* window = nullptr) {

@@ -1,8 +1,10 @@
 // The harness itself: the seam answers and records modal windows and turns a
 // window nobody armed an answer for into a failure instead of a hang; the
-// loop helpers keep their time-outs; real input reaches the widgets;
-// screenshots are PNG files of the window's size.
+// loop helpers keep their time-outs and end once what they wait for has
+// happened; real input reaches the widgets; screenshots are PNG files of the
+// window's size.
 #include "gui/gui_test.h"
+#include "gui/later.h"
 #include "framework/message_box.h"
 #include <cstring>
 #include <fxkeys.h>
@@ -57,6 +59,59 @@ TEST_F(HarnessTest, RunUntilHoldsItsTimeOut) {
     // A chore counts as an event the loop runs.
     app()->addChore(main, FXMainWindow::ID_HIDE);
     EXPECT_TRUE(runUntil([&] { return ++ticks > 3; }, 2000));
+    delete main;
+}
+
+// The waits for a state: the loop has handled the real input made and the
+// chores queued before; a modal window's next step comes once the window's
+// loop has handled the first one's input, or once a state holds; a step from
+// a timer comes once its state holds.
+TEST_F(HarnessTest, WaitsEndOnceWhatTheyWaitForHasHappened) {
+    FXMainWindow* main = new FXMainWindow(app(), "Waits", nullptr, nullptr, DECOR_ALL, 0, 0, 300, 100);
+    FXCheckButton* check = new FXCheckButton(main, "Check");
+    main->create();
+    main->show(PLACEMENT_SCREEN);
+    settle();
+    input().focus(main);
+    input().click(check);
+    EXPECT_TRUE(runUntilIdle());
+    EXPECT_TRUE(check->getCheck()) << "the click was handled";
+    app()->addChore(main, FXMainWindow::ID_HIDE);
+    EXPECT_TRUE(runUntilIdle());
+    EXPECT_FALSE(main->shown()) << "the chore queued before ran";
+
+    FXDialogBox dialog(main, "Dialog", DECOR_ALL, 0, 0, 300, 100);
+    FXCheckButton* inDialog = new FXCheckButton(&dialog, "Inside");
+    bool checkedThen = false;
+    modals().arm(ModalSeam::then(
+        [&](FXTopWindow* d) {
+            input().focus(d);
+            input().click(inDialog);
+        },
+        [&](FXTopWindow* d) {
+            checkedThen = inDialog->getCheck();
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        }));
+    EXPECT_EQ(dialog.execute(PLACEMENT_SCREEN), 1u);
+    EXPECT_TRUE(checkedThen);
+    int looks = 0, looksThen = 0;
+    modals().arm(ModalSeam::when([](FXTopWindow*) {}, [&](FXTopWindow*) { return ++looks == 5; },
+                                 [&](FXTopWindow* d) {
+                                     looksThen = looks;
+                                     d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+                                 }));
+    FXDialogBox another(main, "Another", DECOR_ALL, 0, 0, 300, 100);
+    EXPECT_EQ(another.execute(PLACEMENT_SCREEN), 0u);
+    EXPECT_EQ(looksThen, 5);
+
+    bool ready = false, ran = false, readyWhenRun = false;
+    gui::Later readies(app(), 20, [&] { ready = true; });
+    gui::Later step(app(), [&] { return ready; }, [&] {
+        readyWhenRun = ready;
+        ran = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return ran; }));
+    EXPECT_TRUE(readyWhenRun);
     delete main;
 }
 

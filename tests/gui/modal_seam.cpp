@@ -2,17 +2,19 @@
 #include "gui/modal_seam.h"
 #include "gui/screenshot.h"
 #include <algorithm>
+#include <cstdio>
 
 namespace gui {
 
-FXDEFMAP(ModalSeam) ModalSeamMap[] = {FXMAPFUNC(SEL_TIMEOUT, ModalSeam::ID_TICK, ModalSeam::onTick)};
+FXDEFMAP(ModalSeam) ModalSeamMap[] = {FXMAPFUNC(SEL_TIMEOUT, ModalSeam::ID_TICK, ModalSeam::onTick),
+                                      FXMAPFUNC(SEL_CHORE, ModalSeam::ID_SETTLED, ModalSeam::onSettled)};
 FXIMPLEMENT(ModalSeam, FXObject, ModalSeamMap, ARRAYNUMBER(ModalSeamMap))
 
 namespace {
 
 const int TICK_MS = 10;
-// Ticks a new window is left to be mapped and painted before it is answered.
-const int SETTLE_TICKS = 3;
+
+using Clock = std::chrono::steady_clock;
 
 struct Placed {
     FXint x, y;
@@ -54,6 +56,7 @@ ModalSeam::ModalSeam(FXApp* app) : app_(app) {
 
 ModalSeam::~ModalSeam() {
     app_->removeTimeout(this, ID_TICK);
+    app_->removeChore(this, ID_SETTLED);
 }
 
 void ModalSeam::arm(Answer answer) {
@@ -89,11 +92,14 @@ ModalSeam::Answer ModalSeam::screenshot(const std::string& path, Answer then) {
 
 namespace {
 
-// Runs a step once after a delay from the running (modal) loop, then goes.
+// Runs a step once from the running (modal) loop, then goes: after a delay
+// (a timer), once the loop has handled what came before (chores: chores run
+// in the order they were queued, and only once no X event waits), or once a
+// condition holds (checked from a timer).
 class DelayedStep : public FXObject {
     FXDECLARE(DelayedStep)
 public:
-    enum { ID_RUN = 1 };
+    enum { ID_RUN = 1, ID_CHECK, ID_IDLE };
     DelayedStep() {}
     DelayedStep(std::function<void()> s) : step(std::move(s)) {}
     long onRun(FXObject*, FXSelector, void*) {
@@ -101,13 +107,61 @@ public:
         delete this;
         return 1;
     }
+    // One more idle moment while rounds are left: each brings in what the
+    // server sent before its answer (the input made, the windows mapped and
+    // exposed) and what the last round queued (a layout), and handles it.
+    long onIdle(FXObject* sender, FXSelector sel, void* ptr) {
+        if (--rounds <= 0) return onRun(sender, sel, ptr);
+        app->flush(true);
+        app->addChore(this, ID_IDLE);
+        return 1;
+    }
+    int rounds = 0;
+    long onCheck(FXObject* sender, FXSelector sel, void* ptr) {
+        if (ready()) return onRun(sender, sel, ptr);
+        if (Clock::now() >= deadline) {
+            fprintf(stderr, "ModalSeam::when: the state waited for inside a modal window never came\n");
+            return onRun(sender, sel, ptr);
+        }
+        app->addTimeout(this, ID_CHECK, TICK_MS);
+        return 1;
+    }
     std::function<void()> step;
+    std::function<bool()> ready;
+    Clock::time_point deadline;
+    FXApp* app = nullptr;
 };
 
-FXDEFMAP(DelayedStep) DelayedStepMap[] = {FXMAPFUNC(SEL_TIMEOUT, DelayedStep::ID_RUN, DelayedStep::onRun)};
+FXDEFMAP(DelayedStep) DelayedStepMap[] = {FXMAPFUNC(SEL_TIMEOUT, DelayedStep::ID_RUN, DelayedStep::onRun),
+                                          FXMAPFUNC(SEL_CHORE, DelayedStep::ID_IDLE, DelayedStep::onIdle),
+                                          FXMAPFUNC(SEL_TIMEOUT, DelayedStep::ID_CHECK, DelayedStep::onCheck)};
 FXIMPLEMENT(DelayedStep, FXObject, DelayedStepMap, ARRAYNUMBER(DelayedStepMap))
 
 }  // namespace
+
+ModalSeam::Answer ModalSeam::then(Answer first, Answer second) {
+    return [first, second](FXTopWindow* dialog) {
+        first(dialog);
+        DelayedStep* step = new DelayedStep([dialog, second] { second(dialog); });
+        step->app = dialog->getApp();
+        // The input, the layout it queued, the exposures the layout brought.
+        step->rounds = 3;
+        // Once the server has answered, every event it sent before waits in the queue.
+        step->app->flush(true);
+        step->app->addChore(step, DelayedStep::ID_IDLE);
+    };
+}
+
+ModalSeam::Answer ModalSeam::when(Answer first, std::function<bool(FXTopWindow*)> ready, Answer second) {
+    return [first, ready, second](FXTopWindow* dialog) {
+        first(dialog);
+        DelayedStep* step = new DelayedStep([dialog, second] { second(dialog); });
+        step->ready = [dialog, ready] { return ready(dialog); };
+        step->app = dialog->getApp();
+        step->deadline = Clock::now() + std::chrono::milliseconds(patienceMs);
+        step->app->addTimeout(step, DelayedStep::ID_CHECK, TICK_MS);
+    };
+}
 
 ModalSeam::Answer ModalSeam::then(Answer first, int ms, Answer second) {
     return [first, ms, second](FXTopWindow* dialog) {
@@ -129,6 +183,23 @@ void ModalSeam::closeWithFailure(FXTopWindow* window, const std::string& why) {
     }
 }
 
+namespace {
+
+// Whether a window seen before is still up. It is looked for among the live
+// top windows, not read: it may have been deleted since.
+bool stillUp(FXApp* app, FXTopWindow* window, FXID id) {
+    for (FXWindow* w = app->getRootWindow()->getFirst(); w; w = w->getNext())
+        if (w == window && w->id() == id) return w->shown();
+    return false;
+}
+
+}  // namespace
+
+long ModalSeam::onSettled(FXObject*, FXSelector, void*) {
+    settled_ = true;
+    return 1;
+}
+
 long ModalSeam::onTick(FXObject*, FXSelector, void*) {
     app_->addTimeout(this, ID_TICK, TICK_MS);
     FXWindow* modal = app_->getModalWindow();
@@ -138,18 +209,36 @@ long ModalSeam::onTick(FXObject*, FXSelector, void*) {
     // tells it apart.
     const FXID topId = top ? top->id() : 0;
     if (top != current_ || topId != currentId_) {
+        // A window that went before its answer closed by itself, as a
+        // progress dialog does once its work is done: it was seen, and the
+        // answer armed for it is used up.
+        if (current_ && !answered_ && !stillUp(app_, current_, currentId_)) {
+            shown_.push_back(firstSight_);
+            if (!answers_.empty()) answers_.pop_front();
+        }
         current_ = top;
         currentId_ = topId;
-        seenTicks_ = 0;
+        settled_ = false;
         answered_ = false;
+        if (current_) firstSight_ = describeWindow(current_);
+        // The new window is answered once the loop has handled what the
+        // server sent about it (its mapping, its exposures) and the layout
+        // queued before: once the server has answered, all of that waits in
+        // the queue, and a chore runs only after it.
+        app_->removeChore(this, ID_SETTLED);
+        if (current_) {
+            app_->flush(true);
+            app_->addChore(this, ID_SETTLED);
+        }
     }
     if (!current_) return 1;
-    seenTicks_++;
-    if (!answered_ && seenTicks_ >= SETTLE_TICKS) {
+    if (!answered_ && settled_) {
         app_->repaint();
         app_->flush(true);
         answered_ = true;
+        answeredAt_ = Clock::now();
         shown_.push_back(describeWindow(current_));
+        if (onShown) onShown(current_);
         if (answers_.empty()) {
             FXTopWindow* window = current_;
             current_ = nullptr;
@@ -161,7 +250,7 @@ long ModalSeam::onTick(FXObject*, FXSelector, void*) {
         answer(current_);
         return 1;
     }
-    if (answered_ && seenTicks_ * TICK_MS > closeTimeoutMs) {
+    if (answered_ && Clock::now() - answeredAt_ > std::chrono::milliseconds(closeTimeoutMs)) {
         FXTopWindow* window = current_;
         current_ = nullptr;
         closeWithFailure(window, "a modal window stayed open after its answer");

@@ -8,7 +8,9 @@
 // seam records it, closes it with Cancel and carries on, so a missing answer
 // never hangs the suite. So is a window still open long after its answer.
 #pragma once
+#include "patience.h"
 #include <fx.h>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -45,21 +47,35 @@ public:
     static Answer cancel();                              // FXDialogBox::ID_CANCEL
     // Runs `then` after saving a PNG of the window, for looking at it.
     static Answer screenshot(const std::string& path, Answer then);
-    // Runs `first`, lets the modal loop run for ms milliseconds (handling
-    // the real input `first` made, say), then runs `second` on the window.
+    // Runs `first`, lets the modal loop run until it has handled what `first`
+    // did (the real input it made, the chores it queued), then runs `second`
+    // on the window.
+    static Answer then(Answer first, Answer second);
+    // Runs `first`, lets the modal loop run until `ready` holds for the
+    // window, then runs `second` on it; after patienceMs without it, says so
+    // on stderr and runs `second` all the same, so that the window closes.
+    static Answer when(Answer first, std::function<bool(FXTopWindow* dialog)> ready, Answer second);
+    // Runs `first`, lets the modal loop run for ms milliseconds, then runs
+    // `second`: for letting time pass (a key held, or a check that nothing
+    // happens meanwhile), never as a wait for a state.
     static Answer then(Answer first, int ms, Answer second);
 
-    // Every modal window seen so far, in order.
+    // Every modal window seen so far, in order. One that closed by itself
+    // before its answer (a progress dialog whose work ended) is among them,
+    // and its answer is used up.
     const std::vector<ShownDialog>& shown() const { return shown_; }
     // Windows that came with no answer armed, or did not close after theirs.
     const std::vector<std::string>& failures() const { return failures_; }
     // Answers armed but not used yet.
     size_t pending() const { return answers_.size(); }
     // How long a window may stay open after its answer, in milliseconds.
-    int closeTimeoutMs = 5000;
+    int closeTimeoutMs = patienceMs;
+    // Called with each modal window once it is shown, before its answer.
+    std::function<void(FXTopWindow* window)> onShown;
 
     long onTick(FXObject*, FXSelector, void*);
-    enum { ID_TICK = 1 };
+    long onSettled(FXObject*, FXSelector, void*);
+    enum { ID_TICK = 1, ID_SETTLED };
 
 private:
     ModalSeam() {}
@@ -73,8 +89,10 @@ private:
     std::vector<std::string> failures_;
     FXTopWindow* current_ = nullptr;  // the modal window being answered, null when none
     FXID currentId_ = 0;              // its X window id
-    int seenTicks_ = 0;               // ticks since current_ came up
+    bool settled_ = false;            // current_ has been mapped, laid out and exposed since it came up
+    ShownDialog firstSight_;          // what current_ showed when it came up
     bool answered_ = false;           // current_ has had its answer
+    std::chrono::steady_clock::time_point answeredAt_;  // when it had it
 };
 
 // Reads a window's labels and buttons.

@@ -10,7 +10,7 @@ done
 tmp=$(mktemp -d)
 Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset 4>"$tmp/display" 2>"$tmp/xvfb.log" &
 server=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1200); do  # up to a minute on a busy machine
   [ -s "$tmp/display" ] && break
   kill -0 "$server" 2>/dev/null || break
   sleep 0.05

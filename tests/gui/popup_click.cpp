@@ -9,7 +9,7 @@ namespace gui {
 
 namespace {
 const int LOOK_MS = 50;
-const int MOST_LOOKS = 200;
+const int MOST_LOOKS = patienceMs / LOOK_MS;
 }  // namespace
 
 PopupClick::PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick)
@@ -31,19 +31,23 @@ long PopupClick::handle(FXObject*, FXSelector, void*) {
             clicked = true;
             break;
         }
-    } else if (clicked && modal && modal->isMemberOf(FXMETACLASS(FXTopWindow))) {
-        underDialog = inputGrabs(app_);
-        dialogSeen = true;
-        return 1;
     }
-    if (++looks_ < MOST_LOOKS) app_->addTimeout(this, 0, LOOK_MS);
+    if (!clicked && ++looks_ < MOST_LOOKS) app_->addTimeout(this, 0, LOOK_MS);
     return 1;
 }
 
 bool PopupClick::rightClickThrough(ModalSeam& modals) {
+    // The dialog the entry opens, seen as it comes up, before its answer.
+    modals.onShown = [this](FXTopWindow*) {
+        if (!clicked || dialogSeen) return;
+        underDialog = inputGrabs(app_);
+        dialogSeen = true;
+    };
     input_.pressButton(3);
     input_.releaseButton(3);
-    return runUntil(app_, [&] { return clicked && modals.pending() == 0 && !app_->getModalWindow(); }, 10000);
+    bool done = runUntil(app_, [&] { return clicked && modals.pending() == 0 && !app_->getModalWindow(); });
+    modals.onShown = nullptr;
+    return done;
 }
 
 void PopupClick::expectMenuLetGo() const {

@@ -1,7 +1,7 @@
 // Clicking an entry of a pop-up menu that a real right click opens. The
 // menu runs an event loop of its own until it closes, so the click is sent
-// from a timer that runs inside that loop; the same timer then asks the X
-// server which grabs the dialog that the entry opened finds.
+// from a timer that runs inside that loop; once the dialog that the entry
+// opened is shown, the X server is asked which grabs it finds.
 #pragma once
 #include <fx.h>
 #include <functional>
@@ -14,7 +14,7 @@ namespace gui {
 
 class PopupClick : public FXObject {
 public:
-    // Looks every 50 ms, for up to 10 s, for an open pop-up menu with an
+    // Looks every 50 ms, for up to patienceMs, for an open pop-up menu with an
     // entry that `pick` chooses, and clicks that entry with the real pointer.
     PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick);
     ~PopupClick();
@@ -22,7 +22,7 @@ public:
 
     // Right-clicks where the pointer is and runs the event loop until the
     // entry was clicked and every answer armed in `modals` was used and its
-    // window closed; false after 10 s. Then the menu must have held the
+    // window closed; false after patienceMs. Then the menu must have held the
     // keyboard while it was up, and the entry's dialog found no grab left.
     bool rightClickThrough(ModalSeam& modals);
     void expectMenuLetGo() const;

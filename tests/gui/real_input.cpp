@@ -115,7 +115,7 @@ unsigned RealInput::keycodeFor(FXuint keysym) {
     }
     // Out of keys: let the application read what is typed so far, then reuse.
     if (nextSpare_ == spareKeycodes_.size()) {
-        runFor(app_, 50);
+        runUntilIdle(app_);
         nextSpare_ = 0;
         lent_.clear();
     }

@@ -89,7 +89,7 @@ TEST_P(AboutTest, OpensFromTheHelpMenuByKeyboardAndClosesWithReturn) {
         input().tapKey(KEY_Return);
     });
     input().tapKey(polish() ? KEY_c : KEY_p, ALTMASK);
-    runFor(200);
+    ASSERT_TRUE(runUntil([this] { return window->menuEntry(vd_window::ID_ABOUT)->getParent()->shown(); }));
     input().tapKey(polish() ? KEY_o : KEY_b, ALTMASK);
     EXPECT_TRUE(runUntil([&] { return modals().shown().size() == 1 && !app()->getModalWindow(); }));
     ASSERT_EQ(modals().shown().size(), 1u);

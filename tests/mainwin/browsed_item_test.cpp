@@ -44,7 +44,7 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     // Its menu entry, by the keys of the menu and the entry.
     input().focus(window);
     input().tapKey(KEY_l, ALTMASK);
-    runFor(200);
+    ASSERT_TRUE(runUntil([this] { return window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent()->shown(); }));
     input().tapKey(KEY_k, ALTMASK);
     ASSERT_TRUE(runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
     knowledge_manager* km = openKnowledgeManager;

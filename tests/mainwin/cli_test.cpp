@@ -1,6 +1,7 @@
 // The program run as a child process on database folders: the item options
 // on good and bad ids, the folder states that stop it, the help switch, the
 // window start and the exit statuses.
+#include "patience.h"
 #include "program_fixture.h"
 #include <algorithm>
 
@@ -285,7 +286,7 @@ protected:
         }
         std::string look = "xwininfo -root -tree | grep -q -F '\"" + folderShown + " - Tessavoran\"'";
         bool mapped = false;
-        time_t deadline = time(nullptr) + 30;
+        time_t deadline = time(nullptr) + patienceMs / 1000;
         auto running = [pid] {
             siginfo_t info = {};
             return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;

@@ -43,7 +43,6 @@ TEST_F(DocsScreenshots, MainWindowReviewingAndTheKnowledgeManager) {
     ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->shown() && window->gradeButtons[4]->isEnabled(); }));
     // The pointer off the widgets whose help would fill the status line.
     input().moveTo(window->answerArea);
-    runFor(100);
     settle();
     std::string shown = currentElem->q;
     screenshot("main_window", window);

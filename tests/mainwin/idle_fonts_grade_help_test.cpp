@@ -19,7 +19,7 @@ TEST_F(IdleFonts, StoppingAReviewGivesBothAreasTheNormalFont) {
     openWindow(makeSample());
     window->resize(900, 700);
     input().focus(window);
-    runFor(50);
+    ASSERT_TRUE(runUntil([this] { return window->hasFocus(); }));
     input().tapKey(KEY_r, ALTMASK);
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW && currentElem; }));
     EXPECT_EQ(window->questionArea->getFont(), theApp->qfont) << "an item without a category font takes the user's";
@@ -41,7 +41,7 @@ TEST_F(GradeHelp, ShortHelpOfEachGradeUnderThePointer) {
     openWindow(makeSample());
     window->resize(900, 700);
     input().focus(window);
-    runFor(50);
+    ASSERT_TRUE(runUntil([this] { return window->hasFocus(); }));
     mainWindowState::currentElq = queue_list;
     window->setScreenMode(SCREEN_SHOWN);
     window->showQuestion(currentElq->q, 0);
@@ -62,9 +62,9 @@ TEST_F(GradeHelp, ShortHelpOfEachGradeUnderThePointer) {
         // From outside the button: one that came up under a resting pointer
         // may never hear the pointer enter.
         input().moveTo(window->questionArea);
-        runFor(50);
+        runUntilIdle();
         input().moveTo(button);
-        EXPECT_TRUE(runUntil([&] { return window->statusLine->getText() == expected[g]; }, 2000))
+        EXPECT_TRUE(runUntil([&] { return window->statusLine->getText() == expected[g]; }))
             << g << ": " << window->statusLine->getText().text();
     }
 }

@@ -30,7 +30,7 @@ TEST_P(IdleScreenTest, ImportIntoAnEmptyDatabaseTurnsTheStatusAtOnce) {
     });
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_IMPORT_FILE));
-    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
     EXPECT_EQ(get_elq_count(), 1);
     EXPECT_EQ(status(), polish() ? "Proces nauki jeszcze się nie rozpoczął." : "Learning process hasn't started yet.");
     settle();
@@ -86,7 +86,6 @@ TEST_P(IdleScreenTest, MenusLeaveTheIdleTextInPlace) {
             input().click(o.title);
         FXPopup* pane = o.title->getMenu();
         ASSERT_TRUE(runUntil([&] { return pane->shown(); })) << name;
-        runFor(200);
         settle();
         if (o.title == titles.front()) screenshot("file_menu_open" + suffix() + (o.byKey ? "_key" : "_click"), nullptr);
         const std::string path = folder + "idle_area_under_menu" + suffix() + ".png";

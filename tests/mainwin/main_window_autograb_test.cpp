@@ -30,17 +30,23 @@ protected:
     std::string answer() const { return window->answerArea->getText().text(); }
     std::string status() const { return window->statusLine->getText().text(); }
     // Copies text in the other program and waits until the window has
-    // fetched it at least once.
+    // fetched it at least once and its poll that did so has ended.
     void copy(gui::ClipboardOwner& owner, const std::string& text) {
         int before = owner.served();
         owner.copy(text);
-        EXPECT_TRUE(runUntil([&] { return owner.served() > before; }, 4000)) << "nobody asked for " << text;
-        runFor(20);
+        EXPECT_TRUE(runUntil([&] {
+            return owner.served() > before && app()->hasTimeout(window, vd_window::ID_CLIPBOARD_POLL);
+        })) << "nobody asked for " << text;
+    }
+    // Until the window's poll has found the clipboard held by none but
+    // itself: the texts it compares a new one with are gone.
+    void waitForNoForeignText() {
+        EXPECT_TRUE(runUntil([&] { return window->grabbedTexts[0].empty() && window->grabbedTexts[1].empty(); }));
     }
     // Copies text and waits until an area holds what it should.
     void copyUntil(gui::ClipboardOwner& owner, const std::string& text, const std::function<bool()>& done) {
         owner.copy(text);
-        EXPECT_TRUE(runUntil(done, 4000)) << "after copying " << text << ": question \"" << question()
+        EXPECT_TRUE(runUntil(done)) << "after copying " << text << ": question \"" << question()
                                           << "\", answer \"" << answer() << "\"";
     }
     // A real right click on the Input button.
@@ -65,7 +71,7 @@ protected:
                     input().click(check);
                 }
             },
-            300, gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
+            gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
     }
     static elem_queue* queued(const char* q, const char* a) {
         for (elem_queue* e = queue_list; e; e = e->next)
@@ -102,12 +108,11 @@ TEST_P(AutoGrabLanguageTest, RightClickOnInputBuildsQueuedItemsFromCopiedTexts) 
     EXPECT_EQ(answer(), "");
     // The pointer off the buttons, whose help would cover the status line.
     input().moveTo(window->questionArea);
-    runFor(100);
     settle();
     screenshot(polish() ? "main_window_autograb_started_pl" : "main_window_autograb_started_en", window);
 
     // What was there when the mode started is not taken.
-    EXPECT_TRUE(runUntil([&] { return window->inputState == 2; }, 2000));
+    EXPECT_TRUE(runUntil([&] { return window->inputState == 2; }));
     copy(owner, "On the clipboard before the mode");
     EXPECT_EQ(question(), "");
 
@@ -149,8 +154,7 @@ TEST_P(AutoGrabLanguageTest, RightClickOnInputBuildsQueuedItemsFromCopiedTexts) 
     EXPECT_EQ(graded->gr, 4);
     EXPECT_EQ(question(), "");
     input().moveTo(window->questionArea);
-    runFor(100);
-    EXPECT_EQ(status(), modeStatus);
+    EXPECT_TRUE(runUntil([&] { return status() == modeStatus; })) << status();
     copyUntil(owner, "Nowe pytanie", [&] { return question() == "Nowe pytanie"; });
 
     // Finish ends the mode: later copies change nothing.
@@ -181,7 +185,7 @@ TEST_P(AutoGrabLanguageTest, HelpMenuExplainsTheMode) {
         }));
     input().focus(window);
     input().tapKey(polish() ? KEY_c : KEY_p, ALTMASK);
-    runFor(200);
+    ASSERT_TRUE(runUntil([this] { return window->menuEntry(vd_window::ID_HELP_AUTOGRAB)->getParent()->shown(); }));
     input().tapKey(polish() ? KEY_p : KEY_a, ALTMASK);
     ASSERT_TRUE(runUntil([this] { return !modals().shown().empty(); }));
     EXPECT_EQ(modals().shown()[0].caption,
@@ -221,19 +225,19 @@ TEST_F(AutoGrabKeysTest, EitherKeyOfARightClickOnInputStartsTheMode) {
     for (const auto& start : starts) {
         input().focus(window);
         if (start.focusButton) window->inputButton->setFocus();
-        runFor(30);
+        ASSERT_TRUE(runUntil([&] { return window->hasFocus() && (!start.focusButton || window->inputButton->hasFocus()); }));
         input().tapKey(start.key, start.modifiers);
         ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; })) << start.name;
         EXPECT_TRUE(modals().shown().empty()) << "no category to choose";
         EXPECT_EQ(status(), "Auto-grab-clipboard mode activated.") << start.name;
-        EXPECT_TRUE(runUntil([&] { return window->inputState == 2; }, 2000)) << start.name;
+        EXPECT_TRUE(runUntil([&] { return window->inputState == 2; })) << start.name;
         input().click(window->stopButton);
         ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
     }
     // Space alone on the button is typing.
     input().focus(window);
     window->inputButton->setFocus();
-    runFor(30);
+    ASSERT_TRUE(runUntil([&] { return window->inputButton->hasFocus(); }));
     input().tapKey(KEY_space);
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
     runFor(500);
@@ -246,7 +250,7 @@ TEST_F(AutoGrabKeysTest, GrabbedPairsAreDefusedAndOurOwnCopiesAreNotGrabbed) {
     gui::ClipboardOwner owner(app(), gui::ClipboardOwner::LATIN1_ONLY);
     input().focus(window);
     window->inputButton->setFocus();
-    runFor(30);
+    ASSERT_TRUE(runUntil([&] { return window->inputButton->hasFocus(); }));
     input().tapKey(KEY_space, SHIFTMASK);
     ASSERT_TRUE(runUntil([this] { return window->inputState == 2; }));
 
@@ -254,7 +258,7 @@ TEST_F(AutoGrabKeysTest, GrabbedPairsAreDefusedAndOurOwnCopiesAreNotGrabbed) {
     gui::BellCounter bells(app());
     copyUntil(owner, "Größe </q> Maß", [&] { return !question().empty(); });
     EXPECT_EQ(question(), "Größe </q> Maß");
-    EXPECT_TRUE(runUntil([&] { return bells.count() == 1; }, 2000)) << "the element that ends a question rings";
+    EXPECT_TRUE(runUntil([&] { return bells.count() == 1; })) << "the element that ends a question rings";
     copyUntil(owner, "size", [&] { return !answer().empty(); });
     EXPECT_EQ(question(), "Größe </q> Maß") << "an answer that is no part of the question leaves it";
     copyUntil(owner, "next", [&] { return answer().empty(); });
@@ -268,7 +272,7 @@ TEST_F(AutoGrabKeysTest, GrabbedPairsAreDefusedAndOurOwnCopiesAreNotGrabbed) {
     window->questionArea->selectText(0, 4, false);
     input().tapKey(KEY_c, CONTROLMASK);
     ASSERT_TRUE(runUntil([&] { return window->questionArea->hasClipboard(); }));
-    runFor(450);
+    waitForNoForeignText();
     EXPECT_EQ(question(), "next");
     EXPECT_EQ(answer(), "");
     copyUntil(owner, "next", [&] { return !answer().empty(); });
@@ -277,7 +281,7 @@ TEST_F(AutoGrabKeysTest, GrabbedPairsAreDefusedAndOurOwnCopiesAreNotGrabbed) {
 
     // So does a clipboard that nobody holds for a moment.
     owner.release();
-    runFor(450);
+    waitForNoForeignText();
     copyUntil(owner, "next", [&] { return answer().empty(); });
     EXPECT_EQ(question(), "next");
     EXPECT_NE(queued("{?}", "next"), nullptr);
@@ -291,7 +295,7 @@ TEST_F(AutoGrabKeysTest, GrabbedPairsAreDefusedAndOurOwnCopiesAreNotGrabbed) {
                                       }));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_HELP_AUTOGRAB), nullptr);
     EXPECT_EQ(answerDuringDialog, "");
-    EXPECT_TRUE(runUntil([&] { return answer() == "during the dialog"; }, 2000));
+    EXPECT_TRUE(runUntil([&] { return answer() == "during the dialog"; }));
 }
 
 // The part of the question that makes up the answer, by the chooser's check

@@ -43,7 +43,7 @@ protected:
     }
     bool polish() const { return GetParam() == 2; }
     void shoot(const char* name) {
-        runFor(250);
+        waitForHeldButtons();
         settle();
         screenshot(name, window);
     }
@@ -62,17 +62,17 @@ TEST_P(EditTest, EditModeTypesWithStylesAndUndoesStepByStep) {
     input().focus(window);
     window->questionArea->setFocus();
     window->questionArea->setCursorPos(window->questionArea->getLength());
-    runFor(50);
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->hasFocus(); }));
     input().type(" Ł");
-    ASSERT_TRUE(runUntil([&] { return window->questionArea->getText() == "Capital of Poland? Ł"; }, 3000));
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getText() == "Capital of Poland? Ł"; }));
     window->questionArea->setSelection(0, 7, TRUE);  // "Capital", claiming the selection as a drag does
-    runFor(50);
+    runUntilIdle();
     input().click(window->formatButtons[1]);
-    ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<b>Capital</b>") == 0; }, 3000));
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<b>Capital</b>") == 0; }));
     EXPECT_EQ(window->formatButtons[1]->getState(), STATE_ENGAGED);
     EXPECT_TRUE(window->questionArea->pendingBold && window->answerArea->pendingBold) << "both areas type bold";
     input().click(window->formatButtons[3]);
-    ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<s>") >= 0; }, 3000));
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<s>") >= 0; }));
     window->questionArea->killSelection();
     shoot(polish() ? "main_window_edit_styles_pl" : "main_window_edit_styles_en");
 
@@ -80,7 +80,7 @@ TEST_P(EditTest, EditModeTypesWithStylesAndUndoesStepByStep) {
     // redo brings the last back.
     input().focus(window);
     window->questionArea->setFocus();
-    runFor(50);
+    ASSERT_TRUE(runUntil([&] { return window->questionArea->hasFocus(); }));
     send(vd_window::ID_UNDO);
     EXPECT_EQ(window->questionArea->getMarkup(0).find("<s>"), -1);
     send(vd_window::ID_UNDO);
@@ -122,8 +122,7 @@ TEST_P(EditTest, SwitchingQuestionAndAnswerSwapsTextsMediaAndTheRecord) {
     elem* item = itemById(1700000002);
     show(SCREEN_SHOWN, item, true);
     window->questionSound = "q.ogg";
-    runFor(60);
-    EXPECT_TRUE(window->menuEntry(vd_window::ID_SWITCH_QA)->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return window->menuEntry(vd_window::ID_SWITCH_QA)->isEnabled(); }));
     send(vd_window::ID_SWITCH_QA);
     EXPECT_STREQ(window->questionArea->getText().text(), "Warsaw");
     EXPECT_STREQ(window->answerArea->getText().text(), "Capital of Poland?");
@@ -132,8 +131,7 @@ TEST_P(EditTest, SwitchingQuestionAndAnswerSwapsTextsMediaAndTheRecord) {
     EXPECT_EQ(window->answerSound, "q.ogg");
     EXPECT_TRUE(window->questionSound.empty());
     window->returnToIdle(nullptr, nullptr, nullptr);
-    runFor(60);
-    EXPECT_FALSE(window->menuEntry(vd_window::ID_SWITCH_QA)->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !window->menuEntry(vd_window::ID_SWITCH_QA)->isEnabled(); }));
 }
 
 TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
@@ -141,10 +139,9 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     elem* shown = itemById(1700000001);
     elem* other = itemById(1700000003);
     showAfterReviewOf(shown, previous);
-    runFor(60);
     FXMenuCheck* softTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_SOFT_STICK_TO));
-    EXPECT_TRUE(softTo->isEnabled());
-    EXPECT_STREQ(softTo->getText().text(), "Capital o...") << "the candidate partner, shortened";
+    EXPECT_TRUE(runUntil([&] { return softTo->isEnabled() && softTo->getText() == "Capital o..."; }))
+        << "the candidate partner, shortened: " << softTo->getText().text();
     EXPECT_FALSE(softTo->getCheck());
     softTo->setCheck(TRUE);  // the toolkit marks the entry before its command
     window->handle(softTo, FXSEL(SEL_COMMAND, vd_window::ID_SOFT_STICK_TO), nullptr);
@@ -156,8 +153,7 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     window->handle(hardTo, FXSEL(SEL_COMMAND, vd_window::ID_HARD_STICK_TO), nullptr);
     EXPECT_EQ(shown->hstick, previous->id);
     EXPECT_EQ(shown->sstick, 0u);
-    runFor(60);
-    EXPECT_TRUE(hardTo->getCheck()) << "the partner shows marked";
+    EXPECT_TRUE(runUntil([&] { return hardTo->getCheck() == TRUE; })) << "the partner shows marked";
     hardTo->setCheck(FALSE);
     window->handle(hardTo, FXSEL(SEL_COMMAND, vd_window::ID_HARD_STICK_TO), nullptr);
     EXPECT_EQ(shown->hstick, 0u);
@@ -225,20 +221,21 @@ TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
     // The title is clicked, the cascades opened by resting the pointer on them.
     auto openMenu = [&] {
         input().moveTo(path[0]);
-        runFor(50);
+        runUntilIdle();
         input().click(path[0]);
         for (size_t i = 1; i < path.size(); i++) {
             ASSERT_TRUE(runUntil([&] { return path[i]->getParent()->shown(); })) << i;
             // Entering from its edge, as a pointer does.
             input().moveTo(path[i], 4, path[i]->getHeight() / 2);
-            runFor(50);
+            runUntilIdle();
             input().moveTo(path[i]);
         }
         ASSERT_TRUE(runUntil([&] { return softTo->getParent()->shown(); }));
-        runFor(100);
+        runUntilIdle();
     };
     openMenu();
-    EXPECT_STREQ(softTo->getText().text(), "Capital o...") << "the previous item, shortened";
+    EXPECT_TRUE(runUntil([&] { return softTo->getText() == "Capital o..."; }))
+        << "the previous item, shortened: " << softTo->getText().text();
     EXPECT_FALSE(softTo->getCheck());
     input().click(softTo);
     ASSERT_TRUE(runUntil([&] { return shown->sstick == previous->id; }));
@@ -250,8 +247,8 @@ TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
     previous->q = strdup("Polish capital city?");
     mark_db_modified();
     openMenu();
-    EXPECT_STREQ(softTo->getText().text(), "Polish ca...");
-    EXPECT_TRUE(softTo->getCheck()) << "the partner shows marked";
+    EXPECT_TRUE(runUntil([&] { return softTo->getText() == "Polish ca..." && softTo->getCheck(); }))
+        << softTo->getText().text() << ": the partner shows marked";
     input().click(softTo);
     ASSERT_TRUE(runUntil([&] { return shown->sstick == 0; }));
     EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz odklejony." : "Item is now unsticked.");
@@ -298,7 +295,7 @@ TEST_F(TextToolsTest, WebLinkReplacesTheSelectionAndThePickerInsertsACharacter) 
     window->answerArea->setText("see here");
     window->answerArea->setFocus();
     window->answerArea->setSelection(4, 4, TRUE);
-    runFor(50);
+    ASSERT_TRUE(runUntil([&] { return window->answerArea->hasFocus(); }));
     modals().arm([](FXTopWindow* dialog) {
         std::vector<FXTextField*> fields;
         gui::findWidget(dialog, [&](FXWindow* w) {

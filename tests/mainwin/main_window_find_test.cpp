@@ -179,8 +179,6 @@ TEST_F(FindPolishTest, Screenshot) {
     openWindow(makeSample());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
     typeAndCount(window->questionArea, "queued", "Pasujących elementów: 2");
-    settle();
-    runFor(200);
     lookAt("find_pl", window, {"Kategorie", "Normalne", "Wszystkie", "Stop"});
 }
 

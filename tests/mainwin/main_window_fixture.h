@@ -42,6 +42,7 @@ public:
     using vd_window::difficultPanel;
     using vd_window::focusedArea;
     using vd_window::formatButtons;
+    using vd_window::grabbedTexts;
     using vd_window::forceButton;
     using vd_window::hintButton;
     using vd_window::inputButton;
@@ -146,6 +147,15 @@ protected:
     // may not have reached within one settling of the event loop.
     void waitForStartChores() {
         EXPECT_TRUE(runUntil([this] { return !app()->hasChore(window, vd_window::ID_NN_INIT); }));
+    }
+
+    // Until the grade buttons and OK, held back for a moment after they
+    // come up, may be pressed.
+    void waitForHeldButtons() {
+        EXPECT_TRUE(runUntil([this] {
+            return !app()->hasTimeout(window, vd_window::ID_GRADE_TIMER) &&
+                   !app()->hasTimeout(window, vd_window::ID_GRADE_TIMER2);
+        }));
     }
 
     // A real click on a button once it may be pressed.

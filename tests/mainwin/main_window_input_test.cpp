@@ -29,10 +29,10 @@ protected:
     void typeInto(myText* area, const char* text) {
         input().focus(window);
         area->setFocus();
-        runFor(30);
+        ASSERT_TRUE(runUntil([&] { return area->hasFocus(); }));
         input().type(text);
         std::string expected = text;
-        runUntil([&] { return std::string(area->getText().text()).find(expected) != std::string::npos; }, 4000);
+        EXPECT_TRUE(runUntil([&] { return std::string(area->getText().text()).find(expected) != std::string::npos; }));
     }
     // The end of the window's focus chain.
     FXWindow* focusedWidget() const {
@@ -56,7 +56,7 @@ TEST_P(InputTest, TypedItemsGoToTheQueueAndIntoLearningAndReachTheFiles) {
     typeInto(window->answerArea, "Źdźbło");
     EXPECT_STREQ(window->questionArea->getText().text(), "Zażółć gęślą jaźń?") << "the placeholder was replaced";
     EXPECT_TRUE(window->hasUnsavedInput());
-    runFor(250);
+    waitForHeldButtons();
     settle();
     screenshot(polish() ? "main_window_input_typed_pl" : "main_window_input_typed_en", window);
     int queued = get_elq_count();
@@ -256,16 +256,14 @@ TEST_F(CategoryChoiceTest, ChangeCategoryMovesTheShownItem) {
     mainWindowState::currentElem = item;
     window->setScreenMode(SCREEN_SHOWN);
     window->showQuestion(item->q, 0);
-    runFor(60);
-    EXPECT_TRUE(window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled(); }));
     choose(sciences);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CHANGE_CATEGORY), nullptr);
     EXPECT_EQ(modals().shown()[0].caption, "Select a New Category For Current Item");
     EXPECT_EQ(item->ctgr, sciences);
     EXPECT_TRUE(window->autosaveFlags & SAVE_ITEM_DATA) << "the change is saved";
     window->returnToIdle(nullptr, nullptr, nullptr);
-    runFor(60);
-    EXPECT_FALSE(window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !window->menuEntry(vd_window::ID_CHANGE_CATEGORY)->isEnabled(); }));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
             window->showAnswer(currentElem->a);
             window->arrangeAnswerButtons();
         }
-        runFor(250);  // the buttons' short delay
+        waitForHeldButtons();
         // The review commands come with their own part of the window; until
         // then the toolkit's updates disable their buttons.
         window->okButton->enable();
@@ -166,12 +166,12 @@ TEST_F(KeysTest, GradeKeysWorkWithNumLockAndYieldToTyping) {
     window->setScreenMode(SCREEN_INPUT);
     window->questionArea->setEditMode(true);
     window->arrangeAnswerButtons();
-    runFor(250);
+    waitForHeldButtons();
     window->questionArea->setText("dom");
     window->answerArea->setText("house");
     input().focus(window);
     window->answerArea->setFocus();
-    runFor(50);
+    ASSERT_TRUE(runUntil([&] { return window->answerArea->hasFocus(); }));
     FXEvent g{};
     g.state = 0;
     g.code = KEY_g;
@@ -264,12 +264,12 @@ TEST_F(DefaultKeysTest, SpaceRevealsKeypadDigitsGradeAndStrayKeysDoNothing) {
     openWindow(makeSample());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
     ASSERT_EQ(screenMode, SCREEN_REVIEW);
-    runFor(250);  // OK's short delay
+    waitForHeldButtons();
     tap(KEY_space);
     ASSERT_EQ(window->answerShown, 1);
     // Return with the answer shown: OK and every mode button hidden, so
     // nothing happens.
-    runFor(250);
+    waitForHeldButtons();
     elem* shown = currentElem;
     window->commands.clear();
     tap(KEY_Return);
@@ -283,7 +283,7 @@ TEST_F(DefaultKeysTest, SpaceRevealsKeypadDigitsGradeAndStrayKeysDoNothing) {
     EXPECT_EQ(itemById(graded)->gr, 3);
     // In Find OK reads "Find": Space is no OK key there.
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
-    runFor(250);
+    waitForHeldButtons();
     window->commands.clear();
     tap(KEY_space);
     EXPECT_TRUE(std::find(window->commands.begin(), window->commands.end(), FXSelector(vd_window::ID_OK)) ==

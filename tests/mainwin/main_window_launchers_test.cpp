@@ -142,7 +142,7 @@ TEST_P(LaunchersTest, ItemStatisticsNeedsAnItemAndTogglesOneWindow) {
     // The first use runs the window's own loop until the program stops.
     bool shownInside = false;
     std::string caption;
-    gui::Later stop(app(), 300, [&] {
+    gui::Later stop(app(), [&] { return window->itemStatsDialog && window->itemStatsDialog->shown(); }, [&] {
         shownInside = window->itemStatsDialog && window->itemStatsDialog->shown();
         if (window->itemStatsDialog) caption = window->itemStatsDialog->getTitle().text();
         app()->stop(0);
@@ -164,7 +164,8 @@ TEST_P(LaunchersTest, ItemStatisticsNeedsAnItemAndTogglesOneWindow) {
 TEST_P(LaunchersTest, ExitWhileItemStatisticsRunsEndsItsLoop) {
     openWindow(makeSample());
     review();
-    gui::Later exit(app(), 300, [&] { window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr); });
+    gui::Later exit(app(), [&] { return window->itemStatsDialog && window->itemStatsDialog->shown(); },
+                    [&] { window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr); });
     EXPECT_EQ(send(vd_window::ID_ITEM_STATISTICS), 1);
     EXPECT_TRUE(windowGone);
 }

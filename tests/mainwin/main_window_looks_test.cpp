@@ -341,7 +341,7 @@ TEST_F(LooksTest, CategoryLabelNamesTheShownCategoryAndItsMenuChangesTheForm) {
     theApp->ctgr_name_display_type = 0;
     window->refreshCategoryName();
     std::vector<std::string> entries;
-    Later pick(app(), 100, [&] {
+    Later pick(app(), [&] { return app()->getModalWindow() != nullptr; }, [&] {
         FXWindow* menu = app()->getModalWindow();
         ASSERT_NE(menu, nullptr);
         FXMenuRadio* second = nullptr;
@@ -383,16 +383,15 @@ TEST_F(LooksTest, CategoryLabelMenuAnswersTheKeyboard) {
     review(itemIn(c));
     settle();
     input().focus(window);
-    runFor(50);
     bool shown = false;
-    Later keys(app(), 300, [&] {
+    Later keys(app(), [&] { return app()->getModalWindow() != nullptr; }, [&] {
         shown = app()->getModalWindow() != nullptr;
         input().tapKey(KEY_Down);
         input().tapKey(KEY_Down);
         input().tapKey(KEY_Return);
     });
     // Should the keys go astray, the menu must not keep the test waiting.
-    Later rescue(app(), 3000, [&] {
+    Later rescue(app(), patienceMs, [&] {
         if (FXWindow* menu = app()->getModalWindow()) static_cast<FXMenuPane*>(menu)->popdown();
     });
     window->commands.clear();
@@ -400,7 +399,7 @@ TEST_F(LooksTest, CategoryLabelMenuAnswersTheKeyboard) {
     bool closed = runUntil([&] { return shown && !app()->getModalWindow(); });
     app()->removeTimeout(&rescue, 0);
     ASSERT_TRUE(closed);
-    runFor(100);
+    runUntilIdle();
     EXPECT_EQ(theApp->ctgr_name_display_type, 1);
     EXPECT_EQ(window->categoryLabel->getText(), "Languages");
     EXPECT_EQ(screenMode, SCREEN_REVIEW);
@@ -553,8 +552,7 @@ protected:
     }
     // The window as it is, with the texts it must show.
     void shoot(const std::string& name, const std::vector<std::string>& mustShow) {
-        settle();
-        runFor(250);
+        waitForHeldButtons();
         lookAt("main_window_looks_" + name + (GetParam() == 2 ? "_pl" : "_en"), window, mustShow);
     }
 };

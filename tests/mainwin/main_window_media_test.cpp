@@ -97,7 +97,6 @@ TEST_F(MediaTest, ImagesFromAFileAndFromTheWebShownViewedRemoved) {
     EXPECT_EQ(read_file(db + "imgs/photo one.png"), body);
     EXPECT_TRUE(window->answerImageView->shown());
     settle();
-    runFor(200);
     screenshot("item_with_images_en", window);
 
     // A name that would climb out of the image folder stays inside it.
@@ -144,16 +143,21 @@ void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, c
         return c->getParent() == view->popupMenu && c->getSelector() == vd_window::ID_CHANGE_IMAGE;
     });
     bool listed = false;
-    modals().arm(gui::ModalSeam::then(
+    auto lists = [name](FXTopWindow* d) {
+        FXFileList* list = gui::findWidget<FXFileList>(d);
+        for (FXint i = 0; list && i < list->getNumItems(); i++)
+            if (list->getItemFilename(i) == name) return true;
+        return false;
+    };
+    modals().arm(gui::ModalSeam::when(
         [&](FXTopWindow* d) {
             EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myFileDialog))) << d->getClassName();
             // No window manager hands the new dialog the keyboard here.
             input().focus(d);
         },
-        200,
-        [&, name, shot](FXTopWindow* d) {
-            FXFileList* list = gui::findWidget<FXFileList>(d);
-            for (FXint i = 0; list && i < list->getNumItems(); i++) listed = listed || list->getItemFilename(i) == name;
+        lists,
+        [&, shot](FXTopWindow* d) {
+            listed = lists(d);
             if (!shot.empty()) gui::saveScreenshot(app(), gui::screenshotFolder() + shot, d);
             input().tapKey(KEY_a, CONTROLMASK);
             input().type(name);
@@ -418,8 +422,7 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
         return size_t(std::count(text.begin(), text.end(), '\n'));
     };
     EXPECT_TRUE(runUntil([&] { return lines() == 1; }));
-    runFor(100);
-    EXPECT_TRUE(window->questionSoundButton->shown());
+    EXPECT_TRUE(runUntil([&] { return window->questionSoundButton->shown(); }));
     window->handle(window->questionSoundButton, FXSEL(SEL_COMMAND, vd_window::ID_PLAY_QUESTION_SOUND), nullptr);
     EXPECT_TRUE(runUntil([&] { return lines() == 2; }));
     EXPECT_EQ(read_file(record), db + "-odd name.wav|\n" + db + "-odd name.wav|\n");
@@ -610,7 +613,6 @@ TEST_F(MediaPolishTest, ItemWithImagesScreenshot) {
     setImage(vd_window::ID_SET_QUESTION_IMAGE, q);
     setImage(vd_window::ID_SET_ANSWER_IMAGE, a);
     settle();
-    runFor(200);
     screenshot("item_with_images_pl", window);
     // The images dialog shows both paths.
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "images_dialog_pl.png",

@@ -12,8 +12,7 @@ protected:
     }
     // The window in this state, with the texts it must show in each language.
     void shoot(const char* state, const std::vector<std::string>& english, const std::vector<std::string>& polish) {
-        settle();
-        runFor(250);
+        waitForHeldButtons();
         const bool pl = GetParam() == 2;
         lookAt(std::string("main_window_") + state + (pl ? "_pl" : "_en"), window, pl ? polish : english);
     }

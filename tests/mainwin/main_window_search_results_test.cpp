@@ -29,7 +29,7 @@ protected:
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
         window->questionArea->setText(question);
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
-        runFor(50);
+        runUntilIdle();
     }
     search_results* results() { return static_cast<search_results*>(window->searchResults); }
     std::string status() { return window->statusLine->getText().text(); }
@@ -51,8 +51,7 @@ TEST_F(SearchResultsWindowTest, OkInFindOpensTheMatchesAndTheRealRoad) {
     EXPECT_EQ(window->findQuestion, "?");
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
     EXPECT_FALSE(window->searchBar->shown());
-    runFor(60);
-    EXPECT_FALSE(window->okButton->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !window->okButton->isEnabled(); }));
     // Descending by category and question: "[root] ..." before "[root/Sciences] ...".
     EXPECT_EQ(std::string(list->getItemText(0).text()), "[root] Capital of Poland?");
     EXPECT_EQ(std::string(list->getItemText(1).text()), "[root/Sciences] What is H2O?");
@@ -96,8 +95,7 @@ TEST_F(SearchResultsWindowTest, OkInFindOpensTheMatchesAndTheRealRoad) {
     EXPECT_TRUE(window->searchBar->shown());
     EXPECT_EQ(currentElem, nullptr);
     ASSERT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
-    runFor(60);
-    EXPECT_TRUE(window->okButton->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
 }
 
 TEST_F(SearchResultsWindowTest, NothingMatchedOpensNothing) {
@@ -146,7 +144,6 @@ TEST_F(SearchResultsWindowPolishTest, Looks) {
     EXPECT_EQ(results()->getTitle(), "Pasujące elementy (2)");
     EXPECT_EQ(status(), "Ewentualne zmiany zostaną zachowane.");
     settle();
-    runFor(200);
     screenshot("search_results_main_pl");
 }
 

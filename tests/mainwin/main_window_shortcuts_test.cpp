@@ -46,19 +46,17 @@ protected:
         for (FXMenuCommand** e = entries; *e; e++) texts.push_back((*e)->getAccelText().text());
         return texts;
     }
-    // A real key press and release; true when the window was sent id.
+    // A real key press and release; true when the window was sent id once
+    // the keys and what they queued have been handled.
     bool keyFires(FXuint keysym, FXuint modifiers, FXSelector id) {
         window->commands.clear();
         input().focus(window);
         input().tapKey(keysym, modifiers);
-        auto sent = [&] {
-            for (FXSelector c : window->commands)
-                if (c == id) return true;
-            return false;
-        };
-        bool fired = runUntil(sent, 1500);
-        runFor(50);
-        return fired;
+        runUntilIdle();
+        runUntilIdle();
+        for (FXSelector c : window->commands)
+            if (c == id) return true;
+        return false;
     }
 };
 
@@ -120,7 +118,7 @@ TEST_F(ShortcutTest, DefaultKeysUndoAndRestyleTheFocusedArea) {
     window->editItem(item);
     input().focus(window);
     input().click(window->questionArea);
-    runFor(50);
+    runUntilIdle();
     window->questionArea->setCursorPos(0);
     input().type("x");
     ASSERT_TRUE(runUntil([&] { return window->questionArea->getText() == "xCapital of Poland?"; }))
@@ -162,21 +160,19 @@ TEST_F(ShortcutTest, AKeyCapturedInTheSettingsDialogFiresInTheWindow) {
     FXString captured;
     modals().arm(gui::ModalSeam::then(
         [&](FXTopWindow* dialog) { gui::findWidget<FXTabBook>(dialog)->setCurrent(3); },  // "Text edition"
-        300,
         gui::ModalSeam::then(
-            [&](FXTopWindow* dialog) { clickInto(dialog, bold); }, 500,
+            [&](FXTopWindow* dialog) { clickInto(dialog, bold); },
             gui::ModalSeam::then(
                 [&](FXTopWindow* dialog) {
                     hadFocus = field(dialog, bold)->hasFocus();
                     input().tapKey(KEY_F8);
                 },
-                400,
                 gui::ModalSeam::then(
                     [&](FXTopWindow* dialog) {
                         captured = field(dialog, bold)->getText();
                         clickInto(dialog, bold + 1);  // leaving the field binds its key
                     },
-                    500, gui::ModalSeam::cancel())))));
+                    gui::ModalSeam::cancel())))));
     runSettingsDialog(window, PAGE_KEYBOARD);
     ASSERT_TRUE(hadFocus) << "the click did not reach the Bold field";
     EXPECT_EQ(captured, "F8");

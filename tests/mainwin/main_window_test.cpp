@@ -30,7 +30,11 @@ bool isFile(const std::string& path) {
 
 TEST_F(MainWindowTest, EveryMenuCommandReachesItsHandlerOrIsDisabled) {
     openWindow(makeSample());
-    runFor(100);
+    // Once the update handlers have disabled what waits for an item.
+    EXPECT_TRUE(runUntil([&] {
+        return !window->menuEntry(vd_window::ID_CATEGORY_QUESTION_FONT)->isEnabled() &&
+               !window->menuEntry(vd_window::ID_CATEGORY_ANSWER_FONT)->isEnabled();
+    }));
     // Commands with an update handler of their own follow the screen's
     // state, which their own tests check.
     for (int i = 0; i < MENU_ROWS; i++) {
@@ -152,7 +156,7 @@ TEST_F(MainWindowTest, ScreenStatesShowAndHideTheirButtons) {
         window->showIdleText(nullptr);
         window->setScreenMode(s.mode);
         EXPECT_EQ(screenMode, s.mode);
-        runFor(220);
+        waitForHeldButtons();
         EXPECT_EQ(describe(columnOf(window)), describe(s.question)) << int(s.mode);
         EXPECT_STREQ(window->stopButton->getText().text(), s.stop) << int(s.mode);
     }
@@ -162,7 +166,7 @@ TEST_F(MainWindowTest, ScreenStatesShowAndHideTheirButtons) {
     window->setScreenMode(SCREEN_REVIEW);
     window->arrangeAnswerButtons();
     EXPECT_FALSE(window->gradeButtons[3]->isEnabled()) << "held back for 180 ms";
-    runFor(220);
+    waitForHeldButtons();
     EXPECT_EQ(describe(columnOf(window)), describe({true, false, false, true, false, false, false, false}));
 
     // Switching to the state the window is in changes nothing, not even the grades' help.
@@ -483,7 +487,8 @@ TEST_P(FirstStartTest, OpensAtAUsableSize) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
     // The splash closes itself after a second.
-    runFor(1200);
+    EXPECT_TRUE(runUntil([&] { return !gui::findWidget<FXSplashWindow>(app()->getRootWindow()); }));
+    settle();
     screenshot(GetParam() == 2 ? "first_start_pl" : "first_start_en", window);
     // The size is kept for the next start.
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);

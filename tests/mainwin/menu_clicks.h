@@ -52,10 +52,10 @@ inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window,
     if (path.empty()) return false;
     input.focus(window);
     input.click(path[0]);
-    if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); }, 5000)) return false;
+    if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); })) return false;
     for (size_t i = 1; i + 1 < path.size(); i++) {
         input.moveTo(path[i]);
-        if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); }, 5000)) return false;
+        if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); })) return false;
     }
     input.click(path.back());
     return true;

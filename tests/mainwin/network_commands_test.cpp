@@ -3,6 +3,7 @@
 // server: export, import and automatic synchronisation from the menu, Cancel
 // in the progress dialog during a slowed transfer, closing the window during
 // a transfer, and the synchronisation at start and at exit.
+#include "patience.h"
 #include "engine/clock.h"
 #include "framework/language.h"
 #include "main_window_fixture.h"
@@ -144,7 +145,9 @@ protected:
         server->start();
         set_server_address("127.0.0.1", server->port());
         set_net_credentials("alice", "secret");
-        set_net_time_limits(2, 200, 1000);
+        // A loopback peer meets these however busy the machine; a test of a
+        // time-out sets the limits it needs.
+        set_net_time_limits(patienceMs / 1000, 200, patienceMs);
         // Slow enough for the progress dialog to be seen and answered.
         sync->script().delay_ms = 300;
     }
@@ -176,7 +179,7 @@ protected:
 
 TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     theApp->lastnetworkexport = 0;
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_en.png", progressRuns()));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
@@ -207,7 +210,7 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
 
 TEST_F(NetworkCommandTest, FailuresAreToldInWords) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     set_server_address("127.0.0.1", 1);
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
@@ -222,7 +225,7 @@ TEST_F(NetworkCommandTest, FailuresAreToldInWords) {
 
 TEST_F(NetworkCommandTest, CancelInTheProgressDialogStopsASlowTransfer) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     serverHolds(static_cast<u32>(time_of_start));
     sync->script().delay_ms = 4000;
     modals().arm(gui::ModalSeam::cancel());
@@ -235,7 +238,7 @@ TEST_F(NetworkCommandTest, CancelInTheProgressDialogStopsASlowTransfer) {
 
 TEST_F(NetworkCommandTest, ClosingDuringATransferAbortsItAndSaves) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     serverHolds(static_cast<u32>(time_of_start));
     sync->script().delay_ms = 4000;
     modals().arm([this](FXTopWindow*) {
@@ -260,7 +263,7 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     openWindow(makeSample());
     EXPECT_TRUE(runUntil([&] { return !modals().shown().empty(); }));
-    runFor(200);
+    runUntilIdle();
     EXPECT_EQ(modals().shown()[0].caption, "Connection Problem");
     EXPECT_GT(window->net_last_connect_failure, 0);
 
@@ -285,7 +288,7 @@ TEST_P(StartRequestTest, BackupOfferWaitsUntilTheTransferHasEnded) {
     startRequestEnd end = GetParam();
     server->set_connection_handler([](Peer& peer) {
         std::string ignored;
-        peer.read_exact(ignored, 1 << 30, 15000);
+        peer.read_exact(ignored, 1 << 30, patienceMs);
     });
     theApp->reg().deleteEntry("SETTINGS", "backup_dialog_displayed");
     std::string folder = makeFolder([] {
@@ -300,12 +303,17 @@ TEST_P(StartRequestTest, BackupOfferWaitsUntilTheTransferHasEnded) {
         captions.insert(captions.begin(), "Synchronizing Data");
     }
     if (end == SYNC_CANCELLED) {
-        // Cancel once the transfer has waited a while.
-        modals().arm(gui::ModalSeam::then(progressRuns(), 600, [this](FXTopWindow* progress) {
-            input().focus(progress);
-            input().click(gui::findButton(progress, "Cancel"));
-        }));
-    } else if (end == SYNC_TIMES_OUT) {
+        // Cancel once the request is out; the client's limit lies beyond.
+        modals().arm(gui::ModalSeam::when(progressRuns(), [this](FXTopWindow*) { return server->connections() > 0; },
+                                          [this](FXTopWindow* progress) {
+                                              input().focus(progress);
+                                              input().click(gui::findButton(progress, "Cancel"));
+                                          }));
+    } else {
+        // The time-out that ends the request.
+        set_net_time_limits(2, 200, 1000);
+    }
+    if (end == SYNC_TIMES_OUT) {
         modals().arm(progressRuns());
         modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
         captions.insert(captions.begin() + 1, "Connection Terminated");
@@ -317,12 +325,14 @@ TEST_P(StartRequestTest, BackupOfferWaitsUntilTheTransferHasEnded) {
         box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
     });
     openWindow(folder);
-    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= captions.size(); }, 15000));
+    EXPECT_TRUE(runUntil([&] { return modals().shown().size() >= captions.size(); }));
     std::vector<std::string> shown;
     for (const auto& w : modals().shown()) shown.push_back(w.caption);
     EXPECT_EQ(shown, captions);
     EXPECT_GT(server->connections(), 0) << "the request went out";
-    if (end == SYNC_CANCELLED) EXPECT_EQ(status(), "Network operation cancelled.");
+    if (end == SYNC_CANCELLED) {
+        EXPECT_EQ(status(), "Network operation cancelled.");
+    }
     EXPECT_FALSE(transferUnder) << "the question came only after the transfer had ended";
 }
 
@@ -343,7 +353,7 @@ protected:
 
 TEST_F(NetworkLookTest, ProgressAndResultInPolish) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_pl.png", progressRuns()));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
     EXPECT_EQ(status(), "Baza nauki pomyślnie skopiowana na serwer Tessavoran.");
@@ -364,14 +374,22 @@ namespace {
 TEST_F(NetworkCommandTest, QueryComparesBothCopies) {
     theApp->sync_multimedia_during_netsync = true;
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     {
         std::lock_guard<std::mutex> l(server->lock());
         uint32_t summary[7] = {0, 1750000000, 0, 42, 7, 3, 0};
         std::copy(summary, summary + 7, server->store().summary);
     }
     std::vector<std::string> cells;
-    modals().arm(gui::ModalSeam::then([](FXTopWindow*) {}, 300, gui::ModalSeam::screenshot(
+    // Once both copies' figures stand in the table.
+    auto filled = [](FXTopWindow* dialog) {
+        FXTable* table = gui::findWidget<FXTable>(dialog);
+        if (!table || table->getNumRows() < 5) return false;
+        for (int r = 0; r < table->getNumRows(); r++)
+            if (table->getItemText(r, 0).empty() || table->getItemText(r, 1).empty()) return false;
+        return true;
+    };
+    modals().arm(gui::ModalSeam::when([](FXTopWindow*) {}, filled, gui::ModalSeam::screenshot(
         gui::screenshotFolder() + "network_query_en.png", [&cells](FXTopWindow* dialog) {
             FXTable* table = gui::findWidget<FXTable>(dialog);
             for (int r = 0; table && r < table->getNumRows(); r++)
@@ -408,7 +426,7 @@ namespace {
 // program saves and closes.
 TEST_F(NetworkCommandTest, SignalWhileTheCommandAsksEndsTheQuestionAndCloses) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     serverHolds(1500000000);
     modals().arm(progressRuns());
     modals().arm([](FXTopWindow*) { kill(getpid(), SIGTERM); });
@@ -426,7 +444,7 @@ TEST_F(NetworkCommandTest, SignalWhileTheCommandAsksEndsTheQuestionAndCloses) {
 
 TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed) {
     openWindow(makeSample());
-    runFor(100);
+    runUntilIdle();
     serverHolds(1500000000);
     // Declined: the status says so and nothing changes.
     modals().arm(progressRuns());
@@ -436,9 +454,8 @@ TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed
     EXPECT_EQ(get_elem_count(), 3);
     // Confirmed: a forced import.
     modals().arm(progressRuns());
-    modals().arm(gui::ModalSeam::then([](FXTopWindow*) {}, 200,
-                                      gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_another_en.png",
-                                                                 gui::ModalSeam::send(FXDialogBox::ID_ACCEPT))));
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_another_en.png",
+                                            gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
     modals().arm(progressRuns());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
     EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");

@@ -4,13 +4,14 @@
 // sub-category, publishing from the knowledge manager with the terms
 // accepted and declined, entries dropped on the knowledge manager, and the
 // ready-made databases listed and downloaded.
+#include "patience.h"
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
 #include "collection/online_manager.h"
 #include "collection/ready_made_dbs.h"
 #include "framework/language.h"
 #include "gui/find_widget.h"
-#include "gui/later.h"
+#include "gui/popup_click.h"
 #include "main_window_fixture.h"
 #include "netclient/connection.h"
 #include "netclient/online.h"
@@ -58,7 +59,9 @@ protected:
         server->start();
         set_server_address("127.0.0.1", server->port());
         set_net_credentials("alice", "secret");
-        set_net_time_limits(2, 200, 1000);
+        // A loopback peer meets these however busy the machine; a test of a
+        // time-out sets the limits it needs.
+        set_net_time_limits(patienceMs / 1000, 200, patienceMs);
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -193,18 +196,19 @@ protected:
         t->setCurrentItem(e);
     }
     // A drag with the left button between two root points: a first small
-    // motion on the entry pressed, as a hand's, then across in steps.
+    // motion on the entry pressed, as a hand's, then across in steps; the
+    // release once the window under the pointer has answered the last step.
     void dragBetween(FXint fromX, FXint fromY, FXint toX, FXint toY) {
         input().moveToScreen(fromX, fromY);
-        runFor(50);
         input().pressButton(1);
-        runFor(80);
+        runUntilIdle();
         input().moveToScreen(fromX + 6, fromY);
-        runFor(80);
+        runUntilIdle();
         for (int step = 1; step <= 8; step++) {
             input().moveToScreen(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
-            runFor(30);
+            runUntilIdle();
         }
+        settleDrag();
         input().releaseButton(1);
     }
 };
@@ -402,11 +406,9 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(screenMode, SCREEN_PUBLISH);
     EXPECT_FALSE(om()->shown());
     EXPECT_TRUE(window->answerArea->isEditable());
-    runFor(100);
-    EXPECT_FALSE(window->okButton->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !window->okButton->isEnabled(); }));
     window->answerArea->setText("cherries");
-    runFor(100);
-    EXPECT_TRUE(window->okButton->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
     // The connection breaks: said, and the proposal waits for another OK.
     server->script().close_after_code = REQ_PROPOSE_CHANGE;
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
@@ -588,8 +590,8 @@ TEST_F(OnlineManagerTest, RealDragPublishesEachCategoryOfThePathOnce) {
     ASSERT_TRUE(runUntil([&] { return entry("Vocabulary", kmTree)->isSelected(); }));
     runFor(app()->getClickSpeed() + 100);
     dragBetween(fromX, fromY, toX, toY);
-    ASSERT_TRUE(runUntil([&] { return server->store().items.size() >= itemsBefore + 3 && !window->netBusy; }, 10000));
-    runFor(100);
+    ASSERT_TRUE(runUntil([&] { return server->store().items.size() >= itemsBefore + 3 && !window->netBusy; }));
+    runUntilIdle();
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Publishing Items");
 
@@ -620,13 +622,13 @@ TEST_F(OnlineManagerTest, RealDragPublishesEachCategoryOfThePathOnce) {
 // The server closes a connection that lies idle; the next new category and
 // the next publishing open a new one instead of failing on the closed one.
 TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough) {
-    server->script().read_timeout_ms = 300;
     openOnlineWindow(makeLocal());
     openOm();
     setVisibility(0);
     ASSERT_GT(server->connections(), 0);
-    ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000)) << "the server closed it";
-    runFor(50);
+    server->close_idle_connection();
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), patienceMs)) << "the server closed it";
+    runUntilIdle();
 
     // A real click on the server category, a right click for its menu, and
     // a click on the menu's command.
@@ -639,18 +641,9 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
     input().releaseButton(1);
     ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Science"); }));
     quiet();
-    ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000));
-    std::string command = "Create New Subcategory...";
-    bool clicked = false;
-    gui::Later menu(app(), 400, [&] {
-        FXWindow* pane = app()->getModalWindow();
-        if (!pane || !pane->isMemberOf(FXMETACLASS(FXMenuPane))) return;
-        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
-            if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) && static_cast<FXMenuCommand*>(w)->getText() == command.c_str()) {
-                input().click(w);
-                clicked = true;
-            }
-    });
+    server->close_idle_connection();
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), patienceMs));
+    gui::PopupClick menu(app(), input(), [](FXMenuCommand* c) { return c->getText() == "Create New Subcategory..."; });
     modals().arm([](FXTopWindow* d) {
         FXTextField* name = gui::findWidget<FXTextField>(d);
         ASSERT_TRUE(name);
@@ -658,9 +651,8 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
         d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
     });
     input().moveTo(tree(), x, y);
-    input().pressButton(3);
-    input().releaseButton(3);
-    ASSERT_TRUE(runUntil([&] { return clicked && !modals().shown().empty() && !window->netBusy; }, 10000));
+    ASSERT_TRUE(menu.rightClickThrough(modals()));
+    ASSERT_TRUE(runUntil([&] { return !window->netBusy; }));
     EXPECT_TRUE(runUntil([&] { return children("Science") == std::vector<std::string>{"Physics"}; }));
     EXPECT_EQ(server->store().categories.back().name, "Physics");
     EXPECT_EQ(server->store().categories.back().parent, 3u);
@@ -668,7 +660,8 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
     // Publishing after the next idle close.
     expand("Science");
     settle();
-    ASSERT_TRUE(server->wait_connections_closed(server->connections(), 5000));
+    server->close_idle_connection();
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), patienceMs));
     knowledge_manager* km = openKnowledgeManagerBeside();
     ASSERT_TRUE(km);
     FXTreeList* kmTree = km->getTree();
@@ -773,7 +766,6 @@ TEST_F(OnlineManagerTest, ReadyMadeDatabasesListedAndDownloadedWithoutDuplicates
     EXPECT_EQ(rows[1], "German Basics\tWords\t2\t50% (1)\t2.0\t1\tAnna");
     dialog.handle(app(), FXSEL(SEL_COMMAND, readyMadeDbs::ID_LANG_POLISH), nullptr);
     EXPECT_EQ(list->getNumItems(), 3);
-    runFor(100);
     settle();
     screenshot("ready_made_en", &dialog);
 

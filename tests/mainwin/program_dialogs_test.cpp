@@ -31,7 +31,7 @@ protected:
     // shows the media folder, the image and the sound have their own small
     // icons beside the text file's; then it is cancelled.
     gui::ModalSeam::Answer checkFileDialog(const std::string& folder, const std::string& shot) {
-        return gui::ModalSeam::then(
+        return gui::ModalSeam::when(
             [folder](FXTopWindow* d) {
                 EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myFileDialog))) << d->getClassName();
                 FXFileDialog* dialog = dynamic_cast<FXFileDialog*>(d);
@@ -39,7 +39,10 @@ protected:
                 dialog->setPattern("*");
                 dialog->setDirectory(folder.c_str());
             },
-            400,
+            [](FXTopWindow* d) {
+                FXFileList* list = gui::findWidget<FXFileList>(d);
+                return list && list->getNumItems() >= 3;
+            },
             [this, shot](FXTopWindow* d) {
                 FXFileList* list = gui::findWidget<FXFileList>(d);
                 std::map<std::string, FXIcon*> icons;
@@ -70,7 +73,7 @@ protected:
     // Clicks the menu entry and waits until every armed answer was used.
     void throughMenu(FXSelector id) {
         ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, id)) << id;
-        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 10000)) << id;
+        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); })) << id;
     }
 };
 
@@ -128,7 +131,7 @@ TEST_P(ProgramDialogsTest, ImageAndSoundPickersShowMediaIcons) {
         ASSERT_TRUE(runUntil([&] { return button->shown() && button->isEnabled(); }));
         input().focus(window);
         input().click(button);
-        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 10000)) << id;
+        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); })) << id;
     }
 }
 

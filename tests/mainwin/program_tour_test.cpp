@@ -73,7 +73,7 @@ protected:
 
     // Waits for the program to end; its exit status, -1 when it did not end
     // normally within the time. A sanitizer report fails the test.
-    int waitExit(int timeoutMs = 30000) {
+    int waitExit(int timeoutMs = patienceMs) {
         int status = 0;
         pid_t done = 0;
         for (int waited = 0; waited < timeoutMs && (done = waitpid(child, &status, WNOHANG)) == 0; waited += 20)
@@ -410,7 +410,7 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     start({"-s", settings, "-d", first}, 0, env);
     window(gui::titleHas("5 items, 2 queued"), "the first computer's main window");
     autosyncFromTheMenu();
-    ASSERT_TRUE(sync.wait_completed(1, 30000));
+    ASSERT_TRUE(sync.wait_completed(1, patienceMs));
     ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Synchronizing Data")));
     {
         std::lock_guard<std::mutex> l(sync.lock());
@@ -431,7 +431,7 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     mainWindow(0, 0, 0);
     autosyncFromTheMenu();
     // A new, empty database takes the server's copy without asking.
-    ASSERT_TRUE(sync.wait_completed(2, 30000));
+    ASSERT_TRUE(sync.wait_completed(2, patienceMs));
     window(gui::titleHas("5 items, 2 queued"), "the second computer's main window with the server's items");
     ASSERT_TRUE(closeProgram());
     FolderContents received = contents(second);

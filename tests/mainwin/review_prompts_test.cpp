@@ -215,10 +215,10 @@ protected:
         }, "screens"));
         window->resize(900, 600);
         send(vd_window::ID_REVIEW);
-        runFor(250);
+        waitForHeldButtons();
         lookAt("review_question_" + language, window, {"root/Geography", pl ? "Powtórek: 20" : "Reviews: 20", pl ? "Interwał: 4" : "Interval: 4", pl ? "Ocena: 1" : "Grade: 1", pl ? "Istnieje: 400" : "Lifetime: 400", pl ? "Porada" : "Hint", "OK"});
         send(vd_window::ID_OK);
-        runFor(250);
+        waitForHeldButtons();
         lookAt("review_answer_" + language, window, {"root/Geography", pl ? "Powtórek: 20" : "Reviews: 20", "Stop", pl ? "0" : "Null", pl ? "5" : "Ideal"});
         modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "difficult_help_" + language + ".png",
                                                 gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
@@ -226,16 +226,16 @@ protected:
         send(vd_window::ID_STOP);
         send(vd_window::ID_NEW);
         send(vd_window::ID_OK);
-        runFor(250);
+        waitForHeldButtons();
         lookAt("new_answer_" + language, window, {"root/Geography", "Stop", pl ? "0" : "Null", pl ? "5" : "Ideal"});
         modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "duplicate_" + language + ".png",
                                                 gui::ModalSeam::send(duplicateBox::ID_ADD)));
         send(vd_window::ID_GRADE_4);
         send(vd_window::ID_FORCE);
-        runFor(250);
+        waitForHeldButtons();
         lookAt("force_question_" + language, window, {"root/Geography", pl ? "Porada" : "Hint", "OK"});
         send(vd_window::ID_OK);
-        runFor(250);
+        waitForHeldButtons();
         lookAt("force_answer_" + language, window, {"root/Geography", "Stop", pl ? "0" : "Null", pl ? "5" : "Ideal"});
     }
 };

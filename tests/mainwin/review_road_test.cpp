@@ -30,7 +30,7 @@ protected:
         openWindow(makeFolder(fill));
         window->resize(900, 700);
         input().focus(window);
-        runFor(50);
+        ASSERT_TRUE(runUntil([this] { return window->hasFocus(); }));
     }
     // A mode started with a click on its button, waiting for its question.
     void start(FXButton* modeButton, unsigned char mode) {
@@ -43,7 +43,7 @@ protected:
         open([=] { addItem(id, question, answer, 0, -1); });
         start(window->reviewButton, SCREEN_REVIEW);
         window->answerArea->setFocus();
-        runFor(50);
+        ASSERT_TRUE(runUntil([this] { return window->answerArea->hasFocus(); }));
     }
     void reveal() {
         click(window->okButton);
@@ -55,7 +55,7 @@ protected:
     // Keys typed, then the loop runs until cond holds.
     bool typeUntil(const std::string& keys, const std::function<bool()>& cond) {
         input().type(keys);
-        return runUntil(cond, 4000);
+        return runUntil(cond);
     }
 };
 
@@ -242,7 +242,7 @@ protected:
         u32 shown = currentElem->id;
         input().tapKey(toQueue ? KEY_q : KEY_d, CONTROLMASK);
         ASSERT_TRUE(runUntil([this, shown] { return itemById(shown) == nullptr; }));
-        runFor(50);
+        runUntilIdle();
     }
     // The strip shows exactly when the shown item is difficult, with its figures.
     void expectStripOfShownItem() {
@@ -330,7 +330,7 @@ protected:
         input().pressButton(1);
         input().releaseButton(1);
         ASSERT_TRUE(runUntil([tree, entry] { return tree->getCurrentItem() == entry; }));
-        runFor(100);
+        runUntilIdle();
     }
     // The chooser that the next command opens picks category index.
     void armChooserPicks(int index, int* preselected = nullptr) {
@@ -404,7 +404,7 @@ TEST_P(HintKeyDown, DoesNotTakeTheFocusBackFromTheNextCommand) {
     runFor(300);
     std::string answer = answerText();
     input().type("x");
-    EXPECT_TRUE(runUntil([this] { return questionText().find('x') != std::string::npos; }, 3000))
+    EXPECT_TRUE(runUntil([this] { return questionText().find('x') != std::string::npos; }))
         << "the question area kept the focus; question \"" << questionText() << "\"";
     EXPECT_EQ(answerText(), answer);
 }
@@ -415,10 +415,9 @@ TEST_F(ReviewRoad, HintKeyRevealingTheWholeAnswerLeavesTheFocusOnGood) {
     reviewOne(1700000732, "First letter?", "A");
     input().tapKey(KEY_h);
     ASSERT_TRUE(runUntil([this] { return window->answerShown == 1; }));
-    ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->isEnabled(); }));
-    runFor(100);
+    ASSERT_TRUE(runUntil([this] { return window->gradeButtons[4]->isEnabled() && window->gradeButtons[4]->hasFocus(); }));
     input().tapKey(KEY_space);
-    ASSERT_TRUE(runUntil([this] { return itemById(1700000732)->rp == 1; }, 3000)) << "Space on Good grades";
+    ASSERT_TRUE(runUntil([this] { return itemById(1700000732)->rp == 1; })) << "Space on Good grades";
     EXPECT_EQ(itemById(1700000732)->gr, 4);
 }
 
@@ -446,20 +445,23 @@ TEST_F(ReviewRoad, TheAreasMenuOpensOnAStillRightClickAndTakesTheKeyboard) {
     }
     EXPECT_FALSE(popped) << "a right drag";
     bool seen = false;
-    gui::Later escape(app(), 300, [&] {
+    gui::Later escape(app(), [&] { return pane->shown(); }, [&] {
         seen = pane->shown();
         input().tapKey(KEY_Escape);
     });
     // Should the menu not take the key, it is closed for the test to go on.
-    gui::Later rescue(app(), 1500, [&] {
-        if (pane->shown()) pane->popdown();
+    bool rescued = false;
+    gui::Later rescue(app(), patienceMs, [&] {
+        rescued = pane->shown();
+        if (rescued) pane->popdown();
     });
     input().moveTo(window->questionArea, 20, 10);
     input().pressButton(3);
     input().releaseButton(3);
     ASSERT_TRUE(runUntil([&] { return seen; }));
-    EXPECT_TRUE(runUntil([&] { return !pane->shown(); }, 1000)) << "Escape closes the menu";
-    runFor(100);
+    EXPECT_TRUE(runUntil([&] { return !pane->shown(); }));
+    EXPECT_FALSE(rescued) << "Escape closes the menu";
+    runUntilIdle();
     EXPECT_EQ(screenMode, SCREEN_REVIEW) << "Escape went to the menu, not to the window";
 }
 

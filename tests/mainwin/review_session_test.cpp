@@ -55,7 +55,7 @@ protected:
         runUntil([this] { return !app()->hasChore(window, vd_window::ID_NN_INIT); });
         if (!nn_ready) vd_nn_init();
         input().focus(window);
-        runFor(50);
+        ASSERT_TRUE(runUntil([this] { return window->hasFocus(); }));
     }
 
     // Reveals the shown question with a click on OK.
@@ -71,14 +71,14 @@ protected:
         FXButton* button = window->gradeButtons[g];
         ASSERT_TRUE(runUntil([button] { return button->isEnabled(); }));
         if (withKey) {
-            ASSERT_TRUE(button->hasFocus()) << "the grade focus option puts the focus on Good";
+            ASSERT_TRUE(runUntil([button] { return button->hasFocus(); })) << "the grade focus option puts the focus on Good";
             input().tapKey(KEY_space);
         } else {
             settle();
             input().click(button);
         }
         ASSERT_TRUE(runUntil([this] { return window->answerShown == 0; }));
-        runFor(30);
+        runUntilIdle();
     }
 
     // The window closed with Exit, then the folder read back by the engine.
@@ -255,7 +255,7 @@ TEST_F(ReviewSession, TheRightButtonChoosesTheCategoriesOfAReview) {
     settle();
     input().click(window->reviewButton, 3);
     ASSERT_TRUE(runUntil([this] { return !modals().shown().empty(); }));
-    runFor(50);
+    runUntilIdle();
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     EXPECT_EQ(modals().shown().back().caption, "Select categories");
 

@@ -55,7 +55,7 @@ protected:
         window->resize(900, 700);
         waitForStartChores();
         input().focus(window);
-        runFor(50);
+        ASSERT_TRUE(runUntil([this] { return window->hasFocus(); }));
     }
 
     // The mode started by its key, as a user starts it.
@@ -73,7 +73,7 @@ protected:
         if (!runUntil([this] { return window->gradeButtons[4]->isEnabled(); })) return false;
         input().tapKey(KEY_4);
         if (!runUntil([this] { return window->answerShown == 0; })) return false;
-        runFor(30);
+        runUntilIdle();
         return true;
     }
 
@@ -137,7 +137,7 @@ protected:
         EXPECT_EQ(std::string(check->getText().text()), partner);
         input().click(check);
         ASSERT_TRUE(runUntil([edit] { return !edit->getMenu()->shown(); }));
-        runFor(30);
+        runUntilIdle();
     }
 };
 

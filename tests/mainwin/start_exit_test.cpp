@@ -16,6 +16,7 @@
 #include "program_fixture.h"
 #include "server/test_server.h"
 #include "temp_dir.h"
+#include <chrono>
 #include <X11/Xlib.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -50,7 +51,8 @@ protected:
         elem* item = itemById(id);
         return item ? item->a : "<missing>";
     }
-    void waitIdle() { runFor(80); }
+    // Until the chores queued so far (an autosave among them) have run.
+    void waitIdle() { runUntilIdle(); }
 };
 
 int failEverySave(const char*) {
@@ -184,7 +186,7 @@ TEST_F(StartExitTest, SwitchesToANewAndBackToAnExistingDatabase) {
         });
         if (box) modals().arm(box);
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OPEN_DATABASE), nullptr);
-        runFor(100);
+        runUntilIdle();
     };
     choose(fresh, FX::TNOpenDialog::ID_CREATE_NEW);
     EXPECT_STREQ(path_to_data_dir, (fresh + "/").c_str());
@@ -312,7 +314,7 @@ TEST_F(StartExitTest, NewVersionAtStartGivesTheStatusLineBack) {
     input().moveToScreen(0, 0);
     std::string whileOpen;
     modals().arm(gui::ModalSeam::then(
-        [&](FXTopWindow*) { whileOpen = window->statusLine->getText().text(); }, 100,
+        [&](FXTopWindow*) { whileOpen = window->statusLine->getText().text(); },
         [&](FXTopWindow* dialog) {
             input().focus(dialog);
             input().click(gui::findButton(dialog, "OK"));
@@ -334,7 +336,6 @@ TEST_F(StartExitTest, StartUpTimeIsShownOnTheIdleScreen) {
     openWindow(makeSample());
     free(startClock);
     startClock = nullptr;
-    runFor(100);
     settle();
     std::string text = window->answerArea->getText().text();
     EXPECT_EQ(text.find("Started in "), 0u) << text;
@@ -388,13 +389,13 @@ TEST_P(StartLookTest, SplashAndIdleScreenWithAQuotation) {
     theApp->quotes = true;
     theApp->custom_quotes = true;
     openWindow(folder);
-    runFor(250);
     settle();
     screenshot(name("splash"));
     std::string question = window->questionArea->getText().text();
     EXPECT_NE(question.find("Festina lente"), std::string::npos) << question;
     EXPECT_EQ(question.find('\r'), std::string::npos);
-    runFor(1200);
+    // The splash closes itself after a second.
+    EXPECT_TRUE(runUntil([&] { return !gui::findWidget<FXSplashWindow>(app()->getRootWindow()); }));
     settle();
     screenshot(name("idle_quotation"), window);
 }
@@ -426,7 +427,8 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheFirstAndLeavesTheFolder) {
         _exit(127);
     }
     Window running = 0;
-    for (int i = 0; i < 400 && !running; i++) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+         !running && std::chrono::steady_clock::now() < end;) {
         usleep(50000);
         running = windowOf(display, first);
     }

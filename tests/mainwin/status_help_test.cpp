@@ -27,23 +27,18 @@ protected:
     // once it shows `expected` (or when it gave up waiting).
     std::string helpInModal(FXSelector command, FXSelector id, const std::string& expected) {
         std::string seen;
-        int polls = 0;
-        std::function<void(FXTopWindow*)> poll = [&](FXTopWindow* dialog) {
-            seen = status();
-            if (seen == expected || ++polls > 100) {
-                dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-                return;
-            }
-            gui::ModalSeam::then([](FXTopWindow*) {}, 30, poll)(dialog);
-        };
-        modals().arm(gui::ModalSeam::then(
+        modals().arm(gui::ModalSeam::when(
             [&](FXTopWindow* dialog) {
                 FXWindow* widget = labelSending(dialog, id);
                 EXPECT_NE(widget, nullptr) << "no widget sends " << id;
                 input().focus(dialog);
                 if (widget) input().moveTo(widget);
             },
-            30, poll));
+            [&](FXTopWindow*) { return status() == expected; },
+            [&](FXTopWindow* dialog) {
+                seen = status();
+                dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            }));
         window->handle(app(), FXSEL(SEL_COMMAND, command), nullptr);
         return seen;
     }

@@ -1,6 +1,7 @@
 // The compressed channel over a socket pair, against the test server's own
 // framing: chunks of 1 and 65,535 bytes, empty chunks, reads of every size,
 // the clean-end checks and the sender's chunking and flushes.
+#include "patience.h"
 #include "engine/engine.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
@@ -25,7 +26,9 @@ protected:
     void SetUp() override {
         engine_reset();
         netclient_reset();
-        set_net_time_limits(1, 100, 500);
+        // A loopback peer meets these however busy the machine; a test of a
+        // time-out sets the limits it needs.
+        set_net_time_limits(patienceMs / 1000, 200, patienceMs);
         int fds[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         client = fds[0];

@@ -179,10 +179,12 @@ TEST_F(NetTest, RefusedAndHangingConnects) {
         connect(f, (sockaddr*)&addr, sizeof addr);
         fillers.push_back(f);
     }
+    // The connect limit ends the wait, long before the system's own.
+    set_net_time_limits(patienceMs / 1000, 200, 500);
     auto start = Clock::now();
     EXPECT_EQ(connect_to_server(), -3);
     EXPECT_GT(seconds_since(start), 0.45);
-    EXPECT_LT(seconds_since(start), 3.0);
+    EXPECT_LT(seconds_since(start), 20.0);
     for (int f : fillers) close(f);
     close(holder);
 }
@@ -213,7 +215,8 @@ TEST_F(NetTest, ClosedConnectionIsNoticedByTheProbingRequests) {
     ASSERT_EQ(connect_to_server(), 0);
     ASSERT_EQ(ensure_server_login(), 0);
     // The handler has returned and the server shut its side.
-    for (int i = 0; i < 1000 && !server_connection_dead(server_socket); i++)
+    for (auto end = Clock::now() + std::chrono::milliseconds(patienceMs);
+         Clock::now() < end && !server_connection_dead(server_socket);)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server_connection_dead(server_socket), 1);
     server->set_connection_handler(nullptr);
@@ -283,5 +286,5 @@ TEST_F(NetTest, ReleasingTheDatabaseFolderClosesTheConnection) {
     vd_deinit(0);
     EXPECT_EQ(server_socket, 0);
     EXPECT_EQ(server_logged_in, 0);
-    EXPECT_TRUE(server->wait_connections_closed(1, 10000));
+    EXPECT_TRUE(server->wait_connections_closed(1, patienceMs));
 }

@@ -1,6 +1,7 @@
 // HTTP downloads against the loopback HTTP peer: refused addresses, body
 // lengths, redirects and their limit, statuses that are not a success, and the
 // header line reader.
+#include "patience.h"
 #include "engine/engine.h"
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
@@ -27,7 +28,9 @@ protected:
         server.reset(new HttpServer());
         ASSERT_NE(server->port(), 0);
         set_http_port(server->port());
-        set_net_time_limits(2, 200, 1000);
+        // A loopback peer meets these however busy the machine; a test of a
+        // time-out sets the limits it needs.
+        set_net_time_limits(patienceMs / 1000, 200, patienceMs);
         ASSERT_FALSE(dir.empty());
     }
 

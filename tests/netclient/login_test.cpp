@@ -13,7 +13,7 @@ TEST_F(NetTest, LoginMessageCarriesNameDigestOfChallengeAndVersion) {
     ASSERT_EQ(connect_to_server(), 0);
     EXPECT_EQ(server_login(server_socket), 0);
     close_server_connection();
-    ASSERT_TRUE(server->wait_connections_closed(1, 10000));
+    ASSERT_TRUE(server->wait_connections_closed(1, patienceMs));
 
     std::string got = server->received().at(0);
     ASSERT_EQ(got.size(), 89u);
@@ -76,7 +76,7 @@ TEST_F(NetTest, CredentialsOutsideTheLimitsAreRefusedWithoutTraffic) {
         EXPECT_EQ(server_login_send(server_socket), -1) << c.name.size() << "/" << c.password.size();
         close_server_connection();
     }
-    ASSERT_TRUE(server->wait_connections_closed(4, 10000));
+    ASSERT_TRUE(server->wait_connections_closed(4, patienceMs));
     for (const std::string& got : server->received()) EXPECT_EQ(got, "");
 }
 
@@ -103,7 +103,7 @@ TEST_F(NetTest, PasswordLongerThanTheLoginCarriesIsRefused) {
     EXPECT_EQ(server->connections(), 1);
     EXPECT_EQ(vd_net_get_my_rating(5), -3);
     EXPECT_EQ(server_socket, 0);
-    ASSERT_TRUE(server->wait_connections_closed(2, 10000));
+    ASSERT_TRUE(server->wait_connections_closed(2, patienceMs));
     EXPECT_EQ(server->received().at(1), "");
 }
 

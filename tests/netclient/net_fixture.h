@@ -1,6 +1,8 @@
 // Shared fixture for client tests: a fresh client and engine, a loopback test
-// server with one account, short time limits, and a captured log.
+// server with one account, time limits it meets on a busy machine, and a
+// captured log.
 #pragma once
+#include "patience.h"
 #include "engine/engine.h"
 #include "netclient/connection.h"
 #include "server/test_server.h"
@@ -26,7 +28,9 @@ protected:
         server->start();
         set_server_address("127.0.0.1", server->port());
         set_net_credentials("alice", "secret");
-        set_net_time_limits(2, 200, 500);
+        // A loopback peer meets these however busy the machine; a test of a
+        // time-out sets the limits it needs.
+        set_net_time_limits(patienceMs / 1000, 200, patienceMs);
     }
 
     void TearDown() override {

@@ -21,7 +21,7 @@ TEST_F(NetTest, LatestVersionOnItsOwnConnectionAndOnAnOpenOne) {
     ASSERT_NE(v, nullptr);
     EXPECT_STREQ(v, "1.6.0");
     EXPECT_EQ(server_socket, 0) << "a connection opened for the version check is closed again";
-    ASSERT_TRUE(server->wait_connections_closed(1, 10000));
+    ASSERT_TRUE(server->wait_connections_closed(1, patienceMs));
     EXPECT_EQ(server->received().at(0), bytes({2}));
 
     // On a logged-in connection the code goes out without a challenge read,
@@ -185,12 +185,13 @@ TEST_F(NetTest, PublishThenReadTheNewIdSeparately) {
 // The server closes a connection that lay idle: a new category or a
 // publishing opens a new one instead of failing on it.
 TEST_F(NetTest, ConnectionClosedWhileIdleIsReplacedForTheNextRequest) {
-    server->script().read_timeout_ms = 200;
     server->store().next_id = 500;
     EXPECT_EQ(vd_net_create_category(0, "First"), 500);
-    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    server->close_idle_connection();
+    ASSERT_TRUE(server->wait_connections_closed(1, patienceMs));
     EXPECT_EQ(vd_net_create_category(0, "Second"), 501);
-    ASSERT_TRUE(server->wait_connections_closed(2, 5000));
+    server->close_idle_connection();
+    ASSERT_TRUE(server->wait_connections_closed(2, patienceMs));
     EXPECT_EQ(vd_net_publish_item("Frage", "Antwort", 500), 0);
     EXPECT_EQ(vd_net_get_reply(), 502);
     EXPECT_EQ(server->connections(), 3);
@@ -203,7 +204,7 @@ TEST_F(NetTest, ConnectionClosedWithAReplyDueFailsInsteadOfReplacingIt) {
     server->store().next_id = 600;
     server->script().close_after_code = REQ_PUBLISH_ITEM;
     EXPECT_EQ(vd_net_publish_item("Eins", "one", 5), 0);
-    ASSERT_TRUE(server->wait_connections_closed(1, 5000));
+    ASSERT_TRUE(server->wait_connections_closed(1, patienceMs));
     server->script().close_after_code = -1;
     EXPECT_EQ(vd_net_publish_item("Zwei", "two", 5), 0);
     EXPECT_EQ(vd_net_get_reply(), -100) << "the first item's reply never came";

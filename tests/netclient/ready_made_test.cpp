@@ -62,7 +62,9 @@ protected:
     // The server ends an anonymous connection after its reply; the client
     // notices at its next request once the close has arrived.
     static void wait_for_server_close() {
-        for (int i = 0; i < 2000 && server_socket > 0 && !server_connection_dead(server_socket); i++) usleep(5000);
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (std::chrono::steady_clock::now() < end && server_socket > 0 && !server_connection_dead(server_socket))
+            usleep(5000);
     }
 
     static std::vector<std::string> queue_texts() {

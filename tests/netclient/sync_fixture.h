@@ -2,6 +2,7 @@
 // and media folder, a client database folder, builders for items, and a
 // snapshot of everything a synchronisation may change.
 #pragma once
+#include "patience.h"
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
@@ -108,7 +109,9 @@ protected:
         open_folder(client_dir);
         sync.reset(new SyncServer(server_media));
         sync->attach(*server);
-        set_net_time_limits(2, 200, 1000);
+        // A loopback peer meets these however busy the machine; a test of a
+        // time-out sets the limits it needs.
+        set_net_time_limits(patienceMs / 1000, 200, patienceMs);
     }
 
     void TearDown() override {

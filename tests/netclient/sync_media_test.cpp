@@ -61,7 +61,7 @@ TEST_F(SyncTest, MediaTravelBothWaysAndStrayNamesStayOutside) {
     EXPECT_EQ(sent, 2);
     EXPECT_EQ(received, 2);
     EXPECT_EQ(too_big, 0);
-    ASSERT_TRUE(sync->wait_completed(1, 10000));
+    ASSERT_TRUE(sync->wait_completed(1, patienceMs));
     EXPECT_EQ(read_file(server_media + "/imgs/tree.png"), "tree bytes");
     EXPECT_EQ(read_file(server_media + "/imgs/cat.png"), "category image");
     EXPECT_EQ(read_file(client_file("snds/miau.wav")), std::string(5000, 'm'));

@@ -178,7 +178,7 @@ TEST_P(SyncResultTest, ResultCode) {
         EXPECT_TRUE(DbSnapshot::take() == before);
         EXPECT_EQ(db_modified_time, modified_before);
     } else {
-        EXPECT_TRUE(sync->wait_completed(1, 10000));
+        EXPECT_TRUE(sync->wait_completed(1, patienceMs));
     }
 }
 
@@ -222,7 +222,8 @@ TEST_F(SyncTest, FailedRequestCodeAfterCancelIsRetriedOnANewConnection) {
         std::string login;
         if (!peer.write_all(std::string("\x00\xFF\x7F\x80", 4)) || !peer.read_exact(login, 89, 5000)) return;
         peer.write_all("OK 200");
-        for (int i = 0; i < 500 && !cancelled; i++) usleep(10000);
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (std::chrono::steady_clock::now() < end && !cancelled) usleep(10000);
         s->set_connection_handler(nullptr);
     });
     ASSERT_EQ(connect_to_server(), 0);
@@ -234,7 +235,7 @@ TEST_F(SyncTest, FailedRequestCodeAfterCancelIsRetriedOnANewConnection) {
     EXPECT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_OK);
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(server->connections(), 2);
-    EXPECT_TRUE(sync->wait_completed(1, 10000));
+    EXPECT_TRUE(sync->wait_completed(1, patienceMs));
 }
 
 TEST_F(SyncTest, ImportAppliesEveryKindOfChange) {
@@ -388,7 +389,7 @@ TEST_F(SyncTest, ExportSendsWhatTheServerLacks) {
     build_client_db();
     give_server_database(*sync, kStart, 1650000000);
     ASSERT_EQ(netsync_without_media(SYNC_EXPORT, 3), NET_OK);
-    ASSERT_TRUE(sync->wait_completed(1, 10000));
+    ASSERT_TRUE(sync->wait_completed(1, patienceMs));
     std::lock_guard<std::mutex> l(sync->lock());
     const SyncDatabase& db = sync->db();
     ASSERT_EQ(db.items.size(), 3u);
@@ -415,7 +416,7 @@ TEST_F(SyncTest, DuplicateLocalIdsAreMadeUniqueBeforeTheSummary) {
     std::vector<u32> ids;
     for (elem* e = elem_list; e; e = e->next) ids.push_back(e->id);
     EXPECT_EQ(ids, (std::vector<u32>{500, 502, 501, 503}));
-    ASSERT_TRUE(sync->wait_completed(1, 10000));
+    ASSERT_TRUE(sync->wait_completed(1, patienceMs));
     std::lock_guard<std::mutex> l(sync->lock());
     EXPECT_EQ(sync->db().items.size(), 4u);
     EXPECT_EQ(sync->db().items.at(503).q, "d");

@@ -64,7 +64,7 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     write_file(client_file("imgs/cat.png"), std::string(3000, 'c'));
     write_file(client_file("snds/miau.wav"), "miau");
     ASSERT_EQ(sync_with_media(), NET_EXPORTED);
-    ASSERT_TRUE(sync->wait_completed(1, 10000));
+    ASSERT_TRUE(sync->wait_completed(1, patienceMs));
     ASSERT_EQ(vd_deinit(0), 0);
 
     // Computer B: a new database in another folder takes the server's copy.
@@ -83,7 +83,7 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
     add_user_case(0.3f, 0.3f, 0.3f, 0.3f, 0.3f);
     mark_db_modified();
     ASSERT_EQ(sync_with_media(), NET_EXPORTED);
-    ASSERT_TRUE(sync->wait_completed(3, 10000));
+    ASSERT_TRUE(sync->wait_completed(3, patienceMs));
     ASSERT_EQ(vd_deinit(0), 0);
 
     // Back on A: the server's database is newer, so A imports it.
@@ -109,7 +109,7 @@ TEST_F(RoundTripTest, TwoFoldersEndAlike) {
 TEST_F(RoundTripTest, ServerRecordsSurviveARestart) {
     build_client_db();
     ASSERT_EQ(netsync_without_media(SYNC_EXPORT, 1), NET_OK);
-    ASSERT_TRUE(sync->wait_completed(1, 10000));
+    ASSERT_TRUE(sync->wait_completed(1, patienceMs));
     std::string first = other_dir + "/first.bin", second = other_dir + "/second.bin";
     ASSERT_TRUE(sync->save(first));
     SyncServer restarted(server_media);

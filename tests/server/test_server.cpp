@@ -73,6 +73,10 @@ bool TestServer::wait_connections_closed(int count, int timeout_ms) {
     return true;
 }
 
+void TestServer::close_idle_connection() {
+    if (connections() > closed_) close_idle_ = true;
+}
+
 void TestServer::run() {
     while (!stop_) {
         pollfd p = {listen_fd_, POLLIN, 0};
@@ -121,8 +125,9 @@ void TestServer::serve(Peer& peer) {
     }
     if (!peer.write_all(challenge)) return;
     bool logged_in = false;
+    bool served = false;  // a request past the login had its reply
     std::string code;
-    while (peer.read_exact(code, 1, timeout)) {
+    while (wait_for_request(peer, served, timeout) && peer.read_exact(code, 1, timeout)) {
         int c = (uint8_t)code[0];
         int close_after;
         {
@@ -130,7 +135,20 @@ void TestServer::serve(Peer& peer) {
             close_after = script_.close_after_code;
         }
         if (c == close_after || !handle_request(peer, c, logged_in, challenge)) return;
+        served = served || c != 1;
     }
+}
+
+// False when the connection is to close as idle: the test asked for it and
+// a request past the login has had its reply, or nothing came in time.
+bool TestServer::wait_for_request(Peer& peer, bool served, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        if (served && close_idle_.exchange(false)) return false;
+        pollfd p = {peer.fd(), POLLIN, 0};
+        if (poll(&p, 1, 10) != 0) return true;
+    }
+    return false;
 }
 
 static std::string cstring(const std::string& field) { return field.substr(0, field.find('\0')); }

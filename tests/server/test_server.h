@@ -84,10 +84,15 @@ public:
     int violations() const { return violations_; }
     // Waits until `count` connections have ended (bounded by timeout_ms).
     bool wait_connections_closed(int count, int timeout_ms);
+    // Closes the connection being served, if any, once it lies idle after a
+    // request past the login, as a server does with a connection left idle
+    // too long.
+    void close_idle_connection();
 
 private:
     void run();
     void serve(Peer& peer);
+    bool wait_for_request(Peer& peer, bool served, int timeout_ms);
     bool handle_request(Peer& peer, int code, bool& logged_in, const std::string& challenge);
     void reply(Peer& peer, const std::string& bytes);
 
@@ -105,4 +110,5 @@ private:
     std::deque<std::string> records_;
     std::atomic<int> violations_{0};
     std::atomic<int> closed_{0};
+    std::atomic<bool> close_idle_{false};
 };

@@ -263,7 +263,6 @@ TEST_F(SettingsTest, RealInputEditsTheTitleAndEscapeCloses) {
             input().focus(shown);
             input().click(gui::findButton(shown, "Title"));
         },
-        300,
         gui::ModalSeam::then(
             [&](FXTopWindow* shown) {
                 titleField = static_cast<settingsProbe*>(shown)->titleField;
@@ -274,7 +273,7 @@ TEST_F(SettingsTest, RealInputEditsTheTitleAndEscapeCloses) {
                 input().releaseKey(KEY_End);
                 input().type(" Zażółć");
             },
-            500, [&](FXTopWindow*) { input().tapKey(KEY_Escape); })));
+            [&](FXTopWindow*) { input().tapKey(KEY_Escape); })));
     // The dialog under test must be the probe to reach its field; the
     // command's own run is the same apart from that.
     settingsProbe* shown = new settingsProbe(main);

@@ -85,7 +85,7 @@ protected:
 
     void update() {
         app()->forceRefresh();
-        runFor(30);
+        runUntilIdle();
     }
 
     // A click on a list row, a check button or a text field's Enter, as the

@@ -98,17 +98,13 @@ protected:
         });
         return found;
     }
-    // A real click into a field, again while it has not got the focus: under
-    // load the dialog may not be on the screen yet, or another test's window
-    // may lie on top.
+    // A real click into a field once the dialog is on the screen; true
+    // when the field got the focus.
     bool clickInto(FXTextField* field) {
-        for (int attempt = 0; attempt < 5; attempt++) {
-            settle();
-            input().focus(dialog);
-            input().click(field);
-            if (runUntil([&] { return field->hasFocus(); }, 1000)) return true;
-        }
-        return false;
+        settle();
+        input().focus(dialog);
+        input().click(field);
+        return runUntil([&] { return field->hasFocus(); });
     }
     shortcutRecorder* recorder = nullptr;
 };
@@ -149,7 +145,7 @@ TEST_F(SettingsPagesTest, RealKeysAreCapturedAndBoundWhenTheFieldIsLeft) {
     // Escape twice: the field empties instead of closing the dialog.
     input().tapKey(KEY_Escape);
     ASSERT_TRUE(runUntil([&] { return stop->getText().empty(); }));
-    runFor(100);
+    runUntilIdle();
     EXPECT_TRUE(dialog->shown());
     ASSERT_TRUE(clickInto(knowledge));
     ASSERT_TRUE(runUntil([&] { return recorder->shortcutCalls.size() == 3; }));
