@@ -89,6 +89,11 @@ int entryCategoryId(FXTreeItem* entry);
 // closing goes step by step too; tests lower it to see small collections in
 // steps.
 extern int kmFillStep;
+// While set, the fill's steps wait for the window to ask for them
+// (runPendingWork) rather than come while the application is idle: tests
+// hold them to meet a window in the middle of its fill however fast the
+// computer is.
+extern bool kmFillHeld;
 
 class knowledge_manager;
 // The one knowledge manager while it exists, else null.

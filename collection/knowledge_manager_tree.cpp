@@ -227,6 +227,7 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
 // go a step at a time, then those it shows come.
 
 int kmFillStep = 10000;
+bool kmFillHeld = false;
 
 namespace {
 bool showsItems(int filter) { return filter == KM_FILTER_ALL || filter == KM_FILTER_REGULAR; }
@@ -411,6 +412,7 @@ std::chrono::steady_clock::time_point stepEnd() {
 }  // namespace
 
 long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
+    if (kmFillHeld) return 1;
     if (fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
     return 1;
 }

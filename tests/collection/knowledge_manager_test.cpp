@@ -667,7 +667,9 @@ TEST_F(KnowledgeManagerTest, CopyAndChangeCategoryAskTheCategoryChooser) {
 // A large collection: categories first, each record's entry in steps while
 // the window is idle, a category's entries at once when "+" expands it, and
 // all that are left before a command; the tree ends as the full fill makes
-// it, whatever the collection did meanwhile.
+// it, whatever the collection did meanwhile. The steps are held until a test
+// lets them go, so that it meets the window in the middle of its fill
+// however fast the computer is.
 class KnowledgeManagerStepsTest : public KnowledgeManagerTest {
 protected:
     void SetUp() override {
@@ -678,6 +680,7 @@ protected:
     }
     void TearDown() override {
         kmFillStep = savedStep;
+        kmFillHeld = false;
         KnowledgeManagerTest::TearDown();
     }
     // Each entry with its parent and icon, in tree order.
@@ -697,10 +700,18 @@ protected:
         delete window;
         window = nullptr;
     }
-    void openInSteps() {
+    // Opens the window on a collection larger than a step, its steps held.
+    void openInSteps(elem* shown = nullptr) {
         kmFillStep = 1;
-        window = new knowledge_manager(main, nullptr, nullptr);
+        kmFillHeld = true;
+        window = new knowledge_manager(main, shown, nullptr);
         window->execute(PLACEMENT_SCREEN);
+    }
+    // Lets the steps go on by themselves and waits for their end.
+    bool fillEnds() {
+        kmFillHeld = false;
+        window->runPendingWork();
+        return runUntil([&] { return !window->fillPending(); });
     }
     const int savedStep = kmFillStep;
 };
@@ -731,9 +742,9 @@ TEST_F(KnowledgeManagerStepsTest, CategoriesComeFirstAndExpandingFillsACategoryA
     input().releaseButton(1);
     ASSERT_TRUE(runUntil([&] { return entry("Languages")->isExpanded(); }));
     EXPECT_EQ(childLabels(entry("Languages")), languages);
-    EXPECT_TRUE(window->fillPending()) << "the steps were done before the key came";
+    EXPECT_TRUE(window->fillPending());
 
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
+    ASSERT_TRUE(fillEnds());
     EXPECT_EQ(shape(), full);
     EXPECT_FALSE(entry("Late child")->hasItems());
     EXPECT_EQ(knowledge_manager::entryItem(entry("Apfel")), apfel);
@@ -747,14 +758,14 @@ TEST_F(KnowledgeManagerStepsTest, AnExpandedCategoryGetsAllItsEntriesAtTheFirstS
     item("Root early", "a", 0, 40, kId + 5000);
     item("Root late", "a", 0, 140, kId + 5001);
     mark_db_modified();
-    kmFillStep = 1;
-    window = new knowledge_manager(main, apfel, nullptr);
-    window->execute(PLACEMENT_SCREEN);
+    openInSteps(apfel);
     ASSERT_TRUE(entry("root")->isExpanded());
-    ASSERT_TRUE(runUntil([&] { return childLabels(entry("root")).size() > 1; }));
+    ASSERT_EQ(childLabels(entry("root")), (labels{"Languages"}));
+    for (int step = 0; window->fillPending() && childLabels(entry("root")).size() == 1 && step < 10000; step++)
+        window->runPendingWork();
     EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root early", "Root late", "Root question"}));
-    EXPECT_TRUE(window->fillPending()) << "the steps were done before the first met the category";
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }, 30000));
+    EXPECT_TRUE(window->fillPending());
+    ASSERT_TRUE(fillEnds());
     EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root early", "Root late", "Root question"}));
 }
 
@@ -790,7 +801,7 @@ TEST_F(KnowledgeManagerStepsTest, TheFillFollowsTheCollectionChangingUnderIt) {
     katze = nullptr;
     elem_queue* added = new_elq("Neu", "new", languages);
     mark_db_modified();
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
+    ASSERT_TRUE(fillEnds());
     EXPECT_EQ(entry("Katze"), nullptr);
     ASSERT_NE(entry("Neu"), nullptr);
     EXPECT_EQ(knowledge_manager::entryQueued(entry("Neu")), added);
@@ -842,7 +853,7 @@ protected:
     }
     // Waits for the end of the steps, then compares the tree with the full fill's.
     void expectFullTreeInTheEnd() {
-        ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
+        ASSERT_TRUE(fillEnds());
         expand("Languages");
         EXPECT_EQ(shape(), full);
     }
@@ -874,11 +885,13 @@ TEST_F(KnowledgeManagerStepsInputTest, FiltersChosenWhileFillingEndWithTheLastOn
         ASSERT_TRUE(runUntil([&] { return window->getFilterList()->getCurrentItem() == row; })) << row;
     };
     for (int row = 1; row <= 3; row++) turnTo(5, row);
-    EXPECT_TRUE(window->fillPending()) << "the steps were done before the wheel turned";
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
+    EXPECT_TRUE(window->fillPending());
+    ASSERT_TRUE(fillEnds());
     EXPECT_EQ(sortedItemLabels(allEntries()), (labels{"Apfel", "Katze"}));
     EXPECT_EQ(parentLabel("Katze"), "Languages");
+    kmFillHeld = true;
     for (int row = 2; row >= 0; row--) turnTo(4, row);
+    EXPECT_TRUE(window->fillPending());
     expectFullTreeInTheEnd();
 }
 
@@ -888,12 +901,13 @@ TEST_F(KnowledgeManagerStepsInputTest, ADoubleClickOpensACategoryNotYetFilledWit
     expand("root");
     settle();
     ASSERT_TRUE(window->fillPending());
+    ASSERT_EQ(childLabels(entry("Languages")), (labels{"Empty"}));
     clickEntry("Languages", 2);
     ASSERT_TRUE(runUntil([&] { return entry("Languages")->isExpanded(); }));
     EXPECT_EQ(languagesNow(), languages);
-    EXPECT_TRUE(window->fillPending()) << "the steps were done before the click came";
+    EXPECT_TRUE(window->fillPending());
     // The steps give them no second entry.
-    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
+    ASSERT_TRUE(fillEnds());
     EXPECT_EQ(languagesNow(), languages);
     EXPECT_EQ(allEntries().size(), full.size());
 }
@@ -910,7 +924,8 @@ TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheN
     openInSteps();
     EXPECT_TRUE(window->fillPending());
     ASSERT_TRUE(runUntil([&] { return currentElem == apfel; }));
-    EXPECT_TRUE(window->fillPending()) << "the steps were done before the entry was shown";
+    EXPECT_TRUE(window->fillPending());
     EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
     EXPECT_EQ(languagesNow(), languages);
+    ASSERT_TRUE(fillEnds());
 }
