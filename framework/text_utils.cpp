@@ -66,25 +66,82 @@ bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2)
     return strcmp(first, second) == 0;
 }
 
-// Tags are told apart by their length and the place of '>', not by name. The
-// text is compacted in one pass: r reads, w writes, and "removing" bytes means
-// reading past them, so positions after r are the positions of the shortened text.
 void lowerText(FXString& text) {
     char* p = &text[0];
     FXint n = text.length();
     for (FXint i = 0; i < n; i++)
         if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            text.lower();
+            std::string lowered;
+            if (lowerUtf8(p, n, lowered))
+                text.assign(lowered.data(), static_cast<FXint>(lowered.size()));
+            else
+                text.lower();
             return;
         }
     for (FXint i = 0; i < n; i++)
         if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
 }
 
-void stripMarkup(FXString& text, bool cutAtMedia) {
-    int len = text.length();
-    if (len == 0) return;
-    char* buf = &text[0];
+namespace {
+
+// The code point of the well-formed UTF-8 sequence of `step` bytes at p
+// (2 to 4), or -1 when it is not one: a missing or wrong continuation
+// byte, an overlong form, a surrogate or a value beyond U+10FFFF.
+long wellFormedChar(const unsigned char* p, int step) {
+    long c = p[0] & (0x7F >> step);
+    for (int k = 1; k < step; k++) {
+        if ((p[k] & 0xC0) != 0x80) return -1;
+        c = c << 6 | (p[k] & 0x3F);
+    }
+    static const long least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[step] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+    return c;
+}
+
+void appendUtf8(std::string& out, FXwchar c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool lowerUtf8(const char* text, int length, std::string& lowered) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    lowered.clear();
+    for (int i = 0; i < length;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            lowered += char(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+            i++;
+            continue;
+        }
+        const int step = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+        const long c = step && i + step <= length ? wellFormedChar(p + i, step) : -1;
+        if (c < 0) return false;
+        appendUtf8(lowered, FX::Unicode::toLower(static_cast<FXwchar>(c)));
+        i += step;
+    }
+    return true;
+}
+
+// Tags are told apart by their length and the place of '>', not by name. The
+// text is compacted in one pass: r reads, w writes, and "removing" bytes means
+// reading past them, so positions after r are the positions of the shortened text.
+int stripMarkup(char* buf, int len, bool cutAtMedia) {
+    if (len == 0) return 0;
     int r = 0, w = 0, mediaOpened = 0;
     auto copyRest = [&]() {
         memmove(buf + w, buf + r, size_t(len - r));
@@ -140,7 +197,12 @@ void stripMarkup(FXString& text, bool cutAtMedia) {
         }
         copyOne();
     }
-    text.trunc(w);
+    return w;
+}
+
+void stripMarkup(FXString& text, bool cutAtMedia) {
+    if (text.empty()) return;
+    text.trunc(stripMarkup(&text[0], text.length(), cutAtMedia));
 }
 
 char* extractImgPath(const char* text) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <fx.h>
 
+#include <string>
+
 // True when s begins with prefix.
 bool startsWith(const char* s, const char* prefix);
 
@@ -12,12 +14,19 @@ bool startsWith(const char* s, const char* prefix);
 int plainCaption(char* dst, const char* text, int dstSize);
 // True when both questions, then both answers, give equal captions.
 bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2);
-// Lower-cases a text in place; plain ASCII, as most item texts are, without
-// the toolkit's character-by-character rebuilding.
+// Lower-cases a text in place as the toolkit's lower() does, without its
+// character-by-character rebuilding.
 void lowerText(FXString& text);
+// The `length` bytes at text lower-cased into out, character by character
+// through the toolkit's Unicode table as its lower() does; false when they
+// are not well-formed UTF-8 (which the toolkit reads its own way), out then
+// holding nothing of use.
+bool lowerUtf8(const char* text, int length, std::string& out);
 // Removes formatting, span, link and media tags in place; with cutAtMedia the
 // text ends before its first image or sound tag.
 void stripMarkup(FXString& text, bool cutAtMedia);
+// The same over the `length` bytes at text; returns the length left.
+int stripMarkup(char* text, int length, bool cutAtMedia);
 // Copy of the path between the first "<img>" and the "</img>" after it, or
 // null; the caller frees it with free.
 char* extractImgPath(const char* text);

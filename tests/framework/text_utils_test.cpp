@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,27 @@ TEST(Utf8Check, LenientAboutFollowingBytesStrictAboutLength) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(isValidUtf8(FXString(c.first.data(), FXint(c.first.size()))), c.second) << c.first;
+}
+
+// Every character, a few thousand to a text, lowers as the toolkit lowers it,
+// including those whose lower case takes another number of bytes; text that
+// is not well-formed UTF-8 is refused, for the toolkit to read its own way.
+TEST(LowerUtf8, AgreesWithTheToolkitOnEveryCharacterAndRefusesBrokenText) {
+    std::string text, lowered;
+    for (FXwchar first = 0; first <= 0x10FFFF; first += 4096) {
+        text.clear();
+        for (FXwchar c = first; c < first + 4096; c++) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            char bytes[8];
+            text.append(bytes, (size_t)wc2utfs(bytes, &c, 1));
+        }
+        ASSERT_TRUE(lowerUtf8(text.data(), (int)text.size(), lowered)) << std::hex << first;
+        FXString expected(text.data(), (FXint)text.size());
+        expected.lower();
+        ASSERT_EQ(lowered, std::string(expected.text(), (size_t)expected.length())) << std::hex << first;
+    }
+    for (const char* broken : {"\xC3", "a\xC3\x41", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"})
+        EXPECT_FALSE(lowerUtf8(broken, (int)strlen(broken), lowered)) << broken;
 }
 
 TEST(ShortText, WholeUpTo13BytesElseNineBytesNeverSplittingACharacter) {
