@@ -1,6 +1,8 @@
 // The duplicate search: normalised texts, the exact modes' runs of equal
 // entries, and the similar modes' matches found through an index of text
-// pieces before the bounded edit distance decides.
+// pieces before the bounded edit distance decides. Every long loop reports
+// its progress every few thousand steps, so that a window can stay drawn and
+// the search be cancelled at any point.
 #include "collection/duplicate_finder.h"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <fx.h>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/textsim.h"
 #include "framework/text_utils.h"
@@ -17,66 +18,90 @@
 #include <emmintrin.h>
 #endif
 
-std::string normaliseItemText(const char* text) {
-    FXString s(text ? text : "");
-    stripMarkup(s, true);
-    s.lower();
-    return std::string(s.text(), (size_t)s.length());
-}
-
 namespace {
 
-void decodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
-    out.clear();
-    const char* p = s.data();
-    for (int left = (int)s.size(), step; left > 0; p += step, left -= step) {
-        step = std::max(1, utf8SeqLength(p, left));
-        uint32_t c = step == 1 ? (unsigned char)*p : (unsigned char)*p & (0x3F >> (step - 1));
-        for (int k = 1; k < step; k++) c = c << 6 | ((unsigned char)p[k] & 0x3F);
-        out.push_back(c);
-    }
+// Normalises text into lowered, with stripped as the first step's room.
+void normaliseInto(const char* text, std::string& stripped, std::string& lowered) {
+    stripped.assign(text ? text : "");
+    if (stripped.find('<') != std::string::npos)
+        stripped.resize((size_t)stripMarkup(&stripped[0], (int)stripped.size(), true));
+    if (lowerUtf8(stripped.data(), (int)stripped.size(), lowered)) return;
+    FXString s(stripped.data(), (FXint)stripped.size());
+    s.lower();
+    lowered.assign(s.text(), (size_t)s.length());
 }
 
-// The first sixteen bytes of a text as two numbers that order as the bytes
-// do (missing bytes count as zero, below any byte a text holds): most
-// comparisons of two texts end there, without reaching the texts.
-void leadingWords(const std::string& s, uint64_t* words) {
-    words[0] = words[1] = 0;
-    for (size_t k = 0; k < 16; k++) words[k / 8] = words[k / 8] << 8 | (k < s.size() ? (unsigned char)s[k] : 0);
-}
+// Records to a block: about half a megabyte.
+const size_t kRecordsPerBlock = 16384;
+// Bytes of a block of texts; a longer text gets a block of its own.
+const size_t kTextBlock = 1 << 20;
 
 }  // namespace
 
-qaCache::qaCache(elem* e)
-    : category(e->ctgr), question(normaliseItemText(e->q)), answer(normaliseItemText(e->a)), item(e) {
-    leadingWords(question, questionHead);
-    leadingWords(answer, answerHead);
+std::string normaliseItemText(const char* text) {
+    std::string stripped, lowered;
+    normaliseInto(text, stripped, lowered);
+    return lowered;
 }
 
-qaCache::qaCache(elem_queue* q)
-    : category(q->ctgr), question(normaliseItemText(q->q)), answer(normaliseItemText(q->a)), queued(q) {
-    leadingWords(question, questionHead);
-    leadingWords(answer, answerHead);
+const char* qaStore::keep(const char* text, uint32_t& bytes) {
+    normaliseInto(text, stripped, lowered);
+    bytes = (uint32_t)lowered.size();
+    if (lowered.empty()) return "";
+    // Most texts hold no markup and no capital: the item's own bytes serve.
+    if (text && strncmp(text, lowered.data(), lowered.size()) == 0) return text;
+    if (lowered.size() > textLeft) {
+        const size_t size = std::max(kTextBlock, lowered.size());
+        textBlocks.emplace_back(new char[size]);
+        textRoom = textBlocks.back().get();
+        textLeft = size;
+    }
+    char* kept = textRoom;
+    memcpy(kept, lowered.data(), lowered.size());
+    textRoom += lowered.size();
+    textLeft -= lowered.size();
+    return kept;
 }
 
-void qaCache::decode() {
-    decodeUtf8(question, questionChars);
-    decodeUtf8(answer, answerChars);
-    questionLength = (int)questionChars.size();
-    answerLength = (int)answerChars.size();
-    decoded = true;
+qaCache* qaStore::next(void* row, bool inQueue, u16 category, const char* question, const char* answer) {
+    if (count % kRecordsPerBlock == 0) recordBlocks.emplace_back(new qaCache[kRecordsPerBlock]);
+    qaCache* r = &recordBlocks.back()[count % kRecordsPerBlock];
+    count++;
+    r->row = row;
+    r->inQueue = inQueue;
+    r->category = category;
+    r->question = keep(question, r->questionBytes);
+    r->answer = keep(answer, r->answerBytes);
+    return r;
 }
 
-bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode) {
-    if (catmode == 0 && a.category != b.category) return false;
-    bool q = mode == DUP_SIMILAR_A ||
-             is_similar(a.questionChars.data(), a.questionLength, b.questionChars.data(), b.questionLength);
-    if (!q) return false;
-    return mode == DUP_SIMILAR_Q ||
-           is_similar(a.answerChars.data(), a.answerLength, b.answerChars.data(), b.answerLength);
-}
+qaCache* qaStore::add(elem* e) { return next(e, false, e->ctgr, e->q, e->a); }
+
+qaCache* qaStore::add(elem_queue* q) { return next(q, true, q->ctgr, q->q, q->a); }
 
 namespace {
+
+// Progress told every so many steps of a loop over entries or keys: a few
+// hundred microseconds' work.
+const int kStepsPerReport = 4096;
+
+// The reports of one search: done and the total as the caller last set them.
+struct reporter {
+    duplicateProgress progress;  // null: nothing to tell, never cancelled
+    void* context;
+    int done = 0;                // entries done, as reported
+    int total = 0;               // of entries
+    // Tells the progress; false when the search is cancelled.
+    bool tell() { return !progress || progress(context, done, total); }
+    // Tells it at every kStepsPerReport-th step.
+    bool step(size_t s) { return (s % kStepsPerReport) != kStepsPerReport - 1 || tell(); }
+};
+
+std::string_view comparedText(const qaCache* e, int mode) {
+    return mode == DUP_SIMILAR_A || mode == DUP_SAME_A ? e->answerText() : e->questionText();
+}
+
+// ---- the exact modes ----
 
 // One entry of the exact modes' sort: its category, the leading bytes of
 // the text compared first and its place before the sort, in 24 bytes, so
@@ -94,6 +119,17 @@ struct keyBits {
     uint64_t first, second;  // those of the leading bytes
 };
 
+// The first sixteen bytes of a text as two numbers that order as the bytes
+// do (missing bytes count as zero, below any byte a text holds).
+void leadingWords(std::string_view s, uint64_t& first, uint64_t& second) {
+    unsigned char bytes[16] = {0};
+    memcpy(bytes, s.data(), std::min(s.size(), sizeof bytes));
+    uint64_t words[2];
+    memcpy(words, bytes, sizeof words);
+    first = __builtin_bswap64(words[0]);
+    second = __builtin_bswap64(words[1]);
+}
+
 // Runs this short are sorted by comparison; longer ones are split by a byte.
 const size_t kShortRun = 48;
 // Runs this long (6 MB of keys) are split by two bytes at once.
@@ -106,12 +142,13 @@ const size_t kWideRun = 1 << 18;
 // leading bytes go to the comparison, which also sees the texts, and are
 // handed to leaf(sorted, count, offset) in sorted order, offset being the
 // place of the first of them in the whole result; entries that compare
-// equal by their leading bytes always end in one such run. A pass moves
-// the run between the two arrays. The caller may know the run's differing
+// equal by their leading bytes always end in one such run; leaf returns
+// false to cancel the sort. A pass moves the run between the two arrays,
+// telling the progress as it goes; false when that cancelled the sort. The caller may know the run's differing
 // bits already (bits), sparing a read of the whole run.
 template <class Less, class Leaf>
-void sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const keyBits* bits, const Less& less,
-              const Leaf& leaf) {
+bool sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const keyBits* bits, const Less& less,
+              const Leaf& leaf, reporter& report) {
     keyBits differ = {0, 0, 0};
     if (bits)
         differ = *bits;
@@ -120,11 +157,11 @@ void sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const key
             differ.category |= run[i].category ^ run[0].category;
             differ.first |= run[i].first ^ run[0].first;
             differ.second |= run[i].second ^ run[0].second;
+            if (!report.step(i)) return false;
         }
     if (n <= kShortRun || (!differ.category && !differ.first && !differ.second)) {
         std::sort(run, run + n, less);
-        leaf(run, n, offset);
-        return;
+        return leaf(run, n, offset);
     }
     // The word that holds the byte to split by, and where it stands in it. A
     // run read from memory at each pass is split by that byte and the next
@@ -143,42 +180,21 @@ void sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const key
     size_t narrow[257] = {0};
     std::vector<size_t> counted(wide ? parts + 1 : 0, 0);
     size_t* start = wide ? counted.data() : narrow;
-    for (size_t i = 0; i < n; i++) start[partOf(run[i]) + 1]++;
+    for (size_t i = 0; i < n; i++) {
+        start[partOf(run[i]) + 1]++;
+        if (!report.step(i)) return false;
+    }
     for (size_t b = 1; b <= parts; b++) start[b] += start[b - 1];
     // Each part's start moves on as its keys land, to where the next part starts.
-    for (size_t i = 0; i < n; i++) spare[start[partOf(run[i])]++] = run[i];
-    for (size_t b = 0, from = 0; b < parts; from = start[b++])
-        if (start[b] > from) sortKeys(spare + from, run + from, start[b] - from, offset + from, nullptr, less, leaf);
-}
-
-// Storage for entries that are each written before they are read, kept
-// and grown only when too small: growing writes nothing, so a search of a
-// million entries after one of fewer pays no clearing of its arrays.
-template <class T>
-struct keptArray {
-    std::unique_ptr<T[]> entries;  // the storage, `room` entries
-    size_t room = 0;               // entries the storage holds
-    T* holding(size_t n) {
-        if (n > room) {
-            entries.reset(new T[n]);
-            room = n;
-        }
-        return entries.get();
+    for (size_t i = 0; i < n; i++) {
+        spare[start[partOf(run[i])]++] = run[i];
+        if (!report.step(i)) return false;
     }
-};
-
-// The exact modes' working arrays, kept from one search to the next: a
-// million entries' arrays, fresh each time, would cost the system more to
-// hand out zeroed than the sort costs.
-struct exactArrays {
-    keptArray<exactKey> keys;      // the keys, in runs as the sort's passes leave them
-    keptArray<exactKey> spare;     // where a pass of the sort moves a run
-    std::vector<qaCache*> before;  // the entries in the order before the sort
-};
-
-exactArrays& arrays() {
-    static exactArrays kept;
-    return kept;
+    for (size_t b = 0, from = 0; b < parts; from = start[b++])
+        if (start[b] > from &&
+            !sortKeys(spare + from, run + from, start[b] - from, offset + from, nullptr, less, leaf, report))
+            return false;
+    return true;
 }
 
 // The exact modes' sort: small keys sorted with the earlier place as the
@@ -186,73 +202,111 @@ exactArrays& arrays() {
 // run of entries sorted by comparison is handed on as it lands in the
 // cache, while it is still in the processor's cache:
 // visit(keys, count, offset), the run's sorted keys standing for
-// cache[offset] onwards.
+// cache[offset] onwards, which tells the progress now and then. False when
+// the progress cancelled it, the cache then as it was.
 template <class Visit>
-void sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit& visit) {
+bool sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit& visit, reporter& report) {
     const bool byCategory = catmode == 0;
     const size_t n = cache.size();
-    exactKey* keys = arrays().keys.holding(n);
-    // The records lie scattered in memory: each is asked for ahead of its
-    // turn, so that many are on their way at once. The bits in which the
-    // keys differ are gathered meanwhile, sparing the sort a first read of
-    // them all.
+    // Written before they are read: the pages cost nothing until then.
+    std::unique_ptr<exactKey[]> keys(new exactKey[n]), spare(new exactKey[n]);
+    // The records and their texts lie scattered in memory: each is asked
+    // for ahead of its turn, so that many are on their way at once. The bits
+    // in which the keys differ are gathered meanwhile, sparing the sort a
+    // first read of them all.
     const size_t ahead = 16;
     uint32_t categoryOr = 0, categoryAnd = ~0u;
     uint64_t firstOr = 0, firstAnd = ~0ull, secondOr = 0, secondAnd = ~0ull;
     for (size_t i = 0; i < n; i++) {
-        if (i + ahead < n) __builtin_prefetch(&cache[i + ahead]->category);
-        const uint64_t* head = mode == DUP_SAME_A ? cache[i]->answerHead : cache[i]->questionHead;
-        const exactKey k{head[0], head[1], byCategory ? cache[i]->category : 0u, (uint32_t)i};
+        if (i + 2 * ahead < n) __builtin_prefetch(cache[i + 2 * ahead]);
+        if (i + ahead < n) __builtin_prefetch(comparedText(cache[i + ahead], mode).data());
+        exactKey& k = keys[i];
+        leadingWords(comparedText(cache[i], mode), k.first, k.second);
+        k.category = byCategory ? cache[i]->category : 0u;
+        k.position = (uint32_t)i;
         categoryOr |= k.category;
         categoryAnd &= k.category;
         firstOr |= k.first;
         firstAnd &= k.first;
         secondOr |= k.second;
         secondAnd &= k.second;
-        keys[i] = k;
+        if (!report.step(i)) return false;
     }
     const keyBits bits{categoryOr ^ categoryAnd, firstOr ^ firstAnd, secondOr ^ secondAnd};
-    std::vector<qaCache*>& before = arrays().before;
-    before.assign(cache.begin(), cache.end());
-    std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
+    const std::vector<qaCache*> before(cache);
     auto less = [&](const exactKey& x, const exactKey& y) {
         if (x.category != y.category) return x.category < y.category;
         if (x.first != y.first) return x.first < y.first;
         if (x.second != y.second) return x.second < y.second;
         const qaCache* a = before[x.position];
         const qaCache* b = before[y.position];
-        int c = (a->*text).compare(b->*text);
-        if (c == 0 && mode == DUP_SAME_QA) c = a->answer.compare(b->answer);
+        int c = comparedText(a, mode).compare(comparedText(b, mode));
+        if (c == 0 && mode == DUP_SAME_QA) c = a->answerText().compare(b->answerText());
         return c != 0 ? c < 0 : x.position < y.position;
     };
     auto leaf = [&](const exactKey* sorted, size_t count, size_t offset) {
         for (size_t t = 0; t < count; t++) cache[offset + t] = before[sorted[t].position];
-        visit(sorted, count, offset);
+        return visit(sorted, count, offset);
     };
-    sortKeys(keys, arrays().spare.holding(n), n, 0, n ? &bits : nullptr, less, leaf);
+    if (sortKeys(keys.get(), spare.get(), n, 0, n ? &bits : nullptr, less, leaf, report)) return true;
+    cache = before;
+    return false;
 }
 
-}  // namespace
+// Equal entries stand together, within one run the sort hands on: each run
+// of two or more is one group. The sorted keys tell most neighbours apart
+// without their texts.
+bool findExactGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
+                     reporter& report) {
+    int told = 0;
+    return sortExact(
+        cache, mode, catmode,
+        [&](const exactKey* keys, size_t count, size_t offset) {
+            qaCache* const* entries = cache.data() + offset;
+            auto same = [&](size_t i, size_t j) {
+                const exactKey& x = keys[i];
+                const exactKey& y = keys[j];
+                if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
+                if (comparedText(entries[i], mode) != comparedText(entries[j], mode)) return false;
+                return mode != DUP_SAME_QA || entries[i]->answerText() == entries[j]->answerText();
+            };
+            for (size_t i = 0; i < count;) {
+                size_t j = i + 1;
+                while (j < count && same(i, j)) j++;
+                if (j - i > 1) groups.push_back({entries[i], std::vector<qaCache*>(entries + i + 1, entries + j)});
+                i = j;
+            }
+            report.done = (int)(offset + count);
+            if (report.done < told + kStepsPerReport) return true;
+            told = report.done;
+            return report.tell();
+        },
+        report);
+}
 
-// The order of a stable sort by the mode's key, reached faster: the exact
-// modes sort small keys, the similar modes count the entries of each length.
-void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode) {
-    if (mode >= DUP_SIMILAR_QA) {
-        int qaCache::*length = mode == DUP_SIMILAR_A ? &qaCache::answerLength : &qaCache::questionLength;
-        int longest = 0;
-        for (const qaCache* e : cache) longest = std::max(longest, e->*length);
-        std::vector<size_t> start((size_t)longest + 2, 0);
-        for (const qaCache* e : cache) start[(size_t)(e->*length) + 1]++;
-        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-        std::vector<qaCache*> sorted(cache.size());
-        for (qaCache* e : cache) sorted[start[(size_t)(e->*length)]++] = e;
-        cache.swap(sorted);
-        return;
+// ---- the texts of the similar modes ----
+
+// A text's characters: each UTF-8 sequence is one, a broken one too.
+void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
+    const char* p = s.data();
+    for (int left = (int)s.size(), step; left > 0; p += step, left -= step) {
+        step = std::max(1, utf8SeqLength(p, left));
+        uint32_t c = step == 1 ? (unsigned char)*p : (unsigned char)*p & (0x3F >> (step - 1));
+        for (int k = 1; k < step; k++) c = c << 6 | ((unsigned char)p[k] & 0x3F);
+        out.push_back(c);
     }
-    sortExact(cache, mode, catmode, [](const exactKey*, size_t, size_t) {});
 }
 
-namespace {
+// The number of characters decodeUtf8 finds.
+int charCount(std::string_view s) {
+    int count = 0;
+    const char* p = s.data();
+    for (int left = (int)s.size(), step; left > 0; p += step, left -= step, count++) {
+        step = (unsigned char)*p < 0x80 ? 1 : std::max(1, utf8SeqLength(p, left));
+    }
+    return count;
+}
 
 // ---- the piece index of the similar modes ----
 //
@@ -283,6 +337,14 @@ namespace {
 // of neighbouring characters, counted the same way, then turn away most
 // of the rest (texts of the same characters in another order) before the
 // edit distance decides.
+//
+// Texts are looked up shortest first, and each only for texts of its length
+// or at most three characters longer: the index holds, at a time, the
+// pieces of those few lengths (of one category where categories count),
+// each made as the look-ups come near it and dropped once they pass. So
+// it stays a small part of a large collection, and is made a little at a
+// time. The texts' characters are decoded where they are needed, from the
+// normalised texts, rather than kept.
 
 const int kMaxAllowance = 3;                            // edits allowed for the longest texts
 const int kMaxPieces = kMaxAllowance + 2;               // pieces of a cut for that allowance
@@ -368,9 +430,41 @@ int signatureDistance(const signature& a, const signature& b) {
 #endif
 }
 
-// Keys to the runs of a sorted array of (key, entry) pairs, by open addressing.
-// Most look-ups find nothing; a bit per key hash, small enough to stay in
-// the processor's cache, answers most of them without touching the table.
+// Counts of a text's pairs of neighbouring characters in a few buckets,
+// each count stopping at 255. A changed character ends two pairs and
+// starts two, an inserted or deleted one ends one and starts two or the
+// other way round, so texts within k edits have counts at most 4k apart
+// (pairs sharing a bucket, like counts stopping at 255, only bring two
+// texts' counts closer): a cheap test that turns away most candidates before the edit distance,
+// among them the texts of the same characters in another order, which
+// the signature lets through.
+const int kBuckets = 64;
+
+void countChars(const std::vector<uint32_t>& t, uint8_t* counts) {
+    std::fill(counts, counts + kBuckets, 0);
+    for (size_t at = 1; at < t.size(); at++) {
+        uint8_t& n = counts[((t[at - 1] * 0x9E3779B1u) ^ (t[at] * 0x85EBCA77u)) * 0xC2B2AE3Du >> 26];
+        if (n < 255) n++;
+    }
+}
+
+int countDistance(const uint8_t* a, const uint8_t* b) {
+    int sum = 0;
+    for (int i = 0; i < kBuckets; i++) sum += std::abs((int)a[i] - (int)b[i]);
+    return sum;
+}
+
+// A piece of a text under a cut, with the text's entry and its place among
+// the texts being indexed.
+struct piece {
+    uint64_t key;
+    uint32_t entry;
+    uint32_t text;
+};
+
+// Keys to the runs of a sorted array of pieces, by open addressing. Most
+// look-ups find nothing; a bit per key hash, small enough to stay in the
+// processor's cache, answers most of them without touching the table.
 struct keyTable {
     struct slot {
         uint64_t key;
@@ -379,28 +473,29 @@ struct keyTable {
     std::vector<slot> slots;  // a key and its run side by side: one look-up, one cache line
     std::vector<uint64_t> bits;
     uint64_t mask = 0, bitMask = 0;
-    void build(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
+    void build(const piece* sorted, size_t count) {
         size_t distinct = 0;
-        for (size_t i = 0; i < sorted.size(); i++)
-            if (i == 0 || sorted[i].first != sorted[i - 1].first) distinct++;
+        for (size_t i = 0; i < count; i++)
+            if (i == 0 || sorted[i].key != sorted[i - 1].key) distinct++;
         size_t size = 16;
         while (size < distinct * 2) size <<= 1;
         mask = size - 1;
         slots.assign(size, slot{0, 0, 0});
         bits.assign(size / 8, 0);
         bitMask = size * 8 - 1;
-        for (size_t i = 0; i < sorted.size();) {
+        for (size_t i = 0; i < count;) {
             size_t j = i;
-            while (j < sorted.size() && sorted[j].first == sorted[i].first) j++;
-            size_t at = sorted[i].first & mask;
+            while (j < count && sorted[j].key == sorted[i].key) j++;
+            size_t at = sorted[i].key & mask;
             while (slots[at].end != 0) at = (at + 1) & mask;
-            slots[at] = slot{sorted[i].first, (uint32_t)i, (uint32_t)j};
-            uint64_t bit = (sorted[i].first >> 24) & bitMask;
+            slots[at] = slot{sorted[i].key, (uint32_t)i, (uint32_t)j};
+            uint64_t bit = (sorted[i].key >> 24) & bitMask;
             bits[bit >> 6] |= 1ULL << (bit & 63);
             i = j;
         }
     }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
+        if (slots.empty()) return false;
         uint64_t bit = (key >> 24) & bitMask;
         if (!(bits[bit >> 6] >> (bit & 63) & 1)) return false;
         for (size_t at = key & mask; slots[at].end != 0; at = (at + 1) & mask)
@@ -469,48 +564,15 @@ struct matchedIndex {
     }
 };
 
-// Counts of a text's pairs of neighbouring characters in a few buckets,
-// each count stopping at 255. A changed character ends two pairs and
-// starts two, an inserted or deleted one ends one and starts two or the
-// other way round, so texts within k edits have counts at most 4k apart
-// (pairs sharing a bucket, like counts stopping at 255, only bring two
-// texts' counts closer): a cheap test that turns away most candidates before the edit distance,
-// among them the texts of the same characters in another order, which
-// the signature lets through.
-const int kBuckets = 64;
-
-void countChars(const std::vector<uint32_t>& t, uint8_t* counts) {
-    std::fill(counts, counts + kBuckets, 0);
-    for (size_t at = 1; at < t.size(); at++) {
-        uint8_t& n = counts[((t[at - 1] * 0x9E3779B1u) ^ (t[at] * 0x85EBCA77u)) * 0xC2B2AE3Du >> 26];
-        if (n < 255) n++;
-    }
-}
-
-int countDistance(const uint8_t* a, const uint8_t* b) {
-    int sum = 0;
-    for (int i = 0; i < kBuckets; i++) sum += std::abs((int)a[i] - (int)b[i]);
-    return sum;
-}
-
-const std::vector<uint32_t>& filterChars(const qaCache& e, int mode) {
-    return mode == DUP_SIMILAR_A ? e.answerChars : e.questionChars;
-}
-
-}  // namespace
-
-// Candidates tested together, their memory asked for at once.
-const int kPending = 16;
-
-// Index entries the marking may walk before any group's first entry has.
-const size_t kMarkingStart = 4096;
-
-namespace {
-
-// Every piece of every text under each cut it needs, with its entry.
-struct piece {
-    uint64_t key;
-    uint32_t entry;
+// The pieces of the texts of one length (and category, where categories
+// count): a table of their keys to their runs, and the runs' entries
+// sorted by key, then entry, so that a look-up can take the entries before
+// or after its own at once.
+struct shelf {
+    int length = -1;                // the texts' length; -1 for a shelf not made
+    keyTable table;                 // a piece's key -> its run in entries
+    std::vector<uint32_t> entries;  // the runs' entries
+    std::vector<signature> signs;   // the signatures of those entries, alike
 };
 
 // A run of index entries a look-up walks.
@@ -520,60 +582,64 @@ struct run {
     const signature* signs;  // the first entry's signature, the others' following it
 };
 
-// The similar search in its steps: the texts' measures (lengths, character
-// counts, signatures), the piece index of all entries shelf by shelf, and
-// the look-ups entry by entry. See findSimilarMatches.
+// Candidates tested together, their memory asked for at once.
+const int kPending = 16;
+
+// Index entries the marking may walk before any group's first entry has.
+const size_t kMarkingStart = 4096;
+
+// Look-ups between reports of progress.
+const int kLookUpsPerReport = 64;
+
+// A compared text decoded, with its pairs of neighbouring characters counted.
+struct decodedText {
+    std::vector<uint32_t> chars;  // its characters
+    uint8_t counts[kBuckets];     // countChars of them
+};
+
+// The similar search in its steps: the texts' lengths and the order of the
+// look-ups, then the look-ups entry by entry, the index's shelves made as
+// they come near. See findSimilarMatches.
 class similarSearch {
 public:
-    similarSearch(const std::vector<qaCache*>& cache, int mode, int catmode, duplicateProgress progress, void* context,
-                  double markingShare)
-        : cache(cache), mode(mode), catmode(catmode), n((int)cache.size()), progress(progress), context(context),
+    similarSearch(const std::vector<qaCache*>& cache, int mode, int catmode, reporter& report, double markingShare)
+        : cache(cache), mode(mode), catmode(catmode), n((int)cache.size()), report(report),
           markingShare(markingShare) {}
 
-    // The index takes seconds to build for a million entries: every few
-    // milliseconds' work the progress is told nothing is looked up yet.
-    // False when that cancelled the search.
     bool measureTexts();
-    bool buildIndex();
-    bool lookUpAll(std::vector<char>& earlier, std::vector<std::vector<int>>& later);
+    bool lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
 private:
-    bool building() { return !progress || progress(context, 0, n); }
-    const std::vector<uint32_t>& textOf(int i) const { return filterChars(*cache[i], mode); }
-    int categoryOf(const qaCache* e) const { return catmode == 0 ? (int)e->category : -1; }
-    uint64_t shelfKey(int g, int m) const { return (uint64_t)g * (uint64_t)(maxLength + 1) + (uint64_t)m; }
+    std::string_view textOf(int e) const { return comparedText(cache[e], mode); }
+    int categoryOf(int e) const { return catmode == 0 ? (int)cache[e]->category : -1; }
     template <class Take>
-    void piecesOf(int i, Take&& take);
-    bool testPending(bool before, std::vector<std::vector<int>>& later);
+    void piecesOf(const std::vector<uint32_t>& t, int category, Take&& take);
+    bool prepareShelves(int from, int to);
+    bool buildShelf(shelf& s, int m, int from, int to);
+    bool testPending(bool before);
     template <class Find>
-    bool scan(bool before, Find&& find, size_t budget, std::vector<std::vector<int>>& later);
+    bool scan(bool before, Find&& find, size_t budget);
     size_t inMatched(uint64_t key, run& r) const;
-    size_t inAll(uint64_t key, int m, run& r);
-    void lookUp(std::vector<char>& earlier, std::vector<std::vector<int>>& later);
+    size_t inAll(uint64_t key, int m, run& r) const;
+    void lookUp(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
     // The search's input.
     const std::vector<qaCache*>& cache;
     const int mode, catmode, n;
-    const duplicateProgress progress;
-    void* const context;
+    reporter& report;
     const double markingShare;
 
-    // The texts' measures, by entry.
-    std::vector<int> lengths;            // characters of the compared text
-    int maxLength = 0;                   // the longest of them
-    std::vector<uint64_t> powers;        // the hash base's powers up to maxLength
-    std::vector<uint8_t> counts;         // kBuckets counts of neighbouring characters per entry
-    std::vector<signature> signatures;   // each entry's signatureOf
-    prefixHashes ph;                     // the prefix hashes of the text last cut
+    // The texts' lengths and the order of the look-ups.
+    std::vector<uint16_t> lengths;  // characters of the compared text, by entry
+    int maxLength = 0;              // the longest of them
+    std::vector<uint64_t> powers;   // the hash base's powers up to maxLength
+    std::vector<uint32_t> order;    // the entries by category where categories count, else as they stand
+    prefixHashes ph;                // the prefix hashes of the text last cut
 
-    // The index: pieces shelf by shelf (a length, and a category where
-    // categories count), a table of each shelf's keys to its runs.
-    std::vector<int> groupOf;                            // an entry's category group; 0 when categories do not count
-    std::unordered_map<uint64_t, int> shelfOf;           // shelfKey -> shelf
-    std::vector<keyTable> tables;                        // by shelf
-    std::vector<std::vector<uint32_t>> entriesOf;        // by shelf, the entries of its pieces by key, then entry
-    std::vector<std::vector<signature>> signaturesOf;    // the signatures of entriesOf, alike
-    std::vector<int> order;                              // the entries shelf by shelf: by category, each by length
+    // The index: the shelves of the lengths from the entry looking's to
+    // three more, of its category where categories count; shelf m at m % 4.
+    shelf window[kMaxAllowance + 1];
+    int windowLength = -1;          // the length the window was made for
 
     // The look-ups.
     std::vector<uint32_t> meets;  // per entry, the last pass that took it as a candidate
@@ -581,141 +647,165 @@ private:
     size_t headWalks = 0;         // index entries the groups' first entries walked
     size_t markingWalks = 0;      // index entries the other entries walked to mark their matches
     matchedIndex matched;         // the pieces of entries in a group that marked no more of their matches
-    // The entry looking: its place, length, category, counts and signature.
+    // The entry looking: its place, length, category, texts and signature.
     int i = 0, len = 0, category = 0;
-    const uint8_t* own = nullptr;
+    decodedText own, other;                     // the compared texts of the entry looking and of a candidate
+    std::vector<uint32_t> ownAnswer, otherAnswer;  // their answers, where the mode compares both texts
+    bool ownAnswerDecoded = false;              // whether ownAnswer is the entry looking's yet
     signature ownSignature = {};
+    std::vector<int> found;       // the later entries its scan found to match
     // The candidates met and not yet tested.
     uint32_t pending[kPending];
     int pendingCount = 0;
     size_t walks = 0;             // the index entries the last scan walked
-    int shelfLength = -1;         // the length whose shelf is at hand, -1 for none yet
-    int shelf = -1;               // that shelf, -1 when no entry has that length
 };
 
 template <class Take>
-void similarSearch::piecesOf(int e, Take&& take) {
-    const std::vector<uint32_t>& t = textOf(e);
+void similarSearch::piecesOf(const std::vector<uint32_t>& t, int cat, Take&& take) {
     const int m = (int)t.size();
     ph.build(t.data(), m);
     for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
         int s = piecesFor(k);
         for (int j = 0; j < s; j++) {
             int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-            take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, categoryOf(cache[e]))));
+            take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, cat)));
         }
     }
 }
 
+// Every entry's length, and the order of the look-ups: by category where
+// categories count (each category's entries still by length), as they
+// stand otherwise.
 bool similarSearch::measureTexts() {
     lengths.resize((size_t)n);
-    for (int e = 0; e < n; e++) lengths[e] = (int)textOf(e).size();
-    for (int e = 0; e < n; e++) maxLength = std::max(maxLength, lengths[e]);
+    for (int e = 0; e < n; e++) {
+        lengths[e] = (uint16_t)charCount(textOf(e));
+        maxLength = std::max(maxLength, (int)lengths[e]);
+        if (!report.step((size_t)e)) return false;
+    }
     powers.assign((size_t)maxLength + 4, 1);
     for (size_t p = 1; p < powers.size(); p++) powers[p] = powers[p - 1] * kBase;
-    counts.resize((size_t)n * kBuckets);
-    signatures.resize((size_t)n);
+    order.resize((size_t)n);
+    if (catmode == 1) {
+        for (int e = 0; e < n; e++) order[e] = (uint32_t)e;
+        return true;
+    }
+    std::vector<uint32_t> start(65537, 0);
+    for (int e = 0; e < n; e++) start[(size_t)cache[e]->category + 1]++;
+    for (size_t c = 1; c < start.size(); c++) start[c] += start[c - 1];
     for (int e = 0; e < n; e++) {
-        countChars(textOf(e), &counts[(size_t)e * kBuckets]);
-        signatures[e] = signatureOf(textOf(e));
-        if ((e & 4095) == 4095 && !building()) return false;
+        order[start[cache[e]->category]++] = (uint32_t)e;
+        if (!report.step((size_t)e)) return false;
     }
     return true;
 }
 
-// The pieces of each shelf in a table of their own: a look-up goes to the
-// table of the length it looks for, and the entries are taken shelf by
-// shelf, so the few tables of the lengths near the entry looking stay in
-// the processor's cache. Within a table by key, and within a key by entry,
-// so that a look-up can take the entries before or after its own at once.
-bool similarSearch::buildIndex() {
-    std::vector<piece> all;
-    all.reserve((size_t)n * 10);
-    for (int e = 0; e < n; e++) {
-        piecesOf(e, [&](uint64_t key) { all.push_back({key, (uint32_t)e}); });
-        if ((e & 4095) == 4095 && !building()) return false;
+// The pieces of the texts at order[from, to), all of length m, sorted into
+// the shelf: the pieces are first parted by their key's top byte, then
+// each part is sorted, so that no one step takes long.
+bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
+    s = shelf();
+    s.length = m;
+    if (from == to) return true;
+    std::vector<piece> pieces;
+    std::vector<signature> signs((size_t)(to - from));
+    std::vector<uint32_t> chars;
+    for (int p = from; p < to; p++) {
+        const uint32_t e = order[p];
+        const uint32_t text = (uint32_t)(p - from);
+        decodeUtf8(textOf((int)e), chars);
+        signs[text] = signatureOf(chars);
+        piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces.push_back({key, e, text}); });
+        if (!report.step((size_t)(p - from))) return false;
     }
-    groupOf.assign((size_t)n, 0);
-    if (catmode == 0) {
-        std::vector<int> numbered(65536, -1);
-        int groups = 0;
-        for (int e = 0; e < n; e++) {
-            int& g = numbered[cache[e]->category];
-            if (g < 0) g = groups++;
-            groupOf[e] = g;
-        }
-    }
-    std::vector<int> entryShelf((size_t)n);
-    for (int e = 0; e < n; e++)
-        entryShelf[e] = shelfOf.emplace(shelfKey(groupOf[e], lengths[e]), (int)shelfOf.size()).first->second;
-    const size_t shelves = shelfOf.size();
-    std::vector<size_t> shelfStart(shelves + 1, 0);
-    for (const piece& p : all) shelfStart[(size_t)entryShelf[p.entry] + 1]++;
-    for (size_t h = 1; h <= shelves; h++) shelfStart[h] += shelfStart[h - 1];
-    std::vector<piece> byShelf(all.size());
+    std::vector<piece> sorted(pieces.size());
+    size_t start[257] = {0};
+    for (const piece& x : pieces) start[(x.key >> 56) + 1]++;
+    for (int b = 1; b <= 256; b++) start[b] += start[b - 1];
     {
-        std::vector<size_t> next(shelfStart.begin(), shelfStart.end() - 1);
-        for (const piece& p : all) byShelf[next[(size_t)entryShelf[p.entry]]++] = p;
+        size_t next[256];
+        std::copy(start, start + 256, next);
+        for (const piece& x : pieces) sorted[next[x.key >> 56]++] = x;
     }
-    std::vector<piece>().swap(all);
-    tables.resize(shelves);
-    entriesOf.resize(shelves);
-    signaturesOf.resize(shelves);
-    for (size_t h = 0; h < shelves; h++) {
-        auto from = byShelf.begin() + (long)shelfStart[h], to = byShelf.begin() + (long)shelfStart[h + 1];
-        std::sort(from, to, [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
-        std::vector<std::pair<uint64_t, uint32_t>> index;
-        index.reserve((size_t)(to - from));
-        for (auto p = from; p != to; ++p) index.push_back({p->key, p->entry});
-        tables[h].build(index);
-        entriesOf[h].reserve(index.size());
-        for (const auto& r : index) entriesOf[h].push_back(r.second);
-        signaturesOf[h].reserve(index.size());
-        for (const auto& r : index) signaturesOf[h].push_back(signatures[r.second]);
-        // The shelves differ in size: a pause after every 64K pieces sorted.
-        if (shelfStart[h + 1] >> 16 != shelfStart[h] >> 16 && !building()) return false;
+    std::vector<piece>().swap(pieces);
+    for (int b = 0; b < 256; b++) {
+        std::sort(sorted.begin() + (long)start[b], sorted.begin() + (long)start[b + 1],
+                  [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
+        if (b % 16 == 15 && !report.tell()) return false;
     }
-    order.resize((size_t)n);
-    std::vector<size_t> next((size_t)n + 1, 0);
-    for (int e = 0; e < n; e++) next[(size_t)groupOf[e] + 1]++;
-    for (size_t g = 1; g < next.size(); g++) next[g] += next[g - 1];
-    for (int e = 0; e < n; e++) order[next[(size_t)groupOf[e]]++] = e;
+    s.table.build(sorted.data(), sorted.size());
+    s.entries.reserve(sorted.size());
+    s.signs.reserve(sorted.size());
+    for (const piece& x : sorted) {
+        s.entries.push_back(x.entry);
+        s.signs.push_back(signs[x.text]);
+    }
+    return true;
+}
+
+// Makes the window's shelves for the entry looking, at order[from], the
+// first of its length; to ends its category's entries. Each shelf the
+// entry may look in holds every text of its length, each of the others is
+// dropped.
+bool similarSearch::prepareShelves(int from, int to) {
+    windowLength = len;
+    int start = from;
+    for (int m = len; m <= len + kMaxAllowance; m++) {
+        shelf& s = window[m % (kMaxAllowance + 1)];
+        // The entries of length m stand together, from the first at or past start.
+        while (start < to && lengths[order[start]] < m) start++;
+        int end = start;
+        while (end < to && lengths[order[end]] == m) end++;
+        if (s.length == m) continue;
+        if (!could_be_similar(len, m) || start == end) {
+            s = shelf();
+            continue;
+        }
+        if (!buildShelf(s, m, start, end)) return false;
+    }
     return true;
 }
 
 // Tests the pending candidates; true when one before the entry looking
-// matches. Their counts and records lie scattered in memory: all are asked
-// for before the first is read, then the texts of those whose counts are
-// close enough, so that many are on their way at once.
-bool similarSearch::testPending(bool before, std::vector<std::vector<int>>& later) {
-    for (int p = 0; p < pendingCount; p++) {
-        __builtin_prefetch(&counts[(size_t)pending[p] * kBuckets]);
-        __builtin_prefetch(cache[pending[p]]);
-    }
-    int close = 0;
-    for (int p = 0; p < pendingCount; p++) {
-        const uint32_t y = pending[p];
-        if (countDistance(own, &counts[(size_t)y * kBuckets]) > 4 * allowed_edits(std::max(len, lengths[y]))) continue;
-        __builtin_prefetch(textOf((int)y).data());
-        pending[close++] = y;
-    }
+// matches. Their records and texts lie scattered in memory: all records are
+// asked for before the first is read, then all texts.
+bool similarSearch::testPending(bool before) {
+    for (int p = 0; p < pendingCount; p++) __builtin_prefetch(cache[pending[p]]);
+    for (int p = 0; p < pendingCount; p++) __builtin_prefetch(textOf((int)pending[p]).data());
+    const int count = pendingCount;
     pendingCount = 0;
-    for (int p = 0; p < close; p++) {
-        if (!similarMatch(*cache[i], *cache[pending[p]], mode, catmode)) continue;
+    for (int p = 0; p < count; p++) {
+        const uint32_t y = pending[p];
+        const qaCache* candidate = cache[y];
+        if (catmode == 0 && candidate->category != cache[i]->category) continue;
+        const int k = allowed_edits(std::max(len, (int)lengths[y]));
+        decodeUtf8(textOf((int)y), other.chars);
+        countChars(other.chars, other.counts);
+        if (countDistance(own.counts, other.counts) > 4 * k) continue;
+        if (!is_similar(own.chars.data(), len, other.chars.data(), (int)other.chars.size())) continue;
+        if (mode == DUP_SIMILAR_QA) {
+            if (!ownAnswerDecoded) {
+                decodeUtf8(cache[i]->answerText(), ownAnswer);
+                ownAnswerDecoded = true;
+            }
+            decodeUtf8(candidate->answerText(), otherAnswer);
+            if (!is_similar(ownAnswer.data(), (int)ownAnswer.size(), otherAnswer.data(), (int)otherAnswer.size()))
+                continue;
+        }
         if (before) return true;
-        later[i].push_back((int)pending[p]);
+        found.push_back((int)y);
     }
     return false;
 }
 
 // One pass over the entries before the one looking in the index of matched
 // entries (true at the first match), or over those after it in the index
-// of all (collecting every match). The entries before are no longer than
-// it, those after no shorter. Each text of length m is looked for through
-// its cut for the allowance of the longer text. The run of a piece's key
-// in shelf m comes from find(key, m, run), which returns the entries it
-// holds; the walk stops, returning true, once it has taken more than
-// budget steps.
+// of all (collecting every match in found). The entries before are no
+// longer than it, those after no shorter. Each text of length m is looked
+// for through its cut for the allowance of the longer text. The run of a
+// piece's key in shelf m comes from find(key, m, run), which returns the
+// entries it holds; the walk stops, returning true, once it has taken more
+// than budget steps.
 //
 // A text within k edits keeps at least s - k of its s pieces, each at an
 // allowed shift; so any k + 1 of its pieces hold a kept one. Of each cut,
@@ -723,7 +813,7 @@ bool similarSearch::testPending(bool before, std::vector<std::vector<int>>& late
 // entry: its rarest pieces bound the candidates, however common the others
 // are. An entry whose signature is too far cannot match and is passed over.
 template <class Find>
-bool similarSearch::scan(bool before, Find&& find, size_t budget, std::vector<std::vector<int>>& later) {
+bool similarSearch::scan(bool before, Find&& find, size_t budget) {
     walks = 0;
     stamp++;
     pendingCount = 0;
@@ -774,11 +864,11 @@ bool similarSearch::scan(bool before, Find&& find, size_t budget, std::vector<st
                     if (y == stamp) continue;
                     y = stamp;
                     pending[pendingCount++] = *e;
-                    if (pendingCount == kPending && testPending(before, later)) return true;
+                    if (pendingCount == kPending && testPending(before)) return true;
                 }
             }
     }
-    return testPending(before, later);
+    return testPending(before);
 }
 
 size_t similarSearch::inMatched(uint64_t key, run& r) const {
@@ -791,35 +881,31 @@ size_t similarSearch::inMatched(uint64_t key, run& r) const {
     return entries.size();
 }
 
-size_t similarSearch::inAll(uint64_t key, int m, run& r) {
-    if (m != shelfLength) {
-        auto found = shelfOf.find(shelfKey(groupOf[i], m));
-        shelfLength = m;
-        shelf = found == shelfOf.end() ? -1 : found->second;
-    }
+size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
+    const shelf& s = window[m % (kMaxAllowance + 1)];
     uint32_t b, e;
-    if (shelf < 0 || !tables[shelf].find(key, b, e)) return 0;
-    const uint32_t* entries = entriesOf[shelf].data();
+    if (s.length != m || !s.table.find(key, b, e)) return 0;
+    const uint32_t* entries = s.entries.data();
     // Entries are numbered by length: a longer one stands after i.
     r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
     r.last = entries + e;
-    r.signs = signaturesOf[shelf].data() + (r.first - entries);
+    r.signs = s.signs.data() + (r.first - entries);
     return (size_t)(r.last - r.first);
 }
 
 // Looks up the entry i: first among the matched entries before it, then,
 // as a group's first entry or to mark its own matches, among those after.
-void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::vector<int>>& later) {
-    const std::vector<uint32_t>& t = textOf(i);
-    len = (int)t.size();
-    category = categoryOf(cache[i]);
-    own = &counts[(size_t)i * kBuckets];
-    ownSignature = signatures[i];
-    ph.build(t.data(), len);
+void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later) {
+    decodeUtf8(textOf(i), own.chars);
+    len = (int)own.chars.size();
+    category = categoryOf(i);
+    countChars(own.chars, own.counts);
+    ownSignature = signatureOf(own.chars);
+    ownAnswerDecoded = false;
+    found.clear();
+    ph.build(own.chars.data(), len);
     auto matchedRun = [this](uint64_t key, int, run& r) { return inMatched(key, r); };
-    if (!earlier[i] && !matched.empty() && scan(true, matchedRun, SIZE_MAX, later)) earlier[i] = 1;
-    shelfLength = -1;
-    shelf = -1;
+    if (!earlier[i] && !matched.empty() && scan(true, matchedRun, SIZE_MAX)) earlier[i] = 1;
     auto allRun = [this](uint64_t key, int m, run& r) { return inAll(key, m, r); };
     if (earlier[i]) {
         // An entry in a group marks the later entries that match it itself,
@@ -829,17 +915,19 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::vector<i
         // it joins the index of matched entries, where later entries look
         // for it.
         const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
-        const bool walkedOut = allowed < 1 || scan(false, allRun, (size_t)std::min(allowed, 1e18), later);
+        const bool walkedOut = allowed < 1 || scan(false, allRun, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
-        if (walkedOut) piecesOf(i, [&](uint64_t key) { matched.add(key, (uint32_t)i, signatures[i]); });
-        for (int y : later[i]) earlier[y] = 1;
-        std::vector<int>().swap(later[i]);
+        if (walkedOut) piecesOf(own.chars, category, [&](uint64_t key) { matched.add(key, (uint32_t)i, ownSignature); });
+        for (int y : found) earlier[y] = 1;
         return;
     }
-    scan(false, allRun, SIZE_MAX, later);
+    scan(false, allRun, SIZE_MAX);
     headWalks += walks;
-    std::sort(later[i].begin(), later[i].end());
-    for (int y : later[i]) earlier[y] = 1;
+    std::sort(found.begin(), found.end());
+    for (int y : found) {
+        earlier[y] = 1;
+        later.push_back({i, y});
+    }
 }
 
 // Look-ups, entry by entry. Only a group's first entry needs its later
@@ -854,119 +942,164 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::vector<i
 // that those of a few shelves stay in the processor's cache: the last pass
 // that took it as a candidate, so that an entry met through several pieces
 // is tested once.
-bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::vector<int>>& later) {
+bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later) {
+    report.total = n;
     meets.assign((size_t)n, 0);
     earlier.assign((size_t)n, 0);
-    later.assign((size_t)n, std::vector<int>());
-    for (int done = 0; done < n; done++) {
-        if (progress && (done & 255) == 0 && !progress(context, done, n)) {
-            later.clear();
-            return false;
+    later.clear();
+    for (int from = 0, to; from < n; from = to) {
+        // One category's entries where categories count, else all.
+        to = from + 1;
+        if (catmode == 0)
+            while (to < n && cache[order[to]]->category == cache[order[from]]->category) to++;
+        else
+            to = n;
+        for (shelf& s : window) s = shelf();
+        for (int p = from; p < to; p++) {
+            report.done = p;
+            if (p % kLookUpsPerReport == 0 && !report.tell()) return false;
+            i = (int)order[p];
+            len = lengths[i];
+            if (len != windowLength || p == from) {
+                if (!prepareShelves(p, to)) return false;
+            }
+            lookUp(earlier, later);
         }
-        i = order[done];
-        lookUp(earlier, later);
+        windowLength = -1;
     }
-    if (progress) progress(context, n, n);
+    for (shelf& s : window) s = shelf();
+    // Looked up by category, the groups' first entries came out of order.
+    if (catmode == 0) std::sort(later.begin(), later.end());
+    report.done = n;
+    return report.tell();
+}
+
+// The similar modes: the entries sorted by the length of the compared text
+// (stably, counting the entries of each length), entries equal in what the
+// mode compares (and in category, where that counts) gathered in classes,
+// the classes' first entries searched, and the classes spread out again.
+// Many equal texts (questions that are only an image) so cost one look-up,
+// not one per pair.
+bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
+                       reporter& report) {
+    const int n = (int)cache.size();
+    std::vector<uint16_t> lengths((size_t)n);
+    int longest = 0;
+    for (int e = 0; e < n; e++) {
+        lengths[e] = (uint16_t)charCount(comparedText(cache[e], mode));
+        longest = std::max(longest, (int)lengths[e]);
+        if (!report.step((size_t)e)) return false;
+    }
+    {
+        std::vector<size_t> start((size_t)longest + 2, 0);
+        for (int e = 0; e < n; e++) start[(size_t)lengths[e] + 1]++;
+        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+        std::vector<qaCache*> sorted(cache.size());
+        for (int e = 0; e < n; e++) {
+            sorted[start[lengths[e]]++] = cache[e];
+            if (!report.step((size_t)e)) return false;
+        }
+        cache.swap(sorted);
+    }
+    std::vector<uint16_t>().swap(lengths);
+
+    // The classes, numbered in the order of their first entries, through a
+    // table of their texts' hashes.
+    auto hashOf = [&](const qaCache* e) {
+        uint64_t h = catmode == 0 ? mix(e->category + 1) : 0;
+        auto add = [&h](std::string_view t) {
+            for (unsigned char c : t) h = (h ^ c) * 0x100000001B3ULL;
+            h = mix(h ^ t.size());
+        };
+        if (mode != DUP_SIMILAR_A) add(e->questionText());
+        if (mode != DUP_SIMILAR_Q) add(e->answerText());
+        return h;
+    };
+    auto sameClass = [&](const qaCache* a, const qaCache* b) {
+        return (catmode == 1 || a->category == b->category) &&
+               (mode == DUP_SIMILAR_A || a->questionText() == b->questionText()) &&
+               (mode == DUP_SIMILAR_Q || a->answerText() == b->answerText());
+    };
+    std::vector<uint32_t> classOf((size_t)n);
+    std::vector<qaCache*> firsts;
+    {
+        size_t size = 16;
+        while (size < 2 * (size_t)n) size <<= 1;
+        std::vector<uint32_t> slots(size, 0);  // 1 + a class; 0 for an empty slot
+        std::vector<uint64_t> classHash;
+        for (int e = 0; e < n; e++) {
+            const uint64_t h = hashOf(cache[e]);
+            size_t at = h & (size - 1);
+            while (slots[at] && !(classHash[slots[at] - 1] == h && sameClass(firsts[slots[at] - 1], cache[e])))
+                at = (at + 1) & (size - 1);
+            if (!slots[at]) {
+                slots[at] = (uint32_t)firsts.size() + 1;
+                firsts.push_back(cache[e]);
+                classHash.push_back(h);
+            }
+            classOf[e] = slots[at] - 1;
+            if (!report.step((size_t)e)) return false;
+        }
+    }
+    const size_t classes = firsts.size();
+    // Each class's entries, in search order.
+    std::vector<uint32_t> classStart(classes + 1, 0), members((size_t)n);
+    for (int e = 0; e < n; e++) classStart[classOf[e] + 1]++;
+    for (size_t c = 1; c <= classes; c++) classStart[c] += classStart[c - 1];
+    {
+        std::vector<uint32_t> next(classStart.begin(), classStart.end() - 1);
+        for (int e = 0; e < n; e++) members[next[classOf[e]]++] = (uint32_t)e;
+    }
+    std::vector<uint32_t>().swap(classOf);
+
+    std::vector<char> earlier;
+    std::vector<std::pair<int, int>> later;
+    {
+        similarSearch search(firsts, mode, catmode, report, 1.0);
+        if (!search.measureTexts() || !search.lookUpAll(earlier, later)) return false;
+    }
+    std::vector<qaCache*>().swap(firsts);
+    // A class's first entry heads a group when no entry before it matches
+    // it; the group lists every later entry that matches, in search order.
+    // Classes are numbered in the order of their first entries, and every
+    // entry of a later class stands after this class's first.
+    std::vector<uint32_t> listed;
+    auto match = later.begin();
+    for (size_t c = 0; c < classes; c++) {
+        if (!report.step(c)) return false;
+        if (earlier[c]) continue;
+        listed.assign(members.begin() + classStart[c] + 1, members.begin() + classStart[c + 1]);
+        for (; match != later.end() && match->first == (int)c; ++match)
+            listed.insert(listed.end(), members.begin() + classStart[match->second],
+                          members.begin() + classStart[match->second + 1]);
+        if (listed.empty()) continue;
+        std::sort(listed.begin(), listed.end());
+        duplicateGroup g{cache[members[classStart[c]]], {}};
+        g.members.reserve(listed.size());
+        for (uint32_t position : listed) g.members.push_back(cache[position]);
+        groups.push_back(std::move(g));
+    }
     return true;
 }
 
 }  // namespace
 
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
-                        std::vector<std::vector<int>>& later, duplicateProgress progress, void* context,
+                        std::vector<std::pair<int, int>>& later, duplicateProgress progress, void* context,
                         double markingShare) {
-    similarSearch search(cache, mode, catmode, progress, context, markingShare);
-    return search.measureTexts() && search.buildIndex() && search.lookUpAll(earlier, later);
+    reporter report{progress, context};
+    report.total = (int)cache.size();
+    similarSearch search(cache, mode, catmode, report, markingShare);
+    return search.measureTexts() && search.lookUpAll(earlier, later);
 }
 
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
                          duplicateProgress progress, void* context) {
     groups.clear();
-    const int n = (int)cache.size();
-    // The similar modes' preparation takes seconds for a million entries:
-    // every few thousand steps of it the progress is told nothing is done
-    // yet, so that the window stays alive and the search can be cancelled.
-    auto preparing = [&](int step) { return !progress || (step & 4095) != 4095 || progress(context, 0, n); };
-    if (mode >= DUP_SIMILAR_QA) {
-        for (int i = 0; i < n; i++) {
-            if (!cache[i]->decoded) cache[i]->decode();
-            if (!preparing(i)) return false;
-        }
-    }
-    if (mode < DUP_SIMILAR_QA) {
-        // Equal entries stand together, within one run the sort hands on:
-        // each run of two or more is one group. The sorted keys tell most
-        // neighbours apart without their texts.
-        std::string qaCache::*text = mode == DUP_SAME_A ? &qaCache::answer : &qaCache::question;
-        // Every few thousand entries sorted the progress is told how far the
-        // sort is; once cancelled, it is told no more.
-        size_t told = 0;
-        bool cancelled = false;
-        sortExact(cache, mode, catmode, [&](const exactKey* keys, size_t count, size_t offset) {
-            qaCache* const* entries = cache.data() + offset;
-            auto same = [&](size_t i, size_t j) {
-                const exactKey& x = keys[i];
-                const exactKey& y = keys[j];
-                if (x.category != y.category || x.first != y.first || x.second != y.second) return false;
-                if (entries[i]->*text != entries[j]->*text) return false;
-                return mode != DUP_SAME_QA || entries[i]->answer == entries[j]->answer;
-            };
-            for (size_t i = 0; i < count;) {
-                size_t j = i + 1;
-                while (j < count && same(i, j)) j++;
-                if (j - i > 1) groups.push_back({entries[i], std::vector<qaCache*>(entries + i + 1, entries + j)});
-                i = j;
-            }
-            if (progress && !cancelled && offset + count >= told + 4096) {
-                told = offset + count;
-                cancelled = !progress(context, (int)told, n);
-            }
-        });
-        if (cancelled) groups.clear();
-        return !cancelled;
-    }
-    sortForMode(cache, mode, catmode);
-    // Entries equal in what the mode compares (and in category, when that
-    // counts) match the same entries, and each other: the index runs over
-    // the first entry of each such class, and the classes are spread out
-    // again. Many equal texts (questions that are only an image) so cost
-    // one look-up, not one per pair.
-    std::unordered_map<std::string, int> classOf;
-    classOf.reserve((size_t)n);
-    std::vector<std::vector<int>> classMembers;
-    std::vector<qaCache*> firsts;
-    std::string key;
-    for (int i = 0; i < n; i++) {
-        const qaCache* e = cache[i];
-        key.assign(catmode == 0 ? std::to_string(e->category) : std::string());
-        key += '\n';
-        if (mode != DUP_SIMILAR_A) key += e->question;
-        key += '\0';
-        if (mode != DUP_SIMILAR_Q) key += e->answer;
-        auto found = classOf.emplace(key, (int)classMembers.size());
-        if (found.second) {
-            classMembers.emplace_back();
-            firsts.push_back(cache[i]);
-        }
-        classMembers[found.first->second].push_back(i);
-        if (!preparing(i)) return false;
-    }
-    std::vector<char> earlier;
-    std::vector<std::vector<int>> later;
-    if (!findSimilarMatches(firsts, mode, catmode, earlier, later, progress, context)) return false;
-    // A class's first entry heads a group when no entry before it matches
-    // it; the group lists every later entry that matches, in search order.
-    // Classes are numbered in the order of their first entries, and every
-    // entry of a later class stands after this class's first.
-    for (int c = 0; c < (int)classMembers.size(); c++) {
-        if (earlier[c]) continue;
-        std::vector<int> members(classMembers[c].begin() + 1, classMembers[c].end());
-        for (int d : later[c]) members.insert(members.end(), classMembers[d].begin(), classMembers[d].end());
-        if (members.empty()) continue;
-        std::sort(members.begin(), members.end());
-        duplicateGroup g{cache[classMembers[c][0]], {}};
-        for (int position : members) g.members.push_back(cache[position]);
-        groups.push_back(std::move(g));
-    }
-    return true;
+    reporter report{progress, context};
+    report.total = (int)cache.size();
+    const bool complete = mode >= DUP_SIMILAR_QA ? findSimilarGroups(cache, mode, catmode, groups, report)
+                                                 : findExactGroups(cache, mode, catmode, groups, report);
+    if (!complete) groups.clear();
+    return complete;
 }

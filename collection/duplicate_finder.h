@@ -5,38 +5,58 @@
 // earlier item already matched gets no group of its own.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/items.h"
 
-// The normalised texts of one learning item or queued item.
-// What the exact modes read of every record comes first, in one cache line.
+// The normalised texts of one learning item or queued item: markup removed,
+// cut before the first "<img>" or "<snd>", lower case. A text that
+// normalising leaves as it was (or only cuts) is read where the item keeps
+// it; the others lie in their store.
 struct qaCache {
-    uint64_t questionHead[2] = {0, 0};    // the question's first sixteen bytes, ordered as the bytes are (0 past its end)
-    uint64_t answerHead[2] = {0, 0};      // the answer's likewise
-    u16 category = 0;                     // the item's category index
-    bool decoded = false;                 // whether the code-point arrays and lengths are filled
-    int questionLength = 0;               // characters (code points) of the question
-    int answerLength = 0;                 // characters of the answer
-    std::string question;                 // question without markup, cut at its first media tag, lower case
-    std::string answer;                   // the answer likewise
-    std::vector<uint32_t> questionChars;  // the question decoded into code points; filled for the similar modes
-    std::vector<uint32_t> answerChars;    // the answer likewise
-    elem* item = nullptr;                 // the learning item; null for a queued item
-    elem_queue* queued = nullptr;         // the queued item; null for a learning item
+    const char* question;    // the normalised question's bytes, with no ending zero
+    const char* answer;      // the normalised answer's
+    uint32_t questionBytes;  // the normalised question's length in bytes
+    uint32_t answerBytes;    // the normalised answer's
+    void* row;               // the learning item or the queued item, as rows hold it
+    u16 category;            // the item's category index
+    bool inQueue;            // whether row is a queued item
 
-    explicit qaCache(elem* e);
-    explicit qaCache(elem_queue* q);
-    // Fills the code-point arrays once; the similar modes need them.
-    void decode();
-    // The item as rows hold it: the learning item or the queued item.
-    void* row() const { return item ? (void*)item : (void*)queued; }
+    elem* item() const { return inQueue ? nullptr : static_cast<elem*>(row); }
+    elem_queue* queued() const { return inQueue ? static_cast<elem_queue*>(row) : nullptr; }
+    std::string_view questionText() const { return std::string_view(question, questionBytes); }
+    std::string_view answerText() const { return std::string_view(answer, answerBytes); }
 };
 
-// About what one record and its two texts take of the heap, in bytes: what
-// a builder of a whole collection's records prepares the heap for per item.
-const size_t kQaCacheHeapBytes = sizeof(qaCache) + 192;
+// The records of a collection and the normalised texts they do not read in
+// place, each in large blocks: a million items' records are a few hundred
+// allocations, made and freed in moments. The records stay where they are
+// made. The items must outlive the store, or at least every use of the
+// records of those that go.
+class qaStore {
+public:
+    qaStore() {}
+    qaCache* add(elem* e);
+    qaCache* add(elem_queue* q);
+    size_t size() const { return count; }
+
+private:
+    qaStore(const qaStore&);
+    qaStore& operator=(const qaStore&);
+    qaCache* next(void* row, bool inQueue, u16 category, const char* question, const char* answer);
+    const char* keep(const char* text, uint32_t& bytes);
+
+    std::vector<std::unique_ptr<qaCache[]>> recordBlocks;  // the records, a fixed number to a block
+    std::vector<std::unique_ptr<char[]>> textBlocks;       // the normalised texts not read in place
+    size_t count = 0;                                      // records made
+    char* textRoom = nullptr;                              // the free part of the last text block
+    size_t textLeft = 0;                                   // its bytes
+    std::string stripped, lowered;                         // the text being normalised, in its two steps
+};
 
 // The normalised form of an item text: markup removed, cut before the first
 // "<img>" or "<snd>", lower case; blanks, punctuation and line breaks stay.
@@ -58,8 +78,8 @@ struct duplicateGroup {
     std::vector<qaCache*> members;  // the items its duplicate list shows
 };
 
-// Called now and then during a search with the entries done and the total;
-// returning false cancels the search.
+// Called every few milliseconds' work of a search, and more often, with the
+// entries done and the total; returning false cancels the search.
 typedef bool (*duplicateProgress)(void* context, int done, int total);
 
 // Sorts the cache (stably, so that equal keys keep the order the previous
@@ -69,19 +89,16 @@ typedef bool (*duplicateProgress)(void* context, int done, int total);
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
                          duplicateProgress progress = nullptr, void* context = nullptr);
 
-// The similar search over a cache sorted and decoded as findDuplicateGroups
-// leaves it: earlier[i] is 1 when an entry before position i matches it;
-// for an entry that none before it matches, later[i] lists the positions
-// after it that match, in order. Returns false when cancelled. An entry
-// that an earlier one matches marks its own later matches while all such
-// marking has walked no more of the index than markingShare times what the
-// groups' first entries walked, and is otherwise looked for by the entries
-// after it; the results are the same either way.
+// The similar search over a cache sorted by the length in characters of the
+// texts the mode compares (3 to 5), as findDuplicateGroups sorts it:
+// earlier[i] is 1 when an entry before position i matches it; for each
+// entry that none before it matches, later holds (its position, the
+// position of an entry after it that matches), ordered by both. Returns
+// false when cancelled. An entry that an earlier one matches marks its own
+// later matches while all such marking has walked no more of the index than
+// markingShare times what the groups' first entries walked, and is
+// otherwise looked for by the entries after it; the results are the same
+// either way.
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
-                        std::vector<std::vector<int>>& later, duplicateProgress progress = nullptr,
+                        std::vector<std::pair<int, int>>& later, duplicateProgress progress = nullptr,
                         void* context = nullptr, double markingShare = 1.0);
-
-// Whether two entries match in a similar mode (3 to 5) and category mode.
-bool similarMatch(const qaCache& a, const qaCache& b, int mode, int catmode);
-// The stable sort a search of the mode starts with.
-void sortForMode(std::vector<qaCache*>& cache, int mode, int catmode);

@@ -7,17 +7,17 @@
 #include <chrono>
 #include <cstring>
 #include <fxkeys.h>
-#include <iterator>
 #include <memory>
 #include <unordered_set>
 
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
+#include "engine/categories.h"
 #include "engine/clock.h"
-#include "engine/heap.h"
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
+#include "framework/item_names.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
@@ -59,7 +59,7 @@ const char kSection[] = "Duplicate Manager";
 // Group rows in the byte order of their texts.
 FXint byRowText(const FXListItem* a, const FXListItem* b) { return strcmp(a->getText().text(), b->getText().text()); }
 
-const char* questionOf(const qaCache* r) { return r->item ? r->item->q : r->queued->q; }
+const char* questionOf(const qaCache* r) { return r->inQueue ? r->queued()->q : r->item()->q; }
 
 // The width of the widest line of an item's statistics, for an item with
 // wide figures.
@@ -92,31 +92,26 @@ void clearInfo(FXLabel* label) {
 // Records from which on the search shows its progress dialog from the start.
 const size_t kSearchDialogAtOnce = 100000;
 
-// The normalised texts of the whole collection, kept from one duplicate
-// manager to the next until the database changes: a large collection takes
-// seconds to normalise.
-struct sharedCache {
-    std::vector<std::unique_ptr<qaCache>> records;  // one per learning item, then per queued item, in list order
-    std::unordered_map<void*, qaCache*> recordOf;   // a record's item -> the record
-    unsigned long changeCount = 0;                  // the database's change count when they were made
-    bool complete = false;                          // whether every item has its record
-};
+// How long a search may go without the windows being repainted; and how
+// long before a search that is not large shows its progress dialog.
+const auto kEventsEvery = std::chrono::milliseconds(10);
+const auto kDialogAfter = std::chrono::milliseconds(300);
 
-sharedCache& shared() {
-    static sharedCache cache;
-    return cache;
-}
-
-// A search's progress: a window with a Cancel button, shown only when a
-// search takes long enough to be noticed.
-struct searchState {
-    duplicate_manager* owner;
-    FXProgressDialog* dialog;
-    std::chrono::steady_clock::time_point start;
-    bool waitCursor;
-};
+// Group rows made, sorted or listed between reports of progress.
+const size_t kRowsPerReport = 1024;
 
 }  // namespace
+
+// A search's progress: a window with a Cancel button, shown only when a
+// search takes long enough to be noticed; until then the windows are only
+// repainted.
+struct duplicateSearchProgress {
+    duplicate_manager* owner;
+    FXProgressDialog* dialog;                   // null until shown
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point lastEvents;  // when the events last ran
+    bool waitCursor;                            // whether the wait cursor is still on
+};
 
 duplicate_manager::duplicate_manager(FXWindow* owner)
     : FXDialogBox(owner, langText("Duplicate Manager", "Menedżer Duplikatów"),
@@ -207,86 +202,60 @@ FXuint duplicate_manager::execute(FXuint placement) {
     return getApp()->runModalFor(this);
 }
 
-// Takes the shared cache, normalising the collection's texts first when the
-// database changed since they were made: step by step, under a progress
-// dialog when there is more than a step to do. False when the user cancelled.
-bool duplicate_manager::takeCache() {
-    sharedCache& kept = shared();
-    while (!kept.complete || kept.changeCount != get_db_change_count()) {
-        // The records made before go a step at a time beside the new ones:
-        // a million of them freed at once would hold the window.
-        std::vector<std::unique_ptr<qaCache>> oldRecords;
-        oldRecords.swap(kept.records);
-        std::unordered_map<void*, qaCache*> oldRecordOf;
-        oldRecordOf.swap(kept.recordOf);
-        auto freeOldStep = [&]() {
-            const size_t n = std::min(oldRecords.size(), (size_t)dupCacheStep);
-            oldRecords.erase(oldRecords.end() - (long)n, oldRecords.end());
-            oldRecordOf.erase(oldRecordOf.begin(), std::next(oldRecordOf.begin(), (long)std::min(oldRecordOf.size(), n)));
-        };
-        kept.complete = false;
+// Makes the records and normalised texts of every learning item and queued
+// item, step by step, under a progress dialog when there is more than a step
+// to do. False when the user cancelled.
+bool duplicate_manager::prepareTexts() {
+    for (;;) {
         const unsigned long changes = get_db_change_count();
+        std::unique_ptr<qaStore> made(new qaStore);
         std::vector<void*> rows;
         rows.reserve((size_t)get_total_count());
         for (elem* e = elem_list; e; e = e->next) rows.push_back(e);
         const size_t items = rows.size();
         for (elem_queue* q = queue_list; q; q = q->next) rows.push_back(q);
-        kept.records.reserve(rows.size());
-        kept.recordOf.reserve(rows.size());
-        myProgressDialog* dialog = nullptr;
+        cache.clear();
+        cache.reserve(rows.size());
+        std::unique_ptr<myProgressDialog> dialog;
         if (rows.size() > (size_t)dupCacheStep) {
-            dialog = new myProgressDialog(this, langText("Duplicate Manager", "Menedżer Duplikatów"),
-                                          langText("Preparing the items...", "Przygotowywanie elementów..."));
+            dialog.reset(new myProgressDialog(this, langText("Duplicate Manager", "Menedżer Duplikatów"),
+                                              langText("Preparing the items...", "Przygotowywanie elementów...")));
             dialog->create();
             dialog->show(PLACEMENT_OWNER);
         }
-        bool cancelled = false;
-        // A million items' records take hundreds of megabytes: on huge pages,
-        // a search reads them all without missing the address cache at each.
-        heap_expect(rows.size() * kQaCacheHeapBytes);
-        for (size_t done = 0; done < rows.size() && !cancelled;) {
-            for (size_t end = std::min(rows.size(), done + (size_t)dupCacheStep); done < end; done++) {
-                qaCache* r = done < items ? new qaCache(static_cast<elem*>(rows[done]))
-                                          : new qaCache(static_cast<elem_queue*>(rows[done]));
-                kept.records.emplace_back(r);
-                kept.recordOf[rows[done]] = r;
-            }
-            freeOldStep();
+        bool changed = false;
+        for (size_t done = 0; done < rows.size() && !changed;) {
+            for (size_t end = std::min(rows.size(), done + (size_t)dupCacheStep); done < end; done++)
+                cache.push_back(done < items ? made->add(static_cast<elem*>(rows[done]))
+                                             : made->add(static_cast<elem_queue*>(rows[done])));
             if (!dialog) continue;
             dialog->increment();
-            getApp()->runModalWhileEvents(dialog);
-            cancelled = dialog->isCancelled();
+            getApp()->runModalWhileEvents(dialog.get());
+            if (dialog->isCancelled()) {
+                cache.clear();
+                return false;
+            }
             // A change while the dialog let events through may have freed
             // rows still to come: the texts are made anew.
-            if (get_db_change_count() != changes) break;
+            changed = get_db_change_count() != changes;
         }
-        heap_expect_end();
-        delete dialog;
-        if (cancelled) {
-            kept.records.clear();
-            kept.recordOf.clear();
-            return false;
-        }
-        kept.complete = changes == get_db_change_count();
-        kept.changeCount = changes;
+        if (changed) continue;
+        store.swap(made);
+        return true;
     }
-    cache.clear();
-    cache.reserve(kept.records.size());
-    for (auto& r : kept.records) cache.push_back(r.get());
-    recordOf = &kept.recordOf;
-    return true;
 }
 
 void duplicate_manager::clearResults() {
     groups.clear();
     groupOf.clear();
+    recordOf.clear();
     groupList->clearItems();
     duplicateList->clearItems();
 }
 
 void duplicate_manager::appendRow(FXList* list, void* row) {
-    const qaCache* r = recordOf->at(row);
-    list->appendItem(new itemRow(itemRowText(r->category, questionOf(r)), r->item ? itemIcon : queuedIcon, row));
+    const qaCache* r = recordOf.at(row);
+    list->appendItem(new itemRow(itemRowText(r->category, questionOf(r)), r->inQueue ? queuedIcon : itemIcon, row));
 }
 
 void duplicate_manager::updateTitle() {
@@ -297,11 +266,20 @@ void duplicate_manager::updateTitle() {
 
 // ---- Modes and the search ----
 
+// Every few milliseconds: the windows repainted, or, once the search has
+// taken long enough (or at once for a large collection), the events run
+// under the progress dialog, whose Cancel cancels the search.
 bool duplicate_manager::searchProgress(void* context, int done, int total) {
-    searchState* s = static_cast<searchState*>(context);
+    duplicateSearchProgress* s = static_cast<duplicateSearchProgress*>(context);
     FXApp* app = s->owner->getApp();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s->lastEvents < kEventsEvery) return !s->dialog || !s->dialog->isCancelled();
+    s->lastEvents = now;
+    if (!s->dialog && now - s->start < kDialogAfter) {
+        app->repaint();
+        return true;
+    }
     if (!s->dialog) {
-        if (std::chrono::steady_clock::now() - s->start < std::chrono::milliseconds(300)) return true;
         const char* doing = s->owner->mode >= DUP_SIMILAR_QA
                                 ? langText("Looking for similar items...", "Wyszukiwanie podobnych elementów...")
                                 : langText("Looking for duplicates...", "Wyszukiwanie duplikatów...");
@@ -318,9 +296,52 @@ bool duplicate_manager::searchProgress(void* context, int done, int total) {
     return !s->dialog->isCancelled();
 }
 
+// The group rows: their texts made, sorted by them and listed, a slice at a
+// time under the search's progress. False when cancelled, with no rows.
+bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
+    const size_t count = groups.size();
+    std::vector<FXString> paths((size_t)get_cat_count());
+    for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
+    std::vector<std::pair<FXString, size_t>> rows(count);
+    auto tell = [&](size_t step, size_t done) {
+        return step % kRowsPerReport != kRowsPerReport - 1 || searchProgress(&progress, (int)done, (int)count);
+    };
+    for (size_t g = 0; g < count; g++) {
+        const qaCache* key = groups[g].key;
+        rows[g] = {itemRowText(key->category, questionOf(key), key->category < paths.size() ? paths.data() : nullptr), g};
+        if (!tell(g, 0)) return false;
+    }
+    // Sorted in slices, then merged pass by pass: no one step sorts them all.
+    auto byText = [](const std::pair<FXString, size_t>& a, const std::pair<FXString, size_t>& b) {
+        return strcmp(a.first.text(), b.first.text()) < 0;
+    };
+    size_t steps = 0;
+    for (size_t from = 0; from < count; from += kRowsPerReport) {
+        std::sort(rows.begin() + (long)from, rows.begin() + (long)std::min(count, from + kRowsPerReport), byText);
+        if (!tell(steps++, 0)) return false;
+    }
+    for (size_t width = kRowsPerReport; width < count; width *= 2)
+        for (size_t from = 0; from + width < count; from += 2 * width) {
+            std::inplace_merge(rows.begin() + (long)from, rows.begin() + (long)(from + width),
+                               rows.begin() + (long)std::min(count, from + 2 * width), byText);
+            if (!tell(steps++, 0)) return false;
+        }
+    groupList->setSortFunc(byRowText);
+    for (size_t r = 0; r < count; r++) {
+        const duplicateGroup& g = groups[rows[r].second];
+        void* row = g.key->row;
+        groupOf[row] = rows[r].second;
+        recordOf[row] = g.key;
+        for (qaCache* m : g.members) recordOf[m->row] = m;
+        groupList->appendItem(new itemRow(rows[r].first, g.key->inQueue ? queuedIcon : itemIcon, row));
+        if (!tell(r, r)) return false;
+    }
+    return true;
+}
+
 long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     clearResults();
-    if (!recordOf && !takeCache()) {
+    if (!store && !prepareTexts()) {
         // Cancelled while the texts were prepared: there is nothing to show.
         getApp()->stopModal(this, 0);
         hide();
@@ -330,17 +351,15 @@ long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     // A large collection's search takes long before its first report of
     // progress: the dialog is there from the start.
     const bool large = cache.size() > kSearchDialogAtOnce;
-    searchState state{this, nullptr, std::chrono::steady_clock::now() - std::chrono::milliseconds(large ? 300 : 0), true};
-    if (large) searchProgress(&state, 0, (int)cache.size());
-    bool complete = findDuplicateGroups(cache, mode, catmode, groups, searchProgress, &state);
-    delete state.dialog;
-    if (state.waitCursor) getApp()->endWaitCursor();
-    for (size_t i = 0; i < groups.size(); i++) {
-        groupOf[groups[i].key->row()] = i;
-        appendRow(groupList, groups[i].key->row());
-    }
-    groupList->setSortFunc(byRowText);
-    groupList->sortItems();
+    const auto now = std::chrono::steady_clock::now();
+    duplicateSearchProgress progress{this, nullptr, now - (large ? kDialogAfter : std::chrono::milliseconds(0)),
+                                     now - kEventsEvery, true};
+    if (large) searchProgress(&progress, 0, (int)cache.size());
+    bool complete = findDuplicateGroups(cache, mode, catmode, groups, searchProgress, &progress) &&
+                    listGroups(progress);
+    delete progress.dialog;
+    if (progress.waitCursor) getApp()->endWaitCursor();
+    if (!complete) clearResults();
     updateTitle();
     if (!groups.empty())
         clearInfo(groupInfo);
@@ -385,17 +404,17 @@ long duplicate_manager::onUpdCategoryMode(FXObject* sender, FXSelector sel, void
 void duplicate_manager::showItem(FXList* list, FXLabel* info) {
     int current = list->getCurrentItem();
     if (!list->isItemSelected(current)) list->selectItem(current);
-    const qaCache* r = recordOf->at(list->getItemData(current));
-    if (r->item) {
+    const qaCache* r = recordOf.at(list->getItemData(current));
+    if (r->item()) {
         FXString text;
-        itemStatsText(text, r->item);
+        itemStatsText(text, r->item());
         info->setText(text);
     } else {
         info->setText("");
     }
     info->setJustify(JUSTIFY_LEFT);
     if (list == groupList) getApp()->addChore(this, ID_SHOW_GROUP_ROW, (void*)(FXival)current);
-    mainWindow->showItemForReading(r->item, r->queued);
+    mainWindow->showItemForReading(r->item(), r->queued());
 }
 
 long duplicate_manager::onClickedGroup(FXObject*, FXSelector, void*) {
@@ -409,7 +428,7 @@ long duplicate_manager::onClickedGroup(FXObject*, FXSelector, void*) {
     if (!groupList->isItemSelected(current)) groupList->selectItem(current);
     auto g = groupOf.find(groupList->getItemData(current));
     if (g != groupOf.end())
-        for (const qaCache* m : groups[g->second].members) appendRow(duplicateList, m->row());
+        for (const qaCache* m : groups[g->second].members) appendRow(duplicateList, m->row);
     showItem(groupList, groupInfo);
     return 1;
 }
@@ -455,11 +474,11 @@ long duplicate_manager::onCmdEditGroup(FXObject*, FXSelector sel, void*) {
     FXList* list = FXSELID(sel) == ID_EDIT_GROUP ? groupList : duplicateList;
     int current = list->getCurrentItem();
     if (current < 0) return 1;
-    const qaCache* r = recordOf->at(list->getItemData(current));
-    if (r->item)
-        mainWindow->editItem(r->item);
+    const qaCache* r = recordOf.at(list->getItemData(current));
+    if (r->item())
+        mainWindow->editItem(r->item());
     else
-        mainWindow->editQueueItem(r->queued);
+        mainWindow->editQueueItem(r->queued());
     getApp()->stopModal(this, 0);
     hide();
     return 1;
@@ -483,11 +502,11 @@ bool duplicate_manager::confirmDelete(int count) {
 // deleted items leave the other groups' duplicates.
 void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
     std::unordered_set<const qaCache*> gone;
-    for (void* row : rows) gone.insert(recordOf->at(row));
+    for (void* row : rows) gone.insert(recordOf.at(row));
     for (duplicateGroup& g : groups) {
         if (!g.key) continue;
         if (gone.count(g.key)) {
-            groupOf.erase(g.key->row());
+            groupOf.erase(g.key->row);
             g.key = nullptr;
             g.members.clear();
             continue;
@@ -502,17 +521,13 @@ void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
 // Drops the item's record, so that later searches no longer see it, and has
 // the main window delete the item.
 void duplicate_manager::deleteRowItem(void* row) {
-    qaCache* r = recordOf->at(row);
-    recordOf->erase(row);
-    for (size_t i = 0; i < cache.size(); i++)
-        if (cache[i] == r) {
-            cache.erase(cache.begin() + (long)i);
-            break;
-        }
-    // The shared cache keeps the record: the deletion changes the database,
-    // so the next duplicate manager normalises the texts anew.
-    elem* item = r->item;
-    elem_queue* queued = r->queued;
+    qaCache* r = recordOf.at(row);
+    recordOf.erase(row);
+    cache.erase(std::find(cache.begin(), cache.end(), r));
+    // The store keeps the record, which nothing reads any more: the item's
+    // texts, which it may read in place, go with the item.
+    elem* item = r->item();
+    elem_queue* queued = r->queued();
     if (item)
         mainWindow->deleteItem(item);
     else

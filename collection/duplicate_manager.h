@@ -7,6 +7,7 @@
 //   duplicate_manager* d = new duplicate_manager(this); d->execute(PLACEMENT_CURSOR); delete d;
 #pragma once
 #include <fx.h>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -17,12 +18,16 @@
 // progress dialog; tests lower it to do small collections in steps.
 extern int dupCacheStep;
 
+// A running search's progress dialog and clock (duplicate_manager.cpp).
+struct duplicateSearchProgress;
+
 class duplicate_manager : public FXDialogBox {
     FXDECLARE(duplicate_manager)
 protected:
     int mode;                             // comparison mode, 0 to 5 (DUP_SAME_QA ... DUP_SIMILAR_A)
-    std::vector<qaCache*> cache;          // one record per learning item, then per queued item; kept by the shared cache
-    std::unordered_map<void*, qaCache*>* recordOf = nullptr;  // a row's item -> its record; the shared cache's
+    std::unique_ptr<qaStore> store;       // the records and normalised texts, made at the first search
+    std::vector<qaCache*> cache;          // one record per learning item, then per queued item, in search order
+    std::unordered_map<void*, qaCache*> recordOf;  // the item of a row of either list -> its record
     std::vector<duplicateGroup> groups;   // the last search's groups, in search order
     std::unordered_map<void*, size_t> groupOf;     // a group row's item -> its index in groups
     FXList* groupList;                    // left: one row per group, its first item
@@ -43,7 +48,8 @@ private:
     duplicate_manager(const duplicate_manager&);
     duplicate_manager& operator=(const duplicate_manager&);
 
-    bool takeCache();
+    bool prepareTexts();
+    bool listGroups(duplicateSearchProgress& progress);
     void clearResults();
     void appendRow(FXList* list, void* row);
     void showItem(FXList* list, FXLabel* info);

@@ -24,7 +24,8 @@ struct items {
     std::vector<std::unique_ptr<elem>> learning;
     std::vector<std::unique_ptr<elem_queue>> queued;
     std::vector<std::string> texts;  // owns the q/a texts the records point to
-    std::vector<std::unique_ptr<qaCache>> records;
+    qaStore store;
+    std::vector<qaCache*> records;
 
     // room: texts the records may point to; more would move them.
     explicit items(size_t room = 100000) { texts.reserve(room); }
@@ -39,23 +40,33 @@ struct items {
             e->q = const_cast<char*>(keep(q));
             e->a = const_cast<char*>(keep(a));
             e->ctgr = (u16)category;
-            records.emplace_back(new qaCache(e));
+            records.push_back(store.add(e));
         } else {
             learning.emplace_back(new elem());
             elem* e = learning.back().get();
             e->q = const_cast<char*>(keep(q));
             e->a = const_cast<char*>(keep(a));
             e->ctgr = (u16)category;
-            records.emplace_back(new qaCache(e));
+            records.push_back(store.add(e));
         }
-        return records.back().get();
+        return records.back();
     }
-    std::vector<qaCache*> cache() const {
-        std::vector<qaCache*> c;
-        for (const auto& r : records) c.push_back(r.get());
-        return c;
-    }
+    std::vector<qaCache*> cache() const { return records; }
 };
+
+// The characters of a well-formed UTF-8 text.
+std::vector<uint32_t> codePoints(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = (unsigned char)s[i];
+        const size_t step = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t c = step == 1 ? b : b & (0x3F >> (step - 1));
+        for (size_t k = 1; k < step; k++) c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
+        out.push_back(c);
+        i += step;
+    }
+    return out;
+}
 
 typedef std::vector<std::pair<const qaCache*, std::vector<const qaCache*>>> groupList;
 
@@ -77,20 +88,24 @@ groupList find(std::vector<qaCache*>& cache, int mode, int catmode) {
 // more, recording pairs under the earlier entry; an entry gets a group row
 // when its first pair comes while no earlier entry has listed it.
 groupList plainScan(std::vector<qaCache*> cache, int mode, int catmode) {
-    for (qaCache* e : cache)
-        if (!e->decoded) e->decode();
+    std::map<const qaCache*, std::vector<uint32_t>> questionChars, answerChars;
+    for (const qaCache* e : cache) {
+        questionChars[e] = codePoints(e->questionText());
+        answerChars[e] = codePoints(e->answerText());
+    }
     const bool exact = mode < 3;
     std::stable_sort(cache.begin(), cache.end(), [&](const qaCache* x, const qaCache* y) {
         if (!exact) {
-            int lx = mode == 5 ? x->answerLength : x->questionLength;
-            int ly = mode == 5 ? y->answerLength : y->questionLength;
+            size_t lx = (mode == 5 ? answerChars : questionChars)[x].size();
+            size_t ly = (mode == 5 ? answerChars : questionChars)[y].size();
             return lx < ly;
         }
+        const std::string qx(x->questionText()), qy(y->questionText()), ax(x->answerText()), ay(y->answerText());
         if (catmode == 0 && x->category != y->category) return x->category < y->category;
-        if (mode == 1) return strcmp(x->question.c_str(), y->question.c_str()) < 0;
-        if (mode == 2) return strcmp(x->answer.c_str(), y->answer.c_str()) < 0;
-        int c = strcmp(x->question.c_str(), y->question.c_str());
-        return c ? c < 0 : strcmp(x->answer.c_str(), y->answer.c_str()) < 0;
+        if (mode == 1) return strcmp(qx.c_str(), qy.c_str()) < 0;
+        if (mode == 2) return strcmp(ax.c_str(), ay.c_str()) < 0;
+        int c = strcmp(qx.c_str(), qy.c_str());
+        return c ? c < 0 : strcmp(ax.c_str(), ay.c_str()) < 0;
     });
     std::multimap<const qaCache*, const qaCache*> pairs;
     std::set<const qaCache*> listed;
@@ -115,21 +130,21 @@ groupList plainScan(std::vector<qaCache*> cache, int mode, int catmode) {
             const qaCache* f = cache[j];
             bool sameCat = catmode == 1 || f->category == e->category;
             if (exact) {
-                bool equal = sameCat && (mode == 2 || f->question == e->question) &&
-                             (mode == 1 || f->answer == e->answer);
+                bool equal = sameCat && (mode == 2 || f->questionText() == e->questionText()) &&
+                             (mode == 1 || f->answerText() == e->answerText());
                 if (!equal) break;
                 addPair(e, f);
                 continue;
             }
             if (!sameCat) continue;
-            bool match = (mode == 5 || sim(f->questionChars, e->questionChars)) &&
-                         (mode == 4 || sim(f->answerChars, e->answerChars));
+            bool match = (mode == 5 || sim(questionChars[f], questionChars[e])) &&
+                         (mode == 4 || sim(answerChars[f], answerChars[e]));
             if (match) {
                 addPair(e, f);
                 continue;
             }
-            bool could = mode == 5 ? could_be_similar(f->answerLength, e->answerLength)
-                                   : could_be_similar(f->questionLength, e->questionLength);
+            const auto& compared = mode == 5 ? answerChars : questionChars;
+            bool could = could_be_similar((int)compared.at(f).size(), (int)compared.at(e).size());
             if (!could) break;
         }
     }
@@ -144,8 +159,9 @@ groupList plainScan(std::vector<qaCache*> cache, int mode, int catmode) {
 std::vector<std::string> captions(const groupList& groups) {
     std::vector<std::string> out;
     for (const auto& g : groups) {
-        std::string s = g.first->question + "|" + g.first->answer + ":";
-        for (const qaCache* m : g.second) s += " " + m->question + "|" + m->answer + ",";
+        auto text = [](const qaCache* e) { return std::string(e->questionText()) + "|" + std::string(e->answerText()); };
+        std::string s = text(g.first) + ":";
+        for (const qaCache* m : g.second) s += " " + text(m) + ",";
         out.push_back(s);
     }
     return out;
@@ -322,17 +338,17 @@ void randomCollection(items& it, std::mt19937& rng, int count, int categories) {
 // matches or is looked for by the entries after it: the share of the look-ups
 // it may take for the first decides which, and never what is found.
 void expectSameMatchesWhetherMarkingOrLookedFor(const std::vector<qaCache*>& cache, int mode, int catmode) {
+    std::vector<qaCache*> sorted = cache;
+    std::vector<duplicateGroup> groups;
+    ASSERT_TRUE(findDuplicateGroups(sorted, mode, catmode, groups));
     std::vector<char> earlier[3];
-    std::vector<std::vector<int>> later[3];
+    std::vector<std::pair<int, int>> later[3];
     const double shares[3] = {0, 0.05, 1e9};
     for (int w = 0; w < 3; w++)
-        ASSERT_TRUE(findSimilarMatches(cache, mode, catmode, earlier[w], later[w], nullptr, nullptr, shares[w]));
+        ASSERT_TRUE(findSimilarMatches(sorted, mode, catmode, earlier[w], later[w], nullptr, nullptr, shares[w]));
     for (int w = 1; w < 3; w++) {
         EXPECT_EQ(earlier[w], earlier[0]) << "mode " << mode << " share " << shares[w];
-        for (size_t c = 0; c < later[0].size(); c++) {
-            if (earlier[0][c]) continue;
-            EXPECT_EQ(later[w][c], later[0][c]) << "mode " << mode << " entry " << c << " share " << shares[w];
-        }
+        EXPECT_EQ(later[w], later[0]) << "mode " << mode << " share " << shares[w];
     }
 }
 
@@ -409,12 +425,6 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
 TEST(DuplicateFinderTest, PairsAtTheAllowanceAndOneEditBeyondItGroupAsTheirEditDistanceSays) {
     static const char* letters[] = {"a", "b", "c", "ż", "ó", " ", "1", "2"};
     std::mt19937 rng(7);
-    auto decoded = [](const std::string& s) {
-        items it;
-        qaCache* e = it.add(s, "");
-        e->decode();
-        return e->questionChars;
-    };
     enum { CLUSTER_START, CLUSTER_MIDDLE, CLUSTER_END, SPREAD, PLACES };
     enum { CHANGE, INSERT, DELETE, MIXED, KINDS };
     int similarPairs = 0, unlikePairs = 0;
@@ -444,7 +454,7 @@ TEST(DuplicateFinderTest, PairsAtTheAllowanceAndOneEditBeyondItGroupAsTheirEditD
                     for (const std::string& c : base) a += c;
                     for (const std::string& c : edited) b += c;
                     ASSERT_EQ(characters(b).size(), edited.size());
-                    const std::vector<uint32_t> ca = decoded(a), cb = decoded(b);
+                    const std::vector<uint32_t> ca = codePoints(a), cb = codePoints(b);
                     const int distance = edit_distance(ca.data(), (int)ca.size(), cb.data(), (int)cb.size());
                     const bool similar =
                         distance <= allowed_edits(std::max((int)ca.size(), (int)cb.size()));
@@ -514,10 +524,10 @@ TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
                     // The order left is the stable sort's, on which the next search builds.
                     std::stable_sort(sorted.begin(), sorted.end(), [&](const qaCache* x, const qaCache* y) {
                         if (catmode == 0 && x->category != y->category) return x->category < y->category;
-                        const std::string& tx = mode == DUP_SAME_A ? x->answer : x->question;
-                        const std::string& ty = mode == DUP_SAME_A ? y->answer : y->question;
+                        const std::string_view tx = mode == DUP_SAME_A ? x->answerText() : x->questionText();
+                        const std::string_view ty = mode == DUP_SAME_A ? y->answerText() : y->questionText();
                         if (tx != ty) return tx < ty;
-                        return mode == DUP_SAME_QA && x->answer < y->answer;
+                        return mode == DUP_SAME_QA && x->answerText() < y->answerText();
                     });
                     EXPECT_TRUE(sorted == cache) << "seed " << seed << " mode " << mode << " catmode " << catmode;
                 }

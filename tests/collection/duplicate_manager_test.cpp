@@ -274,27 +274,21 @@ TEST_F(DuplicateManagerPolishTest, PolishTexts) {
 }  // namespace
 
 // A collection larger than a step: its texts are normalised under a progress
-// dialog, kept for the next duplicate manager while the database stays as it
-// was, and normalised anew once it changed (a text edited, an item deleted).
-TEST_F(DuplicateManagerTest, TextsAreKeptUntilTheDatabaseChanges) {
+// dialog, by every duplicate manager anew, so that each sees the database as
+// it stands when it opens (a text edited, an item deleted).
+TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
     const int savedStep = dupCacheStep;
     dupCacheStep = 1;
     plant();
     // Enough records for the progress dialog to stay a while.
     for (int i = 0; i < 5000; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
-    auto openAnswering = [&](int dialogs) {
-        for (int i = 0; i < dialogs; i++) modals().arm([](FXTopWindow*) {});
-        open();
-        delete dialog;
-        dialog = nullptr;
-    };
-    openAnswering(1);
+    modals().arm([](FXTopWindow*) {});
+    open();
+    delete dialog;
+    dialog = nullptr;
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Duplicate Manager");
     EXPECT_EQ(modals().shown()[0].texts.at(0), "Preparing the items...");
-    // Nothing changed: no preparing.
-    openAnswering(0);
-    EXPECT_EQ(modals().shown().size(), 1u);
 
     free(b2->q);
     b2->q = xstrdup("The capital of Poland");
