@@ -179,7 +179,9 @@ WINDOW_BENCH(BM_KnowledgeManagerFilterChange)
 // The duplicate manager from the command until the results of its mode
 // `mode` are shown, progress dialogs included (the time reported), with its
 // cache to build (the database changed since the last one); "peak_ratio" is
-// the process's resident memory at its peak over what it was before.
+// the process's resident memory at its peak over what it was before;
+// "stall_cpu_ms" the processor time the program's thread spent in the
+// longest stall.
 void BM_DuplicateManagerResults(benchmark::State& state) {
     const int items = (int)state.range(0);
     const int shape = (int)state.range(1);
@@ -201,7 +203,9 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
         runUntil([&] { return !app->hasChore(window, duplicate_manager::ID_FIND_DUPLICATES); });
         state.SetIterationTime(msSince(start) / 1000);
         state.counters["cpu_ms"] = threadCpuMs() - cpu;
-        state.counters["longest_stall_ms"] = meter().stop();
+        double stallCpu = 0;
+        state.counters["longest_stall_ms"] = meter().stop(nullptr, &stallCpu);
+        state.counters["stall_cpu_ms"] = stallCpu;
         state.counters["peak_ratio"] = statusBytes("VmHWM:") / before;
         delete window;
         benchDrawn();

@@ -8,6 +8,7 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -37,6 +38,7 @@ double msBetween(meterClock::time_point a, meterClock::time_point b) {
 struct probe {
     Window spot = 0;                     // the window exposed: the one under the top-level's centre
     meterClock::time_point sent;         // when it was exposed
+    double sentCpu = 0;                  // the program thread's processor time then, ms
     bool answered = true;                // whether the program drew on it since
     meterClock::time_point answeredAt;   // when
 };
@@ -44,12 +46,24 @@ struct probe {
 // What the thread shares with RECORD's callback, which runs on the thread.
 struct meterState {
     std::map<Window, probe> probes;  // by top-level window
+    clockid_t programCpu;            // the program thread's processor-time clock
     double longest = 0;              // ms
+    double longestCpu = 0;           // the program thread's processor time in the longest, ms
     int over = 0;                    // stalls over 100 ms
 };
 
-void noteStall(meterState& s, double ms) {
-    s.longest = std::max(s.longest, ms);
+double cpuMsOf(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+void noteStall(meterState& s, const probe& p, meterClock::time_point end) {
+    const double ms = msBetween(p.sent, end);
+    if (ms > s.longest) {
+        s.longest = ms;
+        s.longestCpu = cpuMsOf(s.programCpu) - p.sentCpu;
+    }
     if (ms > 100) s.over++;
 }
 
@@ -68,7 +82,7 @@ void onRecorded(XPointer closure, XRecordInterceptData* data) {
             if (!p.second.answered && p.second.spot == drawable) {
                 p.second.answered = true;
                 p.second.answeredAt = now;
-                noteStall(s, msBetween(p.second.sent, now));
+                noteStall(s, p.second, now);
             }
     }
     XRecordFreeData(data);
@@ -122,18 +136,21 @@ stallMeter::~stallMeter() {
 void stallMeter::start() {
     if (running) stop();
     longest = 0;
+    longestCpu = 0;
     over = 0;
+    pthread_getcpuclockid(pthread_self(), &programCpu);
     if (!recorded) return;
     running = true;
     thread = std::thread([this] { run(); });
 }
 
-double stallMeter::stop(int* stallsOver) {
+double stallMeter::stop(int* stallsOver, double* stallCpuMs) {
     if (running) {
         running = false;
         thread.join();
     }
     if (stallsOver) *stallsOver = over;
+    if (stallCpuMs) *stallCpuMs = longestCpu;
     return recorded ? longest : -1;
 }
 
@@ -150,6 +167,7 @@ void stallMeter::run() {
     XRecordContext context = XRecordCreateContext(control, 0, &client, 1, &range, 1);
     XSync(control, False);
     meterState s;
+    s.programCpu = programCpu;
     XRecordEnableContextAsync(data, context, onRecorded, reinterpret_cast<XPointer>(&s));
     auto windowsRead = meterClock::now() - kWindowsEvery;
     while (running) {
@@ -183,6 +201,7 @@ void stallMeter::run() {
             pr.spot = spotOf(control, p.first, x, y);
             if (!pr.spot) continue;
             pr.sent = meterClock::now();
+            pr.sentCpu = cpuMsOf(programCpu);
             pr.answered = false;
             XClearArea(control, pr.spot, x, y, 1, 1, True);
         }
@@ -192,7 +211,7 @@ void stallMeter::run() {
     }
     auto end = meterClock::now();
     for (auto& p : s.probes)
-        if (!p.second.answered) noteStall(s, msBetween(p.second.sent, end));
+        if (!p.second.answered) noteStall(s, p.second, end);
     XRecordDisableContext(control, context);
     XSync(control, False);
     XRecordProcessReplies(data);
@@ -201,6 +220,7 @@ void stallMeter::run() {
     XCloseDisplay(data);
     XCloseDisplay(control);
     longest = s.longest;
+    longestCpu = s.longestCpu;
     over = s.over;
 }
 

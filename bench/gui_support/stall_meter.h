@@ -4,6 +4,7 @@
 // and other work keeping every processor busy.
 #pragma once
 #include <sys/types.h>
+#include <time.h>
 
 #include <atomic>
 #include <string>
@@ -28,8 +29,11 @@ public:
     // Starts a measurement.
     void start();
     // Ends it: the longest stall in milliseconds (an exposure still not
-    // answered counts up to now); stallsOver gets how many were over 100 ms.
-    double stop(int* stallsOver = nullptr);
+    // answered counts up to now); stallsOver gets how many were over 100 ms,
+    // stallCpuMs the processor time the thread that called start() spent in
+    // the longest stall: far less than the stall, the program was waiting
+    // for a processor, not working.
+    double stop(int* stallsOver = nullptr, double* stallCpuMs = nullptr);
 
 private:
     stallMeter(const stallMeter&);
@@ -41,6 +45,8 @@ private:
     std::thread thread;                // the measuring thread while a measurement runs
     std::atomic<bool> running{false};  // false asks the thread to end
     double longest = 0;                // the result of the last measurement, in ms, written by the thread
+    double longestCpu = 0;             // the program thread's processor time in that stall, ms
+    clockid_t programCpu = 0;          // the processor-time clock of the thread that started the measurement
     int over = 0;                      // stalls over 100 ms in it
     bool recorded = false;             // whether the server records requests
 };
