@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fx.h>
 #include <memory>
+#include <new>
 
 #include "engine/textsim.h"
 #include "framework/text_utils.h"
@@ -81,9 +82,11 @@ qaCache* qaStore::add(elem_queue* q) { return next(q, true, q->ctgr, q->q, q->a)
 
 namespace {
 
-// Progress told every so many steps of a loop over entries or keys: a few
-// hundred microseconds' work.
-const int kStepsPerReport = 4096;
+// Progress told every so many steps of a loop over entries or keys: tens
+// of microseconds' work, or a few milliseconds' where each step meets fresh
+// pages or a busy computer's other work. A report that comes too soon costs
+// a look at the clock.
+const int kStepsPerReport = 512;
 
 // The reports of one search: done and the total as the caller last set them.
 struct reporter {
@@ -135,6 +138,44 @@ const size_t kShortRun = 48;
 // Runs this long (6 MB of keys) are split by two bytes at once.
 const size_t kWideRun = 1 << 18;
 
+// Keys sorted by comparison a slice at a time, this many to a slice.
+const size_t kSortSlice = 1024;
+
+// Sorts a run by comparison: slices, then merges pass by pass between the
+// run and spare, telling the progress as it goes, so that many texts
+// alike in their leading bytes (questions that are only an image, a long
+// common opening) hold no window while they are sorted. False when that
+// cancelled it.
+template <class Less>
+bool sortBySlices(exactKey* run, exactKey* spare, size_t n, const Less& less, reporter& report) {
+    if (n <= kSortSlice) {
+        std::sort(run, run + n, less);
+        return true;
+    }
+    for (size_t from = 0; from < n; from += kSortSlice) {
+        std::sort(run + from, run + std::min(n, from + kSortSlice), less);
+        if (!report.tell()) return false;
+    }
+    exactKey* in = run;
+    exactKey* out = spare;
+    size_t steps = 0;
+    for (size_t width = kSortSlice; width < n; width *= 2) {
+        for (size_t from = 0; from < n; from += 2 * width) {
+            const size_t mid = std::min(n, from + width), end = std::min(n, from + 2 * width);
+            size_t a = from, b = mid, o = from;
+            while (a < mid && b < end) {
+                out[o++] = less(in[b], in[a]) ? in[b++] : in[a++];
+                if (!report.step(steps++)) return false;
+            }
+            std::copy(in + a, in + mid, out + o);
+            std::copy(in + b, in + end, out + o + (mid - a));
+        }
+        std::swap(in, out);
+    }
+    if (in != run) std::copy(in, in + n, run);
+    return true;
+}
+
 // Sorts keys by their category and leading bytes, the bytes read most
 // significant first: each pass splits a run by the first byte in which its
 // keys differ, so a run soon fits the processor's cache, and a long common
@@ -159,10 +200,8 @@ bool sortKeys(exactKey* run, exactKey* spare, size_t n, size_t offset, const key
             differ.second |= run[i].second ^ run[0].second;
             if (!report.step(i)) return false;
         }
-    if (n <= kShortRun || (!differ.category && !differ.first && !differ.second)) {
-        std::sort(run, run + n, less);
-        return leaf(run, n, offset);
-    }
+    if (n <= kShortRun || (!differ.category && !differ.first && !differ.second))
+        return sortBySlices(run, spare, n, less, report) && leaf(run, n, offset);
     // The word that holds the byte to split by, and where it stands in it. A
     // run read from memory at each pass is split by that byte and the next
     // at once, where the word has one: its counters (half a megabyte) then
@@ -215,6 +254,11 @@ bool sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit&
     // in which the keys differ are gathered meanwhile, sparing the sort a
     // first read of them all.
     const size_t ahead = 16;
+    // The cache as it was, which the sort's keys point into: copied here,
+    // as the loop goes, since ten megabytes of fresh pages take long to
+    // come at once.
+    std::vector<qaCache*> before;
+    before.reserve(n);
     uint32_t categoryOr = 0, categoryAnd = ~0u;
     uint64_t firstOr = 0, firstAnd = ~0ull, secondOr = 0, secondAnd = ~0ull;
     for (size_t i = 0; i < n; i++) {
@@ -224,6 +268,7 @@ bool sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit&
         leadingWords(comparedText(cache[i], mode), k.first, k.second);
         k.category = byCategory ? cache[i]->category : 0u;
         k.position = (uint32_t)i;
+        before.push_back(cache[i]);
         categoryOr |= k.category;
         categoryAnd &= k.category;
         firstOr |= k.first;
@@ -233,7 +278,6 @@ bool sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit&
         if (!report.step(i)) return false;
     }
     const keyBits bits{categoryOr ^ categoryAnd, firstOr ^ firstAnd, secondOr ^ secondAnd};
-    const std::vector<qaCache*> before(cache);
     auto less = [&](const exactKey& x, const exactKey& y) {
         if (x.category != y.category) return x.category < y.category;
         if (x.first != y.first) return x.first < y.first;
@@ -588,8 +632,8 @@ const int kPending = 16;
 // Index entries the marking may walk before any group's first entry has.
 const size_t kMarkingStart = 4096;
 
-// Look-ups between reports of progress.
-const int kLookUpsPerReport = 64;
+// Look-ups between reports of progress: one can take a millisecond.
+const int kLookUpsPerReport = 8;
 
 // A compared text decoded, with its pairs of neighbouring characters counted.
 struct decodedText {
@@ -691,7 +735,10 @@ bool similarSearch::measureTexts() {
         return true;
     }
     std::vector<uint32_t> start(65537, 0);
-    for (int e = 0; e < n; e++) start[(size_t)cache[e]->category + 1]++;
+    for (int e = 0; e < n; e++) {
+        start[(size_t)cache[e]->category + 1]++;
+        if (!report.step((size_t)e)) return false;
+    }
     for (size_t c = 1; c < start.size(); c++) start[c] += start[c - 1];
     for (int e = 0; e < n; e++) {
         order[start[cache[e]->category]++] = (uint32_t)e;
@@ -994,12 +1041,15 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         std::vector<size_t> start((size_t)longest + 2, 0);
         for (int e = 0; e < n; e++) start[(size_t)lengths[e] + 1]++;
         for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-        std::vector<qaCache*> sorted(cache.size());
+        // Large arrays here are left unfilled, or come zeroed from the
+        // system, page by page as they are written: ten megabytes filled at
+        // once would hold the window.
+        std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
         for (int e = 0; e < n; e++) {
             sorted[start[lengths[e]]++] = cache[e];
             if (!report.step((size_t)e)) return false;
         }
-        cache.swap(sorted);
+        std::copy(sorted.get(), sorted.get() + n, cache.begin());
     }
     std::vector<uint16_t>().swap(lengths);
 
@@ -1020,37 +1070,48 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
                (mode == DUP_SIMILAR_A || a->questionText() == b->questionText()) &&
                (mode == DUP_SIMILAR_Q || a->answerText() == b->answerText());
     };
-    std::vector<uint32_t> classOf((size_t)n);
+    std::unique_ptr<uint32_t[]> classOf(new uint32_t[(size_t)n]);
     std::vector<qaCache*> firsts;
+    firsts.reserve((size_t)n);
     {
         size_t size = 16;
         while (size < 2 * (size_t)n) size <<= 1;
-        std::vector<uint32_t> slots(size, 0);  // 1 + a class; 0 for an empty slot
+        // 1 + a class; 0 for an empty slot.
+        std::unique_ptr<uint32_t, void (*)(void*)> slots(static_cast<uint32_t*>(calloc(size, sizeof(uint32_t))), free);
+        if (!slots) throw std::bad_alloc();
         std::vector<uint64_t> classHash;
+        classHash.reserve((size_t)n);
         for (int e = 0; e < n; e++) {
             const uint64_t h = hashOf(cache[e]);
             size_t at = h & (size - 1);
-            while (slots[at] && !(classHash[slots[at] - 1] == h && sameClass(firsts[slots[at] - 1], cache[e])))
+            uint32_t* slot = slots.get();
+            while (slot[at] && !(classHash[slot[at] - 1] == h && sameClass(firsts[slot[at] - 1], cache[e])))
                 at = (at + 1) & (size - 1);
-            if (!slots[at]) {
-                slots[at] = (uint32_t)firsts.size() + 1;
+            if (!slot[at]) {
+                slot[at] = (uint32_t)firsts.size() + 1;
                 firsts.push_back(cache[e]);
                 classHash.push_back(h);
             }
-            classOf[e] = slots[at] - 1;
+            classOf[e] = slot[at] - 1;
             if (!report.step((size_t)e)) return false;
         }
     }
     const size_t classes = firsts.size();
     // Each class's entries, in search order.
     std::vector<uint32_t> classStart(classes + 1, 0), members((size_t)n);
-    for (int e = 0; e < n; e++) classStart[classOf[e] + 1]++;
+    for (int e = 0; e < n; e++) {
+        classStart[classOf[e] + 1]++;
+        if (!report.step((size_t)e)) return false;
+    }
     for (size_t c = 1; c <= classes; c++) classStart[c] += classStart[c - 1];
     {
         std::vector<uint32_t> next(classStart.begin(), classStart.end() - 1);
-        for (int e = 0; e < n; e++) members[next[classOf[e]]++] = (uint32_t)e;
+        for (int e = 0; e < n; e++) {
+            members[next[classOf[e]]++] = (uint32_t)e;
+            if (!report.step((size_t)e)) return false;
+        }
     }
-    std::vector<uint32_t>().swap(classOf);
+    classOf.reset();
 
     std::vector<char> earlier;
     std::vector<std::pair<int, int>> later;

@@ -209,34 +209,43 @@ bool duplicate_manager::prepareTexts() {
     for (;;) {
         const unsigned long changes = get_db_change_count();
         std::unique_ptr<qaStore> made(new qaStore);
-        std::vector<void*> rows;
-        rows.reserve((size_t)get_total_count());
-        for (elem* e = elem_list; e; e = e->next) rows.push_back(e);
-        const size_t items = rows.size();
-        for (elem_queue* q = queue_list; q; q = q->next) rows.push_back(q);
+        const size_t total = (size_t)get_total_count();
         cache.clear();
-        cache.reserve(rows.size());
+        cache.reserve(total);
         std::unique_ptr<myProgressDialog> dialog;
-        if (rows.size() > (size_t)dupCacheStep) {
+        if (total > (size_t)dupCacheStep) {
             dialog.reset(new myProgressDialog(this, langText("Duplicate Manager", "Menedżer Duplikatów"),
                                               langText("Preparing the items...", "Przygotowywanie elementów...")));
             dialog->create();
             dialog->show(PLACEMENT_OWNER);
         }
+        // The lists are walked a step at a time too: a million items, each
+        // away from the last in memory, take long to walk even without work.
+        elem* e = elem_list;
+        elem_queue* q = queue_list;
         bool changed = false;
-        for (size_t done = 0; done < rows.size() && !changed;) {
-            for (size_t end = std::min(rows.size(), done + (size_t)dupCacheStep); done < end; done++)
-                cache.push_back(done < items ? made->add(static_cast<elem*>(rows[done]))
-                                             : made->add(static_cast<elem_queue*>(rows[done])));
+        while ((e || q) && !changed) {
+            for (int n = 0; n < dupCacheStep && (e || q); n++) {
+                if (e) {
+                    cache.push_back(made->add(e));
+                    e = e->next;
+                } else {
+                    cache.push_back(made->add(q));
+                    q = q->next;
+                }
+            }
             if (!dialog) continue;
             dialog->increment();
             getApp()->runModalWhileEvents(dialog.get());
+            // The events leave what was exposed to be painted when the loop
+            // next waits, which it does not while the work goes on.
+            getApp()->repaint();
             if (dialog->isCancelled()) {
                 cache.clear();
                 return false;
             }
             // A change while the dialog let events through may have freed
-            // rows still to come: the texts are made anew.
+            // items still to come: the texts are made anew.
             changed = get_db_change_count() != changes;
         }
         if (changed) continue;
@@ -290,9 +299,15 @@ bool duplicate_manager::searchProgress(void* context, int done, int total) {
         if (s->waitCursor) app->endWaitCursor();
         s->waitCursor = false;
     }
-    s->dialog->setTotal(total);
-    s->dialog->setProgress(done);
+    // The group rows count against their own total, smaller than the
+    // entries': the bar's old progress must not be drawn against it.
+    if (s->dialog->getTotal() != (FXuint)total) {
+        s->dialog->setProgress(0);
+        s->dialog->setTotal((FXuint)total);
+    }
+    s->dialog->setProgress((FXuint)std::min(done, total));
     app->runModalWhileEvents(s->dialog);
+    app->repaint();
     return !s->dialog->isCancelled();
 }
 
