@@ -44,8 +44,10 @@ u16 day_number(time_t t) { return day_number_from(time_of_start, t); }
 
 u16 day_number_from(time_t start, time_t t) {
     if (t == 0) t = vd_now();
-    return (u16)((long long)(t - day_start_from(start, 0)) / 86400);
+    return day_number_after(day_start_from(start, 0), t);
 }
+
+u16 day_number_after(time_t firstDay, time_t t) { return (u16)((long long)(t - firstDay) / 86400); }
 
 void set_new_day_time(int hour, int minute) {
     new_day_hour = hour;

@@ -21,6 +21,9 @@ extern int selected_count;  // entries of selected_elems in use
 u16 day_number(time_t t);
 // The same counted from another database's start.
 u16 day_number_from(time_t start, time_t t);
+// The day number of the moment t (not 0), given when day 0 begins
+// (day_start(0)): for many moments, each without a calendar conversion.
+u16 day_number_after(time_t firstDay, time_t t);
 // The moment (Unix seconds) at which day number `day` begins: the new-day
 // hour (less 24 from 24:00 on) and minute of the start's calendar date,
 // plus whole days.

@@ -109,9 +109,12 @@ void make_added_per_day() {
     int today = day_number(0);
     added_days = today + 1;
     added_per_day = (u32*)xcalloc(added_days, sizeof(u32));
+    // Where day 0 begins is the same for every item, and costs a calendar
+    // conversion: worked out once, not once per item.
+    const time_t firstDay = day_start(0);
     for (elem* e = elem_list; e; e = e->next) {
         if (e->id == 0) continue;
-        int day = day_number((time_t)e->id);
+        int day = day_number_after(firstDay, (time_t)e->id);
         if (day <= today) added_per_day[day]++;
     }
 }
