@@ -1,11 +1,7 @@
 // Preparing the C library's heap for a load that allocates a great many
 // small records at once.
 #pragma once
-#include <atomic>
 #include <cstddef>
-#include <initializer_list>
-#include <thread>
-#include <vector>
 
 // A load about to allocate about `bytes` in small blocks: the heap grows
 // once by that much, and the kernel is asked to back the new stretch with
@@ -25,39 +21,3 @@ void heap_expect_end();
 // it is xcalloc's.
 void* heap_block(size_t bytes, bool* mapped);
 void heap_block_free(void* block, size_t bytes, bool mapped);
-
-// Makes the pages of blocks from heap_block present on threads of their
-// own, a little ahead of a loader that fills each block from its start. The
-// kernel clears every fresh page before its first write, and at a million
-// items that clearing costs more than the loading itself: done beside the
-// loader, by a few processors at once, it is out of its way. Small or
-// unmapped blocks are left alone.
-class PageAhead {
-public:
-    // A block as heap_block gave it.
-    struct Block {
-        void* start;
-        size_t bytes;
-        bool mapped;
-    };
-    explicit PageAhead(std::initializer_list<Block> blocks);
-    // Stops the threads; pages they made present past what was filled are given back.
-    ~PageAhead();
-    PageAhead(const PageAhead&) = delete;
-    PageAhead& operator=(const PageAhead&) = delete;
-    // The loader has filled the first `bytes` of the block at `index` (in the order given).
-    void filled(size_t index, size_t bytes) { streams_[index].filled.store(bytes, std::memory_order_relaxed); }
-
-private:
-    struct Stream {
-        char* start = nullptr;             // the block's start
-        size_t bytes = 0;                  // its size; 0 for a block left alone
-        std::atomic<size_t> filled{0};     // bytes the loader has filled
-        std::atomic<size_t> claimed{0};    // bytes from the start that threads have taken on
-    };
-    void run();
-    static const int kMostBlocks = 2;  // blocks one loader fills at once
-    Stream streams_[kMostBlocks];      // the blocks, in the order given
-    std::atomic<bool> stop_{false};    // the loader is done
-    std::vector<std::thread> threads_; // the threads, none when no block is worth them
-};

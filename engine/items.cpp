@@ -148,7 +148,6 @@ uint64_t day_used[kDays / 64];         // bit per day with items
 // to a day are counted in a few steps however many there are: the status
 // bar asks after every grade.
 int day_sums[kDays + 1];
-
 void day_sums_add(u16 day, int delta) {
     for (int i = day + 1; i <= kDays; i += i & -i) day_sums[i] += delta;
 }
@@ -296,10 +295,9 @@ void day_index_remove(elem* e, elem* prev) {
 
 }  // namespace
 
-// The day index of one stretch of the list, built over its items met one by
-// one in list order, behind each other. Nothing of the store's is touched
-// until merge(), so that stretches can be indexed on threads of their own
-// and merged in list order after.
+// The day index of the list, built over its items met one by one in list
+// order, behind each other, and entered into the store's tables by merge():
+// the tables are looked up once per category and day rather than per item.
 struct day_index_build {
     elem* first = nullptr;  // the item met first; null before it
     elem* prev = nullptr;   // the item met last; null before the first
@@ -349,15 +347,12 @@ struct day_index_build {
         prev = e;
     }
 
-    // Enters the stretch into the store's index behind what is there; the
-    // stretch's first item follows `before` (null: heads the list).
-    void merge(elem* before) {
+    // Enters the items met into the store's emptied index.
+    void merge() {
         if (prev) close_day(prev->lday);
-        if (first) first->lprev = before;
         for (auto& run : runs) {
             cat_run& whole = cat_runs_table()[run.first];
-            // A day met again (a list out of order, or a day that two
-            // stretches share) continues its chains.
+            // A day met again (a list out of order) continues its chains.
             if (whole.last) {
                 whole.last->cnext = run.second.first;
                 run.second.first->cprev = whole.last;
@@ -376,7 +371,7 @@ struct day_index_build {
     }
 };
 
-// Makes the running sums once every stretch is merged.
+// Makes the running sums once the day index is merged.
 void day_sums_build() {
     for (int i = 1; i <= kDays; i++) {
         day_sums[i] += day_items[i - 1];
@@ -391,7 +386,7 @@ void day_index_rebuild() {
     day_index_clear();
     day_index_build build(link_seq);
     for (elem* e = elem_list; e; e = e->next) build.add(e);
-    build.merge(nullptr);
+    build.merge();
     day_sums_build();
 }
 
@@ -1026,38 +1021,27 @@ void take_elem_contents(elem* linked, elem* record) {
     free(record);
 }
 
-list_part::list_part(u32 seq_offset) : build_(new day_index_build(link_seq + seq_offset)) {}
+list_loader::list_loader() {
+    erase_memory_after_ll();
+    day_index_clear();
+    build_ = new day_index_build(link_seq);
+}
 
-list_part::~list_part() { delete build_; }
+list_loader::~list_loader() { delete build_; }
 
-void list_part::add(elem* e) {
+void list_loader::add(elem* e) {
     e->next = nullptr;
     if (build_->prev) build_->prev->next = e;
     build_->add(e);
     count_++;
 }
 
-list_loader::list_loader() {
-    erase_memory_after_ll();
-    day_index_clear();
-}
-
-void list_loader::complete(list_part* const* parts, size_t n, const load_blocks& blocks) {
-    elem* head = nullptr;
-    elem* last = nullptr;
-    int count = 0;
-    for (size_t i = 0; i < n; i++) {
-        day_index_build* part = parts[i]->build_;
-        if (!part->first) continue;
-        (last ? last->next : head) = part->first;
-        part->merge(last);
-        last = part->prev;
-        count += parts[i]->count_;
-    }
+void list_loader::complete(const load_blocks& blocks) {
+    build_->merge();
     day_sums_build();
     list_blocks = blocks;
-    elem_list = head;
-    elem_count = count;
+    elem_list = build_->first;
+    elem_count = count_;
 }
 
 void reinsert_elem(elem* e) {
