@@ -148,7 +148,12 @@ uint64_t day_used[kDays / 64];         // bit per day with items
 // to a day are counted in a few steps however many there are: the status
 // bar asks after every grade.
 int day_sums[kDays + 1];
+// False while the tables above hold nothing but zeros, as in a fresh
+// process: clearing them then would give their untouched pages memory.
+bool day_tables_written = false;
+
 void day_sums_add(u16 day, int delta) {
+    day_tables_written = true;
     for (int i = day + 1; i <= kDays; i += i & -i) day_sums[i] += delta;
 }
 
@@ -238,12 +243,14 @@ void count_due(const elem* e, int delta) {
 void day_index_clear() {
     due_upto = -1;
     items_counted = false;
-    memset(day_last, 0, sizeof day_last);
-    memset(day_items, 0, sizeof day_items);
     fresh_by_day_table().clear();
     cat_runs_table().clear();
+    if (!day_tables_written) return;
+    memset(day_last, 0, sizeof day_last);
+    memset(day_items, 0, sizeof day_items);
     memset(day_used, 0, sizeof day_used);
     memset(day_sums, 0, sizeof day_sums);
+    day_tables_written = false;
 }
 
 // Records e, just linked behind prev (null: at the head) and in front of
@@ -361,6 +368,7 @@ struct day_index_build {
                 whole = run.second;
             }
         }
+        if (!days.empty()) day_tables_written = true;
         for (auto& d : days) {
             day_items[d.day] += d.items;
             day_used[d.day / 64] |= 1ull << (d.day % 64);
@@ -371,13 +379,14 @@ struct day_index_build {
     }
 };
 
-// Makes the running sums once the day index is merged.
+// Makes the running sums once the day index is merged: only the days with
+// items are visited.
 void day_sums_build() {
-    for (int i = 1; i <= kDays; i++) {
-        day_sums[i] += day_items[i - 1];
-        int up = i + (i & -i);
-        if (up <= kDays) day_sums[up] += day_sums[i];
-    }
+    for (int word = 0; word < kDays / 64; word++)
+        for (uint64_t bits = day_used[word]; bits; bits &= bits - 1) {
+            int day = word * 64 + __builtin_ctzll(bits);
+            day_sums_add((u16)day, day_items[day]);
+        }
 }
 
 namespace {
