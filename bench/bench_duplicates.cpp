@@ -127,7 +127,8 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
 // The three exact modes, and the similar questions within and across
 // categories: the similar modes' costs grow alike, and each of their runs
 // at 1,000,000 items takes seconds.
-const int kGrowthModes[][2] = {{DUP_SAME_QA, 0}, {DUP_SAME_A, 0}, {DUP_SAME_Q, 1}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
+const int kGrowthModes[][2] = {
+    {DUP_SAME_QA, 0}, {DUP_SAME_A, 0}, {DUP_SAME_Q, 1}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
 BENCHMARK(BM_DuplicateSearchGrowth)
     ->ArgNames({"shape", "mode", "catmode"})
     ->Apply([](benchmark::internal::Benchmark* b) { onBothShapes(b, kGrowthModes); })

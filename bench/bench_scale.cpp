@@ -331,6 +331,12 @@ void BM_ImportTabFile(benchmark::State& state) {
     }
     engine_reset();
 }
-BENCHMARK(BM_ImportTabFile)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ImportTabFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("shape")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
