@@ -54,12 +54,25 @@ void heap_expect_end() {
     expecting = false;
 }
 
+namespace {
+// Bytes of the mapping of a block of `bytes`: whole huge pages.
+size_t mapped_bytes(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+}  // namespace
+
 void* heap_block(size_t bytes, bool* mapped) {
-    void* block = bytes < kHugePage ? MAP_FAILED
-                                    : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    *mapped = block != MAP_FAILED;
+    // Only whole huge pages of a mapping are given huge pages: the block is
+    // mapped from a huge page's start for whole huge pages, as the kernel
+    // lays out a mapping a huge page longer, cut to size.
+    size_t length = mapped_bytes(bytes);
+    void* raw = bytes < kHugePage
+                    ? MAP_FAILED
+                    : mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *mapped = raw != MAP_FAILED;
     if (!*mapped) return xcalloc(1, bytes);
-    madvise(block, bytes, MADV_HUGEPAGE);
+    char* block = (char*)(((uintptr_t)raw + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1));
+    if (block != raw) munmap(raw, block - (char*)raw);
+    if ((char*)raw + kHugePage != block) munmap(block + length, (char*)raw + kHugePage - block);
+    madvise(block, length, MADV_HUGEPAGE);
     // The leak checker looks for pointers to the C library's blocks only in
     // what it knows: records in here point to texts allocated one by one.
     if (__lsan_register_root_region) __lsan_register_root_region(block, bytes);
@@ -73,7 +86,7 @@ void heap_block_free(void* block, size_t bytes, bool mapped) {
         return;
     }
     if (__lsan_unregister_root_region) __lsan_unregister_root_region(block, bytes);
-    munmap(block, bytes);
+    munmap(block, mapped_bytes(bytes));
 }
 
 #else

@@ -13,9 +13,9 @@ void heap_expect_end();
 // A zeroed block of `bytes` for a load's bulk (an array of records, the
 // texts of a file) or for a table looked up anywhere in it, *mapped telling
 // how it was made; freed with heap_block_free with the same size and flag.
-// A large one is mapped from the kernel directly, with huge pages advised:
-// its pages cost nothing until first written, and then one fault per two
-// megabytes. Asking the C library for it instead would clear it whole when
+// A large one is mapped from the kernel directly, from the start of a huge
+// page and with huge pages advised: its pages cost nothing until first
+// written, and then one fault per two megabytes. Asking the C library for it instead would clear it whole when
 // the heap's top could hold it, or first sweep every small block the heap
 // holds freed (millions, after a large queue is emptied). Short of memory,
 // it is xcalloc's.
