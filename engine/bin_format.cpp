@@ -118,8 +118,10 @@ struct bin_reader {
     size_t filled = 0;                // bytes of window read
     size_t pos = 0;                   // next byte of window to hand out
     // Bytes of the window of a large file: more than any field, which is at
-    // most 65535 bytes, and few enough to stay in the processor's cache.
-    static const size_t kWindow = 512u << 10;
+    // most 65535 bytes, and few enough to stay in the processor's cache and
+    // to cost few fresh pages. A record longer than the window, which no
+    // save writes, is read field by field.
+    static const size_t kWindow = 128u << 10;
 
     explicit bin_reader(FILE* f) : fd(fileno(f)) {
         struct stat st;
@@ -407,7 +409,8 @@ bool read_items(bin_reader& r, const char* path, const std::vector<int>& map, un
         }
         elem* e = &at.records[count];
         size_t start = r.offset();
-        // Only a file cut short inside its last record is read field by field.
+        // A record the window cannot hold whole (cut short by the file's
+        // end, or longer than any save writes) is read field by field.
         const unsigned char* whole = r.record();
         record_fields fields{whole};
         if (!(whole ? decode_record(fields, e, &text_end, start, path, map, n_cats)

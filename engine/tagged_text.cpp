@@ -576,9 +576,10 @@ void scan_file(const char* path, queue_scan& s) {
     bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     s.opened = true;
     queue_parser parser(s, regular ? (size_t)st.st_size : 0);
-    // A chunk stays in the processor's cache while it is parsed; a piece
-    // that runs past it is moved to the front and continued.
-    const size_t kChunk = 256u << 10;
+    // A chunk stays in the processor's cache while it is parsed, and costs
+    // few fresh pages; a piece that runs past it is moved to the front and
+    // continued.
+    const size_t kChunk = 64u << 10;
     std::vector<char> buf(kChunk + LINE_PIECE + kTagReach);
     size_t filled = 0;
     bool at_end = false;
