@@ -303,42 +303,45 @@ void day_index_remove(elem* e, elem* prev) {
 }  // namespace
 
 // The day index of the list, built over its items met one by one in list
-// order, behind each other, and entered into the store's tables by merge():
-// the tables are looked up once per category and day rather than per item.
+// order, behind each other, into the store's emptied tables: the category
+// chains' table is looked up once per category and day rather than per item.
 struct day_index_build {
     elem* first = nullptr;  // the item met first; null before it
     elem* prev = nullptr;   // the item met last; null before the first
     u32 seq;                // the last lseq given
-    // The chains of the day being walked, by category: one look-up of the
-    // table per category and day rather than per item.
+    // The chains of the day being walked, by category.
     std::vector<cat_run> day_runs;
     std::vector<u16> touched;  // categories with a chain in day_runs
-    // The chains of the days walked, in list order, each under its run_key.
-    std::vector<std::pair<u32, cat_run>> runs;
-    // A day's items met in a row, in list order.
-    struct day_stretch {
-        u16 day;
-        int items;
-        elem* last;
-    };
-    std::vector<day_stretch> days;
-    std::vector<elem*> fresh;  // items met with no interval, in list order
+    int day_count = 0;         // items met of the day being walked
 
     explicit day_index_build(u32 seq_before) : seq(seq_before) {}
 
+    // The day's items are all met (the last of them is prev): its chains and
+    // counts are entered.
     void close_day(u16 day) {
         for (u16 c : touched) {
-            runs.push_back({(u32)c << 16 | day, day_runs[c]});
-            day_runs[c] = cat_run();
+            cat_run& whole = cat_runs_table()[(u32)c << 16 | day];
+            cat_run& run = day_runs[c];
+            // A day met again (a list out of order) continues its chains.
+            if (whole.last) {
+                whole.last->cnext = run.first;
+                run.first->cprev = whole.last;
+                whole.last = run.last;
+            } else {
+                whole = run;
+            }
+            run = cat_run();
         }
         touched.clear();
+        day_tables_written = true;
+        day_items[day] += day_count;
+        day_used[day / 64] |= 1ull << (day % 64);
+        day_last[day] = prev;
+        day_count = 0;
     }
 
     void add(elem* e) {
-        if (!prev || prev->lday != e->tmtrpt) {
-            if (prev) close_day(prev->lday);
-            days.push_back({e->tmtrpt, 0, nullptr});
-        }
+        if (prev && prev->lday != e->tmtrpt) close_day(prev->lday);
         if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
         if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
         run_append(e, day_runs[e->ctgr]);
@@ -348,38 +351,19 @@ struct day_index_build {
         e->lctgr = e->ctgr;
         e->lfresh = e->ivl == 0;
         e->lseq = ++seq;
-        if (e->lfresh) fresh.push_back(e);
-        days.back().items++;
-        days.back().last = e;
+        if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
+        day_count++;
         prev = e;
     }
 
-    // Enters the items met into the store's emptied index.
-    void merge() {
+    // Every item is met.
+    void finish() {
         if (prev) close_day(prev->lday);
-        for (auto& run : runs) {
-            cat_run& whole = cat_runs_table()[run.first];
-            // A day met again (a list out of order) continues its chains.
-            if (whole.last) {
-                whole.last->cnext = run.second.first;
-                run.second.first->cprev = whole.last;
-                whole.last = run.second.last;
-            } else {
-                whole = run.second;
-            }
-        }
-        if (!days.empty()) day_tables_written = true;
-        for (auto& d : days) {
-            day_items[d.day] += d.items;
-            day_used[d.day / 64] |= 1ull << (d.day % 64);
-            day_last[d.day] = d.last;
-        }
-        for (elem* e : fresh) fresh_by_day_table()[e->lday].push_back(e);
         if (seq > link_seq) link_seq = seq;
     }
 };
 
-// Makes the running sums once the day index is merged: only the days with
+// Makes the running sums once the day index is built: only the days with
 // items are visited.
 void day_sums_build() {
     for (int word = 0; word < kDays / 64; word++)
@@ -395,7 +379,7 @@ void day_index_rebuild() {
     day_index_clear();
     day_index_build build(link_seq);
     for (elem* e = elem_list; e; e = e->next) build.add(e);
-    build.merge();
+    build.finish();
     day_sums_build();
 }
 
@@ -1036,7 +1020,11 @@ list_loader::list_loader() {
     build_ = new day_index_build(link_seq);
 }
 
-list_loader::~list_loader() { delete build_; }
+list_loader::~list_loader() {
+    // Dropped before it completed, it leaves the day index empty with the list.
+    if (!completed_) day_index_clear();
+    delete build_;
+}
 
 void list_loader::add(elem* e) {
     e->next = nullptr;
@@ -1046,11 +1034,12 @@ void list_loader::add(elem* e) {
 }
 
 void list_loader::complete(const load_blocks& blocks) {
-    build_->merge();
+    build_->finish();
     day_sums_build();
     list_blocks = blocks;
     elem_list = build_->first;
     elem_count = count_;
+    completed_ = true;
 }
 
 void reinsert_elem(elem* e) {

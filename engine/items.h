@@ -251,8 +251,9 @@ public:
     void complete(const load_blocks& blocks);
 
 private:
-    struct day_index_build* build_;  // the records' index, entered into the store's by complete()
+    struct day_index_build* build_;  // the records' day index, made in the store's tables as they come
     int count_ = 0;                  // records added
+    bool completed_ = false;         // complete() made the records the list
 };
 // Frees an item's or a queued item's text that is being replaced or
 // dropped; one lying in a loader's block stays (null does nothing).
