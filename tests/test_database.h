@@ -46,7 +46,6 @@ public:
     void append(elem* record) {
         *tail_ = record;
         tail_ = &record->next;
-        count_++;
     }
     void link() {
         *tail_ = nullptr;
@@ -62,7 +61,6 @@ public:
 private:
     elem* head_ = nullptr;  // the first record appended; null while none is
     elem** tail_ = &head_;  // where the next record appended is chained
-    int count_ = 0;         // records appended
 };
 
 // A queued record not yet in the queue, as a file reader hands it to
