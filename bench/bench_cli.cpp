@@ -40,11 +40,6 @@ void BM_CommandLineItemOperations(benchmark::State& state) {
         if (stopped) state.SkipWithError("a category name was not found");
     }
 }
-BENCHMARK(BM_CommandLineItemOperations)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_CommandLineItemOperations)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

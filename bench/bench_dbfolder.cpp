@@ -63,14 +63,14 @@ void BM_FullSave(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(save_all(0));
     close_collection();
 }
-BENCHMARK(BM_FullSave)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_FullSave)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_QuickSave(benchmark::State& state) {
     open_collection((int)state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(save_elements(1));
     close_collection();
 }
-BENCHMARK(BM_QuickSave)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_QuickSave)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_Open(benchmark::State& state) {
     open_collection((int)state.range(0));
@@ -84,5 +84,5 @@ void BM_Open(benchmark::State& state) {
     vd_init(folder.c_str());
     close_collection();
 }
-BENCHMARK(BM_Open)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_Open)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 }  // namespace

@@ -64,12 +64,7 @@ void BM_DuplicateCacheBuilt(benchmark::State& state) {
         benchmark::DoNotOptimize(records.data());
     }
 }
-BENCHMARK(BM_DuplicateCacheBuilt)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_DuplicateCacheBuilt)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // Arguments: the shape, the mode, then the category mode.
 void BM_DuplicateSearch(benchmark::State& state) {

@@ -84,7 +84,7 @@ void BM_ImportTabFile(benchmark::State& state) {
     if (count != kItems) state.SkipWithError("not every line was imported");
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_ImportTabFile)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_ImportTabFile)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // Arguments: the format, then the shape.
 void BM_ExportFormat(benchmark::State& state) {

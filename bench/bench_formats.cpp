@@ -41,7 +41,7 @@ void BM_ExportCsv(benchmark::State& state) {
     remove_folder(folder);
     state.SetItemsProcessed(state.iterations() * get_total_count());
 }
-BENCHMARK(BM_ExportCsv)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_ExportCsv)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // The learning items of the collection exported, then imported into an
 // emptied queue.
@@ -59,7 +59,7 @@ void BM_ImportCsv(benchmark::State& state) {
     remove_folder(folder);
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_ImportCsv)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_ImportCsv)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_MergeFolder(benchmark::State& state) {
     const bench_shape shape = (bench_shape)state.range(0);
@@ -77,6 +77,6 @@ void BM_MergeFolder(benchmark::State& state) {
     remove_folder(ours);
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_MergeFolder)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_MergeFolder)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

@@ -54,13 +54,13 @@ void BM_StickCacheFill(benchmark::State& state) {
         benchmark::DoNotOptimize(softStuckFrom(ids[next++ % ids.size()], nullptr));
     }
 }
-BENCHMARK(BM_StickCacheFill)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_StickCacheFill)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 void BM_IsMediaFileUsed(benchmark::State& state) {
     buildCollection(state, itemCount);
     for (auto _ : state) benchmark::DoNotOptimize(isMediaFileUsed("imgs/unused.png"));
 }
-BENCHMARK(BM_IsMediaFileUsed)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_IsMediaFileUsed)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_StripEveryQuestion(benchmark::State& state) {
     buildCollection(state, itemCount);
@@ -72,6 +72,6 @@ void BM_StripEveryQuestion(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StripEveryQuestion)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_StripEveryQuestion)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

@@ -46,7 +46,7 @@ void BM_DeleteCategory(benchmark::State& state) {
         benchmark::DoNotOptimize(delete_cat(1));
     }
 }
-BENCHMARK(BM_DeleteCategory)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_DeleteCategory)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_RemoveElemDuplicates(benchmark::State& state) {
     for (auto _ : state) {
@@ -56,12 +56,7 @@ void BM_RemoveElemDuplicates(benchmark::State& state) {
         benchmark::DoNotOptimize(remove_elem_duplicates(1));
     }
 }
-BENCHMARK(BM_RemoveElemDuplicates)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_RemoveElemDuplicates)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // The texts of queued items: numbered questions with one answer, or the
 // users' shape's.
@@ -81,7 +76,7 @@ void BM_LoadQueue(benchmark::State& state) {
         for (const bench_pair& t : texts) new_elq(t.q.c_str(), t.a.c_str(), 0);
     }
 }
-BENCHMARK(BM_LoadQueue)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_LoadQueue)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_RemoveElqDuplicates(benchmark::State& state) {
     std::vector<bench_pair> texts = queued_texts(state);
@@ -93,32 +88,17 @@ void BM_RemoveElqDuplicates(benchmark::State& state) {
         benchmark::DoNotOptimize(remove_elq_duplicates(1));
     }
 }
-BENCHMARK(BM_RemoveElqDuplicates)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_RemoveElqDuplicates)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_ChooseNextAhead(benchmark::State& state) {
     build_collection(state);
     for (auto _ : state) benchmark::DoNotOptimize(choose_next_elem(nullptr, 1));
 }
-BENCHMARK(BM_ChooseNextAhead)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMicrosecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_ChooseNextAhead)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 void BM_ChooseByCategory(benchmark::State& state) {
     build_collection(state);
     for (auto _ : state) benchmark::DoNotOptimize(choose_elem(nullptr, 0, 0));
 }
-BENCHMARK(BM_ChooseByCategory)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_ChooseByCategory)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 }  // namespace

@@ -66,7 +66,7 @@ void BM_ReadMarkup(benchmark::State& state) {
     }
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_ReadMarkup)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_ReadMarkup)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 void BM_WriteMarkup(benchmark::State& state) {
     std::vector<std::unique_ptr<styledBuffer>> areas;
@@ -84,6 +84,6 @@ void BM_WriteMarkup(benchmark::State& state) {
     }
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_WriteMarkup)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_WriteMarkup)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 }  // namespace

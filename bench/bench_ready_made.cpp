@@ -96,12 +96,7 @@ void BM_ListCountsItemsHeld(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * (kItems + get_total_count()));
 }
-BENCHMARK(BM_ListCountsItemsHeld)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_ListCountsItemsHeld)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // The database downloaded holds numbered items (every tenth with a command
 // to remove), or texts of the users' shape.
@@ -134,11 +129,6 @@ void BM_DownloadIntoTheQueue(benchmark::State& state) {
     if (system(("rm -rf '" + folder + "'").c_str()) != 0) fprintf(stderr, "cannot remove %s\n", folder.c_str());
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_DownloadIntoTheQueue)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_DownloadIntoTheQueue)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

@@ -331,12 +331,6 @@ void BM_ImportTabFile(benchmark::State& state) {
     }
     engine_reset();
 }
-BENCHMARK(BM_ImportTabFile)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_ImportTabFile)->Apply(eachShape)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

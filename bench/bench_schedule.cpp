@@ -42,7 +42,7 @@ void BM_ChooseNextItem(benchmark::State& state) {
     prepare(state, 1);
     for (auto _ : state) benchmark::DoNotOptimize(choose_next_elem(nullptr, 0));
 }
-BENCHMARK(BM_ChooseNextItem)->Arg(0)->Arg(1)->ArgName("shape")->Apply(medianWithMinimum);
+BENCHMARK(BM_ChooseNextItem)->Apply(eachShape)->Apply(medianWithMinimum);
 
 void BM_GradeWithTrainingStep(benchmark::State& state) {
     prepare(state, 2);
@@ -52,13 +52,13 @@ void BM_GradeWithTrainingStep(benchmark::State& state) {
         benchmark::DoNotOptimize(grade_elem(elem_list, (u16)(grade++ % 6)));
     }
 }
-BENCHMARK(BM_GradeWithTrainingStep)->Arg(0)->Arg(1)->ArgName("shape")->Apply(medianWithMinimum);
+BENCHMARK(BM_GradeWithTrainingStep)->Apply(eachShape)->Apply(medianWithMinimum);
 
 void BM_TrainAnnPass(benchmark::State& state) {
     prepare(state, 3);
     for (auto _ : state) benchmark::DoNotOptimize(train_ann_pass());
 }
-BENCHMARK(BM_TrainAnnPass)->Arg(0)->Arg(1)->ArgName("shape")->Apply(medianWithMinimum);
+BENCHMARK(BM_TrainAnnPass)->Apply(eachShape)->Apply(medianWithMinimum);
 
 void BM_GetReviewsForDayAtStartUp(benchmark::State& state) {
     for (auto _ : state) {
@@ -69,9 +69,7 @@ void BM_GetReviewsForDayAtStartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetReviewsForDayAtStartUp)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
+    ->Apply(eachShape)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Apply(medianWithMinimum);
@@ -84,22 +82,12 @@ void BM_StatisticsRecord(benchmark::State& state) {
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_StatisticsRecord)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_StatisticsRecord)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_ItemsAddedPerDay(benchmark::State& state) {
     prepare(state, 6);
     for (auto _ : state) make_added_per_day();
 }
-BENCHMARK(BM_ItemsAddedPerDay)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_ItemsAddedPerDay)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

@@ -104,7 +104,7 @@ void BM_SyncSummary(benchmark::State& state) {
         free_sync_state();
     }
 }
-BENCHMARK(BM_SyncSummary)->Arg(0)->Arg(1)->ArgName("shape")->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_SyncSummary)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // Every item comes back changed and due on another day; every queued item
 // gets deleted: the apply pass must stay n log n.
@@ -129,9 +129,7 @@ void BM_SyncImportEverything(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SyncImportEverything)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
+    ->Apply(eachShape)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Apply(medianWithMinimum<3>);
@@ -154,9 +152,7 @@ void BM_SyncExportEverything(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SyncExportEverything)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
+    ->Apply(eachShape)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Apply(medianWithMinimum<3>);

@@ -71,12 +71,7 @@ void BM_SimilaritySearch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_SimilaritySearch)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shape")
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(medianWithMinimum);
+BENCHMARK(BM_SimilaritySearch)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // The worst case of the search: decoded texts of one length, where the length
 // pre-test passes everything and every item reaches the bounded test.

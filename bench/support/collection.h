@@ -2,6 +2,7 @@
 // one of two shapes. It starts with engine_reset(), sets TZ=UTC and freezes
 // the engine's clock.
 #pragma once
+#include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ enum class bench_shape {
 // Categories of the users' shape: 20, so that a million items give about
 // 50,000 to a category.
 const int bench_users_categories = 20;
+
+// For ->Apply() on a benchmark whose one argument is the shape: each shape
+// in turn, the plain one first.
+inline void eachShape(benchmark::internal::Benchmark* b) {
+    b->Arg((int)bench_shape::plain)->Arg((int)bench_shape::users)->ArgName("shape");
+}
 
 // Fills the engine with a generated collection, deterministic for a seed:
 // `items` learning items spread over `categories` categories, `queued` queued
