@@ -1,11 +1,15 @@
-// The database folder at 100,000 items and 10,000 queued items: a full save
-// (queue, binary and XML item files), a quick save and an open.
+// The database folder at 100,000 items: a full save (queue, binary and XML
+// item files), a quick save and an open, of a collection with 10,000 queued
+// items and short texts in two categories, and of one shaped as users'
+// folders are.
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
+#include "support/collection.h"
+#include "support/minimum.h"
 #include "tests/test_database.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -17,12 +21,20 @@ const int ITEMS = 100000, QUEUED = 10000;
 
 std::string folder;
 
-// An open folder holding the collection, saved once.
-void open_collection() {
+// An open folder holding the collection (0 the short texts, 1 the users'
+// shape), saved once.
+void open_collection(int shape) {
     engine_reset();
     char tmpl[] = "/tmp/tn-bench-db-XXXXXX";
     if (!mkdtemp(tmpl)) abort();
     folder = std::string(tmpl) + "/";
+    if (shape) {
+        bench_make_users_collection(ITEMS, 1);
+        bench_write_folder(folder);
+        engine_reset();
+        if (vd_init(folder.c_str()) != 0) abort();
+        return;
+    }
     if (vd_init(folder.c_str()) != VD_NEW_DATABASE) abort();
     find_or_add_cat("other", -1);
     TestItemLoad load;
@@ -47,21 +59,21 @@ void close_collection() {
 }
 
 void BM_FullSave(benchmark::State& state) {
-    open_collection();
+    open_collection((int)state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(save_all(0));
     close_collection();
 }
-BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSave)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_QuickSave(benchmark::State& state) {
-    open_collection();
+    open_collection((int)state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(save_elements(1));
     close_collection();
 }
-BENCHMARK(BM_QuickSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickSave)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_Open(benchmark::State& state) {
-    open_collection();
+    open_collection((int)state.range(0));
     vd_deinit(1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(vd_init(folder.c_str()));
@@ -72,5 +84,5 @@ void BM_Open(benchmark::State& state) {
     vd_init(folder.c_str());
     close_collection();
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 }  // namespace

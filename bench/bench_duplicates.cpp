@@ -1,9 +1,10 @@
-// The duplicate manager's search over the generated collection with 2,000
-// queued items: the exact and the similar modes, with and without
-// categories, as a change of mode runs them (the normalised texts are made
-// once, when the dialog opens, and measured apart). The growth pairs run the
-// same scan over 100,000 and 1,000,000 items, one after the other in each
-// run, and report both times and their ratio.
+// The duplicate manager's search over the generated collections, the plain
+// one with 2,000 queued items and the one shaped as users' folders are: the
+// exact and the similar modes, with and without categories, as a change of
+// mode runs them (the normalised texts are made once, when the dialog
+// opens, and measured apart). The growth pairs run the same scan over
+// 100,000 and 1,000,000 items, one after the other in each run, and report
+// both times and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/heap.h"
 #include "engine/items.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 
 namespace {
 
@@ -28,15 +30,22 @@ void makeRecords(std::vector<std::unique_ptr<qaCache>>& records) {
     heap_expect_end();
 }
 
-// The cache of a collection of n items, made once for the program. The
-// search reads only the cached texts and categories, so a cache outlives the
-// engine's records once another collection replaces them.
-std::vector<qaCache*>& collectionCache(int n) {
+// The cache of a collection of n items in a shape, made once for the
+// program while benchmarks of that shape run (those of the other shape are
+// dropped). The search reads only the cached texts and categories, so a
+// cache outlives the engine's records once another collection replaces them.
+std::vector<qaCache*>& collectionCache(int n, bench_shape shape) {
     static std::map<int, std::vector<std::unique_ptr<qaCache>>> records;
     static std::map<int, std::vector<qaCache*>> caches;
+    static bench_shape cached = bench_shape::plain;
+    if (shape != cached) {
+        caches.clear();
+        records.clear();
+        cached = shape;
+    }
     std::vector<qaCache*>& cache = caches[n];
     if (cache.empty()) {
-        bench_make_collection(n, 40, 2000, 1);
+        bench_make_shaped_collection(shape, n, 40, 2000, 1);
         std::vector<std::unique_ptr<qaCache>>& own = records[n];
         makeRecords(own);
         for (auto& r : own) {
@@ -48,35 +57,41 @@ std::vector<qaCache*>& collectionCache(int n) {
 }
 
 void BM_DuplicateCacheBuilt(benchmark::State& state) {
-    bench_make_collection(100000, 40, 2000, 1);
+    bench_make_shaped_collection((bench_shape)state.range(0), 100000, 40, 2000, 1);
     for (auto _ : state) {
         std::vector<std::unique_ptr<qaCache>> records;
         makeRecords(records);
         benchmark::DoNotOptimize(records.data());
     }
 }
-BENCHMARK(BM_DuplicateCacheBuilt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateCacheBuilt)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
-// Arguments: the mode, then the category mode.
+// Arguments: the shape, the mode, then the category mode.
 void BM_DuplicateSearch(benchmark::State& state) {
-    std::vector<qaCache*>& cache = collectionCache(100000);
+    std::vector<qaCache*>& cache = collectionCache(100000, (bench_shape)state.range(0));
     std::vector<duplicateGroup> groups;
     for (auto _ : state) {
-        findDuplicateGroups(cache, (int)state.range(0), (int)state.range(1), groups);
+        findDuplicateGroups(cache, (int)state.range(1), (int)state.range(2), groups);
         benchmark::DoNotOptimize(groups.data());
     }
     state.counters["groups"] = (double)groups.size();
     state.SetItemsProcessed(state.iterations() * (int64_t)cache.size());
 }
+// Each of the modes ({mode, category mode}) on the plain shape, then on the
+// users': a shape's cache is made once.
+template <size_t N>
+void onBothShapes(benchmark::internal::Benchmark* b, const int (&modes)[N][2]) {
+    for (int shape : {0, 1})
+        for (auto& m : modes) b->Args({shape, m[0], m[1]});
+}
+
+const int kSearchModes[][2] = {{DUP_SAME_QA, 0},    {DUP_SAME_Q, 1},    {DUP_SIMILAR_QA, 0},
+                               {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}, {DUP_SIMILAR_A, 1}};
 BENCHMARK(BM_DuplicateSearch)
-    ->ArgNames({"mode", "catmode"})
-    ->Args({DUP_SAME_QA, 0})
-    ->Args({DUP_SAME_Q, 1})
-    ->Args({DUP_SIMILAR_QA, 0})
-    ->Args({DUP_SIMILAR_Q, 0})
-    ->Args({DUP_SIMILAR_Q, 1})
-    ->Args({DUP_SIMILAR_A, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgNames({"shape", "mode", "catmode"})
+    ->Apply([](benchmark::internal::Benchmark* b) { onBothShapes(b, kSearchModes); })
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medianWithMinimum);
 
 double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups) {
     auto start = std::chrono::steady_clock::now();
@@ -87,9 +102,10 @@ double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std:
 // The scan at 1,000,000 items (the time reported) paired with the same scan
 // at 100,000 items in each run: "ms_100k" and "x_100k", the ratio of the two.
 void BM_DuplicateSearchGrowth(benchmark::State& state) {
-    std::vector<qaCache*>& small = collectionCache(100000);
-    std::vector<qaCache*>& large = collectionCache(1000000);
-    const int mode = (int)state.range(0), catmode = (int)state.range(1);
+    const bench_shape shape = (bench_shape)state.range(0);
+    std::vector<qaCache*>& small = collectionCache(100000, shape);
+    std::vector<qaCache*>& large = collectionCache(1000000, shape);
+    const int mode = (int)state.range(1), catmode = (int)state.range(2);
     std::vector<duplicateGroup> groups;
     double smallTotal = 0, largeTotal = 0;
     for (auto _ : state) {
@@ -106,16 +122,14 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
 // The three exact modes, and the similar questions within and across
 // categories: the similar modes' costs grow alike, and each of their runs
 // at 1,000,000 items takes seconds.
+const int kGrowthModes[][2] = {
+    {DUP_SAME_QA, 0}, {DUP_SAME_A, 0}, {DUP_SAME_Q, 1}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
 BENCHMARK(BM_DuplicateSearchGrowth)
-    ->ArgNames({"mode", "catmode"})
-    ->ArgsProduct({{DUP_SAME_QA, DUP_SAME_A}, {0}})
-    ->Args({DUP_SAME_Q, 1})
-    ->ArgsProduct({{DUP_SIMILAR_Q}, {0, 1}})
+    ->ArgNames({"shape", "mode", "catmode"})
+    ->Apply([](benchmark::internal::Benchmark* b) { onBothShapes(b, kGrowthModes); })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->Apply(medianWithMinimum<3>);
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Whole-collection look-ups of the windows' helpers over 100,000 items: the
 // sets of stuck items, one fill of the stick cache, the media-use test and
-// the stripping of every text for a search.
+// the stripping of every text for a search; on a collection made for them
+// (every fifth item soft-stuck and every seventh hard-stuck far away, a
+// picture named in every answer) and on one shaped as users' folders are.
+// Each benchmark's argument is the shape.
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/items.h"
@@ -12,6 +16,8 @@
 #include "framework/media_usage.h"
 #include "framework/stick_lookup.h"
 #include "framework/text_utils.h"
+#include "support/collection.h"
+#include "support/minimum.h"
 #include "tests/test_database.h"
 
 namespace {
@@ -19,8 +25,12 @@ namespace {
 const int itemCount = 100000;
 
 // Items with ids 1..n, every fifth soft-stuck and every seventh hard-stuck to
-// a partner far away in the list.
-void buildCollection(int n) {
+// a partner far away in the list; or (shape 1) the users' shape.
+void buildCollection(const benchmark::State& state, int n) {
+    if (state.range(0)) {
+        bench_make_users_collection(n, 1);
+        return;
+    }
     engine_reset();
     TestItemLoad load;
     for (int i = 1; i <= n; i++) {
@@ -33,24 +43,27 @@ void buildCollection(int n) {
     load.link();
 }
 
+// The stick cache filled for one item after another.
 void BM_StickCacheFill(benchmark::State& state) {
-    buildCollection(itemCount);
-    unsigned long id = 1;
+    buildCollection(state, itemCount);
+    std::vector<u32> ids;
+    for (const elem* e = elem_list; e; e = e->next) ids.push_back(e->id);
+    size_t next = 0;
     for (auto _ : state) {
         stickCache.id = 0;
-        benchmark::DoNotOptimize(softStuckFrom(id++ % itemCount + 1, nullptr));
+        benchmark::DoNotOptimize(softStuckFrom(ids[next++ % ids.size()], nullptr));
     }
 }
-BENCHMARK(BM_StickCacheFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StickCacheFill)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 void BM_IsMediaFileUsed(benchmark::State& state) {
-    buildCollection(itemCount);
+    buildCollection(state, itemCount);
     for (auto _ : state) benchmark::DoNotOptimize(isMediaFileUsed("imgs/unused.png"));
 }
-BENCHMARK(BM_IsMediaFileUsed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsMediaFileUsed)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_StripEveryQuestion(benchmark::State& state) {
-    buildCollection(itemCount);
+    buildCollection(state, itemCount);
     for (auto _ : state) {
         for (const elem* e = elem_list; e; e = e->next) {
             FXString text(e->q);
@@ -59,6 +72,6 @@ void BM_StripEveryQuestion(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StripEveryQuestion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StripEveryQuestion)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

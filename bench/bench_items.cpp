@@ -1,11 +1,15 @@
 // Whole-collection operations of the item store at 100,000 items: bulk
-// deletion of a category, duplicate removal, queue loading and the next-item choice.
+// deletion of a category, duplicate removal, queue loading and the next-item
+// choice, on a collection of short texts with every tenth repeated and on
+// one shaped as users' folders are. Each benchmark's argument is the shape.
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/schedule.h"
+#include "support/collection.h"
+#include "support/minimum.h"
 #include "tests/test_database.h"
 #include <benchmark/benchmark.h>
 #include <string>
@@ -13,8 +17,14 @@
 namespace {
 const int ITEMS = 100000;
 
-// Items spread over two categories and 200 days, every tenth text repeated.
-void build_collection() {
+// Items spread over two categories and 200 days, every tenth text
+// repeated; or (shape 1) the users' shape, its queue emptied.
+void build_collection(const benchmark::State& state) {
+    if (state.range(0)) {
+        bench_make_users_collection(ITEMS, 1);
+        free_queue();
+        return;
+    }
     engine_reset();
     vd_set_now(1700000000);
     time_of_start = 1700000000 - 100 * 86400;
@@ -30,56 +40,65 @@ void build_collection() {
 void BM_DeleteCategory(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        build_collection();
+        build_collection(state);
         select_elems(nullptr);
         state.ResumeTiming();
         benchmark::DoNotOptimize(delete_cat(1));
     }
 }
-BENCHMARK(BM_DeleteCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteCategory)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_RemoveElemDuplicates(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        build_collection();
+        build_collection(state);
         state.ResumeTiming();
         benchmark::DoNotOptimize(remove_elem_duplicates(1));
     }
 }
-BENCHMARK(BM_RemoveElemDuplicates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveElemDuplicates)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+
+// The texts of queued items: numbered questions with one answer, or the
+// users' shape's.
+std::vector<bench_pair> queued_texts(const benchmark::State& state) {
+    if (state.range(0)) return bench_users_texts(ITEMS, 2);
+    std::vector<bench_pair> texts;
+    for (int i = 0; i < ITEMS; i++) texts.push_back({"queued question " + std::to_string(i), "answer"});
+    return texts;
+}
 
 void BM_LoadQueue(benchmark::State& state) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < ITEMS; i++) texts.push_back("queued question " + std::to_string(i));
+    std::vector<bench_pair> texts = queued_texts(state);
     for (auto _ : state) {
         state.PauseTiming();
         engine_reset();
         state.ResumeTiming();
-        for (const std::string& t : texts) new_elq(t.c_str(), "answer", 0);
+        for (const bench_pair& t : texts) new_elq(t.q.c_str(), t.a.c_str(), 0);
     }
 }
-BENCHMARK(BM_LoadQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadQueue)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_RemoveElqDuplicates(benchmark::State& state) {
+    std::vector<bench_pair> texts = queued_texts(state);
     for (auto _ : state) {
         state.PauseTiming();
         engine_reset();
-        for (int i = 0; i < ITEMS; i++) new_elq(("q" + std::to_string(i)).c_str(), "a", i % 2);
+        for (int i = 0; i < ITEMS; i++) new_elq(texts[i].q.c_str(), texts[i].a.c_str(), i % 2);
         state.ResumeTiming();
         benchmark::DoNotOptimize(remove_elq_duplicates(1));
     }
 }
-BENCHMARK(BM_RemoveElqDuplicates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveElqDuplicates)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 void BM_ChooseNextAhead(benchmark::State& state) {
-    build_collection();
+    build_collection(state);
     for (auto _ : state) benchmark::DoNotOptimize(choose_next_elem(nullptr, 1));
 }
-BENCHMARK(BM_ChooseNextAhead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseNextAhead)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 void BM_ChooseByCategory(benchmark::State& state) {
-    build_collection();
+    build_collection(state);
     for (auto _ : state) benchmark::DoNotOptimize(choose_elem(nullptr, 0, 0));
 }
-BENCHMARK(BM_ChooseByCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseByCategory)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 }  // namespace

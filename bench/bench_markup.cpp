@@ -1,11 +1,17 @@
-// Item markup of the largest item text (8,190 bytes), styled all through:
-// bold, underline and strike-out runs that overlap, text and background
-// colours, links and Polish letters. Read into an area as an item is shown,
-// and written back as an item is saved.
+// Item markup read into an area as an item is shown, and written back as an
+// item is saved: the largest item text (8,190 bytes), styled all through
+// (bold, underline and strike-out runs that overlap, text and background
+// colours, links and Polish letters), and the questions and answers of 1,000
+// items of the users' shape one after another. The argument is the shape: 0
+// the largest text, 1 the users'.
+#include "support/collection.h"
+#include "support/minimum.h"
 #include "tests/editor/styled_buffer.h"
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,28 +37,53 @@ std::string heavilyStyled() {
     return markup;
 }
 
-void BM_ReadMarkup(benchmark::State& state) {
-    const FXString markup(heavilyStyled().c_str());
-    styledBuffer area;
-    for (auto _ : state) {
-        area.setMarkup(markup);
-        benchmark::DoNotOptimize(area.text.data());
+const int kUsersItems = 1000;
+
+// The markup texts of the benchmark's shape.
+std::vector<FXString> markupTexts(const benchmark::State& state) {
+    std::vector<FXString> texts;
+    if (!state.range(0)) {
+        texts.push_back(heavilyStyled().c_str());
+        return texts;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * markup.length());
+    for (const bench_pair& p : bench_users_texts(kUsersItems, 4)) {
+        texts.push_back(p.q.c_str());
+        texts.push_back(p.a.c_str());
+    }
+    return texts;
 }
-BENCHMARK(BM_ReadMarkup)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadMarkup(benchmark::State& state) {
+    const std::vector<FXString> texts = markupTexts(state);
+    styledBuffer area;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const FXString& markup : texts) {
+            area.setMarkup(markup);
+            benchmark::DoNotOptimize(area.text.data());
+            bytes += markup.length();
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ReadMarkup)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 void BM_WriteMarkup(benchmark::State& state) {
-    styledBuffer area;
-    area.setMarkup(heavilyStyled().c_str());
-    FXint length = 0;
-    for (auto _ : state) {
-        FXString written = area.getMarkup(0);
-        length = written.length();
-        benchmark::DoNotOptimize(written.text());
+    std::vector<std::unique_ptr<styledBuffer>> areas;
+    for (const FXString& markup : markupTexts(state)) {
+        areas.emplace_back(new styledBuffer);
+        areas.back()->setMarkup(markup);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * length);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (auto& area : areas) {
+            FXString written = area->getMarkup(0);
+            bytes += written.length();
+            benchmark::DoNotOptimize(written.text());
+        }
+    }
+    state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_WriteMarkup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteMarkup)->Apply(eachShape)->Unit(benchmark::kMicrosecond)->Apply(medianWithMinimum);
 
 }  // namespace

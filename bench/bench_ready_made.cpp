@@ -1,13 +1,15 @@
-// Ready-made databases at 100,000 items: the list that counts a database's
-// items already held locally, and the download of a database of that size
-// into the queue (append, command removal). The server's bytes come from a
-// thread over a socket pair.
+// Ready-made databases at 100,000 items, of the plain collection and of one
+// shaped as users' folders are: the list that counts a database's items
+// already held locally, and the download of a database of that size into
+// the queue (append, command removal). The server's bytes come from a
+// thread over a socket pair. Each benchmark's argument is the shape.
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "netclient/connection.h"
 #include "netclient/ready_made.h"
 #include "netclient/sync_summary.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -69,7 +72,7 @@ void with_server_bytes(const std::string& reply, Request request) {
 }
 
 void BM_ListCountsItemsHeld(benchmark::State& state) {
-    bench_make_collection(kItems, 60, 10000, 11);
+    bench_make_shaped_collection((bench_shape)state.range(0), kItems, 60, 10000, 11);
     set_net_credentials("", "");
     set_net_time_limits(5, 200, 1000);
     // One database as large as the collection: every other pair is held locally.
@@ -91,12 +94,17 @@ void BM_ListCountsItemsHeld(benchmark::State& state) {
             free_ready_made_dbs(list, count);
         });
     }
-    state.SetItemsProcessed(state.iterations() * (kItems + kItems + 10000));
+    state.SetItemsProcessed(state.iterations() * (kItems + get_total_count()));
 }
-BENCHMARK(BM_ListCountsItemsHeld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCountsItemsHeld)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
+// The database downloaded holds numbered items (every tenth with a command
+// to remove), or texts of the users' shape.
 void BM_DownloadIntoTheQueue(benchmark::State& state) {
-    bench_make_collection(kItems, 60, 0, 12);
+    const bench_shape shape = (bench_shape)state.range(0);
+    std::vector<bench_pair> texts;
+    if (shape == bench_shape::users) texts = bench_users_texts(kItems, 13);
+    bench_make_shaped_collection(shape, kItems, 60, 0, 12);
     set_net_credentials("", "");
     set_net_time_limits(5, 200, 1000);
     char tmpl[] = "/tmp/bench_ready_made_XXXXXX";
@@ -104,8 +112,9 @@ void BM_DownloadIntoTheQueue(benchmark::State& state) {
     snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.c_str());
     std::string items = "<category name=\"Downloaded\">\n";
     for (int i = 0; i < kItems; i++)
-        items += "<q>question " + std::to_string(i) + (i % 10 ? "" : "<exec>true</exec>") + "</q>\n<a>answer " +
-                 std::to_string(i) + "</a>\n\n";
+        items += texts.empty() ? "<q>question " + std::to_string(i) + (i % 10 ? "" : "<exec>true</exec>") +
+                                     "</q>\n<a>answer " + std::to_string(i) + "</a>\n\n"
+                               : "<q>" + texts[i].q + "</q>\n<a>" + texts[i].a + "</a>\n\n";
     items += "</category>\n";
     std::string name = READY_MADE_STAGING_FILE;
     std::string reply = le32((uint32_t)name.size()) + name + le32((uint32_t)items.size()) + items + le32(0xFFFFFFFFu);
@@ -120,6 +129,6 @@ void BM_DownloadIntoTheQueue(benchmark::State& state) {
     if (system(("rm -rf '" + folder + "'").c_str()) != 0) fprintf(stderr, "cannot remove %s\n", folder.c_str());
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_DownloadIntoTheQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadIntoTheQueue)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The engine at 100,000 and 1,000,000 items, as a user meets it: the program
+// The engine at 100,000 and 1,000,000 items, as a user meets it, on the
+// plain collection and on one shaped as users' folders are: the program
 // opening a folder in a fresh process against cat reading the files it
 // reads, a full save against writing the same bytes (with the same fsyncs,
-// renames and commit mark), choosing
-// and grading with few and with most items due, the reviews-per-day limit,
-// importing a tab file (1,000,000 lines against 100,000), and the peak
-// memory an item costs.
+// renames and commit mark), choosing and grading with few and with most
+// items due, the reviews-per-day limit, importing a tab file (1,000,000
+// lines against 100,000), and the peak memory an item costs.
 #include "engine/ann.h"
-#include "engine/bin_format.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
@@ -15,8 +14,6 @@
 #include "engine/paths.h"
 #include "engine/qa_formats.h"
 #include "engine/schedule.h"
-#include "engine/tagged_text.h"
-#include "engine/xml_format.h"
 #include "support/collection.h"
 #include "support/minimum.h"
 
@@ -40,8 +37,9 @@ namespace {
 // The files a full save writes, and of them the ones an open reads.
 const char* const kItemFiles[] = {"elements.bin", "elements.xml", "queue.txt"};
 const char* const kOpenedFiles[] = {"elements.bin", "queue.txt"};
-// Pairs alternate this often per benchmark run; the figures are their medians.
-const int kPairs = 9;
+// Pairs alternate this often per benchmark run; the figures are their
+// medians, with their minima beside them.
+const int kPairs = 15;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -52,18 +50,18 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 // Timings of the two sides of a pair, in seconds.
 struct PairTimes {
     std::vector<double> ours, plain;
-    // Median and minimum of both sides in milliseconds, and the ratio of the medians.
+    // Median and minimum of both sides in milliseconds, the ratio of the
+    // medians and, beside it, that of the minima.
     void report(benchmark::State& state, const char* plainName) const {
         state.counters["median_ms"] = median(ours) * 1e3;
-        state.counters["min_ms"] = minimum(ours) * 1e3;
+        state.counters["min_ms"] = repetitionMinimum(ours) * 1e3;
         state.counters[std::string(plainName) + "_median_ms"] = median(plain) * 1e3;
-        state.counters[std::string(plainName) + "_min_ms"] = minimum(plain) * 1e3;
+        state.counters[std::string(plainName) + "_min_ms"] = repetitionMinimum(plain) * 1e3;
         state.counters[std::string("x_") + plainName] = median(ours) / median(plain);
+        state.counters[std::string("x_") + plainName + "_min"] = repetitionMinimum(ours) / repetitionMinimum(plain);
     }
 };
 
@@ -106,17 +104,17 @@ long peak_kb(const std::vector<std::string>& args, int status) {
     return kb;
 }
 
-// The folder holds a saved collection of n items (and n / 10 queued items).
+// The folder holds a saved collection of n items in a shape: the plain one
+// with n / 10 queued items, or the users' one.
 int saved_items = -1;
-void ensure_saved_folder(int n) {
-    if (saved_items == n) return;
-    bench_make_collection(n, 40, n / 10, 1);
-    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
-    if (save_bin((bench_folder() + "elements.bin").c_str()) || save_xml((bench_folder() + "elements.xml").c_str()) ||
-        save_queue())
-        abort();
+bench_shape saved_shape = bench_shape::plain;
+void ensure_saved_folder(int n, bench_shape shape) {
+    if (saved_items == n && saved_shape == shape) return;
+    bench_make_shaped_collection(shape, n, 40, n / 10, 1);
+    bench_write_folder(bench_folder());
     engine_reset();
     saved_items = n;
+    saved_shape = shape;
 }
 
 // The program itself opening the folder in command-line mode to delete an
@@ -125,7 +123,7 @@ void ensure_saved_folder(int n) {
 // exit included, alternating.
 void BM_OpenFreshProcess(benchmark::State& state) {
     int n = (int)state.range(0);
-    ensure_saved_folder(n);
+    ensure_saved_folder(n, (bench_shape)state.range(1));
     std::vector<std::string> program = {TESSAVORAN_PROGRAM, "-d", bench_folder(), "--delete-item", "1"};
     std::vector<std::string> cat = {"/bin/cat"};
     for (const char* name : kOpenedFiles) cat.push_back(bench_folder() + name);
@@ -199,7 +197,7 @@ std::string file_bytes(const std::string& path) {
 // (write_plainly), alternating.
 void BM_FullSave(benchmark::State& state) {
     int n = (int)state.range(0);
-    ensure_saved_folder(n);
+    ensure_saved_folder(n, (bench_shape)state.range(1));
     if (vd_init(bench_folder().c_str()) != 0) {
         state.SkipWithError("open failed");
         return;
@@ -227,8 +225,14 @@ void BM_FullSave(benchmark::State& state) {
     saved_items = -1;
 }
 
-#define PAIRED_BENCH(fn) \
-    BENCHMARK(fn)->Arg(100000)->Arg(1000000)->ArgName("items")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
+// Arguments: the items, then the shape (0 plain, 1 users').
+#define PAIRED_BENCH(fn)                                                                                        \
+    BENCHMARK(fn)                                                                                               \
+        ->ArgsProduct({{100000, 1000000}, {0, 1}})                                                               \
+        ->ArgNames({"items", "shape"})                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                                         \
+        ->UseManualTime()                                                                                       \
+        ->Iterations(1)
 
 PAIRED_BENCH(BM_OpenFreshProcess);
 PAIRED_BENCH(BM_FullSave);
@@ -242,9 +246,10 @@ void init_network() {
 }
 
 // Choosing the next item (categories not mixed, as by default, or mixed) and
-// grading it, at 1,000,000 items with the share state.range(0) % of them due.
+// grading it, at 1,000,000 items of a shape with the share state.range(0) %
+// of them due.
 void BM_ChooseAndGrade(benchmark::State& state) {
-    bench_make_collection(1000000, 40, 0, 7, state.range(0) / 100.0);
+    bench_make_shaped_collection((bench_shape)state.range(2), 1000000, 40, 0, 7, state.range(0) / 100.0);
     init_network();
     vd_seed_random(7);
     int mix = (int)state.range(1);
@@ -261,37 +266,31 @@ void BM_ChooseAndGrade(benchmark::State& state) {
     engine_reset();
 }
 BENCHMARK(BM_ChooseAndGrade)
-    ->ArgsProduct({{5, 80}, {0, 1}})
-    ->ArgNames({"due%", "mix"})
+    ->ArgsProduct({{5, 80}, {0, 1}, {0, 1}})
+    ->ArgNames({"due%", "mix", "shape"})
     ->Unit(benchmark::kMicrosecond)
     // A fixed count: fast choices would otherwise use up the few due items.
     ->Iterations(10000)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", repetitionMinimum);
+    ->Apply(medianWithMinimum<3>);
 
 // The reviews-per-day limit as the program applies it at start-up, at
-// 1,000,000 items with the share state.range(0) % of them due.
+// 1,000,000 items of a shape with the share state.range(0) % of them due.
 void BM_ReviewsPerDayLimit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        bench_make_collection(1000000, 40, 0, 9, state.range(0) / 100.0);
+        bench_make_shaped_collection((bench_shape)state.range(1), 1000000, 40, 0, 9, state.range(0) / 100.0);
         init_network();
         state.ResumeTiming();
         benchmark::DoNotOptimize(getReviewsForDay(100));
     }
     engine_reset();
 }
-BENCHMARK(BM_ReviewsPerDayLimit)->Arg(5)->ArgName("due%")->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// A tab file of `lines` lines in the benchmark folder, written once.
-std::string tab_file(int lines) {
-    std::string path = bench_folder() + "import" + std::to_string(lines) + ".txt";
-    if (access(path.c_str(), R_OK) == 0) return path;
-    FILE* f = fopen(path.c_str(), "w");
-    for (int i = 0; i < lines; i++) fprintf(f, "imported question %d about a lantern\tits answer %d, quietly\n", i, i);
-    fclose(f);
-    return path;
-}
+BENCHMARK(BM_ReviewsPerDayLimit)
+    ->ArgsProduct({{5}, {0, 1}})
+    ->ArgNames({"due%", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Apply(medianWithMinimum<3>);
 
 // Seconds an import of the file into an emptied queue takes; -1 when it
 // did not queue every line.
@@ -302,14 +301,16 @@ double seconds_of_import(const std::string& path, int lines) {
     return seconds_since(start);
 }
 
-// Importing a tab file of 1,000,000 lines into an emptied queue (the time
-// reported), paired with the same import of 100,000 lines, alternating:
-// "ms_100k" and "x_100k", the ratio of the medians, with the minima beside
-// them ("min_ms", "min_ms_100k" and "x_100k_min", the ratio of the minima).
+// Importing a tab file of 1,000,000 lines of a shape into an emptied queue
+// (the time reported), paired with the same import of 100,000 lines,
+// alternating: "ms_100k" and "x_100k", the ratio of the medians, with the
+// minima beside them ("min_ms", "min_ms_100k" and "x_100k_min", the ratio of
+// the minima).
 void BM_ImportTabFile(benchmark::State& state) {
+    const bench_shape shape = (bench_shape)state.range(0);
+    const std::string small = bench_tab_file(100000, shape), large = bench_tab_file(1000000, shape);
     engine_reset();
     snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", bench_folder().c_str());
-    const std::string small = tab_file(100000), large = tab_file(1000000);
     for (auto _ : state) {
         std::vector<double> smallTimes, largeTimes;
         for (int i = 0; i < kPairs; i++) {
@@ -322,14 +323,14 @@ void BM_ImportTabFile(benchmark::State& state) {
         }
         state.SetIterationTime(median(largeTimes));
         state.counters["median_ms"] = median(largeTimes) * 1e3;
-        state.counters["min_ms"] = minimum(largeTimes) * 1e3;
+        state.counters["min_ms"] = repetitionMinimum(largeTimes) * 1e3;
         state.counters["ms_100k"] = median(smallTimes) * 1e3;
-        state.counters["min_ms_100k"] = minimum(smallTimes) * 1e3;
+        state.counters["min_ms_100k"] = repetitionMinimum(smallTimes) * 1e3;
         state.counters["x_100k"] = median(largeTimes) / median(smallTimes);
-        state.counters["x_100k_min"] = minimum(largeTimes) / minimum(smallTimes);
+        state.counters["x_100k_min"] = repetitionMinimum(largeTimes) / repetitionMinimum(smallTimes);
     }
     engine_reset();
 }
-BENCHMARK(BM_ImportTabFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ImportTabFile)->Apply(eachShape)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Synchronisation of a 100,000-item collection without a network: the
-// summary, an import that changes every item, and an export that sends every
-// item, each over a local socket pair whose other end a thread plays.
+// Synchronisation of a 100,000-item collection without a network, the
+// plain one and one shaped as users' folders are: the summary, an import
+// that changes every item, and an export that sends every item, each over a
+// local socket pair whose other end a thread plays. Each benchmark's
+// argument is the shape.
 #include "engine/items.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
@@ -8,6 +10,7 @@
 #include "netclient/sync_import.h"
 #include "netclient/sync_summary.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <cstring>
@@ -73,9 +76,9 @@ struct Peer {
     }
 };
 
-void prepare() {
+void prepare(const benchmark::State& state) {
     signal(SIGPIPE, SIG_IGN);
-    bench_make_collection(ITEMS, 50, 10000, 42);
+    bench_make_shaped_collection((bench_shape)state.range(0), ITEMS, 50, 10000, 42);
 }
 
 // The summary builds the id index that an import or export works through.
@@ -89,7 +92,7 @@ void send_summary_to_nobody() {
 }
 
 void BM_SyncSummary(benchmark::State& state) {
-    prepare();
+    prepare(state);
     for (auto _ : state) {
         Peer peer("");
         pending_build_id_index = 1;
@@ -101,14 +104,14 @@ void BM_SyncSummary(benchmark::State& state) {
         free_sync_state();
     }
 }
-BENCHMARK(BM_SyncSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncSummary)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // Every item comes back changed and due on another day; every queued item
 // gets deleted: the apply pass must stay n log n.
 void BM_SyncImportEverything(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        prepare();
+        prepare(state);
         std::string commands;
         for (elem* e = elem_list; e; e = e->next) {
             std::string q = std::string(e->q) + " (changed)";
@@ -125,11 +128,15 @@ void BM_SyncImportEverything(benchmark::State& state) {
         free_sync_state();
     }
 }
-BENCHMARK(BM_SyncImportEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncImportEverything)
+    ->Apply(eachShape)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Apply(medianWithMinimum<3>);
 
 // The server asks for every item whole and for every queued item.
 void BM_SyncExportEverything(benchmark::State& state) {
-    prepare();
+    prepare(state);
     for (auto _ : state) {
         state.PauseTiming();
         std::string requests;
@@ -144,6 +151,10 @@ void BM_SyncExportEverything(benchmark::State& state) {
         free_sync_state();
     }
 }
-BENCHMARK(BM_SyncExportEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncExportEverything)
+    ->Apply(eachShape)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Apply(medianWithMinimum<3>);
 
 }  // namespace

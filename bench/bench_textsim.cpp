@@ -1,10 +1,13 @@
-// Similarity search over a 100,000-item collection: every question is tested
-// against a query as the search and duplicate windows do (length pre-test on
-// the character count, decoding, then the bounded edit test), plus the bounded
-// test against the full distance on long texts.
+// Similarity search over a 100,000-item collection, the plain one and one
+// shaped as users' folders are: every question is tested against a query as
+// the search and duplicate windows do (length pre-test on the character
+// count, decoding, then the bounded edit test), plus the bounded test
+// against the full distance on long texts, and the search's worst case, on
+// texts made for them.
 #include "engine/items.h"
 #include "engine/textsim.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,8 +54,9 @@ Text query_from(const Text& base) {
     return q;
 }
 
+// The argument is the shape.
 void BM_SimilaritySearch(benchmark::State& state) {
-    bench_make_collection(kItems, 60, 0, 1);
+    bench_make_shaped_collection((bench_shape)state.range(0), kItems, 60, 0, 1);
     Text query, text;
     decode(elem_list->next->q, query);
     query = query_from(query);
@@ -67,7 +71,7 @@ void BM_SimilaritySearch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_SimilaritySearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimilaritySearch)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // The worst case of the search: decoded texts of one length, where the length
 // pre-test passes everything and every item reaches the bounded test.
@@ -85,7 +89,7 @@ void BM_SimilaritySearchSameLength(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_SimilaritySearchSameLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimilaritySearchSameLength)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 // Long near-equal texts: the band keeps the bounded test linear in the length.
 void BM_WithinEditDistanceLong(benchmark::State& state) {
@@ -97,7 +101,7 @@ void BM_WithinEditDistanceLong(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(within_edit_distance(a.data(), (int)a.size(), b.data(), (int)b.size(), 3));
 }
-BENCHMARK(BM_WithinEditDistanceLong)->Arg(1000)->Arg(8000);
+BENCHMARK(BM_WithinEditDistanceLong)->Arg(1000)->Arg(8000)->Apply(medianWithMinimum);
 
 void BM_EditDistanceLong(benchmark::State& state) {
     srand(7);
@@ -106,6 +110,6 @@ void BM_EditDistanceLong(benchmark::State& state) {
     b[b.size() / 3] = 'x';
     for (auto _ : state) benchmark::DoNotOptimize(edit_distance(a.data(), (int)a.size(), b.data(), (int)b.size()));
 }
-BENCHMARK(BM_EditDistanceLong)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditDistanceLong)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
 
 }  // namespace

@@ -11,16 +11,12 @@
 #include "engine/le_bytes.h"
 #include "engine/log.h"
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -99,8 +95,6 @@ int save_bin(const char* path) {
 
 // ---- reading ----
 
-int last_load_shares = 0;
-
 namespace {
 // Bytes of an item record with empty texts.
 const size_t kMinRecord = 32;
@@ -111,12 +105,10 @@ const size_t kMinRecord = 32;
 // own: every page of fresh memory costs the kernel a clearing, so the bytes
 // around them are never given any, and the window's few pages, read again
 // and again, stay in the processor's cache. A regular file is read up to the
-// size it had when opened, at offsets of the reader's own, so that several
-// readers can share it; anything else is read whole at once.
+// size it had when opened; anything else is read whole at once.
 struct bin_reader {
     int fd;
     bool ok = true;
-    bool regular = false;             // a regular file, read at offsets as needed
     bool failed = false;              // a read of the file failed; error tells why
     int error = 0;                    // errno of the failed read
     size_t size = 0;                  // bytes of the file that are read
@@ -126,15 +118,17 @@ struct bin_reader {
     size_t filled = 0;                // bytes of window read
     size_t pos = 0;                   // next byte of window to hand out
     // Bytes of the window of a large file: more than any field, which is at
-    // most 65535 bytes, and few enough to stay in the processor's cache.
-    static const size_t kWindow = 512u << 10;
+    // most 65535 bytes, and few enough to stay in the processor's cache and
+    // to cost few fresh pages. A record longer than the window, which no
+    // save writes, is read field by field.
+    static const size_t kWindow = 128u << 10;
 
     explicit bin_reader(FILE* f) : fd(fileno(f)) {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             size = (size_t)st.st_size;
-            regular = true;
-            make_window(0);
+            capacity = size < kWindow ? size + 1 : kWindow;
+            window = (unsigned char*)xmalloc(capacity);
             return;
         }
         capacity = 1 << 16;
@@ -157,20 +151,10 @@ struct bin_reader {
         }
         size = filled;
     }
-    // A reader of the first `file_size` bytes of the regular file `file`,
-    // from the offset `start` on.
-    bin_reader(int file, size_t file_size, size_t start) : fd(file), regular(true), size(file_size) {
-        make_window(start);
-    }
     ~bin_reader() { free(window); }
     bin_reader(const bin_reader&) = delete;
     bin_reader& operator=(const bin_reader&) = delete;
 
-    void make_window(size_t start) {
-        base = start;
-        capacity = size - start < kWindow ? size - start + 1 : kWindow;
-        window = (unsigned char*)xmalloc(capacity);
-    }
     // Moves what is left of the window to its start and reads behind it, up
     // to the window's end or the size read.
     void refill() {
@@ -190,6 +174,24 @@ struct bin_reader {
             filled += (size_t)got;
         }
     }
+    // True when the next n bytes are at hand.
+    bool ensure(size_t n) {
+        if (filled - pos < n) refill();
+        return filled - pos >= n;
+    }
+    // The next item record's bytes when the file holds it whole, valid until
+    // the next call, the reader moved past them; null, and nothing handed
+    // out, when it does not (the file ends inside it).
+    const unsigned char* record() {
+        if (!ensure(14)) return nullptr;
+        size_t q = le_get16(window + pos + 10);
+        if (!ensure(14 + q)) return nullptr;
+        size_t bytes = kMinRecord + q + le_get16(window + pos + 12 + q);
+        if (!ensure(bytes)) return nullptr;
+        const unsigned char* p = window + pos;
+        pos += bytes;
+        return p;
+    }
     // The next n bytes, valid until the next call; null once short.
     const unsigned char* take(size_t n) {
         if (ok && filled - pos < n) refill();
@@ -200,13 +202,6 @@ struct bin_reader {
         const unsigned char* p = window + pos;
         pos += n;
         return p;
-    }
-    // The bytes from the next on, as many as the window holds (*n); they
-    // stay until the next call.
-    const unsigned char* peek(size_t* n) {
-        refill();
-        *n = filled - pos;
-        return window + pos;
     }
     // True at the end of the file, where a record could start.
     bool at_end() {
@@ -318,237 +313,115 @@ void link_forward_parents(const std::vector<std::pair<int, u16>>& forward, const
     set_cats_sorted(0);
 }
 
-// Where a reader of item records puts them: records from `records` on,
-// fewer than `room`, their texts from `texts` on, within `text_room` bytes.
+// Where the reader of item records puts them: records from `records` on,
+// fewer than `room`, their texts from `texts` on.
 struct item_room {
     elem* records;
     size_t room;
     char* texts;
-    size_t text_room;
 };
 
-// How a reader of item records ended.
-enum record_read {
-    RECORDS_READ,     // up to where it was to stop
-    RECORDS_DAMAGED,  // at a record the file's bytes cannot make (r.ok is false)
-    RECORDS_ODD       // a strict reader, at a record it would have to mend or log
+// The fields of an item record lying whole in memory, handed out as
+// bin_reader hands them out, without its checks: a record at a time is
+// decoded from the window rather than a field at a time.
+struct record_fields {
+    const unsigned char* p;  // the next field
+    bool ok = true;          // always: the record lies whole
+    unsigned u16v() {
+        unsigned v = le_get16(p);
+        p += 2;
+        return v;
+    }
+    u32 u32v() {
+        u32 v = le_get32(p);
+        p += 4;
+        return v;
+    }
+    const char* text(unsigned* n) {
+        *n = u16v();
+        const char* t = (const char*)p;
+        p += *n;
+        return t;
+    }
 };
 
-// Reads the item records that start before the offset `stop` into `at`,
-// each added to `list` in the file's order. A lenient reader mends and logs
-// what is odd in a record as the file's reader always has; a strict one
-// (reading a share of the file beside others, in no order with them) stops
-// there instead, and whenever *give_up is set.
-record_read read_items(bin_reader& r, const char* path, const std::vector<int>& map, unsigned n_cats,
-                       const item_room& at, size_t stop, bool strict, list_part& list,
-                       const std::atomic<bool>* give_up, PageAhead* ahead) {
+// Decodes one item record from `fields` (a bin_reader or record_fields)
+// into e, its texts copied to *text_end; what is odd is mended and logged.
+// False at a record the file's bytes cannot make. `start` is the record's
+// offset in the file.
+template <class Fields>
+bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char* path,
+                   const std::vector<int>& map, unsigned n_cats) {
+    e->tmtrpt = (u16)f.u16v();
+    e->stmtrpt = f.u16v();
+    unsigned ctgr = f.u16v();
+    if (ctgr < n_cats && ctgr < map.size()) {
+        e->ctgr = (u16)map[ctgr];
+    } else {
+        log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
+                  "associated with non-existing category, it will be moved to default (first root) "
+                  "category\n",
+                  (int)ctgr, (int)n_cats);
+        e->ctgr = 0;
+    }
+    e->id = f.u32v();
+    // Every item is saved with an id; a record without one (as in a run of
+    // zero bytes) means the file is damaged from here on.
+    if (f.ok && e->id == 0) {
+        log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, (long)start);
+        return false;
+    }
+    auto take_text = [&](char** t) {
+        unsigned n;
+        const char* text = f.text(&n);
+        if (f.ok) *t = copy_text(text_end, text, n);
+    };
+    take_text(&e->q);
+    take_text(&e->a);
+    e->livl = f.u16v();
+    e->rllivl = f.u16v();
+    e->ivl = f.u16v();
+    e->rp = f.u16v();
+    e->gr = f.u16v();
+    e->sstick = f.u32v();
+    e->hstick = f.u32v();
+    if (!f.ok) return false;
+    if (e->rp > 127) e->rp = 127;
+    if (e->ivl > 2047) {
+        log_error("WARNING: e->ivl out of scale (%hu), correcting\n", e->ivl);
+        e->ivl = 2047;
+    }
+    return true;
+}
+
+// Reads the item records to the file's end into `at`, each handed to `list`
+// in the file's order. False at a record the file's bytes cannot make (r.ok
+// is false then).
+bool read_items(bin_reader& r, const char* path, const std::vector<int>& map, unsigned n_cats, const item_room& at,
+                list_loader& list) {
     char* text_end = at.texts;
-    char* text_limit = at.texts + at.text_room;
     size_t count = 0;
-    while (!r.at_end() && r.offset() < stop) {
+    while (!r.at_end()) {
         // What is left cannot be a whole record.
         if (count == at.room) {
-            if (strict) return RECORDS_ODD;
             r.ok = false;
             break;
         }
-        if (strict && count % 4096 == 0 && give_up->load(std::memory_order_relaxed)) return RECORDS_ODD;
         elem* e = &at.records[count];
-        e->tmtrpt = (u16)r.u16v();
-        e->stmtrpt = r.u16v();
-        unsigned ctgr = r.u16v();
-        if (ctgr < n_cats && ctgr < map.size()) {
-            e->ctgr = (u16)map[ctgr];
-        } else {
-            if (strict) return RECORDS_ODD;
-            log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
-                      "associated with non-existing category, it will be moved to default (first root) "
-                      "category\n",
-                      (int)ctgr, (int)n_cats);
-            e->ctgr = 0;
-        }
-        e->id = r.u32v();
-        // Every item is saved with an id; a record without one (as in a
-        // run of zero bytes) means the file is damaged from here on.
-        if (r.ok && e->id == 0) {
-            if (strict) return RECORDS_ODD;
-            log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, (long)r.offset() - 10);
+        size_t start = r.offset();
+        // A record the window cannot hold whole (cut short by the file's
+        // end, or longer than any save writes) is read field by field.
+        const unsigned char* whole = r.record();
+        record_fields fields{whole};
+        if (!(whole ? decode_record(fields, e, &text_end, start, path, map, n_cats)
+                    : decode_record(r, e, &text_end, start, path, map, n_cats))) {
             r.ok = false;
             break;
-        }
-        char** texts[2] = {&e->q, &e->a};
-        for (char** t : texts) {
-            unsigned n;
-            const char* text = r.text(&n);
-            if (!r.ok) break;
-            // A text cut to the limit is counted, and a share knows no count but its own.
-            if (strict && (n > MAX_TEXT || (size_t)(text_limit - text_end) < n + 1)) return RECORDS_ODD;
-            *t = copy_text(&text_end, text, n);
-        }
-        e->livl = r.u16v();
-        e->rllivl = r.u16v();
-        e->ivl = r.u16v();
-        e->rp = r.u16v();
-        e->gr = r.u16v();
-        e->sstick = r.u32v();
-        e->hstick = r.u32v();
-        if (!r.ok) break;
-        if (e->rp > 127) e->rp = 127;
-        if (e->ivl > 2047) {
-            if (strict) return RECORDS_ODD;
-            log_error("WARNING: e->ivl out of scale (%hu), correcting\n", e->ivl);
-            e->ivl = 2047;
         }
         list.add(e);
         count++;
-        if (ahead) {
-            ahead->filled(0, count * sizeof(elem));
-            ahead->filled(1, text_end - at.texts);
-        }
     }
-    return r.ok ? RECORDS_READ : RECORDS_DAMAGED;
-}
-
-// Bytes of items a thread is given at the least: a smaller share is read
-// before a thread would pay for its start.
-const size_t kLeastShare = 4u << 20;
-// Shares of a file at the most: several a thread, handed out in turn.
-const size_t kMostShares = 32;
-// Records in a row that must read cleanly from an offset before a share
-// takes it for where a record starts.
-const int kChain = 8;
-// Bytes of the longest record a strict reader takes.
-const size_t kLongestRecord = kMinRecord + 2 * MAX_TEXT;
-
-// Bytes of a record at p, lying within the n bytes there, that looks as the
-// program writes them: an id, a known category, texts without a zero byte
-// and learning data in range. 0 when there is none such. The bytes inside a
-// text never look so (a zero high byte is needed for the repetitions), nor,
-// seldom for a few records in a row, those a few bytes off a record's start.
-size_t written_record_bytes(const unsigned char* p, size_t n, size_t cats) {
-    if (n < kMinRecord || le_get16(p + 4) >= cats || le_get32(p + 6) == 0) return 0;
-    size_t q = le_get16(p + 10);
-    if (q > MAX_TEXT || 14 + q > n) return 0;
-    size_t a = le_get16(p + 12 + q);
-    size_t bytes = kMinRecord + q + a;
-    if (a > MAX_TEXT || bytes > n) return 0;
-    if (memchr(p + 12, 0, q) || memchr(p + 14 + q, 0, a)) return 0;
-    const unsigned char* learning = p + bytes - 18;
-    for (int i = 0; i < 3; i++)
-        if (le_get16(learning + 2 * i) > 2047) return 0;
-    return le_get16(learning + 6) <= 127 && le_get16(learning + 8) <= 5 ? bytes : 0;
-}
-
-// Moves the reader to where a record starts: the first offset from its own
-// on, within the longest record, at which kChain records as the program
-// writes them follow each other (or run to the file's end). A guess: the records read before it must
-// end there, which the joining of the shares checks. False when none is found.
-bool find_record_start(bin_reader& r, size_t cats) {
-    size_t n;
-    const unsigned char* p = r.peek(&n);
-    bool whole = r.offset() + n == r.size;
-    for (size_t at = 0; at < kLongestRecord && at < n; at++) {
-        size_t next = at;
-        int found = 0;
-        while (found < kChain && next < n) {
-            size_t bytes = written_record_bytes(p + next, n - next, cats);
-            if (!bytes) break;
-            next += bytes;
-            found++;
-        }
-        if (found == kChain || (found && whole && next == n)) {
-            r.pos += at;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The records that start in a stretch of the file, read on a thread of
-// their own beside the other shares.
-struct item_share {
-    size_t from = 0;                  // offset the stretch starts at
-    size_t to = 0;                    // offset behind it
-    size_t start = 0;                 // where its first record was found
-    size_t end = 0;                   // offset behind its last record
-    bool clean = false;               // read whole by a strict reader from the start found
-    std::unique_ptr<list_part> list;  // its records, in the file's order
-};
-
-// What the shares of one file have in common.
-struct share_job {
-    const char* path;
-    int fd;
-    size_t size;                   // bytes of the file read
-    size_t items;                  // offset of the first item record
-    const std::vector<int>* map;   // the categories' indices by their place in the file
-    unsigned n_cats;               // categories the file holds
-    const load_blocks* blocks;     // where the records and texts go
-    std::atomic<bool> give_up{false};  // a share has failed: the others may stop
-};
-
-// Reads one share. Each puts its records and texts where its offsets say,
-// so that no two shares ever write the same byte: records from the slot its
-// start would have if every record before took the least bytes, texts from
-// the byte its start has among the items, since a text takes fewer bytes
-// than its record; it stops short of the next share's.
-void read_share(share_job& job, item_share& s) {
-    bin_reader r(job.fd, job.size, s.from);
-    if (s.from != job.items && !find_record_start(r, std::min<size_t>(job.n_cats, job.map->size()))) {
-        job.give_up = true;
-        return;
-    }
-    s.start = r.offset();
-    size_t first = (s.start - job.items) / kMinRecord, last = (s.to - job.items) / kMinRecord;
-    size_t text_end = s.to == job.size ? job.blocks->text_bytes : s.to - job.items;
-    if (s.start >= s.to || first >= last) {
-        job.give_up = true;
-        return;
-    }
-    item_room at{(elem*)job.blocks->records + first, last - first, (char*)job.blocks->texts + (s.start - job.items),
-                 text_end - (s.start - job.items)};
-    s.list.reset(new list_part((u32)first));
-    s.clean = read_items(r, job.path, *job.map, job.n_cats, at, s.to, true, *s.list, &job.give_up, nullptr) ==
-              RECORDS_READ;
-    s.end = r.offset();
-    if (!s.clean) job.give_up = true;
-}
-
-// Reads the items of a large regular file in shares on threads of their own,
-// each stretch of the file's bytes by another processor; true when every
-// share read cleanly and each began where the one before ended, so that the
-// records are the very ones one reader would have read. False leaves the
-// blocks' bytes to be written again.
-bool read_items_shared(share_job& job, std::vector<item_share>& shares) {
-    size_t n = std::min<size_t>(kMostShares, (job.size - job.items) / kLeastShare);
-    if (n < 2 || std::thread::hardware_concurrency() < 2) return false;
-    shares.resize(n);
-    // Stretches start at whole numbers of the least record from the first,
-    // so that the records of a share can never reach the next one's.
-    for (size_t k = 0; k < n; k++) {
-        shares[k].from = job.items + (job.size - job.items) * k / n / kMinRecord * kMinRecord;
-        shares[k].to = job.size;
-        if (k) shares[k - 1].to = shares[k].from;
-    }
-    // Threads take the shares in turn, so that one slowed by the rest of
-    // the machine holds up no more than a share.
-    std::atomic<size_t> next{0};
-    auto take_shares = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < n;) read_share(job, shares[k]);
-    };
-    std::vector<std::thread> threads;
-    size_t threads_wanted = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
-    try {
-        while (threads.size() < threads_wanted) threads.emplace_back(take_shares);
-    } catch (const std::system_error&) {
-        // Fewer threads take more shares each.
-    }
-    take_shares();
-    for (auto& t : threads) t.join();
-    if (job.give_up) return false;
-    for (size_t k = 1; k < n; k++)
-        if (shares[k].start != shares[k - 1].end) return false;
-    return true;
+    return r.ok;
 }
 
 }  // namespace
@@ -631,36 +504,13 @@ int load_bin(const char* path) {
     blocks.text_bytes = items_follow ? r.left() + 1 : 1;
     blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
     list_loader list;
-    share_job job;
-    std::vector<item_share> shares;
-    list_part whole;
-    std::vector<list_part*> parts = {&whole};
     if (items_follow) {
         if (categories_count < n_cats)
             log_error("Warning: %d category/categories data was superflous in elements.bin\n",
                       (int)(n_cats - categories_count));
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
-        job.path = path;
-        job.fd = r.fd;
-        job.size = r.size;
-        job.items = r.offset();
-        job.map = &map;
-        job.n_cats = n_cats;
-        job.blocks = &blocks;
-        // Anything odd, or a guess of a share's start proved wrong, and the
-        // file is read again by one reader, who mends and logs it.
-        last_load_shares = 1;
-        if (r.regular && read_items_shared(job, shares)) {
-            last_load_shares = (int)shares.size();
-            parts.clear();
-            for (auto& share : shares) parts.push_back(share.list.get());
-        } else {
-            PageAhead ahead({{blocks.records, blocks.record_bytes, blocks.records_mapped},
-                             {blocks.texts, blocks.text_bytes, blocks.texts_mapped}});
-            read_items(r, path, map, n_cats, {(elem*)blocks.records, room, (char*)blocks.texts, blocks.text_bytes},
-                       SIZE_MAX, false, whole, nullptr, &ahead);
-        }
+        read_items(r, path, map, n_cats, {(elem*)blocks.records, room, (char*)blocks.texts}, list);
     }
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));
@@ -688,6 +538,6 @@ int load_bin(const char* path) {
     }
     close_read_stream(f, path);
     if (categories_count == 0) create_root_cat();
-    list.complete(parts.data(), parts.size(), blocks);
+    list.complete(blocks);
     return 0;
 }

@@ -11,7 +11,3 @@ int load_bin(const char* path);
 // Writes the open database to path (categories sorted first). 0 when every
 // byte was written and the file closed; 1 after logging the failure.
 int save_bin(const char* path);
-// Readers of the item records of the file load_bin last read: 1 for one,
-// more when the file was large enough to be read in shares on several
-// processors at once.
-extern int last_load_shares;

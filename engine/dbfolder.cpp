@@ -561,14 +561,12 @@ int vd_init(const char* path) {
     // The records take up to about twice the bytes of the files they come from.
     heap_expect(2 * (std::max(folder_file_size("elements.bin"), folder_file_size("elements.xml")) +
                      folder_file_size("queue.txt")));
-    // queue.txt is read beside the item files; its items follow theirs.
-    queue_reader queue(folder_file("queue.txt").c_str());
     flags = load_item_files(&loaded_time);
     if (categories_count == 0) create_root_cat();
     check_readable("queue.txt");
     int unreadable = 0;
     long cut = cut_texts_so_far();
-    queue.append(0, &unreadable);
+    append_queue_checked(folder_file("queue.txt").c_str(), 0, &unreadable);
     note_cut_texts(folder_file("queue.txt").c_str(), cut_texts_so_far() - cut);
     heap_expect_end();
     if (unreadable) cannot_read("queue.txt");

@@ -5,10 +5,8 @@
 #include "engine/heap.h"
 #include "engine/log.h"
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstdint>
-#include <system_error>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -56,12 +54,25 @@ void heap_expect_end() {
     expecting = false;
 }
 
+namespace {
+// Bytes of the mapping of a block of `bytes`: whole huge pages.
+size_t mapped_bytes(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+}  // namespace
+
 void* heap_block(size_t bytes, bool* mapped) {
-    void* block = bytes < kHugePage ? MAP_FAILED
-                                    : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    *mapped = block != MAP_FAILED;
+    // Only whole huge pages of a mapping are given huge pages: the block is
+    // mapped from a huge page's start for whole huge pages, as the kernel
+    // lays out a mapping a huge page longer, cut to size.
+    size_t length = mapped_bytes(bytes);
+    void* raw = bytes < kHugePage
+                    ? MAP_FAILED
+                    : mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *mapped = raw != MAP_FAILED;
     if (!*mapped) return xcalloc(1, bytes);
-    madvise(block, bytes, MADV_HUGEPAGE);
+    char* block = (char*)(((uintptr_t)raw + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1));
+    if (block != raw) munmap(raw, block - (char*)raw);
+    if ((char*)raw + kHugePage != block) munmap(block + length, (char*)raw + kHugePage - block);
+    madvise(block, length, MADV_HUGEPAGE);
     // The leak checker looks for pointers to the C library's blocks only in
     // what it knows: records in here point to texts allocated one by one.
     if (__lsan_register_root_region) __lsan_register_root_region(block, bytes);
@@ -75,84 +86,7 @@ void heap_block_free(void* block, size_t bytes, bool mapped) {
         return;
     }
     if (__lsan_unregister_root_region) __lsan_unregister_root_region(block, bytes);
-    munmap(block, bytes);
-}
-
-namespace {
-// How far ahead of the loader the threads make a block's pages present;
-// what they made present past the loader's end is given back.
-const size_t kAhead = 16u << 20;
-// Threads at most: clearing pages scales with processors up to about this many.
-const unsigned kMostThreads = 4;
-}  // namespace
-
-PageAhead::PageAhead(std::initializer_list<Block> blocks) {
-#if defined(MADV_POPULATE_WRITE)
-    int i = 0;
-    bool worth = false;
-    for (const Block& b : blocks) {
-        if (i == kMostBlocks) break;
-        Stream& s = streams_[i++];
-        // A smaller load is over before the threads would pay for their start.
-        if (!b.mapped || b.bytes < 4 * kAhead) continue;
-        s.start = (char*)b.start;
-        s.bytes = b.bytes;
-        worth = true;
-    }
-    // One processor is the loader's.
-    unsigned cpus = std::thread::hardware_concurrency();
-    unsigned n = cpus > 1 ? std::min(cpus - 1, kMostThreads) : 0;
-    // Without threads (none to be had) the loader faults the pages in itself.
-    try {
-        for (unsigned t = 0; worth && t < n; t++) threads_.emplace_back([this] { run(); });
-    } catch (const std::system_error&) {
-    }
-#else
-    (void)blocks;
-#endif
-}
-
-void PageAhead::run() {
-#if defined(MADV_POPULATE_WRITE)
-    while (!stop_.load(std::memory_order_relaxed)) {
-        // The block whose loader is nearest to the pages made present.
-        Stream* next = nullptr;
-        size_t least = SIZE_MAX, from = 0;
-        bool left = false;
-        for (Stream& s : streams_) {
-            size_t claimed = s.claimed.load(std::memory_order_relaxed);
-            if (claimed >= s.bytes) continue;
-            left = true;
-            size_t filled = s.filled.load(std::memory_order_relaxed);
-            size_t lead = claimed > filled ? claimed - filled : 0;
-            // How much a block will hold is known only once it is filled:
-            // the lead grows with what is filled, so that a block filled
-            // little is not given many pages it never uses.
-            if (lead < std::min(kAhead, kHugePage + filled / 2) && lead < least) least = lead, next = &s, from = claimed;
-        }
-        if (!left) return;
-        if (!next) {
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-            continue;
-        }
-        size_t step = std::min(kHugePage, next->bytes - from);
-        if (!next->claimed.compare_exchange_weak(from, from + step, std::memory_order_relaxed)) continue;
-        // A kernel without it says so at once: the loader then faults the pages in itself.
-        if (madvise(next->start + from, step, MADV_POPULATE_WRITE) != 0) return;
-    }
-#endif
-}
-
-PageAhead::~PageAhead() {
-    if (threads_.empty()) return;
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-    for (Stream& s : streams_) {
-        if (!s.bytes) continue;
-        uintptr_t from = ((uintptr_t)s.start + s.filled.load() + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
-        uintptr_t to = (uintptr_t)s.start + s.claimed.load();
-        if (to > from) madvise((void*)from, to - from, MADV_DONTNEED);
-    }
+    munmap(block, mapped_bytes(bytes));
 }
 
 #else
@@ -162,8 +96,5 @@ void* heap_block(size_t bytes, bool* mapped) {
     *mapped = false;
     return xcalloc(1, bytes);
 }
-PageAhead::PageAhead(std::initializer_list<Block>) {}
-PageAhead::~PageAhead() {}
-void PageAhead::run() {}
 void heap_block_free(void* block, size_t, bool) { free(block); }
 #endif

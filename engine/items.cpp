@@ -148,8 +148,12 @@ uint64_t day_used[kDays / 64];         // bit per day with items
 // to a day are counted in a few steps however many there are: the status
 // bar asks after every grade.
 int day_sums[kDays + 1];
+// False while the tables above hold nothing but zeros, as in a fresh
+// process: clearing them then would give their untouched pages memory.
+bool day_tables_written = false;
 
 void day_sums_add(u16 day, int delta) {
+    day_tables_written = true;
     for (int i = day + 1; i <= kDays; i += i & -i) day_sums[i] += delta;
 }
 
@@ -239,12 +243,14 @@ void count_due(const elem* e, int delta) {
 void day_index_clear() {
     due_upto = -1;
     items_counted = false;
-    memset(day_last, 0, sizeof day_last);
-    memset(day_items, 0, sizeof day_items);
     fresh_by_day_table().clear();
     cat_runs_table().clear();
+    if (!day_tables_written) return;
+    memset(day_last, 0, sizeof day_last);
+    memset(day_items, 0, sizeof day_items);
     memset(day_used, 0, sizeof day_used);
     memset(day_sums, 0, sizeof day_sums);
+    day_tables_written = false;
 }
 
 // Records e, just linked behind prev (null: at the head) and in front of
@@ -296,44 +302,46 @@ void day_index_remove(elem* e, elem* prev) {
 
 }  // namespace
 
-// The day index of one stretch of the list, built over its items met one by
-// one in list order, behind each other. Nothing of the store's is touched
-// until merge(), so that stretches can be indexed on threads of their own
-// and merged in list order after.
+// The day index of the list, built over its items met one by one in list
+// order, behind each other, into the store's emptied tables: the category
+// chains' table is looked up once per category and day rather than per item.
 struct day_index_build {
     elem* first = nullptr;  // the item met first; null before it
     elem* prev = nullptr;   // the item met last; null before the first
     u32 seq;                // the last lseq given
-    // The chains of the day being walked, by category: one look-up of the
-    // table per category and day rather than per item.
+    // The chains of the day being walked, by category.
     std::vector<cat_run> day_runs;
     std::vector<u16> touched;  // categories with a chain in day_runs
-    // The chains of the days walked, in list order, each under its run_key.
-    std::vector<std::pair<u32, cat_run>> runs;
-    // A day's items met in a row, in list order.
-    struct day_stretch {
-        u16 day;
-        int items;
-        elem* last;
-    };
-    std::vector<day_stretch> days;
-    std::vector<elem*> fresh;  // items met with no interval, in list order
+    int day_count = 0;         // items met of the day being walked
 
     explicit day_index_build(u32 seq_before) : seq(seq_before) {}
 
+    // The day's items are all met (the last of them is prev): its chains and
+    // counts are entered.
     void close_day(u16 day) {
         for (u16 c : touched) {
-            runs.push_back({(u32)c << 16 | day, day_runs[c]});
-            day_runs[c] = cat_run();
+            cat_run& whole = cat_runs_table()[(u32)c << 16 | day];
+            cat_run& run = day_runs[c];
+            // A day met again (a list out of order) continues its chains.
+            if (whole.last) {
+                whole.last->cnext = run.first;
+                run.first->cprev = whole.last;
+                whole.last = run.last;
+            } else {
+                whole = run;
+            }
+            run = cat_run();
         }
         touched.clear();
+        day_tables_written = true;
+        day_items[day] += day_count;
+        day_used[day / 64] |= 1ull << (day % 64);
+        day_last[day] = prev;
+        day_count = 0;
     }
 
     void add(elem* e) {
-        if (!prev || prev->lday != e->tmtrpt) {
-            if (prev) close_day(prev->lday);
-            days.push_back({e->tmtrpt, 0, nullptr});
-        }
+        if (prev && prev->lday != e->tmtrpt) close_day(prev->lday);
         if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
         if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
         run_append(e, day_runs[e->ctgr]);
@@ -343,46 +351,26 @@ struct day_index_build {
         e->lctgr = e->ctgr;
         e->lfresh = e->ivl == 0;
         e->lseq = ++seq;
-        if (e->lfresh) fresh.push_back(e);
-        days.back().items++;
-        days.back().last = e;
+        if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
+        day_count++;
         prev = e;
     }
 
-    // Enters the stretch into the store's index behind what is there; the
-    // stretch's first item follows `before` (null: heads the list).
-    void merge(elem* before) {
+    // Every item is met.
+    void finish() {
         if (prev) close_day(prev->lday);
-        if (first) first->lprev = before;
-        for (auto& run : runs) {
-            cat_run& whole = cat_runs_table()[run.first];
-            // A day met again (a list out of order, or a day that two
-            // stretches share) continues its chains.
-            if (whole.last) {
-                whole.last->cnext = run.second.first;
-                run.second.first->cprev = whole.last;
-                whole.last = run.second.last;
-            } else {
-                whole = run.second;
-            }
-        }
-        for (auto& d : days) {
-            day_items[d.day] += d.items;
-            day_used[d.day / 64] |= 1ull << (d.day % 64);
-            day_last[d.day] = d.last;
-        }
-        for (elem* e : fresh) fresh_by_day_table()[e->lday].push_back(e);
         if (seq > link_seq) link_seq = seq;
     }
 };
 
-// Makes the running sums once every stretch is merged.
+// Makes the running sums once the day index is built: only the days with
+// items are visited.
 void day_sums_build() {
-    for (int i = 1; i <= kDays; i++) {
-        day_sums[i] += day_items[i - 1];
-        int up = i + (i & -i);
-        if (up <= kDays) day_sums[up] += day_sums[i];
-    }
+    for (int word = 0; word < kDays / 64; word++)
+        for (uint64_t bits = day_used[word]; bits; bits &= bits - 1) {
+            int day = word * 64 + __builtin_ctzll(bits);
+            day_sums_add((u16)day, day_items[day]);
+        }
 }
 
 namespace {
@@ -391,7 +379,7 @@ void day_index_rebuild() {
     day_index_clear();
     day_index_build build(link_seq);
     for (elem* e = elem_list; e; e = e->next) build.add(e);
-    build.merge(nullptr);
+    build.finish();
     day_sums_build();
 }
 
@@ -1026,38 +1014,32 @@ void take_elem_contents(elem* linked, elem* record) {
     free(record);
 }
 
-list_part::list_part(u32 seq_offset) : build_(new day_index_build(link_seq + seq_offset)) {}
+list_loader::list_loader() {
+    erase_memory_after_ll();
+    day_index_clear();
+    build_ = new day_index_build(link_seq);
+}
 
-list_part::~list_part() { delete build_; }
+list_loader::~list_loader() {
+    // Dropped before it completed, it leaves the day index empty with the list.
+    if (!completed_) day_index_clear();
+    delete build_;
+}
 
-void list_part::add(elem* e) {
+void list_loader::add(elem* e) {
     e->next = nullptr;
     if (build_->prev) build_->prev->next = e;
     build_->add(e);
     count_++;
 }
 
-list_loader::list_loader() {
-    erase_memory_after_ll();
-    day_index_clear();
-}
-
-void list_loader::complete(list_part* const* parts, size_t n, const load_blocks& blocks) {
-    elem* head = nullptr;
-    elem* last = nullptr;
-    int count = 0;
-    for (size_t i = 0; i < n; i++) {
-        day_index_build* part = parts[i]->build_;
-        if (!part->first) continue;
-        (last ? last->next : head) = part->first;
-        part->merge(last);
-        last = part->prev;
-        count += parts[i]->count_;
-    }
+void list_loader::complete(const load_blocks& blocks) {
+    build_->finish();
     day_sums_build();
     list_blocks = blocks;
-    elem_list = head;
-    elem_count = count;
+    elem_list = build_->first;
+    elem_count = count_;
+    completed_ = true;
 }
 
 void reinsert_elem(elem* e) {

@@ -233,38 +233,27 @@ struct load_blocks {
 };
 // p lies in the `bytes` bytes at block (a null block holds nothing).
 bool in_block(const void* p, const void* block, size_t bytes);
-// A stretch of the list that a loader hands over record by record, in list
-// order, as it reads them: each is linked behind the one before and indexed
-// while it is at hand rather than in a second walk of a million records.
-// Nothing of the store's is touched, so that stretches of one file can be
-// read on threads of their own; list_loader::complete joins them.
-class list_part {
-public:
-    // The stretch's items are counted as linked from the seq_offset-th link
-    // after the store's last (stretches read apart leave room between them).
-    explicit list_part(u32 seq_offset = 0);
-    ~list_part();
-    list_part(const list_part&) = delete;
-    list_part& operator=(const list_part&) = delete;
-    // e follows the record added before it (or opens the stretch).
-    void add(elem* e);
-    int count() const { return count_; }
-
-private:
-    friend class list_loader;
-    struct day_index_build* build_;  // the stretch's own index
-    int count_ = 0;                  // records added
-};
-// Made before the first record is read, it empties the list; complete()
-// then takes the stretches' records, joined in the order given, with the
-// blocks: a record or text made in one is freed with it. Dropped before that, it leaves the list
-// empty and the records unreferenced.
+// The list as a loader makes it from a file. Made before the first record
+// is read, it empties the list; the loader then hands it the records one by
+// one in list order, each linked behind the one before and indexed while it
+// is at hand rather than in a second walk of a million records, and
+// complete() makes them the list, with the blocks: a record or text made in
+// one is freed with it. Dropped before that, it leaves the list empty and
+// the records unreferenced.
 class list_loader {
 public:
     list_loader();
+    ~list_loader();
     list_loader(const list_loader&) = delete;
     list_loader& operator=(const list_loader&) = delete;
-    void complete(list_part* const* parts, size_t n, const load_blocks& blocks);
+    // e follows the record added before it (or opens the list).
+    void add(elem* e);
+    void complete(const load_blocks& blocks);
+
+private:
+    struct day_index_build* build_;  // the records' day index, made in the store's tables as they come
+    int count_ = 0;                  // records added
+    bool completed_ = false;         // complete() made the records the list
 };
 // Frees an item's or a queued item's text that is being replaced or
 // dropped; one lying in a loader's block stays (null does nothing).

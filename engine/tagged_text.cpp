@@ -249,12 +249,22 @@ void copy_file(const char* question, const char* answer, const char* folder) {
 
 // ---- reading ----
 
+namespace {
+// Whether the zero-ended s starts with the tag.
+template <size_t N>
+bool opens_with(const char* s, const char (&tag)[N]) {
+    for (size_t i = 0; i < N - 1; i++)
+        if (s[i] != tag[i]) return false;
+    return true;
+}
+}  // namespace
+
 const char* find_answer_end(const char* line) {
     bool in_link = false;
     for (const char* p = strchr(line, '<'); p; p = strchr(p + 1, '<')) {
-        if (strncmp(p, "<a href=", 8) == 0) {
+        if (opens_with(p, "<a href=")) {
             in_link = true;
-        } else if (strncmp(p, "</a>", 4) == 0) {
+        } else if (opens_with(p, "</a>")) {
             if (!in_link) return p;
             in_link = false;
         }
@@ -274,21 +284,25 @@ u32 parse_stick_id(const char* text) {
 
 // What the reading of a tagged text file found, in the file's order, before
 // anything of it enters the store: the items with their texts, the category
-// blocks opened and closed, and what is to be logged and counted. Reading it
-// touches nothing shared, so it may run on a thread of its own.
+// blocks opened and closed, and what is to be logged and counted. It keeps
+// no table of its own beside the records: they are chained in the file's
+// order and carry what the entering needs to know of them in fields the
+// entering sets anew.
 struct queue_scan {
-    // One step of the file that entering it into the store takes.
-    struct entry {
-        enum kind_t : unsigned char { ITEM, OPEN, CLOSE };
-        elem_queue* rec;   // ITEM: the record with its texts, owned until entered; else null
-        u32 hstick;        // ITEM: the hard partner named on its own line, 0 = none
-        u32 sstick;        // ITEM: the soft partner named so
-        u32 name;          // OPEN: index of the category's name in names
-        kind_t kind;       // what the step is
-        bool hard_next;    // ITEM: a hard group sticks it to the item read after it
-        bool soft_next;    // ITEM: a soft group does
+    // A category block opened or closed between two items.
+    struct mark {
+        size_t items;  // items read before it
+        u32 name;      // an opening: index of the category's name in names
+        bool open;     // an opening; else a closing
     };
-    std::vector<entry> entries;       // the steps in file order
+    // Until the record is entered, its id tells whether a group sticks it
+    // to the item read after it, and its partners are those named on their
+    // own lines before it.
+    static const u32 kHardNext = 1, kSoftNext = 2;
+    elem_queue* first = nullptr;      // the items read, chained through next in the file's order; owned until entered
+    elem_queue* last = nullptr;       // the item read last; null before the first
+    size_t items = 0;                 // items in the chain
+    std::vector<mark> marks;          // the category blocks opened and closed, in the file's order
     std::vector<std::string> names;   // names of the categories opened
     // The records' array and the texts' block the items were made in, sized
     // for the most the file can hold; owned until entered.
@@ -296,7 +310,6 @@ struct queue_scan {
     size_t records_used = 0;          // records of the array taken
     size_t text_used = 0;             // bytes of the texts' block taken
     bool opened = false;              // the file could be opened
-    bool deferred = false;            // not read here: left to the caller's thread
     int open_errno = 0;               // why it could not be opened
     int read_errno = 0;               // a read failed with it; 0 = read to its end
     int close_errno = 0;              // its closing failed with it; 0 = closed
@@ -310,11 +323,12 @@ struct queue_scan {
     // Frees what was not entered: a record or a text that did not fit the
     // blocks was allocated on its own.
     ~queue_scan() {
-        for (entry& e : entries) {
-            if (!e.rec) continue;
-            for (char* t : {e.rec->q, e.rec->a})
+        while (first) {
+            elem_queue* rec = first;
+            first = rec->next;
+            for (char* t : {rec->q, rec->a})
                 if (!in_texts(t)) free(t);
-            if (!in_block(e.rec, blocks.records, blocks.record_bytes)) free(e.rec);
+            if (!in_block(rec, blocks.records, blocks.record_bytes)) free(rec);
         }
         heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
         heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
@@ -327,6 +341,12 @@ struct queue_scan {
         if (records_used < blocks.record_bytes / sizeof(elem_queue))
             return (elem_queue*)blocks.records + records_used++;
         return (elem_queue*)xcalloc(1, sizeof(elem_queue));
+    }
+    // Chains an item read behind the others.
+    void add(elem_queue* rec) {
+        (last ? last->next : first) = rec;
+        last = rec;
+        items++;
     }
     // Room for a text of n bytes and its zero, from the block while it has room.
     char* text_room(size_t n) {
@@ -396,7 +416,6 @@ private:
     char* question_ = nullptr;    // the finished question of the item being read
     u32 hstick_ = 0, sstick_ = 0; // partners named on their own lines for the next item
     bool hard_ = false, soft_ = false;  // a hard (soft) group is open
-    long last_ = -1;              // entry of the last item read; -1 = none yet
     bool first_line_ = true;      // no piece parsed yet
 
     // Appends text, keeping the whole within one byte over the item text
@@ -414,6 +433,14 @@ private:
         }
     }
 
+    // The n bytes at s as a text of the item.
+    char* copy_bytes(const char* s, size_t n) {
+        char* t = s_.text_room(n);
+        memcpy(t, s, n);
+        t[n] = '\0';
+        return t;
+    }
+
     // A text as an item keeps it: cut to the limit (and counted), and ending
     // at its first zero byte.
     char* copy_text(const char* s, size_t n) {
@@ -422,16 +449,15 @@ private:
             s_.cut++;
         }
         if (const char* zero = (const char*)memchr(s, '\0', n)) n = zero - s;
-        char* t = s_.text_room(n);
-        memcpy(t, s, n);
-        t[n] = '\0';
-        return t;
+        return copy_bytes(s, n);
     }
 
-    // The text gathered in acc with its last run, the n bytes at s; acc is
-    // emptied, keeping its room. A text on one line is copied straight.
+    // The text gathered in acc with its last run, the n bytes at s, which end
+    // at the closing tag a search stopping at a zero byte found; acc is
+    // emptied, keeping its room. A text on one line is copied straight: it
+    // holds no zero byte and fits in the limit.
     char* finish_text(std::string& acc, const char* s, size_t n) {
-        if (acc.empty()) return copy_text(s, n);
+        if (acc.empty()) return copy_bytes(s, n);
         append_capped(acc, s, n, false);
         char* t = copy_text(acc.data(), acc.size());
         acc.clear();
@@ -441,16 +467,14 @@ private:
     // A group still open where its block ends (or the file does) would stick
     // its last item to whatever comes next: that partner is dropped.
     void end_groups() {
-        if (last_ >= 0) {
-            if (hard_) s_.entries[last_].hard_next = false;
-            if (soft_) s_.entries[last_].soft_next = false;
+        if (s_.last) {
+            if (hard_) s_.last->id &= ~queue_scan::kHardNext;
+            if (soft_) s_.last->id &= ~queue_scan::kSoftNext;
         }
         hard_ = soft_ = false;
     }
 
-    void push(queue_scan::entry::kind_t kind, u32 name) {
-        s_.entries.push_back({nullptr, 0, 0, name, kind, false, false});
-    }
+    void mark(bool open, u32 name) { s_.marks.push_back({s_.items, name, open}); }
 
     void line_(const char* line, const char* end) {
         const char* answer_end = nullptr;
@@ -461,13 +485,13 @@ private:
             if (starts(line, "<q>")) {
                 question_line(line + 3, end);
             } else if (starts(line, "</category>")) {
-                push(queue_scan::entry::CLOSE, 0);
+                mark(false, 0);
                 end_groups();
             } else if (starts(line, "</hs>")) {
-                if (last_ >= 0) s_.entries[last_].hard_next = false;
+                if (s_.last) s_.last->id &= ~queue_scan::kHardNext;
                 hard_ = false;
             } else if (starts(line, "</ss>")) {
-                if (last_ >= 0) s_.entries[last_].soft_next = false;
+                if (s_.last) s_.last->id &= ~queue_scan::kSoftNext;
                 soft_ = false;
             } else if (starts(line, "<category name=")) {
                 const char* p = line + 15;
@@ -476,7 +500,7 @@ private:
                 if (!e) e = strchr(p, '>');
                 if (!e) e = p + strcspn(p, "\r\n");
                 s_.names.emplace_back(p, e);
-                push(queue_scan::entry::OPEN, (u32)(s_.names.size() - 1));
+                mark(true, (u32)(s_.names.size() - 1));
                 end_groups();
             } else if (starts(line, "<hs>")) {
                 hard_ = true;
@@ -513,15 +537,24 @@ private:
         rec->q = question_;
         rec->a = finish_text(a_, line, answer_end - line);
         question_ = nullptr;
+        rec->hstick = hstick_;
+        rec->sstick = sstick_;
         // A partner named on its own line wins over the group's next item.
-        s_.entries.push_back({rec, hstick_, sstick_, 0, queue_scan::entry::ITEM, hard_ && !hstick_, soft_ && !sstick_});
-        last_ = (long)s_.entries.size() - 1;
+        rec->id = (hard_ && !hstick_ ? queue_scan::kHardNext : 0) | (soft_ && !sstick_ ? queue_scan::kSoftNext : 0);
+        s_.add(rec);
         hstick_ = sstick_ = 0;
         state_ = 0;
     }
 
+    // The question's closing tag in the zero-ended text; null when there is none.
+    static const char* question_end(const char* text) {
+        for (const char* p = strchr(text, '<'); p; p = strchr(p + 1, '<'))
+            if (opens_with(p, "</q>")) return p;
+        return nullptr;
+    }
+
     void question_line(const char* text, const char* end) {
-        if (const char* e = strstr(text, "</q>")) {
+        if (const char* e = question_end(text)) {
             question_ = finish_text(q_, text, e - text);
             state_ = 2;
         } else {
@@ -532,30 +565,21 @@ private:
 };
 
 // Reads the file in chunks and parses it; the scan's errors are set. A file
-// that cannot be opened (or, with regular_only, is no regular file) is left alone.
-void scan_file(const char* path, bool regular_only, queue_scan& s) {
-    struct stat st;
-    // Opened, a pipe would take its writer's data from the reader that is to have it.
-    if (regular_only && !(stat(path, &st) == 0 && S_ISREG(st.st_mode))) {
-        s.deferred = true;
-        return;
-    }
-    int fd = open(path, O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
+// that cannot be opened is left alone.
+void scan_file(const char* path, queue_scan& s) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         s.open_errno = errno;
         return;
     }
+    struct stat st;
     bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular_only && !regular) {
-        s.deferred = true;
-        close(fd);
-        return;
-    }
     s.opened = true;
     queue_parser parser(s, regular ? (size_t)st.st_size : 0);
-    // A chunk stays in the processor's cache while it is parsed; a piece
-    // that runs past it is moved to the front and continued.
-    const size_t kChunk = 256u << 10;
+    // A chunk stays in the processor's cache while it is parsed, and costs
+    // few fresh pages; a piece that runs past it is moved to the front and
+    // continued.
+    const size_t kChunk = 64u << 10;
     std::vector<char> buf(kChunk + LINE_PIECE + kTagReach);
     size_t filled = 0;
     bool at_end = false;
@@ -601,19 +625,21 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     cat_name_index names;
     int appended = 0;
     size_t records_in_block = 0, texts_in_block = 0;
-    for (queue_scan::entry& step : s.entries) {
-        if (step.kind == queue_scan::entry::CLOSE) {
-            if (blocks.empty()) log_error("WARNING: excessive </category> tag detected.\n");
-            else blocks.pop_back();
-            continue;
+    auto mark = s.marks.begin();
+    for (size_t item = 0;; item++) {
+        for (; mark != s.marks.end() && mark->items == item; ++mark) {
+            if (mark->open) {
+                blocks.push_back(
+                    find_or_add_cat_checked(s.names[mark->name].c_str(), blocks.empty() ? -1 : blocks.back(), &names));
+            } else if (blocks.empty()) {
+                log_error("WARNING: excessive </category> tag detected.\n");
+            } else {
+                blocks.pop_back();
+            }
         }
-        if (step.kind == queue_scan::entry::OPEN) {
-            blocks.push_back(
-                find_or_add_cat_checked(s.names[step.name].c_str(), blocks.empty() ? -1 : blocks.back(), &names));
-            continue;
-        }
-        elem_queue* e = step.rec;
-        step.rec = nullptr;
+        elem_queue* e = s.first;
+        if (!e) break;
+        s.first = e->next;
         records_in_block += in_block(e, s.blocks.records, s.blocks.record_bytes);
         texts_in_block += s.in_texts(e->q) + s.in_texts(e->a);
         if (!blocks.empty()) {
@@ -623,12 +649,16 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
             e->ctgr = category >= 0 && category < categories_count ? (u16)category : 0;
         }
         if (copy_media) copy_file(e->q, e->a, folder.c_str());
+        bool hard_next = e->id & queue_scan::kHardNext, soft_next = e->id & queue_scan::kSoftNext;
+        u32 hstick = e->hstick, sstick = e->sstick;
+        e->id = e->hstick = e->sstick = 0;
         append_read_elq(e);
-        e->hstick = step.hard_next ? e->id + 1 : step.hstick;
-        e->sstick = step.soft_next ? e->id + 1 : step.sstick;
+        e->hstick = hard_next ? e->id + 1 : hstick;
+        e->sstick = soft_next ? e->id + 1 : sstick;
         note_elq_sticks(e);
         appended++;
     }
+    s.last = nullptr;
     if (s.end_state != 0) log_error("%s(), state=%d\n", "append_queue", s.end_state);
     if (s.read_errno) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(s.read_errno));
@@ -636,9 +666,7 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     }
     if (s.close_errno) log_error("Cannot close \"%s\"; %s\n", path, strerror(s.close_errno));
     note_skipped_records(path, s.skipped);
-    // Every record is the store's now, with the blocks: nothing is left to
-    // look through.
-    s.entries.clear();
+    // Every record is the store's now, with the blocks.
     adopt_queue_blocks(s.blocks, records_in_block, texts_in_block);
     s.blocks = load_blocks();
     return appended;
@@ -649,27 +677,8 @@ int append_queue(const char* path, int category) { return append_queue_checked(p
 
 int append_queue_checked(const char* path, int category, int* unreadable) {
     queue_scan s;
-    scan_file(path, false, s);
+    scan_file(path, s);
     return enter_scan(s, path, category, unreadable);
-}
-
-queue_reader::queue_reader(const char* path) : path_(path), scan_(new queue_scan) {
-    try {
-        thread_ = std::thread([this] { scan_file(path_.c_str(), true, *scan_); });
-    } catch (const std::system_error&) {
-        // No thread to be had: append reads the file itself.
-        scan_->deferred = true;
-    }
-}
-
-queue_reader::~queue_reader() {
-    if (thread_.joinable()) thread_.join();
-}
-
-int queue_reader::append(int category, int* unreadable) {
-    if (thread_.joinable()) thread_.join();
-    if (scan_->deferred) return append_queue_checked(path_.c_str(), category, unreadable);
-    return enter_scan(*scan_, path_.c_str(), category, unreadable);
 }
 
 int tn_import_tn(const char* path, int category) {

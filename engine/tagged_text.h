@@ -3,9 +3,7 @@
 #pragma once
 #include "engine/items.h"
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <thread>
 
 // Writes the whole queue to queue.txt of the open folder (through queue.tmp,
 // renamed over it). 0 when written; 1 after logging (queue.txt is kept).
@@ -20,26 +18,6 @@ int append_queue(const char* path, int category);
 // The same; *unreadable (when not null) is set when the file exists but
 // cannot be opened or read.
 int append_queue_checked(const char* path, int category, int* unreadable);
-// A tagged text file read on a thread of its own while the caller goes on
-// (an open reads queue.txt beside the item files); append() then enters its
-// items as append_queue_checked would. The thread touches nothing shared:
-// what is logged, counted or made in the store waits for append(). A path
-// that is no regular file is left to append() to read.
-class queue_reader {
-public:
-    explicit queue_reader(const char* path);
-    // Waits for the thread.
-    ~queue_reader();
-    queue_reader(const queue_reader&) = delete;
-    queue_reader& operator=(const queue_reader&) = delete;
-    // Waits for the reading, then appends its items; call it once.
-    int append(int category, int* unreadable);
-
-private:
-    std::string path_;                 // the file read
-    std::unique_ptr<struct queue_scan> scan_;  // what the thread found
-    std::thread thread_;               // the reading; not joinable once waited for
-};
 // Import: records a change of the database, then append_queue.
 int tn_import_tn(const char* path, int category);
 // Exports the categories of set (null = all) to a new file: the number of

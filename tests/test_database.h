@@ -39,32 +39,28 @@ inline elem* addTestItem(u32 id, const char* question, const char* answer, int c
 
 // Learning items handed to the store at once, as a loader hands it a file's
 // items: records appended in day order, then handed to the store's
-// list_loader as one stretch. For the benchmarks, whose collections should lie in
+// list_loader. For the benchmarks, whose collections should lie in
 // memory as a loaded database's do.
 class TestItemLoad {
 public:
     void append(elem* record) {
         *tail_ = record;
         tail_ = &record->next;
-        count_++;
     }
     void link() {
         *tail_ = nullptr;
         list_loader loader;
-        list_part part;
         for (elem* e = head_; e;) {
             elem* next = e->next;
-            part.add(e);
+            loader.add(e);
             e = next;
         }
-        list_part* parts[] = {&part};
-        loader.complete(parts, 1, load_blocks());
+        loader.complete(load_blocks());
     }
 
 private:
     elem* head_ = nullptr;  // the first record appended; null while none is
     elem** tail_ = &head_;  // where the next record appended is chained
-    int count_ = 0;         // records appended
 };
 
 // A queued record not yet in the queue, as a file reader hands it to

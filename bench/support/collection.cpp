@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -231,6 +232,41 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
 
 void bench_make_users_collection(int items, unsigned seed, double due) {
     bench_make_collection(items, bench_users_categories, items / 4, seed, due, bench_shape::users);
+}
+
+void bench_make_shaped_collection(bench_shape shape, int items, int categories, int queued, unsigned seed,
+                                  double due) {
+    if (shape == bench_shape::users) bench_make_users_collection(items, seed, due);
+    else bench_make_collection(items, categories, queued, seed, due);
+}
+
+std::vector<bench_pair> bench_users_texts(int count, unsigned seed) {
+    // A few more items than wanted make up for the pairs that repeat.
+    bench_make_users_collection(count + count / 10 + 16, seed);
+    std::vector<bench_pair> pairs;
+    std::unordered_set<std::string> seen;
+    for (elem* e = elem_list; e && (int)pairs.size() < count; e = e->next)
+        if (seen.insert(std::string(e->q) + '\0' + e->a).second) pairs.push_back({e->q, e->a});
+    return pairs;
+}
+
+std::string bench_tab_file(int lines, bench_shape shape) {
+    std::string path = bench_folder() + "import" + std::to_string(lines) + "_" + std::to_string((int)shape) + ".txt";
+    if (access(path.c_str(), R_OK) == 0) return path;
+    FILE* f = fopen(path.c_str(), "w");
+    if (shape == bench_shape::plain) {
+        for (int i = 0; i < lines; i++)
+            fprintf(f, "imported question %d about a lantern\tits answer %d, quietly\n", i, i);
+    } else {
+        for (bench_pair& p : bench_users_texts(lines, 3)) {
+            std::string line = p.q + '\t' + p.a;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            fprintf(f, "%s\n", line.c_str());
+        }
+    }
+    fclose(f);
+    engine_reset();
+    return path;
 }
 
 const std::string& bench_folder() {

@@ -2,14 +2,16 @@
 // one of two shapes. It starts with engine_reset(), sets TZ=UTC and freezes
 // the engine's clock.
 #pragma once
+#include <benchmark/benchmark.h>
 #include <string>
+#include <vector>
 
 // What a generated collection looks like.
 enum class bench_shape {
     // The benchmarks' first collection: `categories` categories in a tree
     // three wide, texts of a few plain words ("question 17: river orbit"), one
     // item in a hundred hard-stuck to an earlier one.
-    plain,
+    plain = 0,
     // As users' folders are: `categories` categories in a tree three deep; a
     // language learner's texts (Polish and English words, Polish letters), of
     // median 36 bytes for questions and 31 for answers (means 40 and 35), a few
@@ -17,12 +19,18 @@ enum class bench_shape {
     // images and sounds named in them; about 29 % of the items and of the
     // queued items stuck to a partner (hard or soft): items to an earlier
     // item, queued items in groups to the one queued behind them.
-    users,
+    users = 1,
 };
 
 // Categories of the users' shape: 20, so that a million items give about
 // 50,000 to a category.
 const int bench_users_categories = 20;
+
+// For ->Apply() on a benchmark whose one argument is the shape: each shape
+// in turn, the plain one first.
+inline void eachShape(benchmark::internal::Benchmark* b) {
+    b->Arg((int)bench_shape::plain)->Arg((int)bench_shape::users)->ArgName("shape");
+}
 
 // Fills the engine with a generated collection, deterministic for a seed:
 // `items` learning items spread over `categories` categories, `queued` queued
@@ -35,6 +43,26 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
 // queue a quarter the size of the items: at 1,000,000 items, an elements.bin
 // of about 107 MB and a queue.txt of about 24 MB.
 void bench_make_users_collection(int items, unsigned seed, double due = 0.05);
+
+// The collection of a benchmark run in either shape: in the plain shape with
+// `categories` categories and `queued` queued items, in the users' shape
+// with its own (bench_make_users_collection).
+void bench_make_shaped_collection(bench_shape shape, int items, int categories, int queued, unsigned seed,
+                                  double due = 0.05);
+
+// A question and its answer.
+struct bench_pair {
+    std::string q, a;
+};
+// The texts of `count` items of the users' shape for a benchmark that reads
+// them from a file of its own (an import, a download), each pair once: drawn
+// from a collection made for them, which the engine keeps.
+std::vector<bench_pair> bench_users_texts(int count, unsigned seed);
+
+// A tab-delimited file of `lines` lines in this program's folder, written
+// once: plain numbered lines, or bench_users_texts with their line breaks
+// made spaces, as a table keeps them. Leaves the engine empty.
+std::string bench_tab_file(int lines, bench_shape shape);
 
 // A temporary folder for this benchmark program, ending in '/', made at its
 // first use and removed with everything in it when the program exits.

@@ -36,8 +36,8 @@ protected:
         if (log) *log = out;
         return r;
     }
-    // Loads bytes through a pipe, which one reader reads whole: what a
-    // file read in shares must match.
+    // Loads bytes through a pipe, which the reader reads whole: what a
+    // file read a window at a time must match.
     int load_through_pipe(const std::string& bytes, std::string* log = nullptr) {
         std::string pipe = dir.file("pipe.bin");
         unlink(pipe.c_str());
@@ -57,10 +57,11 @@ protected:
         if (log) *log = out;
         return r;
     }
-    // A file large enough to be read in shares: three categories, days that
-    // run across the shares' bounds and a few met out of order, texts of
-    // every length up to the limit, items with no interval, stick partners. Record i has id 1000 + i; `odd` may change a
-    // record's fields or texts as it is written.
+    // A file many times the reader's window: three categories, days that
+    // run across the window's bounds and a few met out of order, texts of
+    // every length up to the limit, items with no interval, stick partners.
+    // Record i has id 1000 + i; `odd` may change a record's fields or texts
+    // as it is written.
     template <class Odd>
     static Bytes large_file(int n, Odd odd) {
         Bytes b = header(3);
@@ -406,24 +407,23 @@ TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
     EXPECT_STREQ(queued->a, "to the queue");
 }
 
-// A large file is read in shares on several processors: the records, their
-// order and every answer of the day index are those one reader gives.
-TEST_F(BinFormatTest, SharesReadTheRecordsOneReaderWould) {
+// A large file is read a window at a time, its records decoded whole from
+// the window and those that run past it after the window moves on: the
+// records, their order and every answer of the day index are those of the
+// same bytes read whole through a pipe.
+TEST_F(BinFormatTest, ALargeFileReadsAsItsBytesReadWhole) {
     Bytes b = large_file(60000);
     ASSERT_EQ(load(b.b), 0);
-    EXPECT_GT(last_load_shares, 2);
-    std::vector<std::string> shared = snapshot(45);
+    std::vector<std::string> windowed = snapshot(45);
     fresh();
     ASSERT_EQ(load_through_pipe(b.b), 0);
-    EXPECT_EQ(last_load_shares, 1);
-    expect_same(shared, snapshot(45));
+    expect_same(windowed, snapshot(45));
     ASSERT_EQ(elem_count, 60000);
 }
 
-// Whatever a share meets that one reader would mend, log or reject, the file
-// is read by one reader after all: each message comes once, the mends and
-// the cut texts are as one reader makes them, a damaged file is still
-// rejected whole.
+// Whatever is odd in a record of a large file is mended, logged or rejected
+// as when the same bytes are read whole: each message comes once, the mends
+// and the cut texts are the same, a damaged file is still rejected whole.
 TEST_F(BinFormatTest, OddRecordsInALargeFileAreMendedAndLoggedOnce) {
     struct Case {
         const char* name;
@@ -450,23 +450,22 @@ TEST_F(BinFormatTest, OddRecordsInALargeFileAreMendedAndLoggedOnce) {
             if (c.kind == 'T') q.assign(9000, 'x');
             if (c.kind == 'N') id = 0;
         });
-        std::string bytes = b.b.substr(0, b.b.size() - c.cut), shared_log, one_log;
+        std::string bytes = b.b.substr(0, b.b.size() - c.cut), file_log, pipe_log;
         fresh();
         long cut_before = cut_texts_so_far();
-        ASSERT_EQ(load(bytes, &shared_log), c.result);
-        long cut_shared = cut_texts_so_far() - cut_before;
-        EXPECT_EQ(last_load_shares, 1);
-        std::vector<std::string> shared = snapshot(45);
+        ASSERT_EQ(load(bytes, &file_log), c.result);
+        long cut_in_file = cut_texts_so_far() - cut_before;
+        std::vector<std::string> from_file = snapshot(45);
         fresh();
         cut_before = cut_texts_so_far();
-        ASSERT_EQ(load_through_pipe(bytes, &one_log), c.result);
-        EXPECT_EQ(cut_texts_so_far() - cut_before, cut_shared);
-        expect_same(shared, snapshot(45));
+        ASSERT_EQ(load_through_pipe(bytes, &pipe_log), c.result);
+        EXPECT_EQ(cut_texts_so_far() - cut_before, cut_in_file);
+        expect_same(from_file, snapshot(45));
         if (c.kind == 'T') {
-            EXPECT_EQ(cut_shared, 1);
+            EXPECT_EQ(cut_in_file, 1);
         } else {
-            EXPECT_EQ(count_of(shared_log, c.log), 1) << shared_log;
-            EXPECT_EQ(count_of(one_log, c.log), 1) << one_log;
+            EXPECT_EQ(count_of(file_log, c.log), 1) << file_log;
+            EXPECT_EQ(count_of(pipe_log, c.log), 1) << pipe_log;
         }
         if (c.result) {
             EXPECT_EQ(elem_list, nullptr);
@@ -474,10 +473,10 @@ TEST_F(BinFormatTest, OddRecordsInALargeFileAreMendedAndLoggedOnce) {
     }
 }
 
-// Texts made of what looks like records, zero bytes and all, wherever a
-// share's stretch begins: no share takes them for records, and the file is
-// read by one reader after all.
-TEST_F(BinFormatTest, TextsThatLookLikeRecordsLeadNoShareAstray) {
+// Texts made of what looks like records, zero bytes and all: each ends at
+// its first zero byte, and the records around them read as when the bytes
+// are read whole.
+TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
     Bytes fake;
     for (int i = 0; i < 240; i++) fake.u16(1).u16(1).u16(0).u32(7).u16(0).u16(0).u16(1).u16(1).u16(1).u16(1).u16(4).u32(0).u32(0);
     Bytes b = large_file(2500, [&](int i, unsigned&, unsigned&, uint32_t&, unsigned&, std::string& q, std::string& a) {
@@ -486,11 +485,10 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsLeadNoShareAstray) {
     });
     ASSERT_GT(b.b.size(), 8u << 20);
     ASSERT_EQ(load(b.b), 0);
-    EXPECT_EQ(last_load_shares, 1);
-    std::vector<std::string> shared = snapshot(45);
+    std::vector<std::string> from_file = snapshot(45);
     fresh();
     ASSERT_EQ(load_through_pipe(b.b), 0);
-    expect_same(shared, snapshot(45));
+    expect_same(from_file, snapshot(45));
     ASSERT_EQ(elem_count, 2500);
     EXPECT_STREQ(elem_list->q, "q0\x01");
 }

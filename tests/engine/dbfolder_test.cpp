@@ -650,10 +650,10 @@ TEST_F(DbFolder, AFileThatCannotBeReadStopsTheOpen) {
     EXPECT_EQ(vd_deinit(0), 0);
 }
 
-// The open reads queue.txt beside elements.bin and enters it after: the
-// categories, their ids and the queued items come out as reading the two
-// files one after the other makes them, a category both files name being one.
-TEST_F(DbFolder, QueueReadBesideTheItemFileAsAfterIt) {
+// The open reads queue.txt after elements.bin: the categories, their ids
+// and the queued items come out as reading the two files one after the
+// other makes them, a category both files name being one.
+TEST_F(DbFolder, QueueReadAfterTheItemFile) {
     ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
     int german = find_or_add_cat("German", -1);
     int verbs = find_or_add_cat("Verbs", german);

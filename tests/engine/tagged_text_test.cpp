@@ -361,33 +361,23 @@ TEST_F(TaggedTextTest, LargeQueueReadBackAndItsRecordsFreed) {
 }
 
 // A path that is no regular file (here a pipe) tells no size: its records
-// and texts are allocated one by one, and an open's reader leaves it to the
-// caller's thread.
+// and texts are allocated one by one.
 TEST_F(TaggedTextTest, PipeReadWithoutAKnownSize) {
     create_root_cat();
     std::string pipe = dir.file("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::string text = "<hs>\n<q>one</q>\n<a>1</a>\n<q>two</q>\n<a>2</a>\n</hs>\n<q>" + std::string(9000, 'x') +
                              "</q>\n<a>3</a>\n";
-    for (bool beside : {false, true}) {
-        std::thread writer([&] { write_file(pipe, text); });
-        free_queue();
-        elq_next_id = 1;
-        int n, unreadable = 0;
-        if (beside) {
-            queue_reader reader(pipe.c_str());
-            n = reader.append(0, &unreadable);
-        } else {
-            n = append_queue_checked(pipe.c_str(), 0, &unreadable);
-        }
-        writer.join();
-        EXPECT_EQ(n, 3) << beside;
-        EXPECT_EQ(unreadable, 0) << beside;
-        EXPECT_EQ(queued(0)->hstick, queued(1)->id) << beside;
-        EXPECT_EQ(queued(1)->hstick, 0u) << beside;
-        EXPECT_EQ(strlen(queued(2)->q), 8191u) << beside;
-        delete_elq(queued(0));
-    }
+    std::thread writer([&] { write_file(pipe, text); });
+    int unreadable = 0;
+    int n = append_queue_checked(pipe.c_str(), 0, &unreadable);
+    writer.join();
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(unreadable, 0);
+    EXPECT_EQ(queued(0)->hstick, queued(1)->id);
+    EXPECT_EQ(queued(1)->hstick, 0u);
+    EXPECT_EQ(strlen(queued(2)->q), 8191u);
+    delete_elq(queued(0));
     free_queue();
 }
 
