@@ -12,6 +12,7 @@
 #include "framework/media_files.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
+#include "framework/text_utils.h"
 #include <fxkeys.h>
 
 namespace FX {
@@ -410,7 +411,7 @@ long TNDirSelector::onUpdPrevious(FXObject*, FXSelector, void*) {
         bool shown = !path.empty() && FXStat::exists(path);
         if (shown && path != previousPaths[i]) {
             FXString label = path;
-            previous[i]->setText(label.substitute("&", "&&"));
+            previous[i]->setText(literalLabel(label));
         }
         previousPaths[i] = shown ? path : FXString::null;
         if (shown && !previous[i]->shown()) {

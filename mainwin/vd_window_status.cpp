@@ -10,6 +10,7 @@
 #include "framework/clickable_label.h"
 #include "framework/help_status_line.h"
 #include "framework/language.h"
+#include "framework/text_utils.h"
 #include "mainwin/category_names.h"
 #include "mainwin/status_counters.h"
 #include <X11/Xlib.h>
@@ -77,7 +78,7 @@ void vd_window::rebuildStatusBar() {
     onRefreshCounters(this, FXSEL(SEL_CHORE, ID_REFRESH_COUNTERS), nullptr);
     setStatusText(status.text());
     if (categoryShown && theApp->ctgr_name_pos != CATEGORY_NEVER_SHOWN) {
-        categoryLabel->setText(categoryText);
+        categoryLabel->setText(literalLabel(categoryText));
         categoryFrame->show();
         categorySeparator->show();
     }
@@ -140,7 +141,7 @@ void vd_window::showCategoryName() {
     }
     int type = theApp->ctgr_name_display_type;
     const char* name = catNameForMode(type == 1 || type == 2 ? type : 3, shownCategoryIndex());
-    categoryLabel->setText(name ? name : "");
+    categoryLabel->setText(literalLabel(name ? name : ""));
     if (!categoryFrame->shown()) {
         categoryFrame->show();
         categorySeparator->show();
