@@ -29,8 +29,12 @@ void vd_window::createStatusBar() {
     };
     auto category = [this] {
         categoryFrame = new FXHorizontalFrame(statusBar, LAYOUT_CENTER_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        categoryLabel = new clickableLabel(categoryFrame, "", nullptr, this, ID_CATEGORY_LABEL,
-                                           LABEL_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 3, 3, 1, 1);
+        const FXuint look = LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_CENTER_Y;
+        clickableLabel* label =
+            new clickableLabel(categoryFrame, "", nullptr, this, ID_CATEGORY_LABEL, look, 0, 0, 0, 0, 3, 3, 1, 1);
+        // A long name shows its start and leaves the status line its room.
+        label->limitWidth(statusBar, 33);
+        categoryLabel = label;
         const char* tip = langText("Current element's category name", "Nazwa kategorii widocznego elementu.");
         categoryLabel->setTipText(tip);
         categoryLabel->setHelpText(langText("Current element's category name.", "Nazwa kategorii widocznego elementu."));
