@@ -284,7 +284,8 @@ long TNDirSelector::onCmdNew(FXObject*, FXSelector, void*) {
     FXString name = langText("DirectoryName", "NowyKatalog");
     FXGIFIcon icon(getApp(), bigfolder);
     if (!myInputDialog::getString(name, this, tr("Create New Directory"),
-                                  langText("Create new directory in: ", "Stwórz nowy katalog w: ") + dir, &icon))
+                                  literalLabel(langText("Create new directory in: ", "Stwórz nowy katalog w: ") + dir),
+                                  &icon))
         return 1;
     FXString path = FXPath::absolute(dir, name);
     if (FXStat::exists(path)) {
