@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <sys/stat.h>
 #include <fxkeys.h>
 
 namespace {
@@ -46,7 +48,10 @@ private:
 class LiteralNames : public LanguageWindowTest {
 protected:
     std::string moreSettings() const override {
-        return "qfont=Lucida Sans Unicode [b&h],120\n"
+        // No splash: it closes itself a second after the start, and the menus
+        // open by then with it.
+        return "splash=0\n"
+               "qfont=Lucida Sans Unicode [b&h],120\n"
                "afont=Lucida Sans Unicode [b&h],120\n"
                "title=%C @ %p\n";
     }
@@ -102,6 +107,16 @@ protected:
     void throughMenu(FXSelector id) {
         ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, id)) << id;
         EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 15000)) << id;
+    }
+
+    // Sends the command of the enabled menu entry, as its click does; a
+    // dialog it opens runs its loop until the armed answer closes it. The
+    // clicks on the way to the entries are the other tests' part.
+    void openFromMenu(FXSelector id) {
+        FXMenuCommand* entry = window->menuEntry(id);
+        ASSERT_TRUE(runUntil([entry] { return entry->isEnabled(); })) << id;
+        window->handle(entry, FXSEL(SEL_COMMAND, id), nullptr);
+        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); })) << id;
     }
 
     void startReview() {
@@ -251,6 +266,73 @@ TEST_P(LiteralNames, ManagersAndTheDuplicatePromptShowThemAsTheyAre) {
     ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
     ASSERT_FALSE(prompt.empty());
     EXPECT_NE(prompt[0].find(std::string("(") + CATEGORY + ")"), std::string::npos) << prompt[0];
+}
+
+// Every window the main window's menus open, each opened by its menu entry
+// and closed, is looked over once shown, with the main window and its
+// menus: no label, button or menu entry anywhere shows one of the names with
+// its '&' taken for a hot key ("Math  Logic", the '&' gone).
+TEST_P(LiteralNames, NoWindowTheMenusOpenLosesTheAmpersandOfAName) {
+    // A database opened before, offered again by the folder chooser.
+    const std::string earlier = gui().folder().slashed() + "Q&A old";
+    ASSERT_EQ(mkdir(earlier.c_str(), 0755), 0);
+    app()->reg().writeStringEntry("OpenedTNDBS", "FILE1", db.c_str());
+    app()->reg().writeStringEntry("OpenedTNDBS", "FILE2", earlier.c_str());
+    startReview();
+
+    const std::vector<std::string> names = {CATEGORY, PARTNER, PARTNER_SHORT, "[b&h]", "R&D @db", "Q&A old"};
+    std::vector<std::string> lost;  // "where: text" of each text holding a name without its '&'
+    std::set<std::string> seen;     // the names shown whole somewhere
+    auto lookOver = [&](const std::string& where) {
+        for (const std::string& shown : labelTexts(app()->getRootWindow()))
+            for (const std::string& name : names) {
+                std::string stripped = name;
+                stripped.erase(stripped.find('&'), 1);
+                if (shown.find(stripped) != std::string::npos) lost.push_back(where + ": " + shown);
+                if (shown.find(name) != std::string::npos) seen.insert(name);
+            }
+    };
+    modals().onShown = [&](FXTopWindow* shown) { lookOver(shown->getTitle().text()); };
+
+    // The shown item's windows first: the managers leave the Review.
+    const FXSelector entries[] = {vd_window::ID_PICK_HARD_STICK_TO, vd_window::ID_CHANGE_CATEGORY,
+                                  vd_window::ID_CATEGORY_IMAGES,    vd_window::ID_CATEGORY_QUESTION_FONT,
+                                  vd_window::ID_GENERAL_STATISTICS, vd_window::ID_SCHEDULE,
+                                  vd_window::ID_HISTORY,            vd_window::ID_SETTINGS,
+                                  vd_window::ID_EXPORT_FILE,        vd_window::ID_OPEN_DATABASE,
+                                  vd_window::ID_DIFFICULT_ITEMS,    vd_window::ID_DUPLICATE_MANAGER};
+    for (FXSelector id : entries) {
+        size_t before = modals().shown().size();
+        // The folder chooser offers the databases opened before once its
+        // entries have been brought up to date.
+        auto offersEarlier = [](FXTopWindow* chooser) {
+            for (FXLabel* label : probe::all<FXLabel>(chooser))
+                if (label->shown() && label->getText().find("Q&A old") >= 0) return true;
+            return false;
+        };
+        modals().arm(id != vd_window::ID_OPEN_DATABASE
+                         ? gui::ModalSeam::cancel()
+                         : gui::ModalSeam::when([](FXTopWindow*) {}, offersEarlier, [&](FXTopWindow* chooser) {
+                               lookOver("folder chooser");
+                               gui::ModalSeam::cancel()(chooser);
+                           }));
+        openFromMenu(id);
+        EXPECT_EQ(modals().shown().size(), before + 1) << "entry " << id << " opened no window";
+        lookOver("main window after entry " + std::to_string(id));
+    }
+    modals().onShown = nullptr;
+    // The knowledge manager stays open beside the main window.
+    openFromMenu(vd_window::ID_KNOWLEDGE_MANAGER);
+    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager && window->knowledgeManager->shown(); }));
+    settle();
+    lookOver("Knowledge Manager");
+    FXButton* close = gui::findButton(window->knowledgeManager, text("Close", "Zamknij"));
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr; }));
+    EXPECT_TRUE(modals().failures().empty()) << ::testing::PrintToString(modals().failures());
+    EXPECT_TRUE(lost.empty()) << ::testing::PrintToString(lost);
+    for (const char* name : {CATEGORY, PARTNER_SHORT, "Q&A old"}) EXPECT_EQ(seen.count(name), 1u) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LiteralNames, ::testing::Values(1, 2),

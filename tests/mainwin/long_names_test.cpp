@@ -32,6 +32,8 @@ std::string longQuestion() {
 
 class LongNames : public LanguageWindowTest {
 protected:
+    // No splash over the window the screenshots show.
+    std::string moreSettings() const override { return "splash=0\n"; }
     void SetUp() override {
         LanguageWindowTest::SetUp();
         openWindow(makeFolder([] {
