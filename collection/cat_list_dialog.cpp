@@ -20,6 +20,7 @@
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
+#include "framework/text_utils.h"
 
 FXDEFMAP(catListDialog)
 catListDialogMap[] = {
@@ -131,7 +132,7 @@ catListDialog::catListDialog(FXWindow* owner, FXuint options, const char* title,
                              "odpowiedź jest dłuższa niż 3 znaki i stanowi część pytania, zamień ją w pytaniu na "
                              "%s.\t@"),
                     cloze, cloze);
-        new FXCheckButton(content, text, this, ID_AUTOREPLACE, CHECKBUTTON_NORMAL | LAYOUT_LEFT);
+        new FXCheckButton(content, literalLabel(text), this, ID_AUTOREPLACE, CHECKBUTTON_NORMAL | LAYOUT_LEFT);
         new FXHorizontalSeparator(content, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     }
 

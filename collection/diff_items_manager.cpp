@@ -24,6 +24,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/text_utils.h"
 
 // clang-format off
 FXDEFMAP(diff_items_manager) diff_items_managerMap[] = {
@@ -437,7 +438,7 @@ long diff_items_manager::onClickedDifficult(FXObject*, FXSelector, void*) {
     elem* e = static_cast<elem*>(difficultList->getItemData(current));
     FXString text;
     itemStatsText(text, e);
-    difficultInfo->setText(text);
+    difficultInfo->setText(literalLabel(text));
     difficultInfo->setJustify(JUSTIFY_LEFT);
     getApp()->addChore(this, ID_SHOW_DIFFICULT_ROW, (void*)(FXival)current);
     mainWindow->showItemForReading(e, nullptr);

@@ -23,6 +23,7 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/progress_dialog.h"
+#include "framework/text_utils.h"
 
 // clang-format off
 FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
@@ -423,7 +424,7 @@ void duplicate_manager::showItem(FXList* list, FXLabel* info) {
     if (r->item()) {
         FXString text;
         itemStatsText(text, r->item());
-        info->setText(text);
+        info->setText(literalLabel(text));
     } else {
         info->setText("");
     }

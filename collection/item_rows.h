@@ -3,9 +3,10 @@
 #pragma once
 #include <fx.h>
 
-// "[%s] %s": the category's path and the question as a one-line caption.
-// The path comes from paths when given (one entry per category index,
-// made once for many rows), else from categoryPath.
+// "[%s] %s": the category's path and the question as a one-line caption,
+// of at most 1,024 bytes (never part of a UTF-8 character). The path comes
+// from paths when given (one entry per category index, made once for many
+// rows), else from categoryPath.
 FXString itemRowText(int category, const char* question, const FXString* paths = nullptr);
 
 // A list row whose width is never measured: a list without a horizontal

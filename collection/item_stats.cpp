@@ -7,6 +7,7 @@
 #include "framework/item_names.h"
 #include "framework/item_stats_text.h"
 #include "framework/language.h"
+#include "framework/text_utils.h"
 
 FXDEFMAP(item_stats) item_statsMap[] = {
     FXMAPFUNC(SEL_UPDATE, item_stats::ID_LABEL, item_stats::onUpdLabel),
@@ -99,7 +100,7 @@ long item_stats::onUpdLabel(FXObject*, FXSelector, void*) {
     FXString categoryLine = FXStringFormat(langText("Category: %s", "Kategoria: %s"), categoryPath(categoryIndex));
     FXint wanted = label->getFont()->getTextWidth(categoryLine) + 5;
     if (getWidth() < wanted) resize(wanted, getHeight());
-    label->setText(text);
+    label->setText(literalLabel(text));
     if (hasFocus() && getOwner()) getOwner()->setFocus();
     return 1;
 }

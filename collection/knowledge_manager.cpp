@@ -466,6 +466,8 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
     if (oldParent) updateEmptyIcons(oldParent);
     markPathFilled(category);
     fillCategoryNow(category);
+    // An open category is not sorted again when expanded: the entry joins its order here.
+    sortChildren(category);
     tree->expandTree(category);
     tree->setCurrentItem(entry);
     tree->makeItemVisible(entry);

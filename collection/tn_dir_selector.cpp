@@ -12,6 +12,7 @@
 #include "framework/media_files.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
+#include "framework/text_utils.h"
 #include <fxkeys.h>
 
 namespace FX {
@@ -283,7 +284,8 @@ long TNDirSelector::onCmdNew(FXObject*, FXSelector, void*) {
     FXString name = langText("DirectoryName", "NowyKatalog");
     FXGIFIcon icon(getApp(), bigfolder);
     if (!myInputDialog::getString(name, this, tr("Create New Directory"),
-                                  langText("Create new directory in: ", "Stwórz nowy katalog w: ") + dir, &icon))
+                                  literalLabel(langText("Create new directory in: ", "Stwórz nowy katalog w: ") + dir),
+                                  &icon))
         return 1;
     FXString path = FXPath::absolute(dir, name);
     if (FXStat::exists(path)) {
@@ -410,7 +412,7 @@ long TNDirSelector::onUpdPrevious(FXObject*, FXSelector, void*) {
         bool shown = !path.empty() && FXStat::exists(path);
         if (shown && path != previousPaths[i]) {
             FXString label = path;
-            previous[i]->setText(label.substitute("&", "&&"));
+            previous[i]->setText(literalLabel(label));
         }
         previousPaths[i] = shown ? path : FXString::null;
         if (shown && !previous[i]->shown()) {

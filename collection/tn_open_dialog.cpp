@@ -7,6 +7,7 @@
 #include "framework/language.h"
 #include "framework/media_files.h"
 #include "framework/message_box.h"
+#include "framework/text_utils.h"
 
 namespace FX {
 
@@ -96,7 +97,7 @@ FXString TNOpenDialog::askNewFolderName(const FXString& path) {
                  "Wybrany katalog nie jest pusty. Prawdopodobnie chcesz stworzyć w nim katalog dla plików nowej bazy "
                  "nauki.\nWpisz nazwę katalogu, który zostanie stworzony w %s"),
         path.text());
-    new FXLabel(&ask, text.substitute("&", "&&"), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    new FXLabel(&ask, literalLabel(text), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
     FXHorizontalFrame* row = new FXHorizontalFrame(&ask, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(row,
                 langText("and it will be used as the new database directory:",

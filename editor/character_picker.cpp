@@ -5,6 +5,7 @@
 #include "framework/help_window.h"
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
+#include "framework/text_utils.h"
 
 #include <FXTextCodec.h>
 #include <fxkeys.h>
@@ -42,9 +43,9 @@ FXString utf8Of(int codePoint) {
     return FXString(utf, FXTextCodec::wc2utf(utf, sizeof(utf), codePoint));
 }
 
-// A button label showing one character; '&' would otherwise mark a hot key.
+// A button label showing one character, '&' among them.
 FXString characterLabel(int codePoint) {
-    return codePoint == '&' ? FXString("&&") : utf8Of(codePoint);
+    return literalLabel(utf8Of(codePoint));
 }
 
 FXListBox* hexList(FXComposite* parent, FXObject* target, FXSelector sel) {
@@ -106,9 +107,9 @@ characterPicker::characterPicker(FXWindow* owner, FXFont* font, bool forAnswer)
 
     FXHorizontalFrame* fontRow = new FXHorizontalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(fontRow,
-                "Font: " + areaFont->getFont() +
-                    (forAnswer ? langText(" (answer's font)", " (font odpowiedzi)")
-                               : langText(" (question's font)", " (font pytania)")),
+                literalLabel("Font: " + areaFont->getFont() +
+                             (forAnswer ? langText(" (answer's font)", " (font odpowiedzi)")
+                                        : langText(" (question's font)", " (font pytania)"))),
                 NULL, LAYOUT_CENTER_Y);
     new myButton(fontRow, "+", NULL, this, ID_BIGGER, BUTTON_NORMAL | LAYOUT_CENTER_Y);
     new myButton(fontRow, "-", NULL, this, ID_SMALLER, BUTTON_NORMAL | LAYOUT_CENTER_Y);

@@ -4,6 +4,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/path_utils.h"
+#include "framework/text_utils.h"
 
 FXDEFMAP(imgDeleteDialog) imgDeleteDialogMap[] = {
     FXMAPFUNCS(SEL_COMMAND, imgDeleteDialog::ID_YES, imgDeleteDialog::ID_NO, imgDeleteDialog::onCmdAnswer),
@@ -23,7 +24,7 @@ imgDeleteDialog::imgDeleteDialog(FXWindow* owner, const char* imagePath)
     text.format(langText("This image (%s) is no longer used by any item.\nDelete it?",
                          "Obrazek (%s) nie jest używany przez żaden inny element.\nSkasować go?"),
                 imagePath);
-    new FXLabel(this, text, NULL, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    new FXLabel(this, literalLabel(text), NULL, JUSTIFY_LEFT | LAYOUT_FILL_X);
     new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new FXHorizontalFrame(this, LAYOUT_CENTER_X | PACK_UNIFORM_WIDTH);
     new myButton(buttons, tr("&Yes"), NULL, this, ID_YES, BUTTON_NORMAL | LAYOUT_CENTER_X, 0, 0, 0, 0, 20, 20, 2, 2);

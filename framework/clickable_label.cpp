@@ -24,3 +24,15 @@ long clickableLabel::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     ungrab();
     return target ? target->handle(this, FXSEL(SEL_RIGHTBUTTONRELEASE, message), ptr) : 0;
 }
+
+void clickableLabel::limitWidth(FXWindow* bound, FXint percent) {
+    widthBound = bound;
+    widthPercent = percent;
+    recalc();
+}
+
+FXint clickableLabel::getDefaultWidth() {
+    FXint wanted = FXLabel::getDefaultWidth();
+    if (!widthBound) return wanted;
+    return FXMIN(wanted, widthBound->getWidth() * widthPercent / 100);
+}

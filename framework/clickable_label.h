@@ -1,5 +1,5 @@
-// A label that reports left and right clicks to its target (the status bar's
-// category label).
+// A label that reports left and right clicks to its target and can keep to a
+// share of the width it stands in (the status bar's category label).
 #pragma once
 #include <fx.h>
 
@@ -21,4 +21,14 @@ public:
     // SEL_RIGHTBUTTONRELEASE. Both return the target's answer, 0 without one.
     long onLeftBtnRelease(FXObject*, FXSelector, void*);
     long onRightBtnRelease(FXObject*, FXSelector, void*);
+
+    // Keeps the label at most `percent` of the width of `bound`, a window it
+    // stands in: a longer text shows as far as it fits and its neighbours
+    // keep their room. Null lifts the limit.
+    void limitWidth(FXWindow* bound, FXint percent);
+    FXint getDefaultWidth() override;
+
+private:
+    FXWindow* widthBound = nullptr;  // the window whose width the limit is a share of, null for no limit
+    FXint widthPercent = 100;        // the share, in percent
 };

@@ -2,6 +2,7 @@
 // the Yes/No-default-No set is built as the toolkit's Yes/No set and then
 // hands the default and the focus to No.
 #include "framework/message_box.h"
+#include "framework/text_utils.h"
 #include <cstdarg>
 #include <fxkeys.h>
 
@@ -55,13 +56,13 @@ FXuint showBox(FXWindow* owner, FXApp* app, const FXuchar* iconData, FXuint opts
 
 myMessageBox::myMessageBox(FXWindow* owner, const FXString& caption, const FXString& text, FXIcon* icon, FXuint opts,
                            FXint x, FXint y)
-    : FXMessageBox(owner, caption, text, icon, toolkitOptions(opts), x, y) {
+    : FXMessageBox(owner, caption, literalLabel(text), icon, toolkitOptions(opts), x, y) {
     setUpButtons(opts);
 }
 
 myMessageBox::myMessageBox(FXApp* app, const FXString& caption, const FXString& text, FXIcon* icon, FXuint opts,
                            FXint x, FXint y)
-    : FXMessageBox(app, caption, text, icon, toolkitOptions(opts), x, y) {
+    : FXMessageBox(app, caption, literalLabel(text), icon, toolkitOptions(opts), x, y) {
     setUpButtons(opts);
 }
 

@@ -1,6 +1,7 @@
 // The program's message box: the toolkit's box with one more button set, Yes
 // and No with No the default, and the plain Y and N keys answering every box
-// that shows both a Yes and a No button.
+// that shows both a Yes and a No button. Its message is shown as it is: an
+// '&' in a name or a text it quotes is no hot-key mark.
 #pragma once
 #include "framework/hotkey_button.h"
 

@@ -1,5 +1,6 @@
 // Item texts turned into one-line captions and plain searchable text, the image
-// path of a text, the UTF-8 check and the short form of a text for labels.
+// path of a text, the UTF-8 check, the short form of a text for labels and
+// a text made safe for a label.
 #include "framework/text_utils.h"
 
 #include <cstdlib>
@@ -253,6 +254,11 @@ const char* shortenText(const char* text) {
     memcpy(shortText, text, cut);
     memcpy(shortText + cut, "...", 4);
     return shortText;
+}
+
+FXString literalLabel(const FXString& text) {
+    FXString label(text);
+    return label.substitute("&", "&&");
 }
 
 int intListLength(const int* list) {

@@ -1,6 +1,7 @@
 // Item texts turned into one-line captions and plain searchable text, the image
-// path of a text, the UTF-8 check and the short form of a text for labels.
-// Pure functions over bytes: they read no engine data.
+// path of a text, the UTF-8 check, the short form of a text for labels and
+// a text made safe for a label. Pure functions over bytes: they read no
+// engine data.
 #pragma once
 #include <fx.h>
 
@@ -37,5 +38,10 @@ bool isValidUtf8(const FXString& text);
 // part of a UTF-8 character) and "..."; one static buffer, overwritten by the
 // next call.
 const char* shortenText(const char* text);
+// The text for a label, button, check button or menu entry that is to show
+// it as it is: the toolkit takes an '&' there for the mark of a hot key (and
+// draws an underline in its place), so every '&' is doubled. Item texts,
+// category, file and font names and messages that hold them all pass here.
+FXString literalLabel(const FXString& text);
 // Entries before the -1 ending a category set; -1 for a null set.
 int intListLength(const int* list);

@@ -4,6 +4,7 @@
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
+#include "framework/text_utils.h"
 #include "mainwin/review_icons.h"
 
 FXDEFMAP(duplicateBox) duplicateBoxMap[] = {
@@ -36,7 +37,7 @@ duplicateBox::duplicateBox(FXWindow* owner, const FXString& title, FXuint opts, 
                                       "W bazie istnieje już element, który ma dokładnie takie pytanie, ale jest w "
                                       "innej kategorii (%s).\nOdpowiedź duplikatu już istniejącego w bazie to:"),
                              categoryName.text());
-    new FXLabel(body, message, nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    new FXLabel(body, literalLabel(message), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
     FXHorizontalFrame* frame =
         new FXHorizontalFrame(body, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     answerText = new FXText(frame, this, ID_ANSWER,

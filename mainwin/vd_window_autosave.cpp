@@ -13,6 +13,7 @@
 #include "framework/language.h"
 #include "framework/link_label.h"
 #include "framework/message_box.h"
+#include "framework/text_utils.h"
 #include "mainwin/lifecycle_rules.h"
 #include "netclient/online.h"
 #include <cstdio>
@@ -95,7 +96,7 @@ long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
             FXString text = FXStringFormat(langText("There is a new Tessavoran version (%s) available.",
                                                     "Jest dostępna nowsza wersja (%s) Tessavoran."),
                                            newest.text());
-            new FXLabel(&box, text.substitute("&", "&&"), nullptr, JUSTIFY_LEFT);
+            new FXLabel(&box, literalLabel(text), nullptr, JUSTIFY_LEFT);
             new FXLinkLabel(&box, FXString(downloadPage) + "\t" + downloadPage);
             new FXHorizontalSeparator(&box, SEPARATOR_GROOVE | LAYOUT_FILL_X);
             FXButton* ok = new myButton(&box, langText("&OK", "&OK"), nullptr, &box, FXDialogBox::ID_ACCEPT,

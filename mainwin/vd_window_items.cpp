@@ -114,10 +114,11 @@ bool vd_window::showNextAfterRemoval(bool withPrefix) {
             noMoreReviews();
             return false;
         }
+        // All categories, as the start of the Review and the grades count them.
         if (verbosity <= 1)
             status.format(langText("Press OK to see the answer (%d reviews left).",
                                    "Naciśnij OK, aby zobaczyć odpowiedź (pozostało powtórek: %d)."),
-                          count_due_within(0, reviewCategories));
+                          count_due_within(0, nullptr));
         break;
     case SCREEN_NEW:
         currentElq = choose_elq(reviewCategories, theApp->randomqueue);

@@ -13,6 +13,7 @@
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
 #include "framework/progress_dialog.h"
+#include "framework/text_utils.h"
 #include "mainwin/network_texts.h"
 #include "netclient/connection.h"
 #include "netclient/media_sync.h"
@@ -185,7 +186,7 @@ static FXuint askNetChoice(vd_window* w, const char* title, const FXString& text
     FXGIFIcon icon(w->getApp(), FX::questionicon);
     new FXLabel(top, FXString::null, &icon, ICON_BEFORE_TEXT | LAYOUT_TOP);
     FXString shown = text;
-    if (!shown.empty()) new FXLabel(top, shown.substitute("&", "&&"), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    if (!shown.empty()) new FXLabel(top, literalLabel(shown), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
     if (remote) addComparisonTable(shown.empty() ? static_cast<FXComposite*>(top) : &dialog, *remote, queueRowShort);
     new FXHorizontalSeparator(&dialog, SEPARATOR_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* buttons = new myHorizontalFrame(&dialog, LAYOUT_FILL_X | LAYOUT_RESERVED_1);

@@ -10,6 +10,7 @@
 #include "framework/clickable_label.h"
 #include "framework/help_status_line.h"
 #include "framework/language.h"
+#include "framework/text_utils.h"
 #include "mainwin/category_names.h"
 #include "mainwin/status_counters.h"
 #include <X11/Xlib.h>
@@ -28,8 +29,12 @@ void vd_window::createStatusBar() {
     };
     auto category = [this] {
         categoryFrame = new FXHorizontalFrame(statusBar, LAYOUT_CENTER_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        categoryLabel = new clickableLabel(categoryFrame, "", nullptr, this, ID_CATEGORY_LABEL,
-                                           LABEL_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 3, 3, 1, 1);
+        const FXuint look = LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_CENTER_Y;
+        clickableLabel* label =
+            new clickableLabel(categoryFrame, "", nullptr, this, ID_CATEGORY_LABEL, look, 0, 0, 0, 0, 3, 3, 1, 1);
+        // A long name shows its start and leaves the status line its room.
+        label->limitWidth(statusBar, 33);
+        categoryLabel = label;
         const char* tip = langText("Current element's category name", "Nazwa kategorii widocznego elementu.");
         categoryLabel->setTipText(tip);
         categoryLabel->setHelpText(langText("Current element's category name.", "Nazwa kategorii widocznego elementu."));
@@ -77,7 +82,7 @@ void vd_window::rebuildStatusBar() {
     onRefreshCounters(this, FXSEL(SEL_CHORE, ID_REFRESH_COUNTERS), nullptr);
     setStatusText(status.text());
     if (categoryShown && theApp->ctgr_name_pos != CATEGORY_NEVER_SHOWN) {
-        categoryLabel->setText(categoryText);
+        categoryLabel->setText(literalLabel(categoryText));
         categoryFrame->show();
         categorySeparator->show();
     }
@@ -140,7 +145,7 @@ void vd_window::showCategoryName() {
     }
     int type = theApp->ctgr_name_display_type;
     const char* name = catNameForMode(type == 1 || type == 2 ? type : 3, shownCategoryIndex());
-    categoryLabel->setText(name ? name : "");
+    categoryLabel->setText(literalLabel(name ? name : ""));
     if (!categoryFrame->shown()) {
         categoryFrame->show();
         categorySeparator->show();

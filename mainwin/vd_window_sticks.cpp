@@ -119,7 +119,7 @@ long vd_window::onUpdStick(FXObject* sender, FXSelector sel, void*) {
     FXMenuCheck* entry = static_cast<FXMenuCheck*>(sender);
     entry->setCheck(shownEntry.checked);
     if (shownEntry.enabled) {
-        entry->setText(shownEntry.text);
+        entry->setText(literalLabel(shownEntry.text));
         entry->enable();
     } else {
         entry->disable();

@@ -11,6 +11,7 @@
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
+#include "framework/text_utils.h"
 #include "settingsdlg/settings_rules.h"
 
 namespace {
@@ -118,8 +119,8 @@ void settings::buildMultimediaPage(FXComposite* page) {
         list->setNumVisible(2);
         *g.dirLabel = keep(new FXLabel(box, langText(g.dirEnglish, g.dirPolish)));
         FXHorizontalFrame* dirRow = keep(new FXHorizontalFrame(box, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-        *g.prefix = keep(new FXLabel(dirRow, prefixOf(g.dir), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0,
-                                     DEFAULT_PAD, 0));
+        *g.prefix = keep(new FXLabel(dirRow, literalLabel(prefixOf(g.dir)), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y, 0,
+                                     0, 0, 0, DEFAULT_PAD, 0));
         *g.field = keep(new FXTextField(dirRow, 32, this, g.dirId, FIELD | LAYOUT_FILL_X));
         (*g.field)->setText(g.dir);
         *g.menu = pathMenu(*g.field, g.dirId, "Set Directory", "Ustaw katalog");
@@ -189,7 +190,7 @@ void settings::chooseMediaDir(FXTextField* field, FXLabel* prefix, const char* t
     // Inside the database folder it is kept relative, so it moves with the database.
     if (!base.empty() && chosen.length() >= base.length() && compare(chosen, base, base.length()) == 0) {
         chosen = chosen.mid(base.length(), chosen.length() - base.length());
-        prefix->setText(base);
+        prefix->setText(literalLabel(base));
     } else {
         prefix->setText(FXString());
     }

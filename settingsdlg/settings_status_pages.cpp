@@ -7,6 +7,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/text_utils.h"
 #include "settingsdlg/settings_rules.h"
 
 namespace {
@@ -90,7 +91,7 @@ void settings::buildStatusBarPage(FXComposite* page) {
 void settings::buildTitlePage(FXComposite* page) {
     FXMatrix* grid = keep(new FXMatrix(page, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X));
     keep(new FXLabel(grid, langText("Title simulation:", "Symulacja tytułu:"), nullptr, LABEL_NORMAL));
-    titlePreview = keep(new FXLabel(grid, mainWindow->expandTitle(theApp->title), nullptr, LABEL_NORMAL));
+    titlePreview = keep(new FXLabel(grid, literalLabel(mainWindow->expandTitle(theApp->title)), nullptr, LABEL_NORMAL));
     keep(new FXLabel(grid, langText("Title edit:", "Edycja tytułu:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
     titleField = keep(new FXTextField(grid, 50, this, ID_TITLE, FRAME_SUNKEN | FRAME_THICK));
     titleField->setText(theApp->title);
@@ -170,7 +171,7 @@ long settings::onUpdCategoryDisplay(FXObject* sender, FXSelector, void*) {
 
 long settings::onChangedTitle(FXObject*, FXSelector, void*) {
     theApp->title = titleField->getText();
-    titlePreview->setText(mainWindow->expandTitle(theApp->title));
+    titlePreview->setText(literalLabel(mainWindow->expandTitle(theApp->title)));
     mainWindow->set_title();
     return 1;
 }

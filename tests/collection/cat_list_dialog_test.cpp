@@ -112,7 +112,8 @@ protected:
 };
 
 TEST_F(CatListDialogTest, EachCallersOptionsGiveTheirColumnsRowsAndButtons) {
-    theApp->clozestring = "[...]";
+    // The user's cloze text shows as it is in the check button's label.
+    theApp->clozestring = "[&]";
     struct Case {
         FXuint options;
         const char* headers;
@@ -163,7 +164,7 @@ TEST_F(CatListDialogTest, EachCallersOptionsGiveTheirColumnsRowsAndButtons) {
          "Category|Items|For review|Queue",
          full.c_str(),
          {"Select", "Create", "Cancel"},
-         {"Auto-replace part of question that make up answer with \"[...]\"", "Add To The Queue"},
+         {"Auto-replace part of question that make up answer with \"[&]\"", "Add To The Queue"},
          false},
         // Import, the shown item's category, the knowledge manager.
         {0x88, "Category|Items|For review|Queue", full.c_str(), {"Select", "Create", "Cancel"}, {}, false},

@@ -219,6 +219,19 @@ TEST_F(FolderChooserTest, EnterInTheFieldOffersToMakeAMissingFolder) {
     delete d;
 }
 
+// New directory asks for the name with the folder it goes into, shown as it
+// is, '&' and all.
+TEST_F(FolderChooserTest, NewDirectoryNamesTheFolderItGoesInto) {
+    mkdir(tree("R&D @work").c_str(), 0755);
+    FX::TNOpenDialog* d = openChooser(0, tree("R&D @work"));
+    modals().arm(gui::ModalSeam::cancel());
+    d->dirSelector()->handle(d, FXSEL(SEL_COMMAND, FX::TNDirSelector::ID_NEW_DIRECTORY), nullptr);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    ASSERT_FALSE(modals().shown()[0].texts.empty());
+    EXPECT_EQ(modals().shown()[0].texts[0], "Create new directory in: " + tree("R&D @work"));
+    delete d;
+}
+
 TEST_F(FolderChooserTest, PreviouslyOpenedShowsTheSecondToFourthExistingEntries) {
     // Only FILE1: the label stays, no entry.
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE1", tree("open").c_str());

@@ -277,12 +277,13 @@ TEST_F(MediaPickers, StaleImageAnswers) {
     }
     EXPECT_EQ(modals().shown()[0].caption, "Stale Image");
     EXPECT_EQ(modals().shown()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
-    // A file that does not load leaves the picture empty.
-    imgDeleteDialog missing(main, "imgs/none.png");
+    // A file that does not load leaves the picture empty; its name shows as
+    // it is, '&' and all.
+    imgDeleteDialog missing(main, "imgs/Q&A none.png");
     modals().arm(gui::ModalSeam::send(imgDeleteDialog::ID_NO));
     EXPECT_EQ(missing.execute(), 2u);
     EXPECT_EQ(modals().shown().back().texts.at(0),
-              "This image (imgs/none.png) is no longer used by any item.\nDelete it?");
+              "This image (imgs/Q&A none.png) is no longer used by any item.\nDelete it?");
 }
 
 // Text copied from a field is handed to the main window when the picker goes.

@@ -1,4 +1,5 @@
-// Captions, markup stripping, image paths, the UTF-8 check and short texts.
+// Captions, markup stripping, image paths, the UTF-8 check, short texts and
+// texts for labels.
 #include "framework/text_utils.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,16 @@ TEST(ShortText, WholeUpTo13BytesElseNineBytesNeverSplittingACharacter) {
         std::string s = shortenText(c.first.c_str());
         EXPECT_EQ(s, c.second) << c.first;
         EXPECT_TRUE(isValidUtf8(FXString(s.c_str()))) << c.first;
+    }
+}
+
+// What the toolkit makes of a label's text: the text itself, and no hot key.
+TEST(LiteralLabel, TheToolkitShowsTheTextAsItIs) {
+    for (const char* text : {"Math & Logic <basics>", "[b&h]", "&&", "&", "Tom & Jer...", "R&D @db/", "plain", ""}) {
+        FXString label = literalLabel(text);
+        EXPECT_STREQ(stripHotKey(label).text(), text);
+        EXPECT_EQ(parseHotKey(label), 0u) << text;
+        EXPECT_EQ(findHotKey(label), -1) << text;
     }
 }
 

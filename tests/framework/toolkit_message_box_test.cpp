@@ -145,7 +145,15 @@ TEST_P(MessageBoxLanguageTest, TextsAndLook) {
                                        ModalSeam::send(FXMessageBox::ID_CLICKED_CANCEL)));
     myMessageBox::warning(main, MBOX_YES_NO_CANCEL, langText("Not Saved Element", "Niezapisany element"), "%s",
                           langText("Save the typed item in the queue?", "Zapisać wpisany element w kolejce?"));
-    ASSERT_EQ(modals().shown().size(), 2u);
+    // A name the message quotes shows as it is: its '&' marks no hot key.
+    modals().arm(ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    myMessageBox::information(main, MBOX_OK, "R&D",
+                              langText("%d items saved in file %s", "%d elementów zapisano w %s"), 3,
+                              "/tmp/Q&A @home.txt");
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[2].texts, (std::vector<std::string>{
+                                             polish ? "3 elementów zapisano w /tmp/Q&A @home.txt"
+                                                    : "3 items saved in file /tmp/Q&A @home.txt"}));
     EXPECT_EQ(modals().shown()[0].caption, caption);
     EXPECT_EQ(modals().shown()[0].buttons,
               polish ? (std::vector<std::string>{"Tak", "Nie"}) : (std::vector<std::string>{"Yes", "No"}));

@@ -1,9 +1,13 @@
 // The knowledge manager's rows on the main window's screen, chosen with the
 // real pointer: a row becomes the main window's shown item, the corrections
 // typed into it are kept when another row is chosen or the window closes,
-// and a category chosen leaves no item shown.
+// and a category chosen leaves no item shown; the item's category changed
+// from the main window moves its row into its new category's order.
+#include "collection/cat_list_dialog.h"
+#include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 
 #include <fxkeys.h>
 
@@ -99,6 +103,49 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     EXPECT_EQ(currentElem, nullptr);
     EXPECT_EQ(currentElq, nullptr);
     EXPECT_EQ(screenMode, SCREEN_IDLE);
+}
+
+// Edit > Change Item Category in the main window, for an item chosen in the
+// manager: its row joins the other category's rows in their order.
+TEST_F(BrowsedItemTest, ACategoryChangedInTheMainWindowKeepsTheManagersOrder) {
+    openWindow(makeFolder(
+        [] {
+            int from = find_or_add_cat("From", 0);
+            int to = find_or_add_cat("To", 0);
+            addItem(1700000101, "Moved", "m", from, 3);
+            addItem(1700000102, "StayB", "s", to, 3);
+            addItem(1700000103, "Zeta stays", "z", to, 3);
+        },
+        "order"));
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
+    ASSERT_TRUE(runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
+    knowledge_manager* km = openKnowledgeManager;
+    km->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+    int to = find_category_by_name_or_path("To");
+    FXTreeItem* toEntry = km->findCategoryEntryByIndex(to);
+    ASSERT_NE(toEntry, nullptr);
+    km->getTree()->expandTree(toEntry, true);
+    auto rowsOfTo = [toEntry] {
+        std::vector<std::string> rows;
+        for (FXTreeItem* e = toEntry->getFirst(); e; e = e->getNext()) rows.push_back(e->getText().text());
+        return rows;
+    };
+    ASSERT_TRUE(runUntil([&] { return rowsOfTo().size() == 2; }));
+    ASSERT_EQ(rowsOfTo(), (std::vector<std::string>{"StayB", "Zeta stays"})) << "alphabetically";
+
+    elem* moved = itemById(1700000101);
+    ASSERT_TRUE(clickEntry(km->getTree(), entryOf(km, moved->id)));
+    ASSERT_TRUE(runUntil([&] { return currentElem == moved; }));
+    modals().arm([to](FXTopWindow* dialog) {
+        catListDialog* chooser = static_cast<catListDialog*>(dialog);
+        chooser->getList()->killSelection();
+        chooser->selectCategory(cat_id_by_index(to));
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_CHANGE_CATEGORY));
+    ASSERT_TRUE(runUntil([&] { return moved->ctgr == to; }));
+    EXPECT_EQ(rowsOfTo(), (std::vector<std::string>{"Moved", "StayB", "Zeta stays"}));
+    EXPECT_EQ(km->getTree()->getCurrentItem(), km->findEntryById(moved->id));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Reaching a main-window menu entry with the real pointer: its menu title is
 // clicked, the pointer rests on each cascade on the way until its pane
-// opens, and the entry is clicked.
+// opens, and the entry is clicked (or only looked at).
 #pragma once
 #include "gui/gui_test.h"
 #include "mainwin/vd_window.h"
@@ -45,19 +45,36 @@ inline FXPopup* paneOf(FXWindow* opener) {
                                                         : static_cast<FXMenuCascade*>(opener)->getMenu();
 }
 
-// Clicks the way to the entry sending `id`; the entry's click arrives when
-// the event loop runs next. False when a pane did not open.
-inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
+// Opens the menus on the way to the entry sending `id`, as a user does: a
+// click on the title, the pointer resting on each cascade until its pane
+// shows. The path to the entry, empty when a pane did not open.
+inline std::vector<FXWindow*> openMenusTo(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
     std::vector<FXWindow*> path = pathTo(window, id);
-    if (path.empty()) return false;
+    if (path.empty()) return {};
     input.focus(window);
     input.click(path[0]);
-    if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); })) return false;
+    if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); })) return {};
+    // A pane counts as shown before the server has mapped it; the pointer
+    // moved onto it earlier enters nothing.
+    gui::settle(app);
     for (size_t i = 1; i + 1 < path.size(); i++) {
         input.moveTo(path[i]);
-        if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); })) return false;
+        if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); })) return {};
+        gui::settle(app);
     }
-    input.click(path.back());
+    return path;
+}
+
+// Clicks the way to the entry sending `id`; the entry's click arrives when
+// the event loop runs next. False when a pane did not open or the entry did
+// not take the pointer (an entry answers a click only once it has).
+inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
+    std::vector<FXWindow*> path = openMenusTo(app, input, window, id);
+    if (path.empty()) return false;
+    FXWindow* entry = path.back();
+    input.moveTo(entry);
+    if (!gui::runUntil(app, [entry] { return entry->isActive(); })) return false;
+    input.click(entry);
     return true;
 }
 

@@ -307,13 +307,16 @@ TEST_F(ReviewSession, RandomForceOverChosenCategoriesEndsWhenEachItemCameOnce) {
 
 namespace {
 
-// New over one chosen category whose part of the queue is empty turns into
-// typing in that category; the placeholders it shows count as empty, in
-// either language, so OK asks for the question instead of storing them.
-class NewIntoInput : public ReviewSession, public ::testing::WithParamInterface<int> {
+// A session in the language of the test's parameter (1 English, 2 Polish).
+class ReviewSessionInLanguage : public ReviewSession, public ::testing::WithParamInterface<int> {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\n"; }
 };
+
+// New over one chosen category whose part of the queue is empty turns into
+// typing in that category; the placeholders it shows count as empty, in
+// either language, so OK asks for the question instead of storing them.
+class NewIntoInput : public ReviewSessionInLanguage {};
 
 TEST_P(NewIntoInput, AnEmptyChosenCategoryIsTypedIntoAndItsPlaceholdersAreNotStored) {
     bool polish = GetParam() == 2;
@@ -347,5 +350,51 @@ TEST_P(NewIntoInput, AnEmptyChosenCategoryIsTypedIntoAndItsPlaceholdersAreNotSto
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NewIntoInput, ::testing::Values(1, 2));
+
+// Delete and Move To The Queue by their keys in a Review of one chosen
+// category: the next question's count of reviews left covers every
+// category, as at the start of the Review and after a grade.
+class ChosenReviewRemovals : public ReviewSessionInLanguage {};
+
+TEST_P(ChosenReviewRemovals, TheReviewsLeftCountEveryCategory) {
+    openWindow(makeFolder([] {
+        int sciences = find_or_add_cat("Sciences", 0);
+        addItem(1700000011, "Atoms?", "a", sciences, -2);
+        addItem(1700000012, "Cells?", "c", sciences, -1);
+        addItem(1700000013, "Stars?", "s", sciences, 0);
+        addItem(1700000014, "Capital of Poland?", "Warsaw", 0, 0);
+        addItem(1700000015, "Capital of France?", "Paris", 0, 0);
+    }));
+    window->resize(900, 700);
+    input().focus(window);
+    settle();
+    auto left = [this](int due) {
+        return std::string(GetParam() == 2 ? "Naciśnij OK, aby zobaczyć odpowiedź (pozostało powtórek: "
+                                           : "Press OK to see the answer (") +
+               std::to_string(due) + (GetParam() == 2 ? ")." : " reviews left).");
+    };
+    modals().arm(chooseCategory("Sciences"));
+    input().click(window->reviewButton, 3);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW && currentElem; }));
+    EXPECT_EQ(window->statusLine->getNormalText().text(), left(5));
+
+    struct removal {
+        FXuint key;      // with Control
+        int learning;    // learning items left after it
+    };
+    for (const removal& r : {removal{KEY_d, 4}, removal{KEY_q, 3}}) {
+        SCOPED_TRACE(r.learning);
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        input().focus(window);
+        input().tapKey(r.key, CONTROLMASK);
+        ASSERT_TRUE(runUntil([&] { return get_elem_count() == r.learning && !app()->getModalWindow(); }));
+        ASSERT_EQ(screenMode, SCREEN_REVIEW);
+        ASSERT_TRUE(currentElem);
+        EXPECT_EQ(currentElem->ctgr, find_or_add_cat("Sciences", 0)) << "only the chosen category's items";
+        EXPECT_EQ(window->statusLine->getNormalText().text(), left(r.learning));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChosenReviewRemovals, ::testing::Values(1, 2));
 
 }  // namespace
