@@ -57,6 +57,10 @@ inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window,
         input.moveTo(path[i]);
         if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); })) return false;
     }
+    // The entry lights up once its pane is under the pointer; a click sent
+    // sooner may reach the window below the pane.
+    input.moveTo(path.back());
+    if (!gui::runUntil(app, [&] { return path.back()->hasFocus() || path.back()->isActive(); })) return false;
     input.click(path.back());
     return true;
 }
