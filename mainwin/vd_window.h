@@ -817,6 +817,9 @@ private:
     void runExecTags(const char* text);
     void showModeButtons();
     void editShownItem(int category, const char* question, const char* answer);
+    // (vd_window_edit.cpp) Edit mode for the whole item another window
+    // opened: the answer counts as shown, as a review's would after OK.
+    void showEditPrompt();
     void showCategoryImage(catImgViewer* view, const char* path, FXint maxW, FXint maxH);
     void releasePreloadedAnswerImage();
     // Asks before a command of an <exec> tag runs for the first time.

@@ -257,11 +257,7 @@ void vd_window::editShownItem(int category, const char* question, const char* an
     applyCategoryColors(category);
     showQuestion(question, 0);
     showAnswer(answer);
-    questionArea->setEditMode(true);
-    answerArea->setEditMode(true);
-    okButton->setText(langText("Save", "Zapisz"));
-    setScreenMode(SCREEN_EDIT);
-    setStatusText(langText("Correct element, then press \"Save\".", "Popraw element, następnie przyciśnij \"Zapisz\"."));
+    showEditPrompt();
 }
 
 void vd_window::showEditButtons() {
