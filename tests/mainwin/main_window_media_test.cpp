@@ -439,6 +439,33 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     EXPECT_TRUE(window->questionSound.empty());
 }
 
+// A player setting with its own arguments, its program's path quoted for a
+// blank: the question's sound button, clicked, plays through it, the file
+// last and alone.
+TEST_F(MediaTest, SoundButtonPlaysThroughAPlayerSettingWithArguments) {
+    std::string bin = outside.path() + "/my bin";
+    mkdir(bin.c_str(), 0755);
+    std::string record = outside.file("played");
+    write_file(bin + "/stub-player",
+               "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done >> \"" + record + "\"\necho >> \"" + record +
+                   "\"\n",
+               0755);
+    openWindow(makeSample());
+    theApp->sound_app_path = ("\"" + bin + "/stub-player\" -really-quiet -ao 'null out'").c_str();
+    write_file(db + "voice.wav", "RIFF");
+    mainWindowState::currentElem = elem_list;
+    window->setScreenMode(SCREEN_REVIEW);
+    window->showQuestion("Listen<snd>voice.wav</snd>", 0);
+    std::string played = "-really-quiet|-ao|null out|" + db + "voice.wav|\n";
+    // Played once when shown, and again by the button.
+    ASSERT_TRUE(runUntil([&] { return read_file(record) == played; })) << read_file(record);
+    ASSERT_TRUE(runUntil([&] { return window->questionSoundButton->shown(); }));
+    settle();
+    input().focus(window);
+    input().click(window->questionSoundButton);
+    EXPECT_TRUE(runUntil([&] { return read_file(record) == played + played; })) << read_file(record);
+}
+
 // With no player set, the sound button first asks for one in the settings
 // dialog's Multimedia page, then goes on to the sounds picker.
 TEST_F(MediaTest, SoundsDialogAsksForAPlayerFirst) {
