@@ -267,6 +267,9 @@ public:
     static FXuint imageAlignment(int position);
     // Hides an image view and deletes its image, which views do not own.
     static void dropImage(FXImageView* view);
+    // Shows a created image, scaled to fit already, whole in the view: the
+    // view is as wide as the image and has no scroll bars.
+    static void showWholeImage(FXImageView* view, FXImage* image);
 
     // Screen states and the shown item; the button column each state shows
     // (vd_window_screen.cpp).

@@ -168,9 +168,7 @@ void vd_window::showCategoryImage(catImgViewer* view, const char* path, FXint ma
     FXint w = image->getWidth(), h = image->getHeight();
     if (fitSize(&w, &h, FXMAX(maxW, 1), FXMAX(maxH, 1))) image->scale(w, h, 1);
     image->create();
-    view->setImage(image);
-    view->setWidth(w);
-    view->show();
+    showWholeImage(view, image);
 }
 
 void vd_window::categoryImageBox(bool isAnswer, FXint& w, FXint& h) {
