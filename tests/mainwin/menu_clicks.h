@@ -50,15 +50,21 @@ inline FXPopup* paneOf(FXWindow* opener) {
 inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
     std::vector<FXWindow*> path = pathTo(window, id);
     if (path.empty()) return false;
+    // A pane is shown to the toolkit before the server has mapped it and
+    // given it the pointer: a move made sooner brings the pane no motion, so
+    // its cascade or entry never lights up, and a click reaches the window
+    // below.
+    auto opened = [&](FXWindow* opener) {
+        return gui::runUntil(app, [&] { return paneOf(opener)->shown(); }) && gui::runUntilIdle(app);
+    };
     input.focus(window);
     input.click(path[0]);
-    if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); })) return false;
+    if (!opened(path[0])) return false;
     for (size_t i = 1; i + 1 < path.size(); i++) {
         input.moveTo(path[i]);
-        if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); })) return false;
+        if (!opened(path[i])) return false;
     }
-    // The entry lights up once its pane is under the pointer; a click sent
-    // sooner may reach the window below the pane.
+    // The entry lights up once the pointer is on it.
     input.moveTo(path.back());
     if (!gui::runUntil(app, [&] { return path.back()->hasFocus() || path.back()->isActive(); })) return false;
     input.click(path.back());
