@@ -5,8 +5,9 @@
 //
 // Publishing pairs every publish request with its reply on the one
 // connection: replies still unread are read before each category is
-// created, and the rest after the last item. The first request the server
-// does not take ends the run, and the user is told how far it got.
+// created and before each box that waits for the user, and the rest after
+// the last item. The first request the server does not take ends the run,
+// and the user is told how far it got.
 #include <deque>
 #include <map>
 #include <set>
@@ -105,6 +106,13 @@ int knowledge_manager::publishItems(int serverCategoryId) {
             if (connectionFailed(reply)) failed = true;
         }
     };
+    // A box may stay open longer than the server keeps an idle connection:
+    // the replies due are read before it, so that the next request finds
+    // none due and opens a new connection when the server closed this one.
+    auto beforeBox = [&]() {
+        readUnread();
+        return !failed;
+    };
     // Server categories made by this command, by the local category entry
     // they stand for: every item below that entry goes into the one made.
     std::map<FXTreeItem*, int> made;
@@ -146,6 +154,7 @@ int knowledge_manager::publishItems(int serverCategoryId) {
             a.resize(strlen(a.c_str()));
             if (!execWarned) {
                 execWarned = true;
+                if (!beforeBox()) break;
                 myMessageBox::warning(this, MBOX_OK, langText("Exec Tags", "Tagi exec"), "%s",
                                       langText("At least one of the item you're publishing contains exec tags.\nAll "
                                                "exec tags will be discarded in the published database.",
@@ -154,7 +163,10 @@ int knowledge_manager::publishItems(int serverCategoryId) {
             }
         }
         bool media = hasMediaTags(q) || hasMediaTags(a);
-        if (media && mediaDecision == 0) mediaDecision = skipItemsWithMedia(this) ? 1 : 2;
+        if (media && mediaDecision == 0) {
+            if (!beforeBox()) break;
+            mediaDecision = skipItemsWithMedia(this) ? 1 : 2;
+        }
         if (media && mediaDecision == 1) continue;
         if (media) {
             q = stripMediaBlocks(q);

@@ -3,9 +3,9 @@
 
 #include "editor/image_files.h"
 #include "editor/image_window_size.h"
-#include "editor/pointer_menu.h"
 #include "framework/app.h"
 #include "framework/language.h"
+#include "framework/pointer_menu.h"
 #include "framework/program_icon.h"
 
 FXDEFMAP(imageViewWindow) imageViewWindowMap[] = {

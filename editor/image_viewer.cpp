@@ -3,7 +3,7 @@
 
 #include "editor/image_drop.h"
 #include "editor/image_view_icons.h"
-#include "editor/pointer_menu.h"
+#include "framework/pointer_menu.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 

@@ -2,6 +2,7 @@
 #include "framework/field_menu.h"
 #include "framework/dialog_icons.h"
 #include "framework/language.h"
+#include "framework/pointer_menu.h"
 
 fieldMenuIcons::fieldMenuIcons(FXApp* app)
     : cut(new FXXPMIcon(app, cutIconXpm)), copy(new FXXPMIcon(app, copyIconXpm)),
@@ -23,7 +24,5 @@ void popUpFieldMenu(FXWindow* owner, FXTextField* field, const FXEvent* event, c
                       FXTextField::ID_PASTE_SEL);
     new FXMenuCommand(&menu, langText("Select All\tCtrl+A", "Zaznacz wszystko\tCtrl+A"), NULL, field,
                       FXTextField::ID_SELECT_ALL);
-    menu.create();
-    menu.popup(NULL, event->root_x, event->root_y);
-    owner->getApp()->runModalWhileShown(&menu);
+    popUpAtPointer(&menu, event);
 }

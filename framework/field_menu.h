@@ -15,6 +15,6 @@ struct fieldMenuIcons {
 };
 
 // Unless the pointer moved while the button was down, pops the menu up at the
-// pointer, each entry sending the field its own command, and runs it until
-// it closes.
+// pointer with the keyboard grabbed, each entry sending the field its own
+// command, and runs it until it closes.
 void popUpFieldMenu(FXWindow* owner, FXTextField* field, const FXEvent* event, const fieldMenuIcons& icons);

@@ -13,10 +13,13 @@ void myApp::playSound(const FXString& file) {
         log_error("playSound(%s): the file doesn't exist\n", file.text());
         return;
     }
-    if (!sound_app_path.empty()) {
-        // The path may come from a shared database: it goes to the player as one
-        // argument, never through a shell and never taken for an option.
-        if (!spawnDetached({sound_app_path.text(), asOperand(file.text())}))
+    // The setting is the player and its own arguments (commandWords). The
+    // path may come from a shared database: it goes to the player as one
+    // argument after them, never through a shell and never taken for an option.
+    std::vector<std::string> player = commandWords(sound_app_path.text());
+    if (!player.empty()) {
+        player.push_back(asOperand(file.text()));
+        if (!spawnDetached(player))
             log_error("playSound: cannot start %s: %s\n", sound_app_path.text(), strerror(errno));
         return;
     }

@@ -73,3 +73,37 @@ bool spawnDetached(const std::vector<std::string>& args, bool silent) {
 std::string asOperand(const std::string& path) {
     return !path.empty() && path[0] == '-' ? "./" + path : path;
 }
+
+std::vector<std::string> commandWords(const std::string& setting) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;  // the quote that is open, 0 = none
+    for (char c : setting) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                word += c;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::string quotedCommandWord(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\"'") == std::string::npos) return word;
+    std::string quoted = "\"";
+    for (char c : word) quoted += c == '"' ? std::string("\"'\"'\"") : std::string(1, c);
+    return quoted + "\"";
+}

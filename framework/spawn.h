@@ -14,3 +14,20 @@ bool spawnDetached(const std::vector<std::string>& args, bool silent = false);
 // path as an operand of such a program: one that begins with '-' is led by
 // "./", so the program cannot take the file for an option.
 std::string asOperand(const std::string& path);
+
+// The words of a command setting such as the sound player's, split as
+// follows, without a shell:
+// - blanks (spaces and tabs) separate words;
+// - text in double quotes or in single quotes is part of the word it stands
+//   in, blanks and the other kind of quote included; the quotes themselves
+//   are dropped, "" or '' alone make an empty word, and a quote left open
+//   runs to the end of the setting;
+// - every other character, the backslash among them, stands for itself.
+// So `mplayer -really-quiet` gives two words and `"/opt/My Player/play" -q`
+// gives "/opt/My Player/play" and "-q".
+std::vector<std::string> commandWords(const std::string& setting);
+
+// A word written so that commandWords reads it back as this one word: as it
+// is when it needs no quotes, else in double quotes, where a double quote of
+// the word closes them, stands in single quotes and opens them again ("'"'").
+std::string quotedCommandWord(const std::string& word);

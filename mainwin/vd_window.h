@@ -267,6 +267,9 @@ public:
     static FXuint imageAlignment(int position);
     // Hides an image view and deletes its image, which views do not own.
     static void dropImage(FXImageView* view);
+    // Shows a created image, scaled to fit already, whole in the view: the
+    // view is as wide as the image and has no scroll bars.
+    static void showWholeImage(FXImageView* view, FXImage* image);
 
     // Screen states and the shown item; the button column each state shows
     // (vd_window_screen.cpp).
@@ -817,6 +820,9 @@ private:
     void runExecTags(const char* text);
     void showModeButtons();
     void editShownItem(int category, const char* question, const char* answer);
+    // (vd_window_edit.cpp) Edit mode for the whole item another window
+    // opened: the answer counts as shown, as a review's would after OK.
+    void showEditPrompt();
     void showCategoryImage(catImgViewer* view, const char* path, FXint maxW, FXint maxH);
     void releasePreloadedAnswerImage();
     // Asks before a command of an <exec> tag runs for the first time.

@@ -68,6 +68,21 @@ long vd_window::onCmdEditMode(FXObject* sender, FXSelector, void*) {
     return 1;
 }
 
+void vd_window::showEditPrompt() {
+    questionArea->setEditMode(true);
+    answerArea->setEditMode(true);
+    // An editable question has its scroll bar, whatever Q/A autoscale chose for reading.
+    questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
+    // The mode first: the formatting buttons of edit mode are not Input's.
+    setScreenMode(SCREEN_EDIT);
+    showEditButtons();
+    okButton->setText(langText("Save", "Zapisz"));
+    questionArea->setFocus();
+    answerShown = 1;
+    hintLetters = 0;
+    setStatusText(langText("Correct element, then press \"Save\".", "Popraw element, następnie przyciśnij \"Zapisz\"."));
+}
+
 long vd_window::onUpdEditMode(FXObject* sender, FXSelector, void*) {
     if (!dynamic_cast<FXMenuCommand*>(sender)) return 0;
     unsigned char mode = screenMode;

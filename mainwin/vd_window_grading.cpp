@@ -273,7 +273,6 @@ void vd_window::gradeQueuedItem(int grade) {
             introduce = false;
             break;
         case duplicateBox::ID_EDIT:
-            answerShown = 1;
             editQueueItem(item);
             return;
         default:

@@ -168,9 +168,7 @@ void vd_window::showCategoryImage(catImgViewer* view, const char* path, FXint ma
     FXint w = image->getWidth(), h = image->getHeight();
     if (fitSize(&w, &h, FXMAX(maxW, 1), FXMAX(maxH, 1))) image->scale(w, h, 1);
     image->create();
-    view->setImage(image);
-    view->setWidth(w);
-    view->show();
+    showWholeImage(view, image);
 }
 
 void vd_window::categoryImageBox(bool isAnswer, FXint& w, FXint& h) {
@@ -257,11 +255,7 @@ void vd_window::editShownItem(int category, const char* question, const char* an
     applyCategoryColors(category);
     showQuestion(question, 0);
     showAnswer(answer);
-    questionArea->setEditMode(true);
-    answerArea->setEditMode(true);
-    okButton->setText(langText("Save", "Zapisz"));
-    setScreenMode(SCREEN_EDIT);
-    setStatusText(langText("Correct element, then press \"Save\".", "Popraw element, następnie przyciśnij \"Zapisz\"."));
+    showEditPrompt();
 }
 
 void vd_window::showEditButtons() {

@@ -213,14 +213,18 @@ bool vd_window::showImage(const FXString& path, bool isAnswer, FXImage* preloade
     FXint w = image->getWidth(), h = image->getHeight();
     if (fitSize(&w, &h, boxW, boxH)) image->scale(w, h, 1);
     if (!image->id()) image->create();
+    showWholeImage(view, image);
+    pane->recalc();
+    return true;
+}
+
+void vd_window::showWholeImage(FXImageView* view, FXImage* image) {
     view->setImage(image);
     // Scaled to fit, the image needs no scroll bars; the view is as wide as it.
     view->setScrollStyle(HSCROLLER_NEVER | VSCROLLER_NEVER);
     view->setLayoutHints(view->getLayoutHints() | LAYOUT_FIX_WIDTH);
-    view->setWidth(w);
+    view->setWidth(image->getWidth());
     view->show();
-    pane->recalc();
-    return true;
 }
 
 void vd_window::dropImage(FXImageView* view) {

@@ -1,7 +1,7 @@
 // The question and answer areas as the main window serves them: undo steps
 // from their change notices, the typing style shared by both areas and shown
 // on the formatting buttons, undo and redo, case changes, and their pop-ups.
-#include "editor/pointer_menu.h"
+#include "framework/pointer_menu.h"
 #include "editor/text_commands.h"
 #include "mainwin/vd_window.h"
 

@@ -12,6 +12,7 @@
 #include "framework/message_box.h"
 #include "framework/option_handover.h"
 #include "framework/path_utils.h"
+#include "framework/pointer_menu.h"
 #include "settingsdlg/settings_icons.h"
 #include "settingsdlg/settings_rules.h"
 
@@ -261,16 +262,12 @@ FXMenuPane* settings::pathMenu(FXTextField* field, FXSelector chooserId, const c
 }
 
 long settings::onPathMenu(FXObject* sender, FXSelector, void* ptr) {
-    const FXEvent* event = static_cast<const FXEvent*>(ptr);
-    if (event->moved) return 1;
     FXMenuPane* menu = sender == backupPathField  ? backupPathMenu
                        : sender == soundAppField  ? soundAppMenu
                        : sender == imagesDirField ? imagesDirMenu
                        : sender == soundsDirField ? soundsDirMenu
                                                   : clozeMenu;
-    menu->create();
-    menu->popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(menu);
+    popUpAtPointer(menu, static_cast<const FXEvent*>(ptr));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "settingsdlg/settings.h"
 
 #include "framework/app.h"
+#include "framework/color_well.h"
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
@@ -65,7 +66,7 @@ void settings::buildColorsPage(FXComposite* page) {
             FXColor color = wells[k].grade >= 0 ? theApp->*gradeColors[wells[k].grade]
                             : k == 3 ? getApp()->reg().readColorEntry(S, "basecolor", DEFAULT_BASE_COLOR)
                                      : getApp()->reg().readColorEntry(S, "backcolor", DEFAULT_BACK_COLOR);
-            colorWells[k] = keep(new FXColorWell(grid, color, wells[k].toMainWindow ? getOwner() : this, wells[k].id,
+            colorWells[k] = keep(new myColorWell(grid, color, wells[k].toMainWindow ? getOwner() : this, wells[k].id,
                                                  COLORWELL_NORMAL | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 105,
                                                  45));
             colorWells[k]->setTipText(help);

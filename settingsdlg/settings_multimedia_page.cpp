@@ -11,6 +11,7 @@
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
+#include "framework/spawn.h"
 #include "framework/text_utils.h"
 #include "settingsdlg/settings_rules.h"
 
@@ -218,9 +219,12 @@ long settings::onCmdSoundApp(FXObject* sender, FXSelector, void*) {
                          langText("Setting Application That Will Handle Sound Files",
                                   "Wybór aplikacji obsługującej dźwięki"),
                          0, 0, 0, 500, 300);
-    FXString current = soundAppField->getText();
+    // The field holds the player and its arguments: the program is its first word,
+    // and a chosen program whose path has blanks goes in quoted.
+    std::vector<std::string> words = commandWords(soundAppField->getText().text());
+    FXString current = words.empty() ? FXString() : FXString(words[0].c_str());
     if (!current.empty() && FXStat::isFile(current) && FXStat::isExecutable(current)) chooser.setFilename(current);
-    if (chooser.execute(PLACEMENT_CURSOR)) soundAppField->setText(chooser.getFilename());
+    if (chooser.execute(PLACEMENT_CURSOR)) soundAppField->setText(quotedCommandWord(chooser.getFilename().text()).c_str());
     return 1;
 }
 

@@ -1,8 +1,10 @@
-// Playing sounds through the external player: the path reaches the player as
-// one argument whatever it holds, the call does not wait for the player, and
-// without a player the notice comes once.
+// Playing sounds through the external player: the setting is the player and
+// its own arguments, split into words without a shell; the path reaches the
+// player as one argument after them whatever it holds, the call does not wait
+// for the player, and without a player the notice comes once.
 #include "patience.h"
 #include "framework_fixture.h"
+#include "framework/spawn.h"
 #include "gui/modal_seam.h"
 #include "engine/log.h"
 #include <chrono>
@@ -83,6 +85,64 @@ TEST_F(SoundTest, PlayerGetsThePathAsOneArgumentAndRunsOnItsOwn) {
     }
     EXPECT_NE(access((tmp + "/PWNED").c_str(), F_OK), 0);
     EXPECT_FALSE(app.playSoundWarned);
+}
+
+TEST(CommandWords, SplitAtBlanksOutsideQuotes) {
+    struct {
+        const char* setting;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"mplayer", {"mplayer"}},
+        {"  mplayer \t-really-quiet  -ao null ", {"mplayer", "-really-quiet", "-ao", "null"}},
+        {"\"/opt/My Player/play\" -q", {"/opt/My Player/play", "-q"}},
+        {"'/opt/a \"b\"/play' --x='1 2'", {"/opt/a \"b\"/play", "--x=1 2"}},
+        {"play \"\" ''", {"play", "", ""}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"/opt/x\\ y", {"/opt/x\\", "y"}},  // a backslash is an ordinary character
+        {"\"open to the end", {"open to the end"}},
+        {"", {}},
+        {" \t ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(commandWords(c.setting), c.words) << c.setting;
+}
+
+TEST(CommandWords, AQuotedWordReadsBackAsItself) {
+    for (std::string word : {"/usr/bin/mplayer", "/opt/My Player/play", "", "a\"b", "it's", "tab\there", "\"'\"'"}) {
+        std::string setting = quotedCommandWord(word) + " -q";
+        EXPECT_EQ(commandWords(setting), (std::vector<std::string>{word, "-q"})) << setting;
+    }
+    EXPECT_EQ(quotedCommandWord("/usr/bin/mplayer"), "/usr/bin/mplayer");
+    EXPECT_EQ(quotedCommandWord("/opt/My Player/play"), "\"/opt/My Player/play\"");
+}
+
+// A player setting with arguments, and one whose program path has a blank:
+// the player gets its own arguments first and the file last, alone.
+TEST_F(SoundTest, PlayerSettingCarriesItsOwnArguments) {
+    std::string folder = tmp + "/My Player";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    // The record appears whole, once the player has written it.
+    std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"$RECORD_DIR/args.tmp\"\n"
+                         "mv \"$RECORD_DIR/args.tmp\" \"$RECORD_DIR/args\"\n";
+    writeFile(bin + "/standin-player", script);
+    writeFile(folder + "/play", script);
+    ASSERT_EQ(chmod((bin + "/standin-player").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((folder + "/play").c_str(), 0755), 0);
+    std::string sound = tmp + "/two words.wav";
+    writeFile(sound, "RIFF");
+    struct {
+        std::string setting, args;
+    } cases[] = {
+        {"standin-player -really-quiet", "-really-quiet|" + sound + "|"},
+        {"\"" + folder + "/play\" -ao 'null out'", "-ao|null out|" + sound + "|"},
+    };
+    myApp app;
+    for (const auto& c : cases) {
+        unlink((tmp + "/args").c_str());
+        app.sound_app_path = c.setting.c_str();
+        app.playSound(sound.c_str());
+        ASSERT_TRUE(appears(tmp + "/args")) << c.setting;
+        EXPECT_EQ(readFile(tmp + "/args"), c.args) << c.setting;
+    }
 }
 
 TEST_F(SoundTest, MissingFileOrPlayerIsLogged) {

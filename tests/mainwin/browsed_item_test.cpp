@@ -2,10 +2,12 @@
 // real pointer: a row becomes the main window's shown item, the corrections
 // typed into it are kept when another row is chosen or the window closes,
 // and a category chosen leaves no item shown; the item's category changed
-// from the main window moves its row into its new category's order.
+// from the main window moves its row into its new category's order; the
+// Edit button puts the row on the main window in edit mode.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
+#include "gui/find_widget.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
@@ -16,7 +18,10 @@ namespace {
 class BrowsedItemTest : public MainWindowTest {
 protected:
     // The main window at the left edge, with room beside it for the knowledge manager.
-    std::string settings() const override { return "[SETTINGS]\nlanguage=1\nwidth=760\nheight=520\nx=0\ny=0\n"; }
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=" + std::to_string(language()) + "\nwidth=760\nheight=520\nx=0\ny=0\n";
+    }
+    virtual int language() const { return 1; }
     // A real click on the label of a knowledge manager's entry; false when
     // the entry has no point on the screen.
     bool clickEntry(FXTreeList* tree, FXTreeItem* entry) {
@@ -147,5 +152,67 @@ TEST_F(BrowsedItemTest, ACategoryChangedInTheMainWindowKeepsTheManagersOrder) {
     EXPECT_EQ(rowsOfTo(), (std::vector<std::string>{"Moved", "StayB", "Zeta stays"}));
     EXPECT_EQ(km->getTree()->getCurrentItem(), km->findEntryById(moved->id));
 }
+
+// The knowledge manager's Edit button: the chosen row goes to the main
+// window whole and in edit mode, as the main window's own Edit Mode puts
+// it: the formatting buttons of editing (not Input's and-vice-versa), the
+// focus in the question, the answer counted as shown (so that Save keeps
+// its corrections), no hint letters left over, "Save" on OK and the prompt.
+class KnowledgeManagerEditTest : public BrowsedItemTest, public ::testing::WithParamInterface<int> {
+protected:
+    int language() const override { return GetParam(); }
+    const char* text(const char* english, const char* polish) const { return GetParam() == 2 ? polish : english; }
+};
+
+TEST_P(KnowledgeManagerEditTest, EditButtonGivesTheWholeEditStep) {
+    openWindow(makeSample());
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_KNOWLEDGE_MANAGER));
+    ASSERT_TRUE(runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
+    knowledge_manager* km = openKnowledgeManager;
+    km->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+    elem* capital = itemById(1700000002);
+    ASSERT_TRUE(clickEntry(km->getTree(), entryOf(km, capital->id)));
+    ASSERT_TRUE(runUntil([&] { return currentElem == capital; }));
+    // The user was in the answer last, and a hint had revealed letters.
+    input().focus(window);
+    input().click(window->answerArea);
+    ASSERT_TRUE(runUntil([&] { return window->answerArea->hasFocus(); }));
+    window->hintLetters = 3;
+
+    input().focus(km);
+    input().click(gui::findButton(km, text("Edit", "Edytuj")));
+    ASSERT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    settle();
+    EXPECT_EQ(screenMode, SCREEN_EDIT);
+    EXPECT_EQ(currentElem, capital);
+    EXPECT_FALSE(window->formatButtons[0]->shown()) << "and-vice-versa belongs to Input";
+    for (int i = 1; i < 8; i++) EXPECT_TRUE(window->formatButtons[i]->shown()) << i;
+    EXPECT_TRUE(window->questionArea->isEditable());
+    EXPECT_TRUE(window->answerArea->isEditable());
+    EXPECT_EQ(window->answerShown, 1);
+    EXPECT_EQ(window->hintLetters, 0);
+    EXPECT_EQ(window->okButton->getText(), text("Save", "Zapisz"));
+    EXPECT_EQ(window->statusLine->getNormalText(),
+              text("Correct element, then press \"Save\".", "Popraw element, następnie przyciśnij \"Zapisz\"."));
+    screenshot(std::string("km_edit_") + text("en", "pl"), window);
+
+    // Typed keys go into the question; Save keeps both corrections.
+    input().focus(window);
+    input().tapKey(KEY_End, CONTROLMASK);
+    input().type("!");
+    ASSERT_TRUE(runUntil([&] { return question() == "Capital of Poland?!"; })) << question();
+    input().click(window->answerArea);
+    input().tapKey(KEY_End, CONTROLMASK);
+    input().type("a");
+    ASSERT_TRUE(runUntil([&] { return answer() == "Warsawa"; })) << answer();
+    ASSERT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
+    input().click(window->okButton);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+    EXPECT_EQ(question(), text("Changes have been saved.", "Zmiany zostały zapisane."));
+    EXPECT_STREQ(capital->q, "Capital of Poland?!");
+    EXPECT_STREQ(capital->a, "Warsawa");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KnowledgeManagerEditTest, ::testing::Values(1, 2));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "gui/find_widget.h"
 #include "gui/popup_click.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 #include "netclient/connection.h"
 #include "netclient/http_get.h"
 #include "server/http_server.h"
@@ -439,6 +440,33 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     EXPECT_TRUE(window->questionSound.empty());
 }
 
+// A player setting with its own arguments, its program's path quoted for a
+// blank: the question's sound button, clicked, plays through it, the file
+// last and alone.
+TEST_F(MediaTest, SoundButtonPlaysThroughAPlayerSettingWithArguments) {
+    std::string bin = outside.path() + "/my bin";
+    mkdir(bin.c_str(), 0755);
+    std::string record = outside.file("played");
+    write_file(bin + "/stub-player",
+               "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done >> \"" + record + "\"\necho >> \"" + record +
+                   "\"\n",
+               0755);
+    openWindow(makeSample());
+    theApp->sound_app_path = ("\"" + bin + "/stub-player\" -really-quiet -ao 'null out'").c_str();
+    write_file(db + "voice.wav", "RIFF");
+    mainWindowState::currentElem = elem_list;
+    window->setScreenMode(SCREEN_REVIEW);
+    window->showQuestion("Listen<snd>voice.wav</snd>", 0);
+    std::string played = "-really-quiet|-ao|null out|" + db + "voice.wav|\n";
+    // Played once when shown, and again by the button.
+    ASSERT_TRUE(runUntil([&] { return read_file(record) == played; })) << read_file(record);
+    ASSERT_TRUE(runUntil([&] { return window->questionSoundButton->shown(); }));
+    settle();
+    input().focus(window);
+    input().click(window->questionSoundButton);
+    EXPECT_TRUE(runUntil([&] { return read_file(record) == played + played; })) << read_file(record);
+}
+
 // With no player set, the sound button first asks for one in the settings
 // dialog's Multimedia page, then goes on to the sounds picker.
 TEST_F(MediaTest, SoundsDialogAsksForAPlayerFirst) {
@@ -473,6 +501,82 @@ TEST_F(MediaTest, CategoryImagesAreShownAndKept) {
     EXPECT_STREQ(categories[category]->qimg, "imgs/back.png");
     EXPECT_TRUE(window->questionCatImageView->shown());
 }
+
+// Category images chosen through Edit > Current Category > "Questions/
+// Answers Images...": each shows in its pane scaled down to fit and never
+// up, as wide as it is and with no scroll bar, and so again when an item of
+// the category is shown.
+class CategoryImagesTest : public MediaTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\nwidth=760\nheight=480\nx=0\ny=0\n";
+    }
+    // The view shows its image, as wide as the pane allows, with no scroll
+    // bar: a picture of pw x ph that fits is shown whole at its own size; a
+    // larger one scaled down, its proportions kept, to the pane's width (the
+    // height of its box follows the panes' autoscaling).
+    void expectWhole(FXImageView* view, FXComposite* pane, int pw, int ph, bool fits, const std::string& which) {
+        ASSERT_TRUE(view->shown()) << which;
+        FXImage* image = view->getImage();
+        ASSERT_TRUE(image) << which;
+        if (fits) {
+            EXPECT_EQ(image->getWidth(), pw) << which;
+            EXPECT_EQ(image->getHeight(), ph) << which;
+            EXPECT_GE(view->getViewportHeight(), image->getHeight()) << which;
+        } else {
+            EXPECT_LT(image->getWidth(), pw) << which;
+            EXPECT_NEAR(image->getWidth() * ph, image->getHeight() * pw, pw) << which << ": proportions kept";
+        }
+        EXPECT_FALSE(view->horizontalScrollBar()->shown()) << which;
+        EXPECT_FALSE(view->verticalScrollBar()->shown()) << which;
+        EXPECT_GE(view->getViewportWidth(), image->getWidth()) << which;
+        EXPECT_LE(image->getWidth(), pane->getWidth()) << which;
+    }
+};
+
+TEST_P(CategoryImagesTest, ShowWholeInTheirPanes) {
+    openOnItem();
+    elem* item = elem_list;
+    mkdir((db + "imgs").c_str(), 0777);
+    struct Picture {
+        const char* name;
+        int w, h;
+        bool fits;  // small enough for both panes as it is
+    } pictures[] = {{"small.png", 120, 80, true}, {"large.png", 1800, 1200, false}};
+    for (const Picture& p : pictures) {
+        std::string path = db + "imgs/" + p.name;
+        write_file(path, pngBytes(app(), p.w, p.h, FXRGB(0, 160, 0)));
+        modals().arm([&](FXTopWindow* d) {
+            std::vector<FXTextField*> fields;
+            gui::findWidget(d, [&](FXWindow* w) {
+                if (w->isMemberOf(FXMETACLASS(FXTextField))) fields.push_back(static_cast<FXTextField*>(w));
+                return false;
+            });
+            ASSERT_EQ(fields.size(), 2u);
+            for (FXTextField* f : fields) f->setText(path.c_str());
+            input().focus(d);
+            input().click(gui::findButton(d, FXDialogBox::ID_ACCEPT));
+        });
+        ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_CATEGORY_IMAGES));
+        ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+        settle();
+        std::string imgPath = std::string("imgs/") + p.name;
+        EXPECT_STREQ(categories[item->ctgr]->qimg, imgPath.c_str());
+        EXPECT_STREQ(categories[item->ctgr]->aimg, imgPath.c_str());
+        expectWhole(window->questionCatImageView, window->questionPane, p.w, p.h, p.fits, std::string(p.name) + " question");
+        expectWhole(window->answerCatImageView, window->answerPane, p.w, p.h, p.fits, std::string(p.name) + " answer");
+        screenshot("category_images_" + std::string(GetParam() == 2 ? "pl_" : "en_") + std::to_string(p.w), window);
+
+        // The item shown again takes the category's images the same way.
+        window->editItem(item);
+        settle();
+        expectWhole(window->questionCatImageView, window->questionPane, p.w, p.h, p.fits, std::string(p.name) + " shown");
+        expectWhole(window->answerCatImageView, window->answerPane, p.w, p.h, p.fits,
+                    std::string(p.name) + " shown answer");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CategoryImagesTest, ::testing::Values(1, 2));
 
 // Little-endian fields of image headers.
 void putLe(std::string& b, size_t at, unsigned long v, int bytes) {

@@ -54,10 +54,15 @@ inline std::vector<FXWindow*> openMenusTo(FXApp* app, gui::RealInput& input, vd_
     input.focus(window);
     input.click(path[0]);
     if (!gui::runUntil(app, [&] { return paneOf(path[0])->shown(); })) return {};
-    // A pane counts as shown before the server has mapped it; the pointer
-    // moved onto it earlier enters nothing.
+    // A pane is shown to the toolkit before the server has mapped it and
+    // given it the pointer: a move made sooner brings the pane no motion, so
+    // its cascade or entry never lights up, and a click reaches the window
+    // below.
     gui::settle(app);
     for (size_t i = 1; i + 1 < path.size(); i++) {
+        // A cascade opens its pane only for a pointer that came while it was
+        // enabled, and update handlers may enable it after its pane showed.
+        if (!gui::runUntil(app, [&] { return path[i]->isEnabled(); })) return {};
         input.moveTo(path[i]);
         if (!gui::runUntil(app, [&] { return paneOf(path[i])->shown(); })) return {};
         gui::settle(app);
@@ -73,7 +78,7 @@ inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window,
     if (path.empty()) return false;
     FXWindow* entry = path.back();
     input.moveTo(entry);
-    if (!gui::runUntil(app, [entry] { return entry->isActive(); })) return false;
+    if (!gui::runUntil(app, [entry] { return entry->hasFocus() || entry->isActive(); })) return false;
     input.click(entry);
     return true;
 }

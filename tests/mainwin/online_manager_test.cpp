@@ -678,6 +678,68 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
     EXPECT_EQ(children("Physics"), (std::vector<std::string>{"Haus"}));
 }
 
+// A box that comes up in the middle of publishing (the media question, the
+// exec-tag warning) stays open until the server has closed the connection
+// as idle; every item of the dragged category is published all the same,
+// the rest on a new connection, and no error is told.
+TEST_F(OnlineManagerTest, PublishingGoesOnAfterTheServerClosedTheConnectionDuringABox) {
+    openOnlineWindow(makeFolder([] {
+        int pictures = find_or_add_cat("Pictures", 0);
+        int commands = find_or_add_cat("Commands", 0);
+        const char* questions[] = {"p1", "p2", "p3", "p4 <img>p.png</img>", "p5"};
+        const char* commandQuestions[] = {"c1", "c2", "c3", "c4<exec>ls</exec>", "c5"};
+        for (int i = 0; i < 5; i++) {
+            addItem(1700000001 + i, questions[i], "picture", pictures, 3);
+            addItem(1700000011 + i, commandQuestions[i], "command", commands, 3);
+        }
+    }));
+    openOm();
+    setVisibility(0);
+    knowledge_manager* km = openKnowledgeManagerBeside();
+    ASSERT_TRUE(km);
+    FXTreeList* kmTree = km->getTree();
+    // The box stays up until the server has closed the connection as idle.
+    auto afterIdleClose = [this](gui::ModalSeam::Answer answer) {
+        return gui::ModalSeam::when([this](FXTopWindow*) { server->close_idle_connection(); },
+                                    [this](FXTopWindow*) { return server->wait_connections_closed(server->connections(), 0); },
+                                    answer);
+    };
+    struct Case {
+        const char* category;
+        gui::ModalSeam::Answer box;
+        const char* caption;
+        const char* fourth;  // the fourth item as published
+    } cases[] = {
+        {"Pictures", afterIdleClose(gui::ModalSeam::cancel()), "Sounds or Images", "p4 "},
+        {"Commands", afterIdleClose(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)), "Exec Tags", "c4"},
+    };
+    for (const Case& c : cases) {
+        FXint fromX, fromY, toX, toY;
+        ASSERT_TRUE(rootPointOf(kmTree, entry(c.category, kmTree), fromX, fromY));
+        ASSERT_TRUE(rootPointOf(tree(), entry("Science"), toX, toY));
+        size_t shown = modals().shown().size(), itemsBefore = server->store().items.size();
+        modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));  // the publishing terms
+        modals().arm(c.box);
+        input().focus(km);
+        input().moveToScreen(fromX, fromY);
+        input().pressButton(1);
+        input().releaseButton(1);
+        ASSERT_TRUE(runUntil([&] { return entry(c.category, kmTree)->isSelected(); }));
+        runFor(app()->getClickSpeed() + 100);
+        dragBetween(fromX, fromY, toX, toY);
+        ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow() && !window->netBusy; }))
+            << c.category;
+        ASSERT_EQ(modals().shown().size(), shown + 2) << c.category << ": no error told";
+        EXPECT_EQ(modals().shown()[shown + 1].caption, c.caption);
+        ASSERT_EQ(server->store().items.size(), itemsBefore + 5) << c.category;
+        const OnlineCategory& made = server->store().categories.back();
+        EXPECT_EQ(made.name, c.category);
+        ASSERT_TRUE(serverItem(c.fourth)) << c.fourth;
+        EXPECT_EQ(serverItem(c.fourth)->category, made.id);
+        EXPECT_EQ(children(c.category).size(), 5u) << c.category;
+    }
+}
+
 TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     interfaceLanguage = 2;
     openOnlineWindow(makeSample());

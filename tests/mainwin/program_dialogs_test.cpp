@@ -1,7 +1,8 @@
-// The font and file dialogs that the main window's commands open, reached by
-// real clicks: each is the program's own, so the font dialog's button row
-// follows "buttonsorder" and the file lists show the image and audio icons
-// (Import, Export, the image and sound pickers), in English and Polish.
+// The font, colour and file dialogs that the main window's commands open,
+// reached by real clicks: each is the program's own, so the font dialog's
+// and the settings' colour wells' button rows follow "buttonsorder" and the
+// file lists show the image and audio icons (Import, Export, the image and
+// sound pickers), in English and Polish.
 #include "editor/media_picker.h"
 #include "framework/button_row.h"
 #include "framework/file_icons.h"
@@ -70,6 +71,17 @@ protected:
         });
     }
 
+    // Accept stands before Cancel in a dialog's row: the toolkit's own row
+    // reads Cancel, Accept, and "buttonsorder" turns it round.
+    void expectAcceptFirst(const std::vector<std::string>& buttons, const std::string& which) {
+        auto at = [&](const char* label) { return std::find(buttons.begin(), buttons.end(), label) - buttons.begin(); };
+        const char* accept = polish() ? " OK " : "Accept";
+        const char* cancel = polish() ? "Anuluj" : "Cancel";
+        ASSERT_LT(at(cancel), (long)buttons.size()) << which;
+        ASSERT_LT(at(accept), (long)buttons.size()) << which << " " << ::testing::PrintToString(buttons);
+        EXPECT_LT(at(accept), at(cancel)) << which;
+    }
+
     // Clicks the menu entry and waits until every armed answer was used.
     void throughMenu(FXSelector id) {
         ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, id)) << id;
@@ -89,15 +101,67 @@ TEST_P(ProgramDialogsTest, FontDialogOfTheFontCommandsFollowsTheButtonOrder) {
                                                 }));
         throughMenu(id);
         ASSERT_FALSE(modals().shown().empty());
-        const std::vector<std::string>& buttons = modals().shown().back().buttons;
-        auto at = [&](const char* label) { return std::find(buttons.begin(), buttons.end(), label) - buttons.begin(); };
-        const char* accept = polish() ? " OK " : "Accept";
-        const char* cancel = polish() ? "Anuluj" : "Cancel";
-        ASSERT_LT(at(cancel), (long)buttons.size()) << id;
-        ASSERT_LT(at(accept), (long)buttons.size()) << id << " " << ::testing::PrintToString(buttons);
-        // The toolkit's row reads Cancel, Accept; reversed, Accept stands first.
-        EXPECT_LT(at(accept), at(cancel)) << id;
+        expectAcceptFirst(modals().shown().back().buttons, std::to_string(id));
     }
+}
+
+// A double click on a colour well of the settings' Colors page opens the
+// colour selector: the program's, with its row in the order asked for. The
+// well follows the colour picked in it, and Cancel brings the old one back.
+TEST_P(ProgramDialogsTest, ColorDialogOfTheSettingsColorWellsFollowsTheButtonOrder) {
+    openWindow(makeSample());
+    FXColor before = theApp->grade0color, during = 0;
+    FXTopWindow* settingsDialog = nullptr;
+    auto gradeWell = [&] {
+        return static_cast<FXColorWell*>(gui::findWidget(settingsDialog, [](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXColorWell)) && w->getSelector() == vd_window::ID_GRADE0_COLOR;
+        }));
+    };
+    // The well is on the screen once its page is: the page switcher shows
+    // only the current page, as it lays the dialog out.
+    auto onScreen = [&](FXWindow* w) {
+        for (; w && w != settingsDialog; w = w->getParent())
+            if (!w->shown()) return false;
+        return w != nullptr;
+    };
+    modals().arm(gui::ModalSeam::when(
+        [&](FXTopWindow* d) {
+            settingsDialog = d;
+            input().focus(d);
+            input().click(gui::findButton(d, text("Colors", "Kolory")));
+        },
+        [&](FXTopWindow*) { return onScreen(gradeWell()); },
+        [&](FXTopWindow* d) {
+            FXColorWell* well = gradeWell();
+            input().focus(d);
+            input().moveTo(well);
+            for (int click = 0; click < 2; click++) {
+                input().pressButton(1);
+                input().releaseButton(1);
+            }
+        }));
+    // The selector: a colour picked in it reaches the grade button at once.
+    modals().arm(gui::ModalSeam::screenshot(
+        gui::screenshotFolder() + "color_dialog" + suffix() + ".png", [&](FXTopWindow* d) {
+            EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myColorDialog))) << d->getClassName();
+            FXColorSelector* selector = gui::findWidget<FXColorSelector>(d);
+            ASSERT_TRUE(selector);
+            selector->setRGBA(FXRGB(10, 200, 30));
+            selector->handle(selector, FXSEL(SEL_COMMAND, FXColorSelector::ID_WELL_CHANGED),
+                             (void*)(FXuval)FXRGB(10, 200, 30));
+            during = theApp->grade0color;
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }));
+    // Back in the settings once the selector closed.
+    modals().arm(gui::ModalSeam::cancel());
+    throughMenu(vd_window::ID_SETTINGS);
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[1].caption, text("Color Dialog", "Wybór koloru"));
+    EXPECT_EQ(modals().shown()[2].caption, modals().shown()[0].caption);
+    expectAcceptFirst(modals().shown()[1].buttons, "colour well");
+    EXPECT_EQ(during, FXRGB(10, 200, 30));
+    EXPECT_EQ(theApp->grade0color, before) << "Cancel gives the old colour back";
+    EXPECT_EQ(window->gradeButtons[0]->getBackColor(), before);
 }
 
 TEST_P(ProgramDialogsTest, ImportAndExportFileDialogsShowMediaIcons) {

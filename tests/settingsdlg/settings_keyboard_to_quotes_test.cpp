@@ -1,11 +1,15 @@
 // The Keyboard, Grades, Difficult Items, Duplicates, Colors, Multimedia and
 // Quotes pages of the settings dialog: a shortcut captured from real key
 // presses and bound in the main window, the refused keys, every page's
-// fields applied and read back after a restart, and the pages' screenshots.
+// fields applied and read back after a restart, the sound player chosen
+// through its field's menu, and the pages' screenshots.
 #include "engine/ann.h"
 #include "engine/paths.h"
 #include "framework/shortcuts.h"
 #include "gui/bell_counter.h"
+#include "gui/find_widget.h"
+#include "gui/later.h"
+#include "gui/popup_click.h"
 #include "settings_fixture.h"
 #include "settingsdlg/quotes_file.h"
 #include <cstdlib>
@@ -420,6 +424,73 @@ TEST_F(SettingsPagesTest, MediaLimitsAndFolders) {
     dialog->handle(dialog, FXSEL(SEL_COMMAND, settings::ID_IMAGES_DIR), nullptr);
     EXPECT_EQ(dialog->imagesDirField->getText(), "/tmp/");
     EXPECT_EQ(dialog->imagesDirPrefix->getText(), "");
+}
+
+// The sound player field's menu, opened by a real right click: it holds the
+// keyboard, so Escape closes it; its "Set Application" chooses a program
+// whose path has blanks, which the field takes quoted, and that setting
+// then plays a sound, the program given the file alone.
+TEST_F(SettingsPagesTest, SoundPlayerChosenThroughTheFieldMenuIsQuotedAndPlays) {
+    TempDir programs;
+    std::string folder = programs.path() + "/My Player";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string record = programs.file("played");
+    write_file(folder + "/play", "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + record + ".tmp\"\nmv \"" + record + ".tmp\" \"" +
+                                     record + "\"\n",
+               0755);
+    open();
+    ASSERT_TRUE(dialog->openPage(PAGE_MULTIMEDIA));
+    settle();
+    FXTextField* field = dialog->soundAppField;
+    field->setText("typed");
+    // The right clicks go where a left click has reached the field, over any
+    // window that came up meanwhile.
+    ASSERT_TRUE(clickInto(field));
+
+    // Escape closes the menu and chooses nothing.
+    gui::InputGrabs underMenu;
+    bool menuLeftOpen = false;
+    std::unique_ptr<gui::Later> guard;
+    auto menuUp = [this] {
+        FXWindow* modal = app()->getModalWindow();
+        return modal && modal->isMemberOf(FXMETACLASS(FXMenuPane));
+    };
+    bool menuSeen = false;
+    gui::Later escape(app(), menuUp, [&] {
+        if (!menuUp()) return;
+        menuSeen = true;
+        underMenu = gui::inputGrabs(app());
+        input().tapKey(KEY_Escape);
+        // Should Escape not reach it, the menu is closed here, so that the test goes on.
+        guard.reset(new gui::Later(app(), patienceMs, [&] {
+            FXWindow* open = app()->getModalWindow();
+            if (!open || !open->isMemberOf(FXMETACLASS(FXMenuPane))) return;
+            menuLeftOpen = true;
+            static_cast<FXMenuPane*>(open)->popdown();
+        }));
+    });
+    input().pressButton(3);
+    input().releaseButton(3);
+    ASSERT_TRUE(runUntil([&] { return menuSeen && !menuUp(); }));
+    EXPECT_TRUE(underMenu.keyboard) << "the menu holds the keyboard while it is up";
+    EXPECT_FALSE(menuLeftOpen) << "Escape did not close the menu";
+    EXPECT_EQ(field->getText(), "typed");
+
+    gui::PopupClick entry(app(), input(), [](FXMenuCommand* c) { return c->getText() == "Set Application"; });
+    modals().arm([&](FXTopWindow* chooser) {
+        static_cast<FXFileDialog*>(chooser)->setFilename((folder + "/play").c_str());
+        chooser->handle(chooser, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    ASSERT_TRUE(clickInto(field));
+    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    entry.expectMenuLetGo();
+    EXPECT_EQ(modals().shown().back().caption, "Setting Application That Will Handle Sound Files");
+    EXPECT_EQ(field->getText(), ("\"" + folder + "/play\"").c_str());
+
+    closeAndDestroy();
+    std::string sound = programs.write("-voice.wav", "RIFF");
+    app()->playSound(sound.c_str());
+    EXPECT_TRUE(runUntil([&] { return read_file(record) == sound + "|"; })) << read_file(record);
 }
 
 // With the start-up quote off the custom check is greyed and unticked while

@@ -1,5 +1,5 @@
 // Right-click menus at the pointer.
-#include "editor/pointer_menu.h"
+#include "framework/pointer_menu.h"
 
 void popUpAtPointer(FXMenuPane* menu, const FXEvent* event) {
     if (event->moved) return;
