@@ -41,6 +41,7 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_EXIT, vd_window::onCmdExit),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_EXIT, vd_window::onCmdExit),
     FXMAPFUNC(SEL_SIGNAL, vd_window::ID_EXIT, vd_window::onCmdExit),
+    FXMAPFUNC(SEL_CHORE, vd_window::ID_END_EXIT_BOXES, vd_window::onEndExitBoxes),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_NEW_BUTTON, vd_window::onRefreshNewButton),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_TITLE, vd_window::onRefreshTitle),
     // Checks of the settings dialog and the category chooser.
@@ -673,6 +674,8 @@ FXbool vd_window::close(FXbool notify) {
     }
     if (databaseOpen) {
         if (vd_deinit(0) == 2) {
+            // Answered by the chore, when a signal asked to end, the question
+            // keeps the window open with everything loaded.
             warnCannotSave();
             // Staying keeps everything loaded for another try; leaving keeps
             // the folder as the last good save left it.
@@ -681,10 +684,13 @@ FXbool vd_window::close(FXbool notify) {
                                        langText("Close Tessavoran without saving?\nThe changes made since the last "
                                                 "successful save will be lost.",
                                                 "Zamknąć Tessavoran bez zapisu?\nZmiany wprowadzone od ostatniego "
-                                                "udanego zapisu zostaną utracone.")) != MBOX_CLICKED_YES)
+                                                "udanego zapisu zostaną utracone.")) != MBOX_CLICKED_YES) {
+                getApp()->removeChore(this, ID_END_EXIT_BOXES);
                 return FALSE;
+            }
             remove_lockfile();
             databaseOpen = false;
+            getApp()->removeChore(this, ID_END_EXIT_BOXES);
             getApp()->exit(1);
             return FALSE;
         }
@@ -693,10 +699,17 @@ FXbool vd_window::close(FXbool notify) {
         writeBackup();
         theApp->saveSettings();
     }
+    getApp()->removeChore(this, ID_END_EXIT_BOXES);
     return mainWindowServices::close(notify);
 }
 
-long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
+long vd_window::onCmdExit(FXObject*, FXSelector sel, void*) {
+    // A signal asks to end without anyone's click: a box that the exit
+    // opens from now on is answered as one open now is.
+    if (FXSELTYPE(sel) == SEL_SIGNAL) {
+        getApp()->removeChore(this, ID_END_EXIT_BOXES);
+        getApp()->addChore(this, ID_END_EXIT_BOXES);
+    }
     // A network operation waiting below this handler ends first; the exit
     // comes back once it has.
     if (netBusy) {
@@ -705,6 +718,16 @@ long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
         return 1;
     }
     close(TRUE);
+    return 1;
+}
+
+// Comes back at every idle moment of an exit a signal asked for, until the
+// exit is done: the box open then ends as if cancelled, as close() ends one
+// open when the signal came (the progress dialog goes with its transfer).
+long vd_window::onEndExitBoxes(FXObject*, FXSelector, void*) {
+    FXWindow* modal = getApp()->getModalWindow();
+    if (modal && modal != progressDialog) getApp()->stopModal(modal, 0);
+    getApp()->addChore(this, ID_END_EXIT_BOXES);
     return 1;
 }
 

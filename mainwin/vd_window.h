@@ -154,6 +154,7 @@ public:
         ID_PICK_HARD_STICK_FROM,
         ID_PICK_SOFT_STICK_TO,
         ID_PICK_HARD_STICK_TO,
+        ID_END_EXIT_BOXES,  // the chore that answers the boxes of an exit a signal asked for
         ID_LAST
     };
 
@@ -164,6 +165,7 @@ public:
     virtual void create();
     virtual FXbool close(FXbool notify = FALSE);
     long onCmdExit(FXObject*, FXSelector, void*);
+    long onEndExitBoxes(FXObject*, FXSelector, void*);
     long onRefreshTitle(FXObject*, FXSelector, void*);
     // Checks whose target is the main window (the settings dialog's and the
     // category chooser's): the command flips a value, the update shows it.

@@ -350,6 +350,58 @@ TEST_F(ProgramTour, SignalWhileABoxIsOpenSavesAndExits) {
     }
 }
 
+// A termination signal ends the program without a click, however the exit
+// that sends the database to the server goes: begun by the signal, with
+// the server breaking every connection (the result box of a broken
+// transfer would wait for OK), or begun by the Exit key and met by the
+// signal while the server keeps silent. The folder is saved and released.
+TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
+    struct Case {
+        int signal;
+        bool byExitKey;  // the exit begins by its key, the signal comes while the transfer waits
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGTERM, true}};
+    TempDir serverMedia;
+    TestServer server;
+    server.store().accounts["alice"] = "secret";
+    SyncServer sync(serverMedia.path());
+    sync.attach(server);
+    server.start();
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
+    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) +
+                             "\nsplash=0\nnetmode=1\n[Network]\nlogin=alice\npassword=secret\n");
+    std::string db = make_sample();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.byExitKey ? " after the Exit key" : ""));
+        {
+            std::lock_guard<std::mutex> l(sync.lock());
+            sync.script().break_at = c.byExitKey ? SyncBreak::none : SyncBreak::after_header;
+            sync.script().breaks = 2;
+            sync.script().delay_ms = c.byExitKey ? 20000 : 0;
+        }
+        int connections = server.connections();
+        start({"-s", settings, "-d", db}, 0, env);
+        window(gui::titleHas("5 items, 2 queued"), "the main window");
+        still();
+        if (c.byExitKey) {
+            input().tapKey(KEY_F4, ALTMASK);
+            window(gui::titleIs("Synchronizing Data"), "the exit's transfer");
+        }
+        kill(child, c.signal);
+        int status = waitExit(60000);
+        EXPECT_EQ(status, 0) << "shown: " << shownTitles() << "\n" << read_file(outPath);
+        if (status != 0) {
+            shot("exit_synchronisation_signal_failed");
+            kill(child, SIGKILL);
+            waitExit();
+        }
+        EXPECT_GT(server.connections(), connections) << "the exit's transfer began";
+        EXPECT_FALSE(exists(db + "lockfile"));
+        EXPECT_EQ(contents(db).items.size(), 5u);
+    }
+    server.stop();
+}
+
 TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
     std::string db = folder("db");
     startAndImportCapitals(db);
