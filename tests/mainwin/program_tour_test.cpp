@@ -5,6 +5,7 @@
 #include "gui/gui_app.h"
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
+#include "image_bomb.h"
 #include "program_fixture.h"
 #include "server/sync_server.h"
 #include "server/test_server.h"
@@ -400,6 +401,42 @@ TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
         EXPECT_EQ(contents(db).items.size(), 5u);
     }
     server.stop();
+}
+
+// The high-water mark of a process's memory, in KiB.
+long peakMemoryKiB(pid_t pid) {
+    std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : atol(status.c_str() + at + 6);
+}
+
+// Review shows an item whose 35-byte GIF declares a 16000x16000 image behind
+// an 8x8 screen: the image is refused before any reader allocates for it,
+// so the program's memory stays where it was and the keys go on working;
+// the next item's small image, damaged as well, is read once for its showing.
+TEST_F(ProgramTour, AnImageBombInReviewIsRefusedAndASmallImageReadOnce) {
+    std::string db = make_database("db", [] {
+        time_of_start = SAMPLE_START;
+        add_item(101, "<img>bomb.gif</img>Bomb", "a101", 0, 1);
+        add_item(102, "<img>small.gif</img>Small", "a102", 0, 2);
+    });
+    write_file(db + "bomb.gif", gifDeclaring(8, 8, 16000, 16000));
+    write_file(db + "small.gif", gifDeclaring(40, 30, 40, 30));
+    start({"-s", settings, "-d", db}, 0);
+    mainWindow(2, 0, 2);
+    still();
+    long before = peakMemoryKiB(child);
+    ASSERT_GT(before, 0);
+    changing(KEY_r, ALTMASK);
+    shot("image_bomb_question");
+    EXPECT_LT(peakMemoryKiB(child) - before, 64 * 1024) << "KiB more at the peak than before the review";
+    gradeEach(1, KEY_5, "image_bomb_answer", [](int) { return title(2, 0, 1); });
+    changing(KEY_space);
+    std::string out = read_file(outPath);
+    size_t reads = 0;
+    for (size_t at = out.find("fxloadGIF"); at != std::string::npos; at = out.find("fxloadGIF", at + 1)) reads++;
+    EXPECT_EQ(reads, 1u) << "the damaged small image read once, the bomb never\n" << out;
+    ASSERT_TRUE(closeProgram());
 }
 
 TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
