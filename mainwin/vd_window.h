@@ -154,7 +154,7 @@ public:
         ID_PICK_HARD_STICK_FROM,
         ID_PICK_SOFT_STICK_TO,
         ID_PICK_HARD_STICK_TO,
-        ID_END_EXIT_BOXES,  // the chore that answers the boxes of an exit a signal asked for
+        ID_END_EXIT_BOXES,  // the timer that answers the boxes of an exit a signal asked for
         ID_LAST
     };
 

@@ -355,7 +355,8 @@ TEST_F(ProgramTour, SignalWhileABoxIsOpenSavesAndExits) {
 // that sends the database to the server goes: begun by the signal, with
 // the server breaking every connection (the result box of a broken
 // transfer would wait for OK), or begun by the Exit key and met by the
-// signal while the server keeps silent. The folder is saved and released.
+// signal while the server keeps silent. The item typed before is saved and
+// the folder released.
 TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
     struct Case {
         int signal;
@@ -370,8 +371,9 @@ TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
     std::vector<std::pair<std::string, std::string>> env = {
         {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
     write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) +
-                             "\nsplash=0\nnetmode=1\n[Network]\nlogin=alice\npassword=secret\n");
+                             "\nsplash=0\nnetmode=1\nalwaysdefaultcat=1\n[Network]\nlogin=alice\npassword=secret\n");
     std::string db = make_sample();
+    size_t items = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.byExitKey ? " after the Exit key" : ""));
         {
@@ -382,7 +384,16 @@ TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
         }
         int connections = server.connections();
         start({"-s", settings, "-d", db}, 0, env);
-        window(gui::titleHas("5 items, 2 queued"), "the main window");
+        window(gui::titleHas(std::to_string(items) + " items, 2 queued"), "the main window");
+        still();
+        input().tapKey(KEY_i, ALTMASK);
+        still();
+        input().type(FIRST_ITEMS[items - 5].first);
+        input().tapKey(KEY_Down);
+        input().type(FIRST_ITEMS[items - 5].second);
+        still();
+        input().tapKey(KEY_4, CONTROLMASK);
+        items++;
         still();
         if (c.byExitKey) {
             input().tapKey(KEY_F4, ALTMASK);
@@ -398,7 +409,7 @@ TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
         }
         EXPECT_GT(server.connections(), connections) << "the exit's transfer began";
         EXPECT_FALSE(exists(db + "lockfile"));
-        EXPECT_EQ(contents(db).items.size(), 5u);
+        EXPECT_EQ(contents(db).items.size(), items) << "the typed item was saved";
     }
     server.stop();
 }
