@@ -3,8 +3,13 @@
 
 #include <FXJPGImage.h>
 #include <FXPNGImage.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 imageFileType imageTypeOfName(const FXString& path) {
@@ -36,8 +41,48 @@ imageFileType imageTypeOfSignature(const unsigned char* b, int count) {
 
 namespace {
 
+// The bytes of an image file where the checks look: in memory, or read from
+// an open file through a small window, so that a large file is never held
+// whole and a long walk (a GIF's blocks) reads it once, in order.
+class imageBytes {
+public:
+    imageBytes(const unsigned char* bytes, long count) : data(bytes), size(count) {}
+    imageBytes(int file, long count) : size(count), fd(file), window(4096) {}
+    // The n bytes at offset (n at most a window's), or null when the file
+    // ends before them.
+    const unsigned char* at(long offset, long n) {
+        if (offset < 0 || n < 0 || offset > size - n) return nullptr;
+        if (data) return data + offset;
+        if (n > long(window.size())) return nullptr;
+        if (offset < start || offset + n > start + filled) {
+            start = offset;
+            filled = 0;
+            while (filled < long(window.size())) {
+                ssize_t got = pread(fd, window.data() + filled, window.size() - filled, start + filled);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) break;
+                filled += got;
+            }
+            if (filled < n) return nullptr;  // the file shrank under the reading
+        }
+        return window.data() + (offset - start);
+    }
+
+private:
+    const unsigned char* data = nullptr;  // the bytes in memory; null when read from fd
+    long size;                            // bytes of the file
+    int fd = -1;                          // the open file
+    std::vector<unsigned char> window;    // the file's bytes from start on
+    long start = 0;                       // offset of window's first byte
+    long filled = 0;                      // bytes of window read
+};
+
 unsigned long bigEndian32(const unsigned char* b) {
     return (unsigned long)b[0] << 24 | (unsigned long)b[1] << 16 | (unsigned long)b[2] << 8 | b[3];
+}
+
+long bigEndian16(const unsigned char* b) {
+    return b[0] << 8 | b[1];
 }
 
 long littleEndian32(const unsigned char* b) {
@@ -48,75 +93,219 @@ long littleEndian16(const unsigned char* b) {
     return b[0] | b[1] << 8;
 }
 
+// A size no reader would allocate beyond the limits for.
+bool withinLimits(long width, long height) {
+    return width >= 0 && height >= 0 && width <= maxImageSide && height <= maxImageSide &&
+           (width == 0 || height <= maxImagePixels / width);
+}
+
+// A size a reader can show, within the limits.
 bool sizeFits(long width, long height) {
-    if (height < 0) height = -height;  // a bitmap stored top row first
-    return width > 0 && height > 0 && width <= maxImageSide && height <= maxImageSide &&
-           height <= maxImagePixels / width;
+    return width > 0 && height > 0 && withinLimits(width, height);
 }
 
-// The bitmap header of a BMP file or of an icon's image: its width and height.
-bool bitmapHeaderFits(const unsigned char* h, int count, int at) {
-    if (count < at + 16) return true;
-    if (littleEndian32(h + at) == 12) return sizeFits(littleEndian16(h + at + 4), littleEndian16(h + at + 6));
-    return sizeFits(littleEndian32(h + at + 4), littleEndian32(h + at + 8));
+// The bitmap header at offset: its width and height, and for a palette its
+// length, which the toolkit's reader takes into a table of 256 colours
+// whatever it says. A bitmap stored top row first (its height negative) is
+// refused: the reader would ask for a negative number of bytes.
+bool bitmapHeaderFits(imageBytes& file, long at) {
+    const unsigned char* size = file.at(at, 4);
+    if (size && littleEndian32(size) == 12) {
+        const unsigned char* h = file.at(at, 12);
+        return h && sizeFits(littleEndian16(h + 4), littleEndian16(h + 6));
+    }
+    const unsigned char* h = file.at(at, 40);
+    if (!h) return false;
+    bool palette = littleEndian16(h + 14) <= 8;
+    if (palette && (unsigned long)littleEndian32(h + 32) > 256) return false;
+    return sizeFits(littleEndian32(h + 4), littleEndian32(h + 8));
 }
 
-// The frame header of a JPEG file, found by walking the segments from the
-// start of the file: its height and width. A file that ends, or starts its
-// scan, before any frame declares nothing a reader could show.
-bool jpegFrameFits(const unsigned char* h, int count) {
-    int at = 2;
-    while (at + 2 <= count) {
-        if (h[at] != 0xFF) return false;
-        unsigned char marker = h[at + 1];
-        if (marker == 0xFF) {  // a fill byte before the marker
-            at++;
-            continue;
+const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// The PNG header at offset: the first chunk's width and height.
+bool pngHeaderFits(imageBytes& file, long at) {
+    const unsigned char* h = file.at(at, 24);
+    return h && sizeFits(long(bigEndian32(h + 16)), long(bigEndian32(h + 20)));
+}
+
+// Every entry of an icon's directory, and the bitmap or PNG image it points
+// to (the toolkit's reader takes the first; another may take any).
+bool iconFits(imageBytes& file) {
+    const unsigned char* directory = file.at(0, 6);
+    if (!directory) return false;
+    long entries = littleEndian16(directory + 4);
+    for (long i = 0; i < entries; i++) {
+        const unsigned char* entry = file.at(6 + 16 * i, 16);
+        if (!entry) return i > 0;
+        long offset = littleEndian32(entry + 12);
+        const unsigned char* image = file.at(offset, 8);
+        if (!image) return false;
+        bool png = memcmp(image, pngSignature, sizeof pngSignature) == 0;
+        if (!(png ? pngHeaderFits(file, offset) : bitmapHeaderFits(file, offset))) return false;
+    }
+    return true;
+}
+
+// Passes over the data sub-blocks at *at, each a length byte and as many
+// bytes, up to the empty one; false when the file ends first.
+bool skipSubBlocks(imageBytes& file, long* at) {
+    for (;;) {
+        const unsigned char* length = file.at(*at, 1);
+        if (!length) return false;
+        *at += 1 + *length;
+        if (!*length) return true;
+    }
+}
+
+// The logical screen of a GIF, and the descriptor of every image in it. The
+// toolkit's reader sizes its buffer by the first image's descriptor, and
+// crashes on an empty one or an LZW code size beyond 12-bit codes.
+bool gifFits(imageBytes& file) {
+    const unsigned char* screen = file.at(0, 13);
+    if (!screen || !withinLimits(littleEndian16(screen + 6), littleEndian16(screen + 8))) return false;
+    long at = 13;
+    if (screen[10] & 0x80) at += 3L << ((screen[10] & 7) + 1);
+    bool first = true;
+    for (;;) {
+        // Cut before the first image, the file would leave its reader to
+        // take what lies past its end for the image's size.
+        const unsigned char* block = file.at(at, 2);
+        if (!block) return !first;
+        if (block[0] == 0x21 && block[1] == 0xF9) {
+            // The reader takes a graphic control extension for its four
+            // bytes and their end, whatever its lengths say: one saying
+            // otherwise would lead the reader to another image than this walk.
+            const unsigned char* control = file.at(at + 2, 6);
+            if (!control) return !first;
+            if (control[0] != 4 || control[5] != 0) return false;
+            at += 8;
+        } else if (block[0] == 0x21) {
+            at += 2;
+            if (!skipSubBlocks(file, &at)) return !first;
+        } else if (block[0] == 0x2C) {
+            const unsigned char* image = file.at(at, 10);
+            if (!image) return !first;
+            long width = littleEndian16(image + 5), height = littleEndian16(image + 7);
+            if (!(first ? sizeFits(width, height) : withinLimits(width, height))) return false;
+            at += 10;
+            if (image[9] & 0x80) at += 3L << ((image[9] & 7) + 1);
+            const unsigned char* codeSize = file.at(at, 1);
+            if (!codeSize) return !first;
+            if (first && *codeSize > 11) return false;
+            first = false;
+            at += 1;
+            if (!skipSubBlocks(file, &at)) return true;
+        } else {
+            return true;  // the trailer, or what no reader reads on beyond
         }
+    }
+}
+
+// A JPEG frame header: the image's size and its components' sampling.
+struct jpegFrame {
+    long width = 0, height = 0;
+    bool progressive = false;
+    int components = 0;
+    int h[256] = {}, v[256] = {};  // each component's sampling factors
+};
+
+// What the JPEG reader holds for the frame: the toolkit's pixels, and when
+// the frame is read in several scans every component's coefficients, 64 of
+// two bytes a block, in whole blocks of its sampling factors.
+bool jpegFrameFits(const jpegFrame& f, bool severalScans) {
+    if (!sizeFits(f.width, f.height)) return false;
+    long bytes = 4 * f.width * f.height;
+    if (!severalScans) return true;
+    int hMax = 0, vMax = 0;
+    for (int i = 0; i < f.components; i++) {
+        if (f.h[i] < 1 || f.h[i] > 4 || f.v[i] < 1 || f.v[i] > 4) return true;  // the reader refuses these
+        hMax = std::max(hMax, f.h[i]);
+        vMax = std::max(vMax, f.v[i]);
+    }
+    for (int i = 0; i < f.components; i++) {
+        long blocksWide = ((f.width * f.h[i] + hMax - 1) / hMax + 7) / 8;
+        long blocksHigh = ((f.height * f.v[i] + vMax - 1) / vMax + 7) / 8;
+        blocksWide = (blocksWide + f.h[i] - 1) / f.h[i] * f.h[i];
+        blocksHigh = (blocksHigh + f.v[i] - 1) / f.v[i] * f.v[i];
+        bytes += blocksWide * blocksHigh * 128;
+    }
+    return bytes <= maxImageBytes;
+}
+
+// Walks the markers from the start of the file as the JPEG reader does
+// (skipping stray bytes and fill bytes before each) to its first frame and
+// the first scan after it. A file that ends, or starts its scan, before any
+// frame declares nothing a reader could show.
+bool jpegFits(imageBytes& file) {
+    const unsigned char* start = file.at(0, 2);
+    if (!start || start[0] != 0xFF || start[1] != 0xD8) return false;
+    jpegFrame frame;
+    bool framed = false;
+    long at = 2;
+    for (;;) {
+        const unsigned char* b;
+        while ((b = file.at(at, 1)) && *b != 0xFF) at++;
+        while ((b = file.at(at + 1, 1)) && *b == 0xFF) at++;
+        if (!b) break;
+        unsigned char marker = *b;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a segment
             at += 2;
             continue;
         }
-        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return false;
-        if (at + 4 > count) return false;
-        int length = h[at + 2] << 8 | h[at + 3];
-        if (length < 2) return false;
-        // Start-of-frame markers: 0xC0 to 0xCF less DHT, JPG and DAC.
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            if (length < 7 || at + 9 > count) return false;
-            return sizeFits(h[at + 7] << 8 | h[at + 8], h[at + 5] << 8 | h[at + 6]);
+        if (marker == 0x00) {  // no marker: the reader goes on looking
+            at += 2;
+            continue;
         }
-        at += 2 + length;
+        if (marker == 0xD8 || marker == 0xD9) break;
+        const unsigned char* length = file.at(at + 2, 2);
+        if (!length || bigEndian16(length) < 2) break;
+        if (marker == 0xDA) {
+            const unsigned char* scan = file.at(at + 4, 1);
+            if (!framed) return false;
+            return jpegFrameFits(frame, frame.progressive || !scan || *scan < frame.components);
+        }
+        // Start-of-frame markers: 0xC0 to 0xCF less DHT, JPG and DAC; the
+        // reader takes the first and refuses another.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            const unsigned char* f = file.at(at + 4, 6);
+            if (!f) break;
+            if (framed) return jpegFrameFits(frame, true);
+            framed = true;
+            frame.height = bigEndian16(f + 1);
+            frame.width = bigEndian16(f + 3);
+            frame.components = f[5];
+            frame.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            for (int i = 0; i < frame.components; i++) {
+                const unsigned char* c = file.at(at + 10 + 3 * i, 3);
+                if (!c) break;
+                frame.h[i] = c[1] >> 4;
+                frame.v[i] = c[1] & 15;
+            }
+        }
+        at += 2 + bigEndian16(length);
     }
-    return false;
+    return framed && jpegFrameFits(frame, true);
 }
 
-}  // namespace
-
-bool declaredImageSizeFits(imageFileType type, const unsigned char* h, int count) {
+bool fitsLimits(imageFileType type, imageBytes& file) {
     switch (type) {
         case IMAGE_FILE_PNG:
-            return count < 24 || sizeFits(long(bigEndian32(h + 16)), long(bigEndian32(h + 20)));
+            // The signature and the whole first chunk, which libpng reads at once.
+            return file.at(0, 33) && pngHeaderFits(file, 0);
         case IMAGE_FILE_BMP:
-            return bitmapHeaderFits(h, count, 14);
+            return bitmapHeaderFits(file, 14);
         case IMAGE_FILE_GIF:
-            return count < 10 || sizeFits(littleEndian16(h + 6), littleEndian16(h + 8));
-        case IMAGE_FILE_ICO: {
-            // The first entry of the icon directory says where its image lies.
-            if (count < 22) return true;
-            long offset = littleEndian32(h + 18);
-            if (offset < 0 || offset > count - 16) return false;
-            return bitmapHeaderFits(h, count, int(offset));
-        }
+            return gifFits(file);
+        case IMAGE_FILE_ICO:
+            return iconFits(file);
         case IMAGE_FILE_JPEG:
-            return count >= 2 && h[0] == 0xFF && h[1] == 0xD8 && jpegFrameFits(h, count);
+            return jpegFits(file);
         case IMAGE_FILE_NONE:
             break;
     }
     return true;
 }
-
-namespace {
 
 FXImage* newImage(FXApp* app, imageFileType type) {
     const FXuint opts = IMAGE_KEEP | IMAGE_SHMI | IMAGE_SHMP;
@@ -137,22 +326,27 @@ FXImage* newImage(FXApp* app, imageFileType type) {
     return nullptr;
 }
 
-// The file's first bytes, enough for the headers that declare its size, also
-// those of an icon's first image behind its directory and a JPEG frame header
-// behind a few metadata segments (each at most 64 KB).
-struct fileHead {
-    std::vector<unsigned char> bytes = std::vector<unsigned char>(262144);
-    int count = 0;
-    explicit fileHead(const FXString& path) {
-        FILE* f = fopen(path.text(), "rb");
-        if (!f) return;
-        count = int(fread(bytes.data(), 1, bytes.size(), f));
-        fclose(f);
+// A regular file open for reading (never waiting on a pipe's writer): its
+// size, and its first bytes for the signature; size 0 for anything else.
+struct openImageFile {
+    int fd = -1;
+    long size = 0;
+    unsigned char signature[2] = {0, 0};
+    explicit openImageFile(const FXString& path) {
+        fd = open(path.text(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        size = long(st.st_size);
+        if (pread(fd, signature, 2, 0) != 2) signature[0] = signature[1] = 0;
+    }
+    ~openImageFile() {
+        if (fd >= 0) close(fd);
     }
 };
 
-FXImage* loadAs(FXApp* app, const FXString& path, imageFileType type, const fileHead& head) {
-    if (!declaredImageSizeFits(type, head.bytes.data(), head.count)) return nullptr;
+FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageFile& file) {
+    imageBytes bytes(file.fd, file.size);
+    if (!fitsLimits(type, bytes)) return nullptr;
     FXImage* image = newImage(app, type);
     if (!image) return nullptr;
     FXFileStream stream;
@@ -161,6 +355,22 @@ FXImage* loadAs(FXApp* app, const FXString& path, imageFileType type, const file
     if (loaded && image->getData() && image->getWidth() > 0 && image->getHeight() > 0) return image;
     delete image;
     return nullptr;
+}
+
+}  // namespace
+
+bool declaredImageSizeFits(imageFileType type, const unsigned char* bytes, long count) {
+    imageBytes file(bytes, count);
+    return fitsLimits(type, file);
+}
+
+FXImage* readImageFile(FXApp* app, const FXString& path) {
+    if (path.empty()) return nullptr;
+    openImageFile file(path);
+    if (file.fd < 0 || file.size <= 0) return nullptr;
+    FXImage* image = readAs(app, path, imageTypeOfName(path), file);
+    if (!image) image = readAs(app, path, imageTypeOfSignature(file.signature, 2), file);
+    return image;
 }
 
 void blendTransparency(FXImage* image, FXColor background) {
@@ -173,13 +383,17 @@ void blendTransparency(FXImage* image, FXColor background) {
         }
 }
 
-}  // namespace
-
 FXImage* loadImageFile(FXApp* app, const FXString& path, FXColor background) {
-    if (path.empty() || !FXStat::isFile(path)) return nullptr;
-    fileHead head(path);
-    FXImage* image = loadAs(app, path, imageTypeOfName(path), head);
-    if (!image) image = loadAs(app, path, imageTypeOfSignature(head.bytes.data(), head.count), head);
+    FXImage* image = readImageFile(app, path);
     if (image) blendTransparency(image, background);
     return image;
+}
+
+FXImage* copyImage(FXImage* image) {
+    long count = long(image->getWidth()) * image->getHeight();
+    FXColor* pixels = nullptr;
+    if (!FXMALLOC(&pixels, FXColor, count)) return nullptr;
+    memcpy(pixels, image->getData(), size_t(count) * sizeof(FXColor));
+    return new FXImage(image->getApp(), pixels, IMAGE_OWNED | IMAGE_KEEP | IMAGE_SHMI | IMAGE_SHMP, image->getWidth(),
+                       image->getHeight());
 }

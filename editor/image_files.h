@@ -38,14 +38,32 @@ imageFileType imageTypeOfSignature(const unsigned char* bytes, int count);
 // JPEG can declare 65500 x 65500 pixels, 16 GB.
 const long maxImagePixels = 1L << 25;
 const long maxImageSide = 16384;
-// Whether the width and height a file's first bytes declare are both
-// positive and within maxImageSide and maxImagePixels; head holds the file's
-// first count bytes. PNG, BMP and GIF files too short to declare a size pass
-// (the reader refuses them); an icon whose first image, or a JPEG file whose
-// frame header, lies beyond head does not.
-bool declaredImageSizeFits(imageFileType type, const unsigned char* head, int count);
+// The most a reader may hold for one image, its pixels and what its decoder
+// keeps beside them: a JPEG read in several scans keeps every coefficient of
+// the frame until the last one, up to 6 bytes a pixel more.
+const long maxImageBytes = 1L << 28;
+// Whether the toolkit's reader of the type can read the file safely: every
+// size the file declares that a reader allocates for lies within
+// maxImageSide, maxImagePixels and maxImageBytes, read as the readers read
+// it (every image of a GIF, whose first image's descriptor, not its screen,
+// sizes the toolkit's buffer; every entry of an icon and the bitmap or PNG
+// header it points to; a JPEG's frame, with its components' coefficients
+// when it is read in several scans), and nothing the toolkit's readers
+// crash on is there (an empty first GIF image or one of codes beyond 12
+// bits, a bitmap palette longer than 256 colours). The headers a reader
+// reads before it allocates must all be in the file: the toolkit's readers
+// read on past a file's end and take what they find for a size. bytes are
+// the whole file's, count of them.
+bool declaredImageSizeFits(imageFileType type, const unsigned char* bytes, long count);
 
 // Reads the file at this absolute path, by its extension and then by its
-// first bytes; pixels that are not opaque are blended onto background. Null
-// when it cannot be read. The image is not created on the display yet.
+// first bytes, as it is: pixels not yet blended, the image not yet created
+// on the display. Null when it cannot be read or declares more than the
+// limits allow.
+FXImage* readImageFile(FXApp* app, const FXString& path);
+// The same, with pixels that are not opaque blended onto background.
 FXImage* loadImageFile(FXApp* app, const FXString& path, FXColor background);
+// A copy of an image read, pixels and all, not created on the display.
+FXImage* copyImage(FXImage* image);
+// Blends the pixels that are not opaque onto background.
+void blendTransparency(FXImage* image, FXColor background);

@@ -545,6 +545,7 @@ int vd_init(const char* path) {
     set_data_dir(path);
     int flags = lock_folder();
     if (flags) return flags;
+    log_hold_until_folder();
 
     install_signal_handlers();
     std::set_new_handler(on_out_of_memory);

@@ -7,23 +7,78 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 // The folder whose error.log receives messages, ending in '/'; empty = none.
 static char log_folder[256];
+// Whether the lines logged while no folder is set are kept for the next one.
+static bool holding = false;
+// Those lines, time stamp and all, in the order they were logged (malloc'd:
+// the logger runs when memory has run out, where new would call back into it).
+static char* held = nullptr;
+// Bytes of held.
+static size_t held_bytes = 0;
+// Guards holding and held: a reader's thread may log.
+static std::mutex held_lock;
 
-void log_set_folder(const char* folder) { snprintf(log_folder, sizeof log_folder, "%s", folder ? folder : ""); }
+static void drop_held() {
+    free(held);
+    held = nullptr;
+    held_bytes = 0;
+}
 
-static void write_prefix(FILE* f) {
+void log_hold_until_folder() {
+    std::lock_guard<std::mutex> l(held_lock);
+    drop_held();
+    holding = true;
+}
+
+void log_set_folder(const char* folder) {
+    snprintf(log_folder, sizeof log_folder, "%s", folder ? folder : "");
+    std::lock_guard<std::mutex> l(held_lock);
+    if (log_folder[0] && held_bytes) {
+        char path[300];
+        snprintf(path, sizeof path, "%serror.log", log_folder);
+        if (FILE* f = fopen(path, "a")) {
+            fwrite(held, 1, held_bytes, f);
+            fclose(f);
+        }
+    }
+    drop_held();
+    holding = false;
+}
+
+// The time stamp and version that begin a line of the log.
+static void line_prefix(char* prefix, size_t size) {
     time_t now = vd_now();
     struct tm tmv;
     localtime_r(&now, &tmv);
-    char stamp[64];
-    strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &tmv);
-    fprintf(f, "%s%s ", stamp, CORE_VERSION);
+    size_t n = strftime(prefix, size, "%Y-%m-%d %H:%M:%S ", &tmv);
+    snprintf(prefix + n, size - n, "%s ", CORE_VERSION);
+}
+
+// Keeps the line for the folder being opened, when one is.
+static void hold_line(const char* prefix, const char* format, va_list args) {
+    std::lock_guard<std::mutex> l(held_lock);
+    if (!holding) return;
+    va_list measure;
+    va_copy(measure, args);
+    int n = vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    size_t p = strlen(prefix);
+    if (n < 0) return;
+    char* more = (char*)realloc(held, held_bytes + p + (size_t)n + 1);
+    if (!more) return;  // told on standard error all the same
+    held = more;
+    memcpy(held + held_bytes, prefix, p);
+    vsnprintf(held + held_bytes + p, (size_t)n + 1, format, args);
+    held_bytes += p + (size_t)n;
 }
 
 void log_error(const char* format, ...) {
+    char prefix[64];
+    line_prefix(prefix, sizeof prefix);
     char path[300];
     FILE* f = nullptr;
     if (log_folder[0]) {
@@ -31,13 +86,18 @@ void log_error(const char* format, ...) {
         f = fopen(path, "a");
     }
     FILE* out = f ? f : stderr;
-    write_prefix(out);
+    fputs(prefix, out);
     va_list args;
     va_start(args, format);
     vfprintf(out, format, args);
     va_end(args);
     fflush(out);
-    if (!f) return;
+    if (!f) {
+        va_start(args, format);
+        hold_line(prefix, format, args);
+        va_end(args);
+        return;
+    }
 
     va_start(args, format);
     vfprintf(stderr, format, args);

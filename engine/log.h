@@ -10,7 +10,12 @@
 void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Tells the logger the open database folder (ending in '/'); null when none is open.
+// The lines held for it, if any, are appended to its error.log first.
 void log_set_folder(const char* folder);
+// Holds what is logged from now until the next log_set_folder, besides
+// telling it on standard error: a folder being read names its error.log only
+// once it is open, and what its reading told belongs there too.
+void log_hold_until_folder();
 
 // malloc that retries once after a second and ends the process when that fails too.
 void* xmalloc(size_t size);

@@ -1,18 +1,95 @@
-// Fuzz target: arbitrary bytes as the first bytes of an image file, whose
-// declared size is checked in each format before a reader sees the file. The
-// check reads nothing beyond the bytes given (the address sanitizer watches a
-// copy exactly as long as the input).
+// Fuzz target: arbitrary bytes as an image file, read the way the program
+// reads one (the header checks, then the toolkit's reader) under every name
+// of a type it reads and under a name of none (by its first bytes). No
+// reading may take more memory than the limits allow the one image: the
+// largest block is capped through libFuzzer's malloc limit, and the most held
+// at once while a file is read is watched through the allocator's hooks, so
+// that a header the checks let through with a larger size is reported.
 #include "editor/image_files.h"
 
+#include <sanitizer/allocator_interface.h>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+namespace {
+
+FXApp* app;                               // the readers' application; no display is opened
+std::string folder;                       // the file read and its names of every type
+const char* const names[] = {"image.bmp", "image.ico", "image.gif", "image.jpg", "image.png", "image"};
+std::atomic<size_t> peak{0};              // the most allocated at once since the last reset
+
+void onAllocation(const volatile void*, size_t) {
+    size_t now = __sanitizer_get_current_allocated_bytes();
+    size_t seen = peak.load(std::memory_order_relaxed);
+    while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
+}
+
+void onFree(const volatile void*) {}
+
+// libFuzzer's flags as given, with a malloc limit just above the most one
+// image may take unless one was given.
+void addMallocLimit(int* argc, char*** argv) {
+    static std::vector<char*> args(*argv, *argv + *argc);
+    static std::string limit = "-malloc_limit_mb=" + std::to_string((maxImageBytes >> 20) + 16);
+    for (char* a : args)
+        if (strncmp(a, "-malloc_limit_mb=", 17) == 0) return;
+    args.insert(args.begin() + 1, &limit[0]);
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+}
+
+void removeFolder() {
+    for (const char* name : names) unlink((folder + name).c_str());
+    rmdir(folder.c_str());
+}
+
+}  // namespace
+
+// The toolkit's PNG reader leaks its pixels and row pointers when libpng
+// gives up on a damaged file halfway; the leak is the toolkit's own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libFOX-1.6.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    addMallocLimit(argc, argv);
+    app = new FXApp("fuzz_image_header", "tessavoran");
+    char dir[] = "/tmp/fuzz-image-XXXXXX";
+    if (!mkdtemp(dir)) abort();
+    folder = std::string(dir) + "/";
+    for (const char* name : names)
+        if (strcmp(name, "image") != 0 && symlink("image", (folder + name).c_str()) != 0) abort();
+    atexit(removeFolder);
+    __sanitizer_install_malloc_and_free_hooks(onAllocation, onFree);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<unsigned char> head(data, data + size);
-    int count = int(size);
-    imageTypeOfSignature(head.data(), count);
+    FILE* f = fopen((folder + "image").c_str(), "wb");
+    if (!f || fwrite(data, 1, size, f) != size || fclose(f) != 0) abort();
+    for (const char* name : names) {
+        size_t before = __sanitizer_get_current_allocated_bytes();
+        peak = before;
+        FXImage* image = loadImageFile(app, (folder + name).c_str(), FXRGB(255, 255, 255));
+        delete image;
+        size_t held = peak - before;
+        if (held > size_t(maxImageBytes) + (16u << 20)) {
+            fprintf(stderr, "reading %s held %zu bytes at once, beyond the limit of %ld\n", name, held, maxImageBytes);
+            abort();
+        }
+    }
+    // The header checks alone, over the bytes exactly as long as the input.
+    std::vector<unsigned char> bytes(data, data + size);
     for (imageFileType type : {IMAGE_FILE_NONE, IMAGE_FILE_BMP, IMAGE_FILE_ICO, IMAGE_FILE_GIF, IMAGE_FILE_JPEG,
                                IMAGE_FILE_PNG})
-        declaredImageSizeFits(type, head.data(), count);
+        declaredImageSizeFits(type, bytes.data(), long(bytes.size()));
     return 0;
 }

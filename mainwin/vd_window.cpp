@@ -35,12 +35,16 @@
 #include <csignal>
 #include <ctime>
 
+// Between looks for a box to answer in an exit a signal asked for.
+static const FXuint END_EXIT_BOXES_MS = 50;
+
 // clang-format off
 FXDEFMAP(vd_window) vd_windowMap[] = {
     // Window lifecycle.
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_EXIT, vd_window::onCmdExit),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_EXIT, vd_window::onCmdExit),
     FXMAPFUNC(SEL_SIGNAL, vd_window::ID_EXIT, vd_window::onCmdExit),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_END_EXIT_BOXES, vd_window::onEndExitBoxes),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_NEW_BUTTON, vd_window::onRefreshNewButton),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REFRESH_TITLE, vd_window::onRefreshTitle),
     // Checks of the settings dialog and the category chooser.
@@ -673,6 +677,8 @@ FXbool vd_window::close(FXbool notify) {
     }
     if (databaseOpen) {
         if (vd_deinit(0) == 2) {
+            // Answered by the timer, when a signal asked to end, the question
+            // keeps the window open with everything loaded.
             warnCannotSave();
             // Staying keeps everything loaded for another try; leaving keeps
             // the folder as the last good save left it.
@@ -681,10 +687,13 @@ FXbool vd_window::close(FXbool notify) {
                                        langText("Close Tessavoran without saving?\nThe changes made since the last "
                                                 "successful save will be lost.",
                                                 "Zamknąć Tessavoran bez zapisu?\nZmiany wprowadzone od ostatniego "
-                                                "udanego zapisu zostaną utracone.")) != MBOX_CLICKED_YES)
+                                                "udanego zapisu zostaną utracone.")) != MBOX_CLICKED_YES) {
+                getApp()->removeTimeout(this, ID_END_EXIT_BOXES);
                 return FALSE;
+            }
             remove_lockfile();
             databaseOpen = false;
+            getApp()->removeTimeout(this, ID_END_EXIT_BOXES);
             getApp()->exit(1);
             return FALSE;
         }
@@ -693,10 +702,17 @@ FXbool vd_window::close(FXbool notify) {
         writeBackup();
         theApp->saveSettings();
     }
+    getApp()->removeTimeout(this, ID_END_EXIT_BOXES);
     return mainWindowServices::close(notify);
 }
 
-long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
+long vd_window::onCmdExit(FXObject*, FXSelector sel, void*) {
+    // A signal asks to end without anyone's click: a box that the exit
+    // opens from now on is answered as one open now is.
+    if (FXSELTYPE(sel) == SEL_SIGNAL) {
+        getApp()->removeTimeout(this, ID_END_EXIT_BOXES);
+        getApp()->addTimeout(this, ID_END_EXIT_BOXES, END_EXIT_BOXES_MS);
+    }
     // A network operation waiting below this handler ends first; the exit
     // comes back once it has.
     if (netBusy) {
@@ -705,6 +721,18 @@ long vd_window::onCmdExit(FXObject*, FXSelector, void*) {
         return 1;
     }
     close(TRUE);
+    return 1;
+}
+
+// Comes back every END_EXIT_BOXES_MS of an exit a signal asked for, until
+// the exit is done: the box open then ends as if cancelled, as close() ends
+// one open when the signal came (the progress dialog goes with its
+// transfer). A timer, not a chore: a chore that comes back at every idle
+// moment would keep the processor busy for as long as the transfer waits.
+long vd_window::onEndExitBoxes(FXObject*, FXSelector, void*) {
+    FXWindow* modal = getApp()->getModalWindow();
+    if (modal && modal != progressDialog) getApp()->stopModal(modal, 0);
+    getApp()->addTimeout(this, ID_END_EXIT_BOXES, END_EXIT_BOXES_MS);
     return 1;
 }
 

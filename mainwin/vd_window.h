@@ -154,6 +154,7 @@ public:
         ID_PICK_HARD_STICK_FROM,
         ID_PICK_SOFT_STICK_TO,
         ID_PICK_HARD_STICK_TO,
+        ID_END_EXIT_BOXES,  // the timer that answers the boxes of an exit a signal asked for
         ID_LAST
     };
 
@@ -164,6 +165,7 @@ public:
     virtual void create();
     virtual FXbool close(FXbool notify = FALSE);
     long onCmdExit(FXObject*, FXSelector, void*);
+    long onEndExitBoxes(FXObject*, FXSelector, void*);
     long onRefreshTitle(FXObject*, FXSelector, void*);
     // Checks whose target is the main window (the settings dialog's and the
     // category chooser's): the command flips a value, the update shows it.
@@ -258,15 +260,23 @@ public:
     long onImageViewRightRelease(FXObject*, FXSelector, void*);
     // The image at path (the item's, relative to the folder) in the question's
     // or the answer's view, scaled down beside the text; an image already
-    // loaded may be given. False, the view unchanged, for an empty path or a
-    // file that does not load.
+    // read may be given (it becomes the window's). The file is read once for
+    // the showing. False, the view unchanged, for an empty path or a file
+    // that does not load.
     bool showImage(const FXString& path, bool isAnswer, FXImage* preloaded);
+    // The side's image as read for its showing, fitted into its view again
+    // (the pane's size or colour changed) without reading the file again.
+    bool fitShownImage(bool isAnswer);
+    // The item image at path as read from its file, unblended; null when it
+    // does not load.
+    FXImage* readItemImage(const FXString& path);
     // The box an item image is scaled down into, by the pane and its text.
     void imageBox(bool isAnswer, FXint& w, FXint& h);
     // The image view's options for an image position: 1 top, 3 bottom, else centred.
     static FXuint imageAlignment(int position);
-    // Hides an image view and deletes its image, which views do not own.
-    static void dropImage(FXImageView* view);
+    // Hides an image view and deletes its image, which views do not own; an
+    // item view's image as read goes too.
+    void dropImage(FXImageView* view);
     // Shows a created image, scaled to fit already, whole in the view: the
     // view is as wide as the image and has no scroll bars.
     static void showWholeImage(FXImageView* view, FXImage* image);
@@ -703,7 +713,10 @@ protected:
     int editState = 0;                             // cleared when Input or edit mode starts
 
     // vd_window_screen.cpp: the shown item.
-    FXImage* preloadedAnswerImage = nullptr;       // answer image loaded ahead or shown
+    FXImage* preloadedAnswerImage = nullptr;       // answer image read ahead while the question is shown
+    FXImage* readImages[2] = {nullptr, nullptr};   // the question's [0] and the answer's [1] item image as
+                                                   // read for the showing, unscaled and unblended: what
+                                                   // each fitting into the view starts from; owned
     bool showingSharedItem = false;                // the shown item came from other people (online or
                                                    // ready-made database): its <exec> tags never run
 

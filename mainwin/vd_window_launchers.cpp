@@ -104,10 +104,8 @@ long vd_window::onCmdSettings(FXObject*, FXSelector, void*) {
 // Colours
 
 void vd_window::redrawShownImages() {
-    // An answer image loaded ahead was blended on the old background too.
-    if (preloadedAnswerImage != answerImageView->getImage()) releasePreloadedAnswerImage();
-    if (questionImageView->shown()) showImage(questionImage, false, nullptr);
-    if (answerImageView->shown()) showImage(answerImage, true, nullptr);
+    if (questionImageView->shown()) fitShownImage(false);
+    if (answerImageView->shown()) fitShownImage(true);
     const category* record = get_cat(currentCategoryIndex());
     if (!record) return;
     FXint w, h;

@@ -26,9 +26,9 @@ int vd_window::answerContentHeight() {
     return FXMAX(answerArea->fitHeight(true), FXMAX(shownImageHeight(answerImageView), shownImageHeight(answerCatImageView)));
 }
 
-// The images of both panes scaled again to a pane whose height changed.
+// The images of both panes fitted again to a pane whose height changed.
 static void rescaleImages(vd_window* w) {
-    if (w->questionImageView->shown()) w->showImage(w->questionImage, false, nullptr);
+    if (w->questionImageView->shown()) w->fitShownImage(false);
     if (w->answerImageView->shown()) w->getApp()->addChore(w, vd_window::ID_LOAD_ANSWER_IMAGE);
 }
 

@@ -415,8 +415,8 @@ long vd_window::onDiscardImage(FXObject* sender, FXSelector, void*) {
     return 1;
 }
 
-long vd_window::onLoadAnsImage(FXObject*, FXSelector, void* ptr) {
-    showImage(answerImage, true, static_cast<FXImage*>(ptr));
+long vd_window::onLoadAnsImage(FXObject*, FXSelector, void*) {
+    fitShownImage(true);
     return 1;
 }
 
@@ -427,7 +427,7 @@ long vd_window::onPreloadAnswerImage(FXObject*, FXSelector, void*) {
     char* path = text ? extractImgPath(text) : nullptr;
     if (!path) return 1;
     releasePreloadedAnswerImage();
-    preloadedAnswerImage = loadImage(path);
+    preloadedAnswerImage = readItemImage(path);
     free(path);
     return 1;
 }

@@ -102,9 +102,17 @@ void vd_window::set_title() {
     setTitle(title.empty() ? FXString(" ") : title);
 }
 
+// An item's or a category's image path made absolute: relative ones lie in the folder.
+static FXString imageFilePath(const FXString& path) {
+    return isRelativePath(path) ? FXString(path_to_data_dir) + path : path;
+}
+
 FXImage* vd_window::loadImage(const FXString& path) {
-    FXString absolute = isRelativePath(path) ? FXString(path_to_data_dir) + path : path;
-    return loadImageFile(getApp(), absolute, questionArea->getBackColor());
+    return loadImageFile(getApp(), imageFilePath(path), questionArea->getBackColor());
+}
+
+FXImage* vd_window::readItemImage(const FXString& path) {
+    return readImageFile(getApp(), imageFilePath(path));
 }
 
 void vd_window::setCustomQuotes(const char* text, int length) {
@@ -200,14 +208,24 @@ void vd_window::imageBox(bool isAnswer, FXint& w, FXint& h) {
 
 bool vd_window::showImage(const FXString& path, bool isAnswer, FXImage* preloaded) {
     if (path.empty()) return false;
-    FXImage* image = preloaded ? preloaded : loadImage(path);
+    if (preloaded && preloaded == preloadedAnswerImage) preloadedAnswerImage = nullptr;
+    FXImage* read = preloaded;
+    if (!read) read = readItemImage(path);
+    if (!read) return false;
+    delete readImages[isAnswer];
+    readImages[isAnswer] = read;
+    return fitShownImage(isAnswer);
+}
+
+bool vd_window::fitShownImage(bool isAnswer) {
+    FXImage* image = readImages[isAnswer] ? copyImage(readImages[isAnswer]) : nullptr;
     if (!image) return false;
+    blendTransparency(image, questionArea->getBackColor());
     imageViewer* view = isAnswer ? answerImageView : questionImageView;
     FXHorizontalFrame* pane = isAnswer ? answerPane : questionPane;
     FXImage* old = view->getImage();
     view->setImage(nullptr);
-    if (old != image) delete old;
-    if (preloaded == preloadedAnswerImage) preloadedAnswerImage = nullptr;
+    delete old;
     FXint boxW, boxH;
     imageBox(isAnswer, boxW, boxH);
     FXint w = image->getWidth(), h = image->getHeight();
@@ -232,4 +250,9 @@ void vd_window::dropImage(FXImageView* view) {
     view->setImage(nullptr);
     delete image;
     view->hide();
+    for (int side = 0; side < 2; side++)
+        if (view == (side ? answerImageView : questionImageView)) {
+            delete readImages[side];
+            readImages[side] = nullptr;
+        }
 }

@@ -2,6 +2,7 @@
 // must be rejected or repaired without reading out of bounds.
 #include "engine/bin_format.h"
 #include "engine/damaged_files.h"
+#include "engine/dbfolder.h"
 #include "file_fixture.h"
 #include <algorithm>
 #include <sys/stat.h>
@@ -491,6 +492,39 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
     expect_same(from_file, snapshot(45));
     ASSERT_EQ(elem_count, 2500);
     EXPECT_STREQ(elem_list->q, "q0\x01");
+}
+
+// A large item file, read in shares, whose records one reader must mend and
+// whose texts it must cut, opened as a folder with a queue that holds a cut
+// text too: error.log gets what standard error told during the open, every
+// message once and in the order of the files.
+TEST_F(BinFormatTest, TheMessagesOfOpeningALargeFileReachTheFolderLogOnceInOrder) {
+    Bytes b = large_file(60000, [](int i, unsigned&, unsigned& ctgr, uint32_t&, unsigned& ivl, std::string& q,
+                                   std::string&) {
+        if (i == 20000) ivl = 3000;
+        if (i == 31000) ctgr = 77;
+        if (i == 45000) q.assign(9000, 'x');
+    });
+    write_file(path, b.b);
+    write_file(dir.file("queue.txt"), "<q>" + std::string(9000, 'y') + "</q>\n<a>a</a>\n\n");
+    std::string folder = dir.path() + "/";
+    std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+    EXPECT_EQ(last_load_shares, 1) << "one reader mended the file after the shares met its odd records";
+    EXPECT_EQ(read_file(dir.file("error.log")), log);
+    const char* told[] = {"WARNING: e->ivl out of scale (3000), correcting",
+                          "WARNING: e->ctgr=77, while there are only 3 categories",
+                          "1 text(s) longer than the limit of 8191 bytes cut while reading ",
+                          "1 text(s) longer than the limit of 8191 bytes cut while reading "};
+    size_t at = 0;
+    for (const char* message : told) {
+        at = log.find(message, at);
+        ASSERT_NE(at, std::string::npos) << message << " in order in\n" << log;
+        at++;
+    }
+    for (const char* message : {told[0], told[1]}) EXPECT_EQ(count_of(log, message), 1) << message;
+    EXPECT_NE(log.find("reading " + path + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("reading " + dir.file("queue.txt") + "\n"), std::string::npos) << log;
+    EXPECT_EQ(vd_deinit(1), 0);
 }
 
 }  // namespace

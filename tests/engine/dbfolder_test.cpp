@@ -770,7 +770,8 @@ TEST_F(DbFolder, SkippedRecordsAreLoggedAndTheDamagedFileKept) {
 
 // A text longer than the item limit is cut on reading; the file that held it
 // whole is kept beside its name before the first save over it, and the log
-// says how many texts were cut in which file.
+// says how many texts were cut in which file: error.log of the folder, once
+// it is open, as well as standard error at once.
 TEST_F(DbFolder, CutTextsAreLoggedAndTheWholeFileKept) {
     ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
     fill(1, 3, 2);
@@ -797,8 +798,10 @@ TEST_F(DbFolder, CutTextsAreLoggedAndTheWholeFileKept) {
             std::ofstream(path(files[i]), std::ios::binary) << saved[i];
             unlink((path(files[i]) + ".damaged").c_str());
         }
+        unlink(path("error.log").c_str());
         if (std::string(c.itemFile) == "elements.xml") set_mtime("elements.xml", vd_now() + 100);
         std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+        EXPECT_EQ(read_file("error.log"), log) << "error.log holds what the open told, each message once, in order";
         for (auto& cut : {std::make_pair(c.itemFile, 1), std::make_pair("queue.txt", 2)})
             EXPECT_NE(log.find(std::to_string(cut.second) + " text(s) longer than the limit of 8191 bytes cut while "
                                "reading " + path(cut.first)),

@@ -11,8 +11,10 @@
 #include "framework/button_push.h"
 #include "framework/file_icons.h"
 #include "framework/shortcuts.h"
+#include "gui/bell_counter.h"
 #include "gui/find_widget.h"
 #include "gui/popup_click.h"
+#include "image_bomb.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 #include "netclient/connection.h"
@@ -699,6 +701,103 @@ TEST_F(MediaTest, ImagesBeyondTheSizeLimitAreNotReadInReview) {
     // Four images at the limit of 128 MB each are read one after the other;
     // the 23000 x 23000 JPEG alone would take 2 GB.
     EXPECT_LT(peakMemoryKb() - before, 512L * 1024) << "KB";
+}
+
+// Every way a user opens an image file meets the same check: a 35-byte GIF
+// whose image declares 16000 x 16000 pixels behind an 8 x 8 screen (the
+// toolkit's reader took 1 GB and 38 s of processor time for it) is refused
+// wherever it is opened, and the process's memory stays where it was. The
+// question view shows a small image first, whose file its own menu then
+// changes to the bomb.
+TEST_F(MediaTest, AnImageBombIsRefusedWhereverItIsOpened) {
+    openOnItem();
+    mkdir((db + "imgs").c_str(), 0777);
+    std::string bomb = db + "imgs/bomb.gif";
+    write_file(bomb, gifDeclaring(8, 8, 16000, 16000));
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    // A path typed into one of the pickers' two fields, then OK.
+    auto pickerTyping = [this](int field, const std::string& path) {
+        return [this, field, path](FXTopWindow* d) {
+            std::vector<FXTextField*> fields;
+            for (FXWindow* w = d->getFirst()->getFirst(); w; w = w->getNext())
+                if (w->isMemberOf(FXMETACLASS(FXTextField))) fields.push_back(static_cast<FXTextField*>(w));
+            ASSERT_EQ(fields.size(), 2u);
+            fields[field]->setText(path.c_str());
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        };
+    };
+    // The views show nothing larger than the small image, fitted as it is.
+    auto nothingLargeShown = [this] {
+        for (FXImageView* view : {static_cast<FXImageView*>(window->questionImageView),
+                                  static_cast<FXImageView*>(window->answerImageView),
+                                  static_cast<FXImageView*>(window->questionCatImageView)})
+            if (view->shown() && view->getImage()) {
+                EXPECT_LE(view->getImage()->getWidth(), 300);
+            }
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> check;  // what the way shows afterwards
+    };
+    gui::BellCounter bells(app());
+    int rung = 0;
+    size_t dialogs = 0;
+    const std::vector<Way> ways = {
+        {"the question view's Change The Image, the file's name typed",
+         [&] { changeImageThroughItsMenu(window->questionImageView, "bomb.gif", ""); },
+         [&] { EXPECT_EQ(window->questionImage, bomb.c_str()); }},
+        {"a click on the question view opening its image full size",
+         [&] {
+             rung = bells.count();
+             dialogs = modals().shown().size();
+             input().click(window->questionImageView);
+         },
+         [&] {
+             EXPECT_EQ(modals().shown().size(), dialogs) << "no window opened";
+             EXPECT_EQ(bells.count(), rung + 1);
+         }},
+        {"the stale image offer once the question's image is removed",
+         [&] {
+             modals().arm([](FXTopWindow* d) {
+                 FXImageFrame* frame = gui::findWidget<FXImageFrame>(d);
+                 EXPECT_TRUE(frame && !frame->getImage()) << "the offer shows no image";
+                 d->handle(d, FXSEL(SEL_COMMAND, imgDeleteDialog::ID_NO), nullptr);
+             });
+             window->handle(window->questionImageView, FXSEL(SEL_COMMAND, vd_window::ID_DISCARD_IMAGE), nullptr);
+         },
+         [&] { EXPECT_EQ(modals().shown().back().caption, "Stale Image"); }},
+        {"the images dialog's answer field",
+         [&] {
+             modals().arm(pickerTyping(1, bomb));
+             window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMAGES_DIALOG), nullptr);
+         },
+         [&] { EXPECT_FALSE(window->answerImageView->shown()); }},
+        {"a file dropped on the answer view",
+         [&] {
+             FXString path = bomb.c_str();
+             window->handle(window->answerImageView, FXSEL(SEL_COMMAND, vd_window::ID_DROP_IMAGE), &path);
+         },
+         [&] { EXPECT_FALSE(window->answerImageView->shown()); }},
+        {"the category images dialog",
+         [&] {
+             modals().arm(pickerTyping(0, bomb));
+             window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_CATEGORY_IMAGES), nullptr);
+         },
+         [&] { EXPECT_FALSE(window->questionCatImageView->shown()); }},
+    };
+    long before = peakMemoryKb();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        settle();
+        way.check();
+        nothingLargeShown();
+        EXPECT_LT(peakMemoryKb() - before, 64 * 1024) << "KB more at the peak";
+    }
+    EXPECT_TRUE(modals().failures().empty());
 }
 
 class MediaPolishTest : public MediaTest {

@@ -5,6 +5,7 @@
 #include "gui/gui_app.h"
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
+#include "image_bomb.h"
 #include "program_fixture.h"
 #include "server/sync_server.h"
 #include "server/test_server.h"
@@ -348,6 +349,105 @@ TEST_F(ProgramTour, SignalWhileABoxIsOpenSavesAndExits) {
         EXPECT_FALSE(exists(db + "lockfile"));
         EXPECT_EQ(contents(db).items.size(), static_cast<size_t>(round + 1)) << "the graded items were saved";
     }
+}
+
+// A termination signal ends the program without a click, however the exit
+// that sends the database to the server goes: begun by the signal, with
+// the server breaking every connection (the result box of a broken
+// transfer would wait for OK), or begun by the Exit key and met by the
+// signal while the server keeps silent. The item typed before is saved and
+// the folder released.
+TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
+    struct Case {
+        int signal;
+        bool byExitKey;  // the exit begins by its key, the signal comes while the transfer waits
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGTERM, true}};
+    TempDir serverMedia;
+    TestServer server;
+    server.store().accounts["alice"] = "secret";
+    SyncServer sync(serverMedia.path());
+    sync.attach(server);
+    server.start();
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
+    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) +
+                             "\nsplash=0\nnetmode=1\nalwaysdefaultcat=1\n[Network]\nlogin=alice\npassword=secret\n");
+    std::string db = make_sample();
+    size_t items = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.byExitKey ? " after the Exit key" : ""));
+        {
+            std::lock_guard<std::mutex> l(sync.lock());
+            sync.script().break_at = c.byExitKey ? SyncBreak::none : SyncBreak::after_header;
+            sync.script().breaks = 2;
+            sync.script().delay_ms = c.byExitKey ? 20000 : 0;
+        }
+        int connections = server.connections();
+        start({"-s", settings, "-d", db}, 0, env);
+        window(gui::titleHas(std::to_string(items) + " items, 2 queued"), "the main window");
+        still();
+        input().tapKey(KEY_i, ALTMASK);
+        still();
+        input().type(FIRST_ITEMS[items - 5].first);
+        input().tapKey(KEY_Down);
+        input().type(FIRST_ITEMS[items - 5].second);
+        still();
+        input().tapKey(KEY_4, CONTROLMASK);
+        items++;
+        still();
+        if (c.byExitKey) {
+            input().tapKey(KEY_F4, ALTMASK);
+            window(gui::titleIs("Synchronizing Data"), "the exit's transfer");
+        }
+        kill(child, c.signal);
+        int status = waitExit(60000);
+        EXPECT_EQ(status, 0) << "shown: " << shownTitles() << "\n" << read_file(outPath);
+        if (status != 0) {
+            shot("exit_synchronisation_signal_failed");
+            kill(child, SIGKILL);
+            waitExit();
+        }
+        EXPECT_GT(server.connections(), connections) << "the exit's transfer began";
+        EXPECT_FALSE(exists(db + "lockfile"));
+        EXPECT_EQ(contents(db).items.size(), items) << "the typed item was saved";
+    }
+    server.stop();
+}
+
+// The high-water mark of a process's memory, in KiB.
+long peakMemoryKiB(pid_t pid) {
+    std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : atol(status.c_str() + at + 6);
+}
+
+// Review shows an item whose 35-byte GIF declares a 16000x16000 image behind
+// an 8x8 screen: the image is refused before any reader allocates for it,
+// so the program's memory stays where it was and the keys go on working;
+// the next item's small image, damaged as well, is read once for its showing.
+TEST_F(ProgramTour, AnImageBombInReviewIsRefusedAndASmallImageReadOnce) {
+    std::string db = make_database("db", [] {
+        time_of_start = SAMPLE_START;
+        add_item(101, "<img>bomb.gif</img>Bomb", "a101", 0, 1);
+        add_item(102, "<img>small.gif</img>Small", "a102", 0, 2);
+    });
+    write_file(db + "bomb.gif", gifDeclaring(8, 8, 16000, 16000));
+    write_file(db + "small.gif", gifDeclaring(40, 30, 40, 30));
+    start({"-s", settings, "-d", db}, 0);
+    mainWindow(2, 0, 2);
+    still();
+    long before = peakMemoryKiB(child);
+    ASSERT_GT(before, 0);
+    changing(KEY_r, ALTMASK);
+    shot("image_bomb_question");
+    EXPECT_LT(peakMemoryKiB(child) - before, 64 * 1024) << "KiB more at the peak than before the review";
+    gradeEach(1, KEY_5, "image_bomb_answer", [](int) { return title(2, 0, 1); });
+    changing(KEY_space);
+    std::string out = read_file(outPath);
+    size_t reads = 0;
+    for (size_t at = out.find("fxloadGIF"); at != std::string::npos; at = out.find("fxloadGIF", at + 1)) reads++;
+    EXPECT_EQ(reads, 1u) << "the damaged small image read once, the bomb never\n" << out;
+    ASSERT_TRUE(closeProgram());
 }
 
 TEST_F(ProgramTour, ImportsATabFileAndLearnsWhatCameIn) {
