@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "collection/duplicate_finder.h"
-#include "engine/heap.h"
 #include "engine/items.h"
 #include "support/collection.h"
 #include "support/minimum.h"
@@ -22,45 +22,59 @@
 namespace {
 
 // The records of the engine's items and queued items, made as the duplicate
-// manager makes them: one each, on a heap prepared for them all.
-void makeRecords(std::vector<std::unique_ptr<qaCache>>& records) {
-    heap_expect((size_t)(get_total_count()) * kQaCacheHeapBytes);
-    for (elem* e = elem_list; e; e = e->next) records.emplace_back(new qaCache(e));
-    for (elem_queue* q = queue_list; q; q = q->next) records.emplace_back(new qaCache(q));
-    heap_expect_end();
+// manager makes them.
+void makeRecords(qaStore& store, std::vector<qaCache*>& cache) {
+    for (elem* e = elem_list; e; e = e->next) cache.push_back(store.add(e));
+    for (elem_queue* q = queue_list; q; q = q->next) cache.push_back(store.add(q));
 }
+
+// A collection's records with every text they read copied into one block of
+// their own, so that they outlive the engine's items once another collection
+// replaces them (the search reads only the texts and the categories).
+struct keptCache {
+    qaStore store;
+    std::unique_ptr<char[]> texts;
+    std::vector<qaCache*> records;
+};
 
 // The cache of a collection of n items in a shape, made once for the
 // program while benchmarks of that shape run (those of the other shape are
-// dropped). The search reads only the cached texts and categories, so a
-// cache outlives the engine's records once another collection replaces them.
+// dropped).
 std::vector<qaCache*>& collectionCache(int n, bench_shape shape) {
-    static std::map<int, std::vector<std::unique_ptr<qaCache>>> records;
-    static std::map<int, std::vector<qaCache*>> caches;
+    static std::map<int, std::unique_ptr<keptCache>> caches;
     static bench_shape cached = bench_shape::plain;
     if (shape != cached) {
         caches.clear();
-        records.clear();
         cached = shape;
     }
-    std::vector<qaCache*>& cache = caches[n];
-    if (cache.empty()) {
+    std::unique_ptr<keptCache>& kept = caches[n];
+    if (!kept) {
         bench_make_shaped_collection(shape, n, 40, 2000, 1);
-        std::vector<std::unique_ptr<qaCache>>& own = records[n];
-        makeRecords(own);
-        for (auto& r : own) {
-            r->decode();
-            cache.push_back(r.get());
+        kept.reset(new keptCache);
+        makeRecords(kept->store, kept->records);
+        size_t bytes = 0;
+        for (qaCache* r : kept->records) bytes += r->questionBytes + r->answerBytes;
+        kept->texts.reset(new char[bytes + 1]);
+        char* at = kept->texts.get();
+        for (qaCache* r : kept->records) {
+            memcpy(at, r->question, r->questionBytes);
+            r->question = at;
+            at += r->questionBytes;
+            memcpy(at, r->answer, r->answerBytes);
+            r->answer = at;
+            at += r->answerBytes;
+            r->row = nullptr;
         }
     }
-    return cache;
+    return kept->records;
 }
 
 void BM_DuplicateCacheBuilt(benchmark::State& state) {
     bench_make_shaped_collection((bench_shape)state.range(0), 100000, 40, 2000, 1);
     for (auto _ : state) {
-        std::vector<std::unique_ptr<qaCache>> records;
-        makeRecords(records);
+        qaStore store;
+        std::vector<qaCache*> records;
+        makeRecords(store, records);
         benchmark::DoNotOptimize(records.data());
     }
 }

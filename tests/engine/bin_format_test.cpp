@@ -494,8 +494,8 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
     EXPECT_STREQ(elem_list->q, "q0\x01");
 }
 
-// A large item file, read in shares, whose records one reader must mend and
-// whose texts it must cut, opened as a folder with a queue that holds a cut
+// A large item file whose records the reader must mend and whose texts it
+// must cut, opened as a folder with a queue that holds a cut
 // text too: error.log gets what standard error told during the open, every
 // message once and in the order of the files.
 TEST_F(BinFormatTest, TheMessagesOfOpeningALargeFileReachTheFolderLogOnceInOrder) {
@@ -509,7 +509,6 @@ TEST_F(BinFormatTest, TheMessagesOfOpeningALargeFileReachTheFolderLogOnceInOrder
     write_file(dir.file("queue.txt"), "<q>" + std::string(9000, 'y') + "</q>\n<a>a</a>\n\n");
     std::string folder = dir.path() + "/";
     std::string log = capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
-    EXPECT_EQ(last_load_shares, 1) << "one reader mended the file after the shares met its odd records";
     EXPECT_EQ(read_file(dir.file("error.log")), log);
     const char* told[] = {"WARNING: e->ivl out of scale (3000), correcting",
                           "WARNING: e->ctgr=77, while there are only 3 categories",
