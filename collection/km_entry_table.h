@@ -6,10 +6,14 @@
 #include <fx.h>
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 class kmEntryTable {
 public:
+    kmEntryTable() = default;
+    // The set moved from is left empty.
+    kmEntryTable(kmEntryTable&& other) noexcept { *this = std::move(other); }
+    kmEntryTable& operator=(kmEntryTable&& other) noexcept;
     // Adds an entry (an entry already in the set would be there twice). The
     // record an entry shows must stay the same while it is in the set.
     void insert(FXTreeItem* entry);
@@ -25,6 +29,8 @@ public:
     void reserve(size_t entries);
     // Empties the set and frees its array.
     void clear();
+    // The bytes all sets' large arrays hold apart from the heap.
+    static size_t mappedBytes() { return mapped; }
 
 private:
     size_t home(const void* record) const;
@@ -32,7 +38,13 @@ private:
     void eraseAt(size_t slot);
     void grow(size_t slots);
 
-    std::vector<FXTreeItem*> slots;  // a power of two of them, null when free; an entry lies at or after its record's home, with no free slot between
+    struct freeSlots {
+        size_t bytes;  // the array's size (a deleter made by the pointer is value-initialised: 0)
+        void operator()(FXTreeItem** array) const;
+    };
+    std::unique_ptr<FXTreeItem*[], freeSlots> slots;  // slotCount of them, null when free; an entry lies at or after its record's home, with no free slot between
+    static size_t mapped;  // the bytes all sets' large arrays hold apart from the heap
+    size_t slotCount = 0;                             // a power of two, 0 before the first entry
     size_t count = 0;                // entries in the set
     size_t freeFrom = 0;             // every slot from here on is free (a hint for takeAny)
     int shift = 64;                  // 64 less the bits of a slot number
