@@ -44,10 +44,11 @@ double msSince(benchClock::time_point start) {
     return std::chrono::duration<double, std::milli>(benchClock::now() - start).count();
 }
 
-// The heap's bytes in use, small blocks and mapped ones.
+// The heap's bytes in use, small blocks and mapped ones, and the knowledge
+// manager's arrays mapped apart from it.
 double heapBytes() {
     struct mallinfo2 m = mallinfo2();
-    return (double)m.uordblks + (double)m.hblkhd;
+    return (double)m.uordblks + (double)m.hblkhd + (double)kmEntryTable::mappedBytes();
 }
 
 // The process's resident memory now and at its peak since the last reset,

@@ -34,6 +34,8 @@ FXDEFMAP(knowledge_manager) knowledge_managerMap[] = {
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_SELECT_ENTRY, knowledge_manager::onChoreSelect),
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_INFO, knowledge_manager::onChoreInfo),
     FXMAPFUNC(SEL_CHORE, knowledge_manager::ID_FILL_STEP, knowledge_manager::onChoreFillStep),
+    FXMAPFUNC(SEL_KEYPRESS, knowledge_manager::ID_TREE, knowledge_manager::onTreeKeyPress),
+    FXMAPFUNC(SEL_QUERY_TIP, knowledge_manager::ID_TREE, knowledge_manager::onQueryTreeTip),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SELECT_ALL, knowledge_manager::onCmdSelectAll),
     FXMAPFUNC(SEL_COMMAND, knowledge_manager::ID_SWITCH_FOCUS, knowledge_manager::onSwitchFocus),
     // Messages from the main window.
@@ -404,8 +406,8 @@ long knowledge_manager::onDoubleClick(FXObject*, FXSelector, void*) {
         if (entry->isExpanded()) {
             tree->collapseTree(entry);
         } else {
-            fillCategoryNow(entry);
             tree->expandTree(entry);
+            fillApart(entry, true);
         }
         return 1;
     }
@@ -424,9 +426,26 @@ long knowledge_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
 
 long knowledge_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
     FXTreeItem* entry = (FXTreeItem*)ptr;
-    fillCategoryNow(entry);
-    sortChildren(entry);
+    // A category whose records still come gets them in order.
+    if (!fillApart(entry, true)) sortChildren(entry);
     expandedEntries.insert(entry);
+    return 1;
+}
+
+long knowledge_manager::onTreeKeyPress(FXObject*, FXSelector, void* ptr) {
+    return tree->lookUp((const FXEvent*)ptr) ? 1 : 0;
+}
+
+// The label under the pointer is the tree's tip, as the toolkit's tree gives
+// the labels it keeps.
+long knowledge_manager::onQueryTreeTip(FXObject* sender, FXSelector, void*) {
+    FXint x, y;
+    FXuint buttons;
+    tree->getCursorPosition(x, y, buttons);
+    kmEntry* entry = static_cast<kmEntry*>(tree->getItemAt(x, y));
+    if (!entry) return 0;
+    FXString label = entry->labelText();
+    sender->handle(tree, FXSEL(SEL_COMMAND, ID_SETSTRINGVALUE), (void*)&label);
     return 1;
 }
 
@@ -458,17 +477,17 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
     FXTreeItem* category = findCategoryEntryByIndex(categoryIndex);
     if (!category) {
         category = appendEntry(nullptr, treeLabel(get_cat(categoryIndex)->name), categoryIcon,
-                               (void*)(FXival)cat_id_by_index(categoryIndex), KM_CATEGORY, true);
+                               (void*)(FXival)cat_id_by_index(categoryIndex), true);
         tree->makeItemVisible(category);
     }
     FXTreeItem* oldParent = entry->getParent();
     moveEntryUnder(entry, category);
     if (oldParent) updateEmptyIcons(oldParent);
     markPathFilled(category);
-    fillCategoryNow(category);
-    // An open category is not sorted again when expanded: the entry joins its order here.
-    sortChildren(category);
     tree->expandTree(category);
+    // An open category is not sorted again when expanded: the entry joins its
+    // order here, or through the category's own fill while entries still come.
+    if (!fillApart(category, true)) sortChildren(category);
     tree->setCurrentItem(entry);
     tree->makeItemVisible(entry);
 }
@@ -516,25 +535,23 @@ long knowledge_manager::onCmdResetShown(FXObject*, FXSelector, void*) {
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
     mainWindow->saveEditedItem(item, false);
-    recordEntryOf.erase(item);
     elem_queue* queued = mainWindow->resetItem(item);
     if (queued) {
-        static_cast<kmEntry*>(entry)->kind = KM_QUEUED;
-        entry->setData(queued);
-        recordEntryOf[queued] = entry;
+        repoint(entry, queued, KM_QUEUED);
         setItemIcon(entry, queuedIcon);
         mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         onClicked(this, 0, nullptr);
         mark_db_modified();
     } else {
+        // The entry goes before the box lets the window repaint: its record is gone.
+        mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+        removeEntry(entry);
         myMessageBox::information(this, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
                                   langText("The element already existed in the queue\n(i.e., there is an element in "
                                            "the queue that has the same question and answer). Duplicate was "
                                            "discarded.",
                                            "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i "
                                            "odpowiedzi). Duplikat został skasowany."));
-        mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-        removeEntry(entry);
     }
     return 1;
 }

@@ -8,14 +8,17 @@
 #include <fx.h>
 
 #include <chrono>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "collection/km_entry_table.h"
+#include "collection/km_sort_keys.h"
 #include "engine/items.h"
 
 // Kinds of tree entries.
-enum kmEntryKind { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
+enum kmEntryKind : unsigned char { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
 
 // The filters of "Visible items:", by their rows in the list.
 enum kmFilter {
@@ -27,35 +30,69 @@ enum kmFilter {
 };
 
 // A tree entry that knows what it shows, whatever icon it carries for the
-// moment (a stick partner's icon says nothing about its kind).
+// moment (a stick partner's icon says nothing about its kind). A category's
+// entry keeps its label; a record's entry makes its label from the record's
+// question whenever the tree draws it, so that a million entries hold no text
+// of their own, and measures it once.
 class kmEntry : public FXTreeItem {
 public:
-    kmEntry(const FXString& text, FXIcon* icon, void* data, kmEntryKind kind)
-        : FXTreeItem(text, icon, icon, data), kind(kind) {}
-    // Links the entry, in no tree yet, as the last child of an entry of a
-    // tree without the tree laying itself out again, as it does for every
-    // entry it is given and over every entry it shows: for an entry under a
-    // collapsed one, which changes nothing the tree shows.
-    void linkLastUnder(kmEntry* under) {
-        parent = under;
-        prev = under->last;
-        next = nullptr;
-        if (under->last)
-            static_cast<kmEntry*>(under->last)->next = this;
-        else
-            under->first = this;
-        under->last = this;
-    }
+    // A category's entry; data is the category's id.
+    kmEntry(const FXString& name, FXIcon* icon, void* data) : FXTreeItem(name, icon, icon, data), kind(KM_CATEGORY) {}
+    // A learning or queued item's entry.
+    kmEntry(FXIcon* icon, void* record, kmEntryKind kind) : FXTreeItem(FXString::null, icon, icon, record), kind(kind) {}
+    // The label the tree shows; a record's lasts until the next label is made.
+    const char* labelText() const;
+    // The record's question changed: the label is measured again.
+    void forgetWidth() { labelWidth = 0; }
+    // Links the entry, in no tree yet, under an entry of a tree, after
+    // `after` (null: as the first child) or as the last child, without the
+    // tree laying itself out again, as it does for every entry it is given
+    // and over every entry it shows; the caller has it laid out once.
+    void linkUnder(kmEntry* under, kmEntry* after);
+    void linkLastUnder(kmEntry* under) { linkUnder(under, static_cast<kmEntry*>(under->last)); }
+    // Takes the entry out of its parent's children, leaving it in the tree's
+    // care: the caller links it again at once.
+    void unlink();
+    // Hangs the children of an entry anew in the given order.
+    static void relinkChildren(kmEntry* parent, const std::vector<kmEntry*>& order);
+    // Where the tree last laid the entry out, in its content.
+    FXint top() const { return y; }
+
+    virtual void draw(const FXTreeList* list, FXDC& dc, FXint x, FXint y, FXint w, FXint h) const;
+    virtual FXint hitItem(const FXTreeList* list, FXint x, FXint y) const;
+    virtual FXint getWidth(const FXTreeList* list) const;
+    virtual FXint getHeight(const FXTreeList* list) const;
+
     kmEntryKind kind;  // category, learning item or queued item
+
+private:
+    // The label's width in pixels, measured when first needed.
+    FXint textWidth(const FXTreeList* list) const;
+    // The toolkit's own drawing and hit test, given the label for their time.
+    template <class F>
+    auto withLabel(F f) const -> decltype(f());
+
+    mutable FXushort labelWidth = 0;  // the label's width in pixels plus one as last measured, 0 before
 };
 
-// The entry tree, which lets all its entries go at once: taking them out
-// one by one would visit every entry below each.
+// The entry tree, which lets all its entries go at once (taking them out
+// one by one would visit every entry below each) and finds them by the
+// labels they show.
 class kmTreeList : public FXTreeList {
 public:
     using FXTreeList::FXTreeList;
     // Takes every entry out of the tree: the first root, the others after it.
     FXTreeItem* takeAllEntries();
+    // A printable key typed in the tree makes the next entry whose label
+    // starts with what was typed lately current, as the toolkit's tree does
+    // with labels it keeps; false for any other key.
+    bool lookUp(const FXEvent* event);
+    // The entry shown at the top of the view, or the current one when it is
+    // in view, laid out afresh; offset gets its distance from the view's top.
+    FXTreeItem* steadyEntry(FXint& offset);
+    // Lays the tree out and scrolls it so that the entry stands `offset`
+    // below the view's top again.
+    void keepAt(FXTreeItem* entry, FXint offset);
 };
 
 // The five entry icons of the last knowledge manager built, null while none
@@ -68,11 +105,9 @@ extern FXival lastKmEntry;
 extern u32 lastKmEntryId;
 
 // Frees tree entries taken out of their tree (the roots from firstRoot on,
-// with what lies below them) and the window's sets and map of them, a step
-// of kmFillStep at a time while the application is idle; the first at once.
-void releaseLater(FXApp* app, FXTreeItem* firstRoot,
-                  std::vector<std::unordered_set<FXTreeItem*>>&& sets,
-                  std::unordered_map<const void*, FXTreeItem*>&& map);
+// with what lies below them) and the window's sets of them, a step of
+// kmFillStep at a time while the application is idle; the first at once.
+void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets);
 // Merges the blocks freed since the last call, after a step that freed many:
 // left to pile up, they are all merged at once by the next large allocation
 // or release, which then holds the window for as long as they took to free.
@@ -89,10 +124,10 @@ int entryCategoryId(FXTreeItem* entry);
 // closing goes step by step too; tests lower it to see small collections in
 // steps.
 extern int kmFillStep;
-// While set, the fill's steps wait for the window to ask for them
-// (runPendingWork) rather than come while the application is idle: tests
-// hold them to meet a window in the middle of its fill however fast the
-// computer is.
+// While set, the steps of a fill and of freeing entries wait (tests hold
+// them to meet a window in the middle of its fill, however fast the computer
+// is); runPendingWork takes a fill's steps up again, the freeing goes on by
+// itself.
 extern bool kmFillHeld;
 
 class knowledge_manager;
@@ -114,15 +149,15 @@ protected:
     FXHorizontalFrame* treeFrame;     // the sunken frame around the tree
     entrySet selectedEntries;         // entries the tree reported selected, plus those the window selects itself
     entrySet expandedEntries;         // entries the tree reported expanded
-    entrySet itemEntries;             // learning-item entries of the full fill or the Regular filter
-    entrySet queuedEntries;           // queued-item entries of the full fill, the Queued filter or copies
-    entrySet softStickEntries;        // entries shown by the Soft-sticked filter
-    entrySet hardStickEntries;        // entries shown by the Hard-sticked filter
+    kmEntryTable itemEntries;         // learning-item entries of the full fill or the Regular filter
+    kmEntryTable queuedEntries;       // queued-item entries of the full fill, the Queued filter or copies
+    kmEntryTable softStickEntries;    // entries shown by the Soft-sticked filter
+    kmEntryTable hardStickEntries;    // entries shown by the Hard-sticked filter
+    kmEntryTable otherEntries;        // record entries in none of the four (downloaded items)
     FXTreeItem* partnerEntry;         // the entry showing the partner icon, null when none
     int sortOrder;                    // 0 alphabetical, 1 by next review, 2 by time of adding
     int currentFilter;                // the filter last applied: -1 before the first, else its kmFilter
     std::unordered_map<int, FXTreeItem*> categoryEntryOf;    // category id -> its entry
-    std::unordered_map<const void*, FXTreeItem*> recordEntryOf;  // item or queued record -> its entry
     FXIcon* windowIcon;               // the title bar's icon
     FXIcon* emptyCategoryIcon;        // entry icons
     FXIcon* categoryIcon;
@@ -167,13 +202,36 @@ protected:
                    firstQueued == o.firstQueued;
         }
     };
+    // A category shown expanded while the fill goes on: its records (those
+    // the filter shows) are gathered in list order, sorted as the tree
+    // sorts, then put in that order among its entries a slice at a time,
+    // each after the one before it, those standing there already moved
+    // into their places as the slices reach them. The slices begin at the
+    // current entry, so that what follows it in the view comes first and
+    // the view has room to keep it in place while those before it come.
+    struct categoryFill {
+        FXTreeItem* category;              // the category's entry
+        int index = -1;                    // the category's index when the gathering began, -1 before
+        int day = 0;                       // the next day of the store's index of items to look at
+        elem* nextItem = nullptr;          // the next of its items under the day before; null: that day is done
+        elem_queue* nextQueued = nullptr;  // the next queued record to look at, once the items are gathered
+        bool itemsGathered = false;        // whether the learning items are gathered
+        bool gathered = false;             // whether the records are gathered and sorted
+        kmSortKeys records;                // the records gathered, in list order, then sorted
+        size_t first = 0;                  // the one the slices began with: the current entry's record, else the first
+        size_t placed = 0;                 // how many of them the slices have placed, from first on and then from the start
+        FXTreeItem* after = nullptr;       // the entry the next one is put after; null: after the category's sub-categories
+        categoryFill(FXTreeItem* category, int order) : category(category), records(order) {}
+    };
     elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
     elem_queue* nextFillQueued = nullptr;  // likewise in the queue
     bool fillChecksEntries = false;        // records the steps reach may have their entry already: each is looked up first
     int stickFill = 0;                     // the stick filter's steps: 0 none, 1 gathering the partners' ids, 2 giving entries
     std::unordered_set<u32> stickPartners; // ids some record is stuck to under the stick filter, as gathered so far
     std::unordered_set<u32> partnersShown; // those of them whose record the steps met (the first of the id)
-    std::vector<entrySet> doomedEntries;   // entry sets a filter no longer shows, removed a step at a time, the last set first
+    std::vector<kmEntryTable> doomedEntries;  // entry sets a filter no longer shows, removed a step at a time, the last set first
+    std::vector<categoryFill> categoryFills;  // categories shown expanded whose records come in order, the first first
+    std::vector<bool> filledApart = std::vector<bool>(0x10000);  // per category id: its records come by a fill of its own, the walk of the lists passes them
     collectionState pendingState{};        // the collection when the steps' places were taken
 
     knowledge_manager() {}
@@ -184,24 +242,34 @@ private:
 
     void buildIcons();
     // Entry making and bookkeeping.
-    FXTreeItem* appendEntry(FXTreeItem* parent, const FXString& label, FXIcon* icon, void* data, kmEntryKind kind,
-                            bool draggable);
-    FXTreeItem* appendRecordEntry(FXTreeItem* parent, const char* question, void* record, kmEntryKind kind,
-                                  bool draggable);
+    FXTreeItem* appendEntry(FXTreeItem* parent, const FXString& label, FXIcon* icon, void* data, bool draggable);
+    kmEntry* newRecordEntry(void* record, kmEntryKind kind, bool draggable, kmEntryTable& set);
+    FXTreeItem* appendRecordEntry(FXTreeItem* parent, void* record, kmEntryKind kind, bool draggable,
+                                  kmEntryTable& set);
+    kmEntryTable* tableOf(FXTreeItem* entry);
+    void repoint(FXTreeItem* entry, void* record, kmEntryKind kind);
     void forgetEntry(FXTreeItem* entry);
     void removeEntry(FXTreeItem* entry);
     void removeItemLeavingIcons(FXTreeItem* entry);
     void releaseEntries();
-    // The stepwise fill of a large collection.
+    // The stepwise fill of a large collection (knowledge_manager_fill.cpp).
     template <class T>
-    FXTreeItem* appendRecord(T* record, kmEntryKind kind, entrySet& set);
+    FXTreeItem* appendRecord(T* record, kmEntryKind kind, kmEntryTable& set);
+    template <class T>
+    bool stickShows(T* record);
+    kmEntryTable& setFor(kmEntryKind kind);
     collectionState currentCollection() const;
     void restartIfChanged();
+    void noteMoved();
     void startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts);
     bool fillStep(size_t records, std::chrono::steady_clock::time_point end);
     size_t removeDoomed(size_t entries);
-    void doom(entrySet& set);
-    void fillCategoryNow(FXTreeItem* category);
+    void doom(kmEntryTable& set);
+    bool fillApart(FXTreeItem* category, bool now);
+    void fillExpandedApart();
+    bool gatherStep(categoryFill& fill, const std::function<bool()>& take);
+    bool placeStep(categoryFill& fill, const std::function<bool()>& take);
+    bool categoryFillsStep(const std::function<bool()>& take);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
     void clearMainWindowDisplay(bool setFonts);
@@ -292,7 +360,9 @@ public:
     void setItemIcon(FXTreeItem* entry, FXIcon* icon);
     // Whether records still wait for their entries, or entries a filter no
     // longer shows wait for their removal.
-    bool fillPending() const { return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty(); }
+    bool fillPending() const {
+        return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty() || !categoryFills.empty();
+    }
     // Ends the pending steps (entries to give, entries to remove) before a
     // command that takes the whole tree, under a progress dialog when more
     // than a step is left;
@@ -307,6 +377,8 @@ public:
     static kmEntryKind entryKind(const FXTreeItem* entry) { return static_cast<const kmEntry*>(entry)->kind; }
     static bool isCategoryEntry(const FXTreeItem* entry) { return entry && entryKind(entry) == KM_CATEGORY; }
     static elem* entryItem(const FXTreeItem* entry);
+    // The label the entry shows.
+    static FXString entryLabel(const FXTreeItem* entry) { return static_cast<const kmEntry*>(entry)->labelText(); }
     static elem_queue* entryQueued(const FXTreeItem* entry);
     u32 entryItemId(FXTreeItem* entry);
     int entryCategoryIndex(FXTreeItem* entry);
@@ -361,6 +433,8 @@ public:
     long onChoreSelect(FXObject*, FXSelector, void*);
     long onChoreInfo(FXObject*, FXSelector, void*);
     long onChoreFillStep(FXObject*, FXSelector, void*);
+    long onTreeKeyPress(FXObject*, FXSelector, void*);
+    long onQueryTreeTip(FXObject*, FXSelector, void*);
     long onCmdSelectAll(FXObject*, FXSelector, void*);
     long onSwitchFocus(FXObject*, FXSelector, void*);
     long onCmdClose(FXObject*, FXSelector, void*);

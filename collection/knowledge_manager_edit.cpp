@@ -498,7 +498,7 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
             discarded++;
             continue;
         }
-        queuedEntries.insert(appendRecordEntry(destination, copy->q, copy, KM_QUEUED, false));
+        appendRecordEntry(destination, copy, KM_QUEUED, false, queuedEntries);
         setItemIcon(destination, categoryIcon);
         added++;
     }
@@ -553,13 +553,10 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     if (answer != MBOX_CLICKED_YES) return 1;
     for (FXTreeItem* e : items) {
         elem* item = entryItem(e);
-        recordEntryOf.erase(item);
         if (item == currentElem) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         elem_queue* queued = mainWindow->resetItem(item);
         if (queued) {
-            static_cast<kmEntry*>(e)->kind = KM_QUEUED;
-            e->setData(queued);
-            recordEntryOf[queued] = e;
+            repoint(e, queued, KM_QUEUED);
             setItemIcon(e, queuedIcon);
         } else {
             removeEntry(e);
@@ -668,7 +665,7 @@ void knowledge_manager::addNewCategory(FXTreeItem* parentEntry, const FXString& 
         selectedEntries.insert(entry);
     } else {
         mark_db_modified();
-        entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, KM_CATEGORY, true);
+        entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, true);
         if (parentEntry) sortChildren(parentEntry);
     }
     tree->makeItemVisible(entry);

@@ -238,8 +238,7 @@ int knowledge_manager::downloadOnlineInto(FXTreeItem* destination, int categoryI
             node = findCategoryEntry(id);
         } else {
             FXTreeItem* parent = destination && isCategoryEntry(destination) ? destination : nullptr;
-            node = appendEntry(parent, treeLabel(get_cat(index)->name), emptyCategoryIcon, (void*)(FXival)id,
-                               KM_CATEGORY, false);
+            node = appendEntry(parent, treeLabel(get_cat(index)->name), emptyCategoryIcon, (void*)(FXival)id, false);
         }
         int duplicates = 0;
         for (FXTreeItem* child = onlineEntry->getFirst(); child; child = child->getNext()) {
@@ -257,7 +256,7 @@ int knowledge_manager::downloadOnlineInto(FXTreeItem* destination, int categoryI
     if (!queued) return refused;
     FXTreeItem* parent = destination && isCategoryEntry(destination) ? destination : findCategoryEntryByIndex(categoryIndex);
     if (parent) {
-        appendRecordEntry(parent, queued->q, queued, KM_QUEUED, false);
+        appendRecordEntry(parent, queued, KM_QUEUED, false, otherEntries);
         markPathFilled(parent);
     }
     return 0;

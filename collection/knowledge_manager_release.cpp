@@ -14,13 +14,6 @@ void mergeFreedBlocks() {
     free(block);
 }
 
-FXTreeItem* kmTreeList::takeAllEntries() {
-    FXTreeItem* first = firstitem;
-    firstitem = lastitem = anchoritem = currentitem = extentitem = cursoritem = viewableitem = nullptr;
-    recalc();
-    return first;
-}
-
 namespace {
 
 // The entries and records waiting to be freed, and the chore that frees them.
@@ -32,24 +25,27 @@ public:
     ~entryReleaser() {
         while (step(SIZE_MAX)) continue;
     }
-    void add(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& newSets,
-             std::unordered_map<const void*, FXTreeItem*>&& map) {
+    void add(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& newSets) {
         if (firstRoot) forests.insert(forests.begin(), firstRoot);
         for (auto& s : newSets)
             if (!s.empty()) sets.push_back(std::move(s));
-        if (!map.empty()) maps.push_back(std::move(map));
         app->removeChore(this, ID_STEP);
+        app->removeTimeout(this, ID_STEP);
         if (step((size_t)kmFillStep)) app->addChore(this, ID_STEP);
     }
-    bool pending() const { return !forests.empty() || !sets.empty() || !maps.empty(); }
+    bool pending() const { return !forests.empty() || !sets.empty(); }
     long onStep(FXObject*, FXSelector, void*) {
-        if (step((size_t)kmFillStep)) FXApp::instance()->addChore(this, ID_STEP);
+        // Held steps look again a little later.
+        if (kmFillHeld)
+            FXApp::instance()->addTimeout(this, ID_STEP, 10);
+        else if (step((size_t)kmFillStep))
+            FXApp::instance()->addChore(this, ID_STEP);
         return 1;
     }
 
 private:
-    // Frees up to `count` entries, then as many records of the sets and
-    // maps; false once nothing is left.
+    // Frees up to `count` entries, then as many records of the sets; false
+    // once nothing is left.
     bool step(size_t count) {
         for (size_t n = count; n && !forests.empty(); n--) {
             // Each entry after all below it; an entry's children are never
@@ -61,7 +57,6 @@ private:
             delete entry;
         }
         eraseSome(sets, count);
-        eraseSome(maps, count);
         mergeFreedBlocks();
         return pending();
     }
@@ -83,10 +78,10 @@ private:
     std::vector<FXTreeItem*> forests;                                  // the first roots of entries taken out of a tree, freed the last first
     FXTreeItem* next = nullptr;                                        // the next entry to free in forests.back(); null before its walk
     std::vector<std::unordered_set<FXTreeItem*>> sets;                 // sets of entries to empty
-    std::vector<std::unordered_map<const void*, FXTreeItem*>> maps;    // maps of records to entries to empty
 };
 
-FXDEFMAP(entryReleaser) entryReleaserMap[] = {FXMAPFUNC(SEL_CHORE, entryReleaser::ID_STEP, entryReleaser::onStep)};
+FXDEFMAP(entryReleaser) entryReleaserMap[] = {FXMAPFUNC(SEL_CHORE, entryReleaser::ID_STEP, entryReleaser::onStep),
+                                              FXMAPFUNC(SEL_TIMEOUT, entryReleaser::ID_STEP, entryReleaser::onStep)};
 FXIMPLEMENT(entryReleaser, FXObject, entryReleaserMap, ARRAYNUMBER(entryReleaserMap))
 
 entryReleaser& releaser() {
@@ -96,9 +91,8 @@ entryReleaser& releaser() {
 
 }  // namespace
 
-void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets,
-                  std::unordered_map<const void*, FXTreeItem*>&& map) {
-    releaser().add(app, firstRoot, std::move(sets), std::move(map));
+void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets) {
+    releaser().add(app, firstRoot, std::move(sets));
 }
 
 bool releasePending() { return releaser().pending(); }

@@ -10,75 +10,55 @@
 #include "engine/categories.h"
 #include "engine/stats.h"
 
-namespace {
-
-bool isItemIcon(const FXTreeItem* e) { return e->getClosedIcon() == kmEntryIcons[3] || e->getClosedIcon() == kmEntryIcons[4]; }
-
-bool isCategoryIcon(const FXTreeItem* e) { return e->getClosedIcon() == kmEntryIcons[0] || e->getClosedIcon() == kmEntryIcons[2]; }
-
-// Categories come first, ordered by id, in every order.
-int compareCategories(const FXTreeItem* a, const FXTreeItem* b, bool* decided) {
-    bool ca = isCategoryIcon(a), cb = isCategoryIcon(b);
-    *decided = ca || cb;
-    if (ca && cb) return (int)((FXival)a->getData() - (FXival)b->getData());
-    return ca ? -1 : 1;
-}
-
-// The review-based key of an entry: a learning item's field, 0 for anything
-// else (a queued item shows the partner icon too, so the kind decides).
-long reviewKey(const FXTreeItem* e, bool byAdding) {
-    if (!isItemIcon(e) || knowledge_manager::entryKind(e) != KM_ITEM) return 0;
-    const elem* item = static_cast<const elem*>(e->getData());
-    return byAdding ? (long)item->id : (long)item->tmtrpt;
-}
-
-int compareByKey(const FXTreeItem* a, const FXTreeItem* b, bool byAdding) {
-    bool decided;
-    int c = compareCategories(a, b, &decided);
-    if (decided) return c;
-    long first = reviewKey(a, byAdding);
-    long difference = isItemIcon(b) && knowledge_manager::entryKind(b) == KM_ITEM ? first - reviewKey(b, byAdding) : first;
-    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
-}
-
-FXint compareAlphabetically(const FXTreeItem* a, const FXTreeItem* b) {
-    bool decided;
-    int c = compareCategories(a, b, &decided);
-    if (decided) return c;
-    return strcmp(a->getText().text(), b->getText().text());
-}
-
-FXint compareByNextReview(const FXTreeItem* a, const FXTreeItem* b) { return compareByKey(a, b, false); }
-
-FXint compareByTimeOfAdding(const FXTreeItem* a, const FXTreeItem* b) { return compareByKey(a, b, true); }
-
-FXTreeListSortFunc const sortFunctions[3] = {compareAlphabetically, compareByNextReview, compareByTimeOfAdding};
-
-}  // namespace
-
 // ---- Entries ----------------------------------------------------------------
 
 FXTreeItem* knowledge_manager::appendEntry(FXTreeItem* parent, const FXString& label, FXIcon* icon, void* data,
-                                           kmEntryKind kind, bool draggable) {
-    kmEntry* entry = new kmEntry(label, icon, data, kind);
+                                           bool draggable) {
+    kmEntry* entry = new kmEntry(label, icon, data);
     entry->setDraggable(draggable);
-    if (parent && !parent->isExpanded()) {
+    tree->appendItem(parent, entry, false);
+    categoryEntryOf.emplace((int)(FXival)data, entry);
+    return entry;
+}
+
+kmEntry* knowledge_manager::newRecordEntry(void* record, kmEntryKind kind, bool draggable, kmEntryTable& set) {
+    kmEntry* entry = new kmEntry(kind == KM_ITEM ? itemIcon : queuedIcon, record, kind);
+    entry->setDraggable(draggable);
+    set.insert(entry);
+    return entry;
+}
+
+FXTreeItem* knowledge_manager::appendRecordEntry(FXTreeItem* parent, void* record, kmEntryKind kind, bool draggable,
+                                                 kmEntryTable& set) {
+    kmEntry* entry = newRecordEntry(record, kind, draggable, set);
+    if (!parent->isExpanded()) {
         entry->linkLastUnder(static_cast<kmEntry*>(parent));
         // Its first child gives a category its box.
         if (parent->getFirst() == entry) tree->updateItem(parent);
     } else {
         tree->appendItem(parent, entry, false);
     }
-    if (kind == KM_CATEGORY)
-        categoryEntryOf.emplace((int)(FXival)data, entry);
-    else
-        recordEntryOf[data] = entry;
     return entry;
 }
 
-FXTreeItem* knowledge_manager::appendRecordEntry(FXTreeItem* parent, const char* question, void* record,
-                                                 kmEntryKind kind, bool draggable) {
-    return appendEntry(parent, treeLabel(question), kind == KM_ITEM ? itemIcon : queuedIcon, record, kind, draggable);
+// The set a record entry is in (doomed ones included), null when none.
+kmEntryTable* knowledge_manager::tableOf(FXTreeItem* entry) {
+    kmEntryTable* tables[] = {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
+    for (kmEntryTable* t : tables)
+        if (t->find(entry->getData()) == entry) return t;
+    for (kmEntryTable& t : doomedEntries)
+        if (t.find(entry->getData()) == entry) return &t;
+    return nullptr;
+}
+
+// The entry shows another record from now on, staying in its set.
+void knowledge_manager::repoint(FXTreeItem* entry, void* record, kmEntryKind kind) {
+    kmEntryTable* set = tableOf(entry);
+    if (set) set->erase(entry);
+    static_cast<kmEntry*>(entry)->kind = kind;
+    static_cast<kmEntry*>(entry)->forgetWidth();
+    entry->setData(record);
+    if (set) set->insert(entry);
 }
 
 void knowledge_manager::setItemIcon(FXTreeItem* entry, FXIcon* icon) {
@@ -106,25 +86,30 @@ elem_queue* knowledge_manager::entryQueued(const FXTreeItem* entry) {
     return entry && entryKind(entry) == KM_QUEUED ? static_cast<elem_queue*>(entry->getData()) : nullptr;
 }
 
+// The record's question changed: the entry shows it and is measured anew.
 void knowledge_manager::relabel(FXTreeItem* entry) {
-    elem* item = entryItem(entry);
-    elem_queue* queued = entryQueued(entry);
-    if (item || queued) tree->setItemText(entry, treeLabel(item ? item->q : queued->q));
+    if (isCategoryEntry(entry)) return;
+    static_cast<kmEntry*>(entry)->forgetWidth();
+    tree->updateItem(entry);
+    tree->recalc();
 }
 
 // Drops an entry (and what lies below it) from every record the window keeps.
 void knowledge_manager::forgetEntry(FXTreeItem* entry) {
     for (FXTreeItem* child = entry->getFirst(); child; child = child->getNext()) forgetEntry(child);
-    entrySet* sets[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
-    for (entrySet* s : sets) s->erase(entry);
-    for (entrySet& s : doomedEntries) s.erase(entry);
+    selectedEntries.erase(entry);
+    expandedEntries.erase(entry);
     if (entry == partnerEntry) partnerEntry = nullptr;
+    for (categoryFill& fill : categoryFills)
+        if (fill.after == entry) fill.after = entry->getPrev() && !isCategoryEntry(entry->getPrev()) ? entry->getPrev() : nullptr;
     if (isCategoryEntry(entry)) {
         auto found = categoryEntryOf.find((int)(FXival)entry->getData());
         if (found != categoryEntryOf.end() && found->second == entry) categoryEntryOf.erase(found);
-    } else {
-        auto found = recordEntryOf.find(entry->getData());
-        if (found != recordEntryOf.end() && found->second == entry) recordEntryOf.erase(found);
+        categoryFills.erase(std::remove_if(categoryFills.begin(), categoryFills.end(),
+                                           [entry](const categoryFill& f) { return f.category == entry; }),
+                            categoryFills.end());
+    } else if (kmEntryTable* set = tableOf(entry)) {
+        set->erase(entry);
     }
 }
 
@@ -143,7 +128,10 @@ void knowledge_manager::removeItemLeavingIcons(FXTreeItem* entry) {
 }
 
 void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before) {
+    for (categoryFill& fill : categoryFills)
+        if (fill.after == entry) fill.after = entry->getPrev() && !isCategoryEntry(entry->getPrev()) ? entry->getPrev() : nullptr;
     tree->moveItem(before, parent, entry);
+    noteMoved();
 }
 
 // Every entry leaves the tree at once and is freed a step at a time while
@@ -152,13 +140,15 @@ void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FX
 void knowledge_manager::releaseEntries() {
     FXTreeItem* roots = tree->takeAllEntries();
     std::vector<entrySet> sets;
-    entrySet* all[] = {&selectedEntries, &expandedEntries, &itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries};
-    for (entrySet* set : all) sets.push_back(std::move(*set));
-    for (entrySet& set : doomedEntries) sets.push_back(std::move(set));
-    releaseLater(getApp(), roots, std::move(sets), std::move(recordEntryOf));
-    for (entrySet* set : all) set->clear();
+    sets.push_back(std::move(selectedEntries));
+    sets.push_back(std::move(expandedEntries));
+    releaseLater(getApp(), roots, std::move(sets));
+    selectedEntries.clear();
+    expandedEntries.clear();
+    kmEntryTable* tables[] = {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
+    for (kmEntryTable* t : tables) t->clear();
     doomedEntries.clear();
-    recordEntryOf.clear();
+    categoryFills.clear();
     categoryEntryOf.clear();
     partnerEntry = nullptr;
 }
@@ -173,7 +163,6 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
     nextFillQueued = nullptr;
     stickFill = 0;
     // Sized once: growing them step by step would rehash a large collection's entries again and again.
-    recordEntryOf.reserve((size_t)get_total_count());
     itemEntries.reserve((size_t)get_elem_count());
     queuedEntries.reserve((size_t)get_elq_count());
     int* counts = count_all_per_cat();
@@ -188,7 +177,7 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
             parent = byIndex[c->parent];
         else if (c->parent != i)
             later.push_back(i);
-        byIndex[i] = appendEntry(parent, c->name, icon, (void*)(FXival)c->id, KM_CATEGORY, true);
+        byIndex[i] = appendEntry(parent, c->name, icon, (void*)(FXival)c->id, true);
     }
     for (int i : later)
         if (get_cat(i)->parent < count) moveEntryUnder(byIndex[i], byIndex[get_cat(i)->parent]);
@@ -196,12 +185,11 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
         startStepwiseFill(item, queued, entryData, counts + count);
     } else {
         // Items of a damaged record with an unknown category stay out of the tree.
-        auto fillFrom = [&](auto* head, kmEntryKind kind, entrySet& set, const void* shown) {
+        auto fillFrom = [&](auto* head, kmEntryKind kind, kmEntryTable& set, const void* shown) {
             for (auto* r = head; r; r = r->next) {
                 FXTreeItem* parent = r->ctgr < count ? byIndex[r->ctgr] : nullptr;
                 if (!parent) continue;
-                FXTreeItem* entry = appendRecordEntry(parent, r->q, r, kind, true);
-                set.insert(entry);
+                FXTreeItem* entry = appendRecordEntry(parent, r, kind, true, set);
                 if (r == shown) makeCurrent(entry);
             }
         };
@@ -209,7 +197,6 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
         fillFrom(queue_list, KM_QUEUED, queuedEntries, queued);
     }
     free(counts);
-    tree->setSortFunc(sortFunctions[sortOrder]);
     void* select = item ? (void*)item : queued ? (void*)queued : entryData != -1 ? (void*)entryData : nullptr;
     if (item || queued || entryData != -1) getApp()->addChore(this, ID_SELECT_ENTRY, select);
     // The tree now shows what All shows; the chosen filter applies anew.
@@ -217,295 +204,19 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
     onCmdFilter(filterList, 0, nullptr);
 }
 
-// ---- The stepwise fill ----------------------------------------------------------
-//
-// A large collection shows its categories at once; its records get their
-// entries a step at a time while the window is idle, a category's all at
-// once when it is expanded, and all that are left before a command that
-// takes the whole tree. Entries come in list order, as the full fill puts
-// them. A filter change goes the same way: the entries it no longer shows
-// go a step at a time, then those it shows come.
-
-int kmFillStep = 10000;
-bool kmFillHeld = false;
-
-namespace {
-bool showsItems(int filter) { return filter == KM_FILTER_ALL || filter == KM_FILTER_REGULAR; }
-bool showsQueued(int filter) { return filter == KM_FILTER_ALL || filter == KM_FILTER_QUEUED; }
-}  // namespace
-
-template <class T>
-FXTreeItem* knowledge_manager::appendRecord(T* record, kmEntryKind kind, entrySet& set) {
-    // Items of a damaged record with an unknown category stay out of the tree.
-    FXTreeItem* parent = findCategoryEntryByIndex(record->ctgr);
-    if (!parent) return nullptr;
-    FXTreeItem* entry = appendRecordEntry(parent, record->q, record, kind, true);
-    set.insert(entry);
-    return entry;
-}
-
-knowledge_manager::collectionState knowledge_manager::currentCollection() const {
-    return {get_db_modified_time(), get_elem_count(), get_elq_count(), elem_list, queue_list};
-}
-
-// The collection changed under the fill (records deleted or added): the
-// places the steps reached may be freed records, so the steps start again
-// from the heads of the lists, passing every record that has its entry.
-void knowledge_manager::restartIfChanged() {
-    if (currentCollection() == pendingState) return;
-    if (stickFill == 1) {
-        startStickFill();
-        return;
-    }
-    if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
-    if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
-    partnersShown.clear();
-    fillChecksEntries = true;
-    pendingState = currentCollection();
-}
-
-// The stick filter's entries go and come anew: the steps first gather the
-// ids of the partners, then give entries to the stuck records and to each
-// partner (the first learning item of its id, else the first queued item).
-void knowledge_manager::startStickFill() {
-    doom(currentFilter == KM_FILTER_SOFT_STICKED ? softStickEntries : hardStickEntries);
-    stickFill = 1;
-    stickPartners.clear();
-    partnersShown.clear();
-    nextFillItem = elem_list;
-    nextFillQueued = queue_list;
-    fillChecksEntries = false;
-    pendingState = currentCollection();
-}
-
-void knowledge_manager::startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts) {
-    nextFillItem = elem_list;
-    nextFillQueued = queue_list;
-    fillChecksEntries = false;
-    pendingState = currentCollection();
-    // Categories holding records of their own can be expanded before any
-    // entry stands under them.
-    for (int i = 0; i < get_cat_count(); i++)
-        if (FXTreeItem* category = ownCounts[i] > 0 ? findCategoryEntryByIndex(i) : nullptr) category->setHasItems(true);
-    // The entry shown first, or chosen when the window last closed, is
-    // there at once, with the rest of its category. The one chosen last is
-    // a record still when the record of its id stands at its address.
-    int firstCategory = item ? item->ctgr : queued ? queued->ctgr : -1;
-    if (firstCategory < 0 && lastKmEntryId && entryData == lastKmEntry) {
-        elem* e = find_elem_by_id(lastKmEntryId);
-        elem_queue* q = find_elq_by_id(lastKmEntryId);
-        if (e && (FXival)e == entryData) firstCategory = e->ctgr;
-        if (q && (FXival)q == entryData) firstCategory = q->ctgr;
-    }
-    if (firstCategory >= 0) {
-        if (FXTreeItem* category = findCategoryEntryByIndex(firstCategory)) fillCategoryNow(category);
-        const void* first = item ? (const void*)item : queued ? (const void*)queued : (const void*)entryData;
-        if (FXTreeItem* entry = findEntryByData(const_cast<void*>(first)))
-            if (item || queued) makeCurrent(entry);
-    }
-    if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
-}
-
-// Takes up to `records` steps of the pending work (an entry removed or a
-// record looked at is a step), ending sooner at `end`; false once none is
-// left.
-bool knowledge_manager::fillStep(size_t records, std::chrono::steady_clock::time_point end) {
-    restartIfChanged();
-    records -= removeDoomed(records);
-    if (!doomedEntries.empty()) return true;
-    // The clock is read every few hundred records.
-    size_t taken = 0;
-    auto take = [&]() {
-        if (!records) return false;
-        records--;
-        if (++taken % 256 == 0 && std::chrono::steady_clock::now() >= end) records = 0;
-        return true;
-    };
-    bool soft = currentFilter == KM_FILTER_SOFT_STICKED;
-    auto partnerOf = [soft](auto* record) { return soft ? record->sstick : record->hstick; };
-    if (stickFill == 1) {
-        auto gather = [&](auto*& next) {
-            for (; next && take(); next = next->next)
-                if (u32 partner = partnerOf(next)) stickPartners.insert(partner);
-        };
-        gather(nextFillItem);
-        gather(nextFillQueued);
-        if (nextFillItem || nextFillQueued) return true;
-        stickFill = 2;
-        nextFillItem = elem_list;
-        nextFillQueued = queue_list;
-    }
-    // Under a stick filter: a record stuck to another, or the first of a partner's id.
-    auto shown = [&](auto* record) {
-        if (!stickFill) return true;
-        bool partner = stickPartners.count(record->id) && partnersShown.insert(record->id).second;
-        return partner || partnerOf(record) != 0;
-    };
-    entrySet& stickSet = soft ? softStickEntries : hardStickEntries;
-    // Expanded categories keep their order: those given entries are sorted again.
-    std::unordered_set<FXTreeItem*> shownParents;
-    auto fillFrom = [&](auto*& next, kmEntryKind kind, entrySet& set) {
-        for (; next && take(); next = next->next) {
-            if (!shown(next) || (fillChecksEntries && recordEntryOf.count(next))) continue;
-            // A category shown expanded (an ancestor of the entry shown first,
-            // or one made visible since) gets all its entries now: given a
-            // step at a time, each step would sort them again and have the
-            // tree lay out every entry it shows again.
-            FXTreeItem* category = stickFill ? nullptr : findCategoryEntryByIndex(next->ctgr);
-            if (category && category->isExpanded()) {
-                fillCategoryNow(category);
-                sortChildren(category);
-                continue;
-            }
-            FXTreeItem* entry = appendRecord(next, kind, set);
-            if (entry && entry->getParent()->isExpanded()) shownParents.insert(entry->getParent());
-        }
-    };
-    fillFrom(nextFillItem, KM_ITEM, stickFill ? stickSet : itemEntries);
-    fillFrom(nextFillQueued, KM_QUEUED, stickFill ? stickSet : queuedEntries);
-    for (FXTreeItem* parent : shownParents) sortChildren(parent);
-    if (nextFillItem || nextFillQueued) return true;
-    stickFill = 0;
-    std::unordered_set<u32>().swap(stickPartners);
-    std::unordered_set<u32>().swap(partnersShown);
-    if (fillPending()) return true;
-    endStepwiseFill();
-    return false;
-}
-
-// A category's records without entries get theirs: the learning items found
-// through the store's index of each category's items by day, which keeps
-// list order, the queued items by a walk of the queue.
-void knowledge_manager::fillCategoryNow(FXTreeItem* category) {
-    if (!(nextFillItem || nextFillQueued) || stickFill || !isCategoryEntry(category)) return;
-    restartIfChanged();
-    int index = cat_index_by_id((u16)entryCategoryId(category));
-    if (index < 0) return;
-    if (nextFillItem) {
-        // Brings the index up to date with items moved without it.
-        items_per_category(get_cat_count());
-        for (int day = next_day_with_items(0, 0xFFFF); day >= 0; day = next_day_with_items(day + 1, 0xFFFF))
-            for (elem* e = first_elem_of_category_on_day(index, (u16)day); e; e = e->cnext)
-                if (e->ctgr == index && !recordEntryOf.count(e)) appendRecord(e, KM_ITEM, itemEntries);
-    }
-    if (nextFillQueued)
-        for (elem_queue* q = queue_list; q; q = q->next)
-            if (q->ctgr == index && !recordEntryOf.count(q)) appendRecord(q, KM_QUEUED, queuedEntries);
-    fillChecksEntries = true;
-    category->setHasItems(false);
-}
-
-void knowledge_manager::endStepwiseFill() {
-    getApp()->removeChore(this, ID_FILL_STEP);
-    nextFillItem = nullptr;
-    nextFillQueued = nullptr;
-    for (auto& c : categoryEntryOf) c.second->setHasItems(false);
-    tree->update();
-}
-
-namespace {
-// When a step that starts now ends at the latest: steps short enough for the
-// window to answer and repaint between them on a slow or busy computer too.
-std::chrono::steady_clock::time_point stepEnd() {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-}
-}  // namespace
-
-long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
-    if (kmFillHeld) return 1;
-    if (fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
-    return 1;
-}
-
-void knowledge_manager::runPendingWork() {
-    getApp()->removeChore(this, ID_FILL_STEP);
-    if (fillPending() && fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
-}
-
-bool knowledge_manager::finishFill() {
-    if (!fillPending() || !fillStep((size_t)kmFillStep, stepEnd())) return true;
-    // More than a step is left.
-    myProgressDialog* dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
-                                                    langText("Loading items...", "Wczytywanie elementów..."));
-    dialog->create();
-    dialog->show(PLACEMENT_OWNER);
-    bool cancelled = false;
-    while (!cancelled && fillStep((size_t)kmFillStep, stepEnd())) {
-        dialog->increment();
-        getApp()->runModalWhileEvents(dialog);
-        cancelled = dialog->isCancelled();
-    }
-    delete dialog;
-    if (cancelled) getApp()->addChore(this, ID_FILL_STEP);
-    return !cancelled;
-}
-
-// ---- Filters ------------------------------------------------------------------
-
-// The set's entries leave the tree a step at a time; the set is empty at once.
-void knowledge_manager::doom(entrySet& set) {
-    if (set.empty()) return;
-    doomedEntries.push_back(std::move(set));
-    set.clear();
-}
-
-size_t knowledge_manager::removeDoomed(size_t entries) {
-    size_t removed = 0;
-    while (removed < entries && !doomedEntries.empty()) {
-        entrySet& set = doomedEntries.back();
-        if (set.empty()) {
-            doomedEntries.pop_back();
-            continue;
-        }
-        FXTreeItem* e = *set.begin();
-        set.erase(set.begin());
-        forgetEntry(e);
-        tree->removeItem(e, false);
-        removed++;
-    }
-    if (doomedEntries.size() == 1 && doomedEntries.back().empty()) doomedEntries.clear();
-    if (removed) mergeFreedBlocks();
-    return removed;
-}
-
-// The entries the new filter no longer shows go, those it shows come: a step
-// of that now, the rest while the window is idle.
-long knowledge_manager::onCmdFilter(FXObject*, FXSelector, void*) {
-    int r = filterList->getCurrentItem();
-    if (r == currentFilter) return 1;
-    // Places reached in a collection changed since are taken again first.
-    if (fillPending()) restartIfChanged();
-    if (!showsItems(r)) {
-        nextFillItem = nullptr;
-        doom(itemEntries);
-    }
-    if (!showsQueued(r)) {
-        nextFillQueued = nullptr;
-        doom(queuedEntries);
-    }
-    if (r != KM_FILTER_SOFT_STICKED) doom(softStickEntries);
-    if (r != KM_FILTER_HARD_STICKED) doom(hardStickEntries);
-    stickFill = 0;
-    // The sets sized once, as for the first fill.
-    if (showsItems(r) && !nextFillItem && itemEntries.empty()) {
-        nextFillItem = elem_list;
-        itemEntries.reserve((size_t)get_elem_count());
-    }
-    if (showsQueued(r) && !nextFillQueued && queuedEntries.empty()) {
-        nextFillQueued = queue_list;
-        queuedEntries.reserve((size_t)get_elq_count());
-    }
-    pendingState = currentCollection();
-    currentFilter = r;
-    if (r == KM_FILTER_SOFT_STICKED || r == KM_FILTER_HARD_STICKED) startStickFill();
-    runPendingWork();
-    tree->setFocus();
-    return 1;
-}
-
 // ---- Sort orders ----------------------------------------------------------------
 
-void knowledge_manager::sortChildren(FXTreeItem* entry) { tree->sortChildItems(entry); }
+// The keys are taken once, so that an alphabetical sort makes each label once.
+void knowledge_manager::sortChildren(FXTreeItem* entry) {
+    if (!entry || !entry->getFirst()) return;
+    kmSortKeys keys(sortOrder);
+    for (FXTreeItem* e = entry->getFirst(); e; e = e->getNext()) keys.addEntry(e);
+    keys.sort();
+    std::vector<kmEntry*> order(keys.size());
+    for (size_t i = 0; i < keys.size(); i++) order[i] = static_cast<kmEntry*>(keys[i]);
+    kmEntry::relinkChildren(static_cast<kmEntry*>(entry), order);
+    if (entry->isExpanded()) tree->recalc();
+}
 
 void knowledge_manager::sortExpanded() {
     for (FXTreeItem* e : expandedEntries) sortChildren(e);
@@ -515,7 +226,8 @@ long knowledge_manager::onCmdSortOrder(FXObject*, FXSelector, void*) {
     int row = sortList->getCurrentItem();
     if (row < 0 || row > 2) return 1;
     sortOrder = row;
-    tree->setSortFunc(sortFunctions[sortOrder]);
+    // Categories still coming in order come in the new one.
+    for (categoryFill& fill : categoryFills) fill = categoryFill(fill.category, sortOrder);
     sortExpanded();
     tree->setFocus();
     if (tree->getCurrentItem()) tree->makeItemVisible(tree->getCurrentItem());
@@ -552,14 +264,14 @@ void knowledge_manager::addCategoryEntry(int categoryIndex) {
     if (!c) return;
     FXTreeItem* parent = c->parent == categoryIndex ? nullptr : findCategoryEntryByIndex(c->parent);
     if (c->parent != categoryIndex && !parent) return;
-    appendEntry(parent, c->name, categoryIcon, (void*)(FXival)c->id, KM_CATEGORY, false);
+    appendEntry(parent, c->name, categoryIcon, (void*)(FXival)c->id, false);
     if (parent) markPathFilled(parent);
 }
 
 void knowledge_manager::addQueuedEntry(elem_queue* queued) {
     FXTreeItem* parent = findCategoryEntryByIndex(queued->ctgr);
     if (!parent) return;
-    queuedEntries.insert(appendRecordEntry(parent, queued->q, queued, KM_QUEUED, false));
+    appendRecordEntry(parent, queued, KM_QUEUED, false, queuedEntries);
     markPathFilled(parent);
 }
 
@@ -575,8 +287,9 @@ FXTreeItem* knowledge_manager::findCategoryEntryByIndex(int categoryIndex) {
 }
 
 FXTreeItem* knowledge_manager::findEntryByData(void* data) {
-    auto found = recordEntryOf.find(data);
-    if (found != recordEntryOf.end()) return found->second;
+    const kmEntryTable* tables[] = {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
+    for (const kmEntryTable* t : tables)
+        if (FXTreeItem* entry = t->find(data)) return entry;
     // A category id is no address a record can have.
     FXival id = (FXival)data;
     return id >= 0 && id <= 0xFFFF ? findCategoryEntry((int)id) : nullptr;

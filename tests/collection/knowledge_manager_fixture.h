@@ -98,18 +98,18 @@ protected:
     }
     FXTreeItem* entry(const std::string& label) {
         for (FXTreeItem* e : allEntries())
-            if (e->getText() == label.c_str()) return e;
+            if (knowledge_manager::entryLabel(e) == label.c_str()) return e;
         return nullptr;
     }
     std::vector<std::string> childLabels(FXTreeItem* parent) {
         std::vector<std::string> out;
         for (FXTreeItem* e = parent ? parent->getFirst() : tree()->getFirstItem(); e; e = e->getNext())
-            out.push_back(e->getText().text());
+            out.push_back(knowledge_manager::entryLabel(e).text());
         return out;
     }
     std::string parentLabel(const std::string& label) {
         FXTreeItem* e = entry(label);
-        return e && e->getParent() ? e->getParent()->getText().text() : "";
+        return e && e->getParent() ? knowledge_manager::entryLabel(e->getParent()).text() : "";
     }
     // The icon's name: empty, category, queued, item, partner.
     static std::string iconOf(FXTreeItem* e) {

@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string> sortedItemLabels(const std::vector<FXTreeItem*>& entries) {
     std::vector<std::string> out;
     for (FXTreeItem* e : entries)
-        if (!knowledge_manager::isCategoryEntry(e)) out.push_back(e->getText().text());
+        if (!knowledge_manager::isCategoryEntry(e)) out.push_back(knowledge_manager::entryLabel(e).text());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -188,7 +188,7 @@ TEST_F(KnowledgeManagerTest, MainWindowDeletesRequeuesAndExchangesTheShownItem) 
     click("Hund <img> animal");
     std::swap(hund->q, hund->a);
     command(knowledge_manager::ID_REFRESH_SHOWN);
-    EXPECT_EQ(tree()->getCurrentItem()->getText(), "dog");
+    EXPECT_EQ(knowledge_manager::entryLabel(tree()->getCurrentItem()), "dog");
 }
 
 TEST_F(KnowledgeManagerTest, RenamingStoresACleanNameAndRefusesATakenOne) {
@@ -520,7 +520,7 @@ TEST_F(KnowledgeManagerTest, DroppingMovesSticksAndMakesRoots) {
     int count = get_cat_count();
     FXTreeItem* nested = nullptr;
     for (FXTreeItem* e : allEntries())
-        if (e->getText() == "Empty" && e->getParent()) nested = e;
+        if (knowledge_manager::entryLabel(e) == "Empty" && e->getParent()) nested = e;
     ASSERT_NE(nested, nullptr);
     tree()->killSelection(true);
     tree()->selectItem(nested, true);
@@ -665,11 +665,11 @@ TEST_F(KnowledgeManagerTest, CopyAndChangeCategoryAskTheCategoryChooser) {
 }
 
 // A large collection: categories first, each record's entry in steps while
-// the window is idle, a category's entries at once when "+" expands it, and
-// all that are left before a command; the tree ends as the full fill makes
-// it, whatever the collection did meanwhile. The steps are held until a test
-// lets them go, so that it meets the window in the middle of its fill
-// however fast the computer is.
+// the window is idle, a small category's entries at once when "+" expands
+// it, and all that are left before a command; the tree ends as the full fill
+// makes it, whatever the collection did meanwhile. The steps are held until
+// a test lets them go, so that it meets the window in the middle of its
+// fill however fast the computer is.
 class KnowledgeManagerStepsTest : public KnowledgeManagerTest {
 protected:
     void SetUp() override {
@@ -687,8 +687,8 @@ protected:
     std::vector<std::string> shape() {
         std::vector<std::string> out;
         for (FXTreeItem* e : allEntries())
-            out.push_back(std::string(e->getText().text()) + " < " +
-                          (e->getParent() ? e->getParent()->getText().text() : "") + " " + iconOf(e));
+            out.push_back(std::string(knowledge_manager::entryLabel(e).text()) + " < " +
+                          (e->getParent() ? knowledge_manager::entryLabel(e->getParent()).text() : "") + " " + iconOf(e));
         return out;
     }
     // The window as the full fill makes it, with "Languages" expanded.
@@ -750,23 +750,81 @@ TEST_F(KnowledgeManagerStepsTest, CategoriesComeFirstAndExpandingFillsACategoryA
     EXPECT_EQ(knowledge_manager::entryItem(entry("Apfel")), apfel);
 }
 
-// A category shown expanded while the steps go on (here "root", above the
-// entry shown first) gets all its entries, in order, at the first step that
-// meets one of them: a step at a time, each step would sort and lay out all
-// the category's entries again.
-TEST_F(KnowledgeManagerStepsTest, AnExpandedCategoryGetsAllItsEntriesAtTheFirstStepMeetingOne) {
+// The window opened on an item: its entry is there and current at once; the
+// rest of its category, and of the expanded category above it ("root"),
+// come a step at a time, each step leaving them in the order the tree sorts
+// them, the shown entry among them.
+TEST_F(KnowledgeManagerStepsTest, AnExpandedCategoryGetsItsEntriesInOrderAroundTheShownOne) {
     item("Root early", "a", 0, 40, kId + 5000);
     item("Root late", "a", 0, 140, kId + 5001);
     mark_db_modified();
+    std::vector<std::string> full;
+    labels languages;
+    fullFill(full, languages);
     openInSteps(apfel);
+    ASSERT_EQ(tree()->getCurrentItem(), entry("Apfel"));
+    EXPECT_EQ(childLabels(entry("Languages")), (labels{"Empty", "Apfel"}));
     ASSERT_TRUE(entry("root")->isExpanded());
-    ASSERT_EQ(childLabels(entry("root")), (labels{"Languages"}));
-    for (int step = 0; window->fillPending() && childLabels(entry("root")).size() == 1 && step < 10000; step++)
+    // Each step's trees, as long as either category still grows.
+    std::vector<labels> seenLanguages, seenRoot;
+    for (int step = 0; window->fillPending() && step < 10000; step++) {
         window->runPendingWork();
-    EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root early", "Root late", "Root question"}));
-    EXPECT_TRUE(window->fillPending());
-    ASSERT_TRUE(fillEnds());
-    EXPECT_EQ(childLabels(entry("root")), (labels{"Languages", "Root early", "Root late", "Root question"}));
+        labels now = childLabels(entry("Languages")), rootNow = childLabels(entry("root"));
+        if (seenLanguages.empty() || seenLanguages.back() != now) seenLanguages.push_back(now);
+        if (seenRoot.empty() || seenRoot.back() != rootNow) seenRoot.push_back(rootNow);
+        ASSERT_EQ(tree()->getCurrentItem(), entry("Apfel")) << step;
+    }
+    ASSERT_FALSE(window->fillPending());
+    EXPECT_EQ(seenLanguages.back(), languages);
+    EXPECT_EQ(seenRoot.back(), (labels{"Languages", "Root early", "Root late", "Root question"}));
+    EXPECT_GT(seenLanguages.size(), 2u) << "came at once";
+    EXPECT_GT(seenRoot.size(), 2u) << "came at once";
+    // Every state seen is the final order less the entries still to come.
+    auto inOrder = [](const labels& seen, const labels& final) {
+        size_t at = 0;
+        for (const std::string& l : seen) {
+            while (at < final.size() && final[at] != l) at++;
+            if (at++ == final.size()) return false;
+        }
+        return true;
+    };
+    for (const labels& seen : seenLanguages) EXPECT_TRUE(inOrder(seen, languages)) << ::testing::PrintToString(seen);
+    for (const labels& seen : seenRoot) EXPECT_TRUE(inOrder(seen, seenRoot.back())) << ::testing::PrintToString(seen);
+    // The same entries, parents and icons as the full fill's, whose "root"
+    // was not expanded, so not sorted.
+    std::vector<std::string> now = shape();
+    std::sort(now.begin(), now.end());
+    std::sort(full.begin(), full.end());
+    EXPECT_EQ(now, full);
+}
+
+// A category larger than the view filled around the shown entry: the entry
+// stays where it stands in the view while the entries before it come.
+TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills) {
+    elem* middle = nullptr;
+    for (elem* e = elem_list; e; e = e->next)
+        if (!strcmp(e->q, "filler 2000")) middle = e;
+    ASSERT_TRUE(middle);
+    openInSteps(middle);
+    kmFillStep = 50;
+    settle();
+    FXTreeItem* shown = entry("filler 2000");
+    ASSERT_EQ(tree()->getCurrentItem(), shown);
+    auto offset = [&] { return static_cast<kmEntry*>(shown)->top() + tree()->getYPosition(); };
+    const FXint before = offset();
+    ASSERT_GE(before, 0);
+    ASSERT_LT(before, tree()->getViewportHeight());
+    int steps = 0;
+    for (; window->fillPending() && steps < 10000; steps++) {
+        window->runPendingWork();
+        ASSERT_EQ(offset(), before) << "after step " << steps;
+    }
+    EXPECT_GT(steps, 10);
+    settle();
+    EXPECT_EQ(offset(), before);
+    // Entries did come before it: "filler 0" to "filler 1999" sort first.
+    EXPECT_GT(static_cast<kmEntry*>(shown)->top(), tree()->getViewportHeight());
+    EXPECT_EQ(tree()->getCurrentItem(), shown);
 }
 
 // Ctrl+A during the fill takes every entry: the fill ends first.
@@ -867,6 +925,7 @@ TEST_F(KnowledgeManagerStepsInputTest, ClosingWhileFillingFreesTheEntriesInSteps
     ASSERT_TRUE(window->fillPending());
     closeBy(true);
     EXPECT_TRUE(releasePending()) << "freed in one go";
+    kmFillHeld = false;
     ASSERT_TRUE(runUntil([] { return !releasePending(); }));
     openInSteps();
     expectFullTreeInTheEnd();
@@ -913,7 +972,8 @@ TEST_F(KnowledgeManagerStepsInputTest, ADoubleClickOpensACategoryNotYetFilledWit
 }
 
 // The item current when the window closed is there at once in the next
-// one, with its category, and shown again before the other entries come.
+// one and shown again before the other entries come; its category fills
+// around it.
 TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheNextWindow) {
     expand("root");
     expand("Languages");
@@ -926,6 +986,7 @@ TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheN
     ASSERT_TRUE(runUntil([&] { return currentElem == apfel; }));
     EXPECT_TRUE(window->fillPending());
     EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
-    EXPECT_EQ(languagesNow(), languages);
     ASSERT_TRUE(fillEnds());
+    EXPECT_EQ(languagesNow(), languages);
+    EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
 }

@@ -441,14 +441,17 @@ TEST_F(MainWindowTest, SigtermArrivesAsExitAndReleasesTheFolder) {
 // shows; a second use only raises it; closing it has the window deleted.
 TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosing) {
     openWindow(makeSample());
+    // Shown as the screen shows an item: the command keeps what the panes hold.
     mainWindowState::currentElem = itemById(1700000002);
+    window->showQuestion(currentElem->q, 0);
+    window->showAnswer(currentElem->a);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
     knowledge_manager* km = dynamic_cast<knowledge_manager*>(window->knowledgeManager);
     ASSERT_NE(km, nullptr);
     EXPECT_TRUE(km->shown());
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
     EXPECT_TRUE(runUntil([&] { return km->getTree()->getCurrentItem() != nullptr; }));
-    EXPECT_EQ(km->getTree()->getCurrentItem()->getText(), "Capital of Poland?");
+    EXPECT_STREQ(knowledge_manager::entryLabel(km->getTree()->getCurrentItem()).text(), "Capital of Poland?");
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
     EXPECT_EQ(window->knowledgeManager, km);
     // A category clicked in it, with no item shown: the main window's

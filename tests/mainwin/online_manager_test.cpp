@@ -114,11 +114,17 @@ protected:
             walk(e->getFirst(), out);
         }
     }
+    // The label of an entry of either tree: the knowledge manager's
+    // makes its items' labels when it draws them.
+    static FXString labelIn(FXTreeList* list, FXTreeItem* e) {
+        return dynamic_cast<kmTreeList*>(list) ? knowledge_manager::entryLabel(e) : e->getText();
+    }
     FXTreeItem* entry(const std::string& label, FXTreeList* in = nullptr) {
         std::vector<FXTreeItem*> all;
-        walk((in ? in : tree())->getFirstItem(), all);
+        FXTreeList* list = in ? in : tree();
+        walk(list->getFirstItem(), all);
         for (FXTreeItem* e : all)
-            if (e->getText() == label.c_str()) return e;
+            if (labelIn(list, e) == label.c_str()) return e;
         return nullptr;
     }
     std::vector<std::string> children(const std::string& label) {

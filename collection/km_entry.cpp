@@ -1,0 +1,168 @@
+// The knowledge manager's entries and their tree: labels made from the
+// records when drawn, measured once, and looked up by what they show.
+#include <fxkeys.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "collection/knowledge_manager.h"
+#include "collection/tree_label.h"
+
+namespace {
+
+// The toolkit tree's spacing around an entry's icon and label.
+const FXint SIDE_SPACING = 4;
+const FXint ICON_SPACING = 4;
+
+const char* questionOf(const FXTreeItem* entry, kmEntryKind kind) {
+    return kind == KM_ITEM ? static_cast<const elem*>(entry->getData())->q
+                           : static_cast<const elem_queue*>(entry->getData())->q;
+}
+
+}  // namespace
+
+static_assert(sizeof(kmEntry) == sizeof(FXTreeItem), "an entry's own fields fill the toolkit item's padding");
+
+const char* kmEntry::labelText() const { return kind == KM_CATEGORY ? label.text() : treeLabel(questionOf(this, kind)); }
+
+template <class F>
+auto kmEntry::withLabel(F f) const -> decltype(f()) {
+    if (kind == KM_CATEGORY) return f();
+    // Drawn with the label for the time of the call only.
+    struct lent {
+        FXString& label;
+        ~lent() { label.clear(); }
+    } shown{const_cast<FXString&>(label)};
+    shown.label = treeLabel(questionOf(this, kind));
+    return f();
+}
+
+FXint kmEntry::textWidth(const FXTreeList* list) const {
+    if (!labelWidth) {
+        const char* text = treeLabel(questionOf(this, kind));
+        FXint width = *text ? list->getFont()->getTextWidth(text, (FXint)strlen(text)) : -1;
+        labelWidth = (FXushort)std::min(width + 1, 0xFFFF);
+    }
+    return labelWidth - 1;
+}
+
+void kmEntry::draw(const FXTreeList* list, FXDC& dc, FXint x, FXint y, FXint w, FXint h) const {
+    withLabel([&] { FXTreeItem::draw(list, dc, x, y, w, h); });
+}
+
+FXint kmEntry::hitItem(const FXTreeList* list, FXint x, FXint y) const {
+    return withLabel([&] { return FXTreeItem::hitItem(list, x, y); });
+}
+
+// As the toolkit measures an entry, with the width the label had when
+// first measured.
+FXint kmEntry::getWidth(const FXTreeList* list) const {
+    if (kind == KM_CATEGORY) return FXTreeItem::getWidth(list);
+    FXint w = std::max(openIcon ? openIcon->getWidth() : 0, closedIcon ? closedIcon->getWidth() : 0);
+    FXint text = textWidth(list);
+    if (text >= 0) w += (w ? ICON_SPACING : 0) + 4 + text;
+    return SIDE_SPACING + w;
+}
+
+FXint kmEntry::getHeight(const FXTreeList* list) const {
+    if (kind == KM_CATEGORY) return FXTreeItem::getHeight(list);
+    FXint h = std::max(openIcon ? openIcon->getHeight() : 0, closedIcon ? closedIcon->getHeight() : 0);
+    return textWidth(list) >= 0 ? std::max(h, 4 + list->getFont()->getFontHeight()) : h;
+}
+
+void kmEntry::linkUnder(kmEntry* under, kmEntry* after) {
+    parent = under;
+    prev = after;
+    next = after ? after->next : under->first;
+    if (next)
+        static_cast<kmEntry*>(next)->prev = this;
+    else
+        under->last = this;
+    if (after)
+        after->next = this;
+    else
+        under->first = this;
+}
+
+void kmEntry::unlink() {
+    if (prev)
+        static_cast<kmEntry*>(prev)->next = next;
+    else
+        static_cast<kmEntry*>(parent)->first = next;
+    if (next)
+        static_cast<kmEntry*>(next)->prev = prev;
+    else
+        static_cast<kmEntry*>(parent)->last = prev;
+    prev = next = nullptr;
+}
+
+void kmEntry::relinkChildren(kmEntry* parent, const std::vector<kmEntry*>& order) {
+    kmEntry* previous = nullptr;
+    for (kmEntry* e : order) {
+        e->prev = previous;
+        if (previous)
+            previous->next = e;
+        else
+            parent->first = e;
+        previous = e;
+    }
+    if (previous) previous->next = nullptr;
+    parent->last = previous;
+}
+
+// ---- The tree ---------------------------------------------------------------
+
+FXTreeItem* kmTreeList::takeAllEntries() {
+    FXTreeItem* first = firstitem;
+    firstitem = lastitem = anchoritem = currentitem = extentitem = cursoritem = viewableitem = nullptr;
+    recalc();
+    return first;
+}
+
+bool kmTreeList::lookUp(const FXEvent* event) {
+    if ((FXuchar)event->text[0] < ' ' || (event->state & (CONTROLMASK | ALTMASK)) || !Ascii::isPrint(event->text[0]) ||
+        event->code == KEY_space || event->code == KEY_KP_Space)
+        return false;
+    lookup.append(event->text);
+    getApp()->addTimeout(this, ID_LOOKUPTIMER, getApp()->getTypingSpeed());
+    // From the current entry on, then from the top, down to where it began.
+    auto matches = [this](FXTreeItem* e) {
+        return strncmp(static_cast<kmEntry*>(e)->labelText(), lookup.text(), lookup.length()) == 0;
+    };
+    FXTreeItem* found = nullptr;
+    for (FXTreeItem* e = currentitem; e && !found; e = e->getBelow())
+        if (matches(e)) found = e;
+    for (FXTreeItem* e = firstitem; e && e != currentitem && !found; e = e->getBelow())
+        if (matches(e)) found = e;
+    if (found) {
+        setCurrentItem(found, TRUE);
+        makeItemVisible(found);
+        if (found->isEnabled()) {
+            killSelection(TRUE);
+            selectItem(found, TRUE);
+        }
+        setAnchorItem(found);
+    }
+    handle(this, FXSEL(SEL_CLICKED, 0), (void*)currentitem);
+    if (currentitem && currentitem->isEnabled()) handle(this, FXSEL(SEL_COMMAND, 0), (void*)currentitem);
+    return true;
+}
+
+FXTreeItem* kmTreeList::steadyEntry(FXint& offset) {
+    if (flags & FLAG_RECALC) layout();
+    FXTreeItem* entry = currentitem;
+    if (entry) {
+        bool shown = true;
+        for (FXTreeItem* p = entry->getParent(); p; p = p->getParent()) shown = shown && p->isExpanded();
+        offset = static_cast<kmEntry*>(entry)->top() + pos_y;
+        if (shown && offset >= 0 && offset < viewport_h) return entry;
+    }
+    entry = getItemAt(0, 0);
+    offset = entry ? static_cast<kmEntry*>(entry)->top() + pos_y : 0;
+    return entry;
+}
+
+void kmTreeList::keepAt(FXTreeItem* entry, FXint offset) {
+    layout();
+    setPosition(pos_x, offset - static_cast<kmEntry*>(entry)->top());
+}

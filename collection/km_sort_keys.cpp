@@ -1,0 +1,42 @@
+// Sort keys of the knowledge manager's entries and records.
+#include "collection/km_sort_keys.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "collection/knowledge_manager.h"
+#include "collection/tree_label.h"
+
+void kmSortKeys::addEntry(FXTreeItem* entry) {
+    const kmEntry* e = static_cast<const kmEntry*>(entry);
+    add(entry, false, e->kind, e->kind == KM_CATEGORY ? nullptr : entry->getData());
+}
+
+void kmSortKeys::addRecord(void* record, kmEntryKind kind) { add(record, true, kind, record); }
+
+// shown is the record behind a record's entry, null for a category's entry.
+void kmSortKeys::add(void* what, bool record, kmEntryKind kind, const void* shown) {
+    key k{what, 0, 0, kind, record};
+    if (kind == KM_CATEGORY) {
+        k.number = (long)(FXival)static_cast<FXTreeItem*>(what)->getData();
+    } else if (order == 0) {
+        k.text = (unsigned)labels.size();
+        const char* question = kind == KM_ITEM ? static_cast<const elem*>(shown)->q : static_cast<const elem_queue*>(shown)->q;
+        labels += treeLabel(question);
+        labels += '\0';
+    } else if (kind == KM_ITEM) {
+        const elem* item = static_cast<const elem*>(shown);
+        k.number = order == 1 ? (long)item->tmtrpt : (long)item->id;
+    }
+    keys.push_back(k);
+}
+
+void kmSortKeys::sort() {
+    const char* text = labels.data();
+    const bool byLabel = order == 0;
+    std::stable_sort(keys.begin(), keys.end(), [text, byLabel](const key& a, const key& b) {
+        bool ca = a.kind == KM_CATEGORY, cb = b.kind == KM_CATEGORY;
+        if (ca || cb) return ca && cb ? a.number < b.number : ca;
+        return byLabel ? strcmp(text + a.text, text + b.text) < 0 : a.number < b.number;
+    });
+}

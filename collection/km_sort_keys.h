@@ -1,0 +1,45 @@
+// The knowledge manager's three sort orders over entries and over records
+// still without one: categories first, ascending by id, in every order;
+// then records by label (byte-wise), by day of next review or by time of
+// adding (queued items before learning items, keeping their order). Keys
+// are taken once, so that a sort builds each label once.
+#pragma once
+#include <fx.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/items.h"
+
+enum kmEntryKind : unsigned char;
+
+class kmSortKeys {
+public:
+    explicit kmSortKeys(int order = 0) : order(order) {}
+    // Adds an entry of the tree.
+    void addEntry(FXTreeItem* entry);
+    // Adds a record without its entry.
+    void addRecord(void* record, kmEntryKind kind);
+    // Sorts what was added; equals keep the order they were added in.
+    void sort();
+    size_t size() const { return keys.size(); }
+    // The i-th entry or record added, after a sort the i-th in order.
+    void* operator[](size_t i) const { return keys[i].what; }
+    // Whether the i-th is a record without its entry.
+    bool isRecord(size_t i) const { return keys[i].record; }
+    kmEntryKind kindOf(size_t i) const { return keys[i].kind; }
+
+private:
+    struct key {
+        void* what;         // the entry, or the record
+        long number;        // a category's id, or a record's day of next review or time of adding (0 for a queued item)
+        unsigned text;      // where its label starts in labels (alphabetical order)
+        kmEntryKind kind;   // what it shows
+        bool record;        // whether what is a record
+    };
+    void add(void* what, bool record, kmEntryKind kind, const void* shown);
+
+    int order;               // the sort order: 0 alphabetical, 1 by next review, 2 by time of adding
+    std::vector<key> keys;   // in the order added, then sorted
+    std::string labels;      // the labels of the records, each ended by a zero (alphabetical order)
+};
