@@ -250,6 +250,7 @@ public:
     virtual FXImage* loadImage(const FXString& path);
     virtual void setCustomQuotes(const char* text, int length);
     virtual void clearUndoLists();
+    virtual unsigned char getScreenMode() const;
     virtual myText* clozeAnswerArea();
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();

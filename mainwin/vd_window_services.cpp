@@ -120,6 +120,10 @@ void vd_window::clearUndoLists() {
     }
 }
 
+unsigned char vd_window::getScreenMode() const {
+    return screenMode;
+}
+
 myText* vd_window::clozeAnswerArea() {
     return answerArea;
 }
