@@ -96,7 +96,8 @@ extern int kmFillStep;
 extern bool kmFillHeld;
 
 class knowledge_manager;
-// The one knowledge manager while it exists, else null.
+// The one knowledge manager once it is built, until it is deleted (the main
+// window deletes it through a chore after it closed), else null.
 extern knowledge_manager* openKnowledgeManager;
 
 class knowledge_manager : public FXDialogBox {
@@ -204,7 +205,6 @@ private:
     void fillCategoryNow(FXTreeItem* category);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
-    void clearMainWindowDisplay(bool setFonts);
     void showNeighbours(FXTreeItem* entry);
     void makeCurrent(FXTreeItem* entry);
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);

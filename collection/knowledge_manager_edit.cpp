@@ -336,7 +336,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
         }
         fillTree(-1, nullptr, nullptr);
     }
-    clearMainWindowDisplay(false);
+    mainWindow->clearBrowsingScreen(false);
     if (single && tree->getCurrentItem()) {
         onClicked(this, 0, nullptr);
         makeCurrent(tree->getCurrentItem());
@@ -483,8 +483,10 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
     collectSelectedItems(entries);
     if (selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin())) {
         FXTreeItem* only = *selectedEntries.begin();
-        if (currentElem && entryItem(only) == currentElem) mainWindow->saveEditedItem(currentElem, false);
-        if (currentElq && entryQueued(only) == currentElq) mainWindow->saveEditedQueueItem(currentElq, false);
+        elem* shown = mainWindow->getCurrentElem();
+        elem_queue* shownQueued = mainWindow->getCurrentElq();
+        if (shown && entryItem(only) == shown) mainWindow->saveEditedItem(shown, false);
+        if (shownQueued && entryQueued(only) == shownQueued) mainWindow->saveEditedQueueItem(shownQueued, false);
     }
     int added = 0, discarded = 0;
     for (FXTreeItem* e : entries) {
@@ -540,8 +542,8 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
             langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"), "%s",
             langText("Reset learning data of the selected element and move it to the queue?",
                      "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
-        if (answer == MBOX_CLICKED_YES && currentElem && entryItem(items[0]) == currentElem)
-            mainWindow->saveEditedItem(currentElem, false);
+        elem* shown = mainWindow->getCurrentElem();
+        if (answer == MBOX_CLICKED_YES && shown && entryItem(items[0]) == shown) mainWindow->saveEditedItem(shown, false);
     } else {
         answer = myMessageBox::question(
             this, MBOX_YES_NO_DEFAULT_NO,
@@ -554,7 +556,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     for (FXTreeItem* e : items) {
         elem* item = entryItem(e);
         recordEntryOf.erase(item);
-        if (item == currentElem) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+        if (item == mainWindow->getCurrentElem()) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         elem_queue* queued = mainWindow->resetItem(item);
         if (queued) {
             static_cast<kmEntry*>(e)->kind = KM_QUEUED;

@@ -16,8 +16,13 @@
 #include "collection/online_store.h"
 
 class online_manager;
-// The one online manager while it exists, else null.
+// The one online manager once it is built, until it is deleted (the main
+// window deletes it through a chore after it closed), else null.
 extern online_manager* openOnlineManager;
+
+// The status line while the online databases are browsed, also after a
+// change proposal was published.
+const char* onlineBrowsingStatus();
 
 class online_manager : public FXDialogBox {
     FXDECLARE(online_manager)
@@ -103,8 +108,10 @@ public:
     bool isCurrentItemUnchanged(const char* question, const char* answer);
     // The change proposal edited in the main window, sent; false when the
     // server did not take it (the main window stays in its proposal mode).
+    // Taken, it joins the tree and the window shows again.
     bool proposeChanges(const char* question, const char* answer);
-    // Shows the window again after a proposal, with its current entry.
+    // Shows the hidden window again after a proposal given up, with its
+    // current entry on the main window's screen.
     void returnFromProposal();
 
     // For the knowledge manager's publishing.

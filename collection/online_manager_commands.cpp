@@ -75,7 +75,7 @@ void online_manager::fillPopup(FXMenuPane* menu, FXMenuPane* rateMenu) {
                           this, ID_NEW_SUBCATEGORY);
         return;
     }
-    if (mainWindow->netBusy) return;
+    if (mainWindow->isNetBusy()) return;
     int rating;
     {
         netWait wait(this);
@@ -110,7 +110,7 @@ long online_manager::onPopupMenu(FXObject*, FXSelector, void* ptr) {
 
 long online_manager::onCmdRate(FXObject*, FXSelector, void*) {
     FXTreeItem* current = tree->getCurrentItem();
-    if (!current || isCategoryEntry(current) || mainWindow->netBusy) return 1;
+    if (!current || isCategoryEntry(current) || mainWindow->isNetBusy()) return 1;
     float average;
     {
         netWait wait(this);
@@ -149,7 +149,7 @@ int online_manager::downloadItem(FXTreeItem* entry, int categoryIndex) {
 }
 
 long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
-    if (mainWindow->netBusy) return 1;
+    if (mainWindow->isNetBusy()) return 1;
     int target;
     {
         catListDialog chooser(this, CATLIST_CREATE, langText("Select a target category", "Wybierz docelową kategorię"),
@@ -187,19 +187,12 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
 long online_manager::onCmdProposeChanges(FXObject*, FXSelector, void*) {
     FXTreeItem* current = tree->getCurrentItem();
     if (!current || isCategoryEntry(current)) return 1;
-    mainWindow->questionArea->setEditMode(true);
-    mainWindow->answerArea->setEditMode(true);
     hide();
-    mainWindow->setScreenMode(SCREEN_PUBLISH);
-    mainWindow->setStatusText(langText("Change the item, then click OK to publish it.",
-                                       "Popraw element, następnie przyciśnij OK aby go opublikować."));
-    mainWindow->showEditButtons();
+    mainWindow->beginPublishing();
     return 1;
 }
 
 bool online_manager::proposeChanges(const char* question, const char* answer) {
-    mainWindow->questionArea->setEditMode(false);
-    mainWindow->answerArea->setEditMode(false);
     FXTreeItem* current = tree->getCurrentItem();
     if (!current || isCategoryEntry(current)) return false;
     int itemId = entryServerId(current);
@@ -212,11 +205,6 @@ bool online_manager::proposeChanges(const char* question, const char* answer) {
         warnIoError(this);
         return false;
     }
-    mainWindow->setStatusText(langText("Network Manager browsing mode.", "Przeglądanie baz online."));
-    mainWindow->questionArea->setTextFiltered(langText("Item successfully published.",
-                                                       "Element został opublikowany pomyślnie."));
-    mainWindow->answerArea->setTextFiltered("");
-    mainWindow->hideEditButtons();
     int category = 0;
     for (FXTreeItem* up = current->getParent(); up; up = up->getParent())
         if (isCategoryEntry(up)) {
@@ -230,22 +218,19 @@ bool online_manager::proposeChanges(const char* question, const char* answer) {
     else
         newDetachedItem(label, newId);
     show();
-    mainWindow->setScreenMode(SCREEN_IDLE);
     return true;
 }
 
 void online_manager::returnFromProposal() {
-    if (shown()) return;
     show();
     onClicked(nullptr, 0, nullptr);
-    mainWindow->setScreenMode(SCREEN_IDLE);
 }
 
 // ---- New server sub-category ---------------------------------------------------------
 
 long online_manager::onCmdNewSubcategory(FXObject*, FXSelector, void*) {
     FXTreeItem* current = tree->getCurrentItem();
-    if (!isCategoryEntry(current) || mainWindow->netBusy) return 1;
+    if (!isCategoryEntry(current) || mainWindow->isNetBusy()) return 1;
     FXString name;
     {
         editCategoryName dialog(this, (const char*)nullptr);
@@ -339,7 +324,7 @@ std::vector<FXTreeItem*> online_manager::entriesOfDrag(const std::vector<int>& d
 
 void online_manager::downloadOntoKnowledgeManager(const std::vector<FXTreeItem*>& entries) {
     knowledge_manager* km = openKnowledgeManager;
-    if (!km || mainWindow->netBusy) return;
+    if (!km || mainWindow->isNetBusy()) return;
     int before = get_elq_count();
     int duplicates = 0;
     resetUnansweredCount();

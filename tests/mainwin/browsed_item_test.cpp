@@ -94,7 +94,7 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     ASSERT_TRUE(runUntil([&] { return question() == "Later?"; })) << question();
     input().focus(km);
     input().tapKey(KEY_Escape);
-    ASSERT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
     EXPECT_STREQ(later->q, "Later?");
     EXPECT_EQ(currentElem, nullptr);
     EXPECT_EQ(currentElq, nullptr);

@@ -119,16 +119,16 @@ TEST_P(LaunchersTest, KnowledgeManagerGoesIdleFirstSelectsTheShownItemAndOpensOn
     review();
     elem* shown = currentElem;
     send(vd_window::ID_KNOWLEDGE_MANAGER);
-    ASSERT_NE(window->knowledgeManager, nullptr);
-    FXWindow* opened = window->knowledgeManager;
+    ASSERT_NE(openKnowledgeManager, nullptr);
+    FXWindow* opened = openKnowledgeManager;
     EXPECT_TRUE(opened->shown());
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
     runUntil([&] { return currentElem == shown; }, 2000);
     EXPECT_EQ(currentElem, shown) << "the item that was on the screen is the one chosen";
     send(vd_window::ID_KNOWLEDGE_MANAGER);
-    EXPECT_EQ(window->knowledgeManager, opened) << "a second command raises the open window";
+    EXPECT_EQ(openKnowledgeManager, opened) << "a second command raises the open window";
     opened->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
 }
 
 TEST_P(LaunchersTest, ItemStatisticsNeedsAnItemAndTogglesOneWindow) {

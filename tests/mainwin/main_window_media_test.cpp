@@ -245,16 +245,16 @@ void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, c
 
     input().focus(window);
     input().tapKey(KEY_g, CONTROLMASK);
-    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager && window->knowledgeManager->shown(); }));
+    ASSERT_TRUE(runUntil([this] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
     EXPECT_STREQ(queued->q, storedQuestion) << "the manager lists the corrected item";
     ASSERT_TRUE(runUntil([&] { return currentElq == queued; })) << "the manager shows the item it came with";
     std::string stored = storedQuestion;
     size_t tag = stored.find("<img>");
     EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
-    FXButton* close = gui::findButton(window->knowledgeManager, "Close");
+    FXButton* close = gui::findButton(openKnowledgeManager, "Close");
     ASSERT_NE(close, nullptr);
     click(close);
-    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
+    ASSERT_TRUE(runUntil([this] { return openKnowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
     EXPECT_STREQ(queued->q, storedQuestion) << "closing the manager keeps the correction";
     gradeInNewAndReadBack(storedQuestion);
 }

@@ -89,7 +89,7 @@ protected:
         });
     }
 
-    online_manager* om() { return static_cast<online_manager*>(window->onlineManager); }
+    online_manager* om() { return openOnlineManager; }
     FXTreeList* tree() { return om()->getTree(); }
     void openOm() {
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
@@ -269,7 +269,7 @@ TEST_F(OnlineManagerTest, BrowsingThresholdAndSortOrders) {
     settle();
     screenshot("online_manager_screen_en");
     om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openOnlineManager == nullptr; }));
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     EXPECT_EQ(app()->reg().readIntEntry("Online Manager", "sortorder", -1), 2);
     EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), -0.00001, 1e-6);
@@ -281,7 +281,7 @@ TEST_F(OnlineManagerTest, FailuresToStartAreSaidInWords) {
     set_server_address("127.0.0.1", 1);
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
-    EXPECT_EQ(window->onlineManager, nullptr);
+    EXPECT_EQ(openOnlineManager, nullptr);
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Problem With Network Connection");
     EXPECT_EQ(modals().shown()[0].texts.back(),
@@ -297,7 +297,7 @@ TEST_F(OnlineManagerTest, StoredThresholdWithoutARowStaysInForce) {
     EXPECT_FALSE(entry("Apfel")) << "0.3 lies below 0.7";
     EXPECT_TRUE(entry("Kirsche"));
     om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openOnlineManager == nullptr; }));
     EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), 0.7, 1e-6);
 }
 
@@ -324,7 +324,7 @@ TEST_F(OnlineManagerTest, AFailedListingIsTriedAgainOnExpansionAndClosingStopsTh
     closed->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     EXPECT_FALSE(closed->backgroundPending());
     EXPECT_FALSE(app()->hasChore(closed, online_manager::ID_LOAD_NEXT));
-    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openOnlineManager == nullptr; }));
 }
 
 TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
