@@ -8,6 +8,7 @@
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
+#include "editor/media_picker.h"
 #include "framework/button_push.h"
 #include "framework/file_icons.h"
 #include "framework/shortcuts.h"
@@ -451,6 +452,27 @@ TEST_F(MediaTest, SoundsDialogAsksForAPlayerFirst) {
     ASSERT_EQ(modals().shown().size(), 3u);
     EXPECT_EQ(modals().shown()[0].caption, "Set Sounds Handling Application");
     EXPECT_EQ(modals().shown()[2].caption, "Sounds");
+}
+
+// A sound picked in the sounds picker is the answer's sound at once, as it
+// was chosen; the picker's OK sets it again, copied into the sound folder.
+TEST_F(MediaTest, APickedSoundIsTheItemsAtOnceAndCopiedOnOk) {
+    openOnItem();
+    theApp->sound_app_path = "stub-player";
+    std::string sound = outside.write("-picked.wav", "RIFFdata");
+    modals().arm(gui::ModalSeam::send(mediaPicker::ID_PICK_ANSWER));
+    modals().arm([&](FXTopWindow* d) {
+        static_cast<FXFileDialog*>(d)->setFilename(sound.c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm([&](FXTopWindow* d) {
+        EXPECT_EQ(window->answerSound, sound.c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SOUNDS_DIALOG), nullptr);
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(window->answerSound, (db + "snds/-picked.wav").c_str());
+    EXPECT_EQ(read_file(db + "snds/-picked.wav"), "RIFFdata");
 }
 
 // Category images: chosen in the picker, shown at once and kept in the

@@ -406,6 +406,8 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(screenMode, SCREEN_PUBLISH);
     EXPECT_FALSE(om()->shown());
     EXPECT_TRUE(window->answerArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Change the item, then click OK to publish it.");
+    EXPECT_TRUE(window->formatButtons[1]->shown()) << "bold";
     EXPECT_TRUE(runUntil([&] { return !window->okButton->isEnabled(); }));
     window->answerArea->setText("cherries");
     EXPECT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
@@ -425,6 +427,10 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     EXPECT_TRUE(om()->shown());
     EXPECT_EQ(question(), "Item successfully published.");
+    EXPECT_EQ(answer(), "");
+    EXPECT_FALSE(window->answerArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Network Manager browsing mode.");
+    EXPECT_FALSE(window->formatButtons[1]->shown());
     EXPECT_EQ(children("Kirsche").size(), 0u) << "not yet evaluated: hidden under \"Evaluated\"";
     setVisibility(0);
     EXPECT_EQ(children("Kirsche"), (std::vector<std::string>{"Kirsche"}));
@@ -699,6 +705,52 @@ TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     om()->move(window->getWidth() + 10, 0);
     settle();
     screenshot("online_manager_screen_pl");
+    interfaceLanguage = 1;
+}
+
+// "Zaproponuj zmiany" as a user reaches it, in Polish: a click on the item,
+// a right click for its menu, a click on the command. The main window edits
+// the item on its publishing screen, with its prompt and the formatting
+// buttons but the media ones; Stop, clicked, gives the proposal up and the
+// manager shows the item again, read-only.
+TEST_F(OnlineManagerTest, AProposalBegunFromTheMenuIsGivenUpWithStop) {
+    interfaceLanguage = 2;
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    settle();
+    FXint rx = 0, ry = 0, x, y;
+    ASSERT_TRUE(rootPointOf(tree(), entry("Kirsche"), rx, ry));
+    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
+    input().focus(om());
+    input().moveTo(tree(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Kirsche"); }));
+    quiet();
+    EXPECT_EQ(question(), "Kirsche");
+    gui::PopupClick menu(app(), input(), [](FXMenuCommand* c) { return c->getText() == "Zaproponuj zmiany"; });
+    input().moveTo(tree(), x, y);
+    ASSERT_TRUE(menu.rightClickThrough(modals()));
+    ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_PUBLISH; }));
+    EXPECT_FALSE(om()->shown());
+    EXPECT_TRUE(window->questionArea->isEditable());
+    EXPECT_TRUE(window->answerArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Popraw element, następnie przyciśnij OK aby go opublikować.");
+    EXPECT_TRUE(window->formatButtons[1]->shown()) << "bold";
+    EXPECT_FALSE(window->formatButtons[5]->shown()) << "no images in the shared database";
+    settle();
+    screenshot("proposal_pl", window);
+
+    MainWindowTest::click(window->stopButton);
+    ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_IDLE && om()->shown(); }));
+    quiet();
+    EXPECT_EQ(question(), "Kirsche");
+    EXPECT_EQ(answer(), "cherry");
+    EXPECT_FALSE(window->questionArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Przeglądanie baz online.");
+    EXPECT_FALSE(window->formatButtons[1]->shown());
+    EXPECT_EQ(server->store().items.size(), 7u) << "nothing was proposed";
     interfaceLanguage = 1;
 }
 
