@@ -11,7 +11,6 @@
 #include "collection/tree_label.h"
 #include "editor/image_viewer.h"
 #include "editor/cat_img_viewer.h"
-#include "editor/mytext.h"
 #include "engine/categories.h"
 #include "engine/schedule.h"
 #include "framework/app.h"

@@ -14,7 +14,6 @@
 #include "collection/net_wait.h"
 #include "collection/online_manager.h"
 #include "collection/tree_label.h"
-#include "editor/mytext.h"
 #include "engine/categories.h"
 #include "framework/app.h"
 #include "framework/category_name_dialog.h"
