@@ -447,7 +447,11 @@ TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosi
     ASSERT_NE(km, nullptr);
     EXPECT_TRUE(km->shown());
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
-    EXPECT_TRUE(runUntil([&] { return km->getTree()->getCurrentItem() != nullptr; }));
+    // The shown item is chosen by a chore of the window, which must not come
+    // after the category clicked below.
+    EXPECT_TRUE(runUntil([&] {
+        return km->getTree()->getCurrentItem() != nullptr && !app()->hasChore(km, knowledge_manager::ID_SELECT_ENTRY);
+    }));
     EXPECT_EQ(km->getTree()->getCurrentItem()->getText(), "Capital of Poland?");
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
     EXPECT_EQ(openKnowledgeManager, km);
