@@ -2,8 +2,8 @@
 // their learning items and queued items. Clicking an entry shows it in the
 // main window, editable in place; a context menu, buttons and keys edit the
 // collection; entries are moved and stuck by dragging; chosen parts are
-// exported. The window is modeless; the main window keeps it in
-// knowledgeManager and deletes it through its chore when it closes.
+// exported. The window is modeless; it is openKnowledgeManager while it
+// exists, and the main window deletes it through its chore when it closes.
 #pragma once
 #include <fx.h>
 
