@@ -111,7 +111,7 @@ TEST_F(ItemStatsTest, StoredPositionOrPlacementAndTheTogglingCommand) {
     FXint x = -1, y = -1;
     std::string text;
     // Once shown and updated.
-    Later stop(app(), [&] { return instance && instance->shown() && instance->getLabel()->getText() == statsOf(currentElem).c_str(); }, [&] {
+    Later stop(app(), [&] { return instance && instance->shown() && instance->getLabel()->getText() == statsOf(main->currentElem).c_str(); }, [&] {
         x = instance->getX();
         y = instance->getY();
         text = instance->getLabel()->getText().text();
