@@ -168,8 +168,8 @@ void BM_CategoryChooserOpens(benchmark::State& state) {
 BENCHMARK(BM_CategoryChooserOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FolderChooserOpens(benchmark::State& state) {
-    timeOpening<FX::TNOpenDialog>(state, [] {
-        FX::TNOpenDialog* dialog = new FX::TNOpenDialog(owner(), 0, "Open/Create Another Database");
+    timeOpening<TNOpenDialog>(state, [] {
+        TNOpenDialog* dialog = new TNOpenDialog(owner(), 0, "Open/Create Another Database");
         dialog->setDirectory(path_to_data_dir);
         return dialog;
     });

@@ -8,8 +8,6 @@
 #include "framework/media_files.h"
 #include "framework/message_box.h"
 
-namespace FX {
-
 // clang-format off
 FXDEFMAP(TNOpenDialog) TNOpenDialogMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXDialogBox::ID_ACCEPT, TNOpenDialog::onCmdAccept),
@@ -119,5 +117,3 @@ FXString TNOpenDialog::askNewFolderName(const FXString& path) {
     if (!ask.execute(PLACEMENT_OWNER)) return FXString::null;
     return field->getText();
 }
-
-}  // namespace FX

@@ -3,16 +3,8 @@
 // hands the default and the focus to No.
 #include "framework/message_box.h"
 #include <cstdarg>
+#include "framework/toolkit_icons.h"
 #include <fxkeys.h>
-
-namespace FX {
-// The toolkit's own message-box icons (GIF data it exports but declares in no
-// installed header).
-extern const FXuchar erroricon[];
-extern const FXuchar warningicon[];
-extern const FXuchar questionicon[];
-extern const FXuchar infoicon[];
-}  // namespace FX
 
 FXDEFMAP(myMessageBox) myMessageBoxMap[] = {
     FXMAPFUNC(SEL_KEYPRESS, 0, myMessageBox::onKeyPress),

@@ -2,7 +2,10 @@
 # Every library of the program names only what it defines itself, what the
 # layers below it define, or what comes from outside (the toolkit, the C and
 # C++ libraries): a name that only a layer above or beside it defines would
-# link only by the order of the libraries on the command line.
+# link only by the order of the libraries on the command line. And none
+# defines one of the toolkit's own functions or variables again: the toolkit
+# is changed by subclasses, and a second definition of one of its names
+# holds only while the toolkit is a shared library.
 # Usage: check_symbols.sh layer=library.a[:lower,layers] ...
 #   e.g. engine=libengine.a netclient=libnetclient.a:engine
 set -u
@@ -45,6 +48,19 @@ for l in "${layers[@]}"; do
     c++filt <"$tmp/wrong" | sed 's/^/  /'
   else
     echo "$l: names nothing of a layer above or beside it"
+  fi
+done
+for l in "${layers[@]}"; do
+  # Inline functions of the toolkit's headers come out weak; a strong
+  # definition inside its namespace is the program's own.
+  nm -P --defined-only "${archive[$l]}" | awk 'NF >= 2 && $2 ~ /^[TDBR]$/ { print $1 }' | c++filt |
+    grep '^FX::' | sort -u >"$tmp/toolkit"
+  if [ -s "$tmp/toolkit" ]; then
+    failed=1
+    echo "$l defines the toolkit's own names:"
+    sed 's/^/  /' "$tmp/toolkit"
+  else
+    echo "$l: defines nothing of the toolkit's"
   fi
 done
 exit $failed

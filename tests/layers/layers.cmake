@@ -1,5 +1,6 @@
 # The layers hold at link time. layer_symbols: no library names what only a
-# library above or beside it defines. layer_link_probe: a program naming the
+# library above or beside it defines, and none defines a name of the
+# toolkit's own namespace. layer_link_probe: a program naming the
 # main window's state fails to link as the item editor's and the collection
 # windows' test programs link, and links as the main window's does.
 # Included from tests/CMakeLists.txt once the window test programs are set.
