@@ -182,8 +182,7 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
     if (lastKmEntry == -1 && !item && !queued && tree->getFirstItem()) {
         FXTreeItem* first = tree->getFirstItem();
         tree->setCurrentItem(first);
-        tree->selectItem(first);
-        selectedEntries.insert(first);
+        selectEntry(tree, first);
     }
     onClicked(this, 0, nullptr);
     tree->setFocus();
@@ -348,22 +347,12 @@ long knowledge_manager::onChoreSelect(FXObject*, FXSelector, void* ptr) {
 void knowledge_manager::makeCurrent(FXTreeItem* entry) {
     tree->makeItemVisible(entry);
     tree->setCurrentItem(entry);
-    tree->selectItem(entry);
-    selectedEntries.insert(entry);
+    selectEntry(tree, entry);
 }
 
 long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
-    for (FXTreeItem* e = tree->getFirstItem(); e;) {
-        tree->selectItem(e);
-        selectedEntries.insert(e);
-        if (e->getFirst()) {
-            e = e->getFirst();
-            continue;
-        }
-        while (e && !e->getNext()) e = e->getParent();
-        if (e) e = e->getNext();
-    }
+    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) selectEntry(tree, e);
     return 1;
 }
 

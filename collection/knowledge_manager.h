@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "collection/tree_selection.h"
 #include "engine/items.h"
 
 // Kinds of tree entries.
@@ -100,11 +101,8 @@ class knowledge_manager;
 // window deletes it through a chore after it closed), else null.
 extern knowledge_manager* openKnowledgeManager;
 
-class knowledge_manager : public FXDialogBox {
+class knowledge_manager : public FXDialogBox, public treeSelection {
     FXDECLARE(knowledge_manager)
-public:
-    typedef std::unordered_set<FXTreeItem*> entrySet;
-
 protected:
     kmTreeList* tree;                 // the entry tree
     FXListBox* filterList;            // "Visible items:", a row per kmFilter
@@ -113,8 +111,6 @@ protected:
     FXButton* closeButton;            // "&Close"
     FXVerticalFrame* mainFrame;       // the content; a drag released over it counts as inside the window
     FXHorizontalFrame* treeFrame;     // the sunken frame around the tree
-    entrySet selectedEntries;         // entries the tree reported selected, plus those the window selects itself
-    entrySet expandedEntries;         // entries the tree reported expanded
     entrySet itemEntries;             // learning-item entries of the full fill or the Regular filter
     entrySet queuedEntries;           // queued-item entries of the full fill, the Queued filter or copies
     entrySet softStickEntries;        // entries shown by the Soft-sticked filter
@@ -411,6 +407,5 @@ public:
     FXListBox* getSortList() const { return sortList; }
     FXButton* getInvertButton() const { return invertButton; }
     FXVerticalFrame* getMainFrame() const { return mainFrame; }
-    const entrySet& selected() const { return selectedEntries; }
     int getSortOrder() const { return sortOrder; }
 };

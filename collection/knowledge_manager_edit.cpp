@@ -21,17 +21,6 @@
 
 // ---- The selection ----------------------------------------------------------------
 
-namespace {
-
-// The next entry in tree order after e, below it first, null at the end.
-FXTreeItem* nextInTree(FXTreeItem* e, FXTreeItem* within = nullptr) {
-    if (e->getFirst()) return e->getFirst();
-    while (e && e != within && !e->getNext()) e = e->getParent();
-    return e && e != within ? e->getNext() : nullptr;
-}
-
-}  // namespace
-
 int knowledge_manager::selectionKinds() {
     int c = 0;
     for (FXTreeItem* e : selectedEntries) c |= isCategoryEntry(e) ? 2 : 1;
@@ -666,8 +655,7 @@ void knowledge_manager::addNewCategory(FXTreeItem* parentEntry, const FXString& 
         tree->killSelection(false);
         selectedEntries.clear();
         tree->setCurrentItem(entry);
-        tree->selectItem(entry);
-        selectedEntries.insert(entry);
+        selectEntry(tree, entry);
     } else {
         mark_db_modified();
         entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, KM_CATEGORY, true);

@@ -392,22 +392,22 @@ long online_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
         loadCategory(entry, 1);
     }
     sortChildren(entry);
-    expandedItems.insert(entry);
+    expandedEntries.insert(entry);
     return 1;
 }
 
 long online_manager::onCollapsed(FXObject*, FXSelector, void* ptr) {
-    expandedItems.erase((FXTreeItem*)ptr);
+    expandedEntries.erase((FXTreeItem*)ptr);
     return 1;
 }
 
 long online_manager::onSelected(FXObject*, FXSelector, void* ptr) {
-    selectedItems.insert((FXTreeItem*)ptr);
+    selectedEntries.insert((FXTreeItem*)ptr);
     return 1;
 }
 
 long online_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
-    selectedItems.erase((FXTreeItem*)ptr);
+    selectedEntries.erase((FXTreeItem*)ptr);
     return 1;
 }
 
@@ -421,7 +421,7 @@ long online_manager::onSwitchFocus(FXObject*, FXSelector, void*) {
 long online_manager::onCmdSortOrder(FXObject*, FXSelector, void*) {
     applySortFunction(sortList->getCurrentItem());
     tree->sortRootItems();
-    for (FXTreeItem* e : expandedItems) tree->sortChildItems(e);
+    for (FXTreeItem* e : expandedEntries) tree->sortChildItems(e);
     tree->setFocus();
     if (tree->getCurrentItem()) tree->makeItemVisible(tree->getCurrentItem());
     return 1;
@@ -441,8 +441,7 @@ void online_manager::hideEntry(FXTreeItem* entry) {
     FXTreeItem* parent = entry->getParent();
     while (FXTreeItem* child = entry->getFirst()) tree->moveItem(nullptr, parent, child);
     tree->extractItem(entry);
-    selectedItems.erase(entry);
-    expandedItems.erase(entry);
+    forgetEntry(entry);
     hiddenItems[entryServerId(entry)] = entry;
 }
 
@@ -486,7 +485,7 @@ void online_manager::applyVisibility(float oldThreshold) {
         hiddenItems.erase(hidden.first);
         tree->appendItem(point, hidden.second);
         for (FXTreeItem* p : proposals) tree->moveItem(nullptr, hidden.second, p);
-        if (hidden.second->isSelected()) selectedItems.insert(hidden.second);
+        if (hidden.second->isSelected()) selectedEntries.insert(hidden.second);
         parents.push_back(point);
         reinserted.push_back(hidden.second);
     }

@@ -45,30 +45,12 @@ FXString serverCategoryName(const FXString& name) {
 
 }  // namespace
 
-std::vector<FXTreeItem*> online_manager::dropCoveredItems(const entrySet& entries) {
-    std::vector<FXTreeItem*> kept;
-    for (FXTreeItem* e = tree->getFirstItem(); e;) {
-        if (entries.count(e)) {
-            bool covered = false;
-            for (FXTreeItem* up = e->getParent(); up && !covered; up = up->getParent()) covered = entries.count(up) > 0;
-            if (!covered) kept.push_back(e);
-        }
-        if (e->getFirst()) {
-            e = e->getFirst();
-            continue;
-        }
-        while (e && !e->getNext()) e = e->getParent();
-        if (e) e = e->getNext();
-    }
-    return kept;
-}
-
 // ---- Context menu --------------------------------------------------------------------
 
 void online_manager::fillPopup(FXMenuPane* menu, FXMenuPane* rateMenu) {
     new FXMenuCommand(menu, langText("Download...", "Pobierz..."), downloadIcon, this, ID_DOWNLOAD);
     FXTreeItem* current = tree->getCurrentItem();
-    if (selectedItems.size() != 1 || !current) return;
+    if (selectedEntries.size() != 1 || !current) return;
     if (isCategoryEntry(current)) {
         new FXMenuCommand(menu, langText("Create New Subcategory...", "Stwórz nową podkategorię..."), newCategoryIcon,
                           this, ID_NEW_SUBCATEGORY);
@@ -158,7 +140,7 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
     }
     if (target < 0) return 1;
     u16 targetId = cat_id_by_index(target);
-    std::vector<FXTreeItem*> entries = dropCoveredItems(selectedItems);
+    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries, true);
     int before = get_elq_count();
     int duplicates = 0;
     resetUnansweredCount();
@@ -262,7 +244,7 @@ long online_manager::onBeginDrag(FXObject*, FXSelector, void* ptr) {
     // Where the button went down: the first motion may already have left the entry.
     if (!tree->getItemAt(event->click_x, event->click_y)) return 0;
     dragData.clear();
-    for (FXTreeItem* e : dropCoveredItems(selectedItems)) dragData.push_back((int)(FXival)e->getData());
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) dragData.push_back((int)(FXival)e->getData());
     FXDragType type = static_cast<myApp*>(getApp())->dragTypeTree;
     tree->beginDrag(&type, 1);
     tree->setDragCursor(dragMoveCursor);
@@ -276,8 +258,8 @@ long online_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     if (tree->didAccept() != DRAG_REJECT) {
         cursor = dragMoveCursor;
     } else {
-        bool onlyCategories = !selectedItems.empty();
-        for (FXTreeItem* e : selectedItems)
+        bool onlyCategories = !selectedEntries.empty();
+        for (FXTreeItem* e : selectedEntries)
             if (!isCategoryEntry(e)) onlyCategories = false;
         if (onlyCategories && overKnowledgeManager(event->root_x, event->root_y)) cursor = dragMoveCursor;
     }
@@ -304,9 +286,9 @@ long online_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
     bool accepted = tree->didAccept() != DRAG_REJECT;
     tree->endDrag(accepted);
     tree->setDragCursor(tree->getDefaultCursor());
-    if (accepted || !overKnowledgeManager(event->root_x, event->root_y) || selectedItems.empty()) return 1;
+    if (accepted || !overKnowledgeManager(event->root_x, event->root_y) || selectedEntries.empty()) return 1;
     std::vector<FXTreeItem*> entries;
-    for (FXTreeItem* e : dropCoveredItems(selectedItems)) {
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) {
         if (!isCategoryEntry(e)) return 1;
         entries.push_back(e);
     }
