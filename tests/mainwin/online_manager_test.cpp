@@ -176,6 +176,18 @@ protected:
                 }
         return false;
     }
+    // A real left click on the named entry of the server tree; (x, y) is
+    // where, in the tree. False when the entry is not in sight.
+    bool clickOnEntry(const char* name, FXint& x, FXint& y) {
+        FXint rx, ry;
+        if (!rootPointOf(tree(), entry(name), rx, ry)) return false;
+        tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
+        input().focus(om());
+        input().moveTo(tree(), x, y);
+        input().pressButton(1);
+        input().releaseButton(1);
+        return true;
+    }
     // The knowledge manager opened below the online manager's left edge,
     // its root expanded; null when it did not open.
     knowledge_manager* openKnowledgeManagerBeside() {
@@ -638,13 +650,8 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
 
     // A real click on the server category, a right click for its menu, and
     // a click on the menu's command.
-    FXint rx, ry, x, y;
-    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
-    input().focus(om());
-    input().moveTo(tree(), x, y);
-    input().pressButton(1);
-    input().releaseButton(1);
+    FXint x, y;
+    ASSERT_TRUE(clickOnEntry("Science", x, y));
     ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Science"); }));
     quiet();
     server->close_idle_connection();
@@ -674,6 +681,7 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
     kmTree->expandTree(entry("Vocabulary", kmTree), true);
     selectOnly(kmTree, entry("Haus", kmTree));
     settle();
+    FXint rx, ry;
     ASSERT_TRUE(rootPointOf(tree(), entry("Physics"), rx, ry));
     size_t before = modals().shown().size();
     modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
@@ -690,14 +698,8 @@ TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     openOm();
     expand("Languages");
     settle();
-    FXint rx = 0, ry = 0;
-    ASSERT_TRUE(rootPointOf(tree(), entry("Languages"), rx, ry));
     FXint x, y;
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
-    input().focus(om());
-    input().moveTo(tree(), x, y);
-    input().pressButton(1);
-    input().releaseButton(1);
+    ASSERT_TRUE(clickOnEntry("Languages", x, y));
     EXPECT_TRUE(runUntil([&] { return question().rfind("Bazy nauki online.\nKategoria: Languages", 0) == 0; }))
         << question();
     settle();
@@ -719,13 +721,8 @@ TEST_F(OnlineManagerTest, AProposalBegunFromTheMenuIsGivenUpWithStop) {
     openOm();
     expand("Languages");
     settle();
-    FXint rx = 0, ry = 0, x, y;
-    ASSERT_TRUE(rootPointOf(tree(), entry("Kirsche"), rx, ry));
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
-    input().focus(om());
-    input().moveTo(tree(), x, y);
-    input().pressButton(1);
-    input().releaseButton(1);
+    FXint x, y;
+    ASSERT_TRUE(clickOnEntry("Kirsche", x, y));
     ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Kirsche"); }));
     quiet();
     EXPECT_EQ(question(), "Kirsche");
