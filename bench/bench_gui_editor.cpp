@@ -7,9 +7,7 @@
 #include <string>
 
 #include "editor/mytext.h"
-#include "framework/main_window_ids.h"
 #include "gui_support/gui_bench.h"
-#include "mainwin/main_window_state.h"
 
 namespace {
 
@@ -35,7 +33,6 @@ myText* newArea() {
     FXMainWindow* main = benchMainWindow();
     myText* area = new myText(main, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y | TEXT_WORDWRAP);
     area->create();
-    mainWindowState::screenMode = SCREEN_EDIT;
     area->setEditMode(true);
     main->recalc();
     benchSettle();

@@ -224,8 +224,8 @@ void registerWindows(int items) {
         {"CategoryChooser", executed<catListDialog>([](vd_window* w) {
              return new catListDialog(w, CATLIST_MULTIPLE | CATLIST_REVIEW, "Select categories", "");
          })},
-        {"FolderChooser", executed<FX::TNOpenDialog>([](vd_window* w) {
-             FX::TNOpenDialog* dialog = new FX::TNOpenDialog(w, 0, "Open/Create Another Database");
+        {"FolderChooser", executed<TNOpenDialog>([](vd_window* w) {
+             TNOpenDialog* dialog = new TNOpenDialog(w, 0, "Open/Create Another Database");
              dialog->setDirectory(path_to_data_dir);
              return dialog;
          })},

@@ -11,7 +11,6 @@
 #include "collection/tree_label.h"
 #include "editor/image_viewer.h"
 #include "editor/cat_img_viewer.h"
-#include "editor/mytext.h"
 #include "engine/categories.h"
 #include "engine/schedule.h"
 #include "framework/app.h"
@@ -113,7 +112,6 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
       currentFilter(-1) {
     placeAsStored(this, SECTION, 400, 560);
     if (sortOrder < 0 || sortOrder > 2) sortOrder = 0;
-    openKnowledgeManager = this;
     mainFrame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     buildIcons();
     setIcon(windowIcon);
@@ -186,11 +184,12 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
     if (lastKmEntry == -1 && !item && !queued && tree->getFirstItem()) {
         FXTreeItem* first = tree->getFirstItem();
         tree->setCurrentItem(first);
-        tree->selectItem(first);
-        selectedEntries.insert(first);
+        selectEntry(tree, first);
     }
     onClicked(this, 0, nullptr);
     tree->setFocus();
+    // Open once it is whole.
+    openKnowledgeManager = this;
 }
 
 void knowledge_manager::buildIcons() {
@@ -267,24 +266,6 @@ void knowledge_manager::hide() {
 
 // ---- Showing entries ------------------------------------------------------
 
-void knowledge_manager::clearMainWindowDisplay(bool setFonts) {
-    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    if (setFonts) mainWindow->apply_fonts();
-    mainWindow->applyCategoryColors(-1);
-    myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
-    for (myText* area : areas)
-        if (area) {
-            area->setText("");
-            area->setEditMode(false);
-        }
-    mainWindow->clearShownMedia();
-    mainWindow->hideEditButtons();
-    mainWindow->setStatusText("");
-    mainWindow->hideCategoryName();
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
-}
-
 void knowledge_manager::showNeighbours(FXTreeItem* entry) {
     if (entry->getNext()) tree->makeItemVisible(entry->getNext());
     FXTreeItem* previous = entry->getPrev();
@@ -304,21 +285,10 @@ long knowledge_manager::onClicked(FXObject* sender, FXSelector, void*) {
     FXTreeItem* entry = tree->getCurrentItem();
     if (!entry) return 1;
     if (isCategoryEntry(entry)) {
-        bool wasShown = currentElem || currentElq;
-        mainWindow->storeShownItem(false);
-        if (wasShown) {
-            mainWindow->apply_fonts();
-            if (mainWindow->answerArea) mainWindow->answerArea->setText("");
-            myText* areas[] = {mainWindow->questionArea, mainWindow->answerArea};
-            for (myText* area : areas)
-                if (area) area->setEditMode(false);
-            mainWindow->hideEditButtons();
-            mainWindow->clearShownMedia();
-        }
         int id = entryCategoryId(entry);
+        mainWindow->showCategoryForBrowsing(cat_index_by_id((u16)id));
         // The chore carries the id: the statistics may renumber the categories.
         getApp()->addChore(this, ID_INFO, (void*)(FXival)id);
-        mainWindow->showCategoryForBrowsing(cat_index_by_id((u16)id));
         mainWindow->setStatusText(langText("Knowledge Manager browsing mode.", "Tryb przeglądania w menedżerze bazy nauki."));
         showNeighbours(entry);
         return 1;
@@ -326,12 +296,9 @@ long knowledge_manager::onClicked(FXObject* sender, FXSelector, void*) {
     mainWindow->storeShownItem(false);
     elem* item = entryItem(entry);
     elem_queue* queued = entryQueued(entry);
-    if (mainWindow->questionPane && mainWindow->questionPane->getParent()) {
-        FXint half = mainWindow->questionPane->getParent()->getHeight() / 2 - 2;
-        if (half > 0) mainWindow->questionPane->setHeight(half);
-    }
-    mainWindow->showItemForBrowsing(item, queued, langText("Any corrections will be automatically saved.",
-                                                           "Ewentualne zmiany zostaną zachowane."));
+    mainWindow->showItemForBrowsing(item, queued, PANES_EVEN,
+                                    langText("Any corrections will be automatically saved.",
+                                             "Ewentualne zmiany zostaną zachowane."));
     invertButton->enable();
     int shownFilter = filterList->getCurrentItem();
     if (shownFilter == KM_FILTER_SOFT_STICKED || shownFilter == KM_FILTER_HARD_STICKED) {
@@ -358,7 +325,8 @@ long knowledge_manager::onChoreInfo(FXObject*, FXSelector, void* ptr) {
         text.format(langText("Knowledge Manager.\nCategory: %s\nItems: %d; for review: %d; in queue: %d\nSubcategories: %d",
                              "Menedżer bazy nauki.\nKategoria: %s\nJednostek: %d; do powtórki: %d; w kolejce: %d\nPodkategorii: %d"),
                     get_cat(index)->name, row[0], row[2], row[1], row[4]);
-        if (mainWindow->questionArea) mainWindow->questionArea->setTextFiltered(text);
+        // The answer area keeps what it shows.
+        mainWindow->showBrowsingTexts(text.text(), nullptr);
         if (row[0] + row[1] > 0)
             invertButton->enable();
         else
@@ -381,22 +349,12 @@ long knowledge_manager::onChoreSelect(FXObject*, FXSelector, void* ptr) {
 void knowledge_manager::makeCurrent(FXTreeItem* entry) {
     tree->makeItemVisible(entry);
     tree->setCurrentItem(entry);
-    tree->selectItem(entry);
-    selectedEntries.insert(entry);
+    selectEntry(tree, entry);
 }
 
 long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
-    for (FXTreeItem* e = tree->getFirstItem(); e;) {
-        tree->selectItem(e);
-        selectedEntries.insert(e);
-        if (e->getFirst()) {
-            e = e->getFirst();
-            continue;
-        }
-        while (e && !e->getNext()) e = e->getParent();
-        if (e) e = e->getNext();
-    }
+    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) selectEntry(tree, e);
     return 1;
 }
 
@@ -523,7 +481,7 @@ long knowledge_manager::onCmdDeleteShown(FXObject*, FXSelector, void*) {
     else
         mainWindow->deleteQueueItem(entryQueued(entry));
     removeItemLeavingIcons(entry);
-    clearMainWindowDisplay(true);
+    mainWindow->clearBrowsingScreen(true);
     mark_db_modified();
     return 1;
 }

@@ -2,8 +2,8 @@
 // their learning items and queued items. Clicking an entry shows it in the
 // main window, editable in place; a context menu, buttons and keys edit the
 // collection; entries are moved and stuck by dragging; chosen parts are
-// exported. The window is modeless; the main window keeps it in
-// knowledgeManager and deletes it through its chore when it closes.
+// exported. The window is modeless; it is openKnowledgeManager while it
+// exists, and the main window deletes it through its chore when it closes.
 #pragma once
 #include <fx.h>
 
@@ -15,6 +15,7 @@
 
 #include "collection/km_entry_table.h"
 #include "collection/km_sort_keys.h"
+#include "collection/tree_selection.h"
 #include "engine/items.h"
 
 // Kinds of tree entries.
@@ -131,14 +132,12 @@ extern int kmFillStep;
 extern bool kmFillHeld;
 
 class knowledge_manager;
-// The one knowledge manager while it exists, else null.
+// The one knowledge manager once it is built, until it is deleted (the main
+// window deletes it through a chore after it closed), else null.
 extern knowledge_manager* openKnowledgeManager;
 
-class knowledge_manager : public FXDialogBox {
+class knowledge_manager : public FXDialogBox, public treeSelection {
     FXDECLARE(knowledge_manager)
-public:
-    typedef std::unordered_set<FXTreeItem*> entrySet;
-
 protected:
     kmTreeList* tree;                 // the entry tree
     FXListBox* filterList;            // "Visible items:", a row per kmFilter
@@ -147,8 +146,6 @@ protected:
     FXButton* closeButton;            // "&Close"
     FXVerticalFrame* mainFrame;       // the content; a drag released over it counts as inside the window
     FXHorizontalFrame* treeFrame;     // the sunken frame around the tree
-    entrySet selectedEntries;         // entries the tree reported selected, plus those the window selects itself
-    entrySet expandedEntries;         // entries the tree reported expanded
     kmEntryTable itemEntries;         // learning-item entries of the full fill or the Regular filter
     kmEntryTable queuedEntries;       // queued-item entries of the full fill, the Queued filter or copies
     kmEntryTable softStickEntries;    // entries shown by the Soft-sticked filter
@@ -272,7 +269,6 @@ private:
     bool categoryFillsStep(const std::function<bool()>& take);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
-    void clearMainWindowDisplay(bool setFonts);
     void showNeighbours(FXTreeItem* entry);
     void makeCurrent(FXTreeItem* entry);
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
@@ -485,6 +481,5 @@ public:
     FXListBox* getSortList() const { return sortList; }
     FXButton* getInvertButton() const { return invertButton; }
     FXVerticalFrame* getMainFrame() const { return mainFrame; }
-    const entrySet& selected() const { return selectedEntries; }
     int getSortOrder() const { return sortOrder; }
 };

@@ -47,18 +47,7 @@ std::vector<FXTreeItem*> knowledge_manager::draggedStillThere() {
     }
     dragged.clear();
     // Tree order, so that moved entries keep the order they had.
-    std::unordered_set<FXTreeItem*> chosen(alive.begin(), alive.end());
-    alive.clear();
-    for (FXTreeItem* e = tree->getFirstItem(); e;) {
-        if (chosen.count(e)) alive.push_back(e);
-        if (e->getFirst()) {
-            e = e->getFirst();
-            continue;
-        }
-        while (e && !e->getNext()) e = e->getParent();
-        if (e) e = e->getNext();
-    }
-    return alive;
+    return inTreeOrder(tree, entrySet(alive.begin(), alive.end()));
 }
 
 long knowledge_manager::onBeginDrag(FXObject* sender, FXSelector, void* ptr) {

@@ -21,17 +21,6 @@
 
 // ---- The selection ----------------------------------------------------------------
 
-namespace {
-
-// The next entry in tree order after e, below it first, null at the end.
-FXTreeItem* nextInTree(FXTreeItem* e, FXTreeItem* within = nullptr) {
-    if (e->getFirst()) return e->getFirst();
-    while (e && e != within && !e->getNext()) e = e->getParent();
-    return e && e != within ? e->getNext() : nullptr;
-}
-
-}  // namespace
-
 int knowledge_manager::selectionKinds() {
     int c = 0;
     for (FXTreeItem* e : selectedEntries) c |= isCategoryEntry(e) ? 2 : 1;
@@ -336,7 +325,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
         }
         fillTree(-1, nullptr, nullptr);
     }
-    clearMainWindowDisplay(false);
+    mainWindow->clearBrowsingScreen(false);
     if (single && tree->getCurrentItem()) {
         onClicked(this, 0, nullptr);
         makeCurrent(tree->getCurrentItem());
@@ -483,8 +472,10 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
     collectSelectedItems(entries);
     if (selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin())) {
         FXTreeItem* only = *selectedEntries.begin();
-        if (currentElem && entryItem(only) == currentElem) mainWindow->saveEditedItem(currentElem, false);
-        if (currentElq && entryQueued(only) == currentElq) mainWindow->saveEditedQueueItem(currentElq, false);
+        elem* shown = mainWindow->getCurrentElem();
+        elem_queue* shownQueued = mainWindow->getCurrentElq();
+        if (shown && entryItem(only) == shown) mainWindow->saveEditedItem(shown, false);
+        if (shownQueued && entryQueued(only) == shownQueued) mainWindow->saveEditedQueueItem(shownQueued, false);
     }
     int added = 0, discarded = 0;
     for (FXTreeItem* e : entries) {
@@ -540,8 +531,8 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
             langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"), "%s",
             langText("Reset learning data of the selected element and move it to the queue?",
                      "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
-        if (answer == MBOX_CLICKED_YES && currentElem && entryItem(items[0]) == currentElem)
-            mainWindow->saveEditedItem(currentElem, false);
+        elem* shown = mainWindow->getCurrentElem();
+        if (answer == MBOX_CLICKED_YES && shown && entryItem(items[0]) == shown) mainWindow->saveEditedItem(shown, false);
     } else {
         answer = myMessageBox::question(
             this, MBOX_YES_NO_DEFAULT_NO,
@@ -553,7 +544,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     if (answer != MBOX_CLICKED_YES) return 1;
     for (FXTreeItem* e : items) {
         elem* item = entryItem(e);
-        if (item == currentElem) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+        if (item == mainWindow->getCurrentElem()) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         elem_queue* queued = mainWindow->resetItem(item);
         if (queued) {
             repoint(e, queued, KM_QUEUED);
@@ -661,8 +652,7 @@ void knowledge_manager::addNewCategory(FXTreeItem* parentEntry, const FXString& 
         tree->killSelection(false);
         selectedEntries.clear();
         tree->setCurrentItem(entry);
-        tree->selectItem(entry);
-        selectedEntries.insert(entry);
+        selectEntry(tree, entry);
     } else {
         mark_db_modified();
         entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, true);

@@ -12,15 +12,8 @@
 
 int* knowledge_manager::selectedCategorySet() {
     std::vector<int> indices;
-    for (FXTreeItem* e = tree->getFirstItem(); e;) {
-        if (selectedEntries.count(e) && isCategoryEntry(e)) indices.push_back(cat_index_by_id((u16)entryCategoryId(e)));
-        if (e->getFirst()) {
-            e = e->getFirst();
-            continue;
-        }
-        while (e && !e->getNext()) e = e->getParent();
-        if (e) e = e->getNext();
-    }
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries))
+        if (isCategoryEntry(e)) indices.push_back(cat_index_by_id((u16)entryCategoryId(e)));
     int* set = (int*)malloc((indices.size() + 1) * sizeof(int));
     for (size_t i = 0; i < indices.size(); i++) set[i] = indices[i];
     set[indices.size()] = -1;

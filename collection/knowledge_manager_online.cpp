@@ -266,7 +266,7 @@ void knowledge_manager::dropOnlineEntries(FXTreeItem* target, const std::vector<
     if (!finishFill()) return;
     // Items need a category: a drop on an item goes into the item's category.
     while (target && !isCategoryEntry(target)) target = target->getParent();
-    if (!target || entries.empty() || mainWindow->netBusy) return;
+    if (!target || entries.empty() || mainWindow->isNetBusy()) return;
     int before = get_elq_count();
     int duplicates = 0;
     resetUnansweredCount();

@@ -114,7 +114,6 @@ online_manager::online_manager(FXWindow* owner)
       myRating(-1),
       pendingLoads(nullptr) {
     placeAsStored(this, SECTION, 0, 560);
-    openOnlineManager = this;
     FXRegistry& reg = getApp()->reg();
     visibilityThreshold = (float)reg.readRealEntry(SECTION, "visibilitythreshold", -0.00001f);
     FXApp* a = getApp();
@@ -181,6 +180,8 @@ online_manager::online_manager(FXWindow* owner)
     if (order != 1 && order != 2) order = 0;
     sortList->setCurrentItem(order);
     applySortFunction(order);
+    // Open once it is whole.
+    openOnlineManager = this;
 }
 
 online_manager::~online_manager() {
@@ -361,7 +362,7 @@ int online_manager::loadCategory(FXTreeItem* entry, int depth) {
 long online_manager::onChoreLoadNext(FXObject*, FXSelector, void*) {
     if (!pendingLoads) return 1;
     // Another wait is running: try again a little later, without spinning.
-    if (mainWindow->netBusy) {
+    if (mainWindow->isNetBusy()) {
         getApp()->addTimeout(this, ID_LOAD_NEXT, 100);
         return 1;
     }
@@ -383,7 +384,7 @@ long online_manager::onChoreLoadNext(FXObject*, FXSelector, void*) {
 
 long online_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
     FXTreeItem* entry = (FXTreeItem*)ptr;
-    if (mainWindow->netBusy || !isCategoryEntry(entry)) return 1;
+    if (mainWindow->isNetBusy() || !isCategoryEntry(entry)) return 1;
     if (loadedCategories.count(entryServerId(entry))) {
         loadCategory(entry, 1);
     } else {
@@ -391,22 +392,22 @@ long online_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
         loadCategory(entry, 1);
     }
     sortChildren(entry);
-    expandedItems.insert(entry);
+    expandedEntries.insert(entry);
     return 1;
 }
 
 long online_manager::onCollapsed(FXObject*, FXSelector, void* ptr) {
-    expandedItems.erase((FXTreeItem*)ptr);
+    expandedEntries.erase((FXTreeItem*)ptr);
     return 1;
 }
 
 long online_manager::onSelected(FXObject*, FXSelector, void* ptr) {
-    selectedItems.insert((FXTreeItem*)ptr);
+    selectedEntries.insert((FXTreeItem*)ptr);
     return 1;
 }
 
 long online_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
-    selectedItems.erase((FXTreeItem*)ptr);
+    selectedEntries.erase((FXTreeItem*)ptr);
     return 1;
 }
 
@@ -420,7 +421,7 @@ long online_manager::onSwitchFocus(FXObject*, FXSelector, void*) {
 long online_manager::onCmdSortOrder(FXObject*, FXSelector, void*) {
     applySortFunction(sortList->getCurrentItem());
     tree->sortRootItems();
-    for (FXTreeItem* e : expandedItems) tree->sortChildItems(e);
+    for (FXTreeItem* e : expandedEntries) tree->sortChildItems(e);
     tree->setFocus();
     if (tree->getCurrentItem()) tree->makeItemVisible(tree->getCurrentItem());
     return 1;
@@ -434,16 +435,13 @@ long online_manager::onCmdVisibility(FXObject*, FXSelector, void*) {
 }
 
 void online_manager::hideEntry(FXTreeItem* entry) {
-    if (entry == tree->getCurrentItem()) {
-        mainWindow->questionArea->setTextFiltered(langText("Online Learning Databases.", "Bazy nauki online."));
-        mainWindow->answerArea->setTextFiltered("");
-    }
+    if (entry == tree->getCurrentItem())
+        mainWindow->showBrowsingTexts(langText("Online Learning Databases.", "Bazy nauki online."), "");
     // Its proposals stay in sight, one level up.
     FXTreeItem* parent = entry->getParent();
     while (FXTreeItem* child = entry->getFirst()) tree->moveItem(nullptr, parent, child);
     tree->extractItem(entry);
-    selectedItems.erase(entry);
-    expandedItems.erase(entry);
+    forgetEntry(entry);
     hiddenItems[entryServerId(entry)] = entry;
 }
 
@@ -487,7 +485,7 @@ void online_manager::applyVisibility(float oldThreshold) {
         hiddenItems.erase(hidden.first);
         tree->appendItem(point, hidden.second);
         for (FXTreeItem* p : proposals) tree->moveItem(nullptr, hidden.second, p);
-        if (hidden.second->isSelected()) selectedItems.insert(hidden.second);
+        if (hidden.second->isSelected()) selectedEntries.insert(hidden.second);
         parents.push_back(point);
         reinserted.push_back(hidden.second);
     }
@@ -507,6 +505,10 @@ void online_manager::applyVisibility(float oldThreshold) {
 
 // ---- Showing entries -----------------------------------------------------------------
 
+const char* onlineBrowsingStatus() {
+    return langText("Network Manager browsing mode.", "Przeglądanie baz online.");
+}
+
 void online_manager::countBelow(FXTreeItem* entry, int& items, int& categories) {
     for (FXTreeItem* child = entry->getFirst(); child; child = child->getNext()) {
         (isCategoryEntry(child) ? categories : items)++;
@@ -518,26 +520,18 @@ void online_manager::showCategorySummary(FXTreeItem* entry) {
     int items = 0, categories = 0;
     countBelow(entry, items, categories);
     mainWindow->apply_fonts();
-    mainWindow->answerArea->setTextFiltered("");
     FXString text;
     text.format(langText("Online Learning Databases.\nCategory: %s\nItems: %d\nSubcategories: %d",
                          "Bazy nauki online.\nKategoria: %s\nElementów: %d\nPodkategorii: %d"),
                 entry->getText().text(), items, categories);
-    mainWindow->questionArea->setTextFiltered(text);
+    mainWindow->showBrowsingTexts(text.text(), "");
 }
 
 long online_manager::onClicked(FXObject*, FXSelector, void*) {
     FXTreeItem* entry = tree->getCurrentItem();
-    if (!entry || mainWindow->netBusy) return 1;
-    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+    if (!entry || mainWindow->isNetBusy()) return 1;
     mainWindowServices* w = mainWindow;
-    w->hideEditButtons();
-    w->hideCategoryName();
-    w->questionArea->setEditMode(false);
-    w->answerArea->setEditMode(false);
-    w->clearShownMedia();
-    w->applyCategoryColors(-1);
-    w->setStatusText(langText("Network Manager browsing mode.", "Przeglądanie baz online."));
+    w->showReadOnlyBrowsing(onlineBrowsingStatus());
     if (isCategoryEntry(entry)) {
         showCategorySummary(entry);
     } else {
@@ -558,7 +552,7 @@ long online_manager::onClicked(FXObject*, FXSelector, void*) {
 
 long online_manager::onChoreFetchAnswer(FXObject*, FXSelector, void* ptr) {
     int id = (int)(FXival)ptr;
-    if (mainWindow->netBusy) {
+    if (mainWindow->isNetBusy()) {
         getApp()->addTimeout(this, ID_FETCH_ANSWER, 100, ptr);
         return 1;
     }
@@ -578,13 +572,13 @@ long online_manager::onChoreFetchAnswer(FXObject*, FXSelector, void* ptr) {
     cacheServerAnswer(id, answer);
     free(answer);
     FXTreeItem* current = tree->getCurrentItem();
-    if (current && (FXival)current->getData() == id && mainWindow->answerArea->getLength() == 0)
+    if (current && (FXival)current->getData() == id && mainWindow->getAnswerArea()->getLength() == 0)
         mainWindow->showAnswer(itemCache[id]->a);
     return 1;
 }
 
 void online_manager::prefetchAnswer(FXTreeItem* entry) {
-    if (!entry || mainWindow->netBusy || isCategoryEntry(entry)) return;
+    if (!entry || mainWindow->isNetBusy() || isCategoryEntry(entry)) return;
     int id = entryServerId(entry);
     auto cached = itemCache.find(id);
     if (cached == itemCache.end() || cached->second->a) return;

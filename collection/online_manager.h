@@ -10,28 +10,28 @@
 
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "collection/online_store.h"
+#include "collection/tree_selection.h"
 
 class online_manager;
-// The one online manager while it exists, else null.
+// The one online manager once it is built, until it is deleted (the main
+// window deletes it through a chore after it closed), else null.
 extern online_manager* openOnlineManager;
 
-class online_manager : public FXDialogBox {
-    FXDECLARE(online_manager)
-public:
-    typedef std::unordered_set<FXTreeItem*> entrySet;
+// The status line while the online databases are browsed, also after a
+// change proposal was published.
+const char* onlineBrowsingStatus();
 
+class online_manager : public FXDialogBox, public treeSelection {
+    FXDECLARE(online_manager)
 protected:
     FXTreeList* tree;                  // the server tree
     FXListBox* visibilityList;         // "Visible items:", rows 0-6
     FXListBox* sortList;               // "Items sorted:", three rows
     FXButton* closeButton;             // "&Close"
     float visibilityThreshold;         // items at or below it are hidden
-    entrySet selectedItems;            // entries the tree reported selected
-    entrySet expandedItems;            // entries the tree reported expanded
     std::set<int> loadedCategories;    // server category ids listed already (0 = the top level)
     std::unordered_map<FXival, FXTreeItem*> entryOf;  // every entry made, in the tree or hidden, by its data
     int loadStatus;                    // result of listing the top level during construction
@@ -65,7 +65,6 @@ private:
     void showCategorySummary(FXTreeItem* entry);
     void prefetchAnswer(FXTreeItem* entry);
     void countBelow(FXTreeItem* entry, int& items, int& categories);
-    std::vector<FXTreeItem*> dropCoveredItems(const entrySet& entries);
     bool overKnowledgeManager(FXint rootX, FXint rootY);
 
 public:
@@ -103,8 +102,10 @@ public:
     bool isCurrentItemUnchanged(const char* question, const char* answer);
     // The change proposal edited in the main window, sent; false when the
     // server did not take it (the main window stays in its proposal mode).
+    // Taken, it joins the tree and the window shows again.
     bool proposeChanges(const char* question, const char* answer);
-    // Shows the window again after a proposal, with its current entry.
+    // Shows the hidden window again after a proposal given up, with its
+    // current entry on the main window's screen.
     void returnFromProposal();
 
     // For the knowledge manager's publishing.
@@ -163,7 +164,6 @@ public:
     FXListBox* getVisibilityList() const { return visibilityList; }
     FXListBox* getSortList() const { return sortList; }
     float getVisibilityThreshold() const { return visibilityThreshold; }
-    const entrySet& selected() const { return selectedItems; }
     bool backgroundPending() const { return pendingLoads != nullptr; }
     FXint getMyRating() const { return myRating; }
 };

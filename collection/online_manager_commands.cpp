@@ -14,7 +14,6 @@
 #include "collection/net_wait.h"
 #include "collection/online_manager.h"
 #include "collection/tree_label.h"
-#include "editor/mytext.h"
 #include "engine/categories.h"
 #include "framework/app.h"
 #include "framework/category_name_dialog.h"
@@ -46,36 +45,18 @@ FXString serverCategoryName(const FXString& name) {
 
 }  // namespace
 
-std::vector<FXTreeItem*> online_manager::dropCoveredItems(const entrySet& entries) {
-    std::vector<FXTreeItem*> kept;
-    for (FXTreeItem* e = tree->getFirstItem(); e;) {
-        if (entries.count(e)) {
-            bool covered = false;
-            for (FXTreeItem* up = e->getParent(); up && !covered; up = up->getParent()) covered = entries.count(up) > 0;
-            if (!covered) kept.push_back(e);
-        }
-        if (e->getFirst()) {
-            e = e->getFirst();
-            continue;
-        }
-        while (e && !e->getNext()) e = e->getParent();
-        if (e) e = e->getNext();
-    }
-    return kept;
-}
-
 // ---- Context menu --------------------------------------------------------------------
 
 void online_manager::fillPopup(FXMenuPane* menu, FXMenuPane* rateMenu) {
     new FXMenuCommand(menu, langText("Download...", "Pobierz..."), downloadIcon, this, ID_DOWNLOAD);
     FXTreeItem* current = tree->getCurrentItem();
-    if (selectedItems.size() != 1 || !current) return;
+    if (selectedEntries.size() != 1 || !current) return;
     if (isCategoryEntry(current)) {
         new FXMenuCommand(menu, langText("Create New Subcategory...", "Stwórz nową podkategorię..."), newCategoryIcon,
                           this, ID_NEW_SUBCATEGORY);
         return;
     }
-    if (mainWindow->netBusy) return;
+    if (mainWindow->isNetBusy()) return;
     int rating;
     {
         netWait wait(this);
@@ -110,7 +91,7 @@ long online_manager::onPopupMenu(FXObject*, FXSelector, void* ptr) {
 
 long online_manager::onCmdRate(FXObject*, FXSelector, void*) {
     FXTreeItem* current = tree->getCurrentItem();
-    if (!current || isCategoryEntry(current) || mainWindow->netBusy) return 1;
+    if (!current || isCategoryEntry(current) || mainWindow->isNetBusy()) return 1;
     float average;
     {
         netWait wait(this);
@@ -149,7 +130,7 @@ int online_manager::downloadItem(FXTreeItem* entry, int categoryIndex) {
 }
 
 long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
-    if (mainWindow->netBusy) return 1;
+    if (mainWindow->isNetBusy()) return 1;
     int target;
     {
         catListDialog chooser(this, CATLIST_CREATE, langText("Select a target category", "Wybierz docelową kategorię"),
@@ -159,7 +140,7 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
     }
     if (target < 0) return 1;
     u16 targetId = cat_id_by_index(target);
-    std::vector<FXTreeItem*> entries = dropCoveredItems(selectedItems);
+    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries, true);
     int before = get_elq_count();
     int duplicates = 0;
     resetUnansweredCount();
@@ -187,19 +168,12 @@ long online_manager::onCmdDownload(FXObject*, FXSelector, void*) {
 long online_manager::onCmdProposeChanges(FXObject*, FXSelector, void*) {
     FXTreeItem* current = tree->getCurrentItem();
     if (!current || isCategoryEntry(current)) return 1;
-    mainWindow->questionArea->setEditMode(true);
-    mainWindow->answerArea->setEditMode(true);
     hide();
-    mainWindow->setScreenMode(SCREEN_PUBLISH);
-    mainWindow->setStatusText(langText("Change the item, then click OK to publish it.",
-                                       "Popraw element, następnie przyciśnij OK aby go opublikować."));
-    mainWindow->showEditButtons();
+    mainWindow->beginPublishing();
     return 1;
 }
 
 bool online_manager::proposeChanges(const char* question, const char* answer) {
-    mainWindow->questionArea->setEditMode(false);
-    mainWindow->answerArea->setEditMode(false);
     FXTreeItem* current = tree->getCurrentItem();
     if (!current || isCategoryEntry(current)) return false;
     int itemId = entryServerId(current);
@@ -212,11 +186,6 @@ bool online_manager::proposeChanges(const char* question, const char* answer) {
         warnIoError(this);
         return false;
     }
-    mainWindow->setStatusText(langText("Network Manager browsing mode.", "Przeglądanie baz online."));
-    mainWindow->questionArea->setTextFiltered(langText("Item successfully published.",
-                                                       "Element został opublikowany pomyślnie."));
-    mainWindow->answerArea->setTextFiltered("");
-    mainWindow->hideEditButtons();
     int category = 0;
     for (FXTreeItem* up = current->getParent(); up; up = up->getParent())
         if (isCategoryEntry(up)) {
@@ -230,22 +199,19 @@ bool online_manager::proposeChanges(const char* question, const char* answer) {
     else
         newDetachedItem(label, newId);
     show();
-    mainWindow->setScreenMode(SCREEN_IDLE);
     return true;
 }
 
 void online_manager::returnFromProposal() {
-    if (shown()) return;
     show();
     onClicked(nullptr, 0, nullptr);
-    mainWindow->setScreenMode(SCREEN_IDLE);
 }
 
 // ---- New server sub-category ---------------------------------------------------------
 
 long online_manager::onCmdNewSubcategory(FXObject*, FXSelector, void*) {
     FXTreeItem* current = tree->getCurrentItem();
-    if (!isCategoryEntry(current) || mainWindow->netBusy) return 1;
+    if (!isCategoryEntry(current) || mainWindow->isNetBusy()) return 1;
     FXString name;
     {
         editCategoryName dialog(this, (const char*)nullptr);
@@ -278,7 +244,7 @@ long online_manager::onBeginDrag(FXObject*, FXSelector, void* ptr) {
     // Where the button went down: the first motion may already have left the entry.
     if (!tree->getItemAt(event->click_x, event->click_y)) return 0;
     dragData.clear();
-    for (FXTreeItem* e : dropCoveredItems(selectedItems)) dragData.push_back((int)(FXival)e->getData());
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) dragData.push_back((int)(FXival)e->getData());
     FXDragType type = static_cast<myApp*>(getApp())->dragTypeTree;
     tree->beginDrag(&type, 1);
     tree->setDragCursor(dragMoveCursor);
@@ -292,8 +258,8 @@ long online_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     if (tree->didAccept() != DRAG_REJECT) {
         cursor = dragMoveCursor;
     } else {
-        bool onlyCategories = !selectedItems.empty();
-        for (FXTreeItem* e : selectedItems)
+        bool onlyCategories = !selectedEntries.empty();
+        for (FXTreeItem* e : selectedEntries)
             if (!isCategoryEntry(e)) onlyCategories = false;
         if (onlyCategories && overKnowledgeManager(event->root_x, event->root_y)) cursor = dragMoveCursor;
     }
@@ -320,9 +286,9 @@ long online_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
     bool accepted = tree->didAccept() != DRAG_REJECT;
     tree->endDrag(accepted);
     tree->setDragCursor(tree->getDefaultCursor());
-    if (accepted || !overKnowledgeManager(event->root_x, event->root_y) || selectedItems.empty()) return 1;
+    if (accepted || !overKnowledgeManager(event->root_x, event->root_y) || selectedEntries.empty()) return 1;
     std::vector<FXTreeItem*> entries;
-    for (FXTreeItem* e : dropCoveredItems(selectedItems)) {
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) {
         if (!isCategoryEntry(e)) return 1;
         entries.push_back(e);
     }
@@ -339,7 +305,7 @@ std::vector<FXTreeItem*> online_manager::entriesOfDrag(const std::vector<int>& d
 
 void online_manager::downloadOntoKnowledgeManager(const std::vector<FXTreeItem*>& entries) {
     knowledge_manager* km = openKnowledgeManager;
-    if (!km || mainWindow->netBusy) return;
+    if (!km || mainWindow->isNetBusy()) return;
     int before = get_elq_count();
     int duplicates = 0;
     resetUnansweredCount();

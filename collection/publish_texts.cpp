@@ -6,10 +6,7 @@
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/my_dialog.h"
-
-namespace FX {
-extern const FXuchar warningicon[];
-}
+#include "framework/toolkit_icons.h"
 
 static std::string stripBlocks(const std::string& text, const char* open, const char* close) {
     std::string out;

@@ -323,7 +323,7 @@ long readyMadeDbs::onCmdLicense(FXObject*, FXSelector, void*) {
 
 long readyMadeDbs::onCmdDownload(FXObject*, FXSelector, void*) {
     const ready_made_db* db = currentDb();
-    if (!db || !mainWindow || mainWindow->netBusy) return 1;
+    if (!db || !mainWindow || mainWindow->isNetBusy()) return 1;
     FXString name = db->name ? db->name : "";
     FXString title;
     title.format(langText("Downloading %s", "Pobieranie %s"), name.text());

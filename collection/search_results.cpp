@@ -302,7 +302,8 @@ void search_results::dropVanishedRows(const itemIndex& index) {
         if (items[(size_t)i] || queued[(size_t)i]) continue;
         if (shownId && r->id == shownId && r->queued == shownQueued) {
             // The shown item was deleted elsewhere: nothing is left to store.
-            if (currentElem == shownElem && currentElq == shownElq) mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
+            if (mainWindow->getCurrentElem() == shownElem && mainWindow->getCurrentElq() == shownElq)
+                mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
             shownId = 0;
         }
         resultList->removeItem(i);
@@ -329,7 +330,7 @@ void search_results::sortRows(bool showFirst) {
     if (!resultList->getNumItems()) return;
     int order = sortByBox->getCurrentItem();
     std::vector<uint32_t> pattern, buffer;
-    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->findQuestion, theApp->searchCaseSensitive);
+    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), theApp->searchCaseSensitive);
     std::vector<matchRow*> rows((size_t)resultList->getNumItems());
     std::vector<elem*> items;
     std::vector<elem_queue*> queued;
@@ -373,10 +374,12 @@ long search_results::onCmdSortDirection(FXObject*, FXSelector, void* ptr) {
 // exists; an item deleted elsewhere is never written to.
 void search_results::storeShownEdits() {
     if (!shownId) return;
-    if (currentElem && currentElem == shownElem && !shownQueued && find_elem_by_id(shownId) == shownElem)
-        mainWindow->saveEditedItem(currentElem, false);
-    else if (currentElq && currentElq == shownElq && shownQueued && find_elq_by_id(shownId) == shownElq)
-        mainWindow->saveEditedQueueItem(currentElq, false);
+    elem* item = mainWindow->getCurrentElem();
+    elem_queue* queued = mainWindow->getCurrentElq();
+    if (item && item == shownElem && !shownQueued && find_elem_by_id(shownId) == shownElem)
+        mainWindow->saveEditedItem(item, false);
+    else if (queued && queued == shownElq && shownQueued && find_elq_by_id(shownId) == shownElq)
+        mainWindow->saveEditedQueueItem(queued, false);
 }
 
 void search_results::releaseShownItem() {
@@ -394,13 +397,13 @@ long search_results::showCurrentRow(FXObject*, FXSelector, void*) {
         dropVanishedRows(itemIndex());
         return 1;
     }
-    if ((item && item == currentElem) || (queued && queued == currentElq)) return 1;
+    if ((item && item == mainWindow->getCurrentElem()) || (queued && queued == mainWindow->getCurrentElq())) return 1;
     storeShownEdits();
     shownElem = item;
     shownElq = queued;
     shownId = item ? item->id : queued->id;
     shownQueued = queued != nullptr;
-    mainWindow->showItemForBrowsing(item, queued,
+    mainWindow->showItemForBrowsing(item, queued, PANES_KEPT,
                                     langText("Changes will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
     return 1;
 }
@@ -424,7 +427,7 @@ long search_results::onCmdCancel(FXObject*, FXSelector, void*) {
 long search_results::onCmdShowIt(FXObject*, FXSelector, void*) {
     if (resultList->getCurrentItem() < 0) return 1;
     showCurrentRow(this, FXSEL(SEL_COMMAND, ID_ACCEPT), nullptr);
-    if (!currentElem && !currentElq) return 1;
+    if (!mainWindow->getCurrentElem() && !mainWindow->getCurrentElq()) return 1;
     mainWindow->holdOk(OK_FREE);
     hide();
     mainWindow->editBrowsedItem(theApp->status_bar_verbosity > 2
@@ -471,18 +474,19 @@ static int shownRow(FXList* list) {
     int current = list->getCurrentItem();
     if (current < 0) return -1;
     const matchRow* r = static_cast<const matchRow*>(list->getItem(current));
-    bool shown = r->queued ? currentElq && find_elq_by_id(r->id) == currentElq
-                           : currentElem && find_elem_by_id(r->id) == currentElem;
+    elem* item = mainWindow->getCurrentElem();
+    elem_queue* queued = mainWindow->getCurrentElq();
+    bool shown = r->queued ? queued && find_elq_by_id(r->id) == queued : item && find_elem_by_id(r->id) == item;
     return shown ? current : -1;
 }
 
 long search_results::onCmdDeleteShown(FXObject*, FXSelector, void*) {
     int current = shownRow(resultList);
     if (current < 0) return 1;
-    if (currentElq)
-        mainWindow->deleteQueueItem(currentElq);
+    if (elem_queue* queued = mainWindow->getCurrentElq())
+        mainWindow->deleteQueueItem(queued);
     else
-        mainWindow->deleteItem(currentElem);
+        mainWindow->deleteItem(mainWindow->getCurrentElem());
     resultList->removeItem(current);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
@@ -494,9 +498,9 @@ long search_results::onCmdDeleteShown(FXObject*, FXSelector, void*) {
 
 long search_results::onCmdMoveShownToQueue(FXObject*, FXSelector, void*) {
     int current = shownRow(resultList);
-    if (current < 0 || !currentElem) return 1;
+    elem* item = mainWindow->getCurrentElem();
+    if (current < 0 || !item) return 1;
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    elem* item = currentElem;
     mainWindow->saveEditedItem(item, false);
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     shownId = 0;

@@ -13,12 +13,8 @@
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
 #include "framework/text_utils.h"
+#include "framework/toolkit_icons.h"
 #include <fxkeys.h>
-
-namespace FX {
-extern const FXuchar gotohome[];
-extern const FXuchar foldernew[];
-extern const FXuchar bigfolder[];
 
 // The tree's items tell the selector when they go, so an idle-time check
 // never reads an item the tree has dropped on a rescan; and they keep what
@@ -425,5 +421,3 @@ long TNDirSelector::onUpdPrevious(FXObject*, FXSelector, void*) {
     }
     return 1;
 }
-
-}  // namespace FX

@@ -5,8 +5,6 @@
 #pragma once
 #include <fx.h>
 
-namespace FX {
-
 class TNDirSelector : public FXPacker {
     FXDECLARE(TNDirSelector)
 protected:
@@ -97,5 +95,3 @@ private:
     FXTreeItem* pendingNext = nullptr;       // the item the pending next-sibling check reads
     FXTreeItem* pendingChildren = nullptr;   // the item the pending first-child check reads
 };
-
-}  // namespace FX

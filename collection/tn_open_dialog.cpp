@@ -9,8 +9,6 @@
 #include "framework/message_box.h"
 #include "framework/text_utils.h"
 
-namespace FX {
-
 // clang-format off
 FXDEFMAP(TNOpenDialog) TNOpenDialogMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXDialogBox::ID_ACCEPT, TNOpenDialog::onCmdAccept),
@@ -120,5 +118,3 @@ FXString TNOpenDialog::askNewFolderName(const FXString& path) {
     if (!ask.execute(PLACEMENT_OWNER)) return FXString::null;
     return field->getText();
 }
-
-}  // namespace FX

@@ -5,8 +5,6 @@
 #pragma once
 #include "collection/tn_dir_selector.h"
 
-namespace FX {
-
 class TNOpenDialog : public FXDialogBox {
     FXDECLARE(TNOpenDialog)
 protected:
@@ -49,5 +47,3 @@ private:
     TNDirSelector* selector = nullptr;  // the selector filling the dialog
     FXuchar mode = 0;                   // 0 open or create, 1 choose one to merge
 };
-
-}  // namespace FX

@@ -253,6 +253,11 @@ myTextOwner* myText::owner() const {
     return dynamic_cast<myTextOwner*>(target);
 }
 
+bool myText::ownerShows(unsigned char mode) const {
+    myTextOwner* o = owner();
+    return o && o->getScreenMode() == mode;
+}
+
 void myText::setEditMode(bool edit) {
     pendingBold = pendingUnderline = pendingStrikeout = pendingColour = false;
     setEditable(edit);
@@ -368,7 +373,7 @@ void myText::restyle(FXint start, FXint end, bool keepLinks, Change change) {
 }
 
 void myText::toggleStyleBits(FXuint bits, FXint start, FXint end) {
-    if (selstartpos >= selendpos || screenMode == SCREEN_IDLE) {
+    if (selstartpos >= selendpos || ownerShows(SCREEN_IDLE)) {
         theApp->beep();
         return;
     }
@@ -487,7 +492,7 @@ void myText::syncStyleButtons() {
 // Case change and cloze
 
 long myText::onCmdChangeCase(FXObject*, FXSelector sel, void*) {
-    if (selstartpos >= selendpos || screenMode == SCREEN_IDLE) {
+    if (selstartpos >= selendpos || ownerShows(SCREEN_IDLE)) {
         theApp->beep();
         return 1;
     }
@@ -512,7 +517,7 @@ long myText::onCmdChangeCase(FXObject*, FXSelector sel, void*) {
 
 long myText::onCmdCloze(FXObject*, FXSelector, void*) {
     myTextOwner* o = owner();
-    if (screenMode == SCREEN_IDLE || selstartpos >= selendpos || !o) return 1;
+    if (!o || o->getScreenMode() == SCREEN_IDLE || selstartpos >= selendpos) return 1;
     myText* answer = o->clozeAnswerArea();
     FXString word = getSelectedText();
     if (answer->getLength() == 0)

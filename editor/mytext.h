@@ -15,6 +15,9 @@ class myText;
 // sends to its target; the target implements it.
 class myTextOwner {
 public:
+    // The owner's screen mode (a SCREEN_ value): the idle screen takes no
+    // styles, case changes or clozes, and Return on the Find screen runs OK.
+    virtual unsigned char getScreenMode() const = 0;
     // The area a cloze moves the selected text into.
     virtual myText* clozeAnswerArea() = 0;
     // Both areas' undo lists emptied.
@@ -195,6 +198,8 @@ private:
     bool handOverMedia(const FXString& text);
     // The owner's services, or null.
     myTextOwner* owner() const;
+    // Whether the owner shows the screen of that mode; never without an owner.
+    bool ownerShows(unsigned char mode) const;
 
     FXString linkHelp;  // status-line help shown while the pointer is on a link
 };

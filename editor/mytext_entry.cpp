@@ -279,7 +279,7 @@ long myText::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
         return 0;
     case KEY_Return:
     case KEY_KP_Enter:
-        if (screenMode == SCREEN_FIND) return toOwner(ids::ID_OK);
+        if (ownerShows(SCREEN_FIND)) return toOwner(ids::ID_OK);
         break;
     case KEY_BackSpace:
         ev.state &= ~SHIFTMASK;

@@ -26,7 +26,7 @@ sndDialog::sndDialog(FXWindow* owner, const FXString& questionSound, const FXStr
     : mediaPicker(owner, soundTexts(), questionSound, answerSound, noAnswer) {}
 
 void sndDialog::picked(bool answer, const FXString& path) {
-    if (mainWindow) (answer ? mainWindow->answerSound : mainWindow->questionSound) = path;
+    if (mainWindow) mainWindow->setPickedSound(answer, path);
 }
 
 void sndDialog::apply() {

@@ -10,9 +10,6 @@
 #pragma once
 #include <fx.h>
 
-struct elem;
-struct elem_queue;
-
 struct mainWindowIds {
     enum {
         ID_SEARCH_MODE = FXMainWindow::ID_LAST,  // the search bar's controls
@@ -78,8 +75,8 @@ struct mainWindowIds {
 };
 
 // What the main window is doing; read by nearly every handler of the main
-// window, the item editor and the collection windows. 5 is never entered and
-// counts as idle wherever it is read.
+// window, and by the item editor through its owner (myTextOwner). 5 is never
+// entered and counts as idle wherever it is read.
 enum : unsigned char {
     SCREEN_IDLE = 0,      // no item shown; the question area holds the idle text
     SCREEN_REVIEW = 1,    // scheduled reviews of today
@@ -93,13 +90,3 @@ enum : unsigned char {
     SCREEN_BROWSE = 10,   // an item shown from the knowledge manager or the search results
     SCREEN_PUBLISH = 20,  // an online item edited before it is published
 };
-
-// The main window's state, read-only here: only the main window changes it
-// (mainwin/main_window_state.h); other windows ask it through its services.
-// The main window's screen mode, one of the SCREEN_ values.
-extern const unsigned char& screenMode;
-// The learning item on the screen, or null; at most one of currentElem and
-// currentElq is set.
-extern elem* const& currentElem;
-// The queued item on the screen, or null.
-extern elem_queue* const& currentElq;

@@ -1,9 +1,10 @@
-// The main window as the collection windows and the settings dialog see it:
-// the operations they call and the members they read; the main window alone
-// writes its members and its screen state, the others ask it to. The main window (mainwin/) derives from this class and
-// implements every operation; the windows it opens include only this header
-// and reach it through mainWindow, so mainwin/ depends on them, never the
-// reverse.
+// The main window as the collection windows, the settings dialog and the
+// item editor's pickers see it: the operations they call and the few members
+// they read. The main window alone changes its widgets and its screen state;
+// the others ask for the screen they need by name. The main window (mainwin/)
+// derives from this class and implements every operation; the windows it
+// opens include only this header and reach it through mainWindow, so mainwin/
+// depends on them, never the reverse.
 #pragma once
 #include "engine/items.h"
 #include "framework/main_window_ids.h"
@@ -29,6 +30,12 @@ enum shownItemClearing {
     CLEAR_FIND_TEXTS    // the Find texts put back
 };
 
+// How showItemForBrowsing leaves the heights of the question and answer panes.
+enum browsingPanes {
+    PANES_KEPT,  // as the screen behind the list had them
+    PANES_EVEN   // the question pane half their height, until a layout changes it
+};
+
 // Why OK stays disabled whatever the screen; the main window's OK update
 // handler reads it.
 enum okHoldReason {
@@ -49,19 +56,20 @@ private:
 
 public:
     // Screen states and the shown item.
-    virtual void setScreenMode(unsigned char mode) = 0;  // switches screenMode with its buttons; nothing when unchanged
+    // The learning item on the screen, or null; at most one of the two is set.
+    virtual elem* getCurrentElem() const = 0;
+    // The queued item on the screen, or null.
+    virtual elem_queue* getCurrentElq() const = 0;
     virtual void showIdleText(const char* status) = 0;   // back to the idle screen; null status = the learning status
     virtual void showQuestion(const char* markup, int prependMode) = 0;  // prependMode 0 = no category-name prefix
     virtual void showAnswer(const char* markup) = 0;
     virtual void editItem(elem* item) = 0;  // shows the whole item in edit mode; it becomes currentElem
     virtual void editQueueItem(elem_queue* item) = 0;  // the same for a queued item, which becomes currentElq
-    virtual void showEditButtons() = 0;  // the formatting buttons of the top bar
-    virtual void hideEditButtons() = 0;
     // An item of another window's list (item or queued, the other null)
     // becomes the shown item on the browsing screen: its texts editable, its
     // category's colours, the edit buttons, Find's options hidden, status in
     // the status line. The window that shows it stores its corrections.
-    virtual void showItemForBrowsing(elem* item, elem_queue* queued, const char* status) = 0;
+    virtual void showItemForBrowsing(elem* item, elem_queue* queued, browsingPanes panes, const char* status) = 0;
     // No item is shown any more (currentElem and currentElq null).
     virtual void clearShownItem(shownItemClearing areas) = 0;
     // The item shown for browsing goes on in edit mode: OK reads "Save",
@@ -84,12 +92,30 @@ public:
     // The window that showed items closes: the shown item's corrections
     // stored with the areas read-only, then the idle screen.
     virtual void endBrowsing() = 0;
-    // The image views hidden and the shown item's image and sound paths
-    // forgotten.
-    virtual void clearShownMedia() = 0;
-    // A category chosen in another window's list: no answer shown, new items
-    // go into it, its colours and its name in the status bar.
+    // A category chosen in another window's list: the shown item's
+    // corrections stored, and an item that was shown leaves its answer, media
+    // and edit buttons behind, the areas read-only in the default fonts (its
+    // question stays until the category's summary replaces it); no answer
+    // shown, new items go into the category, its colours and its name in the
+    // status bar.
     virtual void showCategoryForBrowsing(int categoryIndex) = 0;
+    // Texts of another window's list that belong to no item (a category's
+    // summary, a note) in the question area, and in the answer area unless
+    // answer is null.
+    virtual void showBrowsingTexts(const char* question, const char* answer) = 0;
+    // The list's items left the screen: no item shown, the areas emptied and
+    // read-only in the default colours (and the default fonts with
+    // defaultFonts), no media, edit buttons, status or category name.
+    virtual void clearBrowsingScreen(bool defaultFonts) = 0;
+    // Browsing entries that are not the database's items (the online
+    // databases): no item shown, the areas read-only in the default colours,
+    // no media, edit buttons or category name, status in the status line.
+    virtual void showReadOnlyBrowsing(const char* status) = 0;
+    // The online item on the screen edited as a change proposal: the areas
+    // editable, the publishing screen with its prompt and the edit buttons.
+    // The main window's OK sends it through the online manager, Stop gives
+    // it up.
+    virtual void beginPublishing() = 0;
 
     // Item storage and deletion.
     // The text areas written back into the item; visual switches them to
@@ -115,7 +141,6 @@ public:
     virtual void setStatusText(const char* text) = 0;  // shown and repainted at once
     virtual void showCategoryName() = 0;  // the shown item's category in the status bar
     virtual void refreshCategoryName() = 0;  // again, after the display option changed
-    virtual void hideCategoryName() = 0;
     // The counters rebuilt from the status-bar order option; false also
     // queues their refresh.
     virtual void createCounters(bool fromConstructor) = 0;
@@ -134,7 +159,10 @@ public:
 
     // Grade buttons.
     virtual void layoutGradeButtons() = 0;  // fixed heights in proportion to the paddings
-    virtual bool gradeButtonsFit() = 0;  // whether their natural heights fit into the grade area
+    // Laid out again after the grade-heights option changed: fixed heights in
+    // proportion when it is on or their natural heights do not fit, else
+    // their natural heights.
+    virtual void relayoutGradeButtons() = 0;
 
     // Keyboard shortcuts; fieldId is the settings field of the slot (slot + 81).
     virtual void setShortcut(FXHotKey code, int fieldId, const char* text) = 0;
@@ -144,6 +172,9 @@ public:
     virtual FXImage* loadImage(const FXString& path) = 0;  // null when it cannot be loaded; the caller owns it
     virtual void setQuestionSound(const FXString& path) = 0;  // copied into the sounds folder first when set so
     virtual void setAnswerSound(const FXString& path) = 0;
+    // A file picked in the sounds picker is the side's sound at once, as it
+    // is; the picker's OK sets both again through the two above.
+    virtual void setPickedSound(bool answer, const FXString& path) = 0;
     virtual void keepClipboardText(const FXString& text) = 0;  // stays pasteable after a dialog is gone
     virtual void setCustomQuotes(const char* text, int length) = 0;  // the quotations of the idle screen
 
@@ -151,7 +182,15 @@ public:
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message) = 0;
     virtual void closeProgressDialog() = 0;
 
-    // Members the main window fills and changes; other windows only read them.
+    // What the other windows read of the members below.
+    const myText* getAnswerArea() const { return answerArea; }
+    const FXString& getFindQuestion() const { return findQuestion; }
+    bool isNetBusy() const { return netBusy != 0; }  // while a network wait runs
+
+protected:
+    // Members the main window fills and changes; other windows read a few
+    // through the accessors above and ask for every change through the
+    // operations.
     myText* questionArea = nullptr;                // question text area
     myText* answerArea = nullptr;                  // answer text area
     FXHorizontalFrame* questionPane = nullptr;     // the question area with its image views

@@ -4,16 +4,8 @@
 #include "framework/message_box.h"
 #include "framework/text_utils.h"
 #include <cstdarg>
+#include "framework/toolkit_icons.h"
 #include <fxkeys.h>
-
-namespace FX {
-// The toolkit's own message-box icons (GIF data it exports but declares in no
-// installed header).
-extern const FXuchar erroricon[];
-extern const FXuchar warningicon[];
-extern const FXuchar questionicon[];
-extern const FXuchar infoicon[];
-}  // namespace FX
 
 FXDEFMAP(myMessageBox) myMessageBoxMap[] = {
     FXMAPFUNC(SEL_KEYPRESS, 0, myMessageBox::onKeyPress),

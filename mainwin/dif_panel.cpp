@@ -73,7 +73,7 @@ void difPanel::showItem(int reviews, int interval, int grade, FXuint createdAt) 
     gradeLabel->setText(FXStringFormat(langText("Grade: %d", "Ocena: %d"), grade));
     long age = (static_cast<long>(vd_now()) - static_cast<long>(createdAt)) / 86400;
     lifetimeLabel->setText(FXStringFormat(langText("Lifetime: %ld", "Istnieje: %ld"), age));
-    FXHorizontalFrame::setBackColor(mainWindow->questionArea->getBackColor());
+    FXHorizontalFrame::setBackColor(static_cast<vd_window*>(mainWindow)->questionArea->getBackColor());
     show();
     getParent()->recalc();
 }

@@ -158,6 +158,30 @@ public:
         ID_LAST
     };
 
+    // The members the interface keeps from the other windows, open to the
+    // main window's own code (framework/main_window_services.h describes
+    // them).
+    using mainWindowServices::answerArea;
+    using mainWindowServices::answerCatImageView;
+    using mainWindowServices::answerImage;
+    using mainWindowServices::answerImageView;
+    using mainWindowServices::answerShown;
+    using mainWindowServices::answerSound;
+    using mainWindowServices::findAnswer;
+    using mainWindowServices::findQuestion;
+    using mainWindowServices::gradeButtons;
+    using mainWindowServices::inputCategory;
+    using mainWindowServices::netBusy;
+    using mainWindowServices::okButton;
+    using mainWindowServices::questionArea;
+    using mainWindowServices::questionCatImageView;
+    using mainWindowServices::questionImage;
+    using mainWindowServices::questionImageView;
+    using mainWindowServices::questionPane;
+    using mainWindowServices::questionSound;
+    using mainWindowServices::searchBar;
+    using mainWindowServices::statusLine;
+
     // Construction, the message map, opening and closing the database folder,
     // the checks whose target the window is (vd_window.cpp).
     explicit vd_window(FXApp* app);
@@ -192,7 +216,9 @@ public:
     int questionContentHeight();
     int answerContentHeight();
     virtual void layoutGradeButtons();
-    virtual bool gradeButtonsFit();
+    virtual void relayoutGradeButtons();
+    // Whether the grade buttons' natural heights fit into the grade area.
+    bool gradeButtonsFit();
 
     // The knowledge manager beside the main window (vd_window_knowledge.cpp).
     long onCmdKnowledgeManager(FXObject*, FXSelector, void*);
@@ -252,6 +278,7 @@ public:
     virtual FXImage* loadImage(const FXString& path);
     virtual void setCustomQuotes(const char* text, int length);
     virtual void clearUndoLists();
+    virtual unsigned char getScreenMode() const;
     virtual myText* clozeAnswerArea();
     virtual void openProgressDialog(FXWindow* owner, const char* title, const char* message);
     virtual void closeProgressDialog();
@@ -283,15 +310,19 @@ public:
 
     // Screen states and the shown item; the button column each state shows
     // (vd_window_screen.cpp).
-    virtual void setScreenMode(unsigned char mode);
+    virtual elem* getCurrentElem() const;
+    virtual elem_queue* getCurrentElq() const;
+    // Switches screenMode with its buttons; nothing when unchanged.
+    void setScreenMode(unsigned char mode);
     void returnToIdle(const char* question, const char* answer, const char* status);
     virtual void showIdleText(const char* status);
     virtual void showQuestion(const char* markup, int prependMode);
     virtual void showAnswer(const char* markup);
     virtual void editItem(elem* item);
     virtual void editQueueItem(elem_queue* item);
-    virtual void showEditButtons();
-    virtual void hideEditButtons();
+    // The formatting buttons of the top bar.
+    void showEditButtons();
+    void hideEditButtons();
     // The category whose colours and name the screen shows: 0 when idle or in
     // Find, the shown item's otherwise, inputCategory while typing; with
     // nothing shown beside an open knowledge manager, its current category,
@@ -358,7 +389,7 @@ public:
     void createStatusBar();
     virtual void showCategoryName();
     virtual void refreshCategoryName();
-    virtual void hideCategoryName();
+    void hideCategoryName();
     virtual void createCounters(bool fromConstructor);
     virtual void rebuildStatusBar();
     virtual void keepClipboardText(const FXString& text);
@@ -512,7 +543,7 @@ public:
 
     // Items shown for another window's list, and the way back to Find
     // (vd_window_browse.cpp).
-    virtual void showItemForBrowsing(elem* item, elem_queue* queued, const char* status);
+    virtual void showItemForBrowsing(elem* item, elem_queue* queued, browsingPanes panes, const char* status);
     virtual void clearShownItem(shownItemClearing areas);
     virtual void editBrowsedItem(const char* status);
     virtual void returnToFind();
@@ -520,8 +551,13 @@ public:
     virtual void showItemForReading(elem* item, elem_queue* queued);
     virtual void storeShownItem(bool visual);
     virtual void endBrowsing();
-    virtual void clearShownMedia();
+    // The image views hidden and the shown item's image and sound paths
+    // forgotten.
+    void clearShownMedia();
     virtual void showCategoryForBrowsing(int categoryIndex);
+    virtual void showBrowsingTexts(const char* question, const char* answer);
+    virtual void clearBrowsingScreen(bool defaultFonts);
+    virtual void showReadOnlyBrowsing(const char* status);
 
     // Find and the live search (vd_window_find.cpp).
     long onCmdFind(FXObject*, FXSelector, void*);
@@ -556,6 +592,7 @@ public:
     // (vd_window_media.cpp).
     virtual void setQuestionSound(const FXString& path);
     virtual void setAnswerSound(const FXString& path);
+    virtual void setPickedSound(bool answer, const FXString& path);
     long onCmdImages(FXObject*, FXSelector, void*);
     long onCmdSetImage(FXObject*, FXSelector, void*);
     long onCmdCategoryImages(FXObject*, FXSelector, void*);
@@ -644,6 +681,7 @@ public:
     // proposal (vd_window_online.cpp).
     long onCmdOnlineManager(FXObject*, FXSelector, void*);
     long onCmdReadyMadeDatabases(FXObject*, FXSelector, void*);
+    virtual void beginPublishing();
     void sendProposal();
     void abandonProposal();
     // Whether the edited proposal still holds the online item's own texts.
@@ -701,11 +739,10 @@ protected:
     int plainQuestionHeight = 0;                   // the question pane's at the last layout without autoscale
     int autoscaleFrameHeight = 0;                  // the frame of both panes' at the last autoscale layout; -1 forces one
 
-    // vd_window_launchers.cpp, vd_window_knowledge.cpp, vd_window_find.cpp,
-    // vd_window_online.cpp: the non-modal windows while open.
-    FXWindow* knowledgeManager = nullptr;          // the knowledge manager
+    // vd_window_launchers.cpp, vd_window_find.cpp: the non-modal windows
+    // while open (the knowledge and online managers are openKnowledgeManager
+    // and openOnlineManager of collection/).
     FXWindow* searchResults = nullptr;             // the search results
-    FXWindow* onlineManager = nullptr;             // the online manager
     item_stats* itemStatsDialog = nullptr;         // ours once made: kept for the program's life
 
     // vd_window_text.cpp and vd_window_edit.cpp: the text areas.

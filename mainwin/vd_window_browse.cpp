@@ -1,6 +1,6 @@
-// Items another window's list shows on the main window's screen, and the
-// way from there back to Find: the shown item, the screen mode and OK stay
-// the main window's to change.
+// Items, categories and notes another window's list shows on the main
+// window's screen, and the way from there back to Find: the shown item, the
+// screen mode, OK and the areas stay the main window's to change.
 #include "mainwin/vd_window.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
@@ -16,7 +16,11 @@ void vd_window::showItemForReading(elem* item, elem_queue* queued) {
     answerShown = 1;
 }
 
-void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, const char* status) {
+void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, browsingPanes panes, const char* status) {
+    if (panes == PANES_EVEN && questionPane->getParent()) {
+        FXint half = questionPane->getParent()->getHeight() / 2 - 2;
+        if (half > 0) questionPane->setHeight(half);
+    }
     answerShown = 1;
     // Not setScreenMode: the buttons of the screen behind the list stay as they are.
     screenMode = SCREEN_BROWSE;
@@ -65,10 +69,53 @@ void vd_window::clearShownMedia() {
 }
 
 void vd_window::showCategoryForBrowsing(int categoryIndex) {
+    bool itemShown = currentElem || currentElq;
+    storeShownItem(false);
+    if (itemShown) {
+        apply_fonts();
+        answerArea->setText("");
+        questionArea->setEditMode(false);
+        answerArea->setEditMode(false);
+        hideEditButtons();
+        clearShownMedia();
+    }
     answerShown = 0;
     inputCategory = categoryIndex;
     applyCategoryColors(categoryIndex);
     showCategoryName();
+}
+
+void vd_window::showBrowsingTexts(const char* question, const char* answer) {
+    questionArea->setTextFiltered(question);
+    if (answer) answerArea->setTextFiltered(answer);
+}
+
+void vd_window::clearBrowsingScreen(bool defaultFonts) {
+    clearShownItem(CLEAR_KEEP_TEXTS);
+    if (defaultFonts) apply_fonts();
+    applyCategoryColors(-1);
+    myText* areas[] = {questionArea, answerArea};
+    for (myText* area : areas) {
+        area->setText("");
+        area->setEditMode(false);
+    }
+    clearShownMedia();
+    hideEditButtons();
+    setStatusText("");
+    hideCategoryName();
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
+    getApp()->addChore(this, ID_REFRESH_TITLE);
+}
+
+void vd_window::showReadOnlyBrowsing(const char* status) {
+    clearShownItem(CLEAR_KEEP_TEXTS);
+    hideEditButtons();
+    hideCategoryName();
+    questionArea->setEditMode(false);
+    answerArea->setEditMode(false);
+    clearShownMedia();
+    applyCategoryColors(-1);
+    setStatusText(status);
 }
 
 void vd_window::editBrowsedItem(const char* status) {

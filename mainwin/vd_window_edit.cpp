@@ -182,7 +182,8 @@ long vd_window::onCmdSwitchQA(FXObject*, FXSelector, void*) {
         requestAutosave(currentElem ? SAVE_ITEM_DATA : SAVE_QUEUE);
     }
     if (searchResults) searchResults->handle(this, FXSEL(SEL_COMMAND, search_results::ID_SHOWN_SWAPPED), nullptr);
-    if (knowledgeManager) knowledgeManager->handle(this, FXSEL(SEL_COMMAND, knowledge_manager::ID_REFRESH_SHOWN), nullptr);
+    if (openKnowledgeManager)
+        openKnowledgeManager->handle(this, FXSEL(SEL_COMMAND, knowledge_manager::ID_REFRESH_SHOWN), nullptr);
     return 1;
 }
 
@@ -265,9 +266,8 @@ long vd_window::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     case SCREEN_SHOWN:
     case SCREEN_EDIT:
         // An open knowledge manager lists the item under its new category.
-        if (knowledgeManager)
-            static_cast<knowledge_manager*>(knowledgeManager)
-                ->moveItemNode(currentElem ? static_cast<void*>(currentElem) : currentElq, chosen);
+        if (openKnowledgeManager)
+            openKnowledgeManager->moveItemNode(currentElem ? static_cast<void*>(currentElem) : currentElq, chosen);
         if (currentElem)
             set_elem_category(currentElem, chosen);
         else if (currentElq)

@@ -206,7 +206,7 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
 }
 
 bool vd_window::chooseMergeFolder(FXString& folder) {
-    FX::TNOpenDialog dialog(this, 1,
+    TNOpenDialog dialog(this, 1,
                             langText("Select a Database; All Data Will Be Imported From It",
                                      "Wybierz bazę z której zostaną zaimportowane dane"),
                             0, 0, 0, 400, 300);

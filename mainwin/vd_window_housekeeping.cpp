@@ -2,6 +2,8 @@
 // non-modal collection windows, and the chores that delete them once they
 // have closed.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
+#include "collection/online_manager.h"
 #include "engine/items.h"
 #include "framework/button_push.h"
 #include "framework/my_packer.h"
@@ -59,8 +61,7 @@ long vd_window::onUpdChangeCatColors(FXObject* sender, FXSelector sel, void*) {
 }
 
 long vd_window::onDeleteKWManager(FXObject*, FXSelector, void*) {
-    delete knowledgeManager;
-    knowledgeManager = nullptr;
+    delete openKnowledgeManager;
     if (get_elq_count() == 0) {
         newButton->hide();
         buttonColumn->recalc();
@@ -80,13 +81,12 @@ long vd_window::onDeleteOLManager(FXObject*, FXSelector, void*) {
         getApp()->addTimeout(this, ID_DELETE_ONLINE_MANAGER, 100);
         return 1;
     }
-    delete onlineManager;
-    onlineManager = nullptr;
+    delete openOnlineManager;
     return 1;
 }
 
 void vd_window::cancelCollectionWindows() {
-    FXWindow* windows[3] = {knowledgeManager, searchResults, onlineManager};
+    FXWindow* windows[3] = {openKnowledgeManager, searchResults, openOnlineManager};
     for (FXWindow* w : windows)
         if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "mainwin/duplicate_box.h"
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
+#include "collection/online_manager.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/grading.h"
@@ -40,8 +41,8 @@ long vd_window::onCmdInput(FXObject*, FXSelector sel, void*) {
     if (getApp()->hasChore(this, ID_NN_INIT)) return 1;
     questionArea->setScrollStyle(questionArea->getScrollStyle() & ~VSCROLLER_NEVER);
     // The category browsed in the knowledge manager is the likely one for new items.
-    int managerCategoryId = knowledgeManager ? static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryId() : -1;
-    FXWindow* others[3] = {knowledgeManager, searchResults, onlineManager};
+    int managerCategoryId = openKnowledgeManager ? openKnowledgeManager->currentCategoryId() : -1;
+    FXWindow* others[3] = {openKnowledgeManager, searchResults, openOnlineManager};
     for (FXWindow* w : others)
         if (w) w->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     if (screenMode == SCREEN_INPUT) return 1;

@@ -193,9 +193,9 @@ long vd_window::onCmdDeleteItem(FXObject*, FXSelector, void*) {
         break;
     case SCREEN_BROWSE: {
         // The window that opened the item deletes it and updates its list.
-        FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        FXSelector id = knowledgeManager ? FXSelector(knowledge_manager::ID_DELETE_SHOWN)
-                                         : FXSelector(search_results::ID_DELETE_SHOWN);
+        FXWindow* opener = openKnowledgeManager ? openKnowledgeManager : searchResults;
+        FXSelector id = openKnowledgeManager ? FXSelector(knowledge_manager::ID_DELETE_SHOWN)
+                                             : FXSelector(search_results::ID_DELETE_SHOWN);
         if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }
@@ -239,9 +239,9 @@ long vd_window::onCmdMoveToQueue(FXObject*, FXSelector, void*) {
         showNextAfterRemoval(mode == SCREEN_FORCE);
         break;
     case SCREEN_BROWSE: {
-        FXWindow* opener = knowledgeManager ? knowledgeManager : searchResults;
-        FXSelector id = knowledgeManager ? FXSelector(knowledge_manager::ID_RESET_SHOWN)
-                                         : FXSelector(search_results::ID_MOVE_SHOWN_TO_QUEUE);
+        FXWindow* opener = openKnowledgeManager ? openKnowledgeManager : searchResults;
+        FXSelector id = openKnowledgeManager ? FXSelector(knowledge_manager::ID_RESET_SHOWN)
+                                             : FXSelector(search_results::ID_MOVE_SHOWN_TO_QUEUE);
         if (opener) opener->handle(this, FXSEL(SEL_COMMAND, id), nullptr);
         break;
     }

@@ -3,6 +3,7 @@
 // commands, Return's default action, and the guard against a grade key held
 // down.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
 #include "framework/app.h"
 #include "framework/button_push.h"
 #include "framework/shortcuts.h"
@@ -115,8 +116,8 @@ long vd_window::turnOffKey(FXObject* sender, FXEvent* event) {
     if (editing && !stays) return defaultKeyAction(event);
     if (stopButton->shown()) return pressForKey(stopButton, ID_STOP, false, event);
     if (mode == SCREEN_IDLE) return 1;
-    if (mode == SCREEN_BROWSE && knowledgeManager)
-        knowledgeManager->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    if (mode == SCREEN_BROWSE && openKnowledgeManager)
+        openKnowledgeManager->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     else
         handle(this, FXSEL(SEL_COMMAND, ID_STOP), nullptr);
     return 1;

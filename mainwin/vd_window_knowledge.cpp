@@ -13,7 +13,7 @@ bool vd_window::raiseOpenWindow(FXWindow* window) {
 }
 
 long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
-    if (raiseOpenWindow(knowledgeManager)) return 1;
+    if (raiseOpenWindow(openKnowledgeManager)) return 1;
     // The manager shows items from the engine and the idle screen below
     // drops the areas: corrections made in a session are stored first.
     if (keepScreenItem()) return 1;
@@ -24,7 +24,6 @@ long vd_window::onCmdKnowledgeManager(FXObject*, FXSelector, void*) {
     if (screenMode != SCREEN_IDLE) showIdleText(nullptr);
     setScreenMode(SCREEN_BROWSE);
     knowledge_manager* window = new knowledge_manager(this, item, queued);
-    knowledgeManager = window;
     window->execute(PLACEMENT_CURSOR);
     return 1;
 }

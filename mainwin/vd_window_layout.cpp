@@ -4,6 +4,7 @@
 // buttons' proportional heights.
 // Each step compares against the height it last worked for, so a plain
 // repaint changes nothing.
+#include "collection/online_manager.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "framework/app.h"
@@ -60,7 +61,7 @@ void vd_window::layout() {
         questionPaneMetrics m = {};
         m.frameHeight = frame;
         m.halfFrame = screenMode == SCREEN_INPUT || screenMode == SCREEN_FIND || (searchResults && searchResults->shown()) ||
-                      questionArea->isEditable() || (onlineManager && onlineManager->shown());
+                      questionArea->isEditable() || (openOnlineManager && openOnlineManager->shown());
         // The idle screen's answer area holds a text only when it has
         // something to say (the start-up time), and then it is shown.
         m.answerShown = answerShown || hintLetters || (screenMode == SCREEN_IDLE && answerArea->getLength() > 0);
@@ -85,11 +86,7 @@ void vd_window::layout() {
     }
     buttonColumn->setNoRightBorder(isMaximized());
     if (column != gradeFitColumnHeight) {
-        if (theApp->auto_scalling_grades_height || !gradeButtonsFit()) {
-            layoutGradeButtons();
-        } else {
-            for (FXButton* b : gradeButtons) b->setLayoutHints(b->getLayoutHints() & ~LAYOUT_FIX_HEIGHT);
-        }
+        relayoutGradeButtons();
         gradeFitColumnHeight = column;
         buttonColumn->layout();
     }
@@ -118,6 +115,14 @@ void vd_window::layoutGradeButtons() {
     for (int g = 0; g < 6; g++) {
         gradeButtons[g]->setLayoutHints(gradeButtons[g]->getLayoutHints() | LAYOUT_FIX_HEIGHT);
         gradeButtons[g]->setHeight(heights[g]);
+    }
+}
+
+void vd_window::relayoutGradeButtons() {
+    if (theApp->auto_scalling_grades_height || !gradeButtonsFit()) {
+        layoutGradeButtons();
+    } else {
+        for (FXButton* b : gradeButtons) b->setLayoutHints(b->getLayoutHints() & ~LAYOUT_FIX_HEIGHT);
     }
 }
 

@@ -144,7 +144,7 @@ long vd_window::onCmdOpenDatabase(FXObject*, FXSelector, void*) {
     cancelCollectionWindows();
     FXString chosen;
     {
-        FX::TNOpenDialog chooser(this, 0,
+        TNOpenDialog chooser(this, 0,
                                  langText("Open (or Create) Another Database", "Otwórz (lub utwórz nową) bazę nauki"),
                                  0, 0, 0, 400, 300);
         chooser.showHiddenFiles(true);

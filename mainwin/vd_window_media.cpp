@@ -2,6 +2,7 @@
 // copying them into the database folder or downloading them, showing,
 // changing and removing images, the stale image offer, and playing sounds.
 #include "mainwin/vd_window.h"
+#include "collection/knowledge_manager.h"
 #include "editor/cat_img_dialog.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
@@ -80,6 +81,10 @@ void vd_window::setAnswerSound(const FXString& path) {
     answerSound = chosen;
 }
 
+void vd_window::setPickedSound(bool answer, const FXString& path) {
+    (answer ? answerSound : questionSound) = path;
+}
+
 // ---------------------------------------------------------------------------
 // Sounds
 
@@ -92,7 +97,7 @@ void vd_window::takeSoundTag(FXString& text, FXString& sound) {
     }
     sound = text.mid(start + 5, end - start - 5);
     toAbsoluteMediaPath(sound);
-    if (!searchResults && !knowledgeManager) theApp->playSound(sound);
+    if (!searchResults && !openKnowledgeManager) theApp->playSound(sound);
     text.erase(start, end + 6 - start);
 }
 

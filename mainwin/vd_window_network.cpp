@@ -14,6 +14,7 @@
 #include "framework/my_dialog.h"
 #include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
+#include "framework/toolkit_icons.h"
 #include "mainwin/network_texts.h"
 #include "netclient/connection.h"
 #include "netclient/media_sync.h"
@@ -21,10 +22,6 @@
 #include "netclient/online.h"
 #include <algorithm>
 #include <ctime>
-
-namespace FX {
-extern const FXuchar questionicon[];
-}
 
 void networkProgressCallback() {
     if (vd_window* w = dynamic_cast<vd_window*>(mainWindow)) w->pumpNetworkProgress();

@@ -10,7 +10,7 @@
 #include "mainwin/vd_window.h"
 
 long vd_window::onCmdOnlineManager(FXObject*, FXSelector, void*) {
-    if (raiseOpenWindow(onlineManager)) return 1;
+    if (raiseOpenWindow(openOnlineManager)) return 1;
     if (netCommandRunning || netBusy) {
         theApp->beep();
         return 1;
@@ -25,11 +25,7 @@ long vd_window::onCmdOnlineManager(FXObject*, FXSelector, void*) {
         netWait wait(this);
         window = new online_manager(this);
     }
-    onlineManager = window;
-    if (window->execute(PLACEMENT_CURSOR)) {
-        delete window;
-        onlineManager = nullptr;
-    }
+    if (window->execute(PLACEMENT_CURSOR)) delete window;
     return 1;
 }
 
@@ -43,8 +39,17 @@ long vd_window::onCmdReadyMadeDatabases(FXObject*, FXSelector, void*) {
     return 1;
 }
 
+void vd_window::beginPublishing() {
+    questionArea->setEditMode(true);
+    answerArea->setEditMode(true);
+    setScreenMode(SCREEN_PUBLISH);
+    setStatusText(langText("Change the item, then click OK to publish it.",
+                           "Popraw element, następnie przyciśnij OK aby go opublikować."));
+    showEditButtons();
+}
+
 void vd_window::sendProposal() {
-    online_manager* window = static_cast<online_manager*>(onlineManager);
+    online_manager* window = openOnlineManager;
     if (!window) return;
     if (questionArea->getLength() == 0) {
         myMessageBox::warning(this, MBOX_OK, langText("Empty question", "Puste pytanie"), "%s",
@@ -58,16 +63,30 @@ void vd_window::sendProposal() {
                                        "Odpowiedź nie może być pusta. Element nie został wysłany."));
         return;
     }
-    window->proposeChanges(questionArea->getMarkup(0).text(), answerArea->getMarkup(0).text());
+    FXString question = questionArea->getMarkup(0), answer = answerArea->getMarkup(0);
+    // Read-only while they go to the server, and after a refusal too.
+    questionArea->setEditMode(false);
+    answerArea->setEditMode(false);
+    if (!window->proposeChanges(question.text(), answer.text())) return;
+    setStatusText(onlineBrowsingStatus());
+    questionArea->setTextFiltered(langText("Item successfully published.", "Element został opublikowany pomyślnie."));
+    answerArea->setTextFiltered("");
+    hideEditButtons();
+    setScreenMode(SCREEN_IDLE);
 }
 
 void vd_window::abandonProposal() {
-    if (onlineManager) static_cast<online_manager*>(onlineManager)->returnFromProposal();
-    else setScreenMode(SCREEN_IDLE);
+    online_manager* window = openOnlineManager;
+    if (window) {
+        // Shown again already: the proposal screen stays.
+        if (window->shown()) return;
+        window->returnFromProposal();
+    }
+    setScreenMode(SCREEN_IDLE);
 }
 
 bool vd_window::proposalUnchanged() {
-    online_manager* window = static_cast<online_manager*>(onlineManager);
+    online_manager* window = openOnlineManager;
     return window && !window->shown() &&
            window->isCurrentItemUnchanged(questionArea->getMarkup(0).text(), answerArea->getMarkup(0).text());
 }

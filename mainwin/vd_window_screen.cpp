@@ -3,6 +3,7 @@
 // column each state shows.
 #include "mainwin/vd_window.h"
 #include "collection/knowledge_manager.h"
+#include "collection/online_manager.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
@@ -33,6 +34,14 @@ static FXString takeMediaTag(FXString& text, const char* tag) {
     FXString path = text.mid(start + open.length(), end - start - open.length());
     text.erase(start, end + close.length() - start);
     return path;
+}
+
+elem* vd_window::getCurrentElem() const {
+    return currentElem;
+}
+
+elem_queue* vd_window::getCurrentElq() const {
+    return currentElq;
 }
 
 void vd_window::setScreenMode(unsigned char mode) {
@@ -152,7 +161,7 @@ int vd_window::currentCategoryIndex() {
     default:
         if (currentElem) return currentElem->ctgr;
         if (currentElq) return currentElq->ctgr;
-        if (knowledgeManager) inputCategory = static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryIndex();
+        if (openKnowledgeManager) inputCategory = openKnowledgeManager->currentCategoryIndex();
         break;
     }
     if (inputCategory < 0 || inputCategory >= categories_count) inputCategory = 0;
@@ -185,7 +194,7 @@ void vd_window::showQuestion(const char* markup, int prependMode) {
     int index = currentCategoryIndex();
     applyCategoryFonts(index);
     if (screenMode != SCREEN_INPUT) hideEditButtons();
-    if (!theApp->alwaysdefaultcat && !onlineManager) showCategoryName();
+    if (!theApp->alwaysdefaultcat && !openOnlineManager) showCategoryName();
     set_title();
     FXString text;
     categoryPrefix(prependMode, text, index);

@@ -49,7 +49,7 @@ void vd_window::moveStatusBarDown() {
 
 // Whether the title's category codes name the screen's category now, beside
 // the knowledge manager when one is open.
-static bool titleNamesCategory(FXWindow* knowledgeManager) {
+static bool titleNamesCategory() {
     switch (screenMode) {
     case SCREEN_REVIEW:
     case SCREEN_NEW:
@@ -60,7 +60,7 @@ static bool titleNamesCategory(FXWindow* knowledgeManager) {
     case SCREEN_ADDING: return true;
     case SCREEN_BROWSE:
         return currentElem || currentElq ||
-               (knowledgeManager && static_cast<knowledge_manager*>(knowledgeManager)->currentCategoryIndex() >= 0);
+               (openKnowledgeManager && openKnowledgeManager->currentCategoryIndex() >= 0);
     }
     return false;
 }
@@ -68,7 +68,7 @@ static bool titleNamesCategory(FXWindow* knowledgeManager) {
 FXString vd_window::expandTitle(const FXString& templ) {
     FXString title = templ;
     int index = currentCategoryIndex();
-    bool named = titleNamesCategory(knowledgeManager) && index >= 0 && index < categories_count;
+    bool named = titleNamesCategory() && index >= 0 && index < categories_count;
     title.substitute("%p", path_to_data_dir);
     title.substitute("%i", FXStringVal(get_elem_count()));
     title.substitute("%q", FXStringVal(get_elq_count()));
@@ -126,6 +126,10 @@ void vd_window::clearUndoLists() {
         area->undoList.clear();
         area->undoList.mark();
     }
+}
+
+unsigned char vd_window::getScreenMode() const {
+    return screenMode;
 }
 
 myText* vd_window::clozeAnswerArea() {

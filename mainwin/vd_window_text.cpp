@@ -1,6 +1,8 @@
 // The question and answer areas as the main window serves them: undo steps
 // from their change notices, the typing style shared by both areas and shown
 // on the formatting buttons, undo and redo, case changes, and their pop-ups.
+#include "collection/knowledge_manager.h"
+#include "collection/online_manager.h"
 #include "framework/pointer_menu.h"
 #include "editor/text_commands.h"
 #include "mainwin/vd_window.h"
@@ -117,7 +119,7 @@ long vd_window::onCmdChangeCase(FXObject* sender, FXSelector sel, void*) {
 }
 
 long vd_window::onCmdSwitchFocus(FXObject*, FXSelector, void*) {
-    FXWindow* windows[3] = {searchResults, knowledgeManager, onlineManager};
+    FXWindow* windows[3] = {searchResults, openKnowledgeManager, openOnlineManager};
     for (FXWindow* w : windows)
         if (w) {
             w->setFocus();

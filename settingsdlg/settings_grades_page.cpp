@@ -117,14 +117,8 @@ long settings::onCmdPadding(FXObject* sender, FXSelector, void*) {
 }
 
 long settings::onCmdGradeHeights(FXObject*, FXSelector, void* ptr) {
-    bool scaled = (FXival)ptr == 1;
-    theApp->auto_scalling_grades_height = scaled;
-    for (FXButton* button : mainWindow->gradeButtons) {
-        if (!button) continue;
-        FXuint hints = button->getLayoutHints();
-        button->setLayoutHints(scaled ? hints | LAYOUT_FIX_HEIGHT : hints & ~LAYOUT_FIX_HEIGHT);
-    }
-    if (scaled || !mainWindow->gradeButtonsFit()) mainWindow->layoutGradeButtons();
+    theApp->auto_scalling_grades_height = (FXival)ptr == 1;
+    mainWindow->relayoutGradeButtons();
     return 1;
 }
 

@@ -18,7 +18,6 @@
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
 #include "gui/later.h"
-#include "mainwin/main_window_state.h"
 #include "process_state.h"
 #include "test_database.h"
 
@@ -41,9 +40,6 @@ protected:
     }
     void TearDown() override {
         delete main;
-        mainWindowState::screenMode = SCREEN_IDLE;
-        mainWindowState::currentElem = nullptr;
-        mainWindowState::currentElq = nullptr;
         engine_reset();
         GuiTest::TearDown();
     }

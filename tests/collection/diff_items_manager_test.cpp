@@ -168,7 +168,7 @@ TEST_F(DiffItemsManagerTest, DeleteAndMoveToQueueReachTheEngine) {
     // Clicking shows the item in the main window.
     select({low});
     dialog->handle(dialog->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
-    EXPECT_EQ(currentElem, low);
+    EXPECT_EQ(main->currentElem, low);
     EXPECT_TRUE(main->called("showItemForReading"));
     EXPECT_NE(std::string(dialog->getInfo()->getText().text()).find("Reviews: 20"), std::string::npos);
 
@@ -185,7 +185,7 @@ TEST_F(DiffItemsManagerTest, DeleteAndMoveToQueueReachTheEngine) {
     EXPECT_FALSE(inElemList(hard));
     EXPECT_EQ(listed(), (std::vector<elem*>{zero}));
     EXPECT_EQ(title(), "Difficult Items Manager (items: 1)");
-    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->currentElem, nullptr);
 
     // Back to the queue; an equal queued item already there takes its place.
     new_elq(zero->q, zero->a, zero->ctgr);

@@ -104,7 +104,7 @@ TEST_F(DuplicateManagerTest, GroupsOfTheModes) {
     click(groups, 0, duplicate_manager::ID_GROUP_LIST);
     EXPECT_EQ(data(duplicates), (std::vector<void*>{a2, q1}));
     EXPECT_EQ(rows(duplicates), (std::vector<std::string>{"[root/Słówka] zażółć gęślą JAŹŃ", "[root/Słówka] Zażółć gęślą jaźń"}));
-    EXPECT_EQ(currentElem, a1);
+    EXPECT_EQ(main->currentElem, a1);
     EXPECT_TRUE(main->called("showItemForReading"));
     EXPECT_NE(std::string(dialog->getGroupInfo()->getText().text()).find("Reviews"), std::string::npos);
 
@@ -122,7 +122,7 @@ TEST_F(DuplicateManagerTest, GroupsOfTheModes) {
     click(groups, capital, duplicate_manager::ID_GROUP_LIST);
     EXPECT_EQ(data(duplicates), (std::vector<void*>{b2}));
     click(duplicates, 0, duplicate_manager::ID_DUPLICATE_LIST);
-    EXPECT_EQ(currentElem, b2);
+    EXPECT_EQ(main->currentElem, b2);
     update();
     screenshot("duplicate_manager_similar_en", dialog);
 
@@ -165,7 +165,7 @@ TEST_F(DuplicateManagerTest, DeletionsReachTheEngine) {
     EXPECT_EQ(groups->getNumItems(), 0);
     EXPECT_EQ(duplicates->getNumItems(), 0);
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
-    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->currentElem, nullptr);
     EXPECT_TRUE(main->called("deleteQueueItem"));
 
     // Deleting a group row deletes its item only; its duplicate stays.

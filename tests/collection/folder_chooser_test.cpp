@@ -95,8 +95,8 @@ protected:
         gui::GuiTest::TearDown();
     }
     // A shown chooser on a folder, with its state brought up to date.
-    FX::TNOpenDialog* openChooser(FXuchar mode, const std::string& folder) {
-        FX::TNOpenDialog* d = new FX::TNOpenDialog(owner, mode, "Chooser", 0, 0, 0, 400, 300);
+    TNOpenDialog* openChooser(FXuchar mode, const std::string& folder) {
+        TNOpenDialog* d = new TNOpenDialog(owner, mode, "Chooser", 0, 0, 0, 400, 300);
         d->showHiddenFiles(true);
         d->setDirectory(folder.c_str());
         d->create();
@@ -105,7 +105,7 @@ protected:
         return d;
     }
     // What the toolkit does when the user moves to a folder in the tree.
-    void goTo(FX::TNOpenDialog* d, const std::string& folder) {
+    void goTo(TNOpenDialog* d, const std::string& folder) {
         d->setDirectory(folder.c_str());
         d->dirSelector()->onClicked(nullptr, 0, nullptr);
         runUntilIdle();
@@ -118,8 +118,8 @@ protected:
 };
 
 TEST_F(FolderChooserTest, ButtonsFollowTheFolderInTheField) {
-    FX::TNOpenDialog* d = openChooser(0, tree("open"));
-    FX::TNDirSelector* s = d->dirSelector();
+    TNOpenDialog* d = openChooser(0, tree("open"));
+    TNDirSelector* s = d->dirSelector();
     const struct {
         const char* name;
         bool accept, createNew;
@@ -140,7 +140,7 @@ TEST_F(FolderChooserTest, ButtonsFollowTheFolderInTheField) {
 TEST_F(FolderChooserTest, AcceptReturnsTheFieldAndRemembersItInOpenModeOnly) {
     for (FXuchar mode : {0, 1}) {
         app()->reg().deleteSection("OpenedTNDBS");
-        FX::TNOpenDialog d(owner, mode, "Chooser", 0, 0, 0, 400, 300);
+        TNOpenDialog d(owner, mode, "Chooser", 0, 0, 0, 400, 300);
         d.setDirectory(tree("other").c_str());
         EXPECT_EQ(d.dirSelector()->createNewButton()->shown(), mode == 0);
         modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
@@ -150,7 +150,7 @@ TEST_F(FolderChooserTest, AcceptReturnsTheFieldAndRemembersItInOpenModeOnly) {
     }
     // The dialog's size is kept for the next one.
     EXPECT_EQ(app()->reg().readIntEntry("Directory Dialog", "width", 0), 400);
-    FX::TNOpenDialog cancelled(owner, 0, "Chooser", 0, 0, 0, 200, 100);
+    TNOpenDialog cancelled(owner, 0, "Chooser", 0, 0, 0, 200, 100);
     EXPECT_EQ(cancelled.getWidth(), 400);
     cancelled.setDirectory(tree("other").c_str());
     modals().arm(gui::ModalSeam::cancel());
@@ -160,9 +160,9 @@ TEST_F(FolderChooserTest, AcceptReturnsTheFieldAndRemembersItInOpenModeOnly) {
 TEST_F(FolderChooserTest, CreateNewTakesAnEmptyFolderOrMakesANamedOneInside) {
     // Only hidden entries: accepted at once.
     {
-        FX::TNOpenDialog d(owner, 0, "Chooser", 0, 0, 0, 400, 300);
+        TNOpenDialog d(owner, 0, "Chooser", 0, 0, 0, 400, 300);
         d.setDirectory(tree("empty").c_str());
-        modals().arm(gui::ModalSeam::send(FX::TNOpenDialog::ID_CREATE_NEW));
+        modals().arm(gui::ModalSeam::send(TNOpenDialog::ID_CREATE_NEW));
         ASSERT_EQ(d.execute(PLACEMENT_SCREEN), 1u);
         EXPECT_EQ(std::string(d.getDirectory().text()), tree("empty"));
     }
@@ -170,9 +170,9 @@ TEST_F(FolderChooserTest, CreateNewTakesAnEmptyFolderOrMakesANamedOneInside) {
     mkdir(tree("full/tessavoran_database").c_str(), 0755);
     std::string proposed;
     {
-        FX::TNOpenDialog d(owner, 0, "Chooser", 0, 0, 0, 400, 300);
+        TNOpenDialog d(owner, 0, "Chooser", 0, 0, 0, 400, 300);
         d.setDirectory(tree("full").c_str());
-        modals().arm(gui::ModalSeam::send(FX::TNOpenDialog::ID_CREATE_NEW));
+        modals().arm(gui::ModalSeam::send(TNOpenDialog::ID_CREATE_NEW));
         modals().arm([&](FXTopWindow* ask) {
             FXTextField* name = gui::findWidget<FXTextField>(ask);
             proposed = name->getText().text();
@@ -188,28 +188,28 @@ TEST_F(FolderChooserTest, CreateNewTakesAnEmptyFolderOrMakesANamedOneInside) {
     EXPECT_EQ(modals().shown()[2].caption, "Creating New Database");
     EXPECT_EQ(modals().shown()[2].buttons, (std::vector<std::string>{"Create", "Cancel"}));
     // Cancel in the name dialog keeps the chooser open and makes nothing.
-    FX::TNOpenDialog* d = openChooser(0, tree("full"));
+    TNOpenDialog* d = openChooser(0, tree("full"));
     modals().arm(gui::ModalSeam::cancel());
-    d->handle(d, FXSEL(SEL_COMMAND, FX::TNOpenDialog::ID_CREATE_NEW), nullptr);
+    d->handle(d, FXSEL(SEL_COMMAND, TNOpenDialog::ID_CREATE_NEW), nullptr);
     EXPECT_TRUE(d->shown());
     EXPECT_FALSE(isFolder(tree("full/tessavoran_database_2")));
     delete d;
 }
 
 TEST_F(FolderChooserTest, EnterInTheFieldOffersToMakeAMissingFolder) {
-    FX::TNOpenDialog* d = openChooser(0, tree("open"));
-    FX::TNDirSelector* s = d->dirSelector();
+    TNOpenDialog* d = openChooser(0, tree("open"));
+    TNDirSelector* s = d->dirSelector();
     FXTextField* field = s->nameField();
     // Cancelled: nothing is made and the field goes back to the tree's folder.
     field->setText(tree("new/one/two").c_str());
     modals().arm(gui::ModalSeam::cancel());
-    s->handle(field, FXSEL(SEL_COMMAND, FX::TNDirSelector::ID_DIRNAME), nullptr);
+    s->handle(field, FXSEL(SEL_COMMAND, TNDirSelector::ID_DIRNAME), nullptr);
     EXPECT_FALSE(isFolder(tree("new")));
     EXPECT_EQ(std::string(field->getText().text()), std::string(s->dirList()->getDirectory().text()));
     // OK: the folder and its two missing parents are made, and the tree is there.
     field->setText(tree("new/one/two").c_str());
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-    s->handle(field, FXSEL(SEL_COMMAND, FX::TNDirSelector::ID_DIRNAME), nullptr);
+    s->handle(field, FXSEL(SEL_COMMAND, TNDirSelector::ID_DIRNAME), nullptr);
     EXPECT_TRUE(isFolder(tree("new/one/two")));
     EXPECT_EQ(std::string(s->dirList()->getDirectory().text()), tree("new/one/two"));
     EXPECT_TRUE(s->createNewButton()->isEnabled());
@@ -223,9 +223,9 @@ TEST_F(FolderChooserTest, EnterInTheFieldOffersToMakeAMissingFolder) {
 // is, '&' and all.
 TEST_F(FolderChooserTest, NewDirectoryNamesTheFolderItGoesInto) {
     mkdir(tree("R&D @work").c_str(), 0755);
-    FX::TNOpenDialog* d = openChooser(0, tree("R&D @work"));
+    TNOpenDialog* d = openChooser(0, tree("R&D @work"));
     modals().arm(gui::ModalSeam::cancel());
-    d->dirSelector()->handle(d, FXSEL(SEL_COMMAND, FX::TNDirSelector::ID_NEW_DIRECTORY), nullptr);
+    d->dirSelector()->handle(d, FXSEL(SEL_COMMAND, TNDirSelector::ID_NEW_DIRECTORY), nullptr);
     ASSERT_EQ(modals().shown().size(), 1u);
     ASSERT_FALSE(modals().shown()[0].texts.empty());
     EXPECT_EQ(modals().shown()[0].texts[0], "Create new directory in: " + tree("R&D @work"));
@@ -236,8 +236,8 @@ TEST_F(FolderChooserTest, PreviouslyOpenedShowsTheSecondToFourthExistingEntries)
     // Only FILE1: the label stays, no entry.
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE1", tree("open").c_str());
     {
-        FX::TNOpenDialog* d = openChooser(0, tree("open"));
-        FX::TNDirSelector* s = d->dirSelector();
+        TNOpenDialog* d = openChooser(0, tree("open"));
+        TNDirSelector* s = d->dirSelector();
         EXPECT_TRUE(s->previousBlock()->shown());
         for (int i = 0; i < 3; i++) EXPECT_FALSE(s->previousEntry(i)->shown()) << i;
         delete d;
@@ -248,13 +248,13 @@ TEST_F(FolderChooserTest, PreviouslyOpenedShowsTheSecondToFourthExistingEntries)
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE4", tree("a&b").c_str());
     mkdir(tree("a&b").c_str(), 0755);
     {
-        FX::TNOpenDialog* d = openChooser(0, tree("open"));
-        FX::TNDirSelector* s = d->dirSelector();
+        TNOpenDialog* d = openChooser(0, tree("open"));
+        TNDirSelector* s = d->dirSelector();
         EXPECT_FALSE(s->previousEntry(0)->shown());
         ASSERT_TRUE(s->previousEntry(1)->shown());
         EXPECT_EQ(std::string(s->previousEntry(1)->getText().text()), tree("other")) << "the bare path";
         EXPECT_EQ(std::string(s->previousEntry(2)->getText().text()), tree("a&b"));
-        s->handle(s->previousEntry(1), FXSEL(SEL_COMMAND, FX::TNDirSelector::ID_VISIT), nullptr);
+        s->handle(s->previousEntry(1), FXSEL(SEL_COMMAND, TNDirSelector::ID_VISIT), nullptr);
         EXPECT_EQ(std::string(d->getDirectory().text()), tree("other"));
         EXPECT_TRUE(s->acceptButton()->isEnabled());
         EXPECT_TRUE(d->shown()) << "choosing an entry does not accept it";
@@ -264,13 +264,13 @@ TEST_F(FolderChooserTest, PreviouslyOpenedShowsTheSecondToFourthExistingEntries)
     app()->reg().deleteSection("OpenedTNDBS");
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE1", tree("gone").c_str());
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE5", tree("other").c_str());
-    FX::TNOpenDialog* d = openChooser(0, tree("open"));
+    TNOpenDialog* d = openChooser(0, tree("open"));
     EXPECT_FALSE(d->dirSelector()->previousBlock()->shown());
     delete d;
 }
 
 TEST_F(FolderChooserTest, TreeMarksDatabaseFoldersAndDropsEmptyExpanders) {
-    FX::TNOpenDialog* d = openChooser(0, tree("open"));
+    TNOpenDialog* d = openChooser(0, tree("open"));
     FXDirList* list = d->dirSelector()->dirList();
     auto item = [&](const std::string& name) {
         for (FXTreeItem* i = list->getCurrentItem()->getParent()->getFirst(); i; i = i->getNext())
@@ -303,7 +303,7 @@ TEST_P(FolderChooserLookTest, Screenshot) {
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE1", tree("open").c_str());
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE2", tree("other").c_str());
     app()->reg().writeStringEntry("OpenedTNDBS", "FILE3", tree("nested").c_str());
-    FX::TNOpenDialog* d = openChooser(0, tree("open"));
+    TNOpenDialog* d = openChooser(0, tree("open"));
     d->setTitle(langText("Open (or Create) Another Database", "Otwórz (lub utwórz nową) bazę nauki"));
     settle();
     screenshot(GetParam() == 2 ? "folder_chooser_pl" : "folder_chooser_en", d);
@@ -314,7 +314,7 @@ TEST_P(FolderChooserLookTest, Screenshot) {
     modals().arm(gui::ModalSeam::screenshot(
         gui::screenshotFolder() + (GetParam() == 2 ? "new_database_name_pl.png" : "new_database_name_en.png"),
         gui::ModalSeam::cancel()));
-    d->handle(d, FXSEL(SEL_COMMAND, FX::TNOpenDialog::ID_CREATE_NEW), nullptr);
+    d->handle(d, FXSEL(SEL_COMMAND, TNOpenDialog::ID_CREATE_NEW), nullptr);
     delete d;
 }
 

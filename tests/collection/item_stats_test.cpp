@@ -21,7 +21,7 @@ protected:
         CollectionTest::TearDown();
     }
     void open() {
-        window = new item_stats(main, &currentElem, &currentElq);
+        window = new item_stats(main, &main->currentElem, &main->currentElq);
         window->create();
         window->show(PLACEMENT_SCREEN);
         update();
@@ -39,18 +39,18 @@ TEST_F(ItemStatsTest, TextFollowsTheShownItemAtEachUpdate) {
     elem* first = addItem(103, 12, 4, 5, (u32)(kStart + 86400 * 3));
     elem* second = addItem(110, 30, 7, 2, (u32)(kStart + 86400 * 9));
     elem_queue* queued = new_elq("queued", "answer", 0);
-    mainWindowState::currentElem = first;
+    main->currentElem = first;
     open();
     EXPECT_EQ(window->getTitle(), "Item's Statistics");
     EXPECT_EQ(shownText(), statsOf(first));
     EXPECT_NE(shownText().find("Reviews: 4 (excluding forced reviews)"), std::string::npos);
 
-    mainWindowState::currentElem = second;
+    main->currentElem = second;
     update();
     EXPECT_EQ(shownText(), statsOf(second));
 
-    mainWindowState::currentElem = nullptr;
-    mainWindowState::currentElq = queued;
+    main->currentElem = nullptr;
+    main->currentElq = queued;
     update();
     EXPECT_EQ(shownText(), "Item from queue.");
     screenshot("item_stats_queued_en", window);
@@ -58,13 +58,13 @@ TEST_F(ItemStatsTest, TextFollowsTheShownItemAtEachUpdate) {
 }
 
 TEST_F(ItemStatsTest, HidesItselfWhenNothingIsShownAndKeepsItsPlace) {
-    mainWindowState::currentElem = addItem(103);
+    main->currentElem = addItem(103);
     open();
     window->move(210, 170);
     update();
     ASSERT_TRUE(window->shown());
 
-    mainWindowState::currentElem = nullptr;
+    main->currentElem = nullptr;
     update();
     EXPECT_FALSE(window->shown());
     EXPECT_EQ(app()->reg().readIntEntry("Item Statistics", "xpos", -1), 210);
@@ -74,13 +74,13 @@ TEST_F(ItemStatsTest, HidesItselfWhenNothingIsShownAndKeepsItsPlace) {
 }
 
 TEST_F(ItemStatsTest, LongCategoryPathWidensOnceAndNeverNarrows) {
-    mainWindowState::currentElem = addItem(103);
+    main->currentElem = addItem(103);
     open();
     int start = window->getWidth();
     std::string longName(60, 'W');
     int outer = find_or_add_cat(longName.c_str(), 0);
     int inner = find_or_add_cat(longName.c_str(), outer);
-    currentElem->ctgr = (u16)inner;
+    main->currentElem->ctgr = (u16)inner;
     update();
     int widened = window->getWidth();
     FXString line = FXStringFormat("Category: %s", categoryPath(inner));
@@ -88,13 +88,13 @@ TEST_F(ItemStatsTest, LongCategoryPathWidensOnceAndNeverNarrows) {
     EXPECT_GT(widened, start);
     EXPECT_EQ(shownText().find("Category:"), std::string::npos) << "the line only sizes the window";
 
-    currentElem->ctgr = 0;
+    main->currentElem->ctgr = 0;
     update();
     EXPECT_EQ(window->getWidth(), widened);
 }
 
 TEST_F(ItemStatsTest, FocusGoesBackToTheMainWindow) {
-    mainWindowState::currentElem = addItem(103);
+    main->currentElem = addItem(103);
     open();
     input().focus(window);
     runUntil([&] { return main->hasFocus(); }, 2000);
@@ -103,7 +103,7 @@ TEST_F(ItemStatsTest, FocusGoesBackToTheMainWindow) {
 }
 
 TEST_F(ItemStatsTest, StoredPositionOrPlacementAndTheTogglingCommand) {
-    mainWindowState::currentElem = addItem(103);
+    main->currentElem = addItem(103);
     item_stats* instance = nullptr;
     // (0, 0) is no stored position: the window opens where the command asks.
     app()->reg().writeIntEntry("Item Statistics", "xpos", 0);
@@ -111,23 +111,23 @@ TEST_F(ItemStatsTest, StoredPositionOrPlacementAndTheTogglingCommand) {
     FXint x = -1, y = -1;
     std::string text;
     // Once shown and updated.
-    Later stop(app(), [&] { return instance && instance->shown() && instance->getLabel()->getText() == statsOf(currentElem).c_str(); }, [&] {
+    Later stop(app(), [&] { return instance && instance->shown() && instance->getLabel()->getText() == statsOf(main->currentElem).c_str(); }, [&] {
         x = instance->getX();
         y = instance->getY();
         text = instance->getLabel()->getText().text();
         app()->stop(0);
     });
-    item_stats::toggle(instance, main, &currentElem, &currentElq);  // runs until the application stops
+    item_stats::toggle(instance, main, &main->currentElem, &main->currentElq);  // runs until the application stops
     window = instance;
     ASSERT_NE(instance, nullptr);
     EXPECT_TRUE(instance->shown());
-    EXPECT_EQ(text, statsOf(currentElem));
+    EXPECT_EQ(text, statsOf(main->currentElem));
     EXPECT_NE(x, 0);
     screenshot("item_stats_en", instance);
 
-    item_stats::toggle(instance, main, &currentElem, &currentElq);
+    item_stats::toggle(instance, main, &main->currentElem, &main->currentElq);
     EXPECT_FALSE(instance->shown());
-    item_stats::toggle(instance, main, &currentElem, &currentElq);
+    item_stats::toggle(instance, main, &main->currentElem, &main->currentElq);
     EXPECT_TRUE(instance->shown());
     EXPECT_EQ(instance, window) << "one instance for the program's lifetime";
 
@@ -153,8 +153,8 @@ protected:
 TEST_F(ItemStatsPolish, PolishTextAndSize) {
     elem* e = addItem(103, 12, 4, 5, (u32)(kStart + 86400 * 3));
     e->hstick = 1274035119;
-    mainWindowState::currentElem = e;
-    window = new item_stats(main, &currentElem, &currentElq);
+    main->currentElem = e;
+    window = new item_stats(main, &main->currentElem, &main->currentElq);
     EXPECT_EQ(window->getTitle(), "Statystyki elementu");
     EXPECT_NE(window->getLabel()->getText().find("Ostatnia ocena: 0"), -1) << "the sizing text before the first update";
     window->create();

@@ -118,7 +118,7 @@ TEST_F(KnowledgeManagerDrag, PointerClickWhileTheWindowOpensHolds) {
         ASSERT_NE(tree()->getCurrentItem(), nullptr);
         EXPECT_EQ(tree()->getCurrentItem()->getText(), "Zeta");
         EXPECT_EQ(window->currentCategoryIndex(), categoryNamed("Zeta"));
-        EXPECT_EQ(mainWindowState::currentElem, nullptr) << "the main window shows the category, not Hund";
+        EXPECT_EQ(main->currentElem, nullptr) << "the main window shows the category, not Hund";
         delete window;
         window = nullptr;
         // No double click with the next round's click.

@@ -14,12 +14,16 @@
 #include "engine/dbfolder.h"
 #include "temp_dir.h"
 
-// The engine-backed main window with a real question area, which the
-// knowledge manager fills when it shows an item.
+// The engine-backed main window with a real question area, which shows the
+// texts the knowledge manager asks for.
 class kmMainWindow : public engineMainWindow {
 public:
     explicit kmMainWindow(FXApp* a) : engineMainWindow(a, 600, 400) {
         questionArea = new myText(this, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    }
+    void showBrowsingTexts(const char* question, const char* answer) override {
+        engineMainWindow::showBrowsingTexts(question, answer);
+        questionArea->setTextFiltered(question);
     }
 };
 

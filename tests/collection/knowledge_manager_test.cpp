@@ -117,19 +117,19 @@ TEST_F(KnowledgeManagerTest, SortOrdersArrangeTheChildrenOfExpandedEntriesOnly) 
 TEST_F(KnowledgeManagerTest, ClickingShowsTheEntryAndMarksStickPartners) {
     open();
     click("Apfel");
-    EXPECT_EQ(currentElem, apfel);
-    EXPECT_EQ(currentElq, nullptr);
+    EXPECT_EQ(main->currentElem, apfel);
+    EXPECT_EQ(main->currentElq, nullptr);
     EXPECT_EQ(main->answerShown, 1);
     EXPECT_TRUE(main->called("showItemForBrowsing"));
     main->calls.clear();
     click("Brot");
     EXPECT_TRUE(main->called("storeShownItem"));
-    EXPECT_EQ(currentElem, nullptr);
-    EXPECT_EQ(currentElq, brot);
+    EXPECT_EQ(main->currentElem, nullptr);
+    EXPECT_EQ(main->currentElq, brot);
     main->calls.clear();
     click("Languages");
-    EXPECT_EQ(currentElq, nullptr);
-    EXPECT_TRUE(main->called("storeShownItem"));
+    EXPECT_EQ(main->currentElq, nullptr);
+    EXPECT_TRUE(main->called("showCategoryForBrowsing"));
     EXPECT_EQ(main->inputCategory, categoryNamed("Languages"));
     EXPECT_EQ(window->currentCategoryId(), get_cat(categoryNamed("Languages"))->id);
 
@@ -147,12 +147,12 @@ TEST_F(KnowledgeManagerTest, ClickingShowsTheEntryAndMarksStickPartners) {
     // Closing saves the shown item and the next window shows it again.
     click("Apfel");
     window->handle(app(), FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
-    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->currentElem, nullptr);
     EXPECT_TRUE(main->called("endBrowsing"));
     delete window;
     window = nullptr;
     open();
-    EXPECT_TRUE(runUntil([&] { return currentElem == apfel; }));
+    EXPECT_TRUE(runUntil([&] { return main->currentElem == apfel; }));
     EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
 }
 
@@ -165,14 +165,14 @@ TEST_F(KnowledgeManagerTest, MainWindowDeletesRequeuesAndExchangesTheShownItem) 
     EXPECT_EQ(itemWithQuestion("Late item"), nullptr);
     EXPECT_EQ(iconOf(entry("Late child")), "empty");
     EXPECT_EQ(iconOf(entry("Zeta")), "empty");
-    EXPECT_EQ(currentElem, nullptr);
-    EXPECT_TRUE(main->called("hideCategoryName"));
+    EXPECT_EQ(main->currentElem, nullptr);
+    EXPECT_TRUE(main->called("clearBrowsingScreen"));
 
     click("Apfel");
     command(knowledge_manager::ID_RESET_SHOWN);
     EXPECT_EQ(iconOf(entry("Apfel")), "queued");
     EXPECT_EQ(knowledge_manager::entryQueued(entry("Apfel")), queuedWithQuestion("Apfel"));
-    EXPECT_EQ(currentElq, queuedWithQuestion("Apfel"));
+    EXPECT_EQ(main->currentElq, queuedWithQuestion("Apfel"));
 
     // An equal queued item already waits: the item is gone all the same.
     new_elq("Katze", "cat", categoryNamed("Languages"));
@@ -625,7 +625,7 @@ TEST_F(KnowledgeManagerTest, AnEmptyDatabaseShowsOneEmptyCategory) {
 
 TEST_F(KnowledgeManagerTest, MainWindowMovesTheShownItemToAnotherCategory) {
     open(katze);
-    EXPECT_TRUE(runUntil([&] { return currentElem == katze; }));
+    EXPECT_TRUE(runUntil([&] { return main->currentElem == katze; }));
     katze->ctgr = (u16)categoryNamed("Zeta");
     window->moveItemNode(katze, categoryNamed("Zeta"));
     EXPECT_EQ(parentLabel("Katze"), "Zeta");
@@ -979,11 +979,11 @@ TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheN
     expand("Languages");
     settle();
     clickEntry("Apfel");
-    ASSERT_TRUE(runUntil([&] { return currentElem == apfel; }));
+    ASSERT_TRUE(runUntil([&] { return main->currentElem == apfel; }));
     closeBy(false);
     openInSteps();
     EXPECT_TRUE(window->fillPending());
-    ASSERT_TRUE(runUntil([&] { return currentElem == apfel; }));
+    ASSERT_TRUE(runUntil([&] { return main->currentElem == apfel; }));
     EXPECT_TRUE(window->fillPending());
     EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
     ASSERT_TRUE(fillEnds());

@@ -80,23 +80,19 @@ public:
         engineMainWindow::setStatusText(text);
         status = text;
     }
-    void setScreenMode(unsigned char mode) override {
-        engineMainWindow::setScreenMode(mode);
-        mainWindowState::screenMode = mode;
-    }
-    void showItemForBrowsing(elem* e, elem_queue* q, const char* text) override {
-        engineMainWindow::showItemForBrowsing(e, q, text);
-        mainWindowState::currentElem = e;
-        mainWindowState::currentElq = q;
-        mainWindowState::screenMode = SCREEN_BROWSE;
+    void showItemForBrowsing(elem* e, elem_queue* q, browsingPanes panes, const char* text) override {
+        engineMainWindow::showItemForBrowsing(e, q, panes, text);
+        currentElem = e;
+        currentElq = q;
+        screenMode = SCREEN_BROWSE;
         showQuestion(e ? e->q : q->q, 0);
         showAnswer(e ? e->a : q->a);
         setStatusText(text);
     }
     void clearShownItem(shownItemClearing areas) override {
         engineMainWindow::clearShownItem(areas);
-        mainWindowState::currentElem = nullptr;
-        mainWindowState::currentElq = nullptr;
+        currentElem = nullptr;
+        currentElq = nullptr;
         if (areas == CLEAR_KEEP_TEXTS) return;
         questionArea->setText(areas == CLEAR_FIND_TEXTS ? findQuestion : FXString::null);
         answerArea->setText(areas == CLEAR_FIND_TEXTS ? findAnswer : FXString::null);
@@ -105,14 +101,14 @@ public:
         engineMainWindow::editBrowsedItem(text);
         okButton->setText("Save");
         setStatusText(text);
-        setScreenMode(SCREEN_EDIT);
+        screenMode = SCREEN_EDIT;
     }
     void returnToFind() override {
         engineMainWindow::returnToFind();
         clearShownItem(CLEAR_FIND_TEXTS);
         questionArea->setEditMode(true);
         answerArea->setEditMode(true);
-        mainWindowState::screenMode = SCREEN_FIND;
+        screenMode = SCREEN_FIND;
     }
     void holdOk(okHoldReason reason) override {
         engineMainWindow::holdOk(reason);
@@ -176,7 +172,7 @@ protected:
         theApp->searchScope = scope;
         elem* first = scope != 2 ? find_el<elem>(nullptr, nullptr, nullptr) : nullptr;
         elem_queue* firstQ = scope != 1 && !first ? find_el<elem_queue>(nullptr, nullptr, nullptr) : nullptr;
-        mainWindowState::screenMode = SCREEN_FIND;
+        main->screenMode = SCREEN_FIND;
         window = new search_results(main, nullptr);
         window->fillList(first, firstQ);
         window->execute(PLACEMENT_SCREEN);
@@ -219,7 +215,7 @@ protected:
     // The window closed and the main window back in Find.
     void expectBackInFind() {
         EXPECT_FALSE(window->shown());
-        EXPECT_EQ(screenMode, SCREEN_FIND);
+        EXPECT_EQ(main->screenMode, SCREEN_FIND);
     }
     // The entries of the rows' pop-up as the right button opens it, with a
     // screenshot of it; empty when it does not open.
@@ -279,8 +275,8 @@ TEST_F(SearchResultsTest, FillsTheMatchesOfTheScope) {
     EXPECT_EQ(list()->getItemIcon(0), window->getQueueIcon());
     // With no learning item matching, the list opens on the queued ones and
     // the first row is shown in the main window.
-    EXPECT_EQ(screenMode, SCREEN_BROWSE);
-    EXPECT_NE(currentElq, nullptr);
+    EXPECT_EQ(main->screenMode, SCREEN_BROWSE);
+    EXPECT_NE(main->currentElq, nullptr);
     EXPECT_FALSE(main->okButton->isEnabled());
 }
 
@@ -399,8 +395,8 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     open();
     EXPECT_EQ(window->getDirectionBox()->getCurrentItem(), 1);
     EXPECT_EQ(rows().front(), "Apfel");
-    EXPECT_EQ(currentElem, apfel);
-    EXPECT_EQ(screenMode, SCREEN_BROWSE);
+    EXPECT_EQ(main->currentElem, apfel);
+    EXPECT_EQ(main->screenMode, SCREEN_BROWSE);
     EXPECT_EQ(mw()->status, "Changes will be automatically saved.");
     EXPECT_TRUE(main->called("showItemForBrowsing"));
     EXPECT_TRUE(mw()->stored.empty());
@@ -412,8 +408,8 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     click("Brot");
     EXPECT_EQ(mw()->stored, (std::vector<u32>{apfel->id}));
     EXPECT_STREQ(apfel->q, "Apfelbaum");
-    EXPECT_EQ(currentElq, brot);
-    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->currentElq, brot);
+    EXPECT_EQ(main->currentElem, nullptr);
     EXPECT_EQ(mw()->answerArea->getText(), "answer Brot");
 
     // Show it: only with exactly one row selected, but a double click opens
@@ -431,8 +427,8 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     mw()->answerArea->setText("corrected Brot");
     window->handle(list(), FXSEL(SEL_DOUBLECLICKED, search_results::ID_RESULT_LIST), nullptr);
     EXPECT_STREQ(brot->a, "corrected Brot");
-    EXPECT_EQ(currentElem, hund);
-    EXPECT_EQ(screenMode, SCREEN_EDIT);
+    EXPECT_EQ(main->currentElem, hund);
+    EXPECT_EQ(main->screenMode, SCREEN_EDIT);
     EXPECT_EQ(main->okButton->getText(), "Save");
     EXPECT_TRUE(main->okButton->isEnabled());
     EXPECT_EQ(mw()->status, "Correct the question and/or the answer and press \"Save\".");
@@ -441,8 +437,8 @@ TEST_F(SearchResultsTest, ShowingAndCorrectingMatches) {
     EXPECT_FALSE(main->called("returnToFind"));
     // The main window's later Cancel finds the window closed: Find is not restored.
     send(search_results::ID_CANCEL);
-    EXPECT_EQ(screenMode, SCREEN_EDIT);
-    EXPECT_EQ(currentElem, hund);
+    EXPECT_EQ(main->screenMode, SCREEN_EDIT);
+    EXPECT_EQ(main->currentElem, hund);
 }
 
 // Cancel stores the shown item, returns the main window to Find and asks it
@@ -456,8 +452,8 @@ TEST_F(SearchResultsTest, CancelReturnsToFind) {
     window->move(120, 80);
     send(search_results::ID_CANCEL);
     EXPECT_STREQ(hund->q, "Hund!");
-    EXPECT_EQ(currentElem, nullptr);
-    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_EQ(main->currentElem, nullptr);
+    EXPECT_EQ(main->screenMode, SCREEN_FIND);
     EXPECT_EQ(main->questionArea->getText(), "Hu");
     EXPECT_EQ(main->answerArea->getText(), "answer");
     EXPECT_TRUE(main->questionArea->isEditable());
@@ -488,14 +484,14 @@ TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
     EXPECT_FALSE(inElemList(ast));
     EXPECT_EQ(rows(), (std::vector<std::string>{"Apfel", "Auto", "Brot", "Hund", "Zebra"}));
     EXPECT_EQ(list()->getCurrentItem(), 1);  // the next row, shown
-    EXPECT_EQ(currentElq, autoQ);
+    EXPECT_EQ(main->currentElq, autoQ);
     EXPECT_EQ(title(), "Matched Elements (5)");
     EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_REFRESH_COUNTERS));
 
     click("Zebra");
     send(search_results::ID_DELETE_SHOWN);  // the last row: the one before it
     EXPECT_EQ(list()->getCurrentItem(), 3);
-    EXPECT_EQ(currentElem, hund);
+    EXPECT_EQ(main->currentElem, hund);
 
     // Back to the queue: the row becomes the queued item's.
     mw()->questionArea->setText("Hund edited");
@@ -503,7 +499,7 @@ TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
     EXPECT_FALSE(inElemList(hund));
     elem_queue* requeued = find_elq_by_qa("Hund edited", "answer Hund", languages);
     ASSERT_NE(requeued, nullptr);
-    EXPECT_EQ(currentElq, requeued);
+    EXPECT_EQ(main->currentElq, requeued);
     EXPECT_EQ(list()->getItemIcon(3), window->getQueueIcon());
     EXPECT_EQ(list()->getItemText(3), "[Languages] Hund edited");
 
@@ -548,17 +544,17 @@ TEST_F(SearchResultsTest, MatchesDeletedElsewhereAreDropped) {
     EXPECT_EQ(rowOf("Hund"), -1);
     EXPECT_EQ(rowOf("Brot"), -1);
     EXPECT_EQ(title(), "Matched Elements (4)");
-    EXPECT_EQ(currentElem, ast);
+    EXPECT_EQ(main->currentElem, ast);
 
     // The shown item itself: the screen lets go of it without storing.
     size_t storedBefore = mw()->stored.size();
     delete_elem(ast);
     ASSERT_TRUE(runUntil([&] { return list()->getNumItems() == 3; }));
-    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->currentElem, nullptr);
     EXPECT_EQ(mw()->questionArea->getText(), "");
     click("Apfel");
     EXPECT_EQ(mw()->stored.size(), storedBefore);
-    EXPECT_EQ(currentElem, apfel);
+    EXPECT_EQ(main->currentElem, apfel);
 
     // Commands on rows whose items went in the meantime skip them.
     select({"Zebra", "Auto"});
@@ -595,7 +591,7 @@ TEST_F(SearchResultsTest, DeleteSelectedRows) {
     send(search_results::ID_DELETE_SELECTED);
     EXPECT_FALSE(inElemList(zebra));
     EXPECT_EQ(list()->getCurrentItem(), 4);
-    EXPECT_EQ(currentElem, hund);
+    EXPECT_EQ(main->currentElem, hund);
     EXPECT_EQ(title(), "Matched Elements (5)");
 
     // Several, a queued one among them; the Find texts come back.
@@ -607,7 +603,7 @@ TEST_F(SearchResultsTest, DeleteSelectedRows) {
     EXPECT_FALSE(inElemList(apfel));
     EXPECT_EQ(get_elq_count(), 1);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Ast", "Auto", "Hund"}));
-    EXPECT_EQ(currentElem, nullptr);
+    EXPECT_EQ(main->currentElem, nullptr);
     EXPECT_EQ(main->questionArea->getText(), "find q");
     EXPECT_EQ(main->answerArea->getText(), "find a");
 
@@ -638,7 +634,7 @@ TEST_F(SearchResultsTest, MoveSelectedRowsToTheQueue) {
     int row = rowOf("Hund");
     ASSERT_GE(row, 0);
     EXPECT_EQ(list()->getItemIcon(row), window->getQueueIcon());
-    EXPECT_NE(currentElq, nullptr);
+    EXPECT_NE(main->currentElq, nullptr);
 
     // Several, two of them already queued: both counted and their rows gone.
     new_elq("Apfel", "answer Apfel", languages);
@@ -733,7 +729,7 @@ TEST_F(SearchResultsTest, SetSoundsAndImages) {
     EXPECT_STREQ(apfel->a, "answer  Apfel<img>pic.png</img>");
     EXPECT_STREQ(apfel->q, "Apfel");
     // The shown item is shown again from its record.
-    EXPECT_EQ(mw()->answerArea->getText(), (currentElem ? currentElem->a : currentElq->a));
+    EXPECT_EQ(mw()->answerArea->getText(), (main->currentElem ? main->currentElem->a : main->currentElq->a));
 }
 
 // The exports write the selected rows in list order; one item's rows match

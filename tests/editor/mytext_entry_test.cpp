@@ -392,7 +392,7 @@ TEST_F(TextEntry, KeysMoveBetweenTheAreasAndSelectToTheEnds) {
     EXPECT_EQ(answer->getSelStartPos(), 11);
     EXPECT_EQ(answer->getSelEndPos(), answer->getLength());
     // Enter in Find mode is the OK button; Tab is left to the toolkit.
-    mainWindowState::screenMode = SCREEN_FIND;
+    owner.screenMode = SCREEN_FIND;
     owner.sent.clear();
     press(question, KEY_Return);
     EXPECT_EQ(owner.ids(), std::vector<FXSelector>{ids::ID_OK});

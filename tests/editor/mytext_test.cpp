@@ -176,7 +176,7 @@ TEST_F(TextArea, StyleCommandsBeepWithoutASelectionOrWhileIdle) {
     command(question, myText::ID_BOLD);
     EXPECT_EQ(bells.count(), 1);
     question->setSelection(0, 3);
-    mainWindowState::screenMode = SCREEN_IDLE;
+    owner.screenMode = SCREEN_IDLE;
     command(question, myText::ID_UNDERLINE);
     command(question, FXText::ID_UPPER_CASE);
     EXPECT_EQ(bells.count(), 3);
@@ -199,7 +199,7 @@ TEST_F(TextArea, ClozeMovesTheWordToTheAnswerAndClearsBothUndoLists) {
     EXPECT_EQ(textOf(answer), "Warszawa\nWisła");
 
     // Idle, or nothing selected: nothing happens.
-    mainWindowState::screenMode = SCREEN_IDLE;
+    owner.screenMode = SCREEN_IDLE;
     question->setSelection(0, 7);
     command(question, myText::ID_CLOZE);
     EXPECT_EQ(textOf(answer), "Warszawa\nWisła");

@@ -1,8 +1,8 @@
 // A question and an answer area in a window on the test display, with a
-// stand-in for the main window as their target: it records undo steps from
-// the areas' change notices as the main window does, flips the typing style
-// of both areas on the style switches, and writes down every other message
-// an area sends it.
+// stand-in for the main window as their target: it keeps the screen mode the
+// areas ask for, records undo steps from the areas' change notices as the
+// main window does, flips the typing style of both areas on the style
+// switches, and writes down every other message an area sends it.
 #pragma once
 #include <fxkeys.h>
 
@@ -13,7 +13,6 @@
 #include "editor/text_commands.h"
 #include "framework/main_window_ids.h"
 #include "gui/gui_test.h"
-#include "mainwin/main_window_state.h"
 
 namespace editortest {
 
@@ -36,7 +35,9 @@ public:
     myText* answer = nullptr;
     std::vector<Sent> sent;  // messages other than change notices, in order
     long answerOfCommands = 1;  // what the owner's command handlers answer
+    unsigned char screenMode = SCREEN_EDIT;  // the screen the areas are on
 
+    unsigned char getScreenMode() const override { return screenMode; }
     myText* clozeAnswerArea() override { return answer; }
     void clearUndoLists() override {
         question->undoList.clear();
@@ -93,7 +94,6 @@ protected:
         owner.answer = answer;
         window->create();
         window->show(PLACEMENT_SCREEN);
-        mainWindowState::screenMode = SCREEN_EDIT;
         question->setEditMode(true);
         answer->setEditMode(true);
         settle();
@@ -102,7 +102,6 @@ protected:
     void TearDown() override {
         delete window;
         window = nullptr;
-        mainWindowState::screenMode = SCREEN_IDLE;
         gui::GuiTest::TearDown();
     }
 

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "framework/main_window_services.h"
-#include "mainwin/main_window_state.h"
 
-class fakeMainWindow : public mainWindowServices, protected mainWindowState {
+class fakeMainWindow : public mainWindowServices {
 public:
     explicit fakeMainWindow(FXApp* a, FXint w = 400, FXint h = 300)
         : mainWindowServices(a, "Tessavoran", nullptr, nullptr, DECOR_ALL, 0, 0, w, h) {
@@ -39,20 +38,35 @@ public:
         return false;
     }
 
+    // The screen mode and the shown item as the main window would keep them;
+    // a test may set them as a session would have left them.
+    unsigned char screenMode = SCREEN_IDLE;
+    elem* currentElem = nullptr;
+    elem_queue* currentElq = nullptr;
+    // The members the main window keeps from the other windows, open to the
+    // tests that set them up or read them back.
+    using mainWindowServices::answerArea;
+    using mainWindowServices::answerShown;
+    using mainWindowServices::answerSound;
+    using mainWindowServices::findAnswer;
+    using mainWindowServices::findQuestion;
+    using mainWindowServices::inputCategory;
+    using mainWindowServices::okButton;
+    using mainWindowServices::questionArea;
+
     long handle(FXObject* sender, FXSelector sel, void* ptr) override {
         if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) >= FXMainWindow::ID_LAST) commands.push_back(FXSELID(sel));
         return mainWindowServices::handle(sender, sel, ptr);
     }
 
-    void setScreenMode(unsigned char) override { calls.push_back("setScreenMode"); }
+    elem* getCurrentElem() const override { return currentElem; }
+    elem_queue* getCurrentElq() const override { return currentElq; }
     void showIdleText(const char*) override { calls.push_back("showIdleText"); }
     void showQuestion(const char*, int) override { calls.push_back("showQuestion"); }
     void showAnswer(const char*) override { calls.push_back("showAnswer"); }
     void editItem(elem*) override { calls.push_back("editItem"); }
     void editQueueItem(elem_queue*) override { calls.push_back("editQueueItem"); }
-    void showEditButtons() override { calls.push_back("showEditButtons"); }
-    void hideEditButtons() override { calls.push_back("hideEditButtons"); }
-    void showItemForBrowsing(elem* item, elem_queue* queued, const char*) override {
+    void showItemForBrowsing(elem* item, elem_queue* queued, browsingPanes, const char*) override {
         calls.push_back("showItemForBrowsing");
         screenMode = SCREEN_BROWSE;
         showItem(item, queued);
@@ -79,12 +93,25 @@ public:
         currentElem = nullptr;
         currentElq = nullptr;
     }
-    void clearShownMedia() override { calls.push_back("clearShownMedia"); }
     void showCategoryForBrowsing(int categoryIndex) override {
         calls.push_back("showCategoryForBrowsing");
+        currentElem = nullptr;
+        currentElq = nullptr;
         answerShown = 0;
         inputCategory = categoryIndex;
     }
+    void showBrowsingTexts(const char*, const char*) override { calls.push_back("showBrowsingTexts"); }
+    void clearBrowsingScreen(bool) override {
+        calls.push_back("clearBrowsingScreen");
+        currentElem = nullptr;
+        currentElq = nullptr;
+    }
+    void showReadOnlyBrowsing(const char*) override {
+        calls.push_back("showReadOnlyBrowsing");
+        currentElem = nullptr;
+        currentElq = nullptr;
+    }
+    void beginPublishing() override { calls.push_back("beginPublishing"); }
     void saveEditedItem(elem*, bool) override { calls.push_back("saveEditedItem"); }
     void saveEditedQueueItem(elem_queue*, bool) override { calls.push_back("saveEditedQueueItem"); }
     void deleteItem(elem*) override { calls.push_back("deleteItem"); }
@@ -99,7 +126,6 @@ public:
     void setStatusText(const char*) override { calls.push_back("setStatusText"); }
     void showCategoryName() override { calls.push_back("showCategoryName"); }
     void refreshCategoryName() override { calls.push_back("refreshCategoryName"); }
-    void hideCategoryName() override { calls.push_back("hideCategoryName"); }
     void createCounters(bool) override { calls.push_back("createCounters"); }
     void rebuildStatusBar() override { calls.push_back("rebuildStatusBar"); }
     void moveStatusBarUp() override { calls.push_back("moveStatusBarUp"); }
@@ -115,10 +141,7 @@ public:
     void applyCategoryFonts(int) override { calls.push_back("applyCategoryFonts"); }
     void apply_fonts() override { calls.push_back("apply_fonts"); }
     void layoutGradeButtons() override { calls.push_back("layoutGradeButtons"); }
-    bool gradeButtonsFit() override {
-        calls.push_back("gradeButtonsFit");
-        return true;
-    }
+    void relayoutGradeButtons() override { calls.push_back("relayoutGradeButtons"); }
     void setShortcut(FXHotKey, int, const char*) override { calls.push_back("setShortcut"); }
     void clearShortcut(FXHotKey, int) override { calls.push_back("clearShortcut"); }
     FXImage* loadImage(const FXString&) override {
@@ -127,6 +150,10 @@ public:
     }
     void setQuestionSound(const FXString&) override { calls.push_back("setQuestionSound"); }
     void setAnswerSound(const FXString&) override { calls.push_back("setAnswerSound"); }
+    void setPickedSound(bool answer, const FXString& path) override {
+        calls.push_back("setPickedSound");
+        (answer ? answerSound : questionSound) = path;
+    }
     void keepClipboardText(const FXString&) override { calls.push_back("keepClipboardText"); }
     void setCustomQuotes(const char*, int) override { calls.push_back("setCustomQuotes"); }
     // The item the screen shows from now on, both sides of it.

@@ -84,13 +84,21 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     EXPECT_STREQ(capital->a, "Warsaw!");
     EXPECT_EQ(answer(), "Not yet");
 
-    // A category chosen: no item shown, new items would go into it.
+    // A category chosen: no item shown, new items would go into it; the
+    // item's answer and formatting buttons are gone, the areas read-only,
+    // and the category's figures take the question area.
     int sciences = find_category_by_name_or_path("Sciences");
     ASSERT_TRUE(clickEntry(km->getTree(), km->findCategoryEntryByIndex(sciences)));
     ASSERT_TRUE(runUntil([&] { return currentElem == nullptr; }));
     EXPECT_EQ(currentElq, nullptr);
     EXPECT_EQ(window->currentCategoryIndex(), sciences);
     EXPECT_EQ(answer(), "");
+    EXPECT_FALSE(window->questionArea->isEditable());
+    EXPECT_FALSE(window->answerArea->isEditable());
+    EXPECT_FALSE(window->formatButtons[1]->shown()) << "bold";
+    EXPECT_EQ(window->statusLine->getText(), "Knowledge Manager browsing mode.");
+    EXPECT_TRUE(runUntil([&] { return question().rfind("Knowledge Manager.\nCategory: Sciences\n", 0) == 0; }))
+        << question();
 
     // The window closed by its key with an item shown: the correction of
     // the question is kept, and the main window is idle with no item shown.
@@ -103,7 +111,7 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     ASSERT_TRUE(runUntil([&] { return question() == "Later?"; })) << question();
     input().focus(km);
     input().tapKey(KEY_Escape);
-    ASSERT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
     EXPECT_STREQ(later->q, "Later?");
     EXPECT_EQ(currentElem, nullptr);
     EXPECT_EQ(currentElq, nullptr);
@@ -181,7 +189,7 @@ TEST_P(KnowledgeManagerEditTest, EditButtonGivesTheWholeEditStep) {
 
     input().focus(km);
     input().click(gui::findButton(km, text("Edit", "Edytuj")));
-    ASSERT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
     settle();
     EXPECT_EQ(screenMode, SCREEN_EDIT);
     EXPECT_EQ(currentElem, capital);

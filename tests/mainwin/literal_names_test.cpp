@@ -6,6 +6,7 @@
 #include "collection/diff_items_manager.h"
 #include "collection/duplicate_manager.h"
 #include "collection/item_stats.h"
+#include "collection/knowledge_manager.h"
 #include "framework/button_push.h"
 #include "framework/item_names.h"
 #include "framework/widget_probe.h"
@@ -323,13 +324,13 @@ TEST_P(LiteralNames, NoWindowTheMenusOpenLosesTheAmpersandOfAName) {
     modals().onShown = nullptr;
     // The knowledge manager stays open beside the main window.
     openFromMenu(vd_window::ID_KNOWLEDGE_MANAGER);
-    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager && window->knowledgeManager->shown(); }));
+    ASSERT_TRUE(runUntil([this] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
     settle();
     lookOver("Knowledge Manager");
-    FXButton* close = gui::findButton(window->knowledgeManager, text("Close", "Zamknij"));
+    FXButton* close = gui::findButton(openKnowledgeManager, text("Close", "Zamknij"));
     ASSERT_NE(close, nullptr);
     click(close);
-    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr; }));
+    ASSERT_TRUE(runUntil([this] { return openKnowledgeManager == nullptr; }));
     EXPECT_TRUE(modals().failures().empty()) << ::testing::PrintToString(modals().failures());
     EXPECT_TRUE(lost.empty()) << ::testing::PrintToString(lost);
     for (const char* name : {CATEGORY, PARTNER_SHORT, "Q&A old"}) EXPECT_EQ(seen.count(name), 1u) << name;

@@ -193,7 +193,7 @@ TEST_F(FilesTest, MergeAFixtureFolder) {
     openWindow(makeSample());
     auto chooseFolder = [](const std::string& folder) {
         return [folder](FXTopWindow* d) {
-            static_cast<FX::TNOpenDialog*>(d)->setDirectory(folder.c_str());
+            static_cast<TNOpenDialog*>(d)->setDirectory(folder.c_str());
             d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
         };
     };

@@ -49,12 +49,10 @@ public:
     using vd_window::inputButton;
     using vd_window::inputState;
     using vd_window::itemStatsDialog;
-    using vd_window::knowledgeManager;
     using vd_window::menuBar;
     using vd_window::netCommandRunning;
     using vd_window::net_last_connect_failure;
     using vd_window::newButton;
-    using vd_window::onlineManager;
     using vd_window::prevItem;
     using vd_window::progressDialog;
     using vd_window::qaFrame;

@@ -3,6 +3,7 @@
 // store a typed item before it would be lost, and the texts in the folder's
 // files after closing.
 #include "collection/cat_list_dialog.h"
+#include "collection/knowledge_manager.h"
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/message_box.h"
@@ -151,7 +152,7 @@ TEST_P(InputTest, CommandsThatWouldReplaceATypedItemAskFirstAndCancelKeepsIt) {
         EXPECT_EQ(modals().shown().back().caption, polish() ? "Niezapisany element" : "Not Saved Element") << id;
         EXPECT_EQ(screenMode, SCREEN_INPUT) << id;
         EXPECT_STREQ(window->questionArea->getText().text(), "Unsaved question") << id;
-        EXPECT_EQ(window->knowledgeManager, nullptr) << id;
+        EXPECT_EQ(openKnowledgeManager, nullptr) << id;
     }
 }
 

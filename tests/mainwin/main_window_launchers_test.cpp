@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include "process_state.h"
+#include "settingsdlg/settings.h"
 
 namespace {
 
@@ -119,16 +120,16 @@ TEST_P(LaunchersTest, KnowledgeManagerGoesIdleFirstSelectsTheShownItemAndOpensOn
     review();
     elem* shown = currentElem;
     send(vd_window::ID_KNOWLEDGE_MANAGER);
-    ASSERT_NE(window->knowledgeManager, nullptr);
-    FXWindow* opened = window->knowledgeManager;
+    ASSERT_NE(openKnowledgeManager, nullptr);
+    FXWindow* opened = openKnowledgeManager;
     EXPECT_TRUE(opened->shown());
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
     runUntil([&] { return currentElem == shown; }, 2000);
     EXPECT_EQ(currentElem, shown) << "the item that was on the screen is the one chosen";
     send(vd_window::ID_KNOWLEDGE_MANAGER);
-    EXPECT_EQ(window->knowledgeManager, opened) << "a second command raises the open window";
+    EXPECT_EQ(openKnowledgeManager, opened) << "a second command raises the open window";
     opened->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
 }
 
 TEST_P(LaunchersTest, ItemStatisticsNeedsAnItemAndTogglesOneWindow) {
@@ -218,6 +219,40 @@ void writeTransparentPng(FXApp* app, const std::string& path) {
     ASSERT_TRUE(stream.open(path.c_str(), FXStreamSave));
     ASSERT_TRUE(fxsavePNG(stream, pixels, 8, 8));
     stream.close();
+}
+
+// The grade buttons' height chosen in the settings: auto-scaled, each
+// button's height is fixed in proportion to its padding; fixed by padding,
+// they take their natural heights again, which the window's column holds.
+TEST_P(LaunchersTest, GradeHeightsChosenInTheSettingsLayTheButtonsOutAgain) {
+    openWindow(makeSample());
+    theApp->gr0_pad = 1;
+    theApp->gr5_pad = 30;
+    auto fixedHeights = [&] {
+        int fixed = 0;
+        for (FXButton* b : window->gradeButtons) fixed += (b->getLayoutHints() & LAYOUT_FIX_HEIGHT) != 0;
+        return fixed;
+    };
+    modals().arm([&](FXTopWindow* dialog) {
+        FXListBox* heights = static_cast<FXListBox*>(gui::findWidget(dialog, [](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXListBox)) && w->getSelector() == settings::ID_GRADE_HEIGHTS;
+        }));
+        ASSERT_NE(heights, nullptr);
+        for (int row : {1, 0}) {
+            heights->setCurrentItem(row);
+            heights->getTarget()->handle(heights, FXSEL(SEL_COMMAND, settings::ID_GRADE_HEIGHTS), (void*)(FXival)row);
+            if (row == 1) {
+                EXPECT_TRUE(theApp->auto_scalling_grades_height);
+                EXPECT_EQ(fixedHeights(), 6);
+                EXPECT_GT(window->gradeButtons[5]->getHeight(), 2 * window->gradeButtons[0]->getHeight());
+            }
+        }
+        EXPECT_FALSE(theApp->auto_scalling_grades_height);
+        EXPECT_EQ(fixedHeights(), 0);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    send(vd_window::ID_SETTINGS);
+    ASSERT_EQ(modals().shown().size(), 1u);
 }
 
 TEST_P(LaunchersTest, CategoryColoursDoNothingWithoutACategoryOnTheScreen) {

@@ -8,6 +8,7 @@
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
+#include "editor/media_picker.h"
 #include "framework/button_push.h"
 #include "framework/file_icons.h"
 #include "framework/shortcuts.h"
@@ -248,16 +249,16 @@ void MediaTest::editNewItemBesideTheManager(const std::function<void()>& edit, c
 
     input().focus(window);
     input().tapKey(KEY_g, CONTROLMASK);
-    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager && window->knowledgeManager->shown(); }));
+    ASSERT_TRUE(runUntil([this] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
     EXPECT_STREQ(queued->q, storedQuestion) << "the manager lists the corrected item";
     ASSERT_TRUE(runUntil([&] { return currentElq == queued; })) << "the manager shows the item it came with";
     std::string stored = storedQuestion;
     size_t tag = stored.find("<img>");
     EXPECT_EQ(std::string(window->questionArea->getText().text()), stored.substr(0, tag));
-    FXButton* close = gui::findButton(window->knowledgeManager, "Close");
+    FXButton* close = gui::findButton(openKnowledgeManager, "Close");
     ASSERT_NE(close, nullptr);
     click(close);
-    ASSERT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
+    ASSERT_TRUE(runUntil([this] { return openKnowledgeManager == nullptr && screenMode == SCREEN_IDLE; }));
     EXPECT_STREQ(queued->q, storedQuestion) << "closing the manager keeps the correction";
     gradeInNewAndReadBack(storedQuestion);
 }
@@ -481,6 +482,27 @@ TEST_F(MediaTest, SoundsDialogAsksForAPlayerFirst) {
     ASSERT_EQ(modals().shown().size(), 3u);
     EXPECT_EQ(modals().shown()[0].caption, "Set Sounds Handling Application");
     EXPECT_EQ(modals().shown()[2].caption, "Sounds");
+}
+
+// A sound picked in the sounds picker is the answer's sound at once, as it
+// was chosen; the picker's OK sets it again, copied into the sound folder.
+TEST_F(MediaTest, APickedSoundIsTheItemsAtOnceAndCopiedOnOk) {
+    openOnItem();
+    theApp->sound_app_path = "stub-player";
+    std::string sound = outside.write("-picked.wav", "RIFFdata");
+    modals().arm(gui::ModalSeam::send(mediaPicker::ID_PICK_ANSWER));
+    modals().arm([&](FXTopWindow* d) {
+        static_cast<FXFileDialog*>(d)->setFilename(sound.c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm([&](FXTopWindow* d) {
+        EXPECT_EQ(window->answerSound, sound.c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_SOUNDS_DIALOG), nullptr);
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(window->answerSound, (db + "snds/-picked.wav").c_str());
+    EXPECT_EQ(read_file(db + "snds/-picked.wav"), "RIFFdata");
 }
 
 // Category images: chosen in the picker, shown at once and kept in the

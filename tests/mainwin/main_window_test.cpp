@@ -446,14 +446,18 @@ TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosi
     window->showQuestion(currentElem->q, 0);
     window->showAnswer(currentElem->a);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    knowledge_manager* km = dynamic_cast<knowledge_manager*>(window->knowledgeManager);
+    knowledge_manager* km = openKnowledgeManager;
     ASSERT_NE(km, nullptr);
     EXPECT_TRUE(km->shown());
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
-    EXPECT_TRUE(runUntil([&] { return km->getTree()->getCurrentItem() != nullptr; }));
+    // The shown item is chosen by a chore of the window, which must not come
+    // after the category clicked below.
+    EXPECT_TRUE(runUntil([&] {
+        return km->getTree()->getCurrentItem() != nullptr && !app()->hasChore(km, knowledge_manager::ID_SELECT_ENTRY);
+    }));
     EXPECT_STREQ(knowledge_manager::entryLabel(km->getTree()->getCurrentItem()).text(), "Capital of Poland?");
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    EXPECT_EQ(window->knowledgeManager, km);
+    EXPECT_EQ(openKnowledgeManager, km);
     // A category clicked in it, with no item shown: the main window's
     // category is that one, and the title names it.
     theApp->title = "[%c|%C]";
@@ -472,7 +476,7 @@ TEST_F(MainWindowTest, KnowledgeManagerOpensOnTheShownItemAndIsDeletedAfterClosi
     window->inputCategory = 0;
     EXPECT_EQ(window->currentCategoryIndex(), sciences);
     km->handle(window, FXSEL(SEL_COMMAND, knowledge_manager::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
     EXPECT_EQ(currentElem, nullptr);
 }
 

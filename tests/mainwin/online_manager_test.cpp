@@ -89,7 +89,7 @@ protected:
         });
     }
 
-    online_manager* om() { return static_cast<online_manager*>(window->onlineManager); }
+    online_manager* om() { return openOnlineManager; }
     FXTreeList* tree() { return om()->getTree(); }
     void openOm() {
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
@@ -181,6 +181,18 @@ protected:
                     return true;
                 }
         return false;
+    }
+    // A real left click on the named entry of the server tree; (x, y) is
+    // where, in the tree. False when the entry is not in sight.
+    bool clickOnEntry(const char* name, FXint& x, FXint& y) {
+        FXint rx, ry;
+        if (!rootPointOf(tree(), entry(name), rx, ry)) return false;
+        tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
+        input().focus(om());
+        input().moveTo(tree(), x, y);
+        input().pressButton(1);
+        input().releaseButton(1);
+        return true;
     }
     // The knowledge manager opened below the online manager's left edge,
     // its root expanded; null when it did not open.
@@ -275,7 +287,7 @@ TEST_F(OnlineManagerTest, BrowsingThresholdAndSortOrders) {
     settle();
     screenshot("online_manager_screen_en");
     om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openOnlineManager == nullptr; }));
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     EXPECT_EQ(app()->reg().readIntEntry("Online Manager", "sortorder", -1), 2);
     EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), -0.00001, 1e-6);
@@ -287,7 +299,7 @@ TEST_F(OnlineManagerTest, FailuresToStartAreSaidInWords) {
     set_server_address("127.0.0.1", 1);
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_ONLINE_MANAGER), nullptr);
-    EXPECT_EQ(window->onlineManager, nullptr);
+    EXPECT_EQ(openOnlineManager, nullptr);
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Problem With Network Connection");
     EXPECT_EQ(modals().shown()[0].texts.back(),
@@ -303,7 +315,7 @@ TEST_F(OnlineManagerTest, StoredThresholdWithoutARowStaysInForce) {
     EXPECT_FALSE(entry("Apfel")) << "0.3 lies below 0.7";
     EXPECT_TRUE(entry("Kirsche"));
     om()->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openOnlineManager == nullptr; }));
     EXPECT_NEAR(app()->reg().readRealEntry("Online Manager", "visibilitythreshold", 9), 0.7, 1e-6);
 }
 
@@ -330,7 +342,7 @@ TEST_F(OnlineManagerTest, AFailedListingIsTriedAgainOnExpansionAndClosingStopsTh
     closed->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     EXPECT_FALSE(closed->backgroundPending());
     EXPECT_FALSE(app()->hasChore(closed, online_manager::ID_LOAD_NEXT));
-    EXPECT_TRUE(runUntil([&] { return window->onlineManager == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return openOnlineManager == nullptr; }));
 }
 
 TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
@@ -412,6 +424,8 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(screenMode, SCREEN_PUBLISH);
     EXPECT_FALSE(om()->shown());
     EXPECT_TRUE(window->answerArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Change the item, then click OK to publish it.");
+    EXPECT_TRUE(window->formatButtons[1]->shown()) << "bold";
     EXPECT_TRUE(runUntil([&] { return !window->okButton->isEnabled(); }));
     window->answerArea->setText("cherries");
     EXPECT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
@@ -431,6 +445,10 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     EXPECT_TRUE(om()->shown());
     EXPECT_EQ(question(), "Item successfully published.");
+    EXPECT_EQ(answer(), "");
+    EXPECT_FALSE(window->answerArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Network Manager browsing mode.");
+    EXPECT_FALSE(window->formatButtons[1]->shown());
     EXPECT_EQ(children("Kirsche").size(), 0u) << "not yet evaluated: hidden under \"Evaluated\"";
     setVisibility(0);
     EXPECT_EQ(children("Kirsche"), (std::vector<std::string>{"Kirsche"}));
@@ -638,13 +656,8 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
 
     // A real click on the server category, a right click for its menu, and
     // a click on the menu's command.
-    FXint rx, ry, x, y;
-    ASSERT_TRUE(rootPointOf(tree(), entry("Science"), rx, ry));
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
-    input().focus(om());
-    input().moveTo(tree(), x, y);
-    input().pressButton(1);
-    input().releaseButton(1);
+    FXint x, y;
+    ASSERT_TRUE(clickOnEntry("Science", x, y));
     ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Science"); }));
     quiet();
     server->close_idle_connection();
@@ -674,6 +687,7 @@ TEST_F(OnlineManagerTest, RequestsAfterTheServerClosedAnIdleConnectionGoThrough)
     kmTree->expandTree(entry("Vocabulary", kmTree), true);
     selectOnly(kmTree, entry("Haus", kmTree));
     settle();
+    FXint rx, ry;
     ASSERT_TRUE(rootPointOf(tree(), entry("Physics"), rx, ry));
     size_t before = modals().shown().size();
     modals().arm(gui::ModalSeam::send(FXDialogBox::ID_ACCEPT));
@@ -752,14 +766,8 @@ TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     openOm();
     expand("Languages");
     settle();
-    FXint rx = 0, ry = 0;
-    ASSERT_TRUE(rootPointOf(tree(), entry("Languages"), rx, ry));
     FXint x, y;
-    tree()->translateCoordinatesFrom(x, y, tree()->getRoot(), rx, ry);
-    input().focus(om());
-    input().moveTo(tree(), x, y);
-    input().pressButton(1);
-    input().releaseButton(1);
+    ASSERT_TRUE(clickOnEntry("Languages", x, y));
     EXPECT_TRUE(runUntil([&] { return question().rfind("Bazy nauki online.\nKategoria: Languages", 0) == 0; }))
         << question();
     settle();
@@ -767,6 +775,47 @@ TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     om()->move(window->getWidth() + 10, 0);
     settle();
     screenshot("online_manager_screen_pl");
+    interfaceLanguage = 1;
+}
+
+// "Zaproponuj zmiany" as a user reaches it, in Polish: a click on the item,
+// a right click for its menu, a click on the command. The main window edits
+// the item on its publishing screen, with its prompt and the formatting
+// buttons but the media ones; Stop, clicked, gives the proposal up and the
+// manager shows the item again, read-only.
+TEST_F(OnlineManagerTest, AProposalBegunFromTheMenuIsGivenUpWithStop) {
+    interfaceLanguage = 2;
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(clickOnEntry("Kirsche", x, y));
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Kirsche"); }));
+    quiet();
+    EXPECT_EQ(question(), "Kirsche");
+    gui::PopupClick menu(app(), input(), [](FXMenuCommand* c) { return c->getText() == "Zaproponuj zmiany"; });
+    input().moveTo(tree(), x, y);
+    ASSERT_TRUE(menu.rightClickThrough(modals()));
+    ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_PUBLISH; }));
+    EXPECT_FALSE(om()->shown());
+    EXPECT_TRUE(window->questionArea->isEditable());
+    EXPECT_TRUE(window->answerArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Popraw element, następnie przyciśnij OK aby go opublikować.");
+    EXPECT_TRUE(window->formatButtons[1]->shown()) << "bold";
+    EXPECT_FALSE(window->formatButtons[5]->shown()) << "no images in the shared database";
+    settle();
+    screenshot("proposal_pl", window);
+
+    MainWindowTest::click(window->stopButton);
+    ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_IDLE && om()->shown(); }));
+    quiet();
+    EXPECT_EQ(question(), "Kirsche");
+    EXPECT_EQ(answer(), "cherry");
+    EXPECT_FALSE(window->questionArea->isEditable());
+    EXPECT_EQ(window->statusLine->getText(), "Przeglądanie baz online.");
+    EXPECT_FALSE(window->formatButtons[1]->shown());
+    EXPECT_EQ(server->store().items.size(), 7u) << "nothing was proposed";
     interfaceLanguage = 1;
 }
 

@@ -306,8 +306,8 @@ protected:
         sciences = find_category_by_name_or_path("Sciences");
         ASSERT_GE(sciences, 0);
         input().tapKey(KEY_g, CONTROLMASK);
-        ASSERT_TRUE(runUntil([this] { return window->knowledgeManager != nullptr; }));
-        km = dynamic_cast<knowledge_manager*>(window->knowledgeManager);
+        ASSERT_TRUE(runUntil([this] { return openKnowledgeManager != nullptr; }));
+        km = openKnowledgeManager;
         ASSERT_NE(km, nullptr);
         ASSERT_TRUE(runUntil([this] { return km->shown(); }));
         EXPECT_EQ(screenMode, SCREEN_BROWSE);
@@ -376,7 +376,7 @@ TEST_F(BesideTheManager, InputChoosesTheCategoryTheManagerShowsFirst) {
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
     EXPECT_EQ(preselected, sciences) << "the chooser came up on the manager's category";
     EXPECT_EQ(modals().shown()[0].caption, "Select a Category For New Items");
-    EXPECT_TRUE(runUntil([this] { return window->knowledgeManager == nullptr; })) << "the manager closed";
+    EXPECT_TRUE(runUntil([this] { return openKnowledgeManager == nullptr; })) << "the manager closed";
     EXPECT_EQ(window->inputCategory, sciences);
 }
 

@@ -178,7 +178,7 @@ TEST_F(StartExitTest, SwitchesToANewAndBackToAnExistingDatabase) {
     mkdir(fresh.c_str(), 0755);
     auto choose = [&](const std::string& folder, FXSelector button, gui::ModalSeam::Answer box = nullptr) {
         modals().arm([folder, button](FXTopWindow* dialog) {
-            FX::TNOpenDialog* chooser = dynamic_cast<FX::TNOpenDialog*>(dialog);
+            TNOpenDialog* chooser = dynamic_cast<TNOpenDialog*>(dialog);
             ASSERT_NE(chooser, nullptr);
             chooser->setDirectory(folder.c_str());
             chooser->dirSelector()->onClicked(nullptr, 0, nullptr);
@@ -188,7 +188,7 @@ TEST_F(StartExitTest, SwitchesToANewAndBackToAnExistingDatabase) {
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OPEN_DATABASE), nullptr);
         runUntilIdle();
     };
-    choose(fresh, FX::TNOpenDialog::ID_CREATE_NEW);
+    choose(fresh, TNOpenDialog::ID_CREATE_NEW);
     EXPECT_STREQ(path_to_data_dir, (fresh + "/").c_str());
     EXPECT_EQ(std::string(window->statusLine->getText().text()), "New learning database created.");
     EXPECT_EQ(get_elem_count(), 0);
@@ -226,8 +226,8 @@ TEST_F(StartExitTest, SwitchingKeepsTheDatabaseWhenItCannotBeSaved) {
     mkdir(fresh.c_str(), 0755);
     save_step_fault = failEverySave;
     modals().arm([fresh](FXTopWindow* dialog) {
-        static_cast<FX::TNOpenDialog*>(dialog)->setDirectory(fresh.c_str());
-        dialog->handle(dialog, FXSEL(SEL_COMMAND, FX::TNOpenDialog::ID_CREATE_NEW), nullptr);
+        static_cast<TNOpenDialog*>(dialog)->setDirectory(fresh.c_str());
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, TNOpenDialog::ID_CREATE_NEW), nullptr);
     });
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OPEN_DATABASE), nullptr);

@@ -49,17 +49,17 @@ TEST_P(StatusHelpTest, RestingOnAWidgetShowsItsTooltipAsHelp) {
 
     // The knowledge manager stays open beside the main window.
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    ASSERT_NE(window->knowledgeManager, nullptr);
-    FXWindow* edit = labelSending(window->knowledgeManager, knowledge_manager::ID_EDIT);
+    ASSERT_NE(openKnowledgeManager, nullptr);
+    FXWindow* edit = labelSending(openKnowledgeManager, knowledge_manager::ID_EDIT);
     ASSERT_NE(edit, nullptr);
-    input().focus(window->knowledgeManager);
+    input().focus(openKnowledgeManager);
     input().moveTo(edit);
     const std::string editHelp = text("Edit the selected element.", "Edytuj wybrany element.");
     EXPECT_TRUE(runUntil([&] { return status() == editHelp; })) << status();
     settle();
     screenshot("status_help" + suffix(), window);
-    window->knowledgeManager->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    ASSERT_TRUE(runUntil([&] { return window->knowledgeManager == nullptr; }));
+    openKnowledgeManager->handle(app(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
 
     struct Case {
         FXSelector command, id;

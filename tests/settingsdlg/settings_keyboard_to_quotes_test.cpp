@@ -212,7 +212,7 @@ TEST_F(SettingsPagesTest, EveryFieldIsAppliedSavedAndReadAfterARestart) {
     // Grades.
     pick(list(settings::ID_GRADE_HEIGHTS), 1);
     EXPECT_TRUE(app()->auto_scalling_grades_height);
-    EXPECT_TRUE(main->called("layoutGradeButtons"));
+    EXPECT_TRUE(main->called("relayoutGradeButtons"));
     enter(boundField(settings::ID_PADDING, 5), "400");
     enter(boundField(settings::ID_PADDING, 2), "-3");
     enter(boundField(settings::ID_PADDING, 0), "12");
