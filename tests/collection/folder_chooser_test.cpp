@@ -102,6 +102,9 @@ protected:
         d->create();
         d->show(PLACEMENT_SCREEN);
         goTo(d, folder);
+        // What the window shows of its state comes from its update handlers,
+        // which an idle loop reaches one window at a time: all of them now.
+        app()->forceRefresh();
         return d;
     }
     // What the toolkit does when the user moves to a folder in the tree.

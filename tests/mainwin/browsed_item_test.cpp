@@ -140,7 +140,7 @@ TEST_F(BrowsedItemTest, ACategoryChangedInTheMainWindowKeepsTheManagersOrder) {
     km->getTree()->expandTree(toEntry, true);
     auto rowsOfTo = [toEntry] {
         std::vector<std::string> rows;
-        for (FXTreeItem* e = toEntry->getFirst(); e; e = e->getNext()) rows.push_back(e->getText().text());
+        for (FXTreeItem* e = toEntry->getFirst(); e; e = e->getNext()) rows.push_back(knowledge_manager::entryLabel(e).text());
         return rows;
     };
     ASSERT_TRUE(runUntil([&] { return rowsOfTo().size() == 2; }));
