@@ -1,11 +1,14 @@
 // Editing the shown item in the real main window: edit mode and its end, the
 // formatting buttons and undo over real typing, exchanging question and
-// answer, and sticking items through the Sticking menu and its pickers.
+// answer, sticking items through the Sticking menu and its pickers, and the
+// link dialog's field menu worked by keys.
 #include "engine/clock.h"
 #include "engine/items.h"
 #include "framework/item_picker.h"
 #include "framework/message_box.h"
 #include "gui/find_widget.h"
+#include "gui/input_grabs.h"
+#include "gui/later.h"
 #include "main_window_fixture.h"
 #include <fxkeys.h>
 #include <vector>
@@ -256,6 +259,78 @@ TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
     input().click(softTo);
     ASSERT_TRUE(runUntil([&] { return shown->sstick == 0; }));
     EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz odklejony." : "Item is now unsticked.");
+}
+
+// The link dialog of the link button: a right click in a field opens its
+// edit menu, which holds the keyboard while it is up, so that Escape closes
+// it and leaves the dialog open; the dialog then takes the keys again.
+TEST_P(EditTest, LinkDialogFieldMenuHoldsTheKeyboardAndEscapeClosesIt) {
+    show(SCREEN_SHOWN, itemById(1700000002), true);
+    send(vd_window::ID_EDIT_MODE);
+    ASSERT_TRUE(window->formatButtons[7]->shown());
+    settle();
+    input().focus(window);
+    input().click(window->answerArea);
+    ASSERT_TRUE(runUntil([&] { return window->answerArea->hasFocus(); }));
+    settle();
+    std::vector<std::string> entries;
+    gui::InputGrabs underMenu;
+    bool menuLeftOpen = false, backInDialog = false;
+    std::unique_ptr<gui::Later> guard;
+    bool menuSeen = false;
+    auto menuUp = [&] { return app()->getModalWindow() && app()->getModalWindow()->isMemberOf(FXMETACLASS(FXMenuPane)); };
+    gui::Later escape(app(), menuUp, [&] {
+        if (!menuUp()) return;
+        menuSeen = true;
+        for (FXWindow* w = app()->getModalWindow()->getFirst(); w; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXMenuCommand)))
+                entries.push_back(static_cast<FXMenuCommand*>(w)->getText().text());
+        underMenu = gui::inputGrabs(app());
+        input().tapKey(KEY_Escape);
+        // Should Escape not reach it, the menu is closed here, so that the test goes on.
+        guard.reset(new gui::Later(app(), patienceMs, [&] {
+            FXWindow* open = app()->getModalWindow();
+            if (!open || !open->isMemberOf(FXMETACLASS(FXMenuPane))) return;
+            menuLeftOpen = true;
+            static_cast<FXMenuPane*>(open)->popdown();
+        }));
+    });
+    // The link dialog: a right click in its target field, where a left
+    // click has first reached it, the dialog in place on the screen.
+    FXTextField* targetField = nullptr;
+    modals().arm(gui::ModalSeam::when(
+        [&](FXTopWindow* d) {
+            std::vector<FXTextField*> fields;
+            gui::findWidget(d, [&](FXWindow* w) {
+                if (w->isMemberOf(FXMETACLASS(FXTextField))) fields.push_back(static_cast<FXTextField*>(w));
+                return false;
+            });
+            ASSERT_EQ(fields.size(), 2u);
+            targetField = fields[1];
+            input().focus(d);
+            input().click(targetField);
+        },
+        [&](FXTopWindow*) { return targetField && targetField->hasFocus(); },
+        [&](FXTopWindow*) { input().click(targetField, 3); }));
+    // The dialog again, once the menu closed: Escape now closes it.
+    modals().arm([&](FXTopWindow* d) {
+        backInDialog = d->shown() && !menuLeftOpen;
+        input().focus(d);
+        input().tapKey(KEY_Escape);
+    });
+    input().focus(window);
+    input().click(window->formatButtons[7]);
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    EXPECT_TRUE(menuSeen) << "no menu came up";
+    EXPECT_EQ(entries, polish() ? (std::vector<std::string>{"Wytnij", "Kopiuj", "Wklej", "Zaznacz wszystko"})
+                                : (std::vector<std::string>{"Cut", "Copy", "Paste", "Select All"}));
+    EXPECT_TRUE(underMenu.keyboard) << "the menu holds the keyboard while it is up";
+    EXPECT_FALSE(menuLeftOpen) << "Escape did not close the menu";
+    EXPECT_TRUE(backInDialog);
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[0].caption, polish() ? "Odnośnik www" : "Web Link");
+    EXPECT_FALSE(gui::inputGrabs(app()).keyboard);
+    EXPECT_STREQ(window->answerArea->getMarkup(0).text(), "Warsaw") << "no link made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditTest, ::testing::Values(1, 2));
