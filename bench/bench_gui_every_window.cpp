@@ -255,9 +255,7 @@ void registerWindows(int items) {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", repetitionMinimum);
+            ->Apply(medianWithMinimum<3>);
     };
     for (const auto& w : windows) {
         const opening how = w.second;
