@@ -107,9 +107,7 @@ BENCHMARK(BM_DeleteOrResetShownItem)
     ->ArgNames({"reset", "items"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", repetitionMinimum);
+    ->Apply(medianWithMinimum<3>);
 
 // A typed item stored with OK in Input, with the duplicate check over all
 // items and queued items (question and answer in any category, the widest

@@ -33,6 +33,7 @@
 #include "gui_support/gui_bench.h"
 #include "gui_support/stall_meter.h"
 #include "support/collection.h"
+#include "support/minimum.h"
 
 namespace {
 
@@ -94,10 +95,7 @@ stallMeter& meter() {
 }
 
 #define WINDOW_BENCH(fn)                                                                                          \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)                  \
-        ->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double>& v) {                \
-            return *std::min_element(v.begin(), v.end());                                                         \
-        })
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(medianWithMinimum)
 
 // The knowledge manager from its construction until every record has its
 // entry (the time reported; "on_screen_ms" until it is first drawn), then

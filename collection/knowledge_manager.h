@@ -7,6 +7,7 @@
 #pragma once
 #include <fx.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <unordered_map>
@@ -243,9 +244,12 @@ private:
     kmEntry* newRecordEntry(void* record, kmEntryKind kind, bool draggable, kmEntryTable& set);
     FXTreeItem* appendRecordEntry(FXTreeItem* parent, void* record, kmEntryKind kind, bool draggable,
                                   kmEntryTable& set);
+    std::array<kmEntryTable*, 5> recordTables();
     kmEntryTable* tableOf(FXTreeItem* entry);
     void repoint(FXTreeItem* entry, void* record, kmEntryKind kind);
-    void forgetEntry(FXTreeItem* entry);
+    // inASet false: a record entry already taken out of its set.
+    void forgetEntry(FXTreeItem* entry, bool inASet = true);
+    void stepFillsPast(FXTreeItem* entry);
     void removeEntry(FXTreeItem* entry);
     void removeItemLeavingIcons(FXTreeItem* entry);
     void releaseEntries();

@@ -372,7 +372,7 @@ size_t knowledge_manager::removeDoomed(size_t entries) {
             doomedEntries.pop_back();
             continue;
         }
-        forgetEntry(e);
+        forgetEntry(e, false);
         tree->removeItem(e, false);
         removed++;
     }

@@ -41,10 +41,14 @@ FXTreeItem* knowledge_manager::appendRecordEntry(FXTreeItem* parent, void* recor
     return entry;
 }
 
+// The sets of record entries the tree shows.
+std::array<kmEntryTable*, 5> knowledge_manager::recordTables() {
+    return {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
+}
+
 // The set a record entry is in (doomed ones included), null when none.
 kmEntryTable* knowledge_manager::tableOf(FXTreeItem* entry) {
-    kmEntryTable* tables[] = {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
-    for (kmEntryTable* t : tables)
+    for (kmEntryTable* t : recordTables())
         if (t->find(entry->getData()) == entry) return t;
     for (kmEntryTable& t : doomedEntries)
         if (t.find(entry->getData()) == entry) return &t;
@@ -95,22 +99,27 @@ void knowledge_manager::relabel(FXTreeItem* entry) {
 }
 
 // Drops an entry (and what lies below it) from every record the window keeps.
-void knowledge_manager::forgetEntry(FXTreeItem* entry) {
+void knowledge_manager::forgetEntry(FXTreeItem* entry, bool inASet) {
     for (FXTreeItem* child = entry->getFirst(); child; child = child->getNext()) forgetEntry(child);
-    selectedEntries.erase(entry);
-    expandedEntries.erase(entry);
+    treeSelection::forgetEntry(entry);
     if (entry == partnerEntry) partnerEntry = nullptr;
-    for (categoryFill& fill : categoryFills)
-        if (fill.after == entry) fill.after = entry->getPrev() && !isCategoryEntry(entry->getPrev()) ? entry->getPrev() : nullptr;
+    stepFillsPast(entry);
     if (isCategoryEntry(entry)) {
         auto found = categoryEntryOf.find((int)(FXival)entry->getData());
         if (found != categoryEntryOf.end() && found->second == entry) categoryEntryOf.erase(found);
         categoryFills.erase(std::remove_if(categoryFills.begin(), categoryFills.end(),
                                            [entry](const categoryFill& f) { return f.category == entry; }),
                             categoryFills.end());
-    } else if (kmEntryTable* set = tableOf(entry)) {
+    } else if (kmEntryTable* set = inASet ? tableOf(entry) : nullptr) {
         set->erase(entry);
     }
+}
+
+// The entry leaves its place: category fills placing after it place after
+// the record entry before it instead.
+void knowledge_manager::stepFillsPast(FXTreeItem* entry) {
+    for (categoryFill& fill : categoryFills)
+        if (fill.after == entry) fill.after = entry->getPrev() && !isCategoryEntry(entry->getPrev()) ? entry->getPrev() : nullptr;
 }
 
 void knowledge_manager::removeEntry(FXTreeItem* entry) {
@@ -128,8 +137,7 @@ void knowledge_manager::removeItemLeavingIcons(FXTreeItem* entry) {
 }
 
 void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before) {
-    for (categoryFill& fill : categoryFills)
-        if (fill.after == entry) fill.after = entry->getPrev() && !isCategoryEntry(entry->getPrev()) ? entry->getPrev() : nullptr;
+    stepFillsPast(entry);
     tree->moveItem(before, parent, entry);
     noteMoved();
 }
@@ -145,8 +153,7 @@ void knowledge_manager::releaseEntries() {
     releaseLater(getApp(), roots, std::move(sets));
     selectedEntries.clear();
     expandedEntries.clear();
-    kmEntryTable* tables[] = {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
-    for (kmEntryTable* t : tables) t->clear();
+    for (kmEntryTable* t : recordTables()) t->clear();
     doomedEntries.clear();
     categoryFills.clear();
     categoryEntryOf.clear();
@@ -287,8 +294,7 @@ FXTreeItem* knowledge_manager::findCategoryEntryByIndex(int categoryIndex) {
 }
 
 FXTreeItem* knowledge_manager::findEntryByData(void* data) {
-    const kmEntryTable* tables[] = {&itemEntries, &queuedEntries, &softStickEntries, &hardStickEntries, &otherEntries};
-    for (const kmEntryTable* t : tables)
+    for (const kmEntryTable* t : recordTables())
         if (FXTreeItem* entry = t->find(data)) return entry;
     // A category id is no address a record can have.
     FXival id = (FXival)data;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <unistd.h>
 
 // The folder whose error.log receives messages, ending in '/'; empty = none.
@@ -19,8 +18,6 @@ static bool holding = false;
 static char* held = nullptr;
 // Bytes of held.
 static size_t held_bytes = 0;
-// Guards holding and held: a reader's thread may log.
-static std::mutex held_lock;
 
 static void drop_held() {
     free(held);
@@ -29,14 +26,12 @@ static void drop_held() {
 }
 
 void log_hold_until_folder() {
-    std::lock_guard<std::mutex> l(held_lock);
     drop_held();
     holding = true;
 }
 
 void log_set_folder(const char* folder) {
     snprintf(log_folder, sizeof log_folder, "%s", folder ? folder : "");
-    std::lock_guard<std::mutex> l(held_lock);
     if (log_folder[0] && held_bytes) {
         char path[300];
         snprintf(path, sizeof path, "%serror.log", log_folder);
@@ -60,7 +55,6 @@ static void line_prefix(char* prefix, size_t size) {
 
 // Keeps the line for the folder being opened, when one is.
 static void hold_line(const char* prefix, const char* format, va_list args) {
-    std::lock_guard<std::mutex> l(held_lock);
     if (!holding) return;
     va_list measure;
     va_copy(measure, args);

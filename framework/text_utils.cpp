@@ -2,6 +2,7 @@
 // path of a text, the UTF-8 check, the short form of a text for labels and
 // a text made safe for a label.
 #include "framework/text_utils.h"
+#include <FXTextCodec.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -99,24 +100,6 @@ long wellFormedChar(const unsigned char* p, int step) {
     return c;
 }
 
-void appendUtf8(std::string& out, FXwchar c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 bool lowerUtf8(const char* text, int length, std::string& lowered) {
@@ -132,7 +115,8 @@ bool lowerUtf8(const char* text, int length, std::string& lowered) {
         const int step = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
         const long c = step && i + step <= length ? wellFormedChar(p + i, step) : -1;
         if (c < 0) return false;
-        appendUtf8(lowered, FX::Unicode::toLower(static_cast<FXwchar>(c)));
+        FXchar utf[6];
+        lowered.append(utf, FXTextCodec::wc2utf(utf, sizeof(utf), FX::Unicode::toLower(static_cast<FXwchar>(c))));
         i += step;
     }
     return true;

@@ -3,6 +3,7 @@
 // and the operations whose work belongs to commands the window does not
 // carry out yet.
 #include "mainwin/vd_window.h"
+#include "framework/media_paths.h"
 #include "collection/knowledge_manager.h"
 #include "mainwin/category_names.h"
 #include "editor/image_files.h"
@@ -102,17 +103,12 @@ void vd_window::set_title() {
     setTitle(title.empty() ? FXString(" ") : title);
 }
 
-// An item's or a category's image path made absolute: relative ones lie in the folder.
-static FXString imageFilePath(const FXString& path) {
-    return isRelativePath(path) ? FXString(path_to_data_dir) + path : path;
-}
-
 FXImage* vd_window::loadImage(const FXString& path) {
-    return loadImageFile(getApp(), imageFilePath(path), questionArea->getBackColor());
+    return loadImageFile(getApp(), mediaFolder(path), questionArea->getBackColor());
 }
 
 FXImage* vd_window::readItemImage(const FXString& path) {
-    return readImageFile(getApp(), imageFilePath(path));
+    return readImageFile(getApp(), mediaFolder(path));
 }
 
 void vd_window::setCustomQuotes(const char* text, int length) {

@@ -82,17 +82,12 @@ public:
     }
     void showItemForBrowsing(elem* e, elem_queue* q, browsingPanes panes, const char* text) override {
         engineMainWindow::showItemForBrowsing(e, q, panes, text);
-        currentElem = e;
-        currentElq = q;
-        screenMode = SCREEN_BROWSE;
         showQuestion(e ? e->q : q->q, 0);
         showAnswer(e ? e->a : q->a);
         setStatusText(text);
     }
     void clearShownItem(shownItemClearing areas) override {
         engineMainWindow::clearShownItem(areas);
-        currentElem = nullptr;
-        currentElq = nullptr;
         if (areas == CLEAR_KEEP_TEXTS) return;
         questionArea->setText(areas == CLEAR_FIND_TEXTS ? findQuestion : FXString::null);
         answerArea->setText(areas == CLEAR_FIND_TEXTS ? findAnswer : FXString::null);

@@ -11,6 +11,7 @@
 #include "framework/item_names.h"
 #include "framework/widget_probe.h"
 #include "gui/find_widget.h"
+#include "gui/later.h"
 #include "gui/screenshot.h"
 #include "language_fixture.h"
 #include "mainwin/duplicate_box.h"
@@ -29,22 +30,6 @@ const char* const CATEGORY = "Math & Logic <basics>";
 const char* const PARTNER = "Tom & Jerry show";
 const char* const PARTNER_SHORT = "Tom & Jer...";  // a partner as menus and statistics name it
 const u32 PARTNER_ID = 1700000001, SHOWN_ID = 1700000002;
-
-// Calls `act` from a timer every 20 ms until it answers true: the way to act
-// inside an event loop the test does not own.
-class inLoopOnce : public FXObject {
-public:
-    inLoopOnce(FXApp* app, std::function<bool()> act) : app(app), act(std::move(act)) { app->addTimeout(this, 0, 20); }
-    ~inLoopOnce() { app->removeTimeout(this, 0); }
-    long handle(FXObject*, FXSelector, void*) override {
-        if (!act()) app->addTimeout(this, 0, 20);
-        return 1;
-    }
-
-private:
-    FXApp* app;
-    std::function<bool()> act;
-};
 
 class LiteralNames : public LanguageWindowTest {
 protected:
@@ -85,29 +70,10 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    // Answers a modal window once `ready` holds for it (polled while its loop
-    // runs), by `act`; gives up after a while and cancels it. One such
-    // answer waits at a time.
-    gui::ModalSeam::Answer whenReady(std::function<bool(FXTopWindow*)> ready, std::function<void(FXTopWindow*)> act) {
-        int polls = 0;
-        polling = [this, polls, ready, act](FXTopWindow* dialog) mutable {
-            if (ready(dialog)) {
-                act(dialog);
-            } else if (++polls > 300) {
-                ADD_FAILURE() << "the window never got ready: " << dialog->getTitle().text();
-                dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-            } else {
-                gui::ModalSeam::then([](FXTopWindow*) {}, 30, [this](FXTopWindow* d) { polling(d); })(dialog);
-            }
-        };
-        return [this](FXTopWindow* dialog) { polling(dialog); };
-    }
-    std::function<void(FXTopWindow*)> polling;  // the answer whenReady made, polling until its window is ready
-
     // Clicks the menu entry and waits until every armed answer was used.
     void throughMenu(FXSelector id) {
         ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, id)) << id;
-        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 15000)) << id;
+        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); })) << id;
     }
 
     // Sends the command of the enabled menu entry, as its click does; a
@@ -156,19 +122,22 @@ TEST_P(LiteralNames, MainWindowMenusAndDialogsShowThemAsTheyAre) {
     // window runs its own event loop under the command; a timer reads the
     // label there and ends the loops.
     std::string stats;
-    inLoopOnce poll(app(), [&] {
+    auto statsShown = [&] {
         if (!window->itemStatsDialog || !window->itemStatsDialog->shown()) return false;
         FXLabel* label = gui::findWidget<FXLabel>(window->itemStatsDialog);
-        if (!label || label->getText().find("Jer") < 0) return false;
-        stats = label->getText().text();
-        gui::saveScreenshot(app(), gui::screenshotFolder() + "literal_item_statistics" + suffix() + ".png",
-                            window->itemStatsDialog);
+        return label && label->getText().find("Jer") >= 0;
+    };
+    gui::Later poll(app(), statsShown, [&] {
+        if (statsShown()) {
+            stats = gui::findWidget<FXLabel>(window->itemStatsDialog)->getText().text();
+            gui::saveScreenshot(app(), gui::screenshotFolder() + "literal_item_statistics" + suffix() + ".png",
+                                window->itemStatsDialog);
+        }
         app()->stop(0);
-        return true;
     });
     ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_ITEM_STATISTICS));
     // The toolkit's stop ends every loop running, this one too.
-    runUntil([&] { return !stats.empty(); }, 10000);
+    runUntil([&] { return !stats.empty(); });
     ASSERT_FALSE(stats.empty());
     EXPECT_NE(stats.find(std::string("(") + PARTNER_SHORT + ")"), std::string::npos) << stats;
     window->itemStatsDialog->hide();
@@ -200,10 +169,9 @@ TEST_P(LiteralNames, MainWindowMenusAndDialogsShowThemAsTheyAre) {
             settingsTexts = labelTexts(d);
             page(PAGE_TITLE)(d);
         },
-        50,
         gui::ModalSeam::screenshot(
             shots + "literal_settings_title" + suffix() + ".png",
-            gui::ModalSeam::then(page(PAGE_MULTIMEDIA), 50,
+            gui::ModalSeam::then(page(PAGE_MULTIMEDIA),
                                  gui::ModalSeam::screenshot(shots + "literal_settings_media" + suffix() + ".png",
                                                             gui::ModalSeam::cancel())))));
     throughMenu(vd_window::ID_SETTINGS);
@@ -217,7 +185,8 @@ TEST_P(LiteralNames, ManagersAndTheDuplicatePromptShowThemAsTheyAre) {
 
     // File > Difficult Items: the chosen row's statistics.
     std::string difficult;
-    modals().arm(whenReady(
+    modals().arm(gui::ModalSeam::when(
+        [](FXTopWindow*) {},
         [](FXTopWindow* d) { return static_cast<diff_items_manager*>(d)->getList()->getNumItems() > 0; },
         gui::ModalSeam::then(
             [&](FXTopWindow* d) {
@@ -226,7 +195,6 @@ TEST_P(LiteralNames, ManagersAndTheDuplicatePromptShowThemAsTheyAre) {
                 manager->handle(manager->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
                 difficult = statsOf(manager->getInfo());
             },
-            50,
             gui::ModalSeam::screenshot(gui::screenshotFolder() + "literal_difficult_items" + suffix() + ".png",
                                        gui::ModalSeam::cancel()))));
     throughMenu(vd_window::ID_DIFFICULT_ITEMS);
@@ -235,7 +203,8 @@ TEST_P(LiteralNames, ManagersAndTheDuplicatePromptShowThemAsTheyAre) {
     // File > Duplicate Manager: the chosen group's statistics.
     std::string duplicate;
     modals().arm(
-        whenReady([](FXTopWindow* d) { return static_cast<duplicate_manager*>(d)->getGroupList()->getNumItems() > 0; },
+        gui::ModalSeam::when([](FXTopWindow*) {},
+                  [](FXTopWindow* d) { return static_cast<duplicate_manager*>(d)->getGroupList()->getNumItems() > 0; },
                   [&](FXTopWindow* d) {
                       duplicate_manager* manager = static_cast<duplicate_manager*>(d);
                       FXList* groups = manager->getGroupList();
@@ -264,7 +233,7 @@ TEST_P(LiteralNames, ManagersAndTheDuplicatePromptShowThemAsTheyAre) {
                                                 d->handle(d, FXSEL(SEL_COMMAND, duplicateBox::ID_DISCARD), nullptr);
                                             }));
     click(window->gradeButtons[4]);
-    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
     ASSERT_FALSE(prompt.empty());
     EXPECT_NE(prompt[0].find(std::string("(") + CATEGORY + ")"), std::string::npos) << prompt[0];
 }

@@ -102,7 +102,7 @@ TEST_P(LongNames, ARowOfAVeryLongQuestionShowsItsPathAndStart) {
         d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     }));
     ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_DIFFICULT_ITEMS));
-    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
     EXPECT_GT(ink, 50) << "the row is drawn blank";
 
     // Find, "Line 1" typed, OK clicked: the search results.
