@@ -52,7 +52,16 @@ protected:
         return gui::runUntil(app(), cond, timeoutMs);
     }
     bool runUntilIdle() { return gui::runUntilIdle(app()); }
-    void settleDrag() { gui::settleDrag(app()); }
+    // The toolkit sends a drag's next position only once the target has
+    // answered the last, so the pointer's last move may have gone unsent:
+    // once the answers are in, the pointer moves a pixel on, and the answer
+    // to where it rests is waited for too.
+    void settleDrag() {
+        gui::settleDrag(app());
+        if (!app()->getDragWindow()) return;
+        input().nudge();
+        gui::settleDrag(app());
+    }
     void settle() { gui::settle(app()); }
     // A screenshot named after the test, in screenshotFolder(); gives its path.
     std::string screenshot(const std::string& name, FXWindow* window = nullptr) {

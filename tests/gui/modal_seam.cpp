@@ -203,6 +203,10 @@ long ModalSeam::onSettled(FXObject*, FXSelector, void*) {
 long ModalSeam::onTick(FXObject*, FXSelector, void*) {
     app_->addTimeout(this, ID_TICK, TICK_MS);
     FXWindow* modal = app_->getModalWindow();
+    // A pop-up menu runs modally too, over the window that opened it, and
+    // may come and go between two ticks: it is not a window the seam
+    // answers, and the window under it is the same one, not a new one.
+    if (modal && modal->isMemberOf(FXMETACLASS(FXPopup))) return 1;
     FXTopWindow* top = modal && modal->isMemberOf(FXMETACLASS(FXTopWindow)) ? static_cast<FXTopWindow*>(modal)
                                                                                : nullptr;
     // A box opened right after another may take its address; its window id

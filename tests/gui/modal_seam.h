@@ -4,6 +4,9 @@
 // before the command is sent, watches for modal windows from a timer (timers
 // run inside modal loops), records what each one showed and answers it.
 //
+// A pop-up menu is not such a window: one opened over a dialog leaves the
+// dialog the window being answered.
+//
 // A modal window that comes without an armed answer is a test failure: the
 // seam records it, closes it with Cancel and carries on, so a missing answer
 // never hangs the suite. So is a window still open long after its answer.

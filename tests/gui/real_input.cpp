@@ -41,6 +41,17 @@ void RealInput::hold() {
     holding_ = true;
 }
 
+// A user acts on what the screen shows once the application has gone idle,
+// and the toolkit's idle pass runs every update handler first: a button is
+// enabled or disabled, and asks the server for clicks or not, only then. A
+// test acts sooner, often before that pass has reached the widget, and a
+// click on a widget still disabled there goes to no one. So the pass runs
+// before each move, press and key, as it would have before a user's.
+void RealInput::userPace() {
+    hold();
+    app_->forceRefresh();
+}
+
 void RealInput::focus(FXWindow* window) {
     focusWindow(window->getShell()->id());
 }
@@ -60,10 +71,19 @@ void RealInput::moveTo(FXWindow* window, FXint x, FXint y) {
 }
 
 void RealInput::moveToScreen(FXint x, FXint y) {
-    hold();
+    userPace();
     Display* d = xdisplay(app_);
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XSync(d, False);
+}
+
+void RealInput::nudge() {
+    Display* d = xdisplay(app_);
+    Window root, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask);
+    moveToScreen(x + 1, y);
 }
 
 void RealInput::moveTo(FXWindow* window) {
@@ -71,7 +91,7 @@ void RealInput::moveTo(FXWindow* window) {
 }
 
 void RealInput::pressButton(unsigned button) {
-    hold();
+    userPace();
     Display* d = xdisplay(app_);
     XTestFakeButtonEvent(d, button, True, CurrentTime);
     XSync(d, False);
@@ -128,7 +148,10 @@ unsigned RealInput::keycodeFor(FXuint keysym) {
 }
 
 void RealInput::keyEvent(FXuint keysym, bool down) {
-    hold();
+    if (down)
+        userPace();
+    else
+        hold();
     Display* d = xdisplay(app_);
     unsigned code = keycodeFor(keysym);
     if (!code) return;

@@ -4,7 +4,8 @@
 // tables and hot keys, which handle() with a made-up event goes around.
 //
 // The calls return at once; the events arrive when the event loop (or a modal
-// dialog's loop) next runs. Plain Xvfb has no window manager, so nothing
+// dialog's loop) next runs. Each move, press and key first lets every update
+// handler run, as the toolkit's idle pass does before a user can act. Plain Xvfb has no window manager, so nothing
 // gives a new window the keyboard focus: call focus() first. The first event
 // takes the server's input lock (input_lock.h) until the object goes.
 #pragma once
@@ -32,6 +33,8 @@ public:
     void moveTo(FXWindow* window);
     // Moves the pointer to (x, y) of the screen.
     void moveToScreen(FXint x, FXint y);
+    // Moves the pointer one pixel to the right of where it is.
+    void nudge();
     // Presses and releases a mouse button (1 left, 2 middle, 3 right) where
     // the pointer is; click() first moves it to the window's middle.
     void pressButton(unsigned button = 1);
@@ -50,6 +53,7 @@ public:
 
 private:
     void hold();
+    void userPace();
     void modifiers(FXuint mask, bool down);
     void keyEvent(FXuint keysym, bool down);
     unsigned keycodeFor(FXuint keysym);

@@ -96,7 +96,7 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     EXPECT_FALSE(window->questionArea->isEditable());
     EXPECT_FALSE(window->answerArea->isEditable());
     EXPECT_FALSE(window->formatButtons[1]->shown()) << "bold";
-    EXPECT_EQ(window->statusLine->getText(), "Knowledge Manager browsing mode.");
+    EXPECT_EQ(window->statusLine->getNormalText(), "Knowledge Manager browsing mode.");
     EXPECT_TRUE(runUntil([&] { return question().rfind("Knowledge Manager.\nCategory: Sciences\n", 0) == 0; }))
         << question();
 

@@ -77,7 +77,7 @@ TEST_P(LongNames, ALongCategoryNameLeavesTheStatusTextInSight) {
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW && currentElem; }));
     ASSERT_TRUE(runUntil([this] { return window->categoryFrame->shown(); }));
     settle();
-    FXString shown = window->statusLine->getText();
+    FXString shown = window->statusLine->getNormalText();
     ASSERT_EQ(shown, text("Press OK to see the answer (one review left).",
                           "Naciśnij OK, aby zobaczyć odpowiedź (została jedna powtórka)."));
     // The status line is as wide as its text, the category label keeps a

@@ -28,7 +28,7 @@ protected:
     }
     std::string question() const { return window->questionArea->getText().text(); }
     std::string answer() const { return window->answerArea->getText().text(); }
-    std::string status() const { return window->statusLine->getText().text(); }
+    std::string status() const { return window->statusLine->getNormalText().text(); }
     // Copies text in the other program and waits until the window has
     // fetched it at least once and its poll that did so has ended.
     void copy(gui::ClipboardOwner& owner, const std::string& text) {

@@ -153,7 +153,7 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     softTo->setCheck(TRUE);  // the toolkit marks the entry before its command
     window->handle(softTo, FXSEL(SEL_COMMAND, vd_window::ID_SOFT_STICK_TO), nullptr);
     EXPECT_EQ(shown->sstick, previous->id);
-    EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz przyklejony." : "Item is now sticked.");
+    EXPECT_STREQ(window->statusLine->getNormalText().text(), polish() ? "Element jest teraz przyklejony." : "Item is now sticked.");
     // Hard replaces soft.
     FXMenuCheck* hardTo = static_cast<FXMenuCheck*>(window->menuEntry(vd_window::ID_HARD_STICK_TO));
     hardTo->setCheck(TRUE);
@@ -246,7 +246,7 @@ TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
     EXPECT_FALSE(softTo->getCheck());
     input().click(softTo);
     ASSERT_TRUE(runUntil([&] { return shown->sstick == previous->id; }));
-    EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz przyklejony." : "Item is now sticked.");
+    EXPECT_STREQ(window->statusLine->getNormalText().text(), polish() ? "Element jest teraz przyklejony." : "Item is now sticked.");
 
     // The partner's question is edited in the same second as the stick.
     vd_set_now(get_db_modified_time());
@@ -258,7 +258,7 @@ TEST_P(EditTest, StickingMenuOpenedWithTheMouseFollowsWhatItShows) {
         << softTo->getText().text() << ": the partner shows marked";
     input().click(softTo);
     ASSERT_TRUE(runUntil([&] { return shown->sstick == 0; }));
-    EXPECT_STREQ(window->statusLine->getText().text(), polish() ? "Element jest teraz odklejony." : "Item is now unsticked.");
+    EXPECT_STREQ(window->statusLine->getNormalText().text(), polish() ? "Element jest teraz odklejony." : "Item is now unsticked.");
 }
 
 // The link dialog of the link button: a right click in a field opens its
@@ -313,11 +313,16 @@ TEST_P(EditTest, LinkDialogFieldMenuHoldsTheKeyboardAndEscapeClosesIt) {
         [&](FXTopWindow*) { return targetField && targetField->hasFocus(); },
         [&](FXTopWindow*) { input().click(targetField, 3); }));
     // The dialog again, once the menu closed: Escape now closes it.
-    modals().arm([&](FXTopWindow* d) {
-        backInDialog = d->shown() && !menuLeftOpen;
-        input().focus(d);
-        input().tapKey(KEY_Escape);
-    });
+    gui::Later dialogEscape(
+        app(),
+        [&] { return menuSeen && targetField && app()->getModalWindow() == targetField->getShell(); },
+        [&] {
+            if (!targetField) return;
+            FXWindow* d = targetField->getShell();
+            backInDialog = d->shown() && !menuLeftOpen;
+            input().focus(d);
+            input().tapKey(KEY_Escape);
+        });
     input().focus(window);
     input().click(window->formatButtons[7]);
     ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
@@ -327,7 +332,7 @@ TEST_P(EditTest, LinkDialogFieldMenuHoldsTheKeyboardAndEscapeClosesIt) {
     EXPECT_TRUE(underMenu.keyboard) << "the menu holds the keyboard while it is up";
     EXPECT_FALSE(menuLeftOpen) << "Escape did not close the menu";
     EXPECT_TRUE(backInDialog);
-    ASSERT_EQ(modals().shown().size(), 2u);
+    ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, polish() ? "Odnośnik www" : "Web Link");
     EXPECT_FALSE(gui::inputGrabs(app()).keyboard);
     EXPECT_STREQ(window->answerArea->getMarkup(0).text(), "Warsaw") << "no link made";

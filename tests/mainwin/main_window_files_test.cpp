@@ -73,7 +73,7 @@ protected:
         window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_IMPORT_FILE), nullptr);
     }
 
-    std::string status() { return window->statusLine->getText().text(); }
+    std::string status() { return window->statusLine->getNormalText().text(); }
     TempDir files;
 };
 

@@ -18,7 +18,7 @@ class FindTest : public MainWindowTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=1\nwidth=760\nheight=480\nx=0\ny=0\n"; }
 
-    std::string status() { return window->statusLine->getText().text(); }
+    std::string status() { return window->statusLine->getNormalText().text(); }
     // Types into an area as the user does, then waits for the count.
     void typeAndCount(myText* area, const char* text, const std::string& expected) {
         area->setText(FXString(text), TRUE);

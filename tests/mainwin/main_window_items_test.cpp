@@ -63,7 +63,7 @@ TEST_F(ItemsTest, DeleteGoesOnWithTheModesNextItemOrEnds) {
     yes();
     send(vd_window::ID_DELETE_ITEM);
     EXPECT_EQ(screenMode, SCREEN_IDLE);
-    EXPECT_STREQ(window->statusLine->getText().text(), "No more items left in the queue.");
+    EXPECT_STREQ(window->statusLine->getNormalText().text(), "No more items left in the queue.");
 
     // The answer No keeps the item.
     elem* later = itemById(1700000003);

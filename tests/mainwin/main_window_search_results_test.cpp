@@ -32,7 +32,7 @@ protected:
         runUntilIdle();
     }
     search_results* results() { return static_cast<search_results*>(window->searchResults); }
-    std::string status() { return window->statusLine->getText().text(); }
+    std::string status() { return window->statusLine->getNormalText().text(); }
     // A real left click on a row of the list.
     void clickRow(int row) {
         FXList* list = results()->getList();

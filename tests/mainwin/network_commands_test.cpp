@@ -174,7 +174,7 @@ protected:
     static gui::ModalSeam::Answer progressRuns() {
         return [](FXTopWindow*) {};
     }
-    std::string status() { return window->statusLine->getText().text(); }
+    std::string status() { return window->statusLine->getNormalText().text(); }
 };
 
 TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {

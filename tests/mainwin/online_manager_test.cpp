@@ -270,7 +270,7 @@ TEST_F(OnlineManagerTest, BrowsingThresholdAndSortOrders) {
     click("Hund");
     EXPECT_EQ(question(), "Hund");
     EXPECT_EQ(answer(), "dog");
-    EXPECT_EQ(window->statusLine->getText(), "Network Manager browsing mode.");
+    EXPECT_EQ(window->statusLine->getNormalText(), "Network Manager browsing mode.");
     EXPECT_FALSE(window->questionArea->isEditable());
     // A category: what is listed and visible below it.
     click("Languages");
@@ -424,7 +424,7 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(screenMode, SCREEN_PUBLISH);
     EXPECT_FALSE(om()->shown());
     EXPECT_TRUE(window->answerArea->isEditable());
-    EXPECT_EQ(window->statusLine->getText(), "Change the item, then click OK to publish it.");
+    EXPECT_EQ(window->statusLine->getNormalText(), "Change the item, then click OK to publish it.");
     EXPECT_TRUE(window->formatButtons[1]->shown()) << "bold";
     EXPECT_TRUE(runUntil([&] { return !window->okButton->isEnabled(); }));
     window->answerArea->setText("cherries");
@@ -447,7 +447,7 @@ TEST_F(OnlineManagerTest, DownloadEvaluateProposeAndSubcategory) {
     EXPECT_EQ(question(), "Item successfully published.");
     EXPECT_EQ(answer(), "");
     EXPECT_FALSE(window->answerArea->isEditable());
-    EXPECT_EQ(window->statusLine->getText(), "Network Manager browsing mode.");
+    EXPECT_EQ(window->statusLine->getNormalText(), "Network Manager browsing mode.");
     EXPECT_FALSE(window->formatButtons[1]->shown());
     EXPECT_EQ(children("Kirsche").size(), 0u) << "not yet evaluated: hidden under \"Evaluated\"";
     setVisibility(0);
@@ -801,7 +801,7 @@ TEST_F(OnlineManagerTest, AProposalBegunFromTheMenuIsGivenUpWithStop) {
     EXPECT_FALSE(om()->shown());
     EXPECT_TRUE(window->questionArea->isEditable());
     EXPECT_TRUE(window->answerArea->isEditable());
-    EXPECT_EQ(window->statusLine->getText(), "Popraw element, następnie przyciśnij OK aby go opublikować.");
+    EXPECT_EQ(window->statusLine->getNormalText(), "Popraw element, następnie przyciśnij OK aby go opublikować.");
     EXPECT_TRUE(window->formatButtons[1]->shown()) << "bold";
     EXPECT_FALSE(window->formatButtons[5]->shown()) << "no images in the shared database";
     settle();
@@ -813,7 +813,7 @@ TEST_F(OnlineManagerTest, AProposalBegunFromTheMenuIsGivenUpWithStop) {
     EXPECT_EQ(question(), "Kirsche");
     EXPECT_EQ(answer(), "cherry");
     EXPECT_FALSE(window->questionArea->isEditable());
-    EXPECT_EQ(window->statusLine->getText(), "Przeglądanie baz online.");
+    EXPECT_EQ(window->statusLine->getNormalText(), "Przeglądanie baz online.");
     EXPECT_FALSE(window->formatButtons[1]->shown());
     EXPECT_EQ(server->store().items.size(), 7u) << "nothing was proposed";
     interfaceLanguage = 1;

@@ -51,7 +51,7 @@ protected:
     }
     std::string answerText() const { return window->answerArea->getText().text(); }
     std::string questionText() const { return window->questionArea->getText().text(); }
-    std::string statusText() const { return window->statusLine->getText().text(); }
+    std::string statusText() const { return window->statusLine->getNormalText().text(); }
     // Keys typed, then the loop runs until cond holds.
     bool typeUntil(const std::string& keys, const std::function<bool()>& cond) {
         input().type(keys);

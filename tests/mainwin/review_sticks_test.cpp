@@ -222,7 +222,7 @@ TEST_F(StuckReview, ARingMadeWithTheStickingMenuEndsTheReview) {
     EXPECT_EQ(shown->hstick, before->id);
     clickStickEntry("Hard-stick from", vd_window::ID_HARD_STICK_FROM, before->q);
     EXPECT_EQ(before->hstick, shown->id);
-    EXPECT_STREQ(window->statusLine->getText().text(), "Item is now sticked.");
+    EXPECT_STREQ(window->statusLine->getNormalText().text(), "Item is now sticked.");
 
     std::vector<std::string> seen = review(4, {before->q});
     std::vector<std::string> sorted = seen;

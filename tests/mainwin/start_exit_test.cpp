@@ -190,7 +190,7 @@ TEST_F(StartExitTest, SwitchesToANewAndBackToAnExistingDatabase) {
     };
     choose(fresh, TNOpenDialog::ID_CREATE_NEW);
     EXPECT_STREQ(path_to_data_dir, (fresh + "/").c_str());
-    EXPECT_EQ(std::string(window->statusLine->getText().text()), "New learning database created.");
+    EXPECT_EQ(std::string(window->statusLine->getNormalText().text()), "New learning database created.");
     EXPECT_EQ(get_elem_count(), 0);
     EXPECT_FALSE(isFile(db + "lockfile")) << "the previous folder is released";
     EXPECT_EQ(modals().shown()[0].caption, "Open (or Create) Another Database");
@@ -251,7 +251,7 @@ TEST_F(StartExitTest, DuplicateRemovalKeepsTheStatusText) {
     EXPECT_TRUE(runUntil([] { return get_elem_count() == 2 && get_elq_count() == 1; }));
     window->setStatusText("Kept");
     chore(vd_window::ID_REMOVE_DUPLICATES);
-    EXPECT_EQ(std::string(window->statusLine->getText().text()), "Kept");
+    EXPECT_EQ(std::string(window->statusLine->getNormalText().text()), "Kept");
     // While the network waits, the chore only comes back later.
     addItem(1700000004, "Other", "Other", 0, 2);
     window->netBusy = 1;
@@ -268,7 +268,7 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     openWindow(makeSample());
     waitIdle();
     theApp->last_check_version_data = 5;
-    std::string idle = window->statusLine->getText().text();
+    std::string idle = window->statusLine->getNormalText().text();
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "new_version_en.png",
                                             gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
     chore(vd_window::ID_CHECK_VERSION);
@@ -276,7 +276,7 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     EXPECT_EQ(modals().shown()[0].caption, "New Version");
     EXPECT_EQ(modals().shown()[0].texts[0], "There is a new Tessavoran version (1.6.0) available.");
     EXPECT_GT(theApp->last_check_version_data, 5);
-    EXPECT_EQ(std::string(window->statusLine->getText().text()), idle) << "the text from before the check";
+    EXPECT_EQ(std::string(window->statusLine->getNormalText().text()), idle) << "the text from before the check";
 
     // The same version: nothing shown, the time noted. No version known: not even that.
     server.store().latest_version = "1.5.3";
@@ -288,7 +288,7 @@ TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     theApp->last_check_version_data = 5;
     chore(vd_window::ID_CHECK_VERSION);
     EXPECT_EQ(theApp->last_check_version_data, 5);
-    EXPECT_EQ(std::string(window->statusLine->getText().text()), "Kept");
+    EXPECT_EQ(std::string(window->statusLine->getNormalText().text()), "Kept");
     // A connection failure a moment ago: the server is left alone.
     int before = server.connections();
     window->net_last_connect_failure = static_cast<int>(vd_now());
@@ -314,7 +314,7 @@ TEST_F(StartExitTest, NewVersionAtStartGivesTheStatusLineBack) {
     input().moveToScreen(0, 0);
     std::string whileOpen;
     modals().arm(gui::ModalSeam::then(
-        [&](FXTopWindow*) { whileOpen = window->statusLine->getText().text(); },
+        [&](FXTopWindow*) { whileOpen = window->statusLine->getNormalText().text(); },
         [&](FXTopWindow* dialog) {
             input().focus(dialog);
             input().click(gui::findButton(dialog, "OK"));
@@ -324,9 +324,9 @@ TEST_F(StartExitTest, NewVersionAtStartGivesTheStatusLineBack) {
     EXPECT_EQ(modals().shown()[0].caption, "New Version");
     EXPECT_EQ(whileOpen, "New Tessavoran version.");
     EXPECT_TRUE(runUntil([&] {
-        return std::string(window->statusLine->getText().text()) ==
+        return std::string(window->statusLine->getNormalText().text()) ==
                "Reviews for today: 2. Press Learn to start reviewing them.";
-    })) << window->statusLine->getText().text();
+    })) << window->statusLine->getNormalText().text();
 }
 
 // "-t": the start-up time stands in the idle screen's answer area, in view.
