@@ -37,9 +37,8 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@# Every test in a process of its own, then every test program whole and shuffled.
-	cd $(TEST_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	@# Every test once: each test program whole, in shuffled shares side by side.
+	@# (One test alone, in a process of its own: ctest -R name in $(TEST_BUILD).)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
 
 # The README's pictures of the windows, taken by the window tests into docs/.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs every test program whole, in one process and a shuffled order, beside
-# ctest's one process per test: a test that leaves the process changed for the
-# tests after it fails here even when each test passes alone. A program of
-# many tests runs as a few such processes side by side, each a shuffled share
-# of its tests (they mostly wait on their windows, so the shares cost little
-# more processor time than one run, and the whole run ends sooner). The seed of
-# each order is in its log, for `--gtest_shuffle --gtest_random_seed=N` (with
-# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX as the log's name gives them).
+# Runs every test program whole, in one process and a shuffled order: a test
+# that leaves the process changed for the tests after it fails here, and one
+# that passes only after another fails in some order. Each process has an X
+# server of its own. A program of many tests runs as a few such processes side
+# by side, each a shuffled share of its tests (they mostly wait on their
+# windows, so the shares cost little more processor time than one run, and
+# the whole run ends sooner). The seed of each order is in its log, for
+# `--gtest_shuffle --gtest_random_seed=N` (with GTEST_TOTAL_SHARDS and
+# GTEST_SHARD_INDEX as the log's name gives them). A share that hangs is
+# stopped after half an hour and counts as failed.
 # Usage: run_whole.sh <folder of the test programs>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +26,7 @@ for run in "${runs[@]}"; do
   read -r p i n <<<"$run"
   log[$run]="$p.whole.log"
   [ "$n" -gt 1 ] && log[$run]="$p.whole-$i-of-$n.log"
-  GTEST_TOTAL_SHARDS=$n GTEST_SHARD_INDEX=$i "$here/gui/own_display.sh" "$p" --gtest_shuffle >"${log[$run]}" 2>&1 &
+  GTEST_TOTAL_SHARDS=$n GTEST_SHARD_INDEX=$i timeout 1800 "$here/gui/own_display.sh" "$p" --gtest_shuffle >"${log[$run]}" 2>&1 &
   pid[$run]=$!
 done
 failed=0

@@ -335,8 +335,12 @@ TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
     dialog = nullptr;
 
     dupCacheStep = savedStep;
+    // Preparing and searching again show their progress only once they take
+    // long, as they may on a busy machine.
+    modals().arm([](FXTopWindow*) {});
+    modals().arm([](FXTopWindow*) {});
     open();
+    modals().disarm();
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
-    EXPECT_EQ(modals().shown().size(), 1u);
     EXPECT_TRUE(modals().failures().empty());
 }

@@ -71,6 +71,9 @@ public:
     const std::vector<std::string>& failures() const { return failures_; }
     // Answers armed but not used yet.
     size_t pending() const { return answers_.size(); }
+    // Drops them: for a window that comes only on a slow machine, such as a
+    // progress dialog shown once the work has taken long.
+    void disarm() { answers_.clear(); }
     // How long a window may stay open after its answer, in milliseconds.
     int closeTimeoutMs = patienceMs;
     // Called with each modal window once it is shown, before its answer.

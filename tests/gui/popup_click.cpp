@@ -9,11 +9,12 @@ namespace gui {
 
 namespace {
 const int LOOK_MS = 50;
-const int MOST_LOOKS = patienceMs / LOOK_MS;
+const int TAKE_MS = 5;  // between looks at whether the entry has the pointer
 }  // namespace
 
 PopupClick::PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick)
-    : app_(app), input_(input), pick_(std::move(pick)) {
+    : app_(app), input_(input), pick_(std::move(pick)),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs)) {
     app_->addTimeout(this, 0, LOOK_MS);
 }
 
@@ -21,18 +22,26 @@ PopupClick::~PopupClick() {
     app_->removeTimeout(this, 0);
 }
 
+// The pointer goes to the entry first, and the click follows once the entry
+// has taken the pointer, as a user's would: a menu that came up under the
+// pointer may hold the pointer grabbed until the pointer moves in it, and a
+// click sent with the move goes to the menu, which closes.
 long PopupClick::handle(FXObject*, FXSelector, void*) {
     FXWindow* modal = app_->getModalWindow();
     if (!clicked && modal && modal->isMemberOf(FXMETACLASS(FXMenuPane))) {
-        for (FXWindow* w = modal->getFirst(); w; w = w->getNext()) {
-            if (!w->isMemberOf(FXMETACLASS(FXMenuCommand)) || !pick_(static_cast<FXMenuCommand*>(w))) continue;
-            underMenu = inputGrabs(app_);
-            input_.click(w);
+        if (!entry_) {
+            for (FXWindow* w = modal->getFirst(); w && !entry_; w = w->getNext())
+                if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) && pick_(static_cast<FXMenuCommand*>(w))) entry_ = w;
+            if (entry_) {
+                underMenu = inputGrabs(app_);
+                input_.moveTo(entry_);
+            }
+        } else if (entry_->hasFocus() || entry_->isActive()) {
+            input_.click(entry_);
             clicked = true;
-            break;
         }
     }
-    if (!clicked && ++looks_ < MOST_LOOKS) app_->addTimeout(this, 0, LOOK_MS);
+    if (!clicked && std::chrono::steady_clock::now() < deadline_) app_->addTimeout(this, 0, entry_ ? TAKE_MS : LOOK_MS);
     return 1;
 }
 

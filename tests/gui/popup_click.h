@@ -4,6 +4,7 @@
 // opened is shown, the X server is asked which grabs it finds.
 #pragma once
 #include <fx.h>
+#include <chrono>
 #include <functional>
 
 #include "gui/input_grabs.h"
@@ -15,7 +16,8 @@ namespace gui {
 class PopupClick : public FXObject {
 public:
     // Looks every 50 ms, for up to patienceMs, for an open pop-up menu with an
-    // entry that `pick` chooses, and clicks that entry with the real pointer.
+    // entry that `pick` chooses, moves the real pointer onto that entry and
+    // clicks it once the entry has taken the pointer.
     PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick);
     ~PopupClick();
     long handle(FXObject*, FXSelector, void*) override;
@@ -36,7 +38,8 @@ private:
     FXApp* app_;
     RealInput& input_;
     std::function<bool(FXMenuCommand*)> pick_;
-    int looks_ = 0;  // times looked so far
+    std::chrono::steady_clock::time_point deadline_;  // when to stop looking
+    FXWindow* entry_ = nullptr;                       // the entry picked, the pointer sent to it
 };
 
 }  // namespace gui

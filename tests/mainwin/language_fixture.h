@@ -15,7 +15,7 @@ protected:
     virtual std::string moreSettings() const { return ""; }
     bool polish() const { return GetParam() == 2; }
     const char* text(const char* english, const char* polishText) const { return polish() ? polishText : english; }
-    std::string status() const { return window->statusLine->getNormalText().text(); }
+    std::string status() const { return window->statusLine->getText().text(); }
     // Ends the names of screenshots.
     std::string suffix() const { return polish() ? "_pl" : "_en"; }
 };

@@ -104,10 +104,14 @@ protected:
     }
     // A real click into a field once the dialog is on the screen; true
     // when the field got the focus.
+    // Returns once the click is handled: the toolkit grabs the pointer with
+    // the time of the press it handles, and the server refuses a time older
+    // than the press of a click sent meanwhile.
     bool clickInto(FXTextField* field) {
         settle();
         input().focus(dialog);
         input().click(field);
+        runUntilIdle();
         return runUntil([&] { return field->hasFocus(); });
     }
     shortcutRecorder* recorder = nullptr;
