@@ -47,3 +47,37 @@ long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
     abort_net_operation();
     return 1;
 }
+
+int steppedWorkDialogMs = 300;
+
+namespace {
+// How long work may go without the windows being repainted.
+const auto kRepaintEvery = std::chrono::milliseconds(10);
+}  // namespace
+
+steppedWork::steppedWork(FXWindow* o, const FXString& t, const FXString& m)
+    : owner(o), title(t), message(m), start(std::chrono::steady_clock::now()), lastPaint(start) {}
+
+steppedWork::~steppedWork() { delete dialog; }
+
+bool steppedWork::step() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPaint < kRepaintEvery) return !dialog || !dialog->isCancelled();
+    lastPaint = now;
+    FXApp* app = owner->getApp();
+    if (!dialog && now - start < std::chrono::milliseconds(steppedWorkDialogMs)) {
+        app->repaint();
+        return true;
+    }
+    if (!dialog) {
+        dialog = new myProgressDialog(owner, title, message);
+        dialog->create();
+        dialog->show(PLACEMENT_OWNER);
+    }
+    dialog->increment();
+    app->runModalWhileEvents(dialog);
+    // The events leave what was exposed to be painted when the loop next
+    // waits, which it does not while the work goes on.
+    app->repaint();
+    return !dialog->isCancelled();
+}

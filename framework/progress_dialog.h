@@ -5,6 +5,8 @@
 #pragma once
 #include <fx.h>
 
+#include <chrono>
+
 // The dots label's text for a step of the bounce, 1..8: one dot that moves
 // from the first to the fifth column and back.
 const char* progressDotsText(int dotStep);
@@ -39,4 +41,31 @@ public:
     // work gives up at its next wait or step, and its starter closes this
     // dialog once it has returned.
     long onCmdCancel(FXObject*, FXSelector, void*);
+};
+
+// How long stepped work goes before its progress dialog shows, in
+// milliseconds (tests shorten it).
+extern int steppedWorkDialogMs;
+
+// Long work done a step at a time on the program's one thread: the work
+// calls step() often, which every few milliseconds has the windows
+// repainted, and once the work has taken long enough to be noticed shows a
+// progress dialog under which the program's events run, so that the windows
+// answer and Cancel is heard. The dialog goes with this object.
+class steppedWork {
+public:
+    steppedWork(FXWindow* owner, const FXString& title, const FXString& message);
+    ~steppedWork();
+    // False once the user cancelled.
+    bool step();
+
+private:
+    steppedWork(const steppedWork&);
+    steppedWork& operator=(const steppedWork&);
+
+    FXWindow* owner;
+    FXString title, message;                          // the dialog's texts
+    myProgressDialog* dialog = nullptr;               // null until shown
+    std::chrono::steady_clock::time_point start;      // when the work began
+    std::chrono::steady_clock::time_point lastPaint;  // when the windows were last repainted
 };

@@ -25,6 +25,7 @@
 #include "engine/tagged_text.h"
 #include "engine_main_window.h"
 #include "framework/app.h"
+#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
 #include "temp_dir.h"
 
@@ -466,6 +467,36 @@ TEST_F(SearchResultsTest, CancelReturnsToFind) {
     open();
     EXPECT_EQ(window->getX(), 120);
     EXPECT_EQ(window->getY(), 80);
+}
+
+// A fill that takes long shows its progress; Cancel clicked there stops it
+// and returns to Find without opening the window.
+TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
+    const int savedDialogMs = steppedWorkDialogMs;
+    steppedWorkDialogMs = 0;
+    for (int i = 0; i < 20000; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    main->findQuestion = "filler";
+    modals().arm([&](FXTopWindow* progress) {
+        FXButton* cancel = gui::findButton(progress, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        input().focus(progress);
+        input().click(cancel);
+    });
+    theApp->searchScope = 0;
+    mainWindowState::screenMode = SCREEN_FIND;
+    window = new search_results(main, nullptr);
+    EXPECT_FALSE(window->fillList(find_el<elem>(nullptr, nullptr, nullptr), nullptr));
+    steppedWorkDialogMs = savedDialogMs;
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
+    EXPECT_EQ(list()->getNumItems(), 0);
+    EXPECT_FALSE(window->shown());
+    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_TRUE(main->called("returnToFind"));
+    EXPECT_TRUE(main->okButton->isEnabled());
+    EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
+    EXPECT_TRUE(modals().failures().empty());
 }
 
 // The main window's Delete, Move To The Queue and question/answer exchange
