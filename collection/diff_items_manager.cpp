@@ -24,6 +24,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
 
 // clang-format off
@@ -62,6 +63,9 @@ bool diff_items_manager::sortAscending = false;
 namespace {
 
 const char kSection[] = "Difficult Items Manager";
+
+// Learning items looked at between two steps of the fill.
+const int kItemsPerStep = 4096;
 
 // One threshold's texts and settings.
 struct thresholdRow {
@@ -243,9 +247,30 @@ void diff_items_manager::fillDifficultList() {
     }
     chosen.push_back(-1);
     const int* set = chosenCategories ? chosen.data() : nullptr;
+    // The items are walked a step at a time: a million items, each away
+    // from the last in memory, take long to walk.
+    steppedWork work(shown() ? static_cast<FXWindow*>(this) : getOwner(),
+                     langText("Difficult Items Manager", "Menedżer trudnych elementów"),
+                     langText("Loading items...", "Wczytywanie elementów..."));
     std::vector<elem*> items;
-    for (elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
+    for (;;) {
+        const unsigned long changes = get_db_change_count();
+        items.clear();
+        elem* e = elem_list;
+        while (e) {
+            for (int n = 0; n < kItemsPerStep && e; n++, e = e->next)
+                if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
+            if (e && !(work.step() && get_db_change_count() == changes)) break;
+        }
+        if (!e) break;
+        // A change while the events ran may have freed items still to come:
+        // the walk starts again.
+        if (get_db_change_count() != changes) continue;
+        updateTitle();
+        difficultInfo->setText(searchCancelledText());
+        difficultInfo->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);
+        return;
+    }
     sortDifficult(items, sortKey, sortAscending);
     // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths(get_cat_count());
