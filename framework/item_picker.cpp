@@ -19,6 +19,9 @@ namespace {
 
 const char* const SECTION = "Item Picker";
 
+// Items looked at between two steps of a walk of the lists.
+const size_t kItemsPerStep = 4096;
+
 // One of the picker's place and size entries; the dialog is not built yet when
 // they are needed, so the store is reached through the owner. A size that
 // could not show a window is taken as unset.
@@ -29,12 +32,18 @@ FXint stored(FXWindow* owner, const char* key, FXint fallback, FXint least) {
 
 }  // namespace
 
-std::vector<pickItemStruct> pickItemsOfCategory(int category) {
+std::vector<pickItemStruct> pickItemsOfCategory(int category, const std::function<bool()>& step) {
     std::vector<pickItemStruct> entries;
-    for (elem* e = elem_list; e; e = e->next)
+    size_t looked = 0;
+    auto goOn = [&]() { return !step || ++looked % kItemsPerStep != 0 || step(); };
+    for (elem* e = elem_list; e; e = e->next) {
         if (e->ctgr == category) entries.push_back({e->q, 0, e->id});
-    for (elem_queue* q = queue_list; q; q = q->next)
+        if (!goOn()) return entries;
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) {
         if (q->ctgr == category) entries.push_back({q->q, 1, q->id});
+        if (!goOn()) return entries;
+    }
     return entries;
 }
 
