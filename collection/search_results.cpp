@@ -231,7 +231,7 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     theApp->find_sort_by = order;
     const bool caseSensitive = theApp->searchCaseSensitive;
     std::vector<uint32_t> pattern, buffer;
-    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->findQuestion, caseSensitive);
+    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), caseSensitive);
     // Each row gets its sort key as it is made, from the item at hand.
     auto make = [&](auto* item) {
         constexpr bool queued = std::is_same<decltype(item), elem_queue*>::value;

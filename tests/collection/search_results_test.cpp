@@ -483,7 +483,7 @@ TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
         input().click(cancel);
     });
     theApp->searchScope = 0;
-    mainWindowState::screenMode = SCREEN_FIND;
+    main->screenMode = SCREEN_FIND;
     window = new search_results(main, nullptr);
     EXPECT_FALSE(window->fillList(find_el<elem>(nullptr, nullptr, nullptr), nullptr));
     steppedWorkDialogMs = savedDialogMs;
@@ -492,7 +492,7 @@ TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
     EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
     EXPECT_EQ(list()->getNumItems(), 0);
     EXPECT_FALSE(window->shown());
-    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_EQ(main->screenMode, SCREEN_FIND);
     EXPECT_TRUE(main->called("returnToFind"));
     EXPECT_TRUE(main->okButton->isEnabled());
     EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
