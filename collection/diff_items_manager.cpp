@@ -140,8 +140,8 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
     setIcon(windowIcon);
 
     FXVerticalFrame* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    difficultList = new FXList(frame, this, ID_DIFFICULT_LIST,
-                               LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    difficultList = new itemList(frame, this, ID_DIFFICULT_LIST,
+                                 LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     difficultInfo = new FXLabel(frame, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
 
     thresholdsFrame = new FXHorizontalFrame(frame, LAYOUT_CENTER_X, 0, 0, 0, 0, 1, 1, 8, 8, 1, 1);

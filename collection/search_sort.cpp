@@ -99,7 +99,7 @@ bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending, cons
     return true;
 }
 
-FXIMPLEMENT(matchList, FXList, nullptr, 0)
+FXIMPLEMENT(matchList, itemList, nullptr, 0)
 
 void matchList::arrange(const std::vector<matchRow*>& rows) {
     FXListItem* currentRow = current >= 0 ? items[current] : nullptr;

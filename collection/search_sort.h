@@ -55,7 +55,7 @@ bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending,
 
 // The list of the matches: its rows can be put in a new sequence at once,
 // which the toolkit's list offers only by moving one row at a time.
-class matchList : public FXList {
+class matchList : public itemList {
     FXDECLARE(matchList)
 protected:
     matchList() {}
@@ -66,7 +66,7 @@ private:
 
 public:
     matchList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts)
-        : FXList(p, tgt, sel, opts, 0, 0, 0, 0) {}
+        : itemList(p, tgt, sel, opts) {}
     // The rows in this sequence (the same rows, reordered); the current row
     // stays current, the selection stays with its rows.
     void arrange(const std::vector<matchRow*>& rows);
