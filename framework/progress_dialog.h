@@ -37,15 +37,16 @@ public:
     // Whether Cancel was pressed.
     bool isCancelled() const { return cancelled; }
 
-    // Cancel only raises the client's abort flag and marks the dialog; the
-    // work gives up at its next wait or step, and its starter closes this
-    // dialog once it has returned.
+    // Cancel only raises the client's abort flag, marks the dialog and ends
+    // the event loop running under it; the work gives up at its next wait or
+    // step, and its starter closes this dialog once it has returned.
     long onCmdCancel(FXObject*, FXSelector, void*);
 };
 
-// How long stepped work goes before its progress dialog shows, in
-// milliseconds (tests shorten it).
-extern int steppedWorkDialogMs;
+// While set, stepped work shows its progress dialog at its first step and
+// goes no further until Cancel is pressed (tests hold it to meet the dialog
+// however fast the computer is).
+extern bool steppedWorkHeld;
 
 // Long work done a step at a time on the program's one thread: the work
 // calls step() often, which every few milliseconds has the windows

@@ -472,24 +472,20 @@ TEST_F(SearchResultsTest, CancelReturnsToFind) {
 // A fill that takes long shows its progress; Cancel clicked there stops it
 // and returns to Find without opening the window.
 TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
-    const int savedDialogMs = steppedWorkDialogMs;
-    steppedWorkDialogMs = 0;
-    for (int i = 0; i < 20000; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    for (int i = 0; i < 3; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
     main->findQuestion = "filler";
-    modals().arm([&](FXTopWindow* progress) {
-        FXButton* cancel = gui::findButton(progress, "Cancel");
-        ASSERT_NE(cancel, nullptr);
-        input().focus(progress);
-        input().click(cancel);
-    });
+    modals().arm(gui::ModalSeam::clickButton(input(), "Cancel"));
     theApp->searchScope = 0;
     main->screenMode = SCREEN_FIND;
     window = new search_results(main, nullptr);
-    EXPECT_FALSE(window->fillList(find_el<elem>(nullptr, nullptr, nullptr), nullptr));
-    steppedWorkDialogMs = savedDialogMs;
+    steppedWorkHeld = true;
+    const bool filled = window->fillList(find_el<elem>(nullptr, nullptr, nullptr), nullptr);
+    steppedWorkHeld = false;
+    EXPECT_FALSE(filled);
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
     EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Cancel"});
     EXPECT_EQ(list()->getNumItems(), 0);
     EXPECT_FALSE(window->shown());
     EXPECT_EQ(main->screenMode, SCREEN_FIND);
