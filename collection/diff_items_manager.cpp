@@ -64,8 +64,8 @@ namespace {
 
 const char kSection[] = "Difficult Items Manager";
 
-// Learning items looked at between two steps of the fill.
-const int kItemsPerStep = 4096;
+// Learning items looked at, or rows made, between two steps of the fill.
+const size_t kItemsPerStep = 4096;
 
 // One threshold's texts and settings.
 struct thresholdRow {
@@ -237,7 +237,6 @@ difficultThresholds diff_items_manager::thresholds() const {
 }
 
 void diff_items_manager::fillDifficultList() {
-    difficultList->clearItems();
     const difficultThresholds t = thresholds();
     const time_t now = vd_now();
     std::vector<int> chosen;  // the filter's categories by index, ended by -1
@@ -247,41 +246,51 @@ void diff_items_manager::fillDifficultList() {
     }
     chosen.push_back(-1);
     const int* set = chosenCategories ? chosen.data() : nullptr;
-    // The items are walked a step at a time: a million items, each away
-    // from the last in memory, take long to walk.
+    // The items are walked and their rows made a step at a time: a million
+    // items, each away from the last in memory, take long to walk, and tens
+    // of thousands of rows long to make.
     steppedWork work(shown() ? static_cast<FXWindow*>(this) : getOwner(),
                      langText("Difficult Items Manager", "Menedżer trudnych elementów"),
                      langText("Loading items...", "Wczytywanie elementów..."));
     std::vector<elem*> items;
+    // Many rows share a category: each path is made once, when first needed.
+    std::vector<FXString> paths;
+    std::vector<char> known;
     for (;;) {
         const unsigned long changes = get_db_change_count();
+        // A change while the events ran may have freed items the walk or the
+        // rows still read: the fill then starts again.
+        auto goOn = [&] { return work.step() && get_db_change_count() == changes; };
+        difficultList->clearItems();
         items.clear();
-        elem* e = elem_list;
-        while (e) {
-            for (int n = 0; n < kItemsPerStep && e; n++, e = e->next)
+        bool complete = true;
+        for (elem* e = elem_list; e && complete;) {
+            for (size_t n = 0; n < kItemsPerStep && e; n++, e = e->next)
                 if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
-            if (e && !(work.step() && get_db_change_count() == changes)) break;
+            complete = !e || goOn();
         }
-        if (!e) break;
-        // A change while the events ran may have freed items still to come:
-        // the walk starts again.
+        if (complete) {
+            sortDifficult(items, sortKey, sortAscending);
+            paths.assign(get_cat_count(), FXString::null);
+            known.assign(paths.size(), 0);
+        }
+        for (size_t i = 0; complete && i < items.size(); i++) {
+            elem* e = items[i];
+            if (e->ctgr < paths.size() && !known[e->ctgr]) {
+                paths[e->ctgr] = categoryPath(e->ctgr);
+                known[e->ctgr] = 1;
+            }
+            FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
+            difficultList->appendItem(new itemRow(text, itemIcon, e));
+            if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = goOn();
+        }
+        if (complete) break;
         if (get_db_change_count() != changes) continue;
+        difficultList->clearItems();
         updateTitle();
         difficultInfo->setText(searchCancelledText());
         difficultInfo->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);
         return;
-    }
-    sortDifficult(items, sortKey, sortAscending);
-    // Many rows share a category: each path is made once, when first needed.
-    std::vector<FXString> paths(get_cat_count());
-    std::vector<char> known(paths.size(), 0);
-    for (elem* e : items) {
-        if (e->ctgr < paths.size() && !known[e->ctgr]) {
-            paths[e->ctgr] = categoryPath(e->ctgr);
-            known[e->ctgr] = 1;
-        }
-        FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
-        difficultList->appendItem(new itemRow(text, itemIcon, e));
     }
     if (difficultList->getNumItems()) {
         difficultInfo->setText("");
