@@ -7,6 +7,7 @@
 #include "framework/button_row.h"
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
+#include "framework/item_list.h"
 
 FXDEFMAP(pickItem) pickItemMap[] = {
     FXMAPFUNC(SEL_DOUBLECLICKED, pickItem::ID_LIST, FXDialogBox::onCmdAccept),
@@ -64,7 +65,8 @@ pickItem::pickItem(FXWindow* owner, const char* title, const std::vector<pickIte
                  38, 38, 2, 2);
     FXVerticalFrame* sunken = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0,
                                                   0, 0, 0, 0, 0, 0, 0);
-    list = new FXList(sunken, this, ID_LIST, LIST_SINGLESELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    // A category may hold tens of thousands of items.
+    list = new itemList(sunken, this, ID_LIST, LIST_SINGLESELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     for (const pickItemStruct* item : items)
         list->appendItem(item->text ? item->text : "", item->queued ? queuedIcon : itemIcon);
 }

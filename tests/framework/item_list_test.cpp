@@ -1,8 +1,8 @@
-// The item rows' list against the toolkit's own list holding the same rows
+// The item list against the toolkit's own list holding the same rows
 // of mixed heights: each exposure paints the same rows at the same places,
 // and each point of the view finds the same row, wherever the view is
 // scrolled.
-#include "collection/item_rows.h"
+#include "framework/item_list.h"
 
 #include <string>
 #include <utility>
