@@ -21,6 +21,7 @@
 #include "collection/tn_open_dialog.h"
 #include "engine/items.h"
 #include "engine/paths.h"
+#include "framework/progress_dialog.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/stall_meter.h"
 #include "mainwin/export_dialog.h"
@@ -56,11 +57,13 @@ vd_window* owner(int items) {
     return window;
 }
 
-// The shown top-level window of the program other than the main window,
-// or null.
+// The shown top-level window of the program other than the main window and
+// a progress dialog of the work before the window shows, or null.
 FXTopWindow* openedWindow(FXApp* app) {
     for (FXWindow* w = app->getRootWindow()->getFirst(); w; w = w->getNext())
-        if (w != mainWindow && w->shown() && w->isMemberOf(FXMETACLASS(FXTopWindow))) return static_cast<FXTopWindow*>(w);
+        if (w != mainWindow && w->shown() && w->isMemberOf(FXMETACLASS(FXTopWindow)) &&
+            !w->isMemberOf(FXMETACLASS(myProgressDialog)))
+            return static_cast<FXTopWindow*>(w);
     return nullptr;
 }
 

@@ -24,6 +24,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
 
 // clang-format off
@@ -62,6 +63,9 @@ bool diff_items_manager::sortAscending = false;
 namespace {
 
 const char kSection[] = "Difficult Items Manager";
+
+// Learning items looked at, or rows made, between two steps of the fill.
+const size_t kItemsPerStep = 4096;
 
 // One threshold's texts and settings.
 struct thresholdRow {
@@ -136,8 +140,8 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
     setIcon(windowIcon);
 
     FXVerticalFrame* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    difficultList = new FXList(frame, this, ID_DIFFICULT_LIST,
-                               LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    difficultList = new itemList(frame, this, ID_DIFFICULT_LIST,
+                                 LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     difficultInfo = new FXLabel(frame, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
 
     thresholdsFrame = new FXHorizontalFrame(frame, LAYOUT_CENTER_X, 0, 0, 0, 0, 1, 1, 8, 8, 1, 1);
@@ -233,7 +237,6 @@ difficultThresholds diff_items_manager::thresholds() const {
 }
 
 void diff_items_manager::fillDifficultList() {
-    difficultList->clearItems();
     const difficultThresholds t = thresholds();
     const time_t now = vd_now();
     std::vector<int> chosen;  // the filter's categories by index, ended by -1
@@ -243,20 +246,51 @@ void diff_items_manager::fillDifficultList() {
     }
     chosen.push_back(-1);
     const int* set = chosenCategories ? chosen.data() : nullptr;
+    // The items are walked and their rows made a step at a time: a million
+    // items, each away from the last in memory, take long to walk, and tens
+    // of thousands of rows long to make.
+    steppedWork work(shown() ? static_cast<FXWindow*>(this) : getOwner(),
+                     langText("Difficult Items Manager", "Menedżer trudnych elementów"),
+                     langText("Loading items...", "Wczytywanie elementów..."));
     std::vector<elem*> items;
-    for (elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
-    sortDifficult(items, sortKey, sortAscending);
     // Many rows share a category: each path is made once, when first needed.
-    std::vector<FXString> paths(get_cat_count());
-    std::vector<char> known(paths.size(), 0);
-    for (elem* e : items) {
-        if (e->ctgr < paths.size() && !known[e->ctgr]) {
-            paths[e->ctgr] = categoryPath(e->ctgr);
-            known[e->ctgr] = 1;
+    std::vector<FXString> paths;
+    std::vector<char> known;
+    for (;;) {
+        const unsigned long changes = get_db_change_count();
+        // A change while the events ran may have freed items the walk or the
+        // rows still read: the fill then starts again.
+        auto goOn = [&] { return work.step() && get_db_change_count() == changes; };
+        difficultList->clearItems();
+        items.clear();
+        bool complete = true;
+        for (elem* e = elem_list; e && complete;) {
+            for (size_t n = 0; n < kItemsPerStep && e; n++, e = e->next)
+                if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
+            complete = !e || goOn();
         }
-        FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
-        difficultList->appendItem(new itemRow(text, itemIcon, e));
+        if (complete) {
+            sortDifficult(items, sortKey, sortAscending);
+            paths.assign(get_cat_count(), FXString::null);
+            known.assign(paths.size(), 0);
+        }
+        for (size_t i = 0; complete && i < items.size(); i++) {
+            elem* e = items[i];
+            if (e->ctgr < paths.size() && !known[e->ctgr]) {
+                paths[e->ctgr] = categoryPath(e->ctgr);
+                known[e->ctgr] = 1;
+            }
+            FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
+            difficultList->appendItem(new itemRow(text, itemIcon, e));
+            if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = goOn();
+        }
+        if (complete) break;
+        if (get_db_change_count() != changes) continue;
+        difficultList->clearItems();
+        updateTitle();
+        difficultInfo->setText(searchCancelledText());
+        difficultInfo->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);
+        return;
     }
     if (difficultList->getNumItems()) {
         difficultInfo->setText("");

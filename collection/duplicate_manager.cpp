@@ -23,6 +23,7 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/progress_dialog.h"
+#include "framework/sliced_sort.h"
 #include "framework/text_utils.h"
 
 // clang-format off
@@ -332,16 +333,8 @@ bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
         return strcmp(a.first.text(), b.first.text()) < 0;
     };
     size_t steps = 0;
-    for (size_t from = 0; from < count; from += kRowsPerReport) {
-        std::sort(rows.begin() + (long)from, rows.begin() + (long)std::min(count, from + kRowsPerReport), byText);
-        if (!tell(steps++, 0)) return false;
-    }
-    for (size_t width = kRowsPerReport; width < count; width *= 2)
-        for (size_t from = 0; from + width < count; from += 2 * width) {
-            std::inplace_merge(rows.begin() + (long)from, rows.begin() + (long)(from + width),
-                               rows.begin() + (long)std::min(count, from + 2 * width), byText);
-            if (!tell(steps++, 0)) return false;
-        }
+    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, [&] { return tell(steps++, 0); }))
+        return false;
     groupList->setSortFunc(byRowText);
     for (size_t r = 0; r < count; r++) {
         const duplicateGroup& g = groups[rows[r].second];
@@ -382,7 +375,7 @@ long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     else if (complete)
         showCentred(groupInfo, langText("\n\n\n\nNo duplicates found.\n\n\n\n\n", "\n\n\n\nNie znaleziono duplikatów.\n\n\n\n\n"));
     else
-        showCentred(groupInfo, langText("\n\n\n\nSearch cancelled.\n\n\n\n\n", "\n\n\n\nWyszukiwanie przerwane.\n\n\n\n\n"));
+        showCentred(groupInfo, searchCancelledText());
     return 1;
 }
 

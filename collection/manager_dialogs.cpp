@@ -111,3 +111,7 @@ void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId, bool
         new FXMenuCommand(pane, langText(labels[format][0], polish), nullptr, target, firstId + format);
     }
 }
+
+const char* searchCancelledText() {
+    return langText("\n\n\n\nSearch cancelled.\n\n\n\n\n", "\n\n\n\nWyszukiwanie przerwane.\n\n\n\n\n");
+}

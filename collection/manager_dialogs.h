@@ -34,3 +34,6 @@ bool confirmedReset(FXWindow* owner, bool several);
 // Polish tab-delimited entry says "rozdzielanego" where the others say
 // "rozdzielonego".
 void fillExportMenu(FXMenuPane* pane, FXObject* target, FXSelector firstId, bool knowledgeManager = false);
+// A results label's text, centred in its lines, after the user cancelled a
+// search.
+const char* searchCancelledText();

@@ -6,6 +6,7 @@
 #include <fxkeys.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "collection/collection_icons.h"
 #include "collection/km_icons.h"
@@ -19,6 +20,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include "framework/shortcuts.h"
 
 // clang-format off
@@ -200,21 +202,89 @@ void search_results::appendElem(elem* item) { resultList->appendItem(makeRow(fal
 
 void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRow(true, item->id, item->ctgr, item->q)); }
 
-void search_results::fillList(elem* firstElem, elem_queue* firstElq) {
-    clearList();
-    std::vector<matchRow*> rows;
-    int scope = theApp->searchScope;
-    if (scope != 2 && firstElem)
-        for (elem* e = firstElem; e; e = find_el<elem>(e, searchCategoriesRef, nullptr))
-            rows.push_back(makeRow(false, e->id, e->ctgr, e->q));
-    if (scope != 1) {
-        if (firstElq) rows.push_back(makeRow(true, firstElq->id, firstElq->ctgr, firstElq->q));
-        for (elem_queue* q = find_el<elem_queue>(firstElq, searchCategoriesRef, nullptr); q;
-             q = find_el<elem_queue>(q, searchCategoriesRef, nullptr))
-            rows.push_back(makeRow(true, q->id, q->ctgr, q->q));
+namespace {
+
+// Items looked at between two steps of the fill.
+const size_t kItemsPerStep = 1000;
+
+// Appends the rows of one list's matches after start (from the list's head
+// when start is null), a step at a time; false when a step says to stop.
+template <class T, class Make, class Step>
+bool appendMatches(T* start, int* catSet, std::vector<matchRow*>& rows, Make make, Step step) {
+    for (T* at = start;;) {
+        T* stopped = nullptr;
+        T* next = find_el<T>(at, catSet, nullptr, kItemsPerStep, &stopped);
+        if (next) rows.push_back(make(next));
+        if (!next && !stopped) return true;
+        at = next ? next : stopped;
+        if (!step()) return false;
     }
-    resultList->appendRows(rows);
-    updateTitleAndSort();
+}
+
+}  // namespace
+
+bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
+    clearList();
+    steppedWork work(getOwner(), langText("Matched Elements", "Pasujące elementy"),
+                     langText("Loading items...", "Wczytywanie elementów..."));
+    const int order = sortByBox->getCurrentItem();
+    theApp->find_sort_by = order;
+    const bool caseSensitive = theApp->searchCaseSensitive;
+    std::vector<uint32_t> pattern, buffer;
+    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), caseSensitive);
+    // Each row gets its sort key as it is made, from the item at hand.
+    auto make = [&](auto* item) {
+        constexpr bool queued = std::is_same<decltype(item), elem_queue*>::value;
+        matchRow* r = makeRow(queued, item->id, item->ctgr, item->q);
+        if (order == SORT_ROW_TEXT) return r;
+        r->question = item->q;
+        if constexpr (queued)
+            r->key = sortKeyOf(order, nullptr, item, pattern, caseSensitive, buffer);
+        else
+            r->key = sortKeyOf(order, item, nullptr, pattern, caseSensitive, buffer);
+        return r;
+    };
+    const int scope = theApp->searchScope;
+    // The caller found the first matches; a fill started again looks from
+    // the lists' heads.
+    bool withItems = scope != 2 && firstElem;
+    for (;;) {
+        // The events that run between steps may change items the rows read:
+        // the fill then starts again.
+        const unsigned long changes = get_db_change_count();
+        auto step = [&]() { return work.step() && get_db_change_count() == changes; };
+        std::vector<matchRow*> found;
+        bool complete = true;
+        if (withItems) {
+            if (firstElem) found.push_back(make(firstElem));
+            complete = appendMatches(firstElem, searchCategoriesRef, found, make, step);
+        }
+        if (complete && scope != 1) {
+            if (firstElq) found.push_back(make(firstElq));
+            complete = appendMatches(firstElq, searchCategoriesRef, found, make, step);
+        }
+        std::vector<matchRow*> sorted(found);
+        if (complete) complete = sortMatchRows(sorted, order, sortAscending, step);
+        if (complete) {
+            // As in the order they were found, then sorted: the row found
+            // first stays the current one.
+            resultList->appendRows(found);
+            resultList->arrange(sorted);
+            break;
+        }
+        for (matchRow* r : found) delete r;
+        if (get_db_change_count() == changes) {
+            closeToFind();
+            return false;
+        }
+        withItems = scope != 2;
+        firstElem = nullptr;
+        firstElq = nullptr;
+    }
+    rememberLists();
+    setTitleCount();
+    showFirstRow();
+    return true;
 }
 
 void search_results::setTitleCount() {
@@ -345,7 +415,11 @@ void search_results::sortRows(bool showFirst) {
     if (showFirst) resultList->killSelection();
     sortMatchRows(rows, order, sortAscending);
     resultList->arrange(rows);
-    if (!showFirst || !resultList->getNumItems()) return;
+    if (showFirst) showFirstRow();
+}
+
+void search_results::showFirstRow() {
+    if (!resultList->getNumItems()) return;
     resultList->setCurrentItem(0);
     resultList->selectItem(0);
     resultList->makeItemVisible(0);

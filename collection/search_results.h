@@ -9,7 +9,7 @@
 //
 // The main window opens it and deletes it through its chore once it hid:
 //   search_results* s = new search_results(this, searchCategories);
-//   searchResults = s; s->fillList(firstElem, firstElq); s->execute(PLACEMENT_CURSOR);
+//   searchResults = s; if (s->fillList(firstElem, firstElq)) s->execute(PLACEMENT_CURSOR);
 #pragma once
 #include <fx.h>
 
@@ -75,6 +75,8 @@ private:
     void rememberLists();
     bool listsChanged() const;
     void sortRows(bool showFirst);
+    // The first row selected and its item shown.
+    void showFirstRow();
     void setTitleCount();
     // The row after one was removed at index: made current and shown.
     void showRowAfterRemoval(int index);
@@ -127,8 +129,11 @@ public:
     virtual FXuint execute(FXuint placement = PLACEMENT_CURSOR);
 
     // Filling: every match from the first ones the caller found (null
-    // firstElem: no learning items; null firstElq: the queue from its head).
-    void fillList(elem* firstElem, elem_queue* firstElq);
+    // firstElem: no learning items; null firstElq: the queue from its head),
+    // a step at a time, under a progress dialog once it takes long. False
+    // when the user cancelled it: the window is then closed back to Find,
+    // to be deleted, not shown.
+    bool fillList(elem* firstElem, elem_queue* firstElq);
     virtual void clearList();
     virtual void appendElem(elem* item);
     virtual void appendElq(elem_queue* item);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/textsim.h"
+#include "framework/sliced_sort.h"
 #include "framework/text_utils.h"
 
 namespace {
@@ -60,7 +61,20 @@ long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const
     return similarityValue(pattern, item ? item->q : queued->q, caseSensitive, buffer);
 }
 
-void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending) {
+// Rows sorted between two steps of a sort in slices.
+const size_t kRowsPerSlice = 2048;
+
+// Sorts the (value, row) pairs stably, in slices when there is a step.
+template <class Pair, class Less>
+static bool sortPairs(std::vector<Pair>& pairs, Less less, const std::function<bool()>& step) {
+    if (!step) {
+        std::stable_sort(pairs.begin(), pairs.end(), less);
+        return true;
+    }
+    return stableSortInSlices(pairs.begin(), pairs.end(), less, kRowsPerSlice, step);
+}
+
+bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending, const std::function<bool()>& step) {
     if (order == SORT_ROW_TEXT || order == SORT_QUESTION) {
         // The texts side by side with their rows: fewer pointers followed per comparison.
         std::vector<std::pair<const char*, matchRow*>> texts;
@@ -70,9 +84,9 @@ void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending) {
             int d = strcmp(a.first, b.first);
             return ascending ? d < 0 : d > 0;
         };
-        std::stable_sort(texts.begin(), texts.end(), before);
+        if (!sortPairs(texts, before, step)) return false;
         for (size_t i = 0; i < rows.size(); i++) rows[i] = texts[i].second;
-        return;
+        return true;
     }
     std::vector<std::pair<long long, matchRow*>> keys;
     keys.reserve(rows.size());
@@ -80,11 +94,12 @@ void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending) {
     auto before = [ascending](const std::pair<long long, matchRow*>& a, const std::pair<long long, matchRow*>& b) {
         return ascending ? a.first < b.first : a.first > b.first;
     };
-    std::stable_sort(keys.begin(), keys.end(), before);
+    if (!sortPairs(keys, before, step)) return false;
     for (size_t i = 0; i < rows.size(); i++) rows[i] = keys[i].second;
+    return true;
 }
 
-FXIMPLEMENT(matchList, FXList, nullptr, 0)
+FXIMPLEMENT(matchList, itemList, nullptr, 0)
 
 void matchList::arrange(const std::vector<matchRow*>& rows) {
     FXListItem* currentRow = current >= 0 ? items[current] : nullptr;

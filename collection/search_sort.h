@@ -5,6 +5,7 @@
 #include <fx.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "collection/item_rows.h"
@@ -46,12 +47,15 @@ long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const
                     bool caseSensitive, std::vector<uint32_t>& buffer);
 // The rows in the order's sequence, the first by the direction; rows of
 // equal value keep their order. Text orders compare the rows' texts (row
-// text) or questions, the others their keys.
-void sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending);
+// text) or questions, the others their keys. With a step, the sort is done
+// in slices with step() called after each; a false step stops it, the rows
+// left in some order, and returns false.
+bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending,
+                   const std::function<bool()>& step = nullptr);
 
 // The list of the matches: its rows can be put in a new sequence at once,
 // which the toolkit's list offers only by moving one row at a time.
-class matchList : public FXList {
+class matchList : public itemList {
     FXDECLARE(matchList)
 protected:
     matchList() {}
@@ -62,7 +66,7 @@ private:
 
 public:
     matchList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts)
-        : FXList(p, tgt, sel, opts, 0, 0, 0, 0) {}
+        : itemList(p, tgt, sel, opts) {}
     // The rows in this sequence (the same rows, reordered); the current row
     // stays current, the selection stays with its rows.
     void arrange(const std::vector<matchRow*>& rows);

@@ -7,6 +7,7 @@
 #include "framework/button_row.h"
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
+#include "framework/item_list.h"
 
 FXDEFMAP(pickItem) pickItemMap[] = {
     FXMAPFUNC(SEL_DOUBLECLICKED, pickItem::ID_LIST, FXDialogBox::onCmdAccept),
@@ -19,6 +20,9 @@ namespace {
 
 const char* const SECTION = "Item Picker";
 
+// Items looked at between two steps of a walk of the lists.
+const size_t kItemsPerStep = 4096;
+
 // One of the picker's place and size entries; the dialog is not built yet when
 // they are needed, so the store is reached through the owner. A size that
 // could not show a window is taken as unset.
@@ -29,12 +33,18 @@ FXint stored(FXWindow* owner, const char* key, FXint fallback, FXint least) {
 
 }  // namespace
 
-std::vector<pickItemStruct> pickItemsOfCategory(int category) {
+std::vector<pickItemStruct> pickItemsOfCategory(int category, const std::function<bool()>& step) {
     std::vector<pickItemStruct> entries;
-    for (elem* e = elem_list; e; e = e->next)
+    size_t looked = 0;
+    auto goOn = [&]() { return !step || ++looked % kItemsPerStep != 0 || step(); };
+    for (elem* e = elem_list; e; e = e->next) {
         if (e->ctgr == category) entries.push_back({e->q, 0, e->id});
-    for (elem_queue* q = queue_list; q; q = q->next)
+        if (!goOn()) return entries;
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) {
         if (q->ctgr == category) entries.push_back({q->q, 1, q->id});
+        if (!goOn()) return entries;
+    }
     return entries;
 }
 
@@ -55,7 +65,8 @@ pickItem::pickItem(FXWindow* owner, const char* title, const std::vector<pickIte
                  38, 38, 2, 2);
     FXVerticalFrame* sunken = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0,
                                                   0, 0, 0, 0, 0, 0, 0);
-    list = new FXList(sunken, this, ID_LIST, LIST_SINGLESELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    // A category may hold tens of thousands of items.
+    list = new itemList(sunken, this, ID_LIST, LIST_SINGLESELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     for (const pickItemStruct* item : items)
         list->appendItem(item->text ? item->text : "", item->queued ? queuedIcon : itemIcon);
 }

@@ -2,6 +2,7 @@
 // which the user picks one (the partner of a soft or hard stick).
 #pragma once
 #include <fx.h>
+#include <functional>
 #include <vector>
 
 // One entry of the picker, made and freed by the caller.
@@ -13,8 +14,10 @@ struct pickItemStruct {
 
 // The entries for the items of one category: every learning item of it in
 // list order, then every queued item of it in queue order. The texts point
-// into the engine's records, so the entries live no longer than those.
-std::vector<pickItemStruct> pickItemsOfCategory(int category);
+// into the engine's records, so the entries live no longer than those. With
+// a step, the lists are walked a few thousand items at a time, step()
+// called between; a false step ends the walk with the entries found so far.
+std::vector<pickItemStruct> pickItemsOfCategory(int category, const std::function<bool()>& step = nullptr);
 
 class pickItem : public FXDialogBox {
     FXDECLARE(pickItem)

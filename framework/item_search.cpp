@@ -174,8 +174,9 @@ elem_queue* listHead<elem_queue>() {
 // Each instance keeps its own query, so a search of the learning items never
 // disturbs one of the queue.
 template <class T>
-T* find_el(T* start, int* catSet, char** errorOut) {
+T* find_el(T* start, int* catSet, char** errorOut, size_t limit, T** stoppedAt) {
     static searchMatcher matcher;
+    if (stoppedAt) *stoppedAt = nullptr;
     static char erOut[256];
     T* item;
     if (!start) {
@@ -193,13 +194,18 @@ T* find_el(T* start, int* catSet, char** errorOut) {
     } else {
         item = start->next;
     }
-    for (; item; item = item->next)
+    for (size_t looked = 1; item; item = item->next, looked++) {
         if (cat_in_set(catSet, item->ctgr) && matcher.matches(item->q, item->a)) return item;
+        if (looked == limit && item->next) {
+            if (stoppedAt) *stoppedAt = item;
+            return nullptr;
+        }
+    }
     return nullptr;
 }
 
-template elem* find_el<elem>(elem*, int*, char**);
-template elem_queue* find_el<elem_queue>(elem_queue*, int*, char**);
+template elem* find_el<elem>(elem*, int*, char**, size_t, elem**);
+template elem_queue* find_el<elem_queue>(elem_queue*, int*, char**, size_t, elem_queue**);
 
 // What tells whether the item lists may have changed between two slices.
 struct listsState {

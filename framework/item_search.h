@@ -53,9 +53,12 @@ extern void (*readSearchTexts)(FXString& question, FXString& answer);
 // the category set (null: all) that matches the query. A first call reads
 // and prepares the query; later calls reuse it. Null at the end, when there
 // is nothing to search for, or when a pattern does not compile (then
-// *errorOut, when given, points to the message).
+// *errorOut, when given, points to the message). With a limit, at most that
+// many items are looked at: when none of them matches and the list goes on,
+// null with *stoppedAt the last of them, after which a later call goes on
+// (else *stoppedAt is null).
 template <class T>
-T* find_el(T* start, int* catSet, char** errorOut);
+T* find_el(T* start, int* catSet, char** errorOut, size_t limit = 0, T** stoppedAt = nullptr);
 
 // The search results window as the live search fills it.
 class searchResultsList {

@@ -45,5 +45,43 @@ void myProgressDialog::increment() {
 long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
     cancelled = true;
     abort_net_operation();
+    getApp()->stopModal(this);
     return 1;
+}
+
+bool steppedWorkHeld = false;
+
+namespace {
+// How long work may go without the windows being repainted.
+const auto kRepaintEvery = std::chrono::milliseconds(10);
+// How long stepped work goes before its progress dialog shows.
+const auto kDialogAfter = std::chrono::milliseconds(300);
+}  // namespace
+
+steppedWork::steppedWork(FXWindow* o, const FXString& t, const FXString& m)
+    : owner(o), title(t), message(m), start(std::chrono::steady_clock::now()), lastPaint(start) {}
+
+steppedWork::~steppedWork() { delete dialog; }
+
+bool steppedWork::step() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPaint < kRepaintEvery && !steppedWorkHeld) return !dialog || !dialog->isCancelled();
+    lastPaint = now;
+    FXApp* app = owner->getApp();
+    if (!dialog && now - start < kDialogAfter && !steppedWorkHeld) {
+        app->repaint();
+        return true;
+    }
+    if (!dialog) {
+        dialog = new myProgressDialog(owner, title, message);
+        dialog->create();
+        dialog->show(PLACEMENT_OWNER);
+    }
+    dialog->increment();
+    app->runModalWhileEvents(dialog);
+    if (steppedWorkHeld && !dialog->isCancelled()) app->runModalFor(dialog);
+    // The events leave what was exposed to be painted when the loop next
+    // waits, which it does not while the work goes on.
+    app->repaint();
+    return !dialog->isCancelled();
 }

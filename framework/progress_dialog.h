@@ -5,6 +5,8 @@
 #pragma once
 #include <fx.h>
 
+#include <chrono>
+
 // The dots label's text for a step of the bounce, 1..8: one dot that moves
 // from the first to the fifth column and back.
 const char* progressDotsText(int dotStep);
@@ -35,8 +37,36 @@ public:
     // Whether Cancel was pressed.
     bool isCancelled() const { return cancelled; }
 
-    // Cancel only raises the client's abort flag and marks the dialog; the
-    // work gives up at its next wait or step, and its starter closes this
-    // dialog once it has returned.
+    // Cancel only raises the client's abort flag, marks the dialog and ends
+    // the event loop running under it; the work gives up at its next wait or
+    // step, and its starter closes this dialog once it has returned.
     long onCmdCancel(FXObject*, FXSelector, void*);
+};
+
+// While set, stepped work shows its progress dialog at its first step and
+// goes no further until Cancel is pressed (tests hold it to meet the dialog
+// however fast the computer is).
+extern bool steppedWorkHeld;
+
+// Long work done a step at a time on the program's one thread: the work
+// calls step() often, which every few milliseconds has the windows
+// repainted, and once the work has taken long enough to be noticed shows a
+// progress dialog under which the program's events run, so that the windows
+// answer and Cancel is heard. The dialog goes with this object.
+class steppedWork {
+public:
+    steppedWork(FXWindow* owner, const FXString& title, const FXString& message);
+    ~steppedWork();
+    // False once the user cancelled.
+    bool step();
+
+private:
+    steppedWork(const steppedWork&);
+    steppedWork& operator=(const steppedWork&);
+
+    FXWindow* owner;
+    FXString title, message;                          // the dialog's texts
+    myProgressDialog* dialog = nullptr;               // null until shown
+    std::chrono::steady_clock::time_point start;      // when the work began
+    std::chrono::steady_clock::time_point lastPaint;  // when the windows were last repainted
 };

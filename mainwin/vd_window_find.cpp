@@ -191,6 +191,5 @@ void vd_window::findOk() {
     }
     search_results* window = new search_results(this, searchCategories);
     searchResults = window;
-    window->fillList(firstElem, firstElq);
-    window->execute(PLACEMENT_CURSOR);
+    if (window->fillList(firstElem, firstElq)) window->execute(PLACEMENT_CURSOR);
 }

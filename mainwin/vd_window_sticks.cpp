@@ -8,6 +8,7 @@
 #include "framework/item_names.h"
 #include "framework/item_picker.h"
 #include "framework/language.h"
+#include "framework/progress_dialog.h"
 #include "framework/stick_lookup.h"
 #include "framework/text_utils.h"
 
@@ -186,12 +187,29 @@ long vd_window::onCmdStick(FXObject* sender, FXSelector sel, void*) {
 
 long vd_window::onCmdPickStick(FXObject*, FXSelector sel, void*) {
     stickKind kind = kindOf(FXSELID(sel));
-    std::vector<pickItemStruct> entries = pickItemsOfCategory(inputCategory);
+    const char* title = kind.to ? langText("Pick Target Item", "Wybierz element docelowy")
+                                : langText("Pick Source Item", "Wybierz element źródłowy");
+    std::vector<pickItemStruct> entries;
+    {
+        // Its progress dialog goes before the picker comes.
+        steppedWork work(this, title, langText("Loading items...", "Wczytywanie elementów..."));
+        for (bool changed = true; changed;) {
+            // A change while the events ran between steps may have freed
+            // items still to come: the walk starts again.
+            const unsigned long changes = get_db_change_count();
+            bool cancelled = false;
+            changed = false;
+            entries = pickItemsOfCategory(inputCategory, [&] {
+                cancelled = !work.step();
+                changed = get_db_change_count() != changes;
+                return !cancelled && !changed;
+            });
+            if (cancelled) return 1;
+        }
+    }
     std::vector<pickItemStruct*> pointers;
     for (pickItemStruct& e : entries) pointers.push_back(&e);
-    pickItem picker(this, kind.to ? langText("Pick Target Item", "Wybierz element docelowy")
-                                  : langText("Pick Source Item", "Wybierz element źródłowy"),
-                    pointers);
+    pickItem picker(this, title, pointers);
     if (!picker.execute(PLACEMENT_DEFAULT)) return 1;
     FXint row = picker.getCurrentItem();
     if (row < 0 || row >= static_cast<FXint>(entries.size())) return 1;

@@ -16,6 +16,7 @@
 #include "engine/categories.h"
 #include "engine/paths.h"
 #include "engine_main_window.h"
+#include "framework/progress_dialog.h"
 #include "temp_dir.h"
 
 namespace {
@@ -36,6 +37,7 @@ protected:
         phrases = find_or_add_cat("Zwroty", 0);
     }
     void TearDown() override {
+        steppedWorkHeld = false;
         delete dialog;
         CollectionTest::TearDown();
     }
@@ -88,6 +90,37 @@ protected:
         return false;
     }
     std::string title() const { return dialog->getTitle().text(); }
+
+    // The texts a refill's progress dialog and its cancelling show.
+    struct cancelTexts {
+        const char *cancel, *caption, *message, *cancelled, *title;
+    };
+    // A refill takes long over many items: its progress dialog comes, and
+    // Cancel clicked there leaves the list empty and says the search was
+    // cancelled; the next refill lists the items again.
+    void cancelRefill(const cancelTexts& texts, const char* shot) {
+        plant();
+        // More than a step's worth of items, none of them difficult.
+        for (int i = 0; i < 5000; i++) add("filler", 1, 100);
+        open();
+        ASSERT_EQ(listed().size(), 3u);
+        modals().arm(gui::ModalSeam::clickButton(input(), texts.cancel));
+        steppedWorkHeld = true;
+        type(THRESHOLD_REVIEWS, "10");
+        steppedWorkHeld = false;
+        ASSERT_EQ(modals().shown().size(), 1u);
+        EXPECT_EQ(modals().shown()[0].caption, texts.caption);
+        EXPECT_EQ(modals().shown()[0].texts.at(0), texts.message);
+        EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{texts.cancel});
+        EXPECT_TRUE(listed().empty());
+        EXPECT_EQ(dialog->getInfo()->getText(), texts.cancelled);
+        EXPECT_EQ(title(), texts.title);
+        update();
+        screenshot(shot, dialog);
+        type(THRESHOLD_REVIEWS, "16");
+        EXPECT_EQ(listed(), (std::vector<elem*>{zero, low, hard}));
+        EXPECT_EQ(dialog->getInfo()->getText(), "");
+    }
 
     int phrases = 0;
     elem *hard = nullptr, *reviews16 = nullptr, *interval16 = nullptr, *low = nullptr, *never = nullptr,
@@ -385,6 +418,12 @@ TEST_F(DiffItemsManagerTest, SwitchesTurnOnAndOffByClicks) {
     EXPECT_TRUE(runUntil([&] { return !row->shown() && thresholds->getState() == STATE_UP; }));
 }
 
+TEST_F(DiffItemsManagerTest, CancelledRefillSaysSo) {
+    cancelRefill({"Cancel", "Difficult Items Manager", "Loading items...", "\n\n\n\nSearch cancelled.\n\n\n\n\n",
+                  "Difficult Items Manager (items: 0)"},
+                 "diff_items_manager_cancelled_en");
+}
+
 class DiffItemsManagerPolishTest : public DiffItemsManagerTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\n"; }
@@ -403,6 +442,12 @@ TEST_F(DiffItemsManagerPolishTest, PolishTexts) {
     send(diff_items_manager::ID_DELETE_DIFFICULT);
     EXPECT_EQ(modals().shown().at(0).caption, "Kasowanie elementu");
     EXPECT_EQ(modals().shown().at(0).texts.at(0), "Czy skasować wybrany element?");
+}
+
+TEST_F(DiffItemsManagerPolishTest, CancelledRefillSaysSo) {
+    cancelRefill({"Anuluj", "Menedżer trudnych elementów", "Wczytywanie elementów...",
+                  "\n\n\n\nWyszukiwanie przerwane.\n\n\n\n\n", "Menedżer trudnych elementów (elementów: 0)"},
+                 "diff_items_manager_cancelled_pl");
 }
 
 }  // namespace

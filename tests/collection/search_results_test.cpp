@@ -25,6 +25,7 @@
 #include "engine/tagged_text.h"
 #include "engine_main_window.h"
 #include "framework/app.h"
+#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
 #include "temp_dir.h"
 
@@ -466,6 +467,32 @@ TEST_F(SearchResultsTest, CancelReturnsToFind) {
     open();
     EXPECT_EQ(window->getX(), 120);
     EXPECT_EQ(window->getY(), 80);
+}
+
+// A fill that takes long shows its progress; Cancel clicked there stops it
+// and returns to Find without opening the window.
+TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
+    for (int i = 0; i < 3; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    main->findQuestion = "filler";
+    modals().arm(gui::ModalSeam::clickButton(input(), "Cancel"));
+    theApp->searchScope = 0;
+    main->screenMode = SCREEN_FIND;
+    window = new search_results(main, nullptr);
+    steppedWorkHeld = true;
+    const bool filled = window->fillList(find_el<elem>(nullptr, nullptr, nullptr), nullptr);
+    steppedWorkHeld = false;
+    EXPECT_FALSE(filled);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Cancel"});
+    EXPECT_EQ(list()->getNumItems(), 0);
+    EXPECT_FALSE(window->shown());
+    EXPECT_EQ(main->screenMode, SCREEN_FIND);
+    EXPECT_TRUE(main->called("returnToFind"));
+    EXPECT_TRUE(main->okButton->isEnabled());
+    EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
+    EXPECT_TRUE(modals().failures().empty());
 }
 
 // The main window's Delete, Move To The Queue and question/answer exchange

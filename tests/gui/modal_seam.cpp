@@ -1,5 +1,7 @@
 // Watching for modal windows every 10 ms and answering them in turn.
 #include "gui/modal_seam.h"
+#include "gui/find_widget.h"
+#include "gui/real_input.h"
 #include "gui/screenshot.h"
 #include <algorithm>
 #include <cstdio>
@@ -168,6 +170,24 @@ ModalSeam::Answer ModalSeam::then(Answer first, int ms, Answer second) {
         first(dialog);
         dialog->getApp()->addTimeout(new DelayedStep([dialog, second] { second(dialog); }), DelayedStep::ID_RUN, ms);
     };
+}
+
+ModalSeam::Answer ModalSeam::clickButton(RealInput& input, const FXString& label) {
+    RealInput* in = &input;
+    // A missing button is not clicked: the window stays open until the seam
+    // closes it as a failure.
+    return when(
+        [in, label](FXTopWindow* dialog) {
+            in->focus(dialog);
+            if (FXButton* button = findButton(dialog, label)) in->moveTo(button);
+        },
+        [label](FXTopWindow* dialog) {
+            FXButton* button = findButton(dialog, label);
+            return button && dialog->getApp()->getCursorWindow() == button;
+        },
+        [in, label](FXTopWindow* dialog) {
+            if (FXButton* button = findButton(dialog, label)) in->click(button);
+        });
 }
 
 void ModalSeam::closeWithFailure(FXTopWindow* window, const std::string& why) {

@@ -21,6 +21,8 @@
 
 namespace gui {
 
+class RealInput;
+
 // What one modal window showed when it came up.
 struct ShownDialog {
     std::string caption;               // the window title
@@ -62,6 +64,10 @@ public:
     // `second`: for letting time pass (a key held, or a check that nothing
     // happens meanwhile), never as a wait for a state.
     static Answer then(Answer first, int ms, Answer second);
+    // Raises the window and clicks its button of that label with the real
+    // pointer, once the program has seen the pointer arrive on the button
+    // (a click sent sooner may be lost).
+    static Answer clickButton(RealInput& input, const FXString& label);
 
     // Every modal window seen so far, in order. One that closed by itself
     // before its answer (a progress dialog whose work ended) is among them,

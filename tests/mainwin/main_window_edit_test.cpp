@@ -6,11 +6,13 @@
 #include "engine/items.h"
 #include "framework/item_picker.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
 #include "gui/input_grabs.h"
 #include "gui/later.h"
 #include "main_window_fixture.h"
 #include <fxkeys.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -195,6 +197,36 @@ TEST_P(EditTest, StickingThroughTheMenuAndThePickers) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->sstick, previous->id);
     EXPECT_EQ(window->stickRequest.softTo, 0u);
+}
+
+// Over many items the picker's entries take long to gather: a progress
+// dialog comes first, and Cancel clicked there opens no picker and sticks
+// nothing; the next pick lists every item of the category.
+TEST_P(EditTest, PickerGatheringCancelled) {
+    elem* shown = itemById(1700000001);
+    showAfterReviewOf(shown, itemById(1700000002));
+    // More than a step's worth of items.
+    for (int i = 0; i < 5000; i++) new_elq(("Filler " + std::to_string(i)).c_str(), "Answer", 0);
+    window->inputCategory = 0;
+    modals().arm(gui::ModalSeam::clickButton(input(), polish() ? "Anuluj" : "Cancel"));
+    steppedWorkHeld = true;
+    send(vd_window::ID_PICK_SOFT_STICK_TO);
+    steppedWorkHeld = false;
+    ASSERT_EQ(modals().shown().size(), 1u) << "no picker after the cancelled gathering";
+    EXPECT_EQ(modals().shown()[0].caption, polish() ? "Wybierz element docelowy" : "Pick Target Item");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), polish() ? "Wczytywanie elementów..." : "Loading items...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{polish() ? "Anuluj" : "Cancel"});
+    EXPECT_EQ(shown->sstick, 0u);
+
+    FXint rows = -1;
+    modals().arm([&](FXTopWindow* dialog) {
+        rows = gui::findWidget<FXList>(dialog)->getNumItems();
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    send(vd_window::ID_PICK_SOFT_STICK_TO);
+    EXPECT_EQ(modals().shown().back().caption, polish() ? "Wybierz element docelowy" : "Pick Target Item");
+    EXPECT_EQ(rows, 5003) << "two learning items and a queued one of the category, and the fillers";
+    EXPECT_EQ(shown->sstick, 0u);
 }
 
 // The menu title and the cascades that lead to a menu entry, outermost first.

@@ -1,0 +1,66 @@
+// The sort in slices: the order std::stable_sort gives for counts around
+// the slice's length, equal keys keeping their order; no step that does more
+// than a slice's worth of work, however many the records; and a step that
+// says stop ends it.
+#include "framework/sliced_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Keys with many repeats, each record knowing where it started.
+std::vector<std::pair<int, size_t>> records(size_t count) {
+    std::mt19937 random(7);
+    std::vector<std::pair<int, size_t>> out;
+    for (size_t i = 0; i < count; i++) out.emplace_back((int)(random() % 50), i);
+    return out;
+}
+
+bool byKey(const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) { return a.first < b.first; }
+
+TEST(SlicedSortTest, GivesTheStableOrder) {
+    const size_t slice = 16;
+    for (size_t count : {0, 1, 15, 16, 17, 32, 33, 100, 16 * 16 * 3 + 5}) {
+        std::vector<std::pair<int, size_t>> sliced = records(count), whole = sliced;
+        size_t steps = 0;
+        EXPECT_TRUE(stableSortInSlices(sliced.begin(), sliced.end(), byKey, slice, [&] { return ++steps > 0; }));
+        std::stable_sort(whole.begin(), whole.end(), byKey);
+        EXPECT_EQ(sliced, whole) << count << " records";
+    }
+}
+
+TEST(SlicedSortTest, NoStepDoesMoreThanASlicesWorth) {
+    const size_t slice = 16;
+    size_t compared = 0, most = 0;
+    auto counted = [&](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) {
+        compared++;
+        return a.first < b.first;
+    };
+    auto step = [&] {
+        most = std::max(most, compared);
+        compared = 0;
+        return true;
+    };
+    // Merging the last two runs alone would take thousands of comparisons.
+    std::vector<std::pair<int, size_t>> many = records(512 * slice);
+    ASSERT_TRUE(stableSortInSlices(many.begin(), many.end(), counted, slice, step));
+    EXPECT_LE(std::max(most, compared), slice * slice) << "no more than a slice sorted the slowest way";
+    EXPECT_TRUE(std::is_sorted(many.begin(), many.end(), byKey));
+}
+
+TEST(SlicedSortTest, StopsWhenAStepSaysSo) {
+    // In the sorting of the slices, in the first merge pass, and the last step.
+    for (size_t stopAt : {2, 20, 80}) {
+        std::vector<std::pair<int, size_t>> r = records(16 * 16);
+        size_t steps = 0;
+        EXPECT_FALSE(stableSortInSlices(r.begin(), r.end(), byKey, 16, [&] { return ++steps < stopAt; }));
+        EXPECT_EQ(steps, stopAt);
+    }
+}
+
+}  // namespace
