@@ -221,6 +221,61 @@ TEST_F(TaggedTextTest, CategoryLookupsGrowLinearlyWithTheFile) {
     EXPECT_EQ(queued(blocks + 7)->ctgr, queued(7)->ctgr);
 }
 
+// Lines as a damaged or hand-edited file holds them: a zero byte, a line
+// cut into pieces at the reader's line limit with a tag across the cut, two
+// tags on one line, a file ending inside a line. Each reads as it always
+// has: the items (question|answer, sticks), the cut texts, the items lost.
+TEST_F(TaggedTextTest, OddLines) {
+    create_root_cat();
+    const std::string cut(8191 - 3 - 2, 'c');  // "<q>" and this fill a piece up to two bytes
+    const std::string zero("\0", 1);
+    const struct {
+        std::string text, items;
+        int lost;
+    } cases[] = {
+        {"<q>a" + zero + "b</q>\n<a>x</a>\n", "", 1},
+        {"<q>q</q>\n<a>a" + zero + "b</a>\n", "", 1},
+        {"<q>q</q>\n<a>a</a>" + zero + "\n<q>r</q>\n<a>b</a>\n", "q|a r|b", 0},
+        {"<q>" + cut + "</q>\n<a>a</a>\n", "", 1},
+        {"<q>" + cut + "<q></q>\n<a>a</a>\n", cut + "<q>|a", 0},
+        {"<q>" + cut + "q</q>\n<a>a</a>\n", "", 1},
+        {"<q>q</q>\n<a>" + cut + "</a>\n", "", 1},
+        {"<q>q</q><a>a</a>\n<a>b</a>\n", "q|b", 0},
+        {"<q>q</q>\n<q>r</q>\n<a>a</a>\n", "q|a", 1},
+        {"<q>q</q>\n<a>a</a>", "q|a", 0},
+        {"<q>q</q>\n<a>a</a", "", 1},
+        {"<q>q</q>\n<a>a<a href=x>l</a></a> <a href=y>\n", "q|a<a href=x>l</a>", 0},
+        {"<q>q</q>\n<a><a href=x>l\n</a>\nb</a>\n", "q|<a href=x>l\n", 0},
+        {"<q>q</q>\n<a>\r\n</a>\r\n", "q|\n", 0},
+        {"<q>q\r</q>\n<a>a</a\r>\nx</a>\n", "q\r|a</a>\nx", 0},
+        {"<hstick=7" + zero + "8>\n<sstick= \t12x>\n<q>q</q>\n<a>a</a>\n", "q|a h7 s12", 0},
+        {"<hstick=" + std::string(8183, '0') + "5\n<q>q</q>\n<a>a</a>\n", "q|a", 0},
+        {"<category name=\"N" + zero + "\">\n<q>q</q>\n<a>a</a>\n</category>\n", "q|a @N", 0},
+        {"<category name=O>x\"\n<q>q</q>\n<a>a</a>\n", "q|a @O>x", 0},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF<q>q</q>\n<a>a</a>\n<q>\xEF\xBB\xBF</q>\n<a>b</a>\n", "\xEF\xBB\xBF|b", 0},
+        {"\xEF\xBB\xBF", "", 0},
+        {"<q></q>\n<a></a>\n<q>\n</q>\n<a>\n\n</a>\n", "| \n|\n\n", 0},
+    };
+    int line = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(line++);
+        free_queue();
+        std::string log;
+        int n = read_text(c.text, 0, &log);
+        std::string items;
+        for (elem_queue* q = queue_list; q; q = q->next) {
+            items += (items.empty() ? "" : " ") + std::string(q->q) + "|" + q->a;
+            if (q->hstick) items += " h" + std::to_string(q->hstick);
+            if (q->sstick) items += " s" + std::to_string(q->sstick);
+            if (q->ctgr) items += std::string(" @") + categories[q->ctgr]->name;
+        }
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(n, get_elq_count());
+        size_t at = log.find("WARNING: ");
+        EXPECT_EQ(at == std::string::npos ? 0 : atoi(log.c_str() + at + 9), c.lost) << log;
+    }
+}
+
 TEST_F(TaggedTextTest, GroupsReadFromAFile) {
     create_root_cat();
     std::string text = "<ss>\n<q>1</q>\n<a>1</a>\n<sstick=42>\n<q>2</q>\n<a>2</a>\n<q>3</q>\n<a>3</a>\n</ss>\n"
