@@ -46,10 +46,11 @@ double msSince(benchClock::time_point start) {
 }
 
 // The heap's bytes in use, small blocks and mapped ones, and the knowledge
-// manager's arrays mapped apart from it.
+// manager's arrays and entries mapped apart from it.
 double heapBytes() {
     struct mallinfo2 m = mallinfo2();
-    return (double)m.uordblks + (double)m.hblkhd + (double)kmEntryTable::mappedBytes();
+    return (double)m.uordblks + (double)m.hblkhd + (double)kmEntryTable::mappedBytes() +
+           (double)kmEntryPool::mappedBytes();
 }
 
 // The process's resident memory now and at its peak since the last reset,

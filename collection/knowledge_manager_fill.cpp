@@ -204,6 +204,11 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
     }
     fill.records.sort();
     fill.gathered = true;
+    // Only these can have their entry already: any other record's comes with
+    // the fill, or by a change that starts the gathering again.
+    for (FXTreeItem* c = fill.category->getFirst(); c; c = c->getNext())
+        if (!isCategoryEntry(c)) fill.standing.push_back(c->getData());
+    std::sort(fill.standing.begin(), fill.standing.end());
     FXTreeItem* current = tree->getCurrentItem();
     if (current && current->getParent() == fill.category)
         for (size_t i = 0; i < fill.records.size(); i++)
@@ -229,7 +234,8 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
         kmEntry* after = static_cast<kmEntry*>(fill.after);
         if (!after)
             for (FXTreeItem* c = category->getFirst(); c && isCategoryEntry(c); c = c->getNext()) after = static_cast<kmEntry*>(c);
-        kmEntry* entry = static_cast<kmEntry*>(findEntryByData(record));
+        const bool stands = std::binary_search(fill.standing.begin(), fill.standing.end(), record);
+        kmEntry* entry = stands ? static_cast<kmEntry*>(findEntryByData(record)) : nullptr;
         if (entry) {
             if (entry->getParent() != category) continue;
             if (entry->getPrev() != after) {
