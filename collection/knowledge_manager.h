@@ -8,7 +8,6 @@
 #include <fx.h>
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -268,7 +267,7 @@ private:
     void restartIfChanged();
     void noteMoved();
     void startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts);
-    bool fillStep(size_t records, std::chrono::steady_clock::time_point end);
+    bool fillStep(size_t records);
     size_t removeDoomed(size_t entries);
     void doom(kmEntryTable& set);
     bool fillApart(FXTreeItem* category, bool now);
