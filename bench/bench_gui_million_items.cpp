@@ -213,6 +213,6 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
 }
 WINDOW_BENCH(BM_DuplicateManagerResults)
     ->ArgNames({"items", "shape", "mode", "busy"})
-    ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0}});
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0, 1}});
 
 }  // namespace
