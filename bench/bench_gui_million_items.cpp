@@ -77,7 +77,12 @@ benchDeletingMainWindow* owner(int items, int shape) {
         bench_make_collection(items, categories, queued, 7, 0.05, drawn);
     madeItems = items;
     madeShape = shape;
-    return benchCollectionOwner(items, categories, queued, drawn);
+    benchDeletingMainWindow* window = benchCollectionOwner(items, categories, queued, drawn);
+    // The engine's index of the items by id, which the program makes at its
+    // first look-up by id, the main window's soon after the open: else the
+    // first window measured would make it.
+    find_elem_by_id(elem_list ? elem_list->id : 1);
+    return window;
 }
 
 // Runs the events until `done` holds, as the application's own loop runs
