@@ -102,7 +102,7 @@ const size_t kSearchDialogAtOnce = 100000;
 const auto kEventsEvery = std::chrono::milliseconds(10);
 const auto kDialogAfter = std::chrono::milliseconds(300);
 
-// Group rows sorted in one slice, between reports of progress.
+// Group rows made, sorted or listed between reports of progress, at most.
 const size_t kRowsPerReport = 1024;
 
 }  // namespace
@@ -327,9 +327,15 @@ bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
     std::vector<FXString> paths((size_t)get_cat_count());
     for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
     std::vector<std::pair<FXString, size_t>> rows(count);
-    // At every row: a row can take long (its group's many members), and
-    // the report itself looks at the clock before it does anything.
-    auto tell = [&](size_t, size_t done) { return searchProgress(&progress, (int)done, (int)count); };
+    // Every so many rows, and whenever the rows have gone on for a while
+    // (a row can take long: its group's many members).
+    auto lastTold = std::chrono::steady_clock::now();
+    auto tell = [&](size_t step, size_t done) {
+        if (step % kRowsPerReport != kRowsPerReport - 1 && std::chrono::steady_clock::now() - lastTold < kEventsEvery)
+            return true;
+        lastTold = std::chrono::steady_clock::now();
+        return searchProgress(&progress, (int)done, (int)count);
+    };
     for (size_t g = 0; g < count; g++) {
         const qaCache* key = groups[g].key;
         rows[g] = {itemRowText(key->category, questionOf(key), key->category < paths.size() ? paths.data() : nullptr), g};

@@ -68,8 +68,6 @@ run* newRun(size_t size) {
     if (start > area) munmap(area, (size_t)(start - area));
     if (start + bytes < end) munmap(start + bytes, (size_t)(end - start - bytes));
     mapped += bytes;
-    // Places freed in a run that lay here before are places again.
-    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
     run* r = reinterpret_cast<run*>(start);
     r->freed = nullptr;
     r->bytes = bytes;
@@ -111,6 +109,8 @@ void give(void* place) {
     if (--r->live == 0) {
         if (!wasFull) unlink(r);
         mapped -= r->bytes;
+        // Whatever is mapped here next is no entry's.
+        ASAN_UNPOISON_MEMORY_REGION(r, r->bytes);
         munmap(r, r->bytes);
     } else if (wasFull) {
         link(r);
