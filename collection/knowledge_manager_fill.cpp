@@ -35,15 +35,16 @@ int64_t threadNanoseconds() {
 }
 
 // The budget of a step that starts now: up to `records` records looked at
-// (or entries placed), until the step has had 15 ms of the processor, or 50
+// (or entries placed), until the step has had 15 ms of the processor, or 25
 // ms have passed on the clock. A busy computer gives the program less of
-// each moment: counting the processor time it got, the steps do as much
-// work there as on a quiet computer and are no more, so the work costs the
-// same however busy; the clock still ends a step in time for the window to
-// answer and repaint. The clocks are read every few hundred records.
+// each moment: counting the processor time it got, a step there does about
+// as much work as on a quiet computer, so the fill takes no more steps, each
+// with its own cost; the clock still ends a step in time for the window to
+// answer and repaint however busy. The clocks are read every few hundred
+// records.
 std::function<bool()> budget(size_t records) {
     const int64_t cpuEnd = threadNanoseconds() + 15000000;
-    const fillClock::time_point end = fillClock::now() + std::chrono::milliseconds(50);
+    const fillClock::time_point end = fillClock::now() + std::chrono::milliseconds(25);
     size_t taken = 0;
     return [records, cpuEnd, end, taken]() mutable {
         if (!records) return false;
