@@ -46,10 +46,11 @@ double msSince(benchClock::time_point start) {
 }
 
 // The heap's bytes in use, small blocks and mapped ones, and the knowledge
-// manager's arrays mapped apart from it.
+// manager's arrays and entries mapped apart from it.
 double heapBytes() {
     struct mallinfo2 m = mallinfo2();
-    return (double)m.uordblks + (double)m.hblkhd + (double)kmEntryTable::mappedBytes();
+    return (double)m.uordblks + (double)m.hblkhd + (double)kmEntryTable::mappedBytes() +
+           (double)kmEntryPool::mappedBytes();
 }
 
 // The process's resident memory now and at its peak since the last reset,
@@ -76,7 +77,12 @@ benchDeletingMainWindow* owner(int items, int shape) {
         bench_make_collection(items, categories, queued, 7, 0.05, drawn);
     madeItems = items;
     madeShape = shape;
-    return benchCollectionOwner(items, categories, queued, drawn);
+    benchDeletingMainWindow* window = benchCollectionOwner(items, categories, queued, drawn);
+    // The engine's index of the items by id, which the program makes at its
+    // first look-up by id, the main window's soon after the open: else the
+    // first window measured would make it.
+    find_elem_by_id(elem_list ? elem_list->id : 1);
+    return window;
 }
 
 // Runs the events until `done` holds, as the application's own loop runs
@@ -212,6 +218,6 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
 }
 WINDOW_BENCH(BM_DuplicateManagerResults)
     ->ArgNames({"items", "shape", "mode", "busy"})
-    ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0}});
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0, 1}});
 
 }  // namespace

@@ -91,6 +91,10 @@ void clearInfo(FXLabel* label) {
     label->setJustify(JUSTIFY_LEFT);
 }
 
+// The work of one step of making the texts, on the clock: a busy computer
+// does less in it, and the windows still answer in time.
+const auto kStepTime = std::chrono::milliseconds(20);
+
 // Records from which on the search shows its progress dialog from the start.
 const size_t kSearchDialogAtOnce = 100000;
 
@@ -99,7 +103,7 @@ const size_t kSearchDialogAtOnce = 100000;
 const auto kEventsEvery = std::chrono::milliseconds(10);
 const auto kDialogAfter = std::chrono::milliseconds(300);
 
-// Group rows made, sorted or listed between reports of progress.
+// Group rows made, sorted or listed between reports of progress, at most.
 const size_t kRowsPerReport = 1024;
 
 }  // namespace
@@ -227,6 +231,9 @@ bool duplicate_manager::prepareTexts() {
         elem_queue* q = queue_list;
         bool changed = false;
         while ((e || q) && !changed) {
+            // A step ends after kStepTime on the clock (read every few
+            // hundred records) or after dupCacheStep records.
+            const auto end = std::chrono::steady_clock::now() + kStepTime;
             for (int n = 0; n < dupCacheStep && (e || q); n++) {
                 if (e) {
                     cache.push_back(made->add(e));
@@ -235,6 +242,7 @@ bool duplicate_manager::prepareTexts() {
                     cache.push_back(made->add(q));
                     q = q->next;
                 }
+                if (n % 256 == 255 && std::chrono::steady_clock::now() >= end) break;
             }
             if (!dialog) continue;
             dialog->increment();
@@ -320,8 +328,14 @@ bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
     std::vector<FXString> paths((size_t)get_cat_count());
     for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
     std::vector<std::pair<FXString, size_t>> rows(count);
+    // Every so many rows, and whenever the rows have gone on for a while
+    // (a row can take long: its group's many members).
+    auto lastTold = std::chrono::steady_clock::now();
     auto tell = [&](size_t step, size_t done) {
-        return step % kRowsPerReport != kRowsPerReport - 1 || searchProgress(&progress, (int)done, (int)count);
+        if (step % kRowsPerReport != kRowsPerReport - 1 && std::chrono::steady_clock::now() - lastTold < kEventsEvery)
+            return true;
+        lastTold = std::chrono::steady_clock::now();
+        return searchProgress(&progress, (int)done, (int)count);
     };
     for (size_t g = 0; g < count; g++) {
         const qaCache* key = groups[g].key;

@@ -8,12 +8,12 @@
 #include <fx.h>
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "collection/km_entry_pool.h"
 #include "collection/km_entry_table.h"
 #include "collection/km_sort_keys.h"
 #include "collection/tree_selection.h"
@@ -42,6 +42,9 @@ public:
     kmEntry(const FXString& name, FXIcon* icon, void* data) : FXTreeItem(name, icon, icon, data), kind(KM_CATEGORY) {}
     // A learning or queued item's entry.
     kmEntry(FXIcon* icon, void* record, kmEntryKind kind) : FXTreeItem(FXString::null, icon, icon, record), kind(kind) {}
+    // Entries lie in the entry pool, not one heap block each.
+    static void* operator new(size_t bytes) { return kmEntryPool::take(bytes); }
+    static void operator delete(void* entry) { kmEntryPool::give(entry); }
     // The label the tree shows; a record's lasts until the next label is made.
     const char* labelText() const;
     // The record's question changed: the label is measured again.
@@ -216,6 +219,7 @@ protected:
         bool itemsGathered = false;        // whether the learning items are gathered
         bool gathered = false;             // whether the records are gathered and sorted
         kmSortKeys records;                // the records gathered, in list order, then sorted
+        std::vector<void*> standing;       // the records whose entries stood among the category's when the gathering ended, sorted
         size_t first = 0;                  // the one the slices began with: the current entry's record, else the first
         size_t placed = 0;                 // how many of them the slices have placed, from first on and then from the start
         FXTreeItem* after = nullptr;       // the entry the next one is put after; null: after the category's sub-categories
@@ -263,7 +267,7 @@ private:
     void restartIfChanged();
     void noteMoved();
     void startStepwiseFill(elem* item, elem_queue* queued, FXival entryData, const int* ownCounts);
-    bool fillStep(size_t records, std::chrono::steady_clock::time_point end);
+    bool fillStep(size_t records);
     size_t removeDoomed(size_t entries);
     void doom(kmEntryTable& set);
     bool fillApart(FXTreeItem* category, bool now);

@@ -6,7 +6,11 @@
 // entry in view staying where it stands. All that is left is done before a
 // command that takes the whole tree. A filter change goes the same way: the
 // entries it no longer shows go a step at a time, then those it shows come.
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "collection/knowledge_manager.h"
 #include "engine/categories.h"
@@ -23,18 +27,29 @@ bool showsQueued(int filter) { return filter == KM_FILTER_ALL || filter == KM_FI
 
 typedef std::chrono::steady_clock fillClock;
 
-// When a step that starts now ends at the latest: steps short enough for the
-// window to answer and repaint between them on a slow or busy computer too.
-fillClock::time_point stepEnd() { return fillClock::now() + std::chrono::milliseconds(20); }
+// The processor time the program's thread has used, in nanoseconds.
+int64_t threadNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
 
-// The budget of a step: up to `records` records looked at (or entries
-// placed), until `end`; the clock is read every few hundred.
-std::function<bool()> budget(size_t records, fillClock::time_point end) {
+// The budget of a step that starts now: up to `records` records looked at
+// (or entries placed), until the step has had 15 ms of the processor, or 25
+// ms have passed on the clock. A busy computer gives the program less of
+// each moment: counting the processor time it got, a step there does about
+// as much work as on a quiet computer, so the fill takes no more steps, each
+// with its own cost; the clock still ends a step in time for the window to
+// answer and repaint however busy. The clocks are read every few hundred
+// records.
+std::function<bool()> budget(size_t records) {
+    const int64_t cpuEnd = threadNanoseconds() + 15000000;
+    const fillClock::time_point end = fillClock::now() + std::chrono::milliseconds(25);
     size_t taken = 0;
-    return [records, end, taken]() mutable {
+    return [records, cpuEnd, end, taken]() mutable {
         if (!records) return false;
         records--;
-        if (++taken % 256 == 0 && fillClock::now() >= end) records = 0;
+        if (++taken % 256 == 0 && (threadNanoseconds() >= cpuEnd || fillClock::now() >= end)) records = 0;
         return true;
     };
 }
@@ -154,7 +169,7 @@ bool knowledge_manager::fillApart(FXTreeItem* category, bool now) {
     categoryFills.emplace(now ? categoryFills.begin() : categoryFills.end(), category, sortOrder);
     if (now) {
         restartIfChanged();
-        categoryFillsStep(budget(SIZE_MAX, stepEnd()));
+        categoryFillsStep(budget(SIZE_MAX));
     }
     if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
     return true;
@@ -204,6 +219,11 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
     }
     fill.records.sort();
     fill.gathered = true;
+    // Only these can have their entry already: any other record's comes with
+    // the fill, or by a change that starts the gathering again.
+    for (FXTreeItem* c = fill.category->getFirst(); c; c = c->getNext())
+        if (!isCategoryEntry(c)) fill.standing.push_back(c->getData());
+    std::sort(fill.standing.begin(), fill.standing.end());
     FXTreeItem* current = tree->getCurrentItem();
     if (current && current->getParent() == fill.category)
         for (size_t i = 0; i < fill.records.size(); i++)
@@ -229,7 +249,8 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
         kmEntry* after = static_cast<kmEntry*>(fill.after);
         if (!after)
             for (FXTreeItem* c = category->getFirst(); c && isCategoryEntry(c); c = c->getNext()) after = static_cast<kmEntry*>(c);
-        kmEntry* entry = static_cast<kmEntry*>(findEntryByData(record));
+        const bool stands = std::binary_search(fill.standing.begin(), fill.standing.end(), record);
+        kmEntry* entry = stands ? static_cast<kmEntry*>(findEntryByData(record)) : nullptr;
         if (entry) {
             if (entry->getParent() != category) continue;
             if (entry->getPrev() != after) {
@@ -273,13 +294,13 @@ bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
 // ---- A step --------------------------------------------------------------------------
 
 // Takes up to `records` steps of the pending work (an entry removed, a
-// record looked at or placed is a step), ending sooner at `end`; false once
-// none is left.
-bool knowledge_manager::fillStep(size_t records, fillClock::time_point end) {
+// record looked at or placed is a step), ending sooner as the budget says;
+// false once none is left.
+bool knowledge_manager::fillStep(size_t records) {
     restartIfChanged();
     records -= removeDoomed(records);
     if (!doomedEntries.empty()) return true;
-    std::function<bool()> take = budget(records, end);
+    std::function<bool()> take = budget(records);
     if (stickFill == 1) {
         bool soft = currentFilter == KM_FILTER_SOFT_STICKED;
         auto gather = [&](auto*& next) {
@@ -328,24 +349,24 @@ void knowledge_manager::endStepwiseFill() {
 
 long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
     if (kmFillHeld) return 1;
-    if (fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
+    if (fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
     return 1;
 }
 
 void knowledge_manager::runPendingWork() {
     getApp()->removeChore(this, ID_FILL_STEP);
-    if (fillPending() && fillStep((size_t)kmFillStep, stepEnd())) getApp()->addChore(this, ID_FILL_STEP);
+    if (fillPending() && fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
 }
 
 bool knowledge_manager::finishFill() {
-    if (!fillPending() || !fillStep((size_t)kmFillStep, stepEnd())) return true;
+    if (!fillPending() || !fillStep((size_t)kmFillStep)) return true;
     // More than a step is left.
     myProgressDialog* dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
                                                     langText("Loading items...", "Wczytywanie elementów..."));
     dialog->create();
     dialog->show(PLACEMENT_OWNER);
     bool cancelled = false;
-    while (!cancelled && fillStep((size_t)kmFillStep, stepEnd())) {
+    while (!cancelled && fillStep((size_t)kmFillStep)) {
         dialog->increment();
         getApp()->runModalWhileEvents(dialog);
         cancelled = dialog->isCancelled();
