@@ -594,7 +594,11 @@ private:
             } else if (tag_at(s, limit, "</a>")) {
                 if (!in_link) {
                     complete(finish_text(a_, text, s - text));
-                    return (char*)piece_end(s + 4, limit);
+                    // The blank line that mostly follows an item changes
+                    // nothing between items: it is passed at once (the
+                    // byte after the buffer's data is a zero).
+                    char* end = (char*)piece_end(s + 4, limit);
+                    return end + (*end == '\n');
                 }
                 in_link = false;
             }
