@@ -19,6 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #define MAX_TEXT 8191
 #define LINE_PIECE 8192
@@ -308,6 +311,7 @@ struct queue_scan {
     load_blocks blocks;
     size_t records_used = 0;          // records of the array taken
     size_t text_used = 0;             // bytes of the texts' block taken
+    size_t texts_in_block = 0;        // texts of the block that items read hold
     bool opened = false;              // the file could be opened
     int open_errno = 0;               // why it could not be opened
     int read_errno = 0;               // a read failed with it; 0 = read to its end
@@ -352,6 +356,7 @@ struct queue_scan {
         if (blocks.text_bytes - text_used > n) {
             char* t = (char*)blocks.texts + text_used;
             text_used += n + 1;
+            texts_in_block++;
             return t;
         }
         return (char*)xmalloc(n + 1);
@@ -359,20 +364,56 @@ struct queue_scan {
 };
 
 namespace {
-// Bytes past a file's end that a tag compared at its last line may reach.
+// Bytes past a piece's end that a tag compare or a scan of the buffer may
+// read; they lie within the buffer.
 const size_t kTagReach = 16;
 
-// Whether the zero-ended s starts with tag: the compared bytes may pass the
-// zero, which never matches a byte of a tag, by fewer than kTagReach bytes.
+// Whether s starts with tag: the compared bytes may pass the piece's end, by
+// fewer than kTagReach bytes, where a zero or a line end stops any match.
 template <size_t N>
 bool starts(const char* s, const char (&tag)[N]) {
     static_assert(N <= kTagReach, "tag longer than the padding after a file");
     return memcmp(s, tag, N - 1) == 0;
 }
 
+// Whether the N - 1 bytes at s, all before limit, are the tag.
+template <size_t N>
+bool tag_at(const char* s, const char* limit, const char (&tag)[N]) {
+    return (size_t)(limit - s) >= N - 1 && memcmp(s, tag, N - 1) == 0;
+}
+
+// The first '<', line end or zero byte at or after s, before limit; limit
+// when there is none. Whole blocks are compared at once: they may reach
+// fewer than kTagReach bytes past limit.
+const char* next_mark(const char* s, const char* limit) {
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('<'), newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    for (; s < limit; s += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i*)s);
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, newline)),
+                                    _mm_cmpeq_epi8(v, zero));
+        if (unsigned mask = (unsigned)_mm_movemask_epi8(hits)) return std::min(s + __builtin_ctz(mask), limit);
+    }
+    return limit;
+#else
+    for (; s < limit; s++)
+        if (*s == '<' || *s == '\n' || *s == '\0') return s;
+    return limit;
+#endif
+}
+
+// The end of the piece that s lies in: past its line end, else limit.
+const char* piece_end(const char* s, const char* limit) {
+    if (s < limit && *s == '\n') return s + 1;
+    const char* nl = (const char*)memchr(s, '\n', limit - s);
+    return nl ? nl + 1 : limit;
+}
+
 // Parses the file's lines as they would come from read_line in pieces of
-// LINE_PIECE bytes at most: the texts are copied once, into the scan's
-// blocks, and nothing of the store is looked at.
+// LINE_PIECE bytes at most, each looked at once as it is found: the texts
+// are copied once, into the scan's blocks, and nothing of the store is
+// looked at. A search within a piece stops at its first zero byte, as one
+// over a zero-ended line would.
 class queue_parser {
 public:
     // size: the file's bytes, when known; 0 when not.
@@ -388,23 +429,39 @@ public:
         s_.blocks.texts = heap_block(s_.blocks.text_bytes, &s_.blocks.texts_mapped);
     }
 
-    // One piece of a line as read_line would give it, n bytes at line,
-    // followed by at least kTagReach bytes of the buffer; it is parsed
-    // zero-ended in place.
-    void piece(char* line, size_t n) {
-        char kept = line[n];
-        line[n] = '\0';
-        if (first_line_ && starts(line, "\xEF\xBB\xBF")) line_(line + 3, line + n);
-        else line_(line, line + n);
-        line[n] = kept;
-        first_line_ = false;
+    // Parses the piece that starts at line: it ends after the first line
+    // end before limit, else at limit, which is LINE_PIECE - 1 bytes on or
+    // the file's end. At least kTagReach bytes of the buffer follow limit,
+    // the first of them a zero at the file's end. Returns the piece's end.
+    char* piece(char* line, char* limit) {
+        if (first_line_) {
+            first_line_ = false;
+            if (starts(line, "\xEF\xBB\xBF")) line += 3;
+        }
+        switch (state_) {
+        case 0:
+            // Every line that means something here is a tag; most others are the blank ones between items.
+            if (line[0] != '<') return (char*)piece_end(line, limit);
+            if (starts(line, "<q>")) return question(line + 3, limit);
+            return other_tag(line, (char*)piece_end(line, limit));
+        case 1:
+            return question(line, limit);
+        case 2:
+            // A question before the pending one's answer is lost.
+            if (starts(line, "<q>")) s_.skipped++;
+            if (!starts(line, "<a>")) return (char*)piece_end(line, limit);
+            return answer(line + 3, limit);
+        default:
+            return answer(line, limit);
+        }
     }
 
     void finish() {
         end_groups();
         s_.end_state = state_;
         if (state_ != 0) s_.skipped++;
-        if (question_ && !s_.in_texts(question_)) free(question_);
+        if (question_ && s_.in_texts(question_)) s_.texts_in_block--;
+        else free(question_);
         question_ = nullptr;
     }
 
@@ -475,66 +532,95 @@ private:
 
     void mark(bool open, u32 name) { s_.marks.push_back({s_.items, name, open}); }
 
-    void line_(const char* line, const char* end) {
-        const char* answer_end = nullptr;
-        switch (state_) {
-        case 0:
-            // Every line that means something here is a tag; most others are the blank ones between items.
-            if (line[0] != '<') break;
-            if (starts(line, "<q>")) {
-                question_line(line + 3, end);
-            } else if (starts(line, "</category>")) {
-                mark(false, 0);
-                end_groups();
-            } else if (starts(line, "</hs>")) {
-                if (s_.last) s_.last->id &= ~queue_scan::kHardNext;
-                hard_ = false;
-            } else if (starts(line, "</ss>")) {
-                if (s_.last) s_.last->id &= ~queue_scan::kSoftNext;
-                soft_ = false;
-            } else if (starts(line, "<category name=")) {
-                const char* p = line + 15;
-                if (*p == '"') p++;
-                const char* e = strchr(p, '"');
-                if (!e) e = strchr(p, '>');
-                if (!e) e = p + strcspn(p, "\r\n");
-                s_.names.emplace_back(p, e);
-                mark(true, (u32)(s_.names.size() - 1));
-                end_groups();
-            } else if (starts(line, "<hs>")) {
-                hard_ = true;
-            } else if (starts(line, "<ss>")) {
-                soft_ = true;
-            } else if (starts(line, "<hstick=")) {
-                hstick_ = parse_stick_id(line + 8);
-            } else if (starts(line, "<sstick=")) {
-                sstick_ = parse_stick_id(line + 8);
-            }
-            break;
-        case 1:
-            question_line(line, end);
-            break;
-        case 2:
-            // A question before the pending one's answer is lost.
-            if (starts(line, "<q>")) s_.skipped++;
-            if (!starts(line, "<a>")) break;
-            if (!(answer_end = find_answer_end(line + 3))) {
-                append_capped(a_, line + 3, end - (line + 3), true);
-                state_ = 3;
-            } else {
-                line += 3;
-            }
-            break;
-        case 3:
-            if (!(answer_end = find_answer_end(line))) append_capped(a_, line, end - line, true);
-            break;
+    // A line between items that opens with a tag other than a question's,
+    // parsed zero-ended at its end.
+    char* other_tag(char* line, char* end) {
+        char kept = *end;
+        *end = '\0';
+        if (starts(line, "</category>")) {
+            mark(false, 0);
+            end_groups();
+        } else if (starts(line, "</hs>")) {
+            if (s_.last) s_.last->id &= ~queue_scan::kHardNext;
+            hard_ = false;
+        } else if (starts(line, "</ss>")) {
+            if (s_.last) s_.last->id &= ~queue_scan::kSoftNext;
+            soft_ = false;
+        } else if (starts(line, "<category name=")) {
+            const char* p = line + 15;
+            if (*p == '"') p++;
+            const char* e = strchr(p, '"');
+            if (!e) e = strchr(p, '>');
+            if (!e) e = p + strcspn(p, "\r\n");
+            s_.names.emplace_back(p, e);
+            mark(true, (u32)(s_.names.size() - 1));
+            end_groups();
+        } else if (starts(line, "<hs>")) {
+            hard_ = true;
+        } else if (starts(line, "<ss>")) {
+            soft_ = true;
+        } else if (starts(line, "<hstick=")) {
+            hstick_ = parse_stick_id(line + 8);
+        } else if (starts(line, "<sstick=")) {
+            sstick_ = parse_stick_id(line + 8);
         }
-        if (!answer_end) return;
+        *end = kept;
+        return end;
+    }
 
-        // The item is complete.
+    // A piece of a question from text on: up to its closing tag the question
+    // is finished, else the piece is gathered.
+    char* question(char* text, char* limit) {
+        for (const char* s = next_mark(text, limit); s < limit; s = next_mark(s + 1, limit)) {
+            if (*s != '<') return gather(q_, text, s, limit, 1);
+            if (tag_at(s, limit, "</q>")) {
+                question_ = finish_text(q_, text, s - text);
+                state_ = 2;
+                return (char*)piece_end(s + 4, limit);
+            }
+        }
+        return gather(q_, text, limit, limit, 1);
+    }
+
+    // A piece of an answer from text on: up to its closing tag, passing over
+    // those that close a web link opened earlier in the piece, the item is
+    // complete, else the piece is gathered.
+    char* answer(char* text, char* limit) {
+        bool in_link = false;
+        for (const char* s = next_mark(text, limit); s < limit; s = next_mark(s + 1, limit)) {
+            if (*s != '<') return gather(a_, text, s, limit, 3);
+            if (tag_at(s, limit, "<a href=")) {
+                in_link = true;
+            } else if (tag_at(s, limit, "</a>")) {
+                if (!in_link) {
+                    complete(finish_text(a_, text, s - text));
+                    // The blank line that mostly follows an item changes
+                    // nothing between items: it is passed at once (the
+                    // byte after the buffer's data is a zero).
+                    char* end = (char*)piece_end(s + 4, limit);
+                    return end + (*end == '\n');
+                }
+                in_link = false;
+            }
+        }
+        return gather(a_, text, limit, limit, 3);
+    }
+
+    // The piece from text to its end, found from stop (its line end, a zero
+    // byte or limit) on, runs on to the next line: it goes into acc and the
+    // reader stays in (or enters) state.
+    char* gather(std::string& acc, char* text, const char* stop, char* limit, int state) {
+        char* end = (char*)piece_end(stop, limit);
+        append_capped(acc, text, end - text, true);
+        state_ = state;
+        return end;
+    }
+
+    // The item whose answer is this is complete.
+    void complete(char* answer) {
         elem_queue* rec = s_.new_record();
         rec->q = question_;
-        rec->a = finish_text(a_, line, answer_end - line);
+        rec->a = answer;
         question_ = nullptr;
         rec->hstick = hstick_;
         rec->sstick = sstick_;
@@ -543,23 +629,6 @@ private:
         s_.add(rec);
         hstick_ = sstick_ = 0;
         state_ = 0;
-    }
-
-    // The question's closing tag in the zero-ended text; null when there is none.
-    static const char* question_end(const char* text) {
-        for (const char* p = strchr(text, '<'); p; p = strchr(p + 1, '<'))
-            if (opens_with(p, "</q>")) return p;
-        return nullptr;
-    }
-
-    void question_line(const char* text, const char* end) {
-        if (const char* e = question_end(text)) {
-            question_ = finish_text(q_, text, e - text);
-            state_ = 2;
-        } else {
-            append_capped(q_, text, end - text, true);
-            state_ = 1;
-        }
     }
 };
 
@@ -576,26 +645,22 @@ void scan_file(const char* path, queue_scan& s) {
     s.opened = true;
     queue_parser parser(s, regular ? (size_t)st.st_size : 0);
     // A chunk stays in the processor's cache while it is parsed, and costs
-    // few fresh pages; a piece that runs past it is moved to the front and
-    // continued.
-    const size_t kChunk = 64u << 10;
+    // few fresh pages. A piece is parsed once its end is in the buffer: a
+    // whole piece's bytes, or the file's end; what is left is moved to the
+    // front and continued.
+    const size_t kChunk = 64u << 10, kPiece = LINE_PIECE - 1;
     std::vector<char> buf(kChunk + LINE_PIECE + kTagReach);
+    char* const data = buf.data();
     size_t filled = 0;
     bool at_end = false;
     for (;;) {
         size_t at = 0;
-        while (at < filled) {
-            size_t room = std::min(filled - at, (size_t)LINE_PIECE - 1);
-            const char* nl = (const char*)memchr(&buf[at], '\n', room);
-            if (!nl && room < LINE_PIECE - 1 && !at_end) break;
-            size_t n = nl ? (size_t)(nl - &buf[at]) + 1 : room;
-            parser.piece(&buf[at], n);
-            at += n;
-        }
+        while (at < filled && (at_end || filled - at >= kPiece))
+            at = parser.piece(data + at, data + std::min(filled, at + kPiece)) - data;
         if (at_end) break;
-        memmove(buf.data(), &buf[at], filled - at);
+        memmove(data, data + at, filled - at);
         filled -= at;
-        ssize_t got = read(fd, &buf[filled], kChunk);
+        ssize_t got = read(fd, data + filled, kChunk);
         if (got > 0) {
             filled += (size_t)got;
         } else if (got == 0) {
@@ -604,6 +669,7 @@ void scan_file(const char* path, queue_scan& s) {
             s.read_errno = errno;
             at_end = true;
         }
+        data[filled] = '\0';
     }
     parser.finish();
     if (close(fd) != 0) s.close_errno = errno;
@@ -623,7 +689,6 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     std::vector<int> blocks;
     cat_name_index names;
     int appended = 0;
-    size_t records_in_block = 0, texts_in_block = 0;
     auto mark = s.marks.begin();
     for (size_t item = 0;; item++) {
         for (; mark != s.marks.end() && mark->items == item; ++mark) {
@@ -639,8 +704,6 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
         elem_queue* e = s.first;
         if (!e) break;
         s.first = e->next;
-        records_in_block += in_block(e, s.blocks.records, s.blocks.record_bytes);
-        texts_in_block += s.in_texts(e->q) + s.in_texts(e->a);
         if (!blocks.empty()) {
             e->ctgr = (u16)blocks.back();
         } else {
@@ -666,7 +729,7 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
     if (s.close_errno) log_error("Cannot close \"%s\"; %s\n", path, strerror(s.close_errno));
     note_skipped_records(path, s.skipped);
     // Every record is the store's now, with the blocks.
-    adopt_queue_blocks(s.blocks, records_in_block, texts_in_block);
+    adopt_queue_blocks(s.blocks, s.records_used, s.texts_in_block);
     s.blocks = load_blocks();
     return appended;
 }
