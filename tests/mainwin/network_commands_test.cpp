@@ -185,6 +185,7 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
     EXPECT_EQ(status(), "Database successfully copied to the Tessavoran server.");
     EXPECT_GT(theApp->lastnetworkexport, 0);
+    ASSERT_FALSE(modals().shown().empty());
     EXPECT_EQ(modals().shown()[0].caption, "Synchronizing Data");
     EXPECT_EQ(sync->db().items.size(), 3u) << "the server holds this database now";
 
@@ -194,8 +195,11 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
         sync->db().items.begin()->second.a = "changed on the server";
         sync->db().modified = static_cast<uint32_t>(vd_now()) + 100;
     }
+    // The progress of a quick transfer may come and go between two of the
+    // seam's looks: it was seen above, and here its answer may stay unused.
     modals().arm(progressRuns());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    modals().disarm();
     EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     bool changed = false;
@@ -205,6 +209,7 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
     // Nothing changed since: already in step.
     modals().arm(progressRuns());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC), nullptr);
+    modals().disarm();
     EXPECT_EQ(status().rfind("Database is already synced.", 0), 0u) << status();
 }
 
@@ -456,8 +461,11 @@ TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed
     modals().arm(progressRuns());
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_another_en.png",
                                             gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
+    // The progress of a quick transfer may come and go between two of the
+    // seam's looks: it was seen above, and here its answer may stay unused.
     modals().arm(progressRuns());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
+    modals().disarm();
     EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
     ASSERT_EQ(get_elem_count(), 1);
     EXPECT_STREQ(elem_list->q, "server question");
