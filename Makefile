@@ -37,9 +37,10 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@# Every test once: each test program whole, in shuffled shares side by side.
-	@# (One test alone, in a process of its own: ctest -R name in $(TEST_BUILD).)
+	@# Every test once: each test program whole, in shuffled shares side by side,
+	@# and the layers' link checks. (One test alone: ctest -R name in $(TEST_BUILD).)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
+	cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'
 
 # The README's pictures of the windows, taken by the window tests into docs/.
 screenshots: deps
