@@ -263,13 +263,9 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
             if (firstElq) found.push_back(make(firstElq));
             complete = appendMatches(firstElq, searchCategoriesRef, found, make, step);
         }
-        std::vector<matchRow*> sorted(found);
-        if (complete) complete = sortMatchRows(sorted, order, sortAscending, step);
+        if (complete) complete = sortMatchRows(found, order, sortAscending, step);
         if (complete) {
-            // As in the order they were found, then sorted: the row found
-            // first stays the current one.
             resultList->appendRows(found);
-            resultList->arrange(sorted);
             break;
         }
         for (matchRow* r : found) delete r;

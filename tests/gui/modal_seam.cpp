@@ -176,18 +176,10 @@ ModalSeam::Answer ModalSeam::clickButton(RealInput& input, const FXString& label
     RealInput* in = &input;
     // A missing button is not clicked: the window stays open until the seam
     // closes it as a failure.
-    return when(
-        [in, label](FXTopWindow* dialog) {
-            in->focus(dialog);
-            if (FXButton* button = findButton(dialog, label)) in->moveTo(button);
-        },
-        [label](FXTopWindow* dialog) {
-            FXButton* button = findButton(dialog, label);
-            return button && dialog->getApp()->getCursorWindow() == button;
-        },
-        [in, label](FXTopWindow* dialog) {
-            if (FXButton* button = findButton(dialog, label)) in->click(button);
-        });
+    return [in, label](FXTopWindow* dialog) {
+        in->focus(dialog);
+        if (FXButton* button = findButton(dialog, label)) in->click(button);
+    };
 }
 
 void ModalSeam::closeWithFailure(FXTopWindow* window, const std::string& why) {

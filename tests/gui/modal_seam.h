@@ -65,8 +65,7 @@ public:
     // happens meanwhile), never as a wait for a state.
     static Answer then(Answer first, int ms, Answer second);
     // Raises the window and clicks its button of that label with the real
-    // pointer, once the program has seen the pointer arrive on the button
-    // (a click sent sooner may be lost).
+    // pointer.
     static Answer clickButton(RealInput& input, const FXString& label);
 
     // Every modal window seen so far, in order. One that closed by itself

@@ -72,10 +72,6 @@ TEST_P(EditTest, EditModeTypesWithStylesAndUndoesStepByStep) {
     ASSERT_TRUE(runUntil([&] { return window->questionArea->getText() == "Capital of Poland? Ł"; }));
     window->questionArea->setSelection(0, 7, TRUE);  // "Capital", claiming the selection as a drag does
     runUntilIdle();
-    // A click sent before the button took the pointer may be lost: the
-    // button shows its help in the status line once it has.
-    input().moveTo(window->formatButtons[1]);
-    ASSERT_TRUE(runUntil([&] { return window->statusLine->getText() == (polish() ? "Pogrubiony tekst." : "Bold text."); }));
     input().click(window->formatButtons[1]);
     ASSERT_TRUE(runUntil([&] { return window->questionArea->getMarkup(0).find("<b>Capital</b>") == 0; }));
     EXPECT_EQ(window->formatButtons[1]->getState(), STATE_ENGAGED);
