@@ -246,6 +246,8 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
     start({"-s", settings}, TOUR_DAY);
     ASSERT_NE(mainWindow(0, 0, 0).id, 0u);
     EXPECT_TRUE(exists(db + "lockfile"));
+    // The first key only once the new program has ended its start.
+    still();
 
     // Input, into the queue: the chooser's check, then Select.
     input().tapKey(KEY_i, ALTMASK);
