@@ -215,10 +215,11 @@ TEST_P(EditTest, PickerGatheringCancelled) {
     EXPECT_EQ(shown->sstick, 0u);
 
     FXint rows = -1;
-    modals().arm([&](FXTopWindow* dialog) {
-        rows = gui::findWidget<FXList>(dialog)->getNumItems();
-        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    });
+    modals().arm(gui::ModalSeam::screenshot(
+        gui::screenshotFolder() + (polish() ? "item_picker_pl.png" : "item_picker_en.png"), [&](FXTopWindow* dialog) {
+            rows = gui::findWidget<FXList>(dialog)->getNumItems();
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }));
     send(vd_window::ID_PICK_SOFT_STICK_TO);
     EXPECT_EQ(modals().shown().back().caption, polish() ? "Wybierz element docelowy" : "Pick Target Item");
     EXPECT_EQ(rows, 5003) << "two learning items and a queued one of the category, and the fillers";
