@@ -7,6 +7,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 	zlib1g-dev libminizip-dev libfox-1.6-dev libxtst-dev xvfb xauth x11-utils imagemagick \
@@ -37,10 +38,17 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+	@# The open reads the queue file on a helper thread: the engine and its tests are built again with
+	@# ThreadSanitizer, for the tests of the open and of the queue file.
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
 	@# Every test once: each test program whole, in shuffled shares side by side,
 	@# and the layers' link checks. (One test alone: ctest -R name in $(TEST_BUILD).)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
 	cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'
+	cd $(TSAN_BUILD)/tests && ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*' >engine_tests.tsan.log 2>&1 \
+	  && echo "under ThreadSanitizer: the open and the queue file passed" \
+	  || { tail -n 60 engine_tests.tsan.log; echo "  (whole log: $(CURDIR)/$(TSAN_BUILD)/tests/engine_tests.tsan.log)"; exit 1; }
 
 # The README's pictures of the windows, taken by the window tests into docs/.
 screenshots: deps
@@ -66,4 +74,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

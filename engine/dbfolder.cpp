@@ -444,9 +444,15 @@ int save_all(int fast) {
 
 // ----------------------------------------------------------------- loading
 
+// The queue file's reading while the open loads the item file; null
+// otherwise. An open that stops meanwhile lets it end first.
+static queue_reading* queue_being_read = nullptr;
+
 // An open that cannot go on ends the process; the lock file it wrote goes,
 // so the folder is left as it was found.
 [[noreturn]] static void quit_open() {
+    if (queue_being_read) discard_queue_reading(queue_being_read);
+    queue_being_read = nullptr;
     unlink(folder_file("lockfile").c_str());
     exit(1);
 }
@@ -562,12 +568,16 @@ int vd_init(const char* path) {
     // The records take up to about twice the bytes of the files they come from.
     heap_expect(2 * (std::max(folder_file_size("elements.bin"), folder_file_size("elements.xml")) +
                      folder_file_size("queue.txt")));
+    // The queue file is read while the item file loads; its items enter the
+    // queue after the item file's, as they always have.
+    queue_being_read = start_queue_reading(folder_file("queue.txt").c_str());
     flags = load_item_files(&loaded_time);
     if (categories_count == 0) create_root_cat();
     check_readable("queue.txt");
     int unreadable = 0;
     long cut = cut_texts_so_far();
-    append_queue_checked(folder_file("queue.txt").c_str(), 0, &unreadable);
+    finish_queue_reading(queue_being_read, 0, &unreadable);
+    queue_being_read = nullptr;
     note_cut_texts(folder_file("queue.txt").c_str(), cut_texts_so_far() - cut);
     heap_expect_end();
     if (unreadable) cannot_read("queue.txt");

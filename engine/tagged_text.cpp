@@ -1,7 +1,8 @@
 // The tagged text format: writers of queue.txt and of the export, and the
 // reader that appends such a file to the queue, stick groups and media
 // included: a scan of the file that touches nothing shared, then the entering
-// of what it found into the store. Stick groups never reach past the category
+// of what it found into the store; the scan may run on a helper thread while
+// the open loads the item file. Stick groups never reach past the category
 // block they open in.
 #include "engine/tagged_text.h"
 #include "engine/categories.h"
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #if defined(__SSE2__)
@@ -741,6 +744,36 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
     queue_scan s;
     scan_file(path, s);
     return enter_scan(s, path, category, unreadable);
+}
+
+struct queue_reading {
+    std::string path;   // the file read
+    queue_scan scan;    // what the reading found; the caller's once joined
+    std::thread thread; // the reading, when it got a thread of its own
+};
+
+queue_reading* start_queue_reading(const char* path) {
+    queue_reading* r = new queue_reading;
+    r->path = path;
+    try {
+        r->thread = std::thread(scan_file, r->path.c_str(), std::ref(r->scan));
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read here and now.
+        scan_file(r->path.c_str(), r->scan);
+    }
+    return r;
+}
+
+void discard_queue_reading(queue_reading* r) {
+    if (r->thread.joinable()) r->thread.join();
+    delete r;
+}
+
+int finish_queue_reading(queue_reading* r, int category, int* unreadable) {
+    if (r->thread.joinable()) r->thread.join();
+    int appended = enter_scan(r->scan, r->path.c_str(), category, unreadable);
+    discard_queue_reading(r);
+    return appended;
 }
 
 int tn_import_tn(const char* path, int category) {

@@ -18,6 +18,19 @@ int append_queue(const char* path, int category);
 // The same; *unreadable (when not null) is set when the file exists but
 // cannot be opened or read.
 int append_queue_checked(const char* path, int category, int* unreadable);
+// A queue file being read on a helper thread. The reading touches nothing
+// shared, so the caller may load other files meanwhile; what it found enters
+// the queue only in finish_queue_reading, on the caller's thread.
+struct queue_reading;
+// Starts reading the file at path (read on the caller's thread, in
+// finish_queue_reading, when no thread can be started).
+queue_reading* start_queue_reading(const char* path);
+// Waits for the reading to end and appends what it found as
+// append_queue_checked does, with its result and messages; frees reading.
+int finish_queue_reading(queue_reading* reading, int category, int* unreadable);
+// Waits for the reading to end and frees it, entering nothing: for an open
+// that stops before the queue's turn.
+void discard_queue_reading(queue_reading* reading);
 // Import: records a change of the database, then append_queue.
 int tn_import_tn(const char* path, int category);
 // Exports the categories of set (null = all) to a new file: the number of
