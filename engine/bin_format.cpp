@@ -98,6 +98,9 @@ int save_bin(const char* path) {
 namespace {
 // Bytes of an item record with empty texts.
 const size_t kMinRecord = 32;
+// Bytes that may be read behind any text of the reader's window, and
+// written behind the last text in the block the texts are copied to.
+const unsigned kTextSlack = 64;
 
 // Reads the file in large pieces through one window and hands out fields
 // from memory: one stdio call per field made the reading, not the disk, the
@@ -105,7 +108,8 @@ const size_t kMinRecord = 32;
 // own: every page of fresh memory costs the kernel a clearing, so the bytes
 // around them are never given any, and the window's few pages, read again
 // and again, stay in the processor's cache. A regular file is read up to the
-// size it had when opened; anything else is read whole at once.
+// size it had when opened; anything else is read whole at once. The window
+// has kTextSlack bytes beyond its end, for copy_text.
 struct bin_reader {
     int fd;
     bool ok = true;
@@ -128,14 +132,14 @@ struct bin_reader {
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             size = (size_t)st.st_size;
             capacity = size < kWindow ? size + 1 : kWindow;
-            window = (unsigned char*)xmalloc(capacity);
+            window = (unsigned char*)xmalloc(capacity + kTextSlack);
             return;
         }
         capacity = 1 << 16;
-        window = (unsigned char*)xmalloc(capacity);
+        window = (unsigned char*)xmalloc(capacity + kTextSlack);
         for (;;) {
             if (filled == capacity) {
-                unsigned char* more = (unsigned char*)xmalloc(capacity * 2);
+                unsigned char* more = (unsigned char*)xmalloc(capacity * 2 + kTextSlack);
                 memcpy(more, window, filled);
                 free(window);
                 window = more;
@@ -240,12 +244,18 @@ struct bin_reader {
 
 // Copies a text of n bytes to *to, ended at its first zero byte or after
 // MAX_TEXT bytes (counted when it had to be cut), and moves *to behind it.
+// A text of up to kTextSlack bytes is copied as kTextSlack bytes, a few
+// moves rather than a call: the bytes behind the text are read, and
+// written behind its copy, where the next text goes or slack remains.
 char* copy_text(char** to, const char* text, unsigned n) {
     char* s = *to;
-    memcpy(s, text, n);
+    if (n <= kTextSlack) memcpy(s, text, kTextSlack);
+    else memcpy(s, text, n);
     s[n] = 0;
-    if (n > MAX_TEXT && strnlen(s, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
-    s[n < MAX_TEXT ? n : MAX_TEXT] = 0;
+    if (n > MAX_TEXT) {
+        if (strnlen(s, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
+        s[MAX_TEXT] = 0;
+    }
     *to += n + 1;
     return s;
 }
@@ -394,32 +404,41 @@ bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char
     return true;
 }
 
-// Reads the item records to the file's end into `at`, each handed to `list`
-// in the file's order. False at a record the file's bytes cannot make (r.ok
-// is false then).
+// Reads the item records to the file's end into `at`, handed to `list` in
+// the file's order. False at a record the file's bytes cannot make (r.ok is
+// false then).
 bool read_items(bin_reader& r, const char* path, const std::vector<int>& map, unsigned n_cats, const item_room& at,
                 list_loader& list) {
     char* text_end = at.texts;
     size_t count = 0;
     while (!r.at_end()) {
+        // The records lying whole in the window are decoded one after
+        // another and handed to the list together.
+        size_t first = count;
+        for (; count < at.room; count++) {
+            size_t start = r.offset();
+            const unsigned char* whole = r.record();
+            if (!whole) break;
+            record_fields fields{whole};
+            if (!decode_record(fields, &at.records[count], &text_end, start, path, map, n_cats)) {
+                r.ok = false;
+                return false;
+            }
+        }
+        list.add(&at.records[first], count - first);
+        if (r.at_end()) break;
         // What is left cannot be a whole record.
         if (count == at.room) {
             r.ok = false;
             break;
         }
-        elem* e = &at.records[count];
-        size_t start = r.offset();
         // A record the window cannot hold whole (cut short by the file's
         // end, or longer than any save writes) is read field by field.
-        const unsigned char* whole = r.record();
-        record_fields fields{whole};
-        if (!(whole ? decode_record(fields, e, &text_end, start, path, map, n_cats)
-                    : decode_record(r, e, &text_end, start, path, map, n_cats))) {
+        if (!decode_record(r, &at.records[count], &text_end, r.offset(), path, map, n_cats)) {
             r.ok = false;
             break;
         }
-        list.add(e);
-        count++;
+        list.add(&at.records[count++]);
     }
     return r.ok;
 }
@@ -500,8 +519,9 @@ int load_bin(const char* path) {
     size_t room = items_follow ? r.most_records() : 0;
     blocks.record_bytes = (room ? room : 1) * sizeof(elem);
     blocks.records = heap_block(blocks.record_bytes, &blocks.records_mapped);
-    // A record of the file takes more bytes than its texts with their ends.
-    blocks.text_bytes = items_follow ? r.left() + 1 : 1;
+    // A record of the file takes more bytes than its texts with their ends;
+    // copy_text's slack follows.
+    blocks.text_bytes = items_follow ? r.left() + 1 + kTextSlack : 1;
     blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
     list_loader list;
     if (items_follow) {

@@ -341,17 +341,21 @@ struct day_index_build {
     }
 
     void add(elem* e) {
-        if (prev && prev->lday != e->tmtrpt) close_day(prev->lday);
-        if (e->ctgr >= day_runs.size()) day_runs.resize(e->ctgr + 1);
-        if (!day_runs[e->ctgr].first) touched.push_back(e->ctgr);
-        run_append(e, day_runs[e->ctgr]);
+        // Fields are read once into locals: the stores into e could
+        // otherwise be taken to change what the next load reads.
+        u16 day = e->tmtrpt, c = e->ctgr;
+        if (prev && prev->lday != day) close_day(prev->lday);
+        if (c >= day_runs.size()) day_runs.resize(c + 1);
+        cat_run& run = day_runs[c];
+        if (!run.first) touched.push_back(c);
+        run_append(e, run);
         e->lprev = prev;
         if (!prev) first = e;
-        e->lday = e->tmtrpt;
-        e->lctgr = e->ctgr;
+        e->lday = day;
+        e->lctgr = c;
         e->lfresh = e->ivl == 0;
         e->lseq = ++seq;
-        if (e->lfresh) fresh_by_day_table()[e->lday].push_back(e);
+        if (e->lfresh) fresh_by_day_table()[day].push_back(e);
         day_count++;
         prev = e;
     }
@@ -1026,11 +1030,13 @@ list_loader::~list_loader() {
     delete build_;
 }
 
-void list_loader::add(elem* e) {
-    e->next = nullptr;
-    if (build_->prev) build_->prev->next = e;
-    build_->add(e);
-    count_++;
+void list_loader::add(elem* records, size_t n) {
+    for (elem* e = records; e != records + n; e++) {
+        e->next = nullptr;
+        if (build_->prev) build_->prev->next = e;
+        build_->add(e);
+    }
+    count_ += (int)n;
 }
 
 void list_loader::complete(const load_blocks& blocks) {

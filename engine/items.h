@@ -246,8 +246,9 @@ public:
     ~list_loader();
     list_loader(const list_loader&) = delete;
     list_loader& operator=(const list_loader&) = delete;
-    // e follows the record added before it (or opens the list).
-    void add(elem* e);
+    // The n records lying one after another from `records` follow the
+    // record added before them (or open the list), in that order.
+    void add(elem* records, size_t n = 1);
     void complete(const load_blocks& blocks);
 
 private:
