@@ -340,24 +340,39 @@ struct day_index_build {
         day_count = 0;
     }
 
-    void add(elem* e) {
-        // Fields are read once into locals: the stores into e could
-        // otherwise be taken to change what the next load reads.
-        u16 day = e->tmtrpt, c = e->ctgr;
-        if (prev && prev->lday != day) close_day(prev->lday);
-        if (c >= day_runs.size()) day_runs.resize(c + 1);
-        cat_run& run = day_runs[c];
-        if (!run.first) touched.push_back(c);
-        run_append(e, run);
-        e->lprev = prev;
-        if (!prev) first = e;
-        e->lday = day;
-        e->lctgr = c;
-        e->lfresh = e->ivl == 0;
-        e->lseq = ++seq;
-        if (e->lfresh) fresh_by_day_table()[day].push_back(e);
-        day_count++;
-        prev = e;
+    // Meets e and the items after it, next(x) naming the one after x (null
+    // ends them). The walk's own state lies in locals rather than in
+    // members, which every store into an item could be taken to change.
+    template <class Next>
+    void add_all(elem* e, Next next) {
+        elem* last = prev;
+        u32 last_seq = seq;
+        int count = day_count;
+        for (; e; e = next(e)) {
+            u16 day = e->tmtrpt, c = e->ctgr;
+            if (last && last->lday != day) {
+                prev = last;
+                day_count = count;
+                close_day(last->lday);
+                count = 0;
+            }
+            if (c >= day_runs.size()) day_runs.resize(c + 1);
+            cat_run& run = day_runs[c];
+            if (!run.first) touched.push_back(c);
+            run_append(e, run);
+            e->lprev = last;
+            if (!last) first = e;
+            e->lday = day;
+            e->lctgr = c;
+            e->lfresh = e->ivl == 0;
+            e->lseq = ++last_seq;
+            if (e->lfresh) fresh_by_day_table()[day].push_back(e);
+            count++;
+            last = e;
+        }
+        prev = last;
+        seq = last_seq;
+        day_count = count;
     }
 
     // Every item is met.
@@ -382,7 +397,7 @@ namespace {
 void day_index_rebuild() {
     day_index_clear();
     day_index_build build(link_seq);
-    for (elem* e = elem_list; e; e = e->next) build.add(e);
+    build.add_all(elem_list, [](elem* e) { return e->next; });
     build.finish();
     day_sums_build();
 }
@@ -1031,11 +1046,10 @@ list_loader::~list_loader() {
 }
 
 void list_loader::add(elem* records, size_t n) {
-    for (elem* e = records; e != records + n; e++) {
-        e->next = nullptr;
-        if (build_->prev) build_->prev->next = e;
-        build_->add(e);
-    }
+    if (!n) return;
+    if (build_->prev) build_->prev->next = records;
+    elem* end = records + n;
+    build_->add_all(records, [end](elem* e) { return e->next = e + 1 != end ? e + 1 : nullptr; });
     count_ += (int)n;
 }
 
