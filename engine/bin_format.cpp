@@ -102,6 +102,16 @@ const size_t kMinRecord = 32;
 // written behind the last text in the block the texts are copied to.
 const unsigned kTextSlack = 64;
 
+// Bytes of the item record at p when it lies whole before end; 0 when not.
+size_t whole_record(const unsigned char* p, const unsigned char* end) {
+    size_t have = (size_t)(end - p);
+    if (have < 14) return 0;
+    size_t q = le_get16(p + 10);
+    if (have < 14 + q) return 0;
+    size_t bytes = kMinRecord + q + le_get16(p + 12 + q);
+    return have < bytes ? 0 : bytes;
+}
+
 // Reads the file in large pieces through one window and hands out fields
 // from memory: one stdio call per field made the reading, not the disk, the
 // cost of a load. Only the item texts are kept, copied into a block of their
@@ -183,18 +193,13 @@ struct bin_reader {
         if (filled - pos < n) refill();
         return filled - pos >= n;
     }
-    // The next item record's bytes when the file holds it whole, valid until
-    // the next call, the reader moved past them; null, and nothing handed
-    // out, when it does not (the file ends inside it).
-    const unsigned char* record() {
-        if (!ensure(14)) return nullptr;
+    // True when the next item record lies whole in the window, read ahead
+    // as far as it takes; false, and nothing handed out, when the file does
+    // not hold it whole (the file ends inside it).
+    bool record_at_hand() {
+        if (!ensure(14)) return false;
         size_t q = le_get16(window + pos + 10);
-        if (!ensure(14 + q)) return nullptr;
-        size_t bytes = kMinRecord + q + le_get16(window + pos + 12 + q);
-        if (!ensure(bytes)) return nullptr;
-        const unsigned char* p = window + pos;
-        pos += bytes;
-        return p;
+        return ensure(14 + q) && ensure(kMinRecord + q + le_get16(window + pos + 12 + q));
     }
     // The next n bytes, valid until the next call; null once short.
     const unsigned char* take(size_t n) {
@@ -355,23 +360,30 @@ struct record_fields {
     }
 };
 
+// The file's category numbers as the items name them: map[n] is the index
+// of the category read as number n, for n below known.
+struct cat_numbers {
+    const int* map;
+    unsigned known;   // numbers mapped: those read, at most n_cats
+    unsigned n_cats;  // categories the file says it holds
+};
+
 // Decodes one item record from `fields` (a bin_reader or record_fields)
 // into e, its texts copied to *text_end; what is odd is mended and logged.
 // False at a record the file's bytes cannot make. `start` is the record's
 // offset in the file.
 template <class Fields>
-bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char* path,
-                   const std::vector<int>& map, unsigned n_cats) {
+bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char* path, cat_numbers cats) {
     e->tmtrpt = (u16)f.u16v();
     e->stmtrpt = f.u16v();
     unsigned ctgr = f.u16v();
-    if (ctgr < n_cats && ctgr < map.size()) {
-        e->ctgr = (u16)map[ctgr];
+    if (ctgr < cats.known) {
+        e->ctgr = (u16)cats.map[ctgr];
     } else {
         log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
                   "associated with non-existing category, it will be moved to default (first root) "
                   "category\n",
-                  (int)ctgr, (int)n_cats);
+                  (int)ctgr, (int)cats.n_cats);
         e->ctgr = 0;
     }
     e->id = f.u32v();
@@ -407,23 +419,28 @@ bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char
 // Reads the item records to the file's end into `at`, handed to `list` in
 // the file's order. False at a record the file's bytes cannot make (r.ok is
 // false then).
-bool read_items(bin_reader& r, const char* path, const std::vector<int>& map, unsigned n_cats, const item_room& at,
-                list_loader& list) {
+bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_room& at, list_loader& list) {
     char* text_end = at.texts;
     size_t count = 0;
     while (!r.at_end()) {
         // The records lying whole in the window are decoded one after
-        // another and handed to the list together.
+        // another and handed to the list together. Where they are and where
+        // their texts go lie in locals: every byte of text stored could
+        // otherwise be taken to change the reader's fields.
         size_t first = count;
-        for (; count < at.room; count++) {
-            size_t start = r.offset();
-            const unsigned char* whole = r.record();
-            if (!whole) break;
-            record_fields fields{whole};
-            if (!decode_record(fields, &at.records[count], &text_end, start, path, map, n_cats)) {
-                r.ok = false;
-                return false;
+        while (count < at.room && r.record_at_hand()) {
+            const unsigned char* p = r.window + r.pos;
+            const unsigned char* end = r.window + r.filled;
+            char* texts = text_end;
+            for (size_t bytes; count < at.room && (bytes = whole_record(p, end)) != 0; p += bytes, count++) {
+                record_fields fields{p};
+                if (!decode_record(fields, &at.records[count], &texts, r.base + (size_t)(p - r.window), path, cats)) {
+                    r.ok = false;
+                    return false;
+                }
             }
+            text_end = texts;
+            r.pos = (size_t)(p - r.window);
         }
         list.add(&at.records[first], count - first);
         if (r.at_end()) break;
@@ -434,7 +451,7 @@ bool read_items(bin_reader& r, const char* path, const std::vector<int>& map, un
         }
         // A record the window cannot hold whole (cut short by the file's
         // end, or longer than any save writes) is read field by field.
-        if (!decode_record(r, &at.records[count], &text_end, r.offset(), path, map, n_cats)) {
+        if (!decode_record(r, &at.records[count], &text_end, r.offset(), path, cats)) {
             r.ok = false;
             break;
         }
@@ -530,7 +547,8 @@ int load_bin(const char* path) {
                       (int)(n_cats - categories_count));
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
-        read_items(r, path, map, n_cats, {(elem*)blocks.records, room, (char*)blocks.texts}, list);
+        cat_numbers cats{map.data(), (unsigned)std::min<size_t>(n_cats, map.size()), n_cats};
+        read_items(r, path, cats, {(elem*)blocks.records, room, (char*)blocks.texts}, list);
     }
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));
