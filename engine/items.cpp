@@ -170,10 +170,34 @@ struct cat_run {
     elem* last = nullptr;
 };
 typedef std::unordered_map<u32, cat_run> cat_run_table;
+// Chains a walk over the list built, by key in the walk's order, not yet
+// entered in the table: they are entered on its first use, which a run of
+// the command line that deletes no item never makes (tens of thousands of
+// entries at a million items).
+std::vector<std::pair<u32, cat_run>>& pending_runs() {
+    static auto* pending = new std::vector<std::pair<u32, cat_run>>;
+    return *pending;
+}
 // Built on first use: a folder may be opened before this file's objects
 // would be constructed (from another object's constructor).
 cat_run_table& cat_runs_table() {
     static cat_run_table* table = new cat_run_table;
+    std::vector<std::pair<u32, cat_run>>& pending = pending_runs();
+    if (pending.empty()) return *table;
+    table->reserve(table->size() + pending.size());
+    for (auto& entry : pending) {
+        cat_run& whole = (*table)[entry.first];
+        const cat_run& run = entry.second;
+        // A day met again (a list out of order) continues its chains.
+        if (whole.last) {
+            whole.last->cnext = run.first;
+            run.first->cprev = whole.last;
+            whole.last = run.last;
+        } else {
+            whole = run;
+        }
+    }
+    std::vector<std::pair<u32, cat_run>>().swap(pending);
     return *table;
 }
 
@@ -244,6 +268,7 @@ void day_index_clear() {
     due_upto = -1;
     items_counted = false;
     fresh_by_day_table().clear();
+    pending_runs().clear();
     cat_runs_table().clear();
     if (!day_tables_written) return;
     memset(day_last, 0, sizeof day_last);
@@ -304,7 +329,8 @@ void day_index_remove(elem* e, elem* prev) {
 
 // The day index of the list, built over its items met one by one in list
 // order, behind each other, into the store's emptied tables: the category
-// chains' table is looked up once per category and day rather than per item.
+// chains are made per category and day rather than per item, and wait to
+// be entered in their table until it is first used.
 struct day_index_build {
     elem* first = nullptr;  // the item met first; null before it
     elem* prev = nullptr;   // the item met last; null before the first
@@ -316,21 +342,12 @@ struct day_index_build {
 
     explicit day_index_build(u32 seq_before) : seq(seq_before) {}
 
-    // The day's items are all met (the last of them is prev): its chains and
-    // counts are entered.
+    // The day's items are all met (the last of them is prev): its chains
+    // wait to be entered, its counts are entered.
     void close_day(u16 day) {
         for (u16 c : touched) {
-            cat_run& whole = cat_runs_table()[(u32)c << 16 | day];
-            cat_run& run = day_runs[c];
-            // A day met again (a list out of order) continues its chains.
-            if (whole.last) {
-                whole.last->cnext = run.first;
-                run.first->cprev = whole.last;
-                whole.last = run.last;
-            } else {
-                whole = run;
-            }
-            run = cat_run();
+            pending_runs().push_back({(u32)c << 16 | day, day_runs[c]});
+            day_runs[c] = cat_run();
         }
         touched.clear();
         day_tables_written = true;

@@ -5,6 +5,7 @@
 #include "engine/dbfolder.h"
 #include "file_fixture.h"
 #include <algorithm>
+#include <map>
 #include <sys/stat.h>
 #include <thread>
 
@@ -118,6 +119,18 @@ protected:
         for (int c = 0; c < categories_count; c++) o << due[c] << '/' << all[c] << ' ';
         lines.push_back(o.str());
         return lines;
+    }
+    // Each category's chain of each day up to last_day holds the list's
+    // items of that category and day, in list order.
+    static void expect_chains_follow_list(int last_day) {
+        std::map<std::pair<int, int>, std::vector<u32>> listed;
+        for (elem* e = elem_list; e; e = e->next) listed[{e->ctgr, e->tmtrpt}].push_back(e->id);
+        for (int c = 0; c < categories_count; c++)
+            for (int d = 0; d <= last_day; d++) {
+                std::vector<u32> chained;
+                for (elem* e = first_elem_of_category_on_day(c, (u16)d); e; e = e->cnext) chained.push_back(e->id);
+                EXPECT_EQ(chained, (listed[{c, d}])) << "category " << c << " day " << d;
+            }
     }
     // The first line where two snapshots differ.
     static void expect_same(const std::vector<std::string>& got, const std::vector<std::string>& want) {
@@ -411,10 +424,12 @@ TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
 // A large file is read a window at a time, its records decoded whole from
 // the window and those that run past it after the window moves on: the
 // records, their order and every answer of the day index are those of the
-// same bytes read whole through a pipe.
+// same bytes read whole through a pipe, and each category's chain of a day,
+// of days met out of order too, holds the list's items of that day.
 TEST_F(BinFormatTest, ALargeFileReadsAsItsBytesReadWhole) {
     Bytes b = large_file(60000);
     ASSERT_EQ(load(b.b), 0);
+    expect_chains_follow_list(45);
     std::vector<std::string> windowed = snapshot(45);
     fresh();
     ASSERT_EQ(load_through_pipe(b.b), 0);
