@@ -21,6 +21,12 @@ public:
     bool erase(FXTreeItem* entry);
     // An entry of the set showing the record, null when none.
     FXTreeItem* find(const void* record) const;
+    // Starts bringing the slot where the record's entry would go into the
+    // processor's cache, some records ahead of its insert: in a large set
+    // each insert would otherwise wait for memory in turn.
+    void prefetch(const void* record) const {
+        if (slotCount) __builtin_prefetch(&slots[home(record)], 1);
+    }
     // Takes some entry out and gives it, null when the set is empty.
     FXTreeItem* takeAny();
     size_t size() const { return count; }

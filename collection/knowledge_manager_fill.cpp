@@ -27,6 +27,10 @@ bool showsQueued(int filter) { return filter == KM_FILTER_ALL || filter == KM_FI
 
 typedef std::chrono::steady_clock fillClock;
 
+// How many records ahead of the one given its entry the walk of the lists
+// prefetches the set's slot for it.
+const int kPrefetchAhead = 8;
+
 // The processor time the program's thread has used, in nanoseconds.
 int64_t threadNanoseconds() {
     timespec t;
@@ -241,6 +245,10 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
     while (fill.placed < count) {
         if (!take()) return false;
         const size_t at = (fill.first + fill.placed) % count;
+        if (fill.placed + kPrefetchAhead < count) {
+            const size_t ahead = (at + kPrefetchAhead) % count;
+            setFor(fill.records.kindOf(ahead)).prefetch(fill.records[ahead]);
+        }
         // Those before the first go before it, from the top.
         if (at == 0) fill.after = nullptr;
         void* record = fill.records[at];
@@ -318,13 +326,20 @@ bool knowledge_manager::fillStep(size_t records) {
     // What the user looks at first.
     if (categoryFillsStep(take)) return true;
     auto fillFrom = [&](auto*& next, kmEntryKind kind) {
+        kmEntryTable& set = setFor(kind);
+        auto* ahead = next;
+        for (int i = 0; ahead && i < kPrefetchAhead; i++) ahead = ahead->next;
         for (; next && take(); next = next->next) {
+            if (ahead) {
+                set.prefetch(ahead);
+                ahead = ahead->next;
+            }
             FXTreeItem* category = findCategoryEntryByIndex(next->ctgr);
             if (!category || filledApart[entryCategoryId(category)]) continue;
             // A category shown expanded gets its own fill, which meets this record too.
             if (category->isExpanded() && fillApart(category, false)) continue;
             if ((stickFill && !stickShows(next)) || (fillChecksEntries && findEntryByData(next))) continue;
-            appendRecordEntry(category, next, kind, true, setFor(kind));
+            appendRecordEntry(category, next, kind, true, set);
         }
     };
     fillFrom(nextFillItem, KM_ITEM);
