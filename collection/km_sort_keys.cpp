@@ -22,8 +22,12 @@ void kmSortKeys::add(void* what, bool record, kmEntryKind kind, const void* show
     } else if (order == 0) {
         k.text = (unsigned)labels.size();
         const char* question = kind == KM_ITEM ? static_cast<const elem*>(shown)->q : static_cast<const elem_queue*>(shown)->q;
-        labels += treeLabel(question);
-        labels += '\0';
+        const char* label = treeLabel(question);
+        const size_t length = strlen(label);
+        unsigned long start = 0;
+        for (size_t i = 0; i < sizeof start; i++) start = start << 8 | (i < length ? (unsigned char)label[i] : 0);
+        k.number = (long)start;
+        labels.append(label, length + 1);
     } else if (kind == KM_ITEM) {
         const elem* item = static_cast<const elem*>(shown);
         k.number = order == 1 ? (long)item->tmtrpt : (long)item->id;
@@ -37,6 +41,11 @@ void kmSortKeys::sort() {
     std::stable_sort(keys.begin(), keys.end(), [text, byLabel](const key& a, const key& b) {
         bool ca = a.kind == KM_CATEGORY, cb = b.kind == KM_CATEGORY;
         if (ca || cb) return ca && cb ? a.number < b.number : ca;
-        return byLabel ? strcmp(text + a.text, text + b.text) < 0 : a.number < b.number;
+        if (!byLabel) return a.number < b.number;
+        // Labels differing in their first bytes are told apart without
+        // reading them, which a large category's sort would do scattered
+        // over memory.
+        if (a.number != b.number) return (unsigned long)a.number < (unsigned long)b.number;
+        return strcmp(text + a.text, text + b.text) < 0;
     });
 }

@@ -32,7 +32,7 @@ public:
 private:
     struct key {
         void* what;         // the entry, or the record
-        long number;        // a category's id, or a record's day of next review or time of adding (0 for a queued item)
+        long number;        // a category's id, or a record's day of next review or time of adding (0 for a queued item), or the first eight bytes of its label read as one unsigned number (alphabetical order)
         unsigned text;      // where its label starts in labels (alphabetical order)
         kmEntryKind kind;   // what it shows
         bool record;        // whether what is a record
