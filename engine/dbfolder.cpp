@@ -133,7 +133,10 @@ static int lock_folder() {
     uint32_t pid = (uint32_t)getpid();
     unsigned char own[4];
     le_put32(own, pid);
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, own, 4, 0) != 4) {
+    // Written before the file is cut to it: a file cut to nothing and then
+    // closed has the file system start writing it out at once (ext4 does),
+    // which every open and command-line run would wait for.
+    if (fd < 0 || pwrite(fd, own, 4, 0) != 4 || ftruncate(fd, 4) != 0) {
         if (fd >= 0) close(fd);
         log_error("INFO: vd_init(): directory (%s) is not accessible.\n", path_to_data_dir);
         return VD_NOT_ACCESSIBLE;
