@@ -40,21 +40,37 @@ namespace {
 
 typedef std::chrono::steady_clock benchClock;
 
+// The users'-shape folder of `items` items, generated and written at its
+// first use.
+const std::string& usersFolder(int items) {
+    const std::string name = "users" + std::to_string(items);
+    return benchDatabaseFolder(name.c_str(), 0.05, bench_shape::users, items);
+}
+
+// The main window the benchmarks of one size share, and the size of its folder.
+vd_window* sharedWindow = nullptr;
+int sharedItems = 0;
+
+// Makes ready for the main window on the folder of `items` items: the
+// folder written, the window of another size closed.
+void prepareOwner(int items) {
+    usersFolder(items);
+    if (sharedItems == items) return;
+    if (sharedWindow) benchCloseWindow(sharedWindow);
+    sharedWindow = nullptr;
+    sharedItems = 0;
+}
+
 // The main window on the folder of `items` items, opened (and timed by the
 // first benchmark of that size) when the size changes.
 vd_window* owner(int items) {
-    static vd_window* window = nullptr;
-    static int opened = 0;
-    if (opened != items) {
-        if (window) benchCloseWindow(window);
-        window = nullptr;
-        const std::string name = "users" + std::to_string(items);
-        const std::string& folder = benchDatabaseFolder(name.c_str(), 0.05, bench_shape::users, items);
+    prepareOwner(items);
+    if (!sharedWindow) {
         theApp->splash = false;
-        window = benchOpenWindow(folder);
-        opened = items;
+        sharedWindow = benchOpenWindow(usersFolder(items));
+        sharedItems = items;
     }
-    return window;
+    return sharedWindow;
 }
 
 // The shown top-level window of the program other than the main window and
@@ -160,9 +176,11 @@ opening command(FXSelector id) {
             nullptr};
 }
 
-// From construction to idle and drawn.
+// From construction to idle and drawn; the folder is written and the window
+// of the other size closed before the clock starts.
 void BM_MainWindowOpens(benchmark::State& state) {
     for (auto _ : state) {
+        prepareOwner((int)state.range(0));
         auto start = benchClock::now();
         owner((int)state.range(0));
         state.SetIterationTime(std::chrono::duration<double>(benchClock::now() - start).count());
