@@ -102,14 +102,20 @@ const size_t kMinRecord = 32;
 // written behind the last text in the block the texts are copied to.
 const unsigned kTextSlack = 64;
 
+// Bytes the item record at p takes, as far as the `have` bytes there tell:
+// more than have while a text's length or the record's end lies beyond them.
+size_t record_needs(const unsigned char* p, size_t have) {
+    if (have < 14) return 14;
+    size_t q = le_get16(p + 10);
+    if (have < 14 + q) return 14 + q;
+    return kMinRecord + q + le_get16(p + 12 + q);
+}
+
 // Bytes of the item record at p when it lies whole before end; 0 when not.
 size_t whole_record(const unsigned char* p, const unsigned char* end) {
     size_t have = (size_t)(end - p);
-    if (have < 14) return 0;
-    size_t q = le_get16(p + 10);
-    if (have < 14 + q) return 0;
-    size_t bytes = kMinRecord + q + le_get16(p + 12 + q);
-    return have < bytes ? 0 : bytes;
+    size_t bytes = record_needs(p, have);
+    return bytes <= have ? bytes : 0;
 }
 
 // Reads the file in large pieces through one window and hands out fields
@@ -197,9 +203,9 @@ struct bin_reader {
     // as far as it takes; false, and nothing handed out, when the file does
     // not hold it whole (the file ends inside it).
     bool record_at_hand() {
-        if (!ensure(14)) return false;
-        size_t q = le_get16(window + pos + 10);
-        return ensure(14 + q) && ensure(kMinRecord + q + le_get16(window + pos + 12 + q));
+        for (size_t need; (need = record_needs(window + pos, filled - pos)) > filled - pos;)
+            if (!ensure(need)) return false;
+        return true;
     }
     // The next n bytes, valid until the next call; null once short.
     const unsigned char* take(size_t n) {

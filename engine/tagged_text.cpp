@@ -262,18 +262,29 @@ bool opens_with(const char* s, const char (&tag)[N]) {
         if (s[i] != tag[i]) return false;
     return true;
 }
+
+// Which tag ends an answer: the first "</a>" that closes no web link the
+// answer opened before it. Told the answer's tags in turn.
+struct answer_end_rule {
+    bool in_link = false;  // a web link is open
+    // Whether the tag at hand ends the answer; opens(tag) tells whether it is tag.
+    template <class Opens>
+    bool ends_at(Opens opens) {
+        if (opens("<a href=")) {
+            in_link = true;
+        } else if (opens("</a>")) {
+            if (!in_link) return true;
+            in_link = false;
+        }
+        return false;
+    }
+};
 }  // namespace
 
 const char* find_answer_end(const char* line) {
-    bool in_link = false;
-    for (const char* p = strchr(line, '<'); p; p = strchr(p + 1, '<')) {
-        if (opens_with(p, "<a href=")) {
-            in_link = true;
-        } else if (opens_with(p, "</a>")) {
-            if (!in_link) return p;
-            in_link = false;
-        }
-    }
+    answer_end_rule rule;
+    for (const char* p = strchr(line, '<'); p; p = strchr(p + 1, '<'))
+        if (rule.ends_at([p](const auto& tag) { return opens_with(p, tag); })) return p;
     return nullptr;
 }
 
@@ -589,21 +600,16 @@ private:
     // those that close a web link opened earlier in the piece, the item is
     // complete, else the piece is gathered.
     char* answer(char* text, char* limit) {
-        bool in_link = false;
+        answer_end_rule rule;
         for (const char* s = next_mark(text, limit); s < limit; s = next_mark(s + 1, limit)) {
             if (*s != '<') return gather(a_, text, s, limit, 3);
-            if (tag_at(s, limit, "<a href=")) {
-                in_link = true;
-            } else if (tag_at(s, limit, "</a>")) {
-                if (!in_link) {
-                    complete(finish_text(a_, text, s - text));
-                    // The blank line that mostly follows an item changes
-                    // nothing between items: it is passed at once (the
-                    // byte after the buffer's data is a zero).
-                    char* end = (char*)piece_end(s + 4, limit);
-                    return end + (*end == '\n');
-                }
-                in_link = false;
+            if (rule.ends_at([s, limit](const auto& tag) { return tag_at(s, limit, tag); })) {
+                complete(finish_text(a_, text, s - text));
+                // The blank line that mostly follows an item changes
+                // nothing between items: it is passed at once (the
+                // byte after the buffer's data is a zero).
+                char* end = (char*)piece_end(s + 4, limit);
+                return end + (*end == '\n');
             }
         }
         return gather(a_, text, limit, limit, 3);

@@ -22,8 +22,8 @@ int append_queue_checked(const char* path, int category, int* unreadable);
 // shared, so the caller may load other files meanwhile; what it found enters
 // the queue only in finish_queue_reading, on the caller's thread.
 struct queue_reading;
-// Starts reading the file at path (read on the caller's thread, in
-// finish_queue_reading, when no thread can be started).
+// Starts reading the file at path (at once, on the caller's thread, when no
+// thread can be started).
 queue_reading* start_queue_reading(const char* path);
 // Waits for the reading to end and appends what it found as
 // append_queue_checked does, with its result and messages; frees reading.
