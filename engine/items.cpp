@@ -90,7 +90,27 @@ void index_elq(elem_queue* q) {
     index_sticks(q->id, true, q->hstick, q->sstick);
 }
 
+// Ids whose items a load notes as it hands each record to the list (see
+// watch_loaded_ids), and what the last load met of them.
+struct LoadWatch {
+    std::vector<u32> ids;         // sorted, each once; empty = nothing watched
+    u32 lowest = 0, highest = 0;  // the ends of ids: most records lie outside them
+    std::vector<elem*> met;       // records of the ids, in list order, as the last load met them
+    // met is the list's: a load completed and no item was linked, unlinked
+    // or renumbered since.
+    bool valid = false;
+};
+// Built on first use, as the indexes above are.
+LoadWatch& load_watch() {
+    static LoadWatch* watch = new LoadWatch;
+    return *watch;
+}
+
+// The list changed after the load: what it met may no longer be in it.
+void load_watch_drop() { load_watch().valid = false; }
+
 void item_indexes_drop() {
+    load_watch_drop();
     ItemIndexes& ix = item_indexes_raw();
     if (!ix.valid) return;
     ix.valid = false;
@@ -112,10 +132,12 @@ ItemIndexes& item_indexes() {
 }
 
 void index_link_elem(elem* e) {
+    load_watch_drop();
     if (item_indexes_raw().valid) index_elem(e);
 }
 
 void index_unlink_elem(const elem* e) {
+    load_watch_drop();
     if (item_indexes_raw().valid) item_indexes_raw().items.erase(e->id, e);
 }
 
@@ -265,6 +287,7 @@ void count_due(const elem* e, int delta) {
 }
 
 void day_index_clear() {
+    load_watch_drop();
     due_upto = -1;
     items_counted = false;
     fresh_by_day_table().clear();
@@ -1053,6 +1076,7 @@ void take_elem_contents(elem* linked, elem* record) {
 list_loader::list_loader() {
     erase_memory_after_ll();
     day_index_clear();
+    load_watch().met.clear();
     build_ = new day_index_build(link_seq);
 }
 
@@ -1066,11 +1090,25 @@ void list_loader::add(elem* records, size_t n) {
     if (!n) return;
     if (build_->prev) build_->prev->next = records;
     elem* end = records + n;
-    build_->add_all(records, [end](elem* e) { return e->next = e + 1 != end ? e + 1 : nullptr; });
+    auto link_next = [end](elem* e) { return e->next = e + 1 != end ? e + 1 : nullptr; };
+    LoadWatch& watch = load_watch();
+    if (watch.ids.empty()) {
+        build_->add_all(records, link_next);
+    } else {
+        // The watched ids are looked for while the walk has each record at
+        // hand: a walk of its own would fetch every record again.
+        u32 lowest = watch.lowest, span = watch.highest - lowest;
+        build_->add_all(records, [&watch, lowest, span, link_next](elem* e) {
+            if (e->id - lowest <= span && std::binary_search(watch.ids.begin(), watch.ids.end(), e->id))
+                watch.met.push_back(e);
+            return link_next(e);
+        });
+    }
     count_ += (int)n;
 }
 
 void list_loader::complete(const load_blocks& blocks) {
+    load_watch().valid = !load_watch().ids.empty();
     build_->finish();
     day_sums_build();
     list_blocks = blocks;
@@ -1286,7 +1324,33 @@ void clear_items() {
     elq_next_id = 1;
 }
 
+namespace {
+// The ids sorted, each once.
+std::vector<u32> distinct_ids(std::vector<u32> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+}  // namespace
+
+void watch_loaded_ids(const std::vector<u32>& ids) {
+    LoadWatch& watch = load_watch();
+    watch = LoadWatch();
+    watch.ids = distinct_ids(ids);
+    if (watch.ids.empty()) return;
+    watch.lowest = watch.ids.front();
+    watch.highest = watch.ids.back();
+}
+
+bool watched_loaded_items(const std::vector<u32>& ids, std::vector<elem*>* items) {
+    LoadWatch& watch = load_watch();
+    if (!watch.valid || distinct_ids(ids) != watch.ids) return false;
+    *items = watch.met;
+    return true;
+}
+
 void items_reset() {
+    watch_loaded_ids({});
     clear_items();
     db_modified_time = 0;
     db_saved_time = 0;

@@ -256,6 +256,15 @@ private:
     int count_ = 0;                  // records added
     bool completed_ = false;         // complete() made the records the list
 };
+// Ids whose items the loads from now on note as they hand each record to
+// the list, so that a caller after a few ids of a large list need not walk
+// it once more; an empty set watches nothing.
+void watch_loaded_ids(const std::vector<u32>& ids);
+// The items of the watched ids (the same set as given to watch_loaded_ids)
+// that the last load met, in list order, repeated ids each time. False when
+// no load made the list since, the set differs, or an item was linked,
+// unlinked or renumbered since the load: the caller walks the list then.
+bool watched_loaded_items(const std::vector<u32>& ids, std::vector<elem*>* items);
 // Frees an item's or a queued item's text that is being replaced or
 // dropped; one lying in a loader's block stays (null does nothing).
 void free_item_text(char* text);

@@ -17,22 +17,38 @@
 
 namespace {
 
-// The learning items of the requested ids, found in one walk of the list.
-// Where ids repeat, the item met first in the list is the one an id names.
+// Only 1 .. 4294967295 can be an item's id.
+bool names_item(CommandLineId id) { return id > 0 && id <= 0xFFFFFFFFll; }
+
+// The ids the command line names items by.
+std::vector<u32> requested_ids(const CommandLine& cl) {
+    std::vector<u32> ids;
+    auto add = [&](CommandLineId id) {
+        if (names_item(id)) ids.push_back((u32)id);
+    };
+    for (CommandLineId id : cl.deleteIds) add(id);
+    for (CommandLineId id : cl.resetIds) add(id);
+    for (auto& change : cl.categoryChanges) add(change.first);
+    return ids;
+}
+
+// The learning items of the requested ids: as the load met them where it
+// was asked to watch for them, else found in one walk of the list. Where ids
+// repeat, the item met first in the list is the one an id names.
 class ItemsById {
 public:
     explicit ItemsById(const CommandLine& cl) {
-        for (CommandLineId id : cl.deleteIds) wanted(id);
-        for (CommandLineId id : cl.resetIds) wanted(id);
-        for (auto& change : cl.categoryChanges) wanted(change.first);
+        std::vector<u32> ids = requested_ids(cl);
+        for (u32 id : ids) items.emplace(id, std::vector<elem*>());
         if (items.empty()) return;
+        std::vector<elem*> met;
+        if (watched_loaded_items(ids, &met)) {
+            for (elem* e : met) items[e->id].push_back(e);
+            return;
+        }
         // Most items lie outside the range of the wanted ids: two comparisons
         // rather than a look-up each.
-        u32 lowest = UINT32_MAX, highest = 0;
-        for (auto& wanted : items) {
-            lowest = std::min(lowest, wanted.first);
-            highest = std::max(highest, wanted.first);
-        }
+        u32 lowest = *std::min_element(ids.begin(), ids.end()), highest = *std::max_element(ids.begin(), ids.end());
         for (elem* e = elem_list; e; e = e->next) {
             // A loaded list lies in list order in one array: the records a
             // little ahead are fetched while this one is looked at (a hint
@@ -58,12 +74,15 @@ public:
     }
 
 private:
-    // Only 1 .. 4294967295 can be an item's id.
-    static bool names_item(CommandLineId id) { return id > 0 && id <= 0xFFFFFFFFll; }
-    void wanted(CommandLineId id) {
-        if (names_item(id)) items.emplace((u32)id, std::vector<elem*>());
-    }
     std::unordered_map<u32, std::vector<elem*>> items;
+};
+
+// The loads while it lives note the requested items as they read them.
+struct LoadWatchFor {
+    explicit LoadWatchFor(const CommandLine& cl) { watch_loaded_ids(requested_ids(cl)); }
+    ~LoadWatchFor() { watch_loaded_ids({}); }
+    LoadWatchFor(const LoadWatchFor&) = delete;
+    LoadWatchFor& operator=(const LoadWatchFor&) = delete;
 };
 
 void not_found(CommandLineId id) { log_error("Element with id=%lld cannot be found.\n", id); }
@@ -165,6 +184,7 @@ NetworkOutcome network_outcome(int result) {
 }
 
 int run_command_line_mode(const char* folder, const CommandLine& cl) {
+    LoadWatchFor watch(cl);
     int flags = vd_init(folder);
     if (flags & VD_NOT_ACCESSIBLE) {
         log_error("DIR_NOT_ACCESSIBLE\n");

@@ -1,10 +1,12 @@
 // The store's look-ups by id and by stick partner, which answer from indexes
 // kept beside the lists: after every kind of change they must answer as a
 // walk of the lists would.
+#include "engine/bin_format.h"
 #include "engine/grading.h"
 #include "engine/id_table.h"
 #include "engine/sticks.h"
 #include "engine_fixture.h"
+#include "temp_dir.h"
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -94,6 +96,81 @@ TEST_F(ItemIndexTest, LookUpsByIdFollowEveryChangeOfTheLists) {
     }
     EXPECT_EQ(find_elem_by_id(1012), nullptr);
     EXPECT_STREQ(find_elem_by_id(5000)->q, "taken");
+}
+
+// What a walk of the list finds of the ids: every item of them, in list order.
+std::vector<elem*> walked_items(const std::vector<u32>& ids) {
+    std::vector<elem*> out;
+    for (elem* e = next_elem(nullptr); e; e = next_elem(e))
+        if (std::find(ids.begin(), ids.end(), e->id) != ids.end()) out.push_back(e);
+    return out;
+}
+
+// A load watched for a set of ids notes what a walk of the list finds of
+// them; asked for another set, or once the list has changed, it answers
+// nothing rather than what may be stale.
+TEST_F(ItemIndexTest, ALoadNotesTheWatchedItemsAsAWalkFindsThem) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = dir.slashed() + "elements.bin";
+    add_elem("thirty", "a", 1, 30);
+    add_elem("twenty", "a", 2, 20);
+    add_elem("ten", "a", 2, 10);
+    add_elem("twenty again", "a", 3, 20);
+    add_elem("forty", "a", 4, 40);
+    ASSERT_EQ(save_bin(path.c_str()), 0);
+    const std::vector<u32> ids = {30, 20, 99, 20};
+    watch_loaded_ids(ids);
+
+    struct step {
+        const char* what;
+        std::function<void()> change;
+        bool changed;  // the list differs from the load's
+    };
+    const step steps[] = {
+        {"nothing", [] {}, false},
+        {"a watched item deleted", [] { delete_elem(walked_elem(30)); }, true},
+        {"another item deleted", [] { delete_elem(walked_elem(40)); }, true},
+        {"an item of a watched id added", [] { add_elem("new twenty", "a", 0, 20); }, true},
+        {"an item rescheduled", [] {
+             elem* e = walked_elem(10);
+             e->tmtrpt = 0;
+             reinsert_elem(e);
+         }, true},
+        {"items deleted in one pass", [] {
+             std::unordered_set<u32> doomed = {10};
+             delete_elems_if(in_set, &doomed);
+         }, true},
+        {"ids changed in place", [] {
+             walked_elem(10)->id = 99;
+             forget_item_indexes();
+         }, true},
+        {"a batch merged by day", [] {
+             std::vector<elem*> batch = {newTestRecord(20, "merged", "a", 0, 0)};
+             merge_elems_by_day(batch);
+         }, true},
+    };
+    std::vector<elem*> met;
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        erase_memory_after_ll();
+        ASSERT_EQ(load_bin(path.c_str()), 0);
+        ASSERT_TRUE(watched_loaded_items(ids, &met));
+        EXPECT_EQ(met, walked_items(ids));
+        EXPECT_EQ(met.size(), 3u);
+        EXPECT_FALSE(watched_loaded_items({20, 30}, &met));
+        s.change();
+        bool answered = watched_loaded_items(ids, &met);
+        EXPECT_EQ(answered, !s.changed);
+        if (answered) {
+            EXPECT_EQ(met, walked_items(ids));
+        }
+    }
+    watch_loaded_ids({});
+    erase_memory_after_ll();
+    ASSERT_EQ(load_bin(path.c_str()), 0);
+    EXPECT_FALSE(watched_loaded_items({}, &met));
+    EXPECT_FALSE(watched_loaded_items(ids, &met));
 }
 
 TEST_F(ItemIndexTest, RepeatedIdsNameTheFirstItemInListOrder) {

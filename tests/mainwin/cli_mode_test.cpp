@@ -30,25 +30,55 @@ protected:
 
 // Items return to the queue in id order with their stick partners; where two
 // items share an id, the one met first in the list is taken first.
-TEST_F(ItemOperations, ResetsKeepSticksAndIdOrder) {
+// The items of the test below; the command line that deletes one twin and
+// resets the others.
+void add_twins_and_sticks() {
     add_item(30, "thirty", 1)->hstick = 10;
     elem* twin_first = add_item(20, "twenty first", 2);
     twin_first->sstick = 30;
     add_item(20, "twenty second", 3);
     add_item(10, "ten", 4);
+}
+CommandLine delete_twin_reset_rest() {
     CommandLine cl;
     cl.deleteIds = {20};
     cl.resetIds = {30, 20, 10};
-    bool stopped = false;
-    EXPECT_EQ(run_item_operations(cl, &stopped), 0);
-    EXPECT_FALSE(stopped);
+    return cl;
+}
+void expect_twin_deleted_rest_queued() {
     EXPECT_EQ(elem_list, nullptr);
     EXPECT_EQ(elem_count, 0);
     std::vector<std::string> queued;
     for (elem_queue* q = queue_list; q; q = q->next) queued.push_back(q->q);
     EXPECT_EQ(queued, (std::vector<std::string>{"ten", "twenty second", "thirty"}));
+    ASSERT_EQ(get_elq_count(), 3);
     EXPECT_EQ(queue_list->next->next->hstick, 10u);
-    EXPECT_EQ(get_elq_count(), 3);
+}
+
+TEST_F(ItemOperations, ResetsKeepSticksAndIdOrder) {
+    add_twins_and_sticks();
+    bool stopped = false;
+    EXPECT_EQ(run_item_operations(delete_twin_reset_rest(), &stopped), 0);
+    EXPECT_FALSE(stopped);
+    expect_twin_deleted_rest_queued();
+}
+
+// The same on a folder, where the load finds the items as it reads them.
+TEST(CommandLineMode, OperatesOnTheItemsTheLoadFound) {
+    engine_reset();
+    TempDir dir;
+    std::string folder = dir.slashed();
+    ASSERT_FALSE(dir.path().empty());
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    add_twins_and_sticks();
+    mark_db_modified();
+    ASSERT_EQ(vd_deinit(0), 0);
+    engine_reset();
+    // The mode closes the folder as a process about to end does, leaving
+    // the lists in memory.
+    EXPECT_EQ(run_command_line_mode(folder.c_str(), delete_twin_reset_rest()), 0);
+    expect_twin_deleted_rest_queued();
+    engine_reset();
 }
 
 TEST_F(ItemOperations, ChangesAreRecordedForSaving) {
