@@ -1,7 +1,7 @@
 // The duplicate search: normalised texts, the exact modes' runs of equal
 // entries, and the similar modes' matches found through an index of text
 // pieces before the bounded edit distance decides. Every long loop reports
-// its progress every few thousand steps, so that a window can stay drawn and
+// its progress every few dozen steps, so that a window can stay drawn and
 // the search be cancelled at any point.
 #include "collection/duplicate_finder.h"
 
@@ -82,11 +82,15 @@ qaCache* qaStore::add(elem_queue* q) { return next(q, true, q->ctgr, q->q, q->a)
 
 namespace {
 
-// Progress told every so many steps of a loop over entries or keys: tens
-// of microseconds' work, or a few milliseconds' where each step meets fresh
-// pages or a busy computer's other work. A report that comes too soon costs
-// a look at the clock.
-const int kStepsPerReport = 512;
+// Progress told every so many steps of a loop over entries or keys: a few
+// microseconds' work, or a few milliseconds' where each step meets a fresh
+// page (a page first written can take tens of microseconds) or a busy
+// computer's other work. A report that comes too soon costs a look at the
+// clock.
+const int kStepsPerReport = 64;
+
+// Values an array grows by between reports when it is filled at once.
+const size_t kFillSlice = 16384;
 
 // The reports of one search: done and the total as the caller last set them.
 struct reporter {
@@ -99,6 +103,20 @@ struct reporter {
     // Tells it at every kStepsPerReport-th step.
     bool step(size_t s) { return (s % kStepsPerReport) != kStepsPerReport - 1 || tell(); }
 };
+
+// Grows v by count copies of value a slice at a time, telling the progress
+// between slices: megabytes of fresh pages filled at once would hold the
+// window for tens of milliseconds. False when cancelled.
+template <class T>
+bool appendInSlices(std::vector<T>& v, size_t count, const T& value, reporter& report) {
+    v.reserve(v.size() + count);
+    for (size_t left = count, slice; left > 0; left -= slice) {
+        slice = std::min(left, kFillSlice);
+        v.insert(v.end(), slice, value);
+        if (!report.tell()) return false;
+    }
+    return true;
+}
 
 std::string_view comparedText(const qaCache* e, int mode) {
     return mode == DUP_SIMILAR_A || mode == DUP_SAME_A ? e->answerText() : e->questionText();
@@ -632,9 +650,6 @@ const int kPending = 16;
 // Index entries the marking may walk before any group's first entry has.
 const size_t kMarkingStart = 4096;
 
-// Look-ups between reports of progress: one can take a millisecond.
-const int kLookUpsPerReport = 8;
-
 // A compared text decoded, with its pairs of neighbouring characters counted.
 struct decodedText {
     std::vector<uint32_t> chars;  // its characters
@@ -721,19 +736,23 @@ void similarSearch::piecesOf(const std::vector<uint32_t>& t, int cat, Take&& tak
 // categories count (each category's entries still by length), as they
 // stand otherwise.
 bool similarSearch::measureTexts() {
-    lengths.resize((size_t)n);
+    lengths.reserve((size_t)n);
     for (int e = 0; e < n; e++) {
-        lengths[e] = (uint16_t)charCount(textOf(e));
+        lengths.push_back((uint16_t)charCount(textOf(e)));
         maxLength = std::max(maxLength, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
     }
     powers.assign((size_t)maxLength + 4, 1);
     for (size_t p = 1; p < powers.size(); p++) powers[p] = powers[p - 1] * kBase;
-    order.resize((size_t)n);
     if (catmode == 1) {
-        for (int e = 0; e < n; e++) order[e] = (uint32_t)e;
+        order.reserve((size_t)n);
+        for (int e = 0; e < n; e++) {
+            order.push_back((uint32_t)e);
+            if (!report.step((size_t)e)) return false;
+        }
         return true;
     }
+    if (!appendInSlices(order, (size_t)n, 0u, report)) return false;
     std::vector<uint32_t> start(65537, 0);
     for (int e = 0; e < n; e++) {
         start[(size_t)cache[e]->category + 1]++;
@@ -767,12 +786,18 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     }
     std::vector<piece> sorted(pieces.size());
     size_t start[257] = {0};
-    for (const piece& x : pieces) start[(x.key >> 56) + 1]++;
+    for (size_t x = 0; x < pieces.size(); x++) {
+        start[(pieces[x].key >> 56) + 1]++;
+        if (!report.step(x)) return false;
+    }
     for (int b = 1; b <= 256; b++) start[b] += start[b - 1];
     {
         size_t next[256];
         std::copy(start, start + 256, next);
-        for (const piece& x : pieces) sorted[next[x.key >> 56]++] = x;
+        for (size_t x = 0; x < pieces.size(); x++) {
+            sorted[next[pieces[x].key >> 56]++] = pieces[x];
+            if (!report.step(x)) return false;
+        }
     }
     std::vector<piece>().swap(pieces);
     for (int b = 0; b < 256; b++) {
@@ -783,9 +808,10 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     s.table.build(sorted.data(), sorted.size());
     s.entries.reserve(sorted.size());
     s.signs.reserve(sorted.size());
-    for (const piece& x : sorted) {
-        s.entries.push_back(x.entry);
-        s.signs.push_back(signs[x.text]);
+    for (size_t x = 0; x < sorted.size(); x++) {
+        s.entries.push_back(sorted[x].entry);
+        s.signs.push_back(signs[sorted[x].text]);
+        if (!report.step(x)) return false;
     }
     return true;
 }
@@ -991,9 +1017,11 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
 // is tested once.
 bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later) {
     report.total = n;
-    meets.assign((size_t)n, 0);
-    earlier.assign((size_t)n, 0);
+    meets.clear();
+    earlier.clear();
     later.clear();
+    if (!appendInSlices(meets, (size_t)n, 0u, report) || !appendInSlices(earlier, (size_t)n, (char)0, report))
+        return false;
     for (int from = 0, to; from < n; from = to) {
         // One category's entries where categories count, else all.
         to = from + 1;
@@ -1004,7 +1032,8 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
         for (shelf& s : window) s = shelf();
         for (int p = from; p < to; p++) {
             report.done = p;
-            if (p % kLookUpsPerReport == 0 && !report.tell()) return false;
+            // A look-up can take a millisecond: each is told.
+            if (!report.tell()) return false;
             i = (int)order[p];
             len = lengths[i];
             if (len != windowLength || p == from) {
@@ -1030,7 +1059,10 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
 bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
                        reporter& report) {
     const int n = (int)cache.size();
-    std::vector<uint16_t> lengths((size_t)n);
+    // Large arrays here are left unfilled, or filled a slice at a time, page
+    // by page as they are written: ten megabytes filled at once would hold
+    // the window.
+    std::unique_ptr<uint16_t[]> lengths(new uint16_t[(size_t)n]);
     int longest = 0;
     for (int e = 0; e < n; e++) {
         lengths[e] = (uint16_t)charCount(comparedText(cache[e], mode));
@@ -1041,9 +1073,6 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         std::vector<size_t> start((size_t)longest + 2, 0);
         for (int e = 0; e < n; e++) start[(size_t)lengths[e] + 1]++;
         for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-        // Large arrays here are left unfilled, or come zeroed from the
-        // system, page by page as they are written: ten megabytes filled at
-        // once would hold the window.
         std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
         for (int e = 0; e < n; e++) {
             sorted[start[lengths[e]]++] = cache[e];
@@ -1051,7 +1080,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         }
         std::copy(sorted.get(), sorted.get() + n, cache.begin());
     }
-    std::vector<uint16_t>().swap(lengths);
+    lengths.reset();
 
     // The classes, numbered in the order of their first entries, through a
     // table of their texts' hashes.
@@ -1077,14 +1106,14 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         size_t size = 16;
         while (size < 2 * (size_t)n) size <<= 1;
         // 1 + a class; 0 for an empty slot.
-        std::unique_ptr<uint32_t, void (*)(void*)> slots(static_cast<uint32_t*>(calloc(size, sizeof(uint32_t))), free);
-        if (!slots) throw std::bad_alloc();
+        std::vector<uint32_t> slots;
+        if (!appendInSlices(slots, size, 0u, report)) return false;
         std::vector<uint64_t> classHash;
         classHash.reserve((size_t)n);
         for (int e = 0; e < n; e++) {
             const uint64_t h = hashOf(cache[e]);
             size_t at = h & (size - 1);
-            uint32_t* slot = slots.get();
+            uint32_t* slot = slots.data();
             while (slot[at] && !(classHash[slot[at] - 1] == h && sameClass(firsts[slot[at] - 1], cache[e])))
                 at = (at + 1) & (size - 1);
             if (!slot[at]) {
@@ -1097,19 +1126,20 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         }
     }
     const size_t classes = firsts.size();
-    // Each class's entries, in search order.
-    std::vector<uint32_t> classStart(classes + 1, 0), members((size_t)n);
+    // Each class's entries, in search order: class c's from classStart[c].
+    // Counted one place further on, classStart[c + 1] first holds where c
+    // starts and moves on as its entries land, to where c + 1 starts.
+    std::vector<uint32_t> classStart;
+    if (!appendInSlices(classStart, classes + 2, 0u, report)) return false;
+    std::unique_ptr<uint32_t[]> members(new uint32_t[(size_t)n]);
     for (int e = 0; e < n; e++) {
-        classStart[classOf[e] + 1]++;
+        classStart[classOf[e] + 2]++;
         if (!report.step((size_t)e)) return false;
     }
-    for (size_t c = 1; c <= classes; c++) classStart[c] += classStart[c - 1];
-    {
-        std::vector<uint32_t> next(classStart.begin(), classStart.end() - 1);
-        for (int e = 0; e < n; e++) {
-            members[next[classOf[e]]++] = (uint32_t)e;
-            if (!report.step((size_t)e)) return false;
-        }
+    for (size_t c = 2; c < classStart.size(); c++) classStart[c] += classStart[c - 1];
+    for (int e = 0; e < n; e++) {
+        members[classStart[classOf[e] + 1]++] = (uint32_t)e;
+        if (!report.step((size_t)e)) return false;
     }
     classOf.reset();
 
@@ -1129,10 +1159,10 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     for (size_t c = 0; c < classes; c++) {
         if (!report.step(c)) return false;
         if (earlier[c]) continue;
-        listed.assign(members.begin() + classStart[c] + 1, members.begin() + classStart[c + 1]);
+        listed.assign(members.get() + classStart[c] + 1, members.get() + classStart[c + 1]);
         for (; match != later.end() && match->first == (int)c; ++match)
-            listed.insert(listed.end(), members.begin() + classStart[match->second],
-                          members.begin() + classStart[match->second + 1]);
+            listed.insert(listed.end(), members.get() + classStart[match->second],
+                          members.get() + classStart[match->second + 1]);
         if (listed.empty()) continue;
         std::sort(listed.begin(), listed.end());
         duplicateGroup g{cache[members[classStart[c]]], {}};
@@ -1140,7 +1170,9 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         for (uint32_t position : listed) g.members.push_back(cache[position]);
         groups.push_back(std::move(g));
     }
-    return true;
+    // The arrays freed on return may give the heap's free memory back to
+    // the system: that alone is left for the next report.
+    return report.tell();
 }
 
 }  // namespace
