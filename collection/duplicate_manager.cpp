@@ -103,7 +103,7 @@ const size_t kSearchDialogAtOnce = 100000;
 const auto kEventsEvery = std::chrono::milliseconds(10);
 const auto kDialogAfter = std::chrono::milliseconds(300);
 
-// Group rows made, sorted or listed between reports of progress, at most.
+// Group rows sorted in one slice between reports of progress.
 const size_t kRowsPerReport = 1024;
 
 }  // namespace
@@ -328,28 +328,27 @@ bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
     std::vector<FXString> paths((size_t)get_cat_count());
     for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
     std::vector<std::pair<FXString, size_t>> rows(count);
-    // Every so many rows, and whenever the rows have gone on for a while
-    // (a row can take long: its group's many members).
-    auto lastTold = std::chrono::steady_clock::now();
-    auto tell = [&](size_t step, size_t done) {
-        if (step % kRowsPerReport != kRowsPerReport - 1 && std::chrono::steady_clock::now() - lastTold < kEventsEvery)
-            return true;
-        lastTold = std::chrono::steady_clock::now();
-        return searchProgress(&progress, (int)done, (int)count);
-    };
+    // At every row (a row can take long: its group's many members); the
+    // progress runs the events when they are due.
+    auto tell = [&](size_t done) { return searchProgress(&progress, (int)done, (int)count); };
     for (size_t g = 0; g < count; g++) {
         const qaCache* key = groups[g].key;
         rows[g] = {itemRowText(key->category, questionOf(key), key->category < paths.size() ? paths.data() : nullptr), g};
-        if (!tell(g, 0)) return false;
+        if (!tell(0)) return false;
     }
     // Sorted in slices, then merged pass by pass: no one step sorts them all.
     auto byText = [](const std::pair<FXString, size_t>& a, const std::pair<FXString, size_t>& b) {
         return strcmp(a.first.text(), b.first.text()) < 0;
     };
-    size_t steps = 0;
-    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, [&] { return tell(steps++, 0); }))
+    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, [&] { return tell(0); }))
         return false;
     groupList->setSortFunc(byRowText);
+    // Sized at once: a map grown row by row would move all its entries at
+    // once, time and again.
+    size_t members = 0;
+    for (const duplicateGroup& g : groups) members += g.members.size();
+    groupOf.reserve(count);
+    recordOf.reserve(count + members);
     for (size_t r = 0; r < count; r++) {
         const duplicateGroup& g = groups[rows[r].second];
         void* row = g.key->row;
@@ -357,7 +356,7 @@ bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
         recordOf[row] = g.key;
         for (qaCache* m : g.members) recordOf[m->row] = m;
         groupList->appendItem(new itemRow(rows[r].first, g.key->inQueue ? queuedIcon : itemIcon, row));
-        if (!tell(r, r)) return false;
+        if (!tell(r)) return false;
     }
     return true;
 }
