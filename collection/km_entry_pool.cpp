@@ -16,6 +16,11 @@ namespace {
 
 const size_t kSmallestRun = (size_t)64 << 10;
 const size_t kLargestRun = (size_t)1 << 20;
+// How many places ahead of the one given a run never used yet has its
+// memory brought into the processor's cache for writing: a new entry's
+// first stores would otherwise each wait for memory, which over a
+// million entries no cache holds.
+const uint32_t kPrefetchAhead = 6;
 
 // The head of a run; its places follow it.
 struct run {
@@ -92,6 +97,11 @@ void* take(size_t bytes) {
         r->freed = *static_cast<void**>(place);
     } else {
         place = reinterpret_cast<char*>(r) + kHeadBytes + (size_t)r->used++ * r->size;
+        if (r->used + kPrefetchAhead <= r->places) {
+            const char* ahead = static_cast<const char*>(place) + (size_t)kPrefetchAhead * r->size;
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + r->size - 1, 1);
+        }
     }
     r->live++;
     if (full(r)) unlink(r);
