@@ -166,3 +166,44 @@ void kmTreeList::keepAt(FXTreeItem* entry, FXint offset) {
     layout();
     setPosition(pos_x, offset - static_cast<kmEntry*>(entry)->top());
 }
+
+void kmTreeList::layoutFrom(FXTreeItem* from) {
+    if (flags & FLAG_RECALC) return;
+    auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
+    kmEntry* item = static_cast<kmEntry*>(from);
+    FXTreeItem* parent = item->getParent();
+    FXint x, y;
+    // Where the toolkit's walk of the tree would have stood when it met the entry.
+    if (FXTreeItem* above = item->getPrev()) {
+        x = static_cast<kmEntry*>(above)->left();
+        while (shown(above)) above = above->getLast();
+        y = static_cast<kmEntry*>(above)->top() + above->getHeight(this);
+    } else if (parent) {
+        FXint h = parent->getHeight(this);
+        x = static_cast<kmEntry*>(parent)->left() + indent + h / 2;
+        y = static_cast<kmEntry*>(parent)->top() + h;
+    } else {
+        x = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
+        y = 0;
+    }
+    while (item) {
+        item->x = x;
+        item->y = y;
+        FXint w = item->getWidth(this), h = item->getHeight(this);
+        treeWidth = std::max(treeWidth, x + w);
+        y += h;
+        if (shown(item)) {
+            x += indent + h / 2;
+            item = static_cast<kmEntry*>(item->first);
+            continue;
+        }
+        while (!item->next && item->parent) {
+            item = static_cast<kmEntry*>(item->parent);
+            x -= indent + item->getHeight(this) / 2;
+        }
+        item = static_cast<kmEntry*>(item->next);
+    }
+    treeHeight = y;
+    // The view's scroll range follows.
+    layout();
+}

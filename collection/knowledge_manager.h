@@ -37,6 +37,8 @@ enum kmFilter {
 // question whenever the tree draws it, so that a million entries hold no text
 // of their own, and measures it once.
 class kmEntry : public FXTreeItem {
+    friend class kmTreeList;
+
 public:
     // A category's entry; data is the category's id.
     kmEntry(const FXString& name, FXIcon* icon, void* data) : FXTreeItem(name, icon, icon, data), kind(KM_CATEGORY) {}
@@ -62,6 +64,7 @@ public:
     static void relinkChildren(kmEntry* parent, const std::vector<kmEntry*>& order);
     // Where the tree last laid the entry out, in its content.
     FXint top() const { return y; }
+    FXint left() const { return x; }
 
     virtual void draw(const FXTreeList* list, FXDC& dc, FXint x, FXint y, FXint w, FXint h) const;
     virtual FXint hitItem(const FXTreeList* list, FXint x, FXint y) const;
@@ -98,6 +101,11 @@ public:
     // Lays the tree out and scrolls it so that the entry stands `offset`
     // below the view's top again.
     void keepAt(FXTreeItem* entry, FXint offset);
+    // Entries were linked in among those shown, none before `from` (in the
+    // order shown) and none taken out: lays out `from` and those below it,
+    // as the toolkit lays out the whole tree, leaving those above as they
+    // stand; a tree to be laid out anyway is left to that.
+    void layoutFrom(FXTreeItem* from);
 };
 
 // The five entry icons of the last knowledge manager built, null while none
@@ -273,7 +281,7 @@ private:
     bool fillApart(FXTreeItem* category, bool now);
     void fillExpandedApart();
     bool gatherStep(categoryFill& fill, const std::function<bool()>& take);
-    bool placeStep(categoryFill& fill, const std::function<bool()>& take);
+    bool placeStep(categoryFill& fill, const std::function<bool()>& take, FXTreeItem*& earliest);
     bool categoryFillsStep(const std::function<bool()>& take);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;

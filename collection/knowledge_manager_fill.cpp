@@ -237,9 +237,12 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
 
 // Puts the next gathered records among the category's entries, each after
 // the one placed before it, from the first to the end, then from the start
-// up to the first; an entry standing there already is moved into its place. Each is measured as it comes, within the step. True once all
-// are placed.
-bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()>& take) {
+// up to the first; an entry standing there already is moved into its place
+// (from below: those not placed yet all stand after the last one placed).
+// Each is measured as it comes, within the step. `earliest` gets the
+// highest entry the call placed in the tree (null when none): nothing above
+// it moved. True once all are placed.
+bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()>& take, FXTreeItem*& earliest) {
     kmEntry* category = static_cast<kmEntry*>(fill.category);
     const size_t count = fill.records.size();
     while (fill.placed < count) {
@@ -270,6 +273,7 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
             entry->linkUnder(category, after);
         }
         entry->getWidth(tree);
+        if (!earliest || at == 0) earliest = entry;
         fill.after = entry;
     }
     return true;
@@ -280,20 +284,30 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
 bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
     FXint offset = 0;
     FXTreeItem* steady = nullptr;
-    bool placed = false;
+    // The highest entry placed when one category's entries were, to lay
+    // out from there on: a step lays out what it placed and what lies
+    // below, not the entries placed by the steps before.
+    FXTreeItem* from = nullptr;
+    int categoriesPlaced = 0;
     while (!categoryFills.empty()) {
         categoryFill& fill = categoryFills.front();
         if (!gatherStep(fill, take)) break;
         if (!steady && tree->id()) steady = tree->steadyEntry(offset);
-        size_t before = fill.placed;
-        bool done = placeStep(fill, take);
-        placed = placed || fill.placed != before;
+        FXTreeItem* earliest = nullptr;
+        bool done = placeStep(fill, take, earliest);
+        if (earliest) {
+            from = earliest;
+            categoriesPlaced++;
+        }
         if (!done) break;
         fill.category->setHasItems(false);
         categoryFills.erase(categoryFills.begin());
     }
-    if (placed) {
-        tree->recalc();
+    if (categoriesPlaced) {
+        if (categoriesPlaced == 1 && tree->id())
+            tree->layoutFrom(from);
+        else
+            tree->recalc();
         if (steady) tree->keepAt(steady, offset);
     }
     return !categoryFills.empty();
