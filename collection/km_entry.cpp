@@ -167,7 +167,7 @@ void kmTreeList::keepAt(FXTreeItem* entry, FXint offset) {
     setPosition(pos_x, offset - static_cast<kmEntry*>(entry)->top());
 }
 
-void kmTreeList::layoutFrom(FXTreeItem* from) {
+void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
     if (flags & FLAG_RECALC) return;
     auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
     kmEntry* item = static_cast<kmEntry*>(from);
@@ -186,24 +186,41 @@ void kmTreeList::layoutFrom(FXTreeItem* from) {
         x = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
         y = 0;
     }
+    // Those below `last` keep their widths and places but for the height
+    // the entries linked in added: no entry need be measured again.
+    bool below = false;
+    FXint moved = 0;
     while (item) {
-        item->x = x;
-        item->y = y;
-        FXint w = item->getWidth(this), h = item->getHeight(this);
-        treeWidth = std::max(treeWidth, x + w);
-        y += h;
-        if (shown(item)) {
-            x += indent + h / 2;
+        if (below) {
+            item->y += moved;
+        } else {
+            item->x = x;
+            item->y = y;
+            FXint w = item->getWidth(this), h = item->getHeight(this);
+            treeWidth = std::max(treeWidth, x + w);
+            y += h;
+            if (shown(item)) {
+                x += indent + h / 2;
+                item = static_cast<kmEntry*>(item->first);
+                continue;
+            }
+        }
+        const bool passedLast = item == last;
+        if (below && shown(item)) {
             item = static_cast<kmEntry*>(item->first);
             continue;
         }
         while (!item->next && item->parent) {
             item = static_cast<kmEntry*>(item->parent);
-            x -= indent + item->getHeight(this) / 2;
+            if (!below) x -= indent + item->getHeight(this) / 2;
         }
         item = static_cast<kmEntry*>(item->next);
+        if (passedLast && item && !below) {
+            below = true;
+            moved = y - item->y;
+        }
     }
-    treeHeight = y;
+    treeHeight = below ? treeHeight + moved : y;
     // The view's scroll range follows.
     layout();
 }

@@ -104,8 +104,9 @@ public:
     // Entries were linked in among those shown, none before `from` (in the
     // order shown) and none taken out: lays out `from` and those below it,
     // as the toolkit lays out the whole tree, leaving those above as they
-    // stand; a tree to be laid out anyway is left to that.
-    void layoutFrom(FXTreeItem* from);
+    // stand; a tree to be laid out anyway is left to that. With `last`,
+    // those below it are the entries that stood there, moved down together.
+    void layoutFrom(FXTreeItem* from, FXTreeItem* last = nullptr);
 };
 
 // The five entry icons of the last knowledge manager built, null while none
@@ -281,7 +282,15 @@ private:
     bool fillApart(FXTreeItem* category, bool now);
     void fillExpandedApart();
     bool gatherStep(categoryFill& fill, const std::function<bool()>& take);
-    bool placeStep(categoryFill& fill, const std::function<bool()>& take, FXTreeItem*& earliest);
+    // The entries a step placed among a category's entries.
+    struct placedSpan {
+        FXTreeItem* highest = nullptr;  // the highest in the tree, null when none: nothing above it moved
+        FXTreeItem* lowest = nullptr;   // the lowest in the tree
+        size_t highestAt = 0;           // their places among the category's records in order
+        size_t lowestAt = 0;
+        bool movedUp = false;           // an entry standing below the lowest was moved up among them
+    };
+    bool placeStep(categoryFill& fill, const std::function<bool()>& take, placedSpan& span);
     bool categoryFillsStep(const std::function<bool()>& take);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;

@@ -239,10 +239,10 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
 // the one placed before it, from the first to the end, then from the start
 // up to the first; an entry standing there already is moved into its place
 // (from below: those not placed yet all stand after the last one placed).
-// Each is measured as it comes, within the step. `earliest` gets the
-// highest entry the call placed in the tree (null when none): nothing above
-// it moved. True once all are placed.
-bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()>& take, FXTreeItem*& earliest) {
+// Each is measured as it comes, within the step; `span` gets where they
+// went: the tree shows them in the order of the records. True once all are
+// placed.
+bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()>& take, placedSpan& span) {
     kmEntry* category = static_cast<kmEntry*>(fill.category);
     const size_t count = fill.records.size();
     while (fill.placed < count) {
@@ -267,13 +267,21 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
             if (entry->getPrev() != after) {
                 entry->unlink();
                 entry->linkUnder(category, after);
+                span.movedUp = true;
             }
         } else {
             entry = newRecordEntry(record, kind, true, setFor(kind));
             entry->linkUnder(category, after);
         }
         entry->getWidth(tree);
-        if (!earliest || at == 0) earliest = entry;
+        if (!span.highest || at < span.highestAt) {
+            span.highest = entry;
+            span.highestAt = at;
+        }
+        if (!span.lowest || at > span.lowestAt) {
+            span.lowest = entry;
+            span.lowestAt = at;
+        }
         fill.after = entry;
     }
     return true;
@@ -284,19 +292,19 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
 bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
     FXint offset = 0;
     FXTreeItem* steady = nullptr;
-    // The highest entry placed when one category's entries were, to lay
-    // out from there on: a step lays out what it placed and what lies
-    // below, not the entries placed by the steps before.
-    FXTreeItem* from = nullptr;
+    // Where the step placed entries when it placed one category's: a step
+    // lays out what it placed, and moves down what lies below, not laying
+    // out again the entries the steps before placed.
+    placedSpan placed;
     int categoriesPlaced = 0;
     while (!categoryFills.empty()) {
         categoryFill& fill = categoryFills.front();
         if (!gatherStep(fill, take)) break;
         if (!steady && tree->id()) steady = tree->steadyEntry(offset);
-        FXTreeItem* earliest = nullptr;
-        bool done = placeStep(fill, take, earliest);
-        if (earliest) {
-            from = earliest;
+        placedSpan span;
+        bool done = placeStep(fill, take, span);
+        if (span.highest) {
+            placed = span;
             categoriesPlaced++;
         }
         if (!done) break;
@@ -305,7 +313,7 @@ bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
     }
     if (categoriesPlaced) {
         if (categoriesPlaced == 1 && tree->id())
-            tree->layoutFrom(from);
+            tree->layoutFrom(placed.highest, placed.movedUp ? nullptr : placed.lowest);
         else
             tree->recalc();
         if (steady) tree->keepAt(steady, offset);
