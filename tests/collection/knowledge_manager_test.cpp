@@ -799,7 +799,9 @@ TEST_F(KnowledgeManagerStepsTest, AnExpandedCategoryGetsItsEntriesInOrderAroundT
 }
 
 // A category larger than the view filled around the shown entry: the entry
-// stays where it stands in the view while the entries before it come.
+// stays where it stands in the view while the entries before it come, and
+// after each step the entries stand where the toolkit finds them (walking
+// the tree from its top) and the scroll range ends with the last one.
 TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills) {
     elem* middle = nullptr;
     for (elem* e = elem_list; e; e = e->next)
@@ -814,10 +816,19 @@ TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills
     const FXint before = offset();
     ASSERT_GE(before, 0);
     ASSERT_LT(before, tree()->getViewportHeight());
+    auto standsWhereFound = [&](FXTreeItem* e) {
+        return tree()->getItemAt(0, static_cast<kmEntry*>(e)->top() + tree()->getYPosition()) == e;
+    };
     int steps = 0;
     for (; window->fillPending() && steps < 10000; steps++) {
         window->runPendingWork();
         ASSERT_EQ(offset(), before) << "after step " << steps;
+        FXTreeItem* category = shown->getParent();
+        FXTreeItem* last = tree()->getLastItem();
+        while (last->getLast() && last->isExpanded()) last = last->getLast();
+        for (FXTreeItem* e : {category->getFirst(), shown, category->getLast(), category->getNext(), last})
+            if (e) ASSERT_TRUE(standsWhereFound(e)) << knowledge_manager::entryLabel(e).text() << " after step " << steps;
+        ASSERT_EQ(tree()->getContentHeight(), static_cast<kmEntry*>(last)->top() + last->getHeight(tree())) << steps;
     }
     EXPECT_GT(steps, 10);
     settle();
