@@ -37,9 +37,9 @@ auto kmEntry::withLabel(F f) const -> decltype(f()) {
     return f();
 }
 
-FXint kmEntry::textWidth(const FXTreeList* list) const {
+FXint kmEntry::textWidth(const FXTreeList* list, const char* label) const {
     if (!labelWidth) {
-        const char* text = treeLabel(questionOf(this, kind));
+        const char* text = label ? label : treeLabel(questionOf(this, kind));
         FXint width = *text ? list->getFont()->getTextWidth(text, (FXint)strlen(text)) : -1;
         labelWidth = (FXushort)std::min(width + 1, 0xFFFF);
     }

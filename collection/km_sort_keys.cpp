@@ -35,6 +35,10 @@ void kmSortKeys::add(void* what, bool record, kmEntryKind kind, const void* show
     keys.push_back(k);
 }
 
+const char* kmSortKeys::labelOf(size_t i) const {
+    return order == 0 && keys[i].kind != KM_CATEGORY ? labels.data() + keys[i].text : nullptr;
+}
+
 void kmSortKeys::sort() {
     const char* text = labels.data();
     const bool byLabel = order == 0;

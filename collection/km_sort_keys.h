@@ -28,6 +28,9 @@ public:
     // Whether the i-th is a record without its entry.
     bool isRecord(size_t i) const { return keys[i].record; }
     kmEntryKind kindOf(size_t i) const { return keys[i].kind; }
+    // The label of the i-th, as the tree shows it, in alphabetical order;
+    // null in the others and for a category.
+    const char* labelOf(size_t i) const;
 
 private:
     struct key {

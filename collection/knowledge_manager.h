@@ -51,6 +51,9 @@ public:
     const char* labelText() const;
     // The record's question changed: the label is measured again.
     void forgetWidth() { labelWidth = 0; }
+    // Measures the label unless it was measured already; `label` is the
+    // record's label when the caller has it made already, else null.
+    void measure(const FXTreeList* list, const char* label) const { textWidth(list, label); }
     // Links the entry, in no tree yet, under an entry of a tree, after
     // `after` (null: as the first child) or as the last child, without the
     // tree laying itself out again, as it does for every entry it is given
@@ -74,8 +77,9 @@ public:
     kmEntryKind kind;  // category, learning item or queued item
 
 private:
-    // The label's width in pixels, measured when first needed.
-    FXint textWidth(const FXTreeList* list) const;
+    // The label's width in pixels, measured when first needed (from
+    // `label` when given: made from the record's question otherwise).
+    FXint textWidth(const FXTreeList* list, const char* label = nullptr) const;
     // The toolkit's own drawing and hit test, given the label for their time.
     template <class F>
     auto withLabel(F f) const -> decltype(f());

@@ -273,7 +273,10 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
             entry = newRecordEntry(record, kind, true, setFor(kind));
             entry->linkUnder(category, after);
         }
-        entry->getWidth(tree);
+        // The label the sort made is measured rather than made again from
+        // the question, which a large category would read again scattered
+        // over memory.
+        entry->measure(tree, fill.records.labelOf(at));
         if (!span.highest || at < span.highestAt) {
             span.highest = entry;
             span.highestAt = at;
