@@ -93,9 +93,8 @@ void index_elq(elem_queue* q) {
 // Ids whose items a load notes as it hands each record to the list (see
 // watch_loaded_ids), and what the last load met of them.
 struct LoadWatch {
-    std::vector<u32> ids;         // sorted, each once; empty = nothing watched
-    u32 lowest = 0, highest = 0;  // the ends of ids: most records lie outside them
-    std::vector<elem*> met;       // records of the ids, in list order, as the last load met them
+    std::vector<u32> ids;    // sorted, each once; empty = nothing watched
+    std::vector<elem*> met;  // records of the ids, in list order, as the last load met them
     // met is the list's: a load completed and no item was linked, unlinked
     // or renumbered since.
     bool valid = false;
@@ -1096,8 +1095,10 @@ void list_loader::add(elem* records, size_t n) {
         build_->add_all(records, link_next);
     } else {
         // The watched ids are looked for while the walk has each record at
-        // hand: a walk of its own would fetch every record again.
-        u32 lowest = watch.lowest, span = watch.highest - lowest;
+        // hand: a walk of its own would fetch every record again. Most
+        // records lie outside the ids' range: two comparisons rather than a
+        // look-up each.
+        u32 lowest = watch.ids.front(), span = watch.ids.back() - lowest;
         build_->add_all(records, [&watch, lowest, span, link_next](elem* e) {
             if (e->id - lowest <= span && std::binary_search(watch.ids.begin(), watch.ids.end(), e->id))
                 watch.met.push_back(e);
@@ -1337,9 +1338,6 @@ void watch_loaded_ids(const std::vector<u32>& ids) {
     LoadWatch& watch = load_watch();
     watch = LoadWatch();
     watch.ids = distinct_ids(ids);
-    if (watch.ids.empty()) return;
-    watch.lowest = watch.ids.front();
-    watch.highest = watch.ids.back();
 }
 
 bool watched_loaded_items(const std::vector<u32>& ids, std::vector<elem*>* items) {

@@ -28,9 +28,7 @@ protected:
     void TearDown() override { engine_reset(); }
 };
 
-// Items return to the queue in id order with their stick partners; where two
-// items share an id, the one met first in the list is taken first.
-// The items of the test below; the command line that deletes one twin and
+// The items of the tests below; the command line that deletes one twin and
 // resets the others.
 void add_twins_and_sticks() {
     add_item(30, "thirty", 1)->hstick = 10;
@@ -55,6 +53,8 @@ void expect_twin_deleted_rest_queued() {
     EXPECT_EQ(queue_list->next->next->hstick, 10u);
 }
 
+// Items return to the queue in id order with their stick partners; where two
+// items share an id, the one met first in the list is taken first.
 TEST_F(ItemOperations, ResetsKeepSticksAndIdOrder) {
     add_twins_and_sticks();
     bool stopped = false;
