@@ -340,6 +340,7 @@ struct item_room {
     elem* records;
     size_t room;
     char* texts;
+    const load_blocks* blocks;  // the blocks records and texts lie in
 };
 
 // The fields of an item record lying whole in memory, handed out as
@@ -428,6 +429,11 @@ bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char
 bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_room& at, list_loader& list) {
     char* text_end = at.texts;
     size_t count = 0;
+    const size_t first_offset = r.offset();
+    void* blocks[] = {at.blocks->records_mapped ? at.blocks->records : nullptr,
+                      at.blocks->texts_mapped ? at.blocks->texts : nullptr};
+    size_t bytes[] = {at.blocks->record_bytes, at.blocks->text_bytes};
+    heap_ahead ahead(blocks, bytes);
     while (!r.at_end()) {
         // The records lying whole in the window are decoded one after
         // another and handed to the list together. Where they are and where
@@ -447,6 +453,14 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
             }
             text_end = texts;
             r.pos = (size_t)(p - r.window);
+            // The records to come are reckoned from the bytes each took so
+            // far, with an eighth to spare; the texts take fewer bytes than
+            // their records.
+            size_t left = r.left(), read = r.offset() - first_offset;
+            size_t records_left = count && read ? left / (read / count) : left / kMinRecord;
+            size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
+            size_t more[] = {(records_left + records_left / 8 + 1) * sizeof(elem), left + kTextSlack};
+            ahead.filled(used, more);
         }
         list.add(&at.records[first], count - first);
         if (r.at_end()) break;
@@ -554,7 +568,7 @@ int load_bin(const char* path) {
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
         cat_numbers cats{map.data(), (unsigned)std::min<size_t>(n_cats, map.size()), n_cats};
-        read_items(r, path, cats, {(elem*)blocks.records, room, (char*)blocks.texts}, list);
+        read_items(r, path, cats, {(elem*)blocks.records, room, (char*)blocks.texts, &blocks}, list);
     }
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));

@@ -5,8 +5,12 @@
 #include "engine/heap.h"
 #include "engine/log.h"
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -97,4 +101,111 @@ void* heap_block(size_t bytes, bool* mapped) {
     return xcalloc(1, bytes);
 }
 void heap_block_free(void* block, size_t, bool) { free(block); }
+#endif
+
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+namespace {
+const size_t kReadyStep = 2u << 20;     // bytes readied at a time: a huge page of a block from heap_block
+const size_t kReadyLead = 4u << 20;     // how far ahead of the filling the pages are readied
+const size_t kWorthReadying = 8u << 20; // a smaller block costs its filler little to fault itself
+}  // namespace
+
+struct heap_ahead::state {
+    std::mutex lock;               // guards what follows but the thread
+    std::condition_variable wake;  // the filler gave room to a waiting thread, or the filling is over
+    char* block[kBlocks];          // the blocks followed; null = not followed
+    size_t bytes[kBlocks];         // their sizes
+    size_t used[kBlocks];          // bytes of each the filler filled
+    size_t limit[kBlocks];         // bytes of each that may be readied: a lead past used, within what is expected
+    bool waiting = false;          // the thread waits for the filler to give room
+    bool done = false;             // the filling is over
+    size_t readied[kBlocks];       // bytes of each readied, from the start
+    std::thread thread;            // the readying
+
+    // Bytes of block i readied ahead of its filling.
+    size_t ahead(int i) const { return readied[i] - std::min(readied[i], used[i]); }
+    // The block whose readied pages lie least ahead of its filling, among
+    // those with a page left to ready; -1 when none.
+    int next() const {
+        int pick = -1;
+        for (int i = 0; i < kBlocks; i++)
+            if (block[i] && readied[i] < limit[i] && (pick < 0 || ahead(i) < ahead(pick))) pick = i;
+        return pick;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> held(lock);
+        while (!done) {
+            int i = next();
+            if (i < 0) {
+                waiting = true;
+                wake.wait(held);
+                waiting = false;
+                continue;
+            }
+            // Pages the filler is writing in are its own already.
+            size_t from = std::max(readied[i], used[i] & ~(kReadyStep - 1));
+            size_t n = std::min(kReadyStep, bytes[i] - from);
+            held.unlock();
+            // Faults the pages in writable without writing a byte, so the
+            // filler may be writing beside them; a kernel that cannot do
+            // that leaves every page to the filler.
+            bool readied_them = madvise(block[i] + from, n, MADV_POPULATE_WRITE) == 0;
+            held.lock();
+            if (!readied_them) break;
+            readied[i] = from + n;
+        }
+    }
+};
+
+heap_ahead::heap_ahead(void* const blocks[kBlocks], const size_t bytes[kBlocks]) : s_(nullptr) {
+    bool worth = false;
+    for (int i = 0; i < kBlocks; i++) worth |= blocks[i] && bytes[i] >= kWorthReadying;
+    if (!worth) return;
+    s_ = new state;
+    for (int i = 0; i < kBlocks; i++) {
+        s_->block[i] = bytes[i] >= kWorthReadying ? (char*)blocks[i] : nullptr;
+        s_->bytes[i] = bytes[i];
+        s_->used[i] = s_->limit[i] = s_->readied[i] = 0;
+    }
+    try {
+        s_->thread = std::thread(&state::run, s_);
+    } catch (const std::system_error&) {
+        // No thread to be had: the filler faults its pages itself.
+        delete s_;
+        s_ = nullptr;
+    }
+}
+
+void heap_ahead::filled(const size_t used[kBlocks], const size_t more[kBlocks]) {
+    if (!s_) return;
+    std::lock_guard<std::mutex> held(s_->lock);
+    for (int i = 0; i < kBlocks; i++) {
+        s_->used[i] = used[i];
+        s_->limit[i] = std::min(s_->bytes[i], used[i] + std::min(kReadyLead, more[i]));
+    }
+    if (s_->waiting && s_->next() >= 0) s_->wake.notify_one();
+}
+
+heap_ahead::~heap_ahead() {
+    if (!s_) return;
+    {
+        std::lock_guard<std::mutex> held(s_->lock);
+        s_->done = true;
+    }
+    s_->wake.notify_one();
+    s_->thread.join();
+    // Pages readied past the filling's last huge page were never needed;
+    // the filler's own faults would not have reached them.
+    for (int i = 0; i < kBlocks; i++) {
+        size_t kept = std::min(s_->bytes[i], (s_->used[i] + kReadyStep - 1) & ~(kReadyStep - 1));
+        if (s_->block[i] && s_->readied[i] > kept) madvise(s_->block[i] + kept, s_->readied[i] - kept, MADV_DONTNEED);
+    }
+    delete s_;
+}
+#else
+struct heap_ahead::state {};
+heap_ahead::heap_ahead(void* const*, const size_t*) : s_(nullptr) {}
+heap_ahead::~heap_ahead() {}
+void heap_ahead::filled(const size_t*, const size_t*) {}
 #endif

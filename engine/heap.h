@@ -21,3 +21,28 @@ void heap_expect_end();
 // it is xcalloc's.
 void* heap_block(size_t bytes, bool* mapped);
 void heap_block_free(void* block, size_t bytes, bool mapped);
+
+// Readies the pages of large blocks that one thread fills front to back
+// (a load's records and texts) on a thread of its own, a few megabytes
+// ahead of the filling: the kernel clears every fresh page before it is
+// first written, and that clearing is otherwise the filling thread's. No
+// byte is written: a page the filler reaches first is left to it. No page
+// is readied past what the filler expects to fill, and those readied past
+// what it filled in the end are given back. Small blocks are left alone.
+class heap_ahead {
+public:
+    static const int kBlocks = 2;  // blocks followed at once
+    // The blocks from heap_block, `bytes` long each; null for none (one
+    // xcalloc made is not followed either).
+    heap_ahead(void* const blocks[kBlocks], const size_t bytes[kBlocks]);
+    ~heap_ahead();
+    heap_ahead(const heap_ahead&) = delete;
+    heap_ahead& operator=(const heap_ahead&) = delete;
+    // The filler has filled used[i] bytes of block i from its start and
+    // expects to fill about more[i] bytes more.
+    void filled(const size_t used[kBlocks], const size_t more[kBlocks]);
+
+private:
+    struct state;
+    state* s_;  // the readying thread and what it is told; null when none runs
+};

@@ -502,6 +502,26 @@ TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
 
 // The folder's state must survive the saving process being killed at any
 // moment: each kill leaves the previous or the new generation, whole.
+// An item file of some megabytes: its records' block is readied on a
+// thread of its own while the records are read into it.
+TEST_F(DbFolder, ALargeItemFileLoadsWhole) {
+    const int items = 12000, queued = 40;
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(7, items, queued);
+    ASSERT_EQ(vd_deinit(0), 0);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(items, queued), 7);
+    std::vector<char> seen(items, 0);
+    for (elem* e = next_elem(nullptr); e; e = next_elem(e)) {
+        ASSERT_GE(e->id, 1000000u);
+        ASSERT_LT(e->id, 1000000u + items);
+        const std::string i = std::to_string(e->id - 1000000);
+        ASSERT_EQ(std::string(e->q).substr(0, i.size() + 2), "q" + i + " ");
+        ASSERT_FALSE(seen[e->id - 1000000]++) << "twice: " << e->id;
+    }
+    EXPECT_EQ(vd_deinit(1), 0);
+}
+
 TEST_F(DbFolder, KilledWhileSavingTheFolderHoldsAWholeState) {
     const int items = 1500, queued = 300, kills = 30;
     ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
