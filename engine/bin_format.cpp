@@ -436,11 +436,12 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
     heap_ahead ahead(blocks, bytes);
     while (!r.at_end()) {
         // The records lying whole in the window are decoded one after
-        // another and handed to the list together. Where they are and where
-        // their texts go lie in locals: every byte of text stored could
-        // otherwise be taken to change the reader's fields.
-        size_t first = count;
+        // another and handed to the list together, while they are still in
+        // the processor's cache. Where they are and where their texts go lie
+        // in locals: every byte of text stored could otherwise be taken to
+        // change the reader's fields.
         while (count < at.room && r.record_at_hand()) {
+            const size_t first = count;
             const unsigned char* p = r.window + r.pos;
             const unsigned char* end = r.window + r.filled;
             char* texts = text_end;
@@ -453,6 +454,7 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
             }
             text_end = texts;
             r.pos = (size_t)(p - r.window);
+            list.add(&at.records[first], count - first);
             // The records to come are reckoned from the bytes each took so
             // far, with an eighth to spare; the texts take fewer bytes than
             // their records.
@@ -462,7 +464,6 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
             size_t more[] = {(records_left + records_left / 8 + 1) * sizeof(elem), left + kTextSlack};
             ahead.filled(used, more);
         }
-        list.add(&at.records[first], count - first);
         if (r.at_end()) break;
         // What is left cannot be a whole record.
         if (count == at.room) {
