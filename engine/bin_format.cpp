@@ -10,11 +10,13 @@
 #include "engine/items.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
+#include "engine/read_ahead.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,28 +127,40 @@ size_t whole_record(const unsigned char* p, const unsigned char* end) {
 // around them are never given any, and the window's few pages, read again
 // and again, stay in the processor's cache. A regular file is read up to the
 // size it had when opened; anything else is read whole at once. The window
-// has kTextSlack bytes beyond its end, for copy_text.
+// has kTextSlack bytes beyond its end, for copy_text. A large file is read
+// ahead on a thread of its own, and the window is then the piece it read,
+// with what was left of the one before copied in front.
 struct bin_reader {
     int fd;
     bool ok = true;
     bool failed = false;              // a read of the file failed; error tells why
     int error = 0;                    // errno of the failed read
     size_t size = 0;                  // bytes of the file that are read
-    unsigned char* window = nullptr;  // capacity bytes, owned: the piece of the file at hand
+    unsigned char* window = nullptr;  // the piece of the file at hand: capacity bytes owned, or ahead's
     size_t capacity = 0;              // bytes of window allocated
     size_t base = 0;                  // file offset of window[0]
     size_t filled = 0;                // bytes of window read
     size_t pos = 0;                   // next byte of window to hand out
+    std::unique_ptr<read_ahead> ahead;  // the reading thread of a large file; null when the window is read here
     // Bytes of the window of a large file: more than any field, which is at
     // most 65535 bytes, and few enough to stay in the processor's cache and
     // to cost few fresh pages. A record longer than the window, which no
     // save writes, is read field by field.
-    static const size_t kWindow = 128u << 10;
+    static const size_t kWindow = read_ahead::kPiece;
+    // A file from this size on is read ahead.
+    static const size_t kReadAhead = 2u << 20;
+    // Bytes a window can be asked for at once: the longest record.
+    static const size_t kLongest = kMinRecord + 2 * 65535;
 
     explicit bin_reader(FILE* f) : fd(fileno(f)) {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             size = (size_t)st.st_size;
+            if (size >= kReadAhead) {
+                ahead.reset(new read_ahead(fd, size, kLongest, kTextSlack));
+                if (ahead->reading()) return;
+                ahead.reset();
+            }
             capacity = size < kWindow ? size + 1 : kWindow;
             window = (unsigned char*)xmalloc(capacity + kTextSlack);
             return;
@@ -171,13 +185,39 @@ struct bin_reader {
         }
         size = filled;
     }
-    ~bin_reader() { free(window); }
+    ~bin_reader() {
+        if (!ahead) free(window);
+    }
+    // Closes the file f the reader reads, once the reading ahead has ended:
+    // its thread reads until stopped. Nothing is read after.
+    void close(FILE* f, const char* path) {
+        if (ahead) {
+            ahead.reset();
+            window = nullptr;
+            filled = pos = 0;
+        }
+        close_read_stream(f, path);
+    }
     bin_reader(const bin_reader&) = delete;
     bin_reader& operator=(const bin_reader&) = delete;
 
     // Moves what is left of the window to its start and reads behind it, up
     // to the window's end or the size read.
     void refill() {
+        if (ahead) {
+            if (failed) return;
+            size_t n;
+            unsigned char* start = ahead->next(window + pos, filled - pos, &n, &error);
+            if (!start) {
+                failed = true;
+                return;
+            }
+            window = start;
+            base += pos;
+            filled = n;
+            pos = 0;
+            return;
+        }
         memmove(window, window + pos, filled - pos);
         base += pos;
         filled -= pos;
@@ -497,7 +537,7 @@ int load_bin(const char* path) {
     unsigned version = r.u16v();
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));
-        close_read_stream(f, path);
+        r.close(f, path);
         return LOAD_UNREADABLE;
     }
     if (!r.ok || version != BIN_FORMAT_VERSION) {
@@ -505,7 +545,7 @@ int load_bin(const char* path) {
                   "to read elements.xml instead if possible.\n",
                   path);
         set_time_of_start(vd_now());
-        close_read_stream(f, path);
+        r.close(f, path);
         return 1;
     }
     set_time_of_start(r.u32v());
@@ -576,7 +616,7 @@ int load_bin(const char* path) {
         heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
         heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
         free_categories();
-        close_read_stream(f, path);
+        r.close(f, path);
         return LOAD_UNREADABLE;
     }
     if (!r.ok || too_long) {
@@ -592,10 +632,10 @@ int load_bin(const char* path) {
         heap_block_free(blocks.texts, blocks.text_bytes, blocks.texts_mapped);
         free_categories();
         set_time_of_start(vd_now());
-        close_read_stream(f, path);
+        r.close(f, path);
         return 1;
     }
-    close_read_stream(f, path);
+    r.close(f, path);
     if (categories_count == 0) create_root_cat();
     list.complete(blocks);
     return 0;

@@ -255,15 +255,18 @@ TEST_F(BinFormatTest, RejectedFilesLeaveNothingLoaded) {
 }
 
 // A file of some megabytes, read in blocks: records and texts that straddle
-// the blocks arrive whole, overlong texts are cut, and a file cut anywhere
-// near a block's end is still rejected whole.
+// the blocks arrive whole, the longest records a file can hold too,
+// overlong texts are cut, and a file cut anywhere near a block's end is
+// still rejected whole.
 TEST_F(BinFormatTest, LargeFileReadsEveryRecordAcrossReadBlocks) {
     Bytes b = header(1);
     cat_record(b, 0, "root");
     std::vector<std::string> questions;
     for (int i = 0; i < 700; i++) {
-        std::string q(i * 37 % 9500, (char)('a' + i % 26));
-        item_record(b, 1 + i % 5, 0, 100 + i, q, "a" + std::to_string(i));
+        std::string q(i % 100 == 50 ? 65535 : i * 37 % 9500, (char)('a' + i % 26));
+        std::string a = "a" + std::to_string(i);
+        if (i % 100 == 50) a.resize(65535, '.');
+        item_record(b, 1 + i % 5, 0, 100 + i, q, a);
         questions.push_back(q.substr(0, 8191));
     }
     ASSERT_GT(b.b.size(), 2u << 20);
@@ -273,7 +276,9 @@ TEST_F(BinFormatTest, LargeFileReadsEveryRecordAcrossReadBlocks) {
     for (elem* e = elem_list; e; e = e->next) {
         ASSERT_GE(e->id, 100u);
         by_id[e->id - 100] = e->q;
-        EXPECT_EQ(e->a, "a" + std::to_string(e->id - 100));
+        std::string a = "a" + std::to_string(e->id - 100);
+        if (e->id % 100 == 50) a.resize(8191, '.');
+        EXPECT_EQ(e->a, a);
     }
     EXPECT_EQ(by_id, questions);
     for (size_t cut : {(size_t)(1 << 20) - 1, (size_t)(1 << 20) + 1, (size_t)(2 << 20), b.b.size() - 1}) {
