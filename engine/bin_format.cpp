@@ -202,7 +202,8 @@ struct bin_reader {
     bin_reader& operator=(const bin_reader&) = delete;
 
     // Moves what is left of the window to its start and reads behind it, up
-    // to the window's end or the size read.
+    // to the window's end or the size read; reading ahead, the next piece
+    // read becomes the window, what was left copied in front of it.
     void refill() {
         if (ahead) {
             if (failed) return;
@@ -473,7 +474,7 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
     void* blocks[] = {at.blocks->records_mapped ? at.blocks->records : nullptr,
                       at.blocks->texts_mapped ? at.blocks->texts : nullptr};
     size_t bytes[] = {at.blocks->record_bytes, at.blocks->text_bytes};
-    heap_ahead ahead(blocks, bytes);
+    heap_ahead pages(blocks, bytes);
     while (!r.at_end()) {
         // The records lying whole in the window are decoded one after
         // another and handed to the list together, while they are still in
@@ -502,7 +503,7 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
             size_t records_left = count && read ? left / (read / count) : left / kMinRecord;
             size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
             size_t more[] = {(records_left + records_left / 8 + 1) * sizeof(elem), left + kTextSlack};
-            ahead.filled(used, more);
+            pages.filled(used, more);
         }
         if (r.at_end()) break;
         // What is left cannot be a whole record.
