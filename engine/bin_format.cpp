@@ -487,6 +487,11 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
             const unsigned char* end = r.window + r.filled;
             char* texts = text_end;
             for (size_t bytes; count < at.room && (bytes = whole_record(p, end)) != 0; p += bytes, count++) {
+                // Where the records and texts a few on go is fetched ahead:
+                // the first store to a line not in the processor's cache
+                // otherwise waits for it.
+                __builtin_prefetch(&at.records[count + 6], 1);
+                __builtin_prefetch(texts + 384, 1);
                 record_fields fields{p};
                 if (!decode_record(fields, &at.records[count], &texts, r.base + (size_t)(p - r.window), path, cats)) {
                     r.ok = false;
