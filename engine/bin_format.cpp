@@ -501,13 +501,13 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_ro
             text_end = texts;
             r.pos = (size_t)(p - r.window);
             list.add(&at.records[first], count - first);
-            // The records to come are reckoned from the bytes each took so
-            // far, with an eighth to spare; the texts take fewer bytes than
-            // their records.
-            size_t left = r.left(), read = r.offset() - first_offset;
-            size_t records_left = count && read ? left / (read / count) : left / kMinRecord;
+            // What the records and texts to come take is reckoned from what
+            // those so far took for the bytes read: no page past it is
+            // readied, and a few the reckoning falls short by are faulted
+            // here.
+            double left = (double)r.left(), read = (double)(r.offset() - first_offset);
             size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
-            size_t more[] = {(records_left + records_left / 8 + 1) * sizeof(elem), left + kTextSlack};
+            size_t more[] = {(size_t)(used[0] / read * left), (size_t)(used[1] / read * left)};
             pages.filled(used, more);
         }
         if (r.at_end()) break;
