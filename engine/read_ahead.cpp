@@ -1,10 +1,9 @@
 #include "engine/read_ahead.h"
-#include "engine/log.h"
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <system_error>
 #include <thread>
@@ -27,6 +26,7 @@ struct read_ahead::state {
     int fd;                        // the file, read with pread
     size_t size;                   // bytes of it read
     size_t room;                   // bytes before each piece
+    size_t bytes;                  // bytes mapped for the slots' buffers, which lie one after another
     std::mutex lock;               // guards what follows but the thread
     std::condition_variable wake;  // a slot was read or given back, or reading is to stop
     slot slots[kSlots];            // piece k lies in slots[k % kSlots]
@@ -75,11 +75,21 @@ read_ahead::read_ahead(int fd, size_t size, size_t room, size_t tail) : s_(new s
     s_->fd = fd;
     s_->size = size;
     s_->room = room;
-    for (state::slot& s : s_->slots) s.buffer = (unsigned char*)xmalloc(room + kPiece + tail);
+    // The buffers are mapped apart from the C library's heap: blocks this
+    // large, taken from it and freed, would change how it serves the
+    // allocations of the windows opened later.
+    s_->bytes = kSlots * (room + kPiece + tail);
+    void* buffers = mmap(nullptr, s_->bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (buffers == MAP_FAILED) {
+        delete s_;
+        s_ = nullptr;
+        return;
+    }
+    for (int k = 0; k < kSlots; k++) s_->slots[k].buffer = (unsigned char*)buffers + k * (room + kPiece + tail);
     try {
         s_->thread = std::thread(&state::run, s_);
     } catch (const std::system_error&) {
-        for (state::slot& s : s_->slots) free(s.buffer);
+        munmap(buffers, s_->bytes);
         delete s_;
         s_ = nullptr;
     }
@@ -93,7 +103,7 @@ read_ahead::~read_ahead() {
     }
     s_->wake.notify_all();
     s_->thread.join();
-    for (state::slot& s : s_->slots) free(s.buffer);
+    munmap(s_->slots[0].buffer, s_->bytes);
     delete s_;
 }
 
