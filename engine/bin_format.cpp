@@ -194,7 +194,6 @@ struct bin_reader {
         if (ahead) {
             ahead.reset();
             window = nullptr;
-            filled = pos = 0;
         }
         close_read_stream(f, path);
     }
@@ -375,15 +374,6 @@ void link_forward_parents(const std::vector<std::pair<int, u16>>& forward, const
     set_cats_sorted(0);
 }
 
-// Where the reader of item records puts them: records from `records` on,
-// fewer than `room`, their texts from `texts` on.
-struct item_room {
-    elem* records;
-    size_t room;
-    char* texts;
-    const load_blocks* blocks;  // the blocks records and texts lie in
-};
-
 // The fields of an item record lying whole in memory, handed out as
 // bin_reader hands them out, without its checks: a record at a time is
 // decoded from the window rather than a field at a time.
@@ -464,65 +454,68 @@ bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char
     return true;
 }
 
-// Reads the item records to the file's end into `at`, handed to `list` in
-// the file's order. False at a record the file's bytes cannot make (r.ok is
-// false then).
-bool read_items(bin_reader& r, const char* path, cat_numbers cats, const item_room& at, list_loader& list) {
-    char* text_end = at.texts;
+// Reads the item records to the file's end into the blocks, fewer than
+// `room` records from the records' block's start and their texts from the
+// texts' block's start, handed to `list` in the file's order. False at a
+// record the file's bytes cannot make (r.ok is false then).
+bool read_items(bin_reader& r, const char* path, cat_numbers cats, const load_blocks& at, size_t room,
+                list_loader& list) {
+    elem* const records = (elem*)at.records;
+    char* const text_start = (char*)at.texts;
+    char* text_end = text_start;
     size_t count = 0;
     const size_t first_offset = r.offset();
-    void* blocks[] = {at.blocks->records_mapped ? at.blocks->records : nullptr,
-                      at.blocks->texts_mapped ? at.blocks->texts : nullptr};
-    size_t bytes[] = {at.blocks->record_bytes, at.blocks->text_bytes};
-    heap_ahead pages(blocks, bytes);
+    void* followed[] = {at.records_mapped ? at.records : nullptr, at.texts_mapped ? at.texts : nullptr};
+    size_t sizes[] = {at.record_bytes, at.text_bytes};
+    heap_ahead pages(followed, sizes);
     while (!r.at_end()) {
         // The records lying whole in the window are decoded one after
         // another and handed to the list together, while they are still in
         // the processor's cache. Where they are and where their texts go lie
         // in locals: every byte of text stored could otherwise be taken to
         // change the reader's fields.
-        while (count < at.room && r.record_at_hand()) {
+        while (count < room && r.record_at_hand()) {
             const size_t first = count;
             const unsigned char* p = r.window + r.pos;
             const unsigned char* end = r.window + r.filled;
             char* texts = text_end;
-            for (size_t bytes; count < at.room && (bytes = whole_record(p, end)) != 0; p += bytes, count++) {
+            for (size_t bytes; count < room && (bytes = whole_record(p, end)) != 0; p += bytes, count++) {
                 // Where the records and texts a few on go is fetched ahead:
                 // the first store to a line not in the processor's cache
                 // otherwise waits for it.
-                __builtin_prefetch(&at.records[count + 6], 1);
+                __builtin_prefetch(&records[count + 6], 1);
                 __builtin_prefetch(texts + 384, 1);
                 record_fields fields{p};
-                if (!decode_record(fields, &at.records[count], &texts, r.base + (size_t)(p - r.window), path, cats)) {
+                if (!decode_record(fields, &records[count], &texts, r.base + (size_t)(p - r.window), path, cats)) {
                     r.ok = false;
                     return false;
                 }
             }
             text_end = texts;
             r.pos = (size_t)(p - r.window);
-            list.add(&at.records[first], count - first);
+            list.add(&records[first], count - first);
             // What the records and texts to come take is reckoned from what
             // those so far took for the bytes read: no page past it is
             // readied, and a few the reckoning falls short by are faulted
             // here.
             double left = (double)r.left(), read = (double)(r.offset() - first_offset);
-            size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
+            size_t used[] = {count * sizeof(elem), (size_t)(text_end - text_start)};
             size_t more[] = {(size_t)(used[0] / read * left), (size_t)(used[1] / read * left)};
             pages.filled(used, more);
         }
         if (r.at_end()) break;
         // What is left cannot be a whole record.
-        if (count == at.room) {
+        if (count == room) {
             r.ok = false;
             break;
         }
         // A record the window cannot hold whole (cut short by the file's
         // end, or longer than any save writes) is read field by field.
-        if (!decode_record(r, &at.records[count], &text_end, r.offset(), path, cats)) {
+        if (!decode_record(r, &records[count], &text_end, r.offset(), path, cats)) {
             r.ok = false;
             break;
         }
-        list.add(&at.records[count++]);
+        list.add(&records[count++]);
     }
     return r.ok;
 }
@@ -615,7 +608,7 @@ int load_bin(const char* path) {
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
         cat_numbers cats{map.data(), (unsigned)std::min<size_t>(n_cats, map.size()), n_cats};
-        read_items(r, path, cats, {(elem*)blocks.records, room, (char*)blocks.texts, &blocks}, list);
+        read_items(r, path, cats, blocks, room, list);
     }
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));

@@ -50,7 +50,7 @@ struct read_ahead::state {
                 if (stop) return;
             }
             // The slot is the thread's now.
-            size_t want = std::min(kPiece, size - std::min(size, offset)), got = 0;
+            size_t want = std::min(kPiece, size - offset), got = 0;
             int error = 0;
             while (got < want) {
                 ssize_t r = pread(fd, s.buffer + room + got, want - got, (off_t)(offset + got));
