@@ -12,13 +12,18 @@
 #include "engine/log.h"
 #include "engine/read_ahead.h"
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -129,13 +134,14 @@ size_t whole_record(const unsigned char* p, const unsigned char* end) {
 // size it had when opened; anything else is read whole at once. The window
 // has kTextSlack bytes beyond its end, for copy_text. A large file is read
 // ahead on a thread of its own, and the window is then the piece it read,
-// with what was left of the one before copied in front.
+// with what was left of the one before copied in front. A reader of a part
+// of the file reads from where the part starts.
 struct bin_reader {
     int fd;
     bool ok = true;
     bool failed = false;              // a read of the file failed; error tells why
     int error = 0;                    // errno of the failed read
-    size_t size = 0;                  // bytes of the file that are read
+    size_t size = 0;                  // offset the reading ends at: the file's size, or the part's end
     unsigned char* window = nullptr;  // the piece of the file at hand: capacity bytes owned, or ahead's
     size_t capacity = 0;              // bytes of window allocated
     size_t base = 0;                  // file offset of window[0]
@@ -155,14 +161,7 @@ struct bin_reader {
     explicit bin_reader(FILE* f) : fd(fileno(f)) {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            size = (size_t)st.st_size;
-            if (size >= kReadAhead) {
-                ahead.reset(new read_ahead(fd, size, kLongest, kTextSlack));
-                if (ahead->reading()) return;
-                ahead.reset();
-            }
-            capacity = size < kWindow ? size + 1 : kWindow;
-            window = (unsigned char*)xmalloc(capacity + kTextSlack);
+            read_part(0, (size_t)st.st_size);
             return;
         }
         capacity = 1 << 16;
@@ -185,8 +184,21 @@ struct bin_reader {
         }
         size = filled;
     }
+    // The bytes of the regular file `file` from offset `from` up to `end`.
+    bin_reader(int file, size_t from, size_t end) : fd(file) { read_part(from, end); }
     ~bin_reader() {
         if (!ahead) free(window);
+    }
+    void read_part(size_t from, size_t end) {
+        base = from;
+        size = end;
+        if (end - from >= kReadAhead) {
+            ahead.reset(new read_ahead(fd, from, end, kLongest, kTextSlack));
+            if (ahead->reading()) return;
+            ahead.reset();
+        }
+        capacity = end - from < kWindow ? end - from + 1 : kWindow;
+        window = (unsigned char*)xmalloc(capacity + kTextSlack);
     }
     // Closes the file f the reader reads, once the reading ahead has ended:
     // its thread reads until stopped. Nothing is read after.
@@ -294,17 +306,18 @@ struct bin_reader {
 };
 
 // Copies a text of n bytes to *to, ended at its first zero byte or after
-// MAX_TEXT bytes (counted when it had to be cut), and moves *to behind it.
-// A text of up to kTextSlack bytes is copied as kTextSlack bytes, a few
-// moves rather than a call: the bytes behind the text are read, and
-// written behind its copy, where the next text goes or slack remains.
-char* copy_text(char** to, const char* text, unsigned n) {
+// MAX_TEXT bytes (counted in *cut when it had to be cut), and moves *to
+// behind it. A text of up to kTextSlack bytes is copied as kTextSlack
+// bytes, a few moves rather than a call: the bytes behind the text are
+// read, and written behind its copy, where the next text goes or slack
+// remains.
+char* copy_text(char** to, const char* text, unsigned n, long* cut) {
     char* s = *to;
     if (n <= kTextSlack) memcpy(s, text, kTextSlack);
     else memcpy(s, text, n);
     s[n] = 0;
     if (n > MAX_TEXT) {
-        if (strnlen(s, MAX_TEXT + 1) > MAX_TEXT) count_cut_text();
+        if (strnlen(s, MAX_TEXT + 1) > MAX_TEXT) ++*cut;
         s[MAX_TEXT] = 0;
     }
     *to += n + 1;
@@ -406,18 +419,37 @@ struct cat_numbers {
     unsigned n_cats;  // categories the file says it holds
 };
 
+// Where a decoding of item records puts them, and what it put there.
+struct item_store {
+    elem* records = nullptr;  // the place of the records, one after another
+    size_t room = 0;          // records it has room for
+    char* texts = nullptr;    // where their texts go, one after another
+    // The stretches of the blocks above that are this decoding's to fill,
+    // from records and texts on: null for one not mapped by heap_block.
+    void* stretches[heap_ahead::kBlocks] = {nullptr, nullptr};
+    size_t stretch_bytes[heap_ahead::kBlocks] = {0, 0};
+    size_t count = 0;          // records decoded
+    char* text_end = nullptr;  // the end of the texts copied
+    long cut = 0;              // texts cut to the limit
+    size_t end_offset = 0;     // the file offset of the first record not decoded
+};
+
 // Decodes one item record from `fields` (a bin_reader or record_fields)
-// into e, its texts copied to *text_end; what is odd is mended and logged.
-// False at a record the file's bytes cannot make. `start` is the record's
+// into e, its texts copied to *text_end and those cut counted in *cut; what
+// is odd is mended and logged. Quiet, a record that would be mended or
+// logged is not decoded. False at a record the file's bytes cannot make,
+// and quiet at one that would need a message. `start` is the record's
 // offset in the file.
-template <class Fields>
-bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char* path, cat_numbers cats) {
+template <bool Quiet, class Fields>
+bool decode_record(Fields& f, elem* e, char** text_end, long* cut, size_t start, const char* path,
+                   cat_numbers cats) {
     e->tmtrpt = (u16)f.u16v();
     e->stmtrpt = f.u16v();
     unsigned ctgr = f.u16v();
     if (ctgr < cats.known) {
         e->ctgr = (u16)cats.map[ctgr];
     } else {
+        if (Quiet) return false;
         log_error("WARNING: e->ctgr=%d, while there are only %d categories. i.e., element had been "
                   "associated with non-existing category, it will be moved to default (first root) "
                   "category\n",
@@ -428,13 +460,13 @@ bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char
     // Every item is saved with an id; a record without one (as in a run of
     // zero bytes) means the file is damaged from here on.
     if (f.ok && e->id == 0) {
-        log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, (long)start);
+        if (!Quiet) log_error("ERROR: %s holds an item record without an id at byte %ld.\n", path, (long)start);
         return false;
     }
     auto take_text = [&](char** t) {
         unsigned n;
         const char* text = f.text(&n);
-        if (f.ok) *t = copy_text(text_end, text, n);
+        if (f.ok) *t = copy_text(text_end, text, n, cut);
     };
     take_text(&e->q);
     take_text(&e->a);
@@ -448,77 +480,214 @@ bool decode_record(Fields& f, elem* e, char** text_end, size_t start, const char
     if (!f.ok) return false;
     if (e->rp > 127) e->rp = 127;
     if (e->ivl > 2047) {
+        if (Quiet) return false;
         log_error("WARNING: e->ivl out of scale (%hu), correcting\n", e->ivl);
         e->ivl = 2047;
     }
     return true;
 }
 
-// Reads the item records to the file's end into the blocks, fewer than
-// `room` records from the records' block's start and their texts from the
-// texts' block's start, handed to `list` in the file's order. False at a
-// record the file's bytes cannot make (r.ok is false then).
-bool read_items(bin_reader& r, const char* path, cat_numbers cats, const load_blocks& at, size_t room,
-                list_loader& list) {
-    elem* const records = (elem*)at.records;
-    char* const text_start = (char*)at.texts;
-    char* text_end = text_start;
-    size_t count = 0;
-    const size_t first_offset = r.offset();
-    void* followed[] = {at.records_mapped ? at.records : nullptr, at.texts_mapped ? at.texts : nullptr};
-    size_t sizes[] = {at.record_bytes, at.text_bytes};
-    heap_ahead pages(followed, sizes);
-    while (!r.at_end()) {
+// Decodes the item records from r's offset up to `stop` (the first record
+// to pass it is decoded whole) or the file's end into `at`, handed to
+// `sink` (the list, or what hands them to it) in the file's order. Quiet
+// (decoding a later part of the file on another thread), the decoding ends
+// once `abandoned` is set. False at a record the file's bytes cannot make
+// (r.ok is false then), and quiet at one that would need a message.
+template <bool Quiet, class Sink>
+bool read_items(bin_reader& r, const char* path, cat_numbers cats, item_store& at, size_t stop, Sink& sink,
+                const std::atomic<bool>* abandoned) {
+    elem* const records = at.records;
+    char* text_end = at.text_end;
+    size_t count = at.count;
+    const size_t first_offset = r.offset(), first_count = count;
+    char* const first_text = text_end;
+    heap_ahead pages(at.stretches, at.stretch_bytes);
+    bool whole = true;
+    while (r.offset() < stop && !r.at_end()) {
         // The records lying whole in the window are decoded one after
         // another and handed to the list together, while they are still in
         // the processor's cache. Where they are and where their texts go lie
         // in locals: every byte of text stored could otherwise be taken to
         // change the reader's fields.
-        while (count < room && r.record_at_hand()) {
+        while (count < at.room && r.offset() < stop && r.record_at_hand()) {
+            if (Quiet && abandoned->load(std::memory_order_relaxed)) {
+                whole = false;
+                break;
+            }
             const size_t first = count;
-            const unsigned char* p = r.window + r.pos;
-            const unsigned char* end = r.window + r.filled;
+            const unsigned char* const from = r.window + r.pos;
+            const unsigned char* p = from;
+            const unsigned char* end = r.window + std::min(r.filled, stop - r.base);
             char* texts = text_end;
-            for (size_t bytes; count < room && (bytes = whole_record(p, end)) != 0; p += bytes, count++) {
+            for (size_t bytes; count < at.room && (bytes = whole_record(p, end)) != 0; p += bytes, count++) {
                 // Where the records and texts a few on go is fetched ahead:
                 // the first store to a line not in the processor's cache
                 // otherwise waits for it.
                 __builtin_prefetch(&records[count + 6], 1);
                 __builtin_prefetch(texts + 384, 1);
                 record_fields fields{p};
-                if (!decode_record(fields, &records[count], &texts, r.base + (size_t)(p - r.window), path, cats)) {
+                char* const record_texts = texts;
+                if (!decode_record<Quiet>(fields, &records[count], &texts, &at.cut, r.base + (size_t)(p - r.window),
+                                          path, cats)) {
+                    texts = record_texts;
                     r.ok = false;
-                    return false;
+                    break;
                 }
             }
             text_end = texts;
             r.pos = (size_t)(p - r.window);
-            list.add(&records[first], count - first);
+            sink.add(&records[first], count - first);
+            if (!r.ok || p == from) break;
             // What the records and texts to come take is reckoned from what
             // those so far took for the bytes read: no page past it is
             // readied, and a few the reckoning falls short by are faulted
             // here.
-            double left = (double)r.left(), read = (double)(r.offset() - first_offset);
-            size_t used[] = {count * sizeof(elem), (size_t)(text_end - text_start)};
-            size_t more[] = {(size_t)(used[0] / read * left), (size_t)(used[1] / read * left)};
+            double left = (double)(std::min(stop, r.size) - r.offset()), read = (double)(r.offset() - first_offset);
+            size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
+            size_t more[] = {(size_t)((count - first_count) * sizeof(elem) / read * left),
+                             (size_t)((text_end - first_text) / read * left)};
             pages.filled(used, more);
         }
-        if (r.at_end()) break;
+        if (!r.ok || !whole || r.at_end() || r.offset() >= stop) break;
         // What is left cannot be a whole record.
-        if (count == room) {
+        if (count == at.room) {
             r.ok = false;
             break;
         }
         // A record the window cannot hold whole (cut short by the file's
-        // end, or longer than any save writes) is read field by field.
-        if (!decode_record(r, &records[count], &text_end, r.offset(), path, cats)) {
+        // end, or longer than any save writes), or the one passing `stop`,
+        // is read field by field.
+        const size_t start = r.offset();
+        char* const record_texts = text_end;
+        if (!decode_record<Quiet>(r, &records[count], &text_end, &at.cut, start, path, cats)) {
+            text_end = record_texts;
+            at.count = count;
+            at.text_end = text_end;
+            at.end_offset = start;
             r.ok = false;
-            break;
+            return false;
         }
-        list.add(&records[count++]);
+        sink.add(&records[count], 1);
+        count++;
     }
-    return r.ok;
+    at.count = count;
+    at.text_end = text_end;
+    at.end_offset = r.offset();
+    return r.ok && whole;
 }
+
+// A large file's item records are decoded in two parts at once, the later
+// one on a thread of its own: at a million items the decoding of the whole
+// file is the open's longest wait. The later part starts where a record is
+// guessed to start; the loading thread, which decodes the earlier part,
+// takes the later part's records only when its own records end exactly
+// there, and when the later part met no record that needs a message (its
+// messages would come out of the file's order). Otherwise it decodes the
+// rest itself.
+const size_t kSplitFrom = 16u << 20;   // bytes of item records from which a file is decoded in two parts
+const double kEarlierShare = 0.5;      // of the bytes, the share the loading thread decodes
+const size_t kHugePage = 2u << 20;     // each part's stretch of a block starts on one, as the block does
+const size_t kProbe = 64u << 10;       // bytes looked at for where a record starts
+const int kProbeRecords = 16;          // records that must follow one another from where one is guessed to start
+
+// Whether the record at p, of up to `have` bytes, is one a save writes: a
+// known category, an id, texts without a zero byte, an interval and
+// repetitions in their range. Its bytes in *bytes.
+bool saved_record_at(const unsigned char* p, size_t have, unsigned known_cats, size_t* bytes) {
+    *bytes = record_needs(p, have);
+    if (*bytes > have || le_get16(p + 4) >= known_cats || le_get32(p + 6) == 0) return false;
+    size_t q = le_get16(p + 10), a = le_get16(p + 12 + q);
+    const unsigned char* tail = p + 14 + q + a;
+    return !memchr(p + 12, 0, q) && !memchr(p + 14 + q, 0, a) && le_get16(tail + 4) <= 2047 &&
+           le_get16(tail + 6) <= 127;
+}
+
+// Where an item record is guessed to start at or soon after offset `from`
+// of the file, before `end`: the first offset from which kProbeRecords
+// records a save writes follow one another, or such records reach the end.
+// 0 when none is found in the bytes looked at.
+size_t guess_record_start(int fd, size_t from, size_t end, unsigned known_cats) {
+    std::vector<unsigned char> probe(std::min(kProbe, end - from));
+    size_t got = 0;
+    while (got < probe.size()) {
+        ssize_t n = pread(fd, probe.data() + got, probe.size() - got, (off_t)(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        got += (size_t)n;
+    }
+    for (size_t c = 0; c < got; c++) {
+        size_t at = c, bytes;
+        int records = 0;
+        while (records < kProbeRecords && from + at < end && saved_record_at(&probe[at], got - at, known_cats, &bytes)) {
+            at += bytes;
+            records++;
+        }
+        if (records == kProbeRecords || (records > 0 && from + at == end)) return from + c;
+    }
+    return 0;
+}
+
+// The later part of a file's item records, decoded on a thread of its own.
+// The loading thread hands its records to the list as they come, once its
+// own are handed.
+struct later_part {
+    int fd;
+    size_t from, end;                    // the part's offsets in the file
+    const char* path;                    // the file, as messages name it
+    cat_numbers cats;                    // the file's category numbers
+    item_store at;                       // where the part's records go
+    std::atomic<bool> abandoned{false};  // the loading thread no longer wants the part
+    std::mutex lock;                     // guards what follows but the thread
+    std::condition_variable wake;        // more records were decoded, or the decoding ended
+    size_t decoded = 0;                  // records decoded, from at.records on
+    bool done = false;                   // the decoding ended
+    bool whole = false;                  // it ended at the file's end, every record as a save writes it
+    bool waited_for = false;             // the loading thread waits for records
+    std::thread thread;                  // the decoding; not joinable when none could be had
+
+    later_part(int file, size_t part_from, size_t part_end, const char* file_path, cat_numbers numbers)
+        : fd(file), from(part_from), end(part_end), path(file_path), cats(numbers) {}
+
+    void run() {
+        bin_reader r(fd, from, end);
+        bool read = read_items<true>(r, path, cats, at, end, *this, &abandoned) && r.at_end();
+        std::lock_guard<std::mutex> held(lock);
+        whole = read;
+        done = true;
+        if (waited_for) wake.notify_one();
+    }
+    // The decoding's sink: n more records were decoded.
+    void add(elem*, size_t n) {
+        std::lock_guard<std::mutex> held(lock);
+        decoded += n;
+        if (waited_for) wake.notify_one();
+    }
+    // Hands the part's records to `list` as they are decoded, until the
+    // decoding ends; true when it ended at the file's end. Where it ended
+    // early, at.end_offset is the first record it left.
+    bool hand_over(list_loader& list) {
+        for (size_t taken = 0;;) {
+            std::unique_lock<std::mutex> held(lock);
+            while (decoded == taken && !done) {
+                waited_for = true;
+                wake.wait(held);
+                waited_for = false;
+            }
+            size_t now = decoded;
+            bool ended = done;
+            held.unlock();
+            list.add(at.records + taken, now - taken);
+            taken = now;
+            if (ended) break;
+        }
+        thread.join();
+        return whole;
+    }
+    void abandon() {
+        abandoned = true;
+        thread.join();
+    }
+};
 
 }  // namespace
 
@@ -588,18 +757,54 @@ int load_bin(const char* path) {
         }
     }
 
-    // The records in one array, the texts in one block. Both are sized for
-    // the most the file can hold; the pages of the parts left unused are
-    // never touched, so they cost no memory.
+    // A large file is decoded in two parts when a record is found to start
+    // near where the later part would.
     load_blocks blocks;
     bool items_follow = r.ok && !too_long;
-    size_t room = items_follow ? r.most_records() : 0;
+    cat_numbers cats{map.data(), (unsigned)std::min<size_t>(n_cats, map.size()), n_cats};
+    const size_t first = r.offset();
+    size_t split = 0;
+    if (items_follow && r.size - first >= kSplitFrom)
+        split = guess_record_start(r.fd, first + (size_t)((double)(r.size - first) * kEarlierShare), r.size, cats.known);
+    // The records in one array, the texts in one block, the later part's
+    // from a huge page on past the most the earlier part can take. Both are
+    // sized for the most the file can hold; the pages of the stretches left
+    // unused are never touched, so they cost no memory.
+    auto huge_pages = [](size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); };
+    const size_t later_records = split ? huge_pages((split - first) / kMinRecord * sizeof(elem)) : 0;
+    const size_t later_texts = split ? huge_pages(split - first + kTextSlack) : 0;
+    const size_t later_room = split ? (r.size - split) / kMinRecord + 1 : 0;
+    size_t room = !items_follow ? 0 : split ? later_records / sizeof(elem) + later_room : r.most_records();
     blocks.record_bytes = (room ? room : 1) * sizeof(elem);
     blocks.records = heap_block(blocks.record_bytes, &blocks.records_mapped);
     // A record of the file takes more bytes than its texts with their ends;
     // copy_text's slack follows.
-    blocks.text_bytes = items_follow ? r.left() + 1 + kTextSlack : 1;
+    blocks.text_bytes = !items_follow ? 1 : later_texts + (r.size - (split ? split : first)) + 1 + kTextSlack;
     blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
+    // A decoding's place from `records` and `texts` bytes into the blocks on,
+    // `bytes` of each its own.
+    auto store_at = [&blocks](size_t records, size_t texts, const size_t bytes[2]) {
+        item_store at;
+        at.records = (elem*)((char*)blocks.records + records);
+        at.texts = at.text_end = (char*)blocks.texts + texts;
+        at.room = bytes[0] / sizeof(elem);
+        if (blocks.records_mapped) at.stretches[0] = at.records;
+        if (blocks.texts_mapped) at.stretches[1] = at.texts;
+        at.stretch_bytes[0] = bytes[0];
+        at.stretch_bytes[1] = bytes[1];
+        return at;
+    };
+    // The whole blocks, with `count` records and the texts up to `text_end`
+    // in them already.
+    auto whole_store = [&](size_t count, char* text_end) {
+        const size_t whole_blocks[] = {blocks.record_bytes, blocks.text_bytes};
+        item_store at = store_at(0, 0, whole_blocks);
+        at.room = room;
+        at.count = count;
+        if (text_end) at.text_end = text_end;
+        return at;
+    };
+    item_store at = whole_store(0, nullptr);
     list_loader list;
     if (items_follow) {
         if (categories_count < n_cats)
@@ -607,8 +812,40 @@ int load_bin(const char* path) {
                       (int)(n_cats - categories_count));
         if (!forward.empty()) link_forward_parents(forward, map);
         else set_cats_sorted(1);
-        cat_numbers cats{map.data(), (unsigned)std::min<size_t>(n_cats, map.size()), n_cats};
-        read_items(r, path, cats, blocks, room, list);
+        later_part part(r.fd, split, r.size, path, cats);
+        if (split) {
+            const size_t later_bytes[] = {blocks.record_bytes - later_records, blocks.text_bytes - later_texts};
+            part.at = store_at(later_records, later_texts, later_bytes);
+            try {
+                part.thread = std::thread(&later_part::run, &part);
+                const size_t earlier_bytes[] = {later_records, later_texts};
+                at = store_at(0, 0, earlier_bytes);
+            } catch (const std::system_error&) {
+                // No thread to be had: the file is decoded in one part.
+            }
+        }
+        bool read = read_items<false>(r, path, cats, at, part.thread.joinable() ? split : r.size, list, nullptr);
+        if (part.thread.joinable()) {
+            if (read && r.offset() == split) {
+                if (!part.hand_over(list)) {
+                    // From the record that needs a message on, the part is
+                    // decoded here, after what was handed over.
+                    bin_reader rest(r.fd, part.at.end_offset, r.size);
+                    read_items<false>(rest, path, cats, part.at, r.size, list, nullptr);
+                    r.ok = rest.ok;
+                    r.failed = rest.failed;
+                    r.error = rest.error;
+                }
+                at.cut += part.at.cut;
+            } else {
+                // The guess was wrong (or the earlier part cannot be read):
+                // the rest is decoded here, over what the later part left.
+                part.abandon();
+                at = whole_store(at.count, at.text_end);
+                if (read) read_items<false>(r, path, cats, at, r.size, list, nullptr);
+            }
+        }
+        for (long i = 0; i < at.cut; i++) count_cut_text();
     }
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));

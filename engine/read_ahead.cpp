@@ -24,7 +24,8 @@ struct read_ahead::state {
         bool ready = false;               // read and not yet given back: the decoding thread's
     };
     int fd;                        // the file, read with pread
-    size_t size;                   // bytes of it read
+    size_t from;                   // offset of its first byte read
+    size_t size;                   // offset the reading ends at
     size_t room;                   // bytes before each piece
     size_t bytes;                  // bytes mapped for the slots' buffers, which lie one after another
     std::mutex lock;               // guards what follows but the thread
@@ -37,7 +38,7 @@ struct read_ahead::state {
     std::thread thread;            // the reading
 
     void run() {
-        size_t offset = 0;
+        size_t offset = from;
         for (int k = 0;; k = (k + 1) % kSlots) {
             slot& s = slots[k];
             {
@@ -71,8 +72,9 @@ struct read_ahead::state {
     }
 };
 
-read_ahead::read_ahead(int fd, size_t size, size_t room, size_t tail) : s_(new state) {
+read_ahead::read_ahead(int fd, size_t from, size_t size, size_t room, size_t tail) : s_(new state) {
     s_->fd = fd;
+    s_->from = from;
     s_->size = size;
     s_->room = room;
     // The buffers are mapped apart from the C library's heap: blocks this

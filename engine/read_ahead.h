@@ -8,10 +8,11 @@
 class read_ahead {
 public:
     static constexpr size_t kPiece = 128u << 10;  // bytes of the file read at a time
-    // Reads the first `size` bytes of the regular file fd (kept open by the
-    // caller while this lives). Each piece is handed out with up to `room`
-    // bytes of room before it and `tail` bytes after it.
-    read_ahead(int fd, size_t size, size_t room, size_t tail);
+    // Reads the bytes from offset `from` up to offset `size` of the regular
+    // file fd (kept open by the caller while this lives). Each piece is
+    // handed out with up to `room` bytes of room before it and `tail` bytes
+    // after it.
+    read_ahead(int fd, size_t from, size_t size, size_t room, size_t tail);
     ~read_ahead();
     read_ahead(const read_ahead&) = delete;
     read_ahead& operator=(const read_ahead&) = delete;

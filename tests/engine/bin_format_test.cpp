@@ -514,6 +514,33 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
     EXPECT_STREQ(elem_list->q, "q0\x01");
 }
 
+// Answers that end in what looks like a record as a save writes it, zero
+// bytes and all left out, with the real record's own last fields after it:
+// where the reader guesses a record starts in the middle of a large file,
+// the guess falls on such an answer, and the records read as when the file
+// is read whole.
+TEST_F(BinFormatTest, ARecordGuessedToStartInsideAnAnswerIsReadAsPartOfIt) {
+    Bytes b = header(300);
+    cat_record(b, 0, "root");
+    for (int c = 1; c < 300; c++) cat_record(b, 0, "category " + std::to_string(c));
+    Bytes fake;
+    fake.u16(0x0101).u16(0x0101).u16(0x0101).u32(0x01010101).text(std::string(257, 'x')).text(std::string(257, 'y'));
+    const int n = 7001;
+    for (int i = 0; i < n; i++) item_record(b, 1 + i % 9, i % 300, 5000 + i, std::string(2000, 'q'), fake.b, 3, 2);
+    ASSERT_GT(b.b.size(), 16u << 20);
+    ASSERT_EQ(load(b.b), 0);
+    std::vector<std::string> from_file = snapshot(10);
+    fresh();
+    ASSERT_EQ(load_through_pipe(b.b), 0);
+    expect_same(from_file, snapshot(10));
+    ASSERT_EQ(elem_count, n);
+    u32 id = 5000;
+    for (elem* e = elem_list; e; e = e->next, id++) {
+        ASSERT_EQ(e->id, id);
+        ASSERT_EQ(e->a, fake.b.substr(0, 8191));
+    }
+}
+
 // A large item file whose records the reader must mend and whose texts it
 // must cut, opened as a folder with a queue that holds a cut
 // text too: error.log gets what standard error told during the open, every
