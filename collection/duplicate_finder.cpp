@@ -1071,14 +1071,21 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     }
     {
         std::vector<size_t> start((size_t)longest + 2, 0);
-        for (int e = 0; e < n; e++) start[(size_t)lengths[e] + 1]++;
+        for (int e = 0; e < n; e++) {
+            start[(size_t)lengths[e] + 1]++;
+            if (!report.step((size_t)e)) return false;
+        }
         for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
         std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
         for (int e = 0; e < n; e++) {
             sorted[start[lengths[e]]++] = cache[e];
             if (!report.step((size_t)e)) return false;
         }
-        std::copy(sorted.get(), sorted.get() + n, cache.begin());
+        for (size_t from = 0, slice; from < (size_t)n; from += slice) {
+            slice = std::min((size_t)n - from, kFillSlice);
+            std::copy(sorted.get() + from, sorted.get() + from + slice, cache.begin() + from);
+            if (!report.tell()) return false;
+        }
     }
     lengths.reset();
 

@@ -92,15 +92,18 @@ void clearInfo(FXLabel* label) {
 }
 
 // The work of one step of making the texts, on the clock: a busy computer
-// does less in it, and the windows still answer in time.
-const auto kStepTime = std::chrono::milliseconds(20);
+// does less in it, and the windows still answer in time. There the repaint
+// after a step waits for the program and the X server to get a processor
+// again, so a step is kept to a few milliseconds.
+const auto kStepTime = std::chrono::milliseconds(8);
 
 // Records from which on the search shows its progress dialog from the start.
 const size_t kSearchDialogAtOnce = 100000;
 
-// How long a search may go without the windows being repainted; and how
-// long before a search that is not large shows its progress dialog.
-const auto kEventsEvery = std::chrono::milliseconds(10);
+// How long a search may go without the windows being repainted (short
+// for the same reason as a step); and how long before a search that is not
+// large shows its progress dialog.
+const auto kEventsEvery = std::chrono::milliseconds(5);
 const auto kDialogAfter = std::chrono::milliseconds(300);
 
 // Group rows sorted in one slice between reports of progress.
