@@ -586,7 +586,6 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, item_store& a
 // rest itself.
 const size_t kSplitFrom = 16u << 20;   // bytes of item records from which a file is decoded in two parts
 const double kEarlierShare = 0.5;      // of the bytes, the share the loading thread decodes
-const size_t kHugePage = 2u << 20;     // each part's stretch of a block starts on one, as the block does
 const size_t kProbe = 64u << 10;       // bytes looked at for where a record starts
 const int kProbeRecords = 16;          // records that must follow one another from where one is guessed to start
 
@@ -770,9 +769,8 @@ int load_bin(const char* path) {
     // from a huge page on past the most the earlier part can take. Both are
     // sized for the most the file can hold; the pages of the stretches left
     // unused are never touched, so they cost no memory.
-    auto huge_pages = [](size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); };
-    const size_t later_records = split ? huge_pages((split - first) / kMinRecord * sizeof(elem)) : 0;
-    const size_t later_texts = split ? huge_pages(split - first + kTextSlack) : 0;
+    const size_t later_records = split ? heap_huge_pages((split - first) / kMinRecord * sizeof(elem)) : 0;
+    const size_t later_texts = split ? heap_huge_pages(split - first + kTextSlack) : 0;
     const size_t later_room = split ? (r.size - split) / kMinRecord + 1 : 0;
     size_t room = !items_follow ? 0 : split ? later_records / sizeof(elem) + later_room : r.most_records();
     blocks.record_bytes = (room ? room : 1) * sizeof(elem);

@@ -18,6 +18,12 @@
 #include <unistd.h>
 #endif
 
+namespace {
+const size_t kHugePage = 2u << 20;  // the huge page the advice is for
+}  // namespace
+
+size_t heap_huge_pages(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 // Present when the leak checker is linked in.
 extern "C" void __lsan_register_root_region(const void* p, size_t size) __attribute__((weak));
@@ -28,7 +34,6 @@ namespace {
 bool expecting = false;
 const size_t kWorthPreparing = 32u << 20;  // below this the ordinary growth costs little
 const size_t kBlock = 64u << 10;         // taken from the heap, being below the C library's mmap threshold
-const size_t kHugePage = 2u << 20;       // the huge page the advice is for
 const int kDefaultTopPad = 128 << 10;    // the C library's own padding of each growth
 }  // namespace
 
@@ -58,16 +63,11 @@ void heap_expect_end() {
     expecting = false;
 }
 
-namespace {
-// Bytes of the mapping of a block of `bytes`: whole huge pages.
-size_t mapped_bytes(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
-}  // namespace
-
 void* heap_block(size_t bytes, bool* mapped) {
     // Only whole huge pages of a mapping are given huge pages: the block is
     // mapped from a huge page's start for whole huge pages, as the kernel
     // lays out a mapping a huge page longer, cut to size.
-    size_t length = mapped_bytes(bytes);
+    size_t length = heap_huge_pages(bytes);
     void* raw = bytes < kHugePage
                     ? MAP_FAILED
                     : mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -90,7 +90,7 @@ void heap_block_free(void* block, size_t bytes, bool mapped) {
         return;
     }
     if (__lsan_unregister_root_region) __lsan_unregister_root_region(block, bytes);
-    munmap(block, mapped_bytes(bytes));
+    munmap(block, heap_huge_pages(bytes));
 }
 
 #else
@@ -105,7 +105,7 @@ void heap_block_free(void* block, size_t, bool) { free(block); }
 
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 namespace {
-const size_t kReadyStep = 2u << 20;     // bytes readied at a time: a huge page of a block from heap_block
+const size_t kReadyStep = kHugePage;    // bytes readied at a time: a huge page of a block from heap_block
 const size_t kReadyLead = 4u << 20;     // how far ahead of the filling the pages are readied
 const size_t kWorthReadying = 8u << 20; // a smaller block costs its filler little to fault itself
 }  // namespace

@@ -21,6 +21,9 @@ void heap_expect_end();
 // it is xcalloc's.
 void* heap_block(size_t bytes, bool* mapped);
 void heap_block_free(void* block, size_t bytes, bool mapped);
+// `bytes` rounded up to whole huge pages: a stretch that far into a block
+// from heap_block starts on a huge page, as the block does.
+size_t heap_huge_pages(size_t bytes);
 
 // Readies the pages of large blocks that one thread fills front to back
 // (a load's records and texts) on a thread of its own, a few megabytes
