@@ -251,6 +251,9 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
         if (fill.placed + kPrefetchAhead < count) {
             const size_t ahead = (at + kPrefetchAhead) % count;
             setFor(fill.records.kindOf(ahead)).prefetch(fill.records[ahead]);
+            // The labels were made in the records' order and are met in the
+            // sort's, scattered over a large category's.
+            if (const char* label = fill.records.labelOf(ahead)) __builtin_prefetch(label);
         }
         // Those before the first go before it, from the top.
         if (at == 0) fill.after = nullptr;
