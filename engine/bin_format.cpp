@@ -780,29 +780,20 @@ int load_bin(const char* path) {
     blocks.text_bytes = !items_follow ? 1 : later_texts + (r.size - (split ? split : first)) + 1 + kTextSlack;
     blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
     // A decoding's place from `records` and `texts` bytes into the blocks on,
-    // `bytes` of each its own.
-    auto store_at = [&blocks](size_t records, size_t texts, const size_t bytes[2]) {
+    // with room for `count` records, `record_bytes` and `text_bytes` of the
+    // blocks its own.
+    auto store_at = [&blocks](size_t records, size_t texts, size_t count, size_t record_bytes, size_t text_bytes) {
         item_store at;
         at.records = (elem*)((char*)blocks.records + records);
         at.texts = at.text_end = (char*)blocks.texts + texts;
-        at.room = bytes[0] / sizeof(elem);
+        at.room = count;
         if (blocks.records_mapped) at.stretches[0] = at.records;
         if (blocks.texts_mapped) at.stretches[1] = at.texts;
-        at.stretch_bytes[0] = bytes[0];
-        at.stretch_bytes[1] = bytes[1];
+        at.stretch_bytes[0] = record_bytes;
+        at.stretch_bytes[1] = text_bytes;
         return at;
     };
-    // The whole blocks, with `count` records and the texts up to `text_end`
-    // in them already.
-    auto whole_store = [&](size_t count, char* text_end) {
-        const size_t whole_blocks[] = {blocks.record_bytes, blocks.text_bytes};
-        item_store at = store_at(0, 0, whole_blocks);
-        at.room = room;
-        at.count = count;
-        if (text_end) at.text_end = text_end;
-        return at;
-    };
-    item_store at = whole_store(0, nullptr);
+    item_store at = store_at(0, 0, room, blocks.record_bytes, blocks.text_bytes);
     list_loader list;
     if (items_follow) {
         if (categories_count < n_cats)
@@ -812,12 +803,12 @@ int load_bin(const char* path) {
         else set_cats_sorted(1);
         later_part part(r.fd, split, r.size, path, cats);
         if (split) {
-            const size_t later_bytes[] = {blocks.record_bytes - later_records, blocks.text_bytes - later_texts};
-            part.at = store_at(later_records, later_texts, later_bytes);
+            const size_t later_bytes = blocks.record_bytes - later_records;
+            part.at = store_at(later_records, later_texts, later_bytes / sizeof(elem), later_bytes,
+                               blocks.text_bytes - later_texts);
             try {
                 part.thread = std::thread(&later_part::run, &part);
-                const size_t earlier_bytes[] = {later_records, later_texts};
-                at = store_at(0, 0, earlier_bytes);
+                at = store_at(0, 0, later_records / sizeof(elem), later_records, later_texts);
             } catch (const std::system_error&) {
                 // No thread to be had: the file is decoded in one part.
             }
@@ -837,9 +828,12 @@ int load_bin(const char* path) {
                 at.cut += part.at.cut;
             } else {
                 // The guess was wrong (or the earlier part cannot be read):
-                // the rest is decoded here, over what the later part left.
+                // the rest is decoded here, over what the later part left,
+                // the earlier part's place reaching over the whole blocks.
                 part.abandon();
-                at = whole_store(at.count, at.text_end);
+                at.room = room;
+                at.stretch_bytes[0] = blocks.record_bytes;
+                at.stretch_bytes[1] = blocks.text_bytes;
                 if (read) read_items<false>(r, path, cats, at, r.size, list, nullptr);
             }
         }

@@ -518,7 +518,7 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
 // bytes and all left out, with the real record's own last fields after it:
 // where the reader guesses a record starts in the middle of a large file,
 // the guess falls on such an answer, and the records read as when the file
-// is read whole.
+// is read whole, the overlong question before it cut and counted once.
 TEST_F(BinFormatTest, ARecordGuessedToStartInsideAnAnswerIsReadAsPartOfIt) {
     Bytes b = header(300);
     cat_record(b, 0, "root");
@@ -526,12 +526,17 @@ TEST_F(BinFormatTest, ARecordGuessedToStartInsideAnAnswerIsReadAsPartOfIt) {
     Bytes fake;
     fake.u16(0x0101).u16(0x0101).u16(0x0101).u32(0x01010101).text(std::string(257, 'x')).text(std::string(257, 'y'));
     const int n = 7001;
-    for (int i = 0; i < n; i++) item_record(b, 1 + i % 9, i % 300, 5000 + i, std::string(2000, 'q'), fake.b, 3, 2);
+    for (int i = 0; i < n; i++)
+        item_record(b, 1 + i % 9, i % 300, 5000 + i, std::string(i == 10 ? 12240 : 2000, 'q'), fake.b, 3, 2);
     ASSERT_GT(b.b.size(), 16u << 20);
+    long cut_before = cut_texts_so_far();
     ASSERT_EQ(load(b.b), 0);
+    EXPECT_EQ(cut_texts_so_far() - cut_before, 1);
     std::vector<std::string> from_file = snapshot(10);
     fresh();
+    cut_before = cut_texts_so_far();
     ASSERT_EQ(load_through_pipe(b.b), 0);
+    EXPECT_EQ(cut_texts_so_far() - cut_before, 1);
     expect_same(from_file, snapshot(10));
     ASSERT_EQ(elem_count, n);
     u32 id = 5000;
