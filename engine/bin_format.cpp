@@ -234,16 +234,10 @@ struct bin_reader {
         base += pos;
         filled -= pos;
         pos = 0;
-        while (!failed && filled < capacity && base + filled < size) {
-            ssize_t got = pread(fd, window + filled, std::min(capacity - filled, size - base - filled),
-                                (off_t)(base + filled));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                failed = true;
-                error = errno;
-            }
-            if (got <= 0) break;
-            filled += (size_t)got;
+        if (!failed && filled < capacity && base + filled < size) {
+            filled += pread_fully(fd, window + filled, std::min(capacity - filled, size - base - filled), base + filled,
+                                  &error);
+            failed = error != 0;
         }
     }
     // True when the next n bytes are at hand.
@@ -607,13 +601,9 @@ bool saved_record_at(const unsigned char* p, size_t have, unsigned known_cats, s
 // 0 when none is found in the bytes looked at.
 size_t guess_record_start(int fd, size_t from, size_t end, unsigned known_cats) {
     std::vector<unsigned char> probe(std::min(kProbe, end - from));
-    size_t got = 0;
-    while (got < probe.size()) {
-        ssize_t n = pread(fd, probe.data() + got, probe.size() - got, (off_t)(from + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        got += (size_t)n;
-    }
+    int error = 0;
+    const size_t got = pread_fully(fd, probe.data(), probe.size(), from, &error);
+    if (got < probe.size()) return 0;
     for (size_t c = 0; c < got; c++) {
         size_t at = c, bytes;
         int records = 0;

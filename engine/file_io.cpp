@@ -122,3 +122,15 @@ cat_tree build_cat_tree() {
     t.first.pop_back();
     return t;
 }
+
+size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = pread(fd, (char*)buf + got, n - got, (off_t)(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) *error = errno;
+        if (r <= 0) break;
+        got += (size_t)r;
+    }
+    return got;
+}

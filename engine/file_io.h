@@ -28,6 +28,10 @@ void close_read_stream(FILE* f, const char* path);
 // reason) and gives 1; a complete write gives 0.
 int close_written_stream(FILE* f, const char* path, const char* close_format);
 void file_io_reset();
+// Reads n bytes of the file fd from `offset` into buf, in as many reads as
+// it takes (an interrupted one is tried again). Fewer only at the file's end
+// or where a read failed, its errno then in *error (left alone otherwise).
+size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error);
 
 // The new file of an export, on the lent buffer. Null with *result -2 when
 // the file exists (it is left untouched) or -3 when it cannot be created; it

@@ -1,5 +1,5 @@
 #include "engine/read_ahead.h"
-#include <cerrno>
+#include "engine/file_io.h"
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -7,7 +7,6 @@
 #include <sys/types.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 // Pieces read ahead at most: a few, so that a thread held up by a busy
@@ -51,15 +50,8 @@ struct read_ahead::state {
                 if (stop) return;
             }
             // The slot is the thread's now.
-            size_t want = std::min(kPiece, size - offset), got = 0;
             int error = 0;
-            while (got < want) {
-                ssize_t r = pread(fd, s.buffer + room + got, want - got, (off_t)(offset + got));
-                if (r < 0 && errno == EINTR) continue;
-                if (r < 0) error = errno;
-                if (r <= 0) break;
-                got += (size_t)r;
-            }
+            size_t got = pread_fully(fd, s.buffer + room, std::min(kPiece, size - offset), offset, &error);
             offset += got;
             bool last = error || got < kPiece;
             std::lock_guard<std::mutex> held(lock);

@@ -141,6 +141,21 @@ protected:
                 return;
             }
     }
+    // Loads bytes from the file, then through a pipe (read whole): the same
+    // list and day index up to last_day come of both, and the same texts
+    // are cut (those of the file's load in *cut, when asked).
+    void expect_read_as_whole(const std::string& bytes, int last_day, long* cut = nullptr) {
+        long cut_before = cut_texts_so_far();
+        ASSERT_EQ(load(bytes), 0);
+        const long cut_in_file = cut_texts_so_far() - cut_before;
+        std::vector<std::string> from_file = snapshot(last_day);
+        fresh();
+        cut_before = cut_texts_so_far();
+        ASSERT_EQ(load_through_pipe(bytes), 0);
+        EXPECT_EQ(cut_texts_so_far() - cut_before, cut_in_file);
+        expect_same(from_file, snapshot(last_day));
+        if (cut) *cut = cut_in_file;
+    }
     static int count_of(const std::string& log, const std::string& what) {
         int n = 0;
         for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
@@ -505,11 +520,7 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
         a = "a" + std::to_string(i) + fake.b;
     });
     ASSERT_GT(b.b.size(), 8u << 20);
-    ASSERT_EQ(load(b.b), 0);
-    std::vector<std::string> from_file = snapshot(45);
-    fresh();
-    ASSERT_EQ(load_through_pipe(b.b), 0);
-    expect_same(from_file, snapshot(45));
+    ASSERT_NO_FATAL_FAILURE(expect_read_as_whole(b.b, 45));
     ASSERT_EQ(elem_count, 2500);
     EXPECT_STREQ(elem_list->q, "q0\x01");
 }
@@ -529,15 +540,9 @@ TEST_F(BinFormatTest, ARecordGuessedToStartInsideAnAnswerIsReadAsPartOfIt) {
     for (int i = 0; i < n; i++)
         item_record(b, 1 + i % 9, i % 300, 5000 + i, std::string(i == 10 ? 12240 : 2000, 'q'), fake.b, 3, 2);
     ASSERT_GT(b.b.size(), 16u << 20);
-    long cut_before = cut_texts_so_far();
-    ASSERT_EQ(load(b.b), 0);
-    EXPECT_EQ(cut_texts_so_far() - cut_before, 1);
-    std::vector<std::string> from_file = snapshot(10);
-    fresh();
-    cut_before = cut_texts_so_far();
-    ASSERT_EQ(load_through_pipe(b.b), 0);
-    EXPECT_EQ(cut_texts_so_far() - cut_before, 1);
-    expect_same(from_file, snapshot(10));
+    long cut = 0;
+    ASSERT_NO_FATAL_FAILURE(expect_read_as_whole(b.b, 10, &cut));
+    EXPECT_EQ(cut, 1);
     ASSERT_EQ(elem_count, n);
     u32 id = 5000;
     for (elem* e = elem_list; e; e = e->next, id++) {
