@@ -52,7 +52,7 @@ void heap_expect(size_t bytes) {
         taken.push_back(p);
     }
     char* top = (char*)sbrk(0);
-    uintptr_t from = ((uintptr_t)before + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+    uintptr_t from = heap_huge_pages((uintptr_t)before);
     if (top != before && (uintptr_t)top > from) madvise((void*)from, (uintptr_t)top - from, MADV_HUGEPAGE);
     for (auto p = taken.rbegin(); p != taken.rend(); ++p) free(*p);
 }
@@ -73,7 +73,7 @@ void* heap_block(size_t bytes, bool* mapped) {
                     : mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *mapped = raw != MAP_FAILED;
     if (!*mapped) return xcalloc(1, bytes);
-    char* block = (char*)(((uintptr_t)raw + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1));
+    char* block = (char*)heap_huge_pages((uintptr_t)raw);
     if (block != raw) munmap(raw, block - (char*)raw);
     if ((char*)raw + kHugePage != block) munmap(block + length, (char*)raw + kHugePage - block);
     madvise(block, length, MADV_HUGEPAGE);
