@@ -141,20 +141,29 @@ protected:
                 return;
             }
     }
+    // What a load of bytes from the file told and gave, beside the same
+    // bytes read whole through a pipe.
+    struct ReadAsWhole {
+        int result = 0;        // load_bin's result, the same for both
+        long cut = 0;          // texts the file's load cut, as many as the pipe's
+        std::string file_log;  // what the file's load logged
+        std::string pipe_log;  // what the pipe's load logged
+    };
     // Loads bytes from the file, then through a pipe (read whole): the same
-    // list and day index up to last_day come of both, and the same texts
-    // are cut (those of the file's load in *cut, when asked).
-    void expect_read_as_whole(const std::string& bytes, int last_day, long* cut = nullptr) {
+    // result, the same list and day index up to last_day, and the same
+    // texts cut come of both.
+    ReadAsWhole expect_read_as_whole(const std::string& bytes, int last_day) {
+        ReadAsWhole got;
         long cut_before = cut_texts_so_far();
-        ASSERT_EQ(load(bytes), 0);
-        const long cut_in_file = cut_texts_so_far() - cut_before;
+        got.result = load(bytes, &got.file_log);
+        got.cut = cut_texts_so_far() - cut_before;
         std::vector<std::string> from_file = snapshot(last_day);
         fresh();
         cut_before = cut_texts_so_far();
-        ASSERT_EQ(load_through_pipe(bytes), 0);
-        EXPECT_EQ(cut_texts_so_far() - cut_before, cut_in_file);
+        EXPECT_EQ(load_through_pipe(bytes, &got.pipe_log), got.result);
+        EXPECT_EQ(cut_texts_so_far() - cut_before, got.cut);
         expect_same(from_file, snapshot(last_day));
-        if (cut) *cut = cut_in_file;
+        return got;
     }
     static int count_of(const std::string& log, const std::string& what) {
         int n = 0;
@@ -448,12 +457,8 @@ TEST_F(BinFormatTest, LoadedItemsAreEditedDeletedAndReplacedSafely) {
 // of days met out of order too, holds the list's items of that day.
 TEST_F(BinFormatTest, ALargeFileReadsAsItsBytesReadWhole) {
     Bytes b = large_file(60000);
-    ASSERT_EQ(load(b.b), 0);
+    ASSERT_EQ(expect_read_as_whole(b.b, 45).result, 0);
     expect_chains_follow_list(45);
-    std::vector<std::string> windowed = snapshot(45);
-    fresh();
-    ASSERT_EQ(load_through_pipe(b.b), 0);
-    expect_same(windowed, snapshot(45));
     ASSERT_EQ(elem_count, 60000);
 }
 
@@ -486,22 +491,14 @@ TEST_F(BinFormatTest, OddRecordsInALargeFileAreMendedAndLoggedOnce) {
             if (c.kind == 'T') q.assign(9000, 'x');
             if (c.kind == 'N') id = 0;
         });
-        std::string bytes = b.b.substr(0, b.b.size() - c.cut), file_log, pipe_log;
         fresh();
-        long cut_before = cut_texts_so_far();
-        ASSERT_EQ(load(bytes, &file_log), c.result);
-        long cut_in_file = cut_texts_so_far() - cut_before;
-        std::vector<std::string> from_file = snapshot(45);
-        fresh();
-        cut_before = cut_texts_so_far();
-        ASSERT_EQ(load_through_pipe(bytes, &pipe_log), c.result);
-        EXPECT_EQ(cut_texts_so_far() - cut_before, cut_in_file);
-        expect_same(from_file, snapshot(45));
+        const ReadAsWhole read = expect_read_as_whole(b.b.substr(0, b.b.size() - c.cut), 45);
+        ASSERT_EQ(read.result, c.result);
         if (c.kind == 'T') {
-            EXPECT_EQ(cut_in_file, 1);
+            EXPECT_EQ(read.cut, 1);
         } else {
-            EXPECT_EQ(count_of(file_log, c.log), 1) << file_log;
-            EXPECT_EQ(count_of(pipe_log, c.log), 1) << pipe_log;
+            EXPECT_EQ(count_of(read.file_log, c.log), 1) << read.file_log;
+            EXPECT_EQ(count_of(read.pipe_log, c.log), 1) << read.pipe_log;
         }
         if (c.result) {
             EXPECT_EQ(elem_list, nullptr);
@@ -520,7 +517,7 @@ TEST_F(BinFormatTest, TextsThatLookLikeRecordsAreReadAsTexts) {
         a = "a" + std::to_string(i) + fake.b;
     });
     ASSERT_GT(b.b.size(), 8u << 20);
-    ASSERT_NO_FATAL_FAILURE(expect_read_as_whole(b.b, 45));
+    ASSERT_EQ(expect_read_as_whole(b.b, 45).result, 0);
     ASSERT_EQ(elem_count, 2500);
     EXPECT_STREQ(elem_list->q, "q0\x01");
 }
@@ -540,9 +537,9 @@ TEST_F(BinFormatTest, ARecordGuessedToStartInsideAnAnswerIsReadAsPartOfIt) {
     for (int i = 0; i < n; i++)
         item_record(b, 1 + i % 9, i % 300, 5000 + i, std::string(i == 10 ? 12240 : 2000, 'q'), fake.b, 3, 2);
     ASSERT_GT(b.b.size(), 16u << 20);
-    long cut = 0;
-    ASSERT_NO_FATAL_FAILURE(expect_read_as_whole(b.b, 10, &cut));
-    EXPECT_EQ(cut, 1);
+    const ReadAsWhole read = expect_read_as_whole(b.b, 10);
+    ASSERT_EQ(read.result, 0);
+    EXPECT_EQ(read.cut, 1);
     ASSERT_EQ(elem_count, n);
     u32 id = 5000;
     for (elem* e = elem_list; e; e = e->next, id++) {
