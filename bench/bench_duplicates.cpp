@@ -4,14 +4,17 @@
 // mode runs them (the normalised texts are made once, when the dialog
 // opens, and measured apart). The growth pairs run the same scan over
 // 100,000 and 1,000,000 items, one after the other in each run, and report
-// both times and their ratio.
+// both times and their ratio. A collection of texts alike, from one
+// template, shows how long the similar search goes between its reports.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collection/duplicate_finder.h"
@@ -145,5 +148,66 @@ BENCHMARK(BM_DuplicateSearchGrowth)
     ->UseManualTime()
     ->Iterations(1)
     ->Apply(medianWithMinimum<3>);
+
+// Texts alike: one question with its number changed, as in a collection of
+// vocabulary items made from one template.
+struct alikeTexts {
+    std::vector<std::unique_ptr<elem>> items;  // the items, their texts in `texts`
+    std::vector<std::string> texts;            // the shared answer, then each question
+    qaStore store;                             // what the records are made from
+    std::vector<qaCache*> records;             // the records the search takes
+    explicit alikeTexts(int n) {
+        texts.reserve((size_t)n + 1);
+        texts.push_back("answer");
+        for (int i = 0; i < n; i++) {
+            char question[64];
+            snprintf(question, sizeof question, "what is the capital city of country %06d", i);
+            texts.push_back(question);
+            items.emplace_back(new elem());
+            items.back()->q = const_cast<char*>(texts.back().c_str());
+            items.back()->a = const_cast<char*>(texts.front().c_str());
+            records.push_back(store.add(items.back().get()));
+        }
+    }
+};
+
+struct reportGaps {
+    std::chrono::steady_clock::time_point last;  // the last report, or the start
+    double longest = 0;                          // ms
+};
+
+bool noteReportGap(void* context, int, int) {
+    reportGaps* g = static_cast<reportGaps*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    g->longest = std::max(g->longest, std::chrono::duration<double, std::milli>(now - g->last).count());
+    g->last = now;
+    return true;
+}
+
+// The similar search across categories over texts alike (the time
+// reported), and "longest_gap_ms", the longest it went without reporting
+// its progress: a window waiting on the search repaints only when it
+// reports.
+void BM_SimilarSearchAlikeTexts(benchmark::State& state) {
+    alikeTexts alike((int)state.range(0));
+    std::vector<duplicateGroup> groups;
+    for (auto _ : state) {
+        reportGaps gaps;
+        gaps.last = std::chrono::steady_clock::now();
+        const auto start = gaps.last;
+        findDuplicateGroups(alike.records, DUP_SIMILAR_Q, 1, groups, noteReportGap, &gaps);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["longest_gap_ms"] = gaps.longest;
+    }
+    state.counters["groups"] = (double)groups.size();
+}
+BENCHMARK(BM_SimilarSearchAlikeTexts)
+    ->ArgNames({"items"})
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(medianWithMinimum);
 
 }  // namespace
