@@ -162,10 +162,10 @@ const size_t kSortSlice = 1024;
 // Sorts a run by comparison: slices, then merges pass by pass between the
 // run and spare, telling the progress as it goes, so that many texts
 // alike in their leading bytes (questions that are only an image, a long
-// common opening) hold no window while they are sorted. False when that
-// cancelled it.
-template <class Less>
-bool sortBySlices(exactKey* run, exactKey* spare, size_t n, const Less& less, reporter& report) {
+// common opening) or sharing a piece hold no window while they are sorted.
+// False when that cancelled it.
+template <class T, class Less>
+bool sortBySlices(T* run, T* spare, size_t n, const Less& less, reporter& report) {
     if (n <= kSortSlice) {
         std::sort(run, run + n, less);
         return true;
@@ -174,8 +174,8 @@ bool sortBySlices(exactKey* run, exactKey* spare, size_t n, const Less& less, re
         std::sort(run + from, run + std::min(n, from + kSortSlice), less);
         if (!report.tell()) return false;
     }
-    exactKey* in = run;
-    exactKey* out = spare;
+    T* in = run;
+    T* out = spare;
     size_t steps = 0;
     for (size_t width = kSortSlice; width < n; width *= 2) {
         for (size_t from = 0; from < n; from += 2 * width) {
@@ -428,6 +428,14 @@ int maxAllowance(int m) {
 
 int pieceStart(int m, int s, int j) { return (int)((long)j * m / s); }
 
+// The pieces of a text of length m in the index: those of each cut from
+// its own allowance to the largest it can meet.
+int piecesPerText(int m) {
+    int count = 0;
+    for (int k = allowed_edits(m); k <= maxAllowance(m); k++) count += piecesFor(k);
+    return count;
+}
+
 uint64_t mix(uint64_t x) {
     x ^= x >> 30;
     x *= 0xBF58476D1CE4E5B9ULL;
@@ -535,17 +543,24 @@ struct keyTable {
     std::vector<slot> slots;  // a key and its run side by side: one look-up, one cache line
     std::vector<uint64_t> bits;
     uint64_t mask = 0, bitMask = 0;
-    void build(const piece* sorted, size_t count) {
+    // Made from the sorted pieces a step at a time, its slots filled a slice
+    // at a time: where most pieces are a text's own, the table is as large
+    // as the pieces. False when the progress cancelled it.
+    bool build(const piece* sorted, size_t count, reporter& report) {
         size_t distinct = 0;
-        for (size_t i = 0; i < count; i++)
+        for (size_t i = 0; i < count; i++) {
             if (i == 0 || sorted[i].key != sorted[i - 1].key) distinct++;
+            if (!report.step(i)) return false;
+        }
         size_t size = 16;
         while (size < distinct * 2) size <<= 1;
         mask = size - 1;
-        slots.assign(size, slot{0, 0, 0});
-        bits.assign(size / 8, 0);
+        slots.clear();
+        bits.clear();
+        if (!appendInSlices(slots, size, slot{0, 0, 0}, report) || !appendInSlices(bits, size / 8, uint64_t{0}, report))
+            return false;
         bitMask = size * 8 - 1;
-        for (size_t i = 0; i < count;) {
+        for (size_t i = 0, runs = 0; i < count; runs++) {
             size_t j = i;
             while (j < count && sorted[j].key == sorted[i].key) j++;
             size_t at = sorted[i].key & mask;
@@ -554,7 +569,9 @@ struct keyTable {
             uint64_t bit = (sorted[i].key >> 24) & bitMask;
             bits[bit >> 6] |= 1ULL << (bit & 63);
             i = j;
+            if (!report.step(runs)) return false;
         }
+        return true;
     }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
         if (slots.empty()) return false;
@@ -570,59 +587,121 @@ struct keyTable {
     }
 };
 
+// One block of a key's entries in the index of matched entries: its
+// entries, then their signatures, follow it in the same memory.
+struct matchedBlock {
+    matchedBlock* next;  // the key's next block; null for its last
+    matchedBlock* last;  // in a key's first block: the key's last block
+    uint32_t used;       // the entries in this block
+    uint32_t capacity;   // the entries it has room for
+    uint32_t count;      // in a key's first block: the key's entries in all
+    uint32_t* entries() { return reinterpret_cast<uint32_t*>(this + 1); }
+    signature* signs() { return reinterpret_cast<signature*>(entries() + capacity); }
+    const uint32_t* entries() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+    const signature* signs() const { return reinterpret_cast<const signature*>(entries() + capacity); }
+};
+
+// A key's blocks, each twice the last up to this many entries: a key few
+// entries share costs little, one that thousands share is walked in long
+// sequential runs.
+const uint32_t kFirstBlock = 2;
+const uint32_t kLongestBlock = 256;
+
+// Memory for blocks, cut from chunks that are never filled beforehand nor
+// moved: their pages are first touched as blocks are written, an add at a
+// time.
+const size_t kChunkBytes = 1 << 20;
+
 // Keys to the entries added under them, added one by one, by open
 // addressing; a bit per key hash, small enough to stay in the processor's
-// cache, answers most look-ups of a key never added.
+// cache, answers most look-ups of a key never added. Nothing moves as the
+// index grows: a key's list lies in blocks, and the table of keys grows
+// between look-ups, a slice at a time (makeRoom). Where thousands of alike
+// texts share a piece, a list grown by copying would copy megabytes at a
+// single add, and the table's regrowth would rehash millions of keys at
+// once.
 struct matchedIndex {
     struct slot {
-        uint64_t key;
-        uint32_t list;  // 1 + the key's place in lists; 0 for an empty slot
+        uint64_t key;         // a piece's key
+        matchedBlock* first;  // the key's first block; null for an empty slot
     };
-    std::vector<slot> slots = std::vector<slot>(1024, slot{0, 0});
-    std::vector<std::vector<uint32_t>> lists;  // the entries of each key, in the order added
-    std::vector<std::vector<signature>> signatures;  // the signatures of those entries, alike
-    std::vector<uint64_t> bits = std::vector<uint64_t>(1 << 15, 0);
-    void add(uint64_t key, uint32_t entry, const signature& sign) {
-        if (lists.size() * 2 >= slots.size()) grow();
-        slot& s = slots[place(key)];
-        if (s.list == 0) {
-            s = slot{key, (uint32_t)lists.size() + 1};
-            lists.emplace_back();
-            signatures.emplace_back();
-            uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
-            bits[bit >> 6] |= 1ULL << (bit & 63);
+    std::vector<slot> slots = std::vector<slot>(1024, slot{0, nullptr});  // the keys, at most half of them used
+    std::vector<uint64_t> bits = std::vector<uint64_t>(1 << 15, 0);     // one bit per key hash, set for each key added
+    size_t keys = 0;                                 // the keys added
+    std::vector<std::unique_ptr<uint64_t[]>> chunks;  // the blocks' memory
+    size_t chunkLeft = 0;                            // bytes not yet cut from the last chunk
+
+    bool empty() const { return keys == 0; }
+    // Room for more keys, the slots kept at most half full: when they would
+    // not be, twice the slots are made and the keys moved, a slice at a
+    // time. False when the progress cancelled it.
+    bool makeRoom(size_t more, reporter& report) {
+        if ((keys + more) * 2 < slots.size()) return true;
+        std::vector<slot> old;
+        old.swap(slots);
+        if (!appendInSlices(slots, old.size() * 2, slot{0, nullptr}, report)) return false;
+        // The bits grow with the slots, to four for each; each key moved
+        // marks its bit again, which it holds already where they did not.
+        if (bits.size() * 64 < slots.size() * 4) {
+            const size_t words = slots.size() * 4 / 64;
+            std::vector<uint64_t>().swap(bits);
+            if (!appendInSlices(bits, words, uint64_t{0}, report)) return false;
         }
-        lists[s.list - 1].push_back(entry);
-        signatures[s.list - 1].push_back(sign);
+        for (size_t x = 0; x < old.size(); x++) {
+            if (old[x].first) {
+                slots[place(old[x].key)] = old[x];
+                mark(old[x].key);
+            }
+            if (!report.step(x)) return false;
+        }
+        return true;
     }
-    bool empty() const { return lists.empty(); }
-    // The place of the key's entries in lists and signatures, or -1.
-    long find(uint64_t key) const {
+    // Adds an entry under key; makeRoom has made room for the key.
+    void add(uint64_t key, uint32_t entry, const signature& sign) {
+        slot& s = slots[place(key)];
+        if (!s.first) {
+            s = slot{key, block(kFirstBlock)};
+            s.first->last = s.first;
+            keys++;
+            mark(key);
+        }
+        matchedBlock* b = s.first->last;
+        if (b->used == b->capacity) {
+            b = b->next = block(std::min(2 * b->capacity, kLongestBlock));
+            s.first->last = b;
+        }
+        b->entries()[b->used] = entry;
+        b->signs()[b->used] = sign;
+        b->used++;
+        s.first->count++;
+    }
+    // The key's first block, or null.
+    const matchedBlock* find(uint64_t key) const {
         uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
-        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return -1;
-        const slot& s = slots[place(key)];
-        return (long)s.list - 1;
+        if (!(bits[bit >> 6] >> (bit & 63) & 1)) return nullptr;
+        return slots[place(key)].first;
     }
     size_t place(uint64_t key) const {
         const size_t mask = slots.size() - 1;
         size_t at = key & mask;
-        while (slots[at].list != 0 && slots[at].key != key) at = (at + 1) & mask;
+        while (slots[at].first && slots[at].key != key) at = (at + 1) & mask;
         return at;
     }
-    // Twice the slots; the bits grow with them, to four for each slot.
-    void grow() {
-        std::vector<slot> old(slots.size() * 2, slot{0, 0});
-        old.swap(slots);
-        for (const slot& s : old)
-            if (s.list) slots[place(s.key)] = s;
-        if (bits.size() * 64 < slots.size() * 4) {
-            bits.assign(slots.size() * 4 / 64, 0);
-            for (const slot& s : slots)
-                if (s.list) {
-                    uint64_t bit = (s.key >> 24) & (bits.size() * 64 - 1);
-                    bits[bit >> 6] |= 1ULL << (bit & 63);
-                }
+    void mark(uint64_t key) {
+        uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+        bits[bit >> 6] |= 1ULL << (bit & 63);
+    }
+    // A new empty block with room for capacity entries.
+    matchedBlock* block(uint32_t capacity) {
+        const size_t entryBytes = sizeof(uint32_t) + sizeof(signature);
+        const size_t bytes = (sizeof(matchedBlock) + capacity * entryBytes + 7) & ~size_t{7};
+        if (bytes > chunkLeft) {
+            chunks.emplace_back(new uint64_t[kChunkBytes / 8]);
+            chunkLeft = kChunkBytes;
         }
+        void* at = reinterpret_cast<char*>(chunks.back().get()) + (kChunkBytes - chunkLeft);
+        chunkLeft -= bytes;
+        return new (at) matchedBlock{nullptr, nullptr, 0, capacity, 0};
     }
 };
 
@@ -639,10 +718,14 @@ struct shelf {
 
 // A run of index entries a look-up walks.
 struct run {
-    const uint32_t* first;   // the run's first entry
-    const uint32_t* last;    // past its last entry
-    const signature* signs;  // the first entry's signature, the others' following it
+    const uint32_t* first;      // the run's first entry
+    const uint32_t* last;       // past its last entry
+    const signature* signs;     // the first entry's signature, the others' following it
+    const matchedBlock* next;   // the block where the run goes on; null where it ends
 };
+
+// The run of a block's entries and those of the blocks after it.
+run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next}; }
 
 // Candidates tested together, their memory asked for at once.
 const int kPending = 16;
@@ -768,25 +851,31 @@ bool similarSearch::measureTexts() {
 
 // The pieces of the texts at order[from, to), all of length m, sorted into
 // the shelf: the pieces are first parted by their key's top byte, then
-// each part is sorted, so that no one step takes long.
+// each part is sorted, so that no one step takes long. The texts share
+// their length, and so their count of pieces: every array is sized at
+// once and left unfilled, its pages first touched as it is written,
+// between reports; where all texts are alike, the pieces they share fill
+// one part, sorted by slices.
 bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     s = shelf();
     s.length = m;
     if (from == to) return true;
-    std::vector<piece> pieces;
-    std::vector<signature> signs((size_t)(to - from));
+    const size_t count = (size_t)(to - from) * (size_t)piecesPerText(m);
+    std::unique_ptr<piece[]> pieces(new piece[count]);
+    std::unique_ptr<signature[]> signs(new signature[(size_t)(to - from)]);
     std::vector<uint32_t> chars;
+    size_t made = 0;
     for (int p = from; p < to; p++) {
         const uint32_t e = order[p];
         const uint32_t text = (uint32_t)(p - from);
         decodeUtf8(textOf((int)e), chars);
         signs[text] = signatureOf(chars);
-        piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces.push_back({key, e, text}); });
+        piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
         if (!report.step((size_t)(p - from))) return false;
     }
-    std::vector<piece> sorted(pieces.size());
+    std::unique_ptr<piece[]> sorted(new piece[count]);
     size_t start[257] = {0};
-    for (size_t x = 0; x < pieces.size(); x++) {
+    for (size_t x = 0; x < count; x++) {
         start[(pieces[x].key >> 56) + 1]++;
         if (!report.step(x)) return false;
     }
@@ -794,21 +883,22 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     {
         size_t next[256];
         std::copy(start, start + 256, next);
-        for (size_t x = 0; x < pieces.size(); x++) {
+        for (size_t x = 0; x < count; x++) {
             sorted[next[pieces[x].key >> 56]++] = pieces[x];
             if (!report.step(x)) return false;
         }
     }
-    std::vector<piece>().swap(pieces);
+    auto less = [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; };
     for (int b = 0; b < 256; b++) {
-        std::sort(sorted.begin() + (long)start[b], sorted.begin() + (long)start[b + 1],
-                  [](const piece& x, const piece& y) { return x.key != y.key ? x.key < y.key : x.entry < y.entry; });
+        if (!sortBySlices(sorted.get() + start[b], pieces.get() + start[b], start[b + 1] - start[b], less, report))
+            return false;
         if (b % 16 == 15 && !report.tell()) return false;
     }
-    s.table.build(sorted.data(), sorted.size());
-    s.entries.reserve(sorted.size());
-    s.signs.reserve(sorted.size());
-    for (size_t x = 0; x < sorted.size(); x++) {
+    pieces.reset();
+    if (!s.table.build(sorted.get(), count, report)) return false;
+    s.entries.reserve(count);
+    s.signs.reserve(count);
+    for (size_t x = 0; x < count; x++) {
         s.entries.push_back(sorted[x].entry);
         s.signs.push_back(signs[sorted[x].text]);
         if (!report.step(x)) return false;
@@ -914,7 +1004,7 @@ bool similarSearch::scan(bool before, Find&& find, size_t budget) {
             const uint64_t scheme = pieceScheme(m, k, j, category);
             for (int d = 0; d < shifts; d++) {
                 run& r = runs[j][d];
-                r.first = r.last = nullptr;
+                r = run{nullptr, nullptr, nullptr, nullptr};
                 int start = a + lowest + d;
                 if (start < 0 || start + l > len) continue;
                 keys[d] = pieceKey(ph.piece(start, l, powers), scheme);
@@ -927,31 +1017,29 @@ bool similarSearch::scan(bool before, Find&& find, size_t budget) {
         }
         if (!any) continue;
         for (int t = 0; t <= k; t++)
-            for (int d = 0; d < shifts; d++) {
-                const run& r = runs[cheapest[t]][d];
-                const signature* sign = r.signs;
-                for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
-                    if (++walks > budget) return true;
-                    if (signatureDistance(ownSignature, *sign) > 2 * k) continue;
-                    uint32_t& y = meets[*e];
-                    if (y == stamp) continue;
-                    y = stamp;
-                    pending[pendingCount++] = *e;
-                    if (pendingCount == kPending && testPending(before)) return true;
+            for (int d = 0; d < shifts; d++)
+                for (run r = runs[cheapest[t]][d];; r = blockRun(*r.next)) {
+                    const signature* sign = r.signs;
+                    for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
+                        if (++walks > budget) return true;
+                        if (signatureDistance(ownSignature, *sign) > 2 * k) continue;
+                        uint32_t& y = meets[*e];
+                        if (y == stamp) continue;
+                        y = stamp;
+                        pending[pendingCount++] = *e;
+                        if (pendingCount == kPending && testPending(before)) return true;
+                    }
+                    if (!r.next) break;
                 }
-            }
     }
     return testPending(before);
 }
 
 size_t similarSearch::inMatched(uint64_t key, run& r) const {
-    const long list = matched.find(key);
-    if (list < 0) return 0;
-    const std::vector<uint32_t>& entries = matched.lists[(size_t)list];
-    r.first = entries.data();
-    r.last = r.first + entries.size();
-    r.signs = matched.signatures[(size_t)list].data();
-    return entries.size();
+    const matchedBlock* first = matched.find(key);
+    if (!first) return 0;
+    r = blockRun(*first);
+    return first->count;
 }
 
 size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
@@ -963,6 +1051,7 @@ size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
     r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
     r.last = entries + e;
     r.signs = s.signs.data() + (r.first - entries);
+    r.next = nullptr;
     return (size_t)(r.last - r.first);
 }
 
@@ -1039,6 +1128,7 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
             if (len != windowLength || p == from) {
                 if (!prepareShelves(p, to)) return false;
             }
+            if (!matched.makeRoom((size_t)piecesPerText(len), report)) return false;
             lookUp(earlier, later);
         }
         windowLength = -1;

@@ -413,6 +413,37 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
     }
 }
 
+// Thousands of questions from one template, alike but for a number, as a
+// collection made by a script holds them: each piece the template gives is
+// shared by every text, so the index's parts of equal keys run to
+// thousands, and the matched entries' lists to many blocks while their
+// table grows again and again. The first text heads the one group, which
+// holds exactly the texts within the allowance of it, whether the matched
+// entries mark their matches or are looked for.
+TEST(DuplicateFinderTest, ThousandsOfTextsFromOneTemplateFormTheFirstOnesGroup) {
+    items it;
+    const int count = 1500;
+    for (int i = 0; i < count; i++) {
+        char number[8];
+        snprintf(number, sizeof number, "%05d", i);
+        it.add(std::string("what is the capital city of country ") + number, "answer");
+    }
+    std::vector<qaCache*> cache = it.cache();
+    const std::vector<uint32_t> first = codePoints(cache[0]->questionText());
+    std::vector<const qaCache*> within;
+    for (int i = 1; i < count; i++) {
+        const std::vector<uint32_t> other = codePoints(cache[i]->questionText());
+        if (is_similar(first.data(), (int)first.size(), other.data(), (int)other.size())) within.push_back(cache[i]);
+    }
+    ASSERT_GT(within.size(), 500u);
+    ASSERT_LT(within.size(), (size_t)count - 100);
+    const groupList got = find(cache, DUP_SIMILAR_Q, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, cache[0]);
+    EXPECT_TRUE(got[0].second == within);
+    expectSameMatchesWhetherMarkingOrLookedFor(cache, DUP_SIMILAR_Q, 1);
+}
+
 // Pairs of texts at the allowance and one edit beyond it, for texts from
 // empty to a few hundred characters (either side of each step of the
 // allowance): the edits clustered at the start, in the middle or at the
@@ -557,24 +588,36 @@ bool cancelAtCall(void* context, int, int) {
     return ++c->calls < c->at;
 }
 
-// A search of thousands of distinct texts reports progress while it
-// prepares, while it builds its index and while it looks up; cancelled at
-// any of these it gives no groups, and the next search gives all of them.
+// A search reports progress while it prepares, while it builds its index
+// and while it looks up; cancelled at any of these it gives no groups, and
+// the next search gives all of them. Over thousands of distinct texts, and
+// over thousands from one template, whose search also sorts parts of equal
+// keys by slices and grows the index of matched entries between look-ups.
 TEST(DuplicateFinderTest, SearchCancelledAtAnyStageGivesNoGroupsAndTheNextOneAll) {
-    items it;
-    for (int i = 0; i < 9000; i++) it.add("question number " + std::to_string(i % 3000) + "x" + std::to_string(i / 3000), "a");
-    std::vector<qaCache*> cache = it.cache();
-    cancelAt counting{0, 1 << 30};
-    std::vector<duplicateGroup> groups;
-    ASSERT_TRUE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &counting));
-    const std::vector<std::string> all = captions(asList(groups));
-    ASSERT_FALSE(all.empty());
-    ASSERT_GT(counting.calls, 8);
-    for (int at : {1, 2, 3, counting.calls / 4, counting.calls / 2, counting.calls - 1}) {
-        cancelAt cancelling{0, at};
-        EXPECT_FALSE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &cancelling)) << at;
-        EXPECT_TRUE(groups.empty()) << at;
-        EXPECT_EQ(captions(find(cache, DUP_SIMILAR_Q, 1)), all) << at;
+    const struct {
+        int count;
+        std::string (*question)(int i);
+    } collections[] = {
+        {9000, [](int i) { return "question number " + std::to_string(i % 3000) + "x" + std::to_string(i / 3000); }},
+        {3000, [](int i) { return "what is the capital city of country " + std::to_string(10000 + i); }},
+    };
+    for (const auto& collection : collections) {
+        items it;
+        for (int i = 0; i < collection.count; i++) it.add(collection.question(i), "a");
+        std::vector<qaCache*> cache = it.cache();
+        cancelAt counting{0, 1 << 30};
+        std::vector<duplicateGroup> groups;
+        ASSERT_TRUE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &counting));
+        const std::vector<std::string> all = captions(asList(groups));
+        ASSERT_FALSE(all.empty());
+        ASSERT_GT(counting.calls, 8);
+        for (int at : {1, 2, 3, counting.calls / 4, counting.calls / 2, counting.calls * 3 / 4, counting.calls - 1}) {
+            cancelAt cancelling{0, at};
+            EXPECT_FALSE(findDuplicateGroups(cache, DUP_SIMILAR_Q, 1, groups, cancelAtCall, &cancelling))
+                << collection.count << " " << at;
+            EXPECT_TRUE(groups.empty()) << at;
+            EXPECT_EQ(captions(find(cache, DUP_SIMILAR_Q, 1)), all) << at;
+        }
     }
 }
 
