@@ -640,13 +640,11 @@ struct matchedIndex {
         std::vector<slot> old;
         old.swap(slots);
         if (!appendInSlices(slots, old.size() * 2, slot{0, nullptr}, report)) return false;
-        // The bits grow with the slots, to four for each; each key moved
-        // marks its bit again, which it holds already where they did not.
-        if (bits.size() * 64 < slots.size() * 4) {
-            const size_t words = slots.size() * 4 / 64;
-            std::vector<uint64_t>().swap(bits);
-            if (!appendInSlices(bits, words, uint64_t{0}, report)) return false;
-        }
+        // The bits are made anew with the slots, growing to four for each,
+        // and each key moved marks its own.
+        const size_t words = std::max(bits.size(), slots.size() * 4 / 64);
+        std::vector<uint64_t>().swap(bits);
+        if (!appendInSlices(bits, words, uint64_t{0}, report)) return false;
         for (size_t x = 0; x < old.size(); x++) {
             if (old[x].first) {
                 slots[place(old[x].key)] = old[x];
