@@ -38,6 +38,7 @@ double msBetween(meterClock::time_point a, meterClock::time_point b) {
 struct probe {
     Window spot = 0;                     // the window exposed: the one under the top-level's centre
     meterClock::time_point sent;         // when it was exposed
+    meterClock::time_point checked;      // when the spot was last seen uncovered
     double sentCpu = 0;                  // the program thread's processor time then, ms
     bool answered = true;                // whether the program drew on it since
     meterClock::time_point answeredAt;   // when
@@ -195,12 +196,24 @@ void stallMeter::run() {
         }
         for (auto& p : s.probes) {
             probe& pr = p.second;
-            if (!pr.answered) continue;
-            if (now - pr.answeredAt < kProbeEvery) continue;
             int x, y;
+            if (!pr.answered) {
+                // A window the program maps over the spot after it was
+                // found uncovered, before the exposure reached the server,
+                // swallows the exposure: no drawing would ever answer it.
+                // The wait so far counts; a spot still uncovered waits on.
+                if (now - pr.checked < kProbeEvery) continue;
+                pr.checked = now;
+                if (spotOf(control, p.first, x, y) == pr.spot) continue;
+                pr.answered = true;
+                pr.answeredAt = now - kProbeEvery;
+                noteStall(s, pr, now);
+                continue;
+            }
+            if (now - pr.answeredAt < kProbeEvery) continue;
             pr.spot = spotOf(control, p.first, x, y);
             if (!pr.spot) continue;
-            pr.sent = meterClock::now();
+            pr.sent = pr.checked = meterClock::now();
             pr.sentCpu = cpuMsOf(programCpu);
             pr.answered = false;
             XClearArea(control, pr.spot, x, y, 1, 1, True);

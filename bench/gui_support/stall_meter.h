@@ -20,8 +20,10 @@
 // RECORD extension for the program to draw on that spot's window again: the
 // time from an exposure to the drawing is a stall, however the program
 // spent it (a long step, a modal loop that lets no events through, a
-// progress dialog that is not repainted). Measures nothing when the server
-// has no RECORD extension (stop() then gives -1).
+// progress dialog that is not repainted). An exposure whose spot another
+// window comes to cover before it is answered ends there, counted up to
+// then: what covers it is measured in its place. Measures nothing when the
+// server has no RECORD extension (stop() then gives -1).
 class stallMeter {
 public:
     explicit stallMeter(FXApp* app);
