@@ -5,7 +5,8 @@
 // progress dialogs included. Each reports what the user waits for (wall
 // time), the processor time of the program's thread, the longest time any
 // of its windows went without repainting ("longest_stall_ms", the stall
-// meter), and the memory it took; the runs with "busy" 1 have sixteen other
+// meter, whose floor is the owner window's own when left idle), and the
+// memory it took; the runs with "busy" 1 have sixteen other
 // processes spinning meanwhile. Medians are reported with the minimum beside
 // them. The stall meter exposes the windows every 10 ms and the program
 // repaints each time: "cpu_ms" includes those repaints.
@@ -219,5 +220,29 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
 WINDOW_BENCH(BM_DuplicateManagerResults)
     ->ArgNames({"items", "shape", "mode", "busy"})
     ->ArgsProduct({{100000, 1000000}, {1, 0}, {DUP_SAME_QA, DUP_SIMILAR_Q}, {0, 1}});
+
+// The floor of the stalls above: the owner window over a million items of
+// users' shape left idle for `ms` milliseconds, about as long as the
+// duplicate manager's search there takes on a busy machine, so that its
+// longest stall is what the machine, the X server and the meter alone cost
+// (the time reported is the idle time).
+void BM_IdleWindowStallFloor(benchmark::State& state) {
+    owner(1000000, 1);
+    benchDrawn();
+    FXApp* app = benchGuiApp();
+    FXObject waker;
+    for (auto _ : state) {
+        std::unique_ptr<busyLoad> load(state.range(1) ? new busyLoad(16) : nullptr);
+        meter().start();
+        auto start = benchClock::now();
+        app->addTimeout(&waker, 0, (FXuint)state.range(0));
+        runUntil([&] { return !app->hasTimeout(&waker, 0); });
+        state.SetIterationTime(msSince(start) / 1000);
+        double stallCpu = 0;
+        state.counters["longest_stall_ms"] = meter().stop(nullptr, &stallCpu);
+        state.counters["stall_cpu_ms"] = stallCpu;
+    }
+}
+WINDOW_BENCH(BM_IdleWindowStallFloor)->ArgNames({"ms", "busy"})->ArgsProduct({{5000}, {0, 1}});
 
 }  // namespace
