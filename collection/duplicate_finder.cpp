@@ -675,7 +675,7 @@ struct matchedIndex {
     }
     // The key's first block, or null.
     const matchedBlock* find(uint64_t key) const {
-        uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+        const uint64_t bit = bitOf(key);
         if (!(bits[bit >> 6] >> (bit & 63) & 1)) return nullptr;
         return slots[place(key)].first;
     }
@@ -685,8 +685,10 @@ struct matchedIndex {
         while (slots[at].first && slots[at].key != key) at = (at + 1) & mask;
         return at;
     }
+    // The key's bit: its hash's bits past the slots' own.
+    uint64_t bitOf(uint64_t key) const { return (key >> 24) & (bits.size() * 64 - 1); }
     void mark(uint64_t key) {
-        uint64_t bit = (key >> 24) & (bits.size() * 64 - 1);
+        const uint64_t bit = bitOf(key);
         bits[bit >> 6] |= 1ULL << (bit & 63);
     }
     // A new empty block with room for capacity entries.

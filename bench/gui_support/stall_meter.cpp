@@ -205,6 +205,8 @@ void stallMeter::run() {
                 if (now - pr.checked < kProbeEvery) continue;
                 pr.checked = now;
                 if (spotOf(control, p.first, x, y) == pr.spot) continue;
+                // Ended as if answered a while ago: the spot is exposed
+                // anew as soon as it is uncovered.
                 pr.answered = true;
                 pr.answeredAt = now - kProbeEvery;
                 noteStall(s, pr, now);
