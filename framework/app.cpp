@@ -55,10 +55,5 @@ void myApp::exit(FXint code) {
 }
 
 void myApp::beep() {
-    if (beepEnabled(this)) FXApp::beep();
-}
-
-bool myApp::dispatchEvent(FXRawEvent& ev) {
-    if (toolkitRingsForBlockedWindow(this, ev) && !beepEnabled(this)) return true;
-    return FXApp::dispatchEvent(ev);
+    FXApp::beep();
 }

@@ -27,8 +27,9 @@ public:
     virtual void init(int& argc, char** argv, bool connect = true);
     virtual void exit(FXint code = 0);
 
-    // Sounds the bell when SETTINGS "beep" allows it; every beep of the
-    // program rings here. (The toolkit's widgets ring their own.)
+    // Sounds the bell when SETTINGS "beep" allows it: the toolkit's beep,
+    // whose bell the link sends through the program's gate
+    // (toolkit_behaviour.cpp), as it does every other bell of the toolkit.
     void beep();
 
     keyShortCuts* shortCuts;
@@ -111,10 +112,6 @@ public:
     bool allow_use_of_uploaded_ann_data = false;
     int check_version = 0;
     int last_check_version_data = 0;
-
-protected:
-    // The toolkit's bell for input that a modal dialog blocks obeys "beep" too.
-    virtual bool dispatchEvent(FXRawEvent& ev);
 };
 
 // The one application object, set by main() right after construction.

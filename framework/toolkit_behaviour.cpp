@@ -1,7 +1,5 @@
 // The switches of the toolkit behaviour, the toolkit's starting look, and the
-// one bell of the toolkit's own that the program can see coming: the one for
-// input that a modal dialog blocks. (The bell itself is myApp::beep, the
-// buttons' hot keys are in hotkey_button.cpp.)
+// gate of the toolkit's bell. (The buttons' hot keys are in hotkey_button.cpp.)
 #include "framework/toolkit_behaviour.h"
 #include <X11/Xlib.h>
 
@@ -11,6 +9,23 @@ const char* const S = "SETTINGS";
 
 bool beepEnabled(FXApp* app) {
     return app->reg().readIntEntry(S, "beep", 1) != 0;
+}
+
+// The toolkit rings its bell from its widgets' own handlers (a text field's
+// refused key, a failed paste, a spinner at its end), which call FXApp::beep,
+// no virtual, and from its modal loop, for a key or a click on a window the
+// modal dialog blocks and for a close asked of one. All of them ring through
+// Xlib's XBell inside the toolkit's application object, so the link sends the
+// toolkit's calls to XBell to this gate (-Wl,--wrap, see CMakeLists.txt),
+// which leaves the events to the toolkit as they were; XBell itself stays
+// reachable under the linker's __real_ name.
+int xlibBell(Display* display, int percent) __asm__("__real_XBell");
+int toolkitBellGate(Display* display, int percent) __asm__("__wrap_XBell");
+
+int toolkitBellGate(Display* display, int percent) {
+    FXApp* app = FXApp::instance();
+    if (app && !beepEnabled(app)) return 0;
+    return xlibBell(display, percent);
 }
 
 bool visualConfirmation(FXApp* app) {
@@ -77,33 +92,4 @@ void setToolkitDefaults(FXApp* app) {
         else
             store.deleteEntry(S, toolkitKeys[i]);
     }
-}
-
-namespace {
-
-// The shells the window manager does not handle (popup menus and tool tips)
-// take clicks also while a modal dialog runs.
-bool isOverrideRedirect(FXWindow* shell) {
-    return shell->isMemberOf(FXMETACLASS(FXPopup)) || shell->isMemberOf(FXMETACLASS(FXToolTip));
-}
-
-}  // namespace
-
-// The toolkit's modal run drops a mouse button pressed on, and a close asked
-// of, a window outside the modal dialog (or any window it owns), ringing the
-// bell for them. A pointer grab sends every press to the grabbing window, so
-// a press the toolkit hands to a grab is not taken for blocked.
-bool toolkitRingsForBlockedWindow(FXApp* app, FXRawEvent& ev) {
-    if (app->getModality() == MODAL_FOR_NONE) return false;
-    if (ev.type != ButtonPress && ev.type != ClientMessage) return false;
-    FXWindow* window = app->findWindowWithId(ev.xany.window);
-    if (!window) return false;
-    FXWindow* modal = app->getModalWindow();
-    if (modal && modal->isOwnerOf(window)) return false;
-    if (ev.type == ButtonPress) return !isOverrideRedirect(window->getShell());
-    Display* display = static_cast<Display*>(app->getDisplay());
-    if (ev.xclient.message_type != XInternAtom(display, "WM_PROTOCOLS", False)) return false;
-    const Atom request = static_cast<Atom>(ev.xclient.data.l[0]);
-    return request == XInternAtom(display, "WM_DELETE_WINDOW", False) ||
-           request == XInternAtom(display, "_WM_QUIT_APP", False);
 }

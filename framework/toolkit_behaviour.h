@@ -1,5 +1,6 @@
-// The switches of the program's changes to toolkit behaviour, the toolkit's
-// starting look, and the test for the toolkit's bell over a blocked window.
+// The switches of the program's changes to toolkit behaviour and the
+// toolkit's starting look. (The toolkit's bell obeys "beep" through the
+// link: toolkit_behaviour.cpp.)
 #pragma once
 #include <fx.h>
 
@@ -19,9 +20,3 @@ bool buttonRowsReversed(FXApp* app);
 // inherits, write each value into the store's SETTINGS section at once, so
 // a colour set from a window, such as myApp::setBaseColor, holds in later runs.)
 void setToolkitDefaults(FXApp* app);
-
-// True when the toolkit, in a modal run, would drop ev and ring the bell for
-// it: a mouse button pressed on, or a close asked of, a window the modal
-// dialog blocks. The application object drops such an event itself when
-// "beep" is off.
-bool toolkitRingsForBlockedWindow(FXApp* app, FXRawEvent& ev);

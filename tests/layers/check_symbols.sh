@@ -6,12 +6,21 @@
 # defines one of the toolkit's own functions or variables again: the toolkit
 # is changed by subclasses, and a second definition of one of its names
 # holds only while the toolkit is a shared library.
-# Usage: check_symbols.sh layer=library.a[:lower,layers] ...
+# A function whose calls from the toolkit the link wraps (-Wl,--wrap) is
+# not defined again either: the program's gate for those calls is
+# __wrap_<name>, which one library defines, and only for a name the link
+# wraps.
+# Usage: check_symbols.sh [--wrapped=name,...] layer=library.a[:lower,layers] ...
 #   e.g. engine=libengine.a netclient=libnetclient.a:engine
 set -u
 declare -A archive below
 layers=()
+wrapped=()
 for arg in "$@"; do
+  if [[ $arg == --wrapped=* ]]; then
+    IFS=, read -r -a wrapped <<<"${arg#--wrapped=}"
+    continue
+  fi
   name=${arg%%=*}
   rest=${arg#*=}
   archive[$name]=${rest%%:*}
@@ -62,5 +71,27 @@ for l in "${layers[@]}"; do
   else
     echo "$l: defines nothing of the toolkit's"
   fi
+done
+# The gates of wrapped toolkit functions: each name the link wraps has its
+# gate in one library, and no library gates a name the link leaves alone.
+for l in "${layers[@]}"; do
+  nm -P --defined-only "${archive[$l]}" | awk 'NF >= 2 && $2 ~ /^[TDBR]$/ && $1 ~ /^__wrap_/ { print substr($1, 8) }' |
+    sort -u >"$tmp/$l.gates"
+done
+for name in "${wrapped[@]}"; do
+  holders=$(grep -lx -- "$name" "$tmp"/*.gates | xargs -r -n1 basename | sed 's/\.gates$//' | tr '\n' ' ')
+  if [ "$(wc -w <<<"$holders")" -ne 1 ]; then
+    failed=1
+    echo "the link wraps $(c++filt "$name"), gated in one library, but here in: ${holders:-none}"
+  else
+    echo "${holders% }: gates the calls to $(c++filt "$name"), which the link wraps"
+  fi
+done
+for l in "${layers[@]}"; do
+  while read -r name; do
+    [[ " ${wrapped[*]} " == *" $name "* ]] && continue
+    failed=1
+    echo "$l defines a gate of $(c++filt "$name") that the link does not wrap"
+  done <"$tmp/$l.gates"
 done
 exit $failed

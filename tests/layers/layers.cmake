@@ -1,13 +1,15 @@
 # The layers hold at link time. layer_symbols: no library names what only a
-# library above or beside it defines, and none defines a name of the
-# toolkit's own namespace. layer_link_probe: a program naming the
-# main window's state fails to link as the item editor's and the collection
-# windows' test programs link, and links as the main window's does.
+# library above or beside it defines, none defines a name of the toolkit's
+# own namespace, and each function the link wraps has its one gate.
+# layer_link_probe: a program naming the main window's state fails to link as
+# the item editor's and the collection windows' test programs link, and
+# links as the main window's does.
 # Included from tests/CMakeLists.txt once the window test programs are set.
 if(TARGET netclient AND TARGET testserver AND TARGET framework AND TARGET editor AND TARGET collection
    AND TARGET settingsdlg AND TARGET mainwin)
   set(below_editor framework,netclient,engine)
-  add_test(NAME layer_symbols COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_symbols.sh
+  string(REPLACE ";" "," wrapped "${TOOLKIT_WRAPPED_FUNCTIONS}")
+  add_test(NAME layer_symbols COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_symbols.sh --wrapped=${wrapped}
     engine=$<TARGET_FILE:engine>
     netclient=$<TARGET_FILE:netclient>:engine
     testserver=$<TARGET_FILE:testserver>:engine

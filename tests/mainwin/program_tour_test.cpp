@@ -1,6 +1,7 @@
 // The whole program as a user meets it: the real binary started as a child
 // process on a fresh folder, driven only through the X server with real key
 // presses, and checked through its windows and the files it leaves behind.
+#include "gui/bell_counter.h"
 #include "gui/foreign_windows.h"
 #include "gui/gui_app.h"
 #include "gui/real_input.h"
@@ -319,6 +320,34 @@ TEST_F(ProgramTour, FirstRunTypesLearnsAndReviewsTheNextDay) {
         EXPECT_GT(after.fields[4], before.fields[4]) << after.q << ": a good recall lengthens the interval";
         EXPECT_EQ(after.fields[5], before.fields[5] + 1) << after.q << ": one more review";
         EXPECT_EQ(after.fields[6], 5u) << after.q;
+    }
+}
+
+// The program as it is built rings the toolkit's bells only as "beep" in its
+// options allows: BackSpace in the empty question area of Input rings
+// nothing with "beep" 0 and rings with "beep" 1.
+TEST_F(ProgramTour, TheToolkitsBellFollowsTheBeepOption) {
+    std::string db = folder("bells");
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    for (int beep : {0, 1}) {
+        SCOPED_TRACE("beep " + std::to_string(beep));
+        write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nalwaysdefaultcat=1\nsplash=0\nbeep=" +
+                                 std::to_string(beep) + "\n");
+        start({"-s", settings, "-d", db}, TOUR_DAY);
+        ASSERT_NE(mainWindow(0, 0, 0).id, 0u);
+        still();
+        gui::BellCounter bells(app());
+        keys({{KEY_i, ALTMASK}});
+        // The placeholder, selected, goes with the first BackSpace.
+        keys({{KEY_BackSpace, 0}, {KEY_BackSpace, 0}, {KEY_BackSpace, 0}});
+        int rung = bells.count();
+        std::cerr << "the program, beep " << beep << ": BackSpace three times in Input: " << rung << " bells\n";
+        if (beep)
+            EXPECT_GE(rung, 1);
+        else
+            EXPECT_EQ(rung, 0);
+        keys({{KEY_Escape, 0}});
+        ASSERT_TRUE(closeProgram());
     }
 }
 
