@@ -26,8 +26,8 @@ editCategoryName::editCategoryName(FXWindow* owner, const char* parentName)
                   0, 1, 1, 1, 1, 0, 1),
       acceptButton(NULL), cancelButton(NULL), nameField(NULL), modeList(NULL) {
     if (parentName) {
-        modeList = new FXListBox(this, this, ID_MODE, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2,
-                                 2);
+        modeList = new FXComboBox(this, 1, this, ID_MODE, COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X,
+                                  0, 0, 0, 0, 2, 2, 2, 2);
         FXString sub;
         sub.format(langText("Create subcategory of \"%s\"", "Stwórz podkategorię kategorii \"%s\""), parentName);
         modeList->appendItem(sub);
@@ -61,6 +61,15 @@ void editCategoryName::buildCommonPart() {
 
 void editCategoryName::create() {
     FXDialogBox::create();
+    if (modeList) {
+        // Columns are counted in the width of a digit; the font has its
+        // measures only once created.
+        FXFont* font = modeList->getFont();
+        FXint widest = 0;
+        for (FXint i = 0; i < modeList->getNumItems(); i++)
+            widest = FXMAX(widest, font->getTextWidth(modeList->getItem(i)));
+        modeList->setNumColumns(widest / font->getTextWidth("8", 1) + 1);
+    }
     nameField->setFocus();
 }
 

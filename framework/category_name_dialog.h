@@ -10,7 +10,10 @@ protected:
     FXButton* acceptButton;  // "&Accept": accepts a non-empty name
     FXButton* cancelButton;  // "&Cancel"
     FXTextField* nameField;  // the name; Enter accepts
-    FXListBox* modeList;     // subcategory of the given category (0) or main category (1); null when not offered
+    // Subcategory of the given category (0) or main category (1); null when
+    // not offered. A combo box, unlike a list box, shows an '&' of the
+    // category's name as it is, not as a hot key.
+    FXComboBox* modeList;
 
     editCategoryName() : acceptButton(NULL), cancelButton(NULL), nameField(NULL), modeList(NULL) {}
 
@@ -30,7 +33,8 @@ public:
     editCategoryName(FXWindow* owner, const char* parentName);
     // The rename form, holding the present name.
     editCategoryName(FXWindow* owner, const FXString& name);
-    // Gives the name field the focus: a text field takes it only once it exists.
+    // Gives the name field the focus (a text field takes it only once it
+    // exists) and widens the choice to its longer text.
     virtual void create();
 
     // The name typed (never empty after acceptance; blanks are a name).

@@ -19,6 +19,7 @@
 #include "framework/app.h"
 #include "gui/find_widget.h"
 #include "gui/popup_click.h"
+#include "gui/screenshot.h"
 
 namespace {
 
@@ -398,8 +399,11 @@ TEST_F(CatListDialogTest, CancelAfterResizingKeepsTheNewSize) {
 // Answers the name dialog with a name (and the choice of a main category).
 gui::ModalSeam::Answer typeName(const std::string& name, int mode = -1) {
     return [name, mode](FXTopWindow* d) {
-        gui::findWidget<FXTextField>(d)->setText(name.c_str());
-        if (mode >= 0) gui::findWidget<FXListBox>(d)->setCurrentItem(mode);
+        // The name field is the one whose Enter accepts: the choice is a field too.
+        static_cast<FXTextField*>(gui::findWidget(d, [](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXTextField)) && w->getSelector() == FXDialogBox::ID_ACCEPT;
+        }))->setText(name.c_str());
+        if (mode >= 0) gui::findWidget<FXComboBox>(d)->setCurrentItem(mode);
         d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
     };
 }
@@ -439,6 +443,50 @@ TEST_F(CatListDialogTest, CreatesCategoriesUnderTheCurrentOneOrAsRoots) {
     modals().arm(gui::ModalSeam::cancel());
     dialog->handle(dialog, FXSEL(SEL_COMMAND, catListDialog::ID_NEW_SUBCATEGORY), nullptr);
     EXPECT_EQ(get_cat_count(), count);
+}
+
+// Create, clicked with a category chosen, offers its subcategory under the
+// category's name as it is: "&" is no hot key in the closed choice, in
+// English and Polish. What a label draws is its text without the hot-key
+// marks (their letter is underlined instead); a field draws its text whole.
+TEST_F(CatListDialogTest, CreateOffersTheSubcategoryOfTheNameAsItIs) {
+    auto drawn = [](FXTopWindow* d) {
+        std::vector<std::string> texts;
+        gui::findWidget(d, [&](FXWindow* w) {
+            if (!w->shown()) return false;
+            if (w->isMemberOf(FXMETACLASS(FXLabel))) texts.push_back(static_cast<FXLabel*>(w)->getText().text());
+            if (w->isMemberOf(FXMETACLASS(FXTextField)))
+                texts.push_back(static_cast<FXTextField*>(w)->getText().text());
+            return false;
+        });
+        return texts;
+    };
+    for (int language : {1, 2}) {
+        for (const char* name : {"A&&B", "Tom & Jerry"}) {
+            const std::string suffix = std::string(name[0] == 'A' ? "_ab" : "_tom") + (language == 2 ? "_pl" : "_en");
+            SCOPED_TRACE(suffix);
+            interfaceLanguage = language;
+            int parent = find_or_add_cat(name, -1);
+            open(0x88);
+            dialog->selectCategory(idOf(parent));
+            std::string offered = std::string(language == 2 ? "Stwórz podkategorię kategorii \"" : "Create subcategory of \"") +
+                                  name + "\"";
+            std::vector<std::string> shown;
+            std::string shot = gui::screenshotFolder() + "category_name_choice" + suffix + ".png";
+            modals().arm(gui::ModalSeam::screenshot(shot, [&](FXTopWindow* d) {
+                shown = drawn(d);
+                gui::ModalSeam::cancel()(d);
+            }));
+            FXButton* create = gui::findButton(dialog, catListDialog::ID_NEW_CATEGORY);
+            ASSERT_NE(create, nullptr);
+            input().focus(dialog);
+            input().click(create);
+            ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+            EXPECT_NE(std::find(shown.begin(), shown.end(), offered), shown.end())
+                << ::testing::PrintToString(shown);
+            close();
+        }
+    }
 }
 
 TEST_F(CatListDialogTest, RenamesInPlaceAndRefusesASiblingsName) {

@@ -13,6 +13,13 @@ namespace {
 
 using gui::ModalSeam;
 
+// The name field: Enter in it accepts the dialog (the choice is a field too).
+FXTextField* nameField(FXWindow* dialog) {
+    return static_cast<FXTextField*>(gui::findWidget(dialog, [](FXWindow* w) {
+        return w->isMemberOf(FXMETACLASS(FXTextField)) && w->getSelector() == FXDialogBox::ID_ACCEPT;
+    }));
+}
+
 class CategoryName : public DialogTest {
 protected:
     int storedMode() { return app()->reg().readIntEntry("SETTINGS", "edit_cat_name_dialog_mode", -7); }
@@ -22,7 +29,7 @@ TEST_F(CategoryName, EnterOnAnEmptyNameWarnsAndKeepsTheDialogOpen) {
     for (int language : {1, 2}) {
         interfaceLanguage = language;
         editCategoryName* dialog = new editCategoryName(owner, "Animals");
-        FXTextField* field = gui::findWidget<FXTextField>(dialog);
+        FXTextField* field = nameField(dialog);
         bool openAfterWarning = false, focusBack = false;
         modals().arm([&](FXTopWindow* d) {
             ModalSeam::key(KEY_Return)(d);  // the field has the focus: its Enter accepts
@@ -42,13 +49,11 @@ TEST_F(CategoryName, EnterOnAnEmptyNameWarnsAndKeepsTheDialogOpen) {
     const std::vector<gui::ShownDialog>& shown = modals().shown();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].caption, "New Category Name");
-    // The choice list's face is a button too.
-    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Create subcategory of \"Animals\"", "Cancel", "Accept"}));
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Cancel", "Accept"}));
     EXPECT_EQ(shown[1].caption, "Empty Category Name");
     EXPECT_EQ(shown[1].texts, std::vector<std::string>{"Category name cannot be empty."});
     EXPECT_EQ(shown[2].caption, "Nazwa nowej kategorii");
-    EXPECT_EQ(shown[2].buttons,
-              (std::vector<std::string>{"Stwórz podkategorię kategorii \"Animals\"", "Anuluj", "OK"}));
+    EXPECT_EQ(shown[2].buttons, (std::vector<std::string>{"Anuluj", "OK"}));
     EXPECT_EQ(shown[3].caption, "Pusta nazwa kategorii");
     EXPECT_EQ(shown[3].texts, std::vector<std::string>{"Nazwa kategorii nie może być pusta."});
 }
@@ -60,7 +65,7 @@ TEST_F(CategoryName, ChoiceOfMainCategoryHoldsForTheNextDialog) {
     } steps[] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (const Step& s : steps) {
         editCategoryName* dialog = new editCategoryName(owner, "Animals");
-        FXListBox* choice = gui::findWidget<FXListBox>(dialog);
+        FXComboBox* choice = gui::findWidget<FXComboBox>(dialog);
         ASSERT_NE(choice, nullptr);
         ASSERT_EQ(choice->getNumItems(), 2);
         EXPECT_EQ(choice->getItem(0), "Create subcategory of \"Animals\"");
@@ -70,8 +75,8 @@ TEST_F(CategoryName, ChoiceOfMainCategoryHoldsForTheNextDialog) {
             choice->setCurrentItem(s.chosen, TRUE);
             // Written the moment it is chosen, and the typing goes on in the name.
             EXPECT_EQ(storedMode(), s.chosen);
-            EXPECT_EQ(probe::focused(d), gui::findWidget<FXTextField>(d));
-            gui::findWidget<FXTextField>(d)->setText("Mammals");
+            EXPECT_EQ(probe::focused(d), nameField(d));
+            nameField(d)->setText("Mammals");
             probe::push(gui::findButton(d, "Accept"));
         });
         EXPECT_EQ(dialog->execute(PLACEMENT_OWNER), 1u);
@@ -82,9 +87,9 @@ TEST_F(CategoryName, ChoiceOfMainCategoryHoldsForTheNextDialog) {
 
 TEST_F(CategoryName, WithoutParentAndRenameFormsOfferNoChoice) {
     editCategoryName* fresh = new editCategoryName(owner, static_cast<const char*>(nullptr));
-    EXPECT_EQ(gui::findWidget<FXListBox>(fresh), nullptr);
+    EXPECT_EQ(gui::findWidget<FXComboBox>(fresh), nullptr);
     modals().arm([](FXTopWindow* d) {
-        gui::findWidget<FXTextField>(d)->setText("   ");  // blanks are a name
+        nameField(d)->setText("   ");  // blanks are a name
         ModalSeam::key(KEY_Return)(d);
     });
     EXPECT_EQ(fresh->execute(PLACEMENT_OWNER), 1u);
@@ -103,9 +108,9 @@ TEST_F(CategoryName, WithoutParentAndRenameFormsOfferNoChoice) {
     };
     for (const Case& c : cases) {
         editCategoryName* rename = new editCategoryName(owner, FXString("Old name"));
-        EXPECT_EQ(gui::findWidget<FXListBox>(rename), nullptr);
+        EXPECT_EQ(gui::findWidget<FXComboBox>(rename), nullptr);
         EXPECT_EQ(rename->getName(), "Old name");
-        EXPECT_EQ(gui::findWidget<FXTextField>(rename)->getNumColumns(), 43);
+        EXPECT_EQ(nameField(rename)->getNumColumns(), 43);
         modals().arm(c.answer);
         EXPECT_EQ(rename->execute(PLACEMENT_OWNER), c.result) << c.how;
         delete rename;
