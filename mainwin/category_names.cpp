@@ -1,3 +1,5 @@
+// The name under which the main window shows a category (its root's, its
+// own or its path) and the "[name] " put before a question.
 #include "mainwin/category_names.h"
 #include "engine/categories.h"
 #include "framework/item_names.h"
