@@ -182,8 +182,9 @@ TEST_F(SettingsTest, EveryFieldIsAppliedSavedAndReadAfterARestart) {
     EXPECT_EQ(app()->save_reviews_ac, -1);
     EXPECT_EQ(app()->save_items_bat, 32);
     EXPECT_EQ(app()->save_reviews_bat, 8);
-    EXPECT_EQ(main->calls, (std::vector<std::string>{"expandTitle", "moveStatusBarUp", "rebuildStatusBar",
-                                                       "refreshCategoryName", "expandTitle", "set_title"}));
+    EXPECT_EQ(main->calls, (std::vector<std::string>{"expandTitle", "relayoutItemPanes", "moveStatusBarUp",
+                                                       "rebuildStatusBar", "refreshCategoryName", "expandTitle",
+                                                       "set_title"}));
     EXPECT_EQ(app()->netmode, 0);  // read back only on closing
     EXPECT_EQ(app()->status_bar_order, "1230");
 
