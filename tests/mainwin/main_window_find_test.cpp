@@ -255,7 +255,8 @@ TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
     settle();
     typeQuery("zebra", "0 matches.");
     steppedWorkHeld = true;
-    modals().arm(gui::ModalSeam::clickButton(input(), "Cancel"));
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "find_progress_en.png",
+                                            gui::ModalSeam::clickButton(input(), "Cancel")));
     input().tapKey(KEY_Return);
     ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; })) << "no progress: the look went in one go";
     steppedWorkHeld = false;
@@ -283,6 +284,34 @@ TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
     EXPECT_EQ(modals().shown().size(), 1u) << "no progress dialog on the quick looks";
+}
+
+class FindLargePolishTest : public FindLargeTest {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\nbackup_dialog_displayed=" +
+               std::to_string(time(nullptr)) + "\n";
+    }
+};
+
+// The look for the first match speaks Polish.
+TEST_F(FindLargePolishTest, ReturnShowsItsProgressInPolish) {
+    openWindow(makeLarge());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    settle();
+    typeQuery("zebra", "Pasujących elementów: 0");
+    steppedWorkHeld = true;
+    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "find_progress_pl.png",
+                                            gui::ModalSeam::clickButton(input(), "Anuluj")));
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; }));
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown()[0].caption, "Pasujące elementy");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Wczytywanie elementów...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Anuluj"});
+    input().focus(window);
+    input().tapKey(KEY_Return);
+    EXPECT_TRUE(runUntil([&] { return status() == "Nie znaleziono pasujących elementów. "; })) << status();
 }
 
 class FindPolishTest : public FindTest {
