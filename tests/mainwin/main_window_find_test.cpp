@@ -204,6 +204,22 @@ protected:
                    !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
         })) << query << ": " << status();
     }
+    // The window on Find, a query that matches nothing typed, and Return
+    // pressed with stepped work held at its first step: the progress dialog
+    // that shows, pictured, is cancelled by a click on its button.
+    void returnHeldAtTheFirstStep(const std::string& zeroCount, const std::string& picture, const char* cancel) {
+        openWindow(makeLarge());
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+        settle();
+        typeQuery("zebra", zeroCount);
+        steppedWorkHeld = true;
+        modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + picture,
+                                                gui::ModalSeam::clickButton(input(), cancel)));
+        input().tapKey(KEY_Return);
+        ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; })) << "no progress: the look went in one go";
+        steppedWorkHeld = false;
+        runUntilIdle();
+    }
     // The slices after the last start of the live search that went on where
     // the one before had stopped on its budget.
     int continuedSlices() {
@@ -250,17 +266,7 @@ TEST_F(FindLargeTest, TypedQueriesAreCountedInSlicesThatEndOnTheirBudget) {
 // leaves Find as it was); no match says so, and late matches open the results
 // with every one of them.
 TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
-    openWindow(makeLarge());
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
-    settle();
-    typeQuery("zebra", "0 matches.");
-    steppedWorkHeld = true;
-    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "find_progress_en.png",
-                                            gui::ModalSeam::clickButton(input(), "Cancel")));
-    input().tapKey(KEY_Return);
-    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; })) << "no progress: the look went in one go";
-    steppedWorkHeld = false;
-    runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(returnHeldAtTheFirstStep("0 matches.", "find_progress_en.png", "Cancel"));
     EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
     EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
     EXPECT_EQ(window->searchResults, nullptr);
@@ -296,16 +302,7 @@ protected:
 
 // The look for the first match speaks Polish.
 TEST_F(FindLargePolishTest, ReturnShowsItsProgressInPolish) {
-    openWindow(makeLarge());
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
-    settle();
-    typeQuery("zebra", "Pasujących elementów: 0");
-    steppedWorkHeld = true;
-    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "find_progress_pl.png",
-                                            gui::ModalSeam::clickButton(input(), "Anuluj")));
-    input().tapKey(KEY_Return);
-    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; }));
-    steppedWorkHeld = false;
+    ASSERT_NO_FATAL_FAILURE(returnHeldAtTheFirstStep("Pasujących elementów: 0", "find_progress_pl.png", "Anuluj"));
     EXPECT_EQ(modals().shown()[0].caption, "Pasujące elementy");
     EXPECT_EQ(modals().shown()[0].texts.at(0), "Wczytywanie elementów...");
     EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Anuluj"});
