@@ -530,7 +530,7 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
             mainWindow->deleteItem(e);
         }
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    mainWindow->showQuestion("", 0);
+    mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
     updateTitle();
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);

@@ -39,12 +39,6 @@ const size_t kTextBlock = 1 << 20;
 
 }  // namespace
 
-std::string normaliseItemText(const char* text) {
-    std::string stripped, lowered;
-    normaliseInto(text, stripped, lowered);
-    return lowered;
-}
-
 const char* qaStore::keep(const char* text, uint32_t& bytes) {
     normaliseInto(text, stripped, lowered);
     bytes = (uint32_t)lowered.size();

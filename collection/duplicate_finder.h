@@ -14,9 +14,9 @@
 #include "engine/items.h"
 
 // The normalised texts of one learning item or queued item: markup removed,
-// cut before the first "<img>" or "<snd>", lower case. A text that
-// normalising leaves as it was (or only cuts) is read where the item keeps
-// it; the others lie in their store.
+// cut before the first "<img>" or "<snd>", lower case; blanks, punctuation
+// and line breaks stay. A text that normalising leaves as it was (or only
+// cuts) is read where the item keeps it; the others lie in their store.
 struct qaCache {
     const char* question;    // the normalised question's bytes, with no ending zero
     const char* answer;      // the normalised answer's
@@ -57,10 +57,6 @@ private:
     size_t textLeft = 0;                                   // its bytes
     std::string stripped, lowered;                         // the text being normalised, in its two steps
 };
-
-// The normalised form of an item text: markup removed, cut before the first
-// "<img>" or "<snd>", lower case; blanks, punctuation and line breaks stay.
-std::string normaliseItemText(const char* text);
 
 enum {
     DUP_SAME_QA = 0,       // equal question and answer

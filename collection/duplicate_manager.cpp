@@ -577,7 +577,7 @@ bool duplicate_manager::deleteSelectedRows(FXList* list) {
     for (int i : indices) list->removeItem(i);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    mainWindow->showQuestion("", 0);
+    mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
     return true;
 }

@@ -12,7 +12,8 @@ namespace kmEntryPool {
 void* take(size_t bytes);
 // Gives back a place take() gave.
 void give(void* place);
-// The bytes the pool holds from the system now.
+// The bytes the pool holds from the system now. A seam kept on purpose:
+// tests and benchmarks read in it that freed runs go back to the system.
 size_t mappedBytes();
 
 }  // namespace kmEntryPool

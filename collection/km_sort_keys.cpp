@@ -9,14 +9,14 @@
 
 void kmSortKeys::addEntry(FXTreeItem* entry) {
     const kmEntry* e = static_cast<const kmEntry*>(entry);
-    add(entry, false, e->kind, e->kind == KM_CATEGORY ? nullptr : entry->getData());
+    add(entry, e->kind, e->kind == KM_CATEGORY ? nullptr : entry->getData());
 }
 
-void kmSortKeys::addRecord(void* record, kmEntryKind kind) { add(record, true, kind, record); }
+void kmSortKeys::addRecord(void* record, kmEntryKind kind) { add(record, kind, record); }
 
 // shown is the record behind a record's entry, null for a category's entry.
-void kmSortKeys::add(void* what, bool record, kmEntryKind kind, const void* shown) {
-    key k{what, 0, 0, kind, record};
+void kmSortKeys::add(void* what, kmEntryKind kind, const void* shown) {
+    key k{what, 0, 0, kind};
     if (kind == KM_CATEGORY) {
         k.number = (long)(FXival)static_cast<FXTreeItem*>(what)->getData();
     } else if (order == 0) {

@@ -25,8 +25,6 @@ public:
     size_t size() const { return keys.size(); }
     // The i-th entry or record added, after a sort the i-th in order.
     void* operator[](size_t i) const { return keys[i].what; }
-    // Whether the i-th is a record without its entry.
-    bool isRecord(size_t i) const { return keys[i].record; }
     kmEntryKind kindOf(size_t i) const { return keys[i].kind; }
     // The label of the i-th, as the tree shows it, in alphabetical order;
     // null in the others and for a category.
@@ -38,9 +36,8 @@ private:
         long number;        // a category's id, or a record's day of next review or time of adding (0 for a queued item), or the first eight bytes of its label read as one unsigned number (alphabetical order)
         unsigned text;      // where its label starts in labels (alphabetical order)
         kmEntryKind kind;   // what it shows
-        bool record;        // whether what is a record
     };
-    void add(void* what, bool record, kmEntryKind kind, const void* shown);
+    void add(void* what, kmEntryKind kind, const void* shown);
 
     int order;               // the sort order: 0 alphabetical, 1 by next review, 2 by time of adding
     std::vector<key> keys;   // in the order added, then sorted

@@ -130,7 +130,8 @@ void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_
 // left to pile up, they are all merged at once by the next large allocation
 // or release, which then holds the window for as long as they took to free.
 void mergeFreedBlocks();
-// Whether entries released so still wait to be freed.
+// Whether entries released so still wait to be freed. A seam kept on
+// purpose: tests and benchmarks wait on it for a closing's freeing to end.
 bool releasePending();
 
 // The id of a category entry; -1 for any other entry or null.
@@ -420,12 +421,6 @@ public:
     void changeCategoryTo(int destinationId);
     void newCategory(FXTreeItem* parentEntry);
     void addNewCategory(FXTreeItem* parentEntry, const FXString& name);
-
-    // Drag and drop actions on the selection, as a drop onto the target (or
-    // onto empty space) takes them; kind 1 sticks softly, 2 hardly.
-    void moveSelectionInto(FXTreeItem* target);
-    void stickSelectedTo(FXTreeItem* target, int kind);
-    void makeSelectedRoots();
 
     // The shared online database (knowledge_manager_online.cpp).
     // Entries released over the online manager at a root position: a single

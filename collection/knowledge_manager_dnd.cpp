@@ -170,11 +170,6 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
     sortChildren(target);
 }
 
-void knowledge_manager::moveSelectionInto(FXTreeItem* target) {
-    noteDragged();
-    moveEntriesInto(target, draggedStillThere());
-}
-
 void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind) {
     u32 id = entryItemId(entry), partner = entryItemId(target);
     if (kind == 1)
@@ -183,14 +178,6 @@ void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int 
         set_hstick(id, partner);
     if (entryKind(entry) == KM_ITEM || entryKind(target) == KM_ITEM) mainWindow->requestAutosave(SAVE_ITEM_DATA);
     if (entryKind(entry) == KM_QUEUED || entryKind(target) == KM_QUEUED) mainWindow->requestAutosave(SAVE_QUEUE);
-}
-
-void knowledge_manager::stickSelectedTo(FXTreeItem* target, int kind) {
-    noteDragged();
-    std::vector<FXTreeItem*> entries = draggedStillThere();
-    if (entries.size() == 1 && !isCategoryEntry(entries[0]) && entries[0] != target &&
-        entryCategoryIndex(entries[0]) == entryCategoryIndex(target))
-        stickEntryTo(entries[0], target, kind);
 }
 
 void knowledge_manager::makeRoots(const std::vector<FXTreeItem*>& entries) {
@@ -210,9 +197,4 @@ void knowledge_manager::makeRoots(const std::vector<FXTreeItem*>& entries) {
         if (make_cat_root_by_id(id) != -1) merged = true;
     mainWindow->requestAutosave(SAVE_ITEM_DATA);
     if (merged) fillTree(-1, nullptr, nullptr);
-}
-
-void knowledge_manager::makeSelectedRoots() {
-    noteDragged();
-    makeRoots(draggedStillThere());
 }

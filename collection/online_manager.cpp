@@ -537,7 +537,7 @@ long online_manager::onClicked(FXObject*, FXSelector, void*) {
     } else {
         int id = entryServerId(entry);
         elem_queue_special* record = itemCache.count(id) ? itemCache[id] : nullptr;
-        w->showQuestion(record ? record->q : "", 0);
+        w->showQuestion(record ? record->q : "", PREFIX_NONE);
         if (record && !record->a) {
             getApp()->addChore(this, ID_FETCH_ANSWER, (void*)(FXival)id);
             w->showAnswer("");

@@ -204,16 +204,13 @@ void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRo
 
 namespace {
 
-// Items looked at between two steps of the fill.
-const size_t kItemsPerStep = 1000;
-
 // Appends the rows of one list's matches after start (from the list's head
 // when start is null), a step at a time; false when a step says to stop.
 template <class T, class Make, class Step>
 bool appendMatches(T* start, int* catSet, std::vector<matchRow*>& rows, Make make, Step step) {
     for (T* at = start;;) {
         T* stopped = nullptr;
-        T* next = find_el<T>(at, catSet, nullptr, kItemsPerStep, &stopped);
+        T* next = find_el<T>(at, catSet, nullptr, kFindItemsPerStep, &stopped);
         if (next) rows.push_back(make(next));
         if (!next && !stopped) return true;
         at = next ? next : stopped;

@@ -6,6 +6,7 @@
 #include "engine/items.h"
 #include "engine/textsim.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -153,9 +154,7 @@ FXString styledText::getMarkup(FXint start, FXint end) const {
         bool url = false;
         if (isLinkColourStyle(s)) {
             if (pos < runStart || pos >= runEnd) {
-                runStart = runEnd = pos;
-                while (runStart > 0 && st[runStart - 1] == s) runStart--;
-                while (runEnd < length && st[runEnd] == s) runEnd++;
+                styleRunAt(pos, runStart, runEnd);
                 runIsUrl = runEnd - runStart >= 7 && memcmp(text + runStart, "http://", 7) == 0;
             }
             url = runIsUrl;
@@ -195,11 +194,10 @@ FXString styledText::getMarkup(FXint start, FXint end) const {
             pending[last] = false;
         }
 
-        if (link && (pos == 0 || (st[pos - 1] & MT_INDEX_MASK) != index)) {
+        if (link && posIsLinkFirstChar(pos)) {
             const FXString& address = links.find(index)->second;
             if (!address.empty()) {
-                FXint n = 0;
-                while (pos + n < end && st[pos + n] == s) n++;
+                FXint n = std::min(currentLinkRemainingLength(pos), end - pos);
                 out += "<a href=\"";
                 out.append(address.text(), address.length());
                 out += "\">";

@@ -79,7 +79,10 @@ public:
 
     // Queries at a byte position of the content.
     bool linkAtPos(FXint pos) const;
+    // Whether a link written from pos starts there: its colour slot is not
+    // the byte before's (the content's ends count as starts).
     bool posIsLinkFirstChar(FXint pos) const;
+    // The bytes from pos to the end of its style run; 0 outside the content.
     FXint currentLinkRemainingLength(FXint pos) const;
     // The address of the link at pos, or of the detected address there; the
     // returned string is overwritten by the next call.

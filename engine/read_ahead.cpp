@@ -1,3 +1,6 @@
+// The reader thread of a large file and the few buffers it fills ahead of
+// the decoding thread: which of them each thread holds, and the waits by
+// which one hands a piece to the other.
 #include "engine/read_ahead.h"
 #include "engine/file_io.h"
 #include <condition_variable>

@@ -261,6 +261,10 @@ static int restart(const FXString& question, const FXString& answer, searchResul
     return searchSlice(question, answer, false, results, catSet, error);
 }
 
+// Passing time past its budget after which a slice ends, however little
+// processor time it had, in ms.
+static const double kBusyGraceMs = 20;
+
 int searchSlice(const FXString& question, const FXString& answer, bool continuing, searchResultsList* results,
                 int* catSet, FXString* error) {
     if (!continuing) {
@@ -280,8 +284,12 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
     // The time is looked at after every item. The process cannot have used
     // more processor time than has passed, so the processor clock, a
     // system call, is read only once the passing time reaches the budget.
+    // On a busy machine the processor time comes slowly, and a slice that
+    // waited for all of it would hold the window for several budgets: the
+    // passing time ends it a little after its budget whatever it was given.
     auto overBudget = [&]() {
-        return ms(searchWallClock() - wallBegin) > budget && ms(searchClock() - begin) > budget;
+        const double passed = ms(searchWallClock() - wallBegin);
+        return passed > budget && (passed > budget + kBusyGraceMs || ms(searchClock() - begin) > budget);
     };
     int scope = theApp->searchScope;
     bool gone = false;

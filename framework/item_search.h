@@ -59,6 +59,9 @@ extern void (*readSearchTexts)(FXString& question, FXString& answer);
 // (else *stoppedAt is null).
 template <class T>
 T* find_el(T* start, int* catSet, char** errorOut, size_t limit = 0, T** stoppedAt = nullptr);
+// The limit of find_el's calls in a walk done a step at a time: the items
+// looked at between two steps (steppedWork::step).
+const size_t kFindItemsPerStep = 1000;
 
 // The search results window as the live search fills it.
 class searchResultsList {
@@ -79,9 +82,10 @@ extern clock_t (*searchWallClock)();
 
 // One time slice of the live search, which counts the matches of the query in
 // the scope of myApp::searchScope: -1 when the slice's processor time (20 ms,
-// 60 ms while a result window is filled) ran out, else the number of matches.
-// The clock is read after every item, so a query that rarely matches cannot
-// hold the window for long. Not continuing starts again from the first item
+// 60 ms while a result window is filled) ran out, or on a busy machine its
+// passing time 20 ms more, else the number of matches. The clock is read
+// after every item, so a query that rarely matches cannot hold the window
+// for long. Not continuing starts again from the first item
 // (0 at once when both queries are empty); continuing goes on after the last
 // item looked at, or starts again when that item is gone. A query that does
 // not compile counts 0 and leaves its message in *error.

@@ -30,6 +30,15 @@ enum shownItemClearing {
     CLEAR_FIND_TEXTS    // the Find texts put back
 };
 
+// The category name showQuestion puts before the question, as the
+// "qprependcatname" option chooses it.
+enum categoryPrefixMode {
+    PREFIX_NONE = 0,  // none
+    PREFIX_ROOT = 1,  // the root category's name
+    PREFIX_OWN = 2,   // the category's own name
+    PREFIX_PATH = 3   // the category's path from the root
+};
+
 // How showItemForBrowsing leaves the heights of the question and answer panes.
 enum browsingPanes {
     PANES_KEPT,  // as the screen behind the list had them
@@ -61,7 +70,7 @@ public:
     // The queued item on the screen, or null.
     virtual elem_queue* getCurrentElq() const = 0;
     virtual void showIdleText(const char* status) = 0;   // back to the idle screen; null status = the learning status
-    virtual void showQuestion(const char* markup, int prependMode) = 0;  // prependMode 0 = no category-name prefix
+    virtual void showQuestion(const char* markup, int prependMode) = 0;  // prependMode: a categoryPrefixMode
     virtual void showAnswer(const char* markup) = 0;
     virtual void editItem(elem* item) = 0;  // shows the whole item in edit mode; it becomes currentElem
     virtual void editQueueItem(elem_queue* item) = 0;  // the same for a queued item, which becomes currentElq
@@ -156,6 +165,9 @@ public:
     virtual void applyCategoryFontColor(int categoryIndex) = 0;
     virtual void applyCategoryFonts(int categoryIndex) = 0;
     virtual void apply_fonts() = 0;  // the application's fonts
+    // The question and answer panes laid out again after the option that
+    // hides an unshown answer's pane changed.
+    virtual void relayoutItemPanes() = 0;
 
     // Grade buttons.
     virtual void layoutGradeButtons() = 0;  // fixed heights in proportion to the paddings

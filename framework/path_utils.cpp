@@ -2,7 +2,6 @@
 // source the autosave counters and image scaling ask about.
 #include "framework/path_utils.h"
 
-#include <cstdlib>
 #include <cstring>
 
 bool isRelativePath(const char* path) {
@@ -24,18 +23,6 @@ bool samePath(const char* a, const char* b) {
 void normalizeDirName(FXString& dir) {
     dir.substitute('\\', '/');
     if (!dir.empty() && dir[dir.length() - 1] != '/') dir.append('/');
-}
-
-void joinDirAndName(FXString& out, const FXString& dir, const FXString& file) {
-    FXint slash = file.rfind('/');
-    out = dir + (slash < 0 ? file : file.mid(slash + 1, file.length() - slash - 1));
-}
-
-bool freeAndNull(void** p) {
-    if (!*p) return false;
-    free(*p);
-    *p = nullptr;
-    return true;
 }
 
 bool fitSize(int* w, int* h, int maxW, int maxH) {

@@ -9,9 +9,5 @@ bool isRelativePath(const char* path);
 bool samePath(const char* a, const char* b);
 // Backslashes become '/', and a non-empty name gets a final '/'.
 void normalizeDirName(FXString& dir);
-// out = dir followed by the last component of file.
-void joinDirAndName(FXString& out, const FXString& dir, const FXString& file);
-// False when *p is null; else frees it, nulls it and returns true.
-bool freeAndNull(void** p);
 // Shrinks w x h to fit maxW x maxH keeping its proportions; true when reduced.
 bool fitSize(int* w, int* h, int maxW, int maxH);

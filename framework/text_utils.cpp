@@ -1,5 +1,5 @@
 // Item texts turned into one-line captions and plain searchable text, the image
-// path of a text, the UTF-8 check, the short form of a text for labels and
+// path of a text, UTF-8 lower-casing, the short form of a text for labels and
 // a text made safe for a label.
 #include "framework/text_utils.h"
 #include <FXTextCodec.h>
@@ -206,22 +206,6 @@ char* extractRelativeImgPath(const char* text) {
         return nullptr;
     }
     return path;
-}
-
-bool isValidUtf8(const FXString& text) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.text());
-    int len = text.length();
-    for (int i = 0; i < len;) {
-        unsigned char b = s[i];
-        int seq = 0;
-        while (seq < 8 && (b & (0x80 >> seq))) seq++;
-        if (seq == 0) seq = 1;
-        if (seq > 6 || i + seq > len) return false;
-        for (int k = 1; k < seq; k++)
-            if (s[i + k] < 0x20) return false;
-        i += seq;
-    }
-    return true;
 }
 
 const char* shortenText(const char* text) {

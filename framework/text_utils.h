@@ -1,5 +1,5 @@
 // Item texts turned into one-line captions and plain searchable text, the image
-// path of a text, the UTF-8 check, the short form of a text for labels and
+// path of a text, UTF-8 lower-casing, the short form of a text for labels and
 // a text made safe for a label. Pure functions over bytes: they read no
 // engine data.
 #pragma once
@@ -33,7 +33,6 @@ int stripMarkup(char* text, int length, bool cutAtMedia);
 char* extractImgPath(const char* text);
 // The same, but null for an absolute path.
 char* extractRelativeImgPath(const char* text);
-bool isValidUtf8(const FXString& text);
 // A text of at most 13 bytes whole, a longer one as its first 9 bytes (never
 // part of a UTF-8 character) and "..."; one static buffer, overwritten by the
 // next call.

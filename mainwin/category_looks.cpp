@@ -1,3 +1,6 @@
+// The colours and fonts an item shown from a category takes: the category's
+// own, else the nearest ancestor's, found by a walk that a damaged parent
+// chain cannot hold up.
 #include "mainwin/category_looks.h"
 #include "engine/categories.h"
 

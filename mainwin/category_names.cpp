@@ -1,6 +1,9 @@
+// The name under which the main window shows a category (its root's, its
+// own or its path) and the "[name] " put before a question.
 #include "mainwin/category_names.h"
 #include "engine/categories.h"
 #include "framework/item_names.h"
+#include "framework/main_window_services.h"
 
 int rootCategoryIndex(int categoryIndex) {
     int count = categories_count;
@@ -17,9 +20,9 @@ int rootCategoryIndex(int categoryIndex) {
 const char* catNameForMode(int mode, int categoryIndex) {
     if (categoryIndex < 0 || categoryIndex >= int(categories_count)) return nullptr;
     switch (mode) {
-    case 1: return categories[rootCategoryIndex(categoryIndex)]->name;
-    case 2: return categories[categoryIndex]->name;
-    case 3: return categoryPath(categoryIndex);
+    case PREFIX_ROOT: return categories[rootCategoryIndex(categoryIndex)]->name;
+    case PREFIX_OWN: return categories[categoryIndex]->name;
+    case PREFIX_PATH: return categoryPath(categoryIndex);
     }
     return nullptr;
 }

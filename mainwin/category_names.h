@@ -8,8 +8,10 @@
 // as there are categories, or at a parent outside the array.
 int rootCategoryIndex(int categoryIndex);
 
-// Mode 1: the root category's name; 2: the category's own name; 3: its path
-// from the root. Null for other modes or an index outside the array.
+// The name a categoryPrefixMode (framework/main_window_services.h) puts
+// before a question: the root category's, the category's own or its path
+// from the root. Null for PREFIX_NONE, other modes or an index outside the
+// array.
 const char* catNameForMode(int mode, int categoryIndex);
 
 // "[name] " for the mode; out is left unchanged when the mode names nothing.

@@ -1,3 +1,6 @@
+// The main window's geometry as plain arithmetic: grade-button heights, the
+// mode buttons' padding on a short column, the autoscaled question pane and
+// the height of a first start.
 #include "mainwin/main_layout.h"
 
 void gradeButtonHeights(const int weights[6], int available, int heights[6]) {

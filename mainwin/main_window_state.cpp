@@ -1,3 +1,5 @@
+// The one copy of the main window's screen mode and shown item, and the
+// read-only names by which the rest of the program sees them.
 #include "mainwin/main_window_state.h"
 #include "framework/main_window_ids.h"
 

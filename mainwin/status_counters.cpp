@@ -1,3 +1,5 @@
+// The status bar's counters: which kind the order option puts at each
+// position, and the help text of each kind in both languages.
 #include "mainwin/status_counters.h"
 #include "framework/language.h"
 

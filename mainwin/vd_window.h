@@ -217,6 +217,7 @@ public:
     int answerContentHeight();
     virtual void layoutGradeButtons();
     virtual void relayoutGradeButtons();
+    virtual void relayoutItemPanes();
     // Whether the grade buttons' natural heights fit into the grade area.
     bool gradeButtonsFit();
 

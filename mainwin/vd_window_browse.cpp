@@ -11,7 +11,7 @@ void vd_window::showItemForReading(elem* item, elem_queue* queued) {
     currentElem = item;
     currentElq = queued;
     applyCategoryColors(item ? item->ctgr : queued->ctgr);
-    showQuestion(item ? item->q : queued->q, 0);
+    showQuestion(item ? item->q : queued->q, PREFIX_NONE);
     showAnswer(item ? item->a : queued->a);
     answerShown = 1;
 }

@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "framework/item_search.h"
 #include "framework/language.h"
+#include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
 
 // The queries of a first find_el call: the two areas' plain texts.
@@ -172,17 +173,52 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
+// How a look for the first match a step at a time ended.
+enum firstMatchLook {
+    LOOK_DONE,       // a match found, or none in the whole list
+    LOOK_CANCELLED,  // the user cancelled the progress dialog
+    LOOK_CHANGED     // the items changed between two steps: the look starts again
+};
+
+// The first item of one list that matches the query, looked for a step at a
+// time: a query that matches late or never, over a large collection, keeps
+// the windows answering.
+template <class T>
+static firstMatchLook firstMatch(T*& found, int* catSet, char** error, steppedWork& work, unsigned long changes) {
+    for (T* at = nullptr;;) {
+        T* stopped = nullptr;
+        found = find_el<T>(at, catSet, error, kFindItemsPerStep, &stopped);
+        if (found || !stopped) return LOOK_DONE;
+        at = stopped;
+        if (!work.step()) return LOOK_CANCELLED;
+        if (get_db_change_count() != changes) return LOOK_CHANGED;
+    }
+}
+
 void vd_window::findOk() {
     readSearchTexts = readAreaTexts;
-    refreshSearchCategories();
     findQuestion = questionArea->getText();
     findAnswer = answerArea->getText();
     char* error = nullptr;
     int scope = theApp->searchScope;
-    elem* firstElem = scope != 2 ? find_el<elem>(nullptr, searchCategories, &error) : nullptr;
-    // All items: the queue is searched only when no learning item matches.
-    elem_queue* firstElq =
-        scope != 1 && !firstElem && !error ? find_el<elem_queue>(nullptr, searchCategories, &error) : nullptr;
+    elem* firstElem = nullptr;
+    elem_queue* firstElq = nullptr;
+    firstMatchLook look;
+    {
+        steppedWork work(this, langText("Matched Elements", "Pasujące elementy"),
+                         langText("Loading items...", "Wczytywanie elementów..."));
+        do {
+            refreshSearchCategories();
+            const unsigned long changes = get_db_change_count();
+            error = nullptr;
+            firstElq = nullptr;
+            look = scope != 2 ? firstMatch(firstElem, searchCategories, &error, work, changes) : LOOK_DONE;
+            // All items: the queue is searched only when no learning item matches.
+            if (look == LOOK_DONE && scope != 1 && !firstElem && !error)
+                look = firstMatch(firstElq, searchCategories, &error, work, changes);
+        } while (look == LOOK_CHANGED);
+    }
+    if (look == LOOK_CANCELLED) return;
     if (!firstElem && !firstElq) {
         FXString status;
         status.format(langText("No items matched. %s", "Nie znaleziono pasujących elementów. %s"), error ? error : "");

@@ -347,7 +347,7 @@ long vd_window::onCmdStop(FXObject*, FXSelector sel, void*) {
     applyCategoryColors(inputCategory);
     questionArea->setEditMode(false);
     answerArea->setEditMode(false);
-    showQuestion(other->q, 0);
+    showQuestion(other->q, PREFIX_NONE);
     if (answerShown)
         setStatusDirect(newRandomPrompt(theApp->status_bar_verbosity, get_elq_count(), count_due_within(0, nullptr)));
     arrangeQuestionButtons();
@@ -444,13 +444,13 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
         if (queued) {
             stickRequest = prev.stick;
             inputCategory = queued->ctgr;
-            showQuestion(queued->q, 0);
+            showQuestion(queued->q, PREFIX_NONE);
             showAnswer(queued->a);
             delete_elq(queued);
             addToQueue = 1;
         } else {
             inputCategory = item->ctgr;
-            showQuestion(item->q, 0);
+            showQuestion(item->q, PREFIX_NONE);
             showAnswer(item->a);
             if (elem* reverse = find_elem_by_id(prev.reverseId)) delete_elem(reverse);
             delete_elem(item);

@@ -153,7 +153,7 @@ bool vd_window::showNextAfterRemoval(bool withPrefix) {
     showDifficultPanel(currentElem);
     answerShown = 0;
     hintLetters = 0;
-    showQuestion(currentElem ? currentElem->q : currentElq->q, withPrefix ? theApp->qprependcatname : 0);
+    showQuestion(currentElem ? currentElem->q : currentElq->q, withPrefix ? theApp->qprependcatname : PREFIX_NONE);
     arrangeQuestionButtons();
     if (screenMode == SCREEN_FORCE)
         showForcedQuestionPrompt();

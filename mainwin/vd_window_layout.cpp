@@ -118,6 +118,8 @@ void vd_window::layoutGradeButtons() {
     }
 }
 
+void vd_window::relayoutItemPanes() { recalc(); }
+
 void vd_window::relayoutGradeButtons() {
     if (theApp->auto_scalling_grades_height || !gradeButtonsFit()) {
         layoutGradeButtons();

@@ -262,7 +262,7 @@ void vd_window::editQueueItem(elem_queue* item) {
 // The item that currentElem or currentElq names, whole and in edit mode.
 void vd_window::editShownItem(int category, const char* question, const char* answer) {
     applyCategoryColors(category);
-    showQuestion(question, 0);
+    showQuestion(question, PREFIX_NONE);
     showAnswer(answer);
     showEditPrompt();
 }

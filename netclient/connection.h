@@ -38,6 +38,7 @@ int server_port();
 
 // Time limits: seconds without progress before a send/receive gives up (14),
 // the longest single waiting step (5000 ms), the connect limit (3500 ms).
+// A seam kept on purpose: loopback tests need limits a busy machine meets, fuzz targets none at all.
 void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_ms);
 // The least a reply must deliver: `min_bytes` in every `window_ms` of waiting
 // for it (4096 bytes a minute); a reply slower than that fails as a time-out.

@@ -28,4 +28,5 @@ int http_get_file_redirected(const char* url, const char* file, int depth);
 char* http_readline_lowercase(int socket, char* buffer, int size);
 
 // The port downloads connect to (80); 0 restores it. Addresses carry no port.
+// A seam kept on purpose: the download tests' server listens on a free port, not on 80.
 void set_http_port(int port);

@@ -151,12 +151,6 @@ bool settings::openPage(int page) {
     return true;
 }
 
-int settings::currentPage() const {
-    for (int page = 0; page < PAGE_COUNT; page++)
-        if (pageFrames[page] && pages->indexOfChild(pageFrames[page]) == pages->getCurrent()) return page;
-    return PAGE_MAIN;
-}
-
 void settings::appendRows(FXListBox* list, const char* const* rows, int rowCount) {
     for (int row = 0; row < rowCount; row++) list->appendItem(langText(rows[2 * row], rows[2 * row + 1]));
 }

@@ -191,8 +191,6 @@ public:
 
     // Shows a page by its number; false for an absent page.
     bool openPage(int page);
-    // The page shown.
-    int currentPage() const;
 
     // Closing: the Close button, Escape and the window manager's close.
     long onCmdCancel(FXObject*, FXSelector, void*);

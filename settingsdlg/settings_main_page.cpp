@@ -228,7 +228,7 @@ long settings::onCmdToggle(FXObject*, FXSelector sel, void*) {
     option = !option;
     // The buttons read the switch from the store at each key press.
     if (FXSELID(sel) == ID_VISUAL_CONFIRMATION) getApp()->reg().writeIntEntry(S, "visual_confirmation", option);
-    if (FXSELID(sel) == ID_AUTOHIDE_ANSWER) mainWindow->recalc();
+    if (FXSELID(sel) == ID_AUTOHIDE_ANSWER) mainWindow->relayoutItemPanes();
     return 1;
 }
 

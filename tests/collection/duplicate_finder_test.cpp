@@ -183,7 +183,14 @@ TEST(DuplicateFinderTest, NormalisedTexts) {
         {"", ""},
         {"Two  blanks,\nand a line.", "two  blanks,\nand a line."},
     };
-    for (const row& r : rows) EXPECT_EQ(normaliseItemText(r.text), r.normalised) << r.text;
+    // As the duplicate manager reads the items: each text normalised once,
+    // question and answer alike.
+    items collection;
+    for (const row& r : rows) {
+        const qaCache* record = collection.add(r.text, std::string("A: ") + r.text);
+        EXPECT_EQ(record->questionText(), r.normalised) << r.text;
+        EXPECT_EQ(record->answerText(), std::string("a: ") + r.normalised) << r.text;
+    }
 }
 
 // Pairs of questions and whether the similar-question mode puts them in one

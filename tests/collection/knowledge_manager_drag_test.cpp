@@ -5,8 +5,10 @@
 // window in English and in Polish.
 #include <fxkeys.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/categories.h"
 #include "framework/my_dialog.h"
 #include "knowledge_manager_fixture.h"
 
@@ -35,25 +37,45 @@ protected:
     // Presses on one entry, moves in steps and releases over the other once
     // the tree, as the drop target, has accepted the drag there.
     void drag(const std::string& from, const std::string& onto) {
-        FXint fx, fy, tx, ty;
-        ASSERT_TRUE(pointOf(entry(from), fx, fy)) << from;
+        FXint tx, ty;
         ASSERT_TRUE(pointOf(entry(onto), tx, ty)) << onto;
+        dragTo(entry(from), tx, ty, true);
+    }
+    // The same, released on the tree's empty space below its entries, which
+    // takes no drop.
+    void dragBelowTheEntries(FXTreeItem* from) {
+        FXint y = tree()->getHeight() - 4;
+        ASSERT_EQ(tree()->getItemAt(20, y), nullptr) << "room below the entries";
+        dragTo(from, 20, y, false);
+    }
+    void dragTo(FXTreeItem* from, FXint tx, FXint ty, bool onEntry) {
+        FXint fx, fy;
+        ASSERT_TRUE(from && pointOf(from, fx, fy));
         input().focus(window);
         settle();
         input().moveTo(tree(), fx, fy);
         input().pressButton(1);
         runUntilIdle();
+        // The drag begins with a move along the pressed entry, as a hand's
+        // first move is short.
+        input().moveTo(tree(), fx + 12, fy);
+        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
         for (int step = 1; step <= 8; step++) {
-            input().moveTo(tree(), fx + (tx - fx) * step / 8, fy + (ty - fy) * step / 8);
+            input().moveTo(tree(), fx + 12 + (tx - fx - 12) * step / 8, fy + (ty - fy) * step / 8);
             runUntilIdle();
         }
-        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
         input().moveTo(tree(), tx + 1, ty);
         settleDrag();
-        ASSERT_NE(tree()->didAccept(), DRAG_REJECT) << "accepted over " << onto;
+        if (onEntry) {
+            ASSERT_NE(tree()->didAccept(), DRAG_REJECT) << "accepted there";
+        } else {
+            ASSERT_EQ(tree()->didAccept(), DRAG_REJECT) << "no entry takes it there";
+        }
         input().releaseButton(1);
         ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() == nullptr; })) << "the drag ended";
         runUntilIdle();
+        // No double click with the next drag's press.
+        runFor(app()->getClickSpeed() + 100);
     }
     void openExpanded() {
         open();
@@ -144,6 +166,66 @@ TEST_F(KnowledgeManagerDrag, PointerDragSticksAnItemAfterTheChoice) {
     EXPECT_EQ(modals().shown()[1].texts[0], "Cannot stick items that are in different categories.");
     EXPECT_EQ(rootItem->sstick, 0u);
     EXPECT_EQ(rootItem->hstick, 0u);
+}
+
+// Drops of several entries and of categories, with the real pointer: two
+// items onto another category move there and the categories they left show
+// whether they still hold anything; a category dropped onto its own
+// sub-category stays, onto another category it goes inside; a queued item
+// onto another is stuck hard after the choice; a category dropped below the
+// entries becomes a root, and merges with a root of its name. The files
+// keep it all.
+TEST_F(KnowledgeManagerDrag, PointerDropsMoveSticksAndMakeRoots) {
+    openExpanded();
+    tree()->expandTree(entry("Empty"), true);
+    choose({"Apfel", "Late item"});
+    drag("Apfel", "root");
+    EXPECT_EQ(parentLabel("Apfel"), "root");
+    EXPECT_EQ(parentLabel("Late item"), "root");
+    EXPECT_EQ(apfel->ctgr, 0);
+    EXPECT_EQ(iconOf(entry("Languages")), "category");
+    EXPECT_EQ(iconOf(entry("Late child")), "empty");
+    EXPECT_EQ(iconOf(entry("Zeta")), "empty");
+
+    choose({"Languages"});
+    drag("Languages", "Deeper");
+    EXPECT_EQ(parentLabel("Languages"), "root");
+    EXPECT_EQ(parentLabel("Deeper"), "Empty");
+    choose({"Empty"});
+    drag("Empty", "Zeta");
+    EXPECT_EQ(parentLabel("Empty"), "Zeta");
+    EXPECT_STREQ(get_cat(get_cat(categoryNamed("Empty"))->parent)->name, "Zeta");
+
+    modals().arm(gui::ModalSeam::send(my_dialog::ID_CHOICE2));
+    choose({"Brot"});
+    drag("Brot", "Zug");
+    EXPECT_EQ(brot->hstick, zug->id);
+    EXPECT_EQ(zug->hstick, 0u);
+
+    find_or_add_cat("Empty", -1);
+    window->fillTree(-1, nullptr, nullptr);
+    choose({"Late child"});
+    dragBelowTheEntries(entry("Late child"));
+    EXPECT_EQ(parentLabel("Late child"), "");
+    int count = get_cat_count();
+    FXTreeItem* nested = nullptr;
+    for (FXTreeItem* e : allEntries())
+        if (knowledge_manager::entryLabel(e) == "Empty" && e->getParent()) nested = e;
+    ASSERT_NE(nested, nullptr);
+    tree()->killSelection(true);
+    tree()->selectItem(nested, true);
+    tree()->setCurrentItem(nested, false);
+    dragBelowTheEntries(nested);
+    EXPECT_EQ(get_cat_count(), count - 1);
+    std::vector<std::string> roots = childLabels(nullptr);
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Empty", "Late child", "Zeta", "root"}));
+    delete window;
+    window = nullptr;
+    reload();
+    EXPECT_EQ(itemWithQuestion("Apfel")->ctgr, 0);
+    EXPECT_EQ(queuedWithQuestion("Brot")->hstick, queuedWithQuestion("Zug")->id);
+    EXPECT_TRUE(is_root_cat(categoryNamed("Late child")));
 }
 
 // Keys reach the window's commands through its accelerator table.

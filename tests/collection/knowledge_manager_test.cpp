@@ -1,7 +1,7 @@
 // The knowledge manager on a small collection: the tree's content, filters
 // and sort orders, showing entries in the main window, the main window's
 // messages, every editing command with its effect read back from the engine
-// and from the saved files, export in each format, and drag and drop.
+// and from the saved files, and export in each format.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -483,56 +483,6 @@ TEST_F(KnowledgeManagerTest, ExportOfItemsWritesTheChosenItemsInTreeOrder) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     command(knowledge_manager::ID_EXPORT_TAB);
     EXPECT_EQ(fileText(fresh), "Late item\tlate answer\n");
-}
-
-TEST_F(KnowledgeManagerTest, DroppingMovesSticksAndMakesRoots) {
-    open();
-    // Two items onto another category: the source keeps its icon while it
-    // holds more, a source left empty turns empty.
-    choose({"Apfel", "Late item"});
-    window->moveSelectionInto(entry("root"));
-    EXPECT_EQ(parentLabel("Apfel"), "root");
-    EXPECT_EQ(apfel->ctgr, 0);
-    EXPECT_EQ(iconOf(entry("Languages")), "category");
-    EXPECT_EQ(iconOf(entry("Late child")), "empty");
-    EXPECT_EQ(iconOf(entry("Zeta")), "empty");
-    // A category onto its own sub-category stays.
-    choose({"Languages"});
-    window->moveSelectionInto(entry("Deeper"));
-    EXPECT_EQ(parentLabel("Languages"), "root");
-    EXPECT_EQ(parentLabel("Deeper"), "Empty");
-    // A category into another one.
-    choose({"Empty"});
-    window->moveSelectionInto(entry("Zeta"));
-    EXPECT_EQ(parentLabel("Empty"), "Zeta");
-    EXPECT_STREQ(get_cat(get_cat(categoryNamed("Empty"))->parent)->name, "Zeta");
-    // Stuck hard, the partner's own fields untouched.
-    choose({"Brot"});
-    window->stickSelectedTo(entry("Zug"), 2);
-    EXPECT_EQ(brot->hstick, zug->id);
-    EXPECT_EQ(zug->hstick, 0u);
-    // Onto empty space: a root; a same-named root merges and the tree is rebuilt.
-    find_or_add_cat("Empty", -1);
-    window->fillTree(-1, nullptr, nullptr);
-    choose({"Late child"});
-    window->makeSelectedRoots();
-    EXPECT_EQ(parentLabel("Late child"), "");
-    int count = get_cat_count();
-    FXTreeItem* nested = nullptr;
-    for (FXTreeItem* e : allEntries())
-        if (knowledge_manager::entryLabel(e) == "Empty" && e->getParent()) nested = e;
-    ASSERT_NE(nested, nullptr);
-    tree()->killSelection(true);
-    tree()->selectItem(nested, true);
-    window->makeSelectedRoots();
-    EXPECT_EQ(get_cat_count(), count - 1);
-    labels roots = childLabels(nullptr);
-    std::sort(roots.begin(), roots.end());
-    EXPECT_EQ(roots, (labels{"Empty", "Late child", "Zeta", "root"}));
-    reload();
-    EXPECT_EQ(itemWithQuestion("Apfel")->ctgr, 0);
-    EXPECT_EQ(queuedWithQuestion("Brot")->hstick, queuedWithQuestion("Zug")->id);
-    EXPECT_TRUE(is_root_cat(categoryNamed("Late child")));
 }
 
 namespace {

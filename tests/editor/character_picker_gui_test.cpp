@@ -6,7 +6,6 @@
 #include "editor/unicode_blocks.h"
 #include "editor_gui_fixture.h"
 #include "framework/language.h"
-#include "framework/text_utils.h"
 
 #include <fxkeys.h>
 
@@ -46,7 +45,6 @@ TEST_F(CharacterPicker, ClickedCharacterIsInsertedAsUtf8AndHeadsTheRecentList) {
     Owner owner(app());
     EXPECT_EQ(pickByClick(owner, "ą"), 0x105);
     EXPECT_EQ(owner.text->getText(), "ą");
-    EXPECT_TRUE(isValidUtf8(owner.text->getText()));
     EXPECT_EQ(owner.text->getLength(), 2);
     EXPECT_EQ(recentlyUsed(), "261");
     EXPECT_EQ(app()->reg().readIntEntry(section, "LastOpenedSection", -1), 0x01);
@@ -56,7 +54,6 @@ TEST_F(CharacterPicker, ClickedCharacterIsInsertedAsUtf8AndHeadsTheRecentList) {
     app()->reg().writeIntEntry(section, "LastOpenedSection", 0x20);
     EXPECT_EQ(pickByClick(owner, "€"), 0x20AC);
     EXPECT_EQ(owner.text->getText(), "ą€");
-    EXPECT_TRUE(isValidUtf8(owner.text->getText()));
     EXPECT_EQ(recentlyUsed(), "8364,261");
 }
 

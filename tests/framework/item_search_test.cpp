@@ -144,7 +144,8 @@ TEST_F(ItemSearch, SimilarQueriesAndWindows) {
 }
 
 // Slices: the clock is read after every item, so a query that never matches
-// still gives the window back; a deleted resume item starts the count again.
+// still gives the window back; a deleted resume item starts the count again;
+// on a busy machine the passing time ends a slice.
 TEST_F(ItemSearch, LiveSearchSlices) {
     for (u32 i = 1; i <= 50; i++) addTestItem(i, i % 10 == 0 ? "match" : "other", "x");
     for (int i = 0; i < 5; i++) new_elq((std::string(i < 2 ? "match q" : "nope") + char('0' + i)).c_str(), "x", 0);
@@ -178,6 +179,21 @@ TEST_F(ItemSearch, LiveSearchSlices) {
     for (result = searchSlice("match", "", true, nullptr, nullptr, &error); result == -1;)
         result = searchSlice("match", "", true, nullptr, nullptr, &error);
     EXPECT_EQ(result, 7);
+
+    // A busy machine: the processor time hardly moves while the passing time
+    // does, and a slice ends 20 ms past its budget; it waits for the
+    // processor time up to then.
+    now = 0;
+    searchWallClock = []() { return now += CLOCKS_PER_SEC / 1000; };
+    searchClock = []() { return clock_t(0); };
+    slices = 0;
+    for (result = searchSlice("match", "", false, nullptr, nullptr, &error); result == -1; slices++) {
+        EXPECT_GE(now, clock_t(CLOCKS_PER_SEC * 40 / 1000)) << "a slice ended before its budget and the grace";
+        now = 0;
+        result = searchSlice("match", "", true, nullptr, nullptr, &error);
+    }
+    EXPECT_EQ(result, 7);
+    EXPECT_GT(slices, 0);
 
     EXPECT_EQ(searchSlice("", "", false, nullptr, nullptr, &error), 0);
     app.searchMode = FIND_REGEX;

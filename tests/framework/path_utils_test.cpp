@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -21,7 +20,7 @@ TEST(Paths, SamePathAllowsOneTrailingSlash) {
     for (const Case& c : cases) EXPECT_EQ(samePath(c.a, c.b), c.same) << c.a << " | " << c.b;
 }
 
-TEST(Paths, NormalizeDirNameAndJoin) {
+TEST(Paths, NormalizeDirNameAndRelativePaths) {
     const std::vector<std::pair<const char*, const char*>> dirs = {
         {"C:\\pics", "C:/pics/"}, {"", ""}, {"imgs/", "imgs/"}, {"imgs", "imgs/"}, {"a\\b\\", "a/b/"}};
     for (const auto& d : dirs) {
@@ -29,12 +28,6 @@ TEST(Paths, NormalizeDirNameAndJoin) {
         normalizeDirName(s);
         EXPECT_STREQ(s.text(), d.second) << d.first;
     }
-    FXString out;
-    joinDirAndName(out, "/db/imgs/", "/home/u/photo.jpg");
-    EXPECT_STREQ(out.text(), "/db/imgs/photo.jpg");
-    joinDirAndName(out, "/db/imgs/", "photo.jpg");
-    EXPECT_STREQ(out.text(), "/db/imgs/photo.jpg");
-
     EXPECT_TRUE(isRelativePath("imgs/a.png"));
     EXPECT_TRUE(isRelativePath(FXString("")));
     EXPECT_FALSE(isRelativePath(FXString("/a.png")));
@@ -58,13 +51,6 @@ TEST(Paths, FitSizeScalesByTheTighterSide) {
         EXPECT_EQ(w, c.outW) << c.w << "x" << c.h;
         EXPECT_EQ(h, c.outH) << c.w << "x" << c.h;
     }
-}
-
-TEST(Paths, FreeAndNull) {
-    void* p = malloc(4);
-    EXPECT_TRUE(freeAndNull(&p));
-    EXPECT_EQ(p, nullptr);
-    EXPECT_FALSE(freeAndNull(&p));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Captions, markup stripping, image paths, the UTF-8 check, short texts and
+// Captions, markup stripping, image paths, UTF-8 lower-casing, short texts and
 // texts for labels.
 #include "framework/text_utils.h"
 
@@ -102,23 +102,6 @@ TEST(ImagePath, FirstImageTagOfTheText) {
     free(p);
 }
 
-TEST(Utf8Check, LenientAboutFollowingBytesStrictAboutLength) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"", true},
-        {"abc", true},
-        {"\xC3\xA9t\xC3\xA9", true},
-        {"\xC3\x41", true},
-        {"\x80", true},
-        {"\xFE", false},
-        {"\xFF", false},
-        {"a\xC3", false},
-        {"\xE2\x82", false},
-        {"\xE2\x82\x19", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(isValidUtf8(FXString(c.first.data(), FXint(c.first.size()))), c.second) << c.first;
-}
-
 // Every character, a few thousand to a text, lowers as the toolkit lowers it,
 // including those whose lower case takes another number of bytes; text that
 // is not well-formed UTF-8 is refused, for the toolkit to read its own way.
@@ -153,7 +136,6 @@ TEST(ShortText, WholeUpTo13BytesElseNineBytesNeverSplittingACharacter) {
     for (const auto& c : cases) {
         std::string s = shortenText(c.first.c_str());
         EXPECT_EQ(s, c.second) << c.first;
-        EXPECT_TRUE(isValidUtf8(FXString(s.c_str()))) << c.first;
     }
 }
 

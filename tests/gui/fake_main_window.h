@@ -142,6 +142,7 @@ public:
     void apply_fonts() override { calls.push_back("apply_fonts"); }
     void layoutGradeButtons() override { calls.push_back("layoutGradeButtons"); }
     void relayoutGradeButtons() override { calls.push_back("relayoutGradeButtons"); }
+    void relayoutItemPanes() override { calls.push_back("relayoutItemPanes"); }
     void setShortcut(FXHotKey, int, const char*) override { calls.push_back("setShortcut"); }
     void clearShortcut(FXHotKey, int) override { calls.push_back("clearShortcut"); }
     FXImage* loadImage(const FXString&) override {

@@ -7,6 +7,7 @@
 #include "collection/search_results.h"
 #include "engine/categories.h"
 #include "framework/item_search.h"
+#include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
 #include "main_window_fixture.h"
 
@@ -168,6 +169,146 @@ TEST_F(FindTest, TypedKeysCountMatches) {
     window->findOk();
     ASSERT_NE(window->searchResults, nullptr);
     EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
+}
+
+// More learning items than a step or a slice of the search looks at: the
+// sample and 2500 fillers, the last ten of which hold "marker". No text
+// holds a "z".
+class FindLargeTest : public FindTest {
+protected:
+    static const int kFillers = 2500;
+    // Offered backups a moment ago: not again at this start.
+    std::string settings() const override {
+        return FindTest::settings() + "backup_dialog_displayed=" + std::to_string(time(nullptr)) + "\n";
+    }
+    std::string makeLarge() {
+        return makeFolder([] {
+            int sciences = find_or_add_cat("Sciences", 0);
+            addItem(1700000001, "What is <b>H2O</b>?", "Water", sciences, -1);
+            addItem(1700000002, "Capital of Poland?", "Warsaw", 0, 0);
+            for (int i = 0; i < kFillers; i++) {
+                std::string q = (i < kFillers - 10 ? "Filler question " : "Late marker ") + std::to_string(i);
+                addItem(1700100000 + i, q.c_str(), "Filler answer", 0, 5);
+            }
+            new_elq("Queued question", "Queued answer", 0);
+        });
+    }
+    // Real keys into the question area of Find, then the live search's end.
+    void typeQuery(const char* query, const std::string& count) {
+        input().focus(window);
+        input().click(window->questionArea);
+        input().type(query);
+        EXPECT_TRUE(runUntil([&] {
+            return window->questionArea->getText() == query && status() == count &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
+        })) << query << ": " << status();
+    }
+    // The window on Find, a query that matches nothing typed, and Return
+    // pressed with stepped work held at its first step: the progress dialog
+    // that shows, pictured, is cancelled by a click on its button.
+    void returnHeldAtTheFirstStep(const std::string& zeroCount, const std::string& picture, const char* cancel) {
+        openWindow(makeLarge());
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+        settle();
+        typeQuery("zebra", zeroCount);
+        steppedWorkHeld = true;
+        modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + picture,
+                                                gui::ModalSeam::clickButton(input(), cancel)));
+        input().tapKey(KEY_Return);
+        ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; })) << "no progress: the look went in one go";
+        steppedWorkHeld = false;
+        runUntilIdle();
+    }
+    // The slices after the last start of the live search that went on where
+    // the one before had stopped on its budget.
+    int continuedSlices() {
+        const std::vector<FXSelector>& chores = window->chores;
+        int continued = 0;
+        for (size_t i = chores.size(); i-- > 0 && chores[i] != vd_window::ID_SEARCH;)
+            if (chores[i] == vd_window::ID_SEARCH_CONTINUE) continued++;
+        return continued;
+    }
+    void SetUp() override {
+        FindTest::SetUp();
+        // Every reading of the clocks takes a millisecond: a slice of 20 ms
+        // looks at about twenty items, however fast the machine.
+        static clock_t now;
+        now = 0;
+        searchClock = searchWallClock = [] { return now += CLOCKS_PER_SEC / 1000; };
+    }
+    void TearDown() override {
+        searchClock = processorClock;
+        searchWallClock = wallClock;
+        steppedWorkHeld = false;
+        FindTest::TearDown();
+    }
+    clock_t (*processorClock)() = searchClock;  // the live search's clocks as the program reads them
+    clock_t (*wallClock)() = searchWallClock;
+};
+
+// A query typed with real keys that matches nothing is counted in slices that
+// each end on their budget in the middle of the items, and ends with its
+// count; one that matches is counted as before.
+TEST_F(FindLargeTest, TypedQueriesAreCountedInSlicesThatEndOnTheirBudget) {
+    openWindow(makeLarge());
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    settle();
+    typeQuery("zebra", "0 matches.");
+    EXPECT_GT(continuedSlices(), kFillers / 40) << "a slice that meets no match stops on its budget";
+    window->questionArea->setText("");
+    typeQuery("marker", "10 matches.");
+    EXPECT_GT(continuedSlices(), kFillers / 40);
+}
+
+// Return in Find over many items: the first match is looked for a step at a
+// time (held at its first step, the progress dialog shows, and Cancel there
+// leaves Find as it was); no match says so, and late matches open the results
+// with every one of them.
+TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
+    ASSERT_NO_FATAL_FAILURE(returnHeldAtTheFirstStep("0 matches.", "find_progress_en.png", "Cancel"));
+    EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
+    EXPECT_EQ(window->searchResults, nullptr);
+    EXPECT_EQ(status(), "0 matches.") << "cancelled: no verdict";
+    EXPECT_EQ(screenMode, SCREEN_FIND);
+
+    input().focus(window);
+    input().tapKey(KEY_Return);
+    EXPECT_TRUE(runUntil([&] { return status() == "No items matched. "; })) << status();
+    EXPECT_EQ(window->searchResults, nullptr);
+
+    window->questionArea->setText("");
+    typeQuery("marker", "10 matches.");
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return window->searchResults && window->searchResults->shown(); }));
+    search_results* results = static_cast<search_results*>(window->searchResults);
+    std::vector<std::string> rows, expected;
+    for (int i = 0; i < results->getList()->getNumItems(); i++) rows.push_back(results->getList()->getItemText(i).text());
+    // Sorted by their texts, from the last.
+    for (int i = kFillers - 1; i >= kFillers - 10; i--) expected.push_back("[root] Late marker " + std::to_string(i));
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
+    EXPECT_EQ(modals().shown().size(), 1u) << "no progress dialog on the quick looks";
+}
+
+class FindLargePolishTest : public FindLargeTest {
+protected:
+    std::string settings() const override {
+        return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\nbackup_dialog_displayed=" +
+               std::to_string(time(nullptr)) + "\n";
+    }
+};
+
+// The look for the first match speaks Polish.
+TEST_F(FindLargePolishTest, ReturnShowsItsProgressInPolish) {
+    ASSERT_NO_FATAL_FAILURE(returnHeldAtTheFirstStep("Pasujących elementów: 0", "find_progress_pl.png", "Anuluj"));
+    EXPECT_EQ(modals().shown()[0].caption, "Pasujące elementy");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Wczytywanie elementów...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Anuluj"});
+    input().focus(window);
+    input().tapKey(KEY_Return);
+    EXPECT_TRUE(runUntil([&] { return status() == "Nie znaleziono pasujących elementów. "; })) << status();
 }
 
 class FindPolishTest : public FindTest {

@@ -26,6 +26,7 @@ public:
     ~spyWindow() { *gone = true; }
     std::vector<FXSelector> commands;  // ids of the SEL_COMMAND messages that reached the window, in order
     std::vector<FXSelector> rightReleases;  // ids of the SEL_RIGHTBUTTONRELEASE messages, in order
+    std::vector<FXSelector> chores;    // ids of the chores that ran on the window, in order
     bool* gone;                        // set when the window is deleted (its close deletes it)
     bool swallowCommands = false;      // record SEL_COMMAND messages without acting on them
     // The window's own members that the tests read, or set up as a session
@@ -73,6 +74,7 @@ public:
             if (swallowCommands) return 1;
         }
         if (FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE) rightReleases.push_back(FXSELID(sel));
+        if (FXSELTYPE(sel) == SEL_CHORE) chores.push_back(FXSELID(sel));
         return vd_window::handle(sender, sel, ptr);
     }
 };

@@ -455,7 +455,7 @@ TEST_F(LooksTest, AutoscaleFitsTheQuestionPaneToItsContent) {
     EXPECT_EQ(window->questionPane->getHeight(), content);
     EXPECT_LT(content, window->qaFrame->getHeight() / 2);
     theApp->autohide_answer_pane = true;
-    window->recalc();
+    window->relayoutItemPanes();
     settle();
     // The whole room of the frame, and not a pixel past it.
     FXVerticalFrame* frame = window->qaFrame;

@@ -22,18 +22,21 @@ TEST_F(SettingsTest, EveryPageHasItsButton) {
                                                 "Difficult Items", "Duplicates", "Colors", "Multimedia", "Quotes",
                                                 "Saving DB"}));
 
-    EXPECT_EQ(dialog->currentPage(), PAGE_MAIN);
+    EXPECT_EQ(shownPage(dialog), PAGE_MAIN);
     for (int page = PAGE_MAIN; page < PAGE_COUNT; page++) {
         EXPECT_TRUE(dialog->openPage(page)) << page;
-        EXPECT_EQ(dialog->currentPage(), page);
+        update();
+        EXPECT_EQ(shownPage(dialog), page);
     }
     EXPECT_FALSE(dialog->openPage(PAGE_COUNT));
-    EXPECT_EQ(dialog->currentPage(), PAGE_SAVING_DB);
+    update();
+    EXPECT_EQ(shownPage(dialog), PAGE_SAVING_DB);
 
     // A page button opens its page.
     FXButton* title = gui::findButton(dialog->pageColumn, "Title");
     title->getTarget()->handle(title, FXSEL(SEL_COMMAND, title->getSelector()), (void*)1);
-    EXPECT_EQ(dialog->currentPage(), PAGE_TITLE);
+    update();
+    EXPECT_EQ(shownPage(dialog), PAGE_TITLE);
     EXPECT_EQ(dialog->getTitle(), "Settings");
 }
 
@@ -91,7 +94,7 @@ TEST_F(SettingsTest, ClosingChecksKeepTheDialogOpenAndApplyNothing) {
                           : std::string(c.title) == "Minimum Limit" ? (FXWindow*)dialog->softLimitField
                                                                     : dialog->newDayField;
         EXPECT_EQ(focused(dialog), field);
-        EXPECT_EQ(dialog->currentPage(), PAGE_MAIN);
+        EXPECT_EQ(shownPage(dialog), PAGE_MAIN);
         // Going without passing the checks (the program ending) applies none of the fields.
         delete dialog;
         dialog = nullptr;
@@ -182,8 +185,9 @@ TEST_F(SettingsTest, EveryFieldIsAppliedSavedAndReadAfterARestart) {
     EXPECT_EQ(app()->save_reviews_ac, -1);
     EXPECT_EQ(app()->save_items_bat, 32);
     EXPECT_EQ(app()->save_reviews_bat, 8);
-    EXPECT_EQ(main->calls, (std::vector<std::string>{"expandTitle", "moveStatusBarUp", "rebuildStatusBar",
-                                                       "refreshCategoryName", "expandTitle", "set_title"}));
+    EXPECT_EQ(main->calls, (std::vector<std::string>{"expandTitle", "relayoutItemPanes", "moveStatusBarUp",
+                                                       "rebuildStatusBar", "refreshCategoryName", "expandTitle",
+                                                       "set_title"}));
     EXPECT_EQ(app()->netmode, 0);  // read back only on closing
     EXPECT_EQ(app()->status_bar_order, "1230");
 
@@ -290,7 +294,7 @@ TEST_F(SettingsTest, TheSettingsCommandOpensOverTheMainWindowOnTheAskedPage) {
     int page = -1;
     FXint x = 0, y = 0;
     modals().arm([&](FXTopWindow* shown) {
-        page = static_cast<::settings*>(shown)->currentPage();
+        page = shownPage(shown);
         x = shown->getX();
         y = shown->getY();
         shown->handle(shown, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
@@ -303,7 +307,7 @@ TEST_F(SettingsTest, TheSettingsCommandOpensOverTheMainWindowOnTheAskedPage) {
     // Opened for want of a sound player: the player's field has the focus.
     FXString focusedTip;
     modals().arm([&](FXTopWindow* shown) {
-        page = static_cast<::settings*>(shown)->currentPage();
+        page = shownPage(shown);
         FXWindow* w = focused(shown);
         if (w->isMemberOf(FXMETACLASS(FXTextField))) focusedTip = static_cast<FXTextField*>(w)->getTipText();
         shown->handle(shown, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);

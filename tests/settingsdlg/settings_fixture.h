@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "framework/language.h"
 #include "gui/fake_main_window.h"
+#include "gui/find_widget.h"
 #include "gui/gui_test.h"
 #include "settingsdlg/settings.h"
 #include "temp_dir.h"
@@ -57,6 +58,17 @@ protected:
         delete dialog;
         delete main;
         GuiTest::TearDown();
+    }
+
+    // The page on the screen: the one whose frame the switcher shows once
+    // the dialog is laid out (the pages stand there in their numbers'
+    // order); -1 for none.
+    static int shownPage(FXTopWindow* dialog) {
+        FXSwitcher* pages = gui::findWidget<FXSwitcher>(dialog);
+        int page = 0;
+        for (FXWindow* frame = pages ? pages->getFirst() : nullptr; frame; frame = frame->getNext(), page++)
+            if (frame->shown()) return page;
+        return -1;
     }
 
     // A new dialog, shown and updated once.
