@@ -1,6 +1,7 @@
 // Weekday backup archives (minizip): one per database folder and weekday,
 // written to a temporary beside it and renamed over last week's when whole.
 #include "engine/backup.h"
+#include "engine/background_save.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -98,6 +99,8 @@ int add_file_to_backup(const char* weekday, const char* folder, const char* entr
 }
 
 int make_backup_zip(const char* folder) {
+    // The archive takes the files a save under way is still replacing.
+    background_save_settle();
     time_t now = vd_now();
     struct tm local;
     localtime_r(&now, &local);

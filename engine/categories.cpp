@@ -72,7 +72,7 @@ static void grow_if_full() {
     category** grown = (category**)realloc(categories, capacity * sizeof(category*));
     if (!grown) {
         log_error("FATAL ERROR: out of memory\n");
-        exit(1);
+        end_process(1);
     }
     categories = grown;
     cat_capacity = capacity;

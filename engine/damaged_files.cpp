@@ -87,4 +87,8 @@ int keep_damaged_file(const char* path) {
     return 0;
 }
 
+int damaged_file_noted(const char* path) { return damaged.count(path) != 0; }
+
+void forget_damaged_file(const char* path) { damaged.erase(path); }
+
 void damaged_files_reset() { damaged.clear(); }

@@ -24,5 +24,9 @@ void note_cut_texts(const char* path, long cut);
 // when that name is taken) and forgotten. 0 when nothing had to be kept or
 // it was kept; 1, logged, when it could not be kept.
 int keep_damaged_file(const char* path);
+// Whether the file at path is noted as damaged and not yet kept.
+int damaged_file_noted(const char* path);
+// Forgets the file at path: a save in another process has kept it.
+void forget_damaged_file(const char* path);
 // Forgets every damaged file (a folder is opened or closed).
 void damaged_files_reset();

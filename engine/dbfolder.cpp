@@ -3,6 +3,7 @@
 // to load, and saves that never leave the folder without a whole file.
 #include "engine/dbfolder.h"
 #include "engine/ann.h"
+#include "engine/background_save.h"
 #include "engine/bin_format.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
@@ -144,6 +145,8 @@ static int lock_folder() {
     lock_fd = fd;
     return 0;
 }
+
+int folder_lock_descriptor() { return lock_fd; }
 
 static void release_lock() {
     if (lock_fd >= 0) close(lock_fd);
@@ -419,7 +422,10 @@ static int save_item_files(int bin_only, bool with_queue) {
     return 0;
 }
 
-int save_elements(int bin_only) { return finish_committed_save() ? 1 : save_item_files(bin_only, false); }
+int save_elements(int bin_only) {
+    background_save_settle();
+    return finish_committed_save() ? 1 : save_item_files(bin_only, false);
+}
 
 // A change stamps db_modified_time with its second, so a saved mark equal to
 // the current second could hide a change made later in that same second; the
@@ -434,6 +440,7 @@ int db_has_unsaved_changes() { return db_modified_time != db_saved_time; }
 int last_save_result = 0;
 
 int save_all(int fast) {
+    background_save_settle();
     time_t changed = db_modified_time;
     if (finish_committed_save()) return 1;
     sort_cats();
@@ -547,10 +554,11 @@ static int load_item_files(time_t* loaded_time) {
 // C++ allocations that fail end the process with a message, as xmalloc's do.
 static void on_out_of_memory() {
     log_error("Out of memory, cannot allocate more memory.\n");
-    exit(1);
+    end_process(1);
 }
 
 int vd_init(const char* path) {
+    background_save_reset();
     set_data_dir(path);
     int flags = lock_folder();
     if (flags) return flags;
@@ -601,6 +609,7 @@ int vd_deinit(int fast, bool exiting) {
         log_error("WARNING: called vd_deinit(%d) on unitialized database!\n", fast);
         return 1;
     }
+    background_save_settle();
     if (db_has_unsaved_changes() && save_all(fast)) return 2;
     if (!fast) {
         if (!exiting) erase_memory_after_ll();
@@ -618,6 +627,7 @@ int vd_deinit(int fast, bool exiting) {
         remove_lockfile();
     }
     damaged_files_reset();
+    background_save_reset();
     database_open = 0;
     log_set_folder(nullptr);
     drop_cat_written_flags();
@@ -626,6 +636,7 @@ int vd_deinit(int fast, bool exiting) {
 }
 
 void dbfolder_reset() {
+    background_save_reset();
     release_lock();
     save_step_fault = nullptr;
     last_save_result = 0;

@@ -27,7 +27,8 @@ int vd_deinit(int fast, bool exiting = false);
 // Results of both saves: 0 every file written; 1 nothing written, the folder
 // holds its old state; 2 elements.bin (with the queue, for save_all) saved
 // or committed, elements.xml not. save_all records the database as saved
-// unless the result is 1.
+// unless the result is 1. Both, and vd_deinit, first wait for a save in the
+// background under way.
 int save_all(int fast);
 int save_elements(int bin_only);
 // The result of the last save_all, so that a caller whose vd_deinit failed
@@ -43,6 +44,8 @@ int db_has_unsaved_changes();
 extern int (*save_step_fault)(const char* name);
 
 int read_lockfile_pid();
+// The descriptor that holds the open folder's lock; -1 when none.
+int folder_lock_descriptor();
 int remove_lockfile();
 
 void dbfolder_reset();

@@ -104,6 +104,16 @@ void log_error(const char* format, ...) {
     }
 }
 
+// This process was forked to write a save: fatal ends leave with _exit.
+static bool forked_writer = false;
+
+void end_process_at_once() { forked_writer = true; }
+
+void end_process(int status) {
+    if (forked_writer) _exit(status);
+    exit(status);
+}
+
 static void* allocate(size_t count, size_t size) {
     if (count == 0 || size == 0) count = size = 1;
     void* p = calloc(count, size);
@@ -112,7 +122,7 @@ static void* allocate(size_t count, size_t size) {
     p = calloc(count, size);
     if (p) return p;
     log_error("Out of memory, cannot allocate %zu bytes.\n", count * size);
-    exit(1);
+    end_process(1);
 }
 
 void* xmalloc(size_t size) { return allocate(1, size); }

@@ -17,6 +17,12 @@ void log_set_folder(const char* folder);
 // once it is open, and what its reading told belongs there too.
 void log_hold_until_folder();
 
+// Ends the process after a fatal message: exit, but _exit in a process
+// forked to write a save, whose exit handlers and buffers are the parent's.
+[[noreturn]] void end_process(int status);
+// This process was forked to write a save: end_process leaves at once.
+void end_process_at_once();
+
 // malloc that retries once after a second and ends the process when that fails too.
 void* xmalloc(size_t size);
 void* xcalloc(size_t count, size_t size);

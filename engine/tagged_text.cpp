@@ -5,6 +5,7 @@
 // the open loads the item file. Stick groups never reach past the category
 // block they open in.
 #include "engine/tagged_text.h"
+#include "engine/background_save.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
@@ -148,9 +149,15 @@ int write_queue_file(const char* tmp) {
 }
 
 int save_queue() {
+    background_save_settle();
     std::string tmp = std::string(path_to_data_dir) + "queue.tmp";
     std::string dst = std::string(path_to_data_dir) + "queue.txt";
     if (write_queue_file(tmp.c_str())) return 1;
+    // A queue read as damaged is kept before this save replaces it.
+    if (keep_damaged_file(dst.c_str())) {
+        remove(tmp.c_str());
+        return 1;
+    }
     if (rename(tmp.c_str(), dst.c_str()) != 0) {
         log_error("save_queue(): ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp.c_str(), dst.c_str(),
                   strerror(errno));

@@ -259,6 +259,7 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_COMMAND, vd_window::ID_OPEN_DATABASE, vd_window::onCmdOpenDatabase),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_AUTOSAVE, vd_window::onAutosave),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_SAVE_NOW, vd_window::onSaveNow),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_SAVE_FINISHED, vd_window::onSaveFinished),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REMOVE_DUPLICATES, vd_window::onRemoveDuplicates),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REMOVE_QUEUE_DUPLICATES, vd_window::onRemoveDuplicates),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_CHECK_VERSION, vd_window::onCheckVersion),
@@ -676,6 +677,8 @@ FXbool vd_window::close(FXbool notify) {
         theApp->height = getHeight();
     }
     if (databaseOpen) {
+        // The final save follows the one under way and reports for both.
+        finishBackgroundSave();
         if (vd_deinit(0) == 2) {
             // Answered by the timer, when a signal asked to end, the question
             // keeps the window open with everything loaded.

@@ -155,6 +155,7 @@ public:
         ID_PICK_SOFT_STICK_TO,
         ID_PICK_HARD_STICK_TO,
         ID_END_EXIT_BOXES,  // the timer that answers the boxes of an exit a signal asked for
+        ID_SAVE_FINISHED,   // the timer that asks whether the save in the background has ended
         ID_LAST
     };
 
@@ -653,9 +654,21 @@ public:
     long onCheckVersion(FXObject*, FXSelector, void*);
     long onShowQuote(FXObject*, FXSelector, void*);
     long onOfferAutoBackups(FXObject*, FXSelector, void*);
-    // Writes what the flags ask for; false (the flags of what failed kept,
-    // the warning shown) when a file could not be written.
+    long onSaveFinished(FXObject*, FXSelector, void*);
+    // Writes what the flags ask for, here and now, after a save under way in
+    // the background; false (the flags of what failed kept, the warning
+    // shown) when a file could not be written.
     bool saveNow();
+    // Starts the save of what the flags ask for in the background, or holds
+    // it behind the one under way, to write the state of when that one ends.
+    void startBackgroundSave();
+    // Waits for the save in the background under way, if any, and keeps the
+    // flags of what it could not write; drops a save held behind it. For a
+    // save in the foreground that follows and reports for both.
+    void finishBackgroundSave();
+    // The outcome of the save in the background: the flags of what it could
+    // not write, kept with the changes made meanwhile as the unsaved ones.
+    int takeSaveOutcome(int failedParts);
 
     // Network commands and the progress pump the server client calls while
     // it waits (vd_window_network.cpp).
@@ -836,7 +849,10 @@ protected:
     FXWindow* progressDialog = nullptr;            // the network progress dialog while one runs
 
     // vd_window_autosave.cpp.
-    int autosaveFlags = 0;                         // unsaved changes, saveFlags combined
+    int autosaveFlags = 0;                         // unsaved changes, saveFlags combined (a save's under way among them)
+    int savingFlags = 0;                           // the changes the save in the background writes; 0 when none runs
+    int changedWhileSaving = 0;                    // changes made since that save began, saveFlags combined
+    bool saveHeld = false;                         // a save came due while one ran: it follows that one
     autosaveCountdowns countdowns;                 // changes left before the next autosave
 
     // vd_window_network.cpp.

@@ -1,7 +1,9 @@
 // The main window's background work on the database: the autosave countdown
-// and the save itself, the removal of exact duplicates, the version check,
-// the quotation of the idle screen and the offer of automatic backups.
+// and the save itself, written in the background while the window answers,
+// the removal of exact duplicates, the version check, the quotation of the
+// idle screen and the offer of automatic backups.
 #include "mainwin/vd_window.h"
+#include "engine/background_save.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
@@ -22,36 +24,108 @@
 // Where the new-version dialog sends the user.
 static const char* const downloadPage = "https://www.tessavoran.net/download";
 
+// How often the window asks whether the save in the background has ended.
+static const FXuint SAVE_POLL_MS = 20;
+// Every part of a save: what failed when nothing can be told of it.
+static const int ALL_PARTS = BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE;
+
+// The engine's parts of a save that writes the flags, elements.bin alone
+// for the item data when binaryOnly.
+static int savedParts(int flags, bool binaryOnly) {
+    return (binaryOnly ? BG_SAVE_ITEMS_BIN : 0) | (flags & SAVE_ITEMS_FULL ? BG_SAVE_ITEMS : 0) |
+           (flags & SAVE_QUEUE ? BG_SAVE_QUEUE : 0);
+}
+
+// The flags of a save of `flags` that stay unsaved when the parts
+// failedParts failed.
+static int failedFlags(int failedParts, int flags) {
+    int failed = 0;
+    if (failedParts & BG_SAVE_ITEMS_BIN) failed |= SAVE_ITEM_DATA;
+    if (failedParts & BG_SAVE_ITEMS) failed |= flags & (SAVE_ITEMS_FULL | SAVE_ITEM_DATA);
+    if (failedParts & BG_SAVE_QUEUE) failed |= SAVE_QUEUE;
+    return failed;
+}
+
 void vd_window::requestAutosave(int flags) {
     autosaveFlags |= flags;
+    if (savingFlags) changedWhileSaving |= flags;
     mark_db_modified();
     getApp()->addChore(this, ID_AUTOSAVE);
 }
 
 void vd_window::saveAddedItems(int flags) {
     autosaveFlags |= flags;
+    if (savingFlags) changedWhileSaving |= flags;
     mark_db_modified();
     saveNow();
 }
 
 long vd_window::onAutosave(FXObject*, FXSelector, void*) {
-    if (autosaveTick(countdowns, autosaveFlags, theApp->save_items_ac, theApp->save_reviews_ac))
+    // The countdowns count the changes since the last save began, as they
+    // did when every save ended before the next change.
+    int changed = savingFlags ? changedWhileSaving : autosaveFlags;
+    if (autosaveTick(countdowns, changed, theApp->save_items_ac, theApp->save_reviews_ac))
         getApp()->addChore(this, ID_SAVE_NOW);
     return 1;
 }
 
 long vd_window::onSaveNow(FXObject*, FXSelector, void*) {
-    saveNow();
+    startBackgroundSave();
     return 1;
 }
 
-bool vd_window::saveNow() {
+void vd_window::startBackgroundSave() {
+    if (savingFlags) {
+        saveHeld = true;
+        return;
+    }
     bool binaryOnly = false;
     int flags = autosavePlan(countdowns, autosaveFlags, &binaryOnly);
-    int failed = 0;
-    if (binaryOnly && save_elements(1) != 0) failed |= SAVE_ITEM_DATA;
-    if ((flags & SAVE_ITEMS_FULL) && save_elements(0) != 0) failed |= flags & (SAVE_ITEMS_FULL | SAVE_ITEM_DATA);
-    if ((flags & SAVE_QUEUE) && save_queue() != 0) failed |= SAVE_QUEUE;
+    int parts = savedParts(flags, binaryOnly);
+    if (!parts) return;
+    savingFlags = flags;
+    changedWhileSaving = 0;
+    background_save_start(parts);
+    getApp()->addTimeout(this, ID_SAVE_FINISHED, SAVE_POLL_MS);
+}
+
+int vd_window::takeSaveOutcome(int failedParts) {
+    int failed = failedFlags(failedParts, savingFlags);
+    // What did not reach the disk stays flagged, beside what changed since
+    // the save began: the next autosave or the exit writes it.
+    autosaveFlags = changedWhileSaving | failed;
+    savingFlags = changedWhileSaving = 0;
+    return failed;
+}
+
+long vd_window::onSaveFinished(FXObject*, FXSelector, void*) {
+    int failedParts = ALL_PARTS;
+    if (background_save_outcome(&failedParts, false) == 0) {
+        getApp()->addTimeout(this, ID_SAVE_FINISHED, SAVE_POLL_MS);
+        return 1;
+    }
+    if (takeSaveOutcome(failedParts)) warnCannotSave();
+    if (saveHeld) {
+        saveHeld = false;
+        startBackgroundSave();
+    }
+    return 1;
+}
+
+void vd_window::finishBackgroundSave() {
+    getApp()->removeTimeout(this, ID_SAVE_FINISHED);
+    saveHeld = false;
+    if (!savingFlags) return;
+    int failedParts = ALL_PARTS;
+    background_save_outcome(&failedParts, true);
+    takeSaveOutcome(failedParts);
+}
+
+bool vd_window::saveNow() {
+    finishBackgroundSave();
+    bool binaryOnly = false;
+    int flags = autosavePlan(countdowns, autosaveFlags, &binaryOnly);
+    int failed = failedFlags(save_parts(savedParts(flags, binaryOnly)), flags);
     // What did not reach the disk stays flagged: the next autosave or the
     // exit writes it again.
     autosaveFlags = failed;

@@ -154,6 +154,7 @@ long vd_window::onCmdOpenDatabase(FXObject*, FXSelector, void*) {
     }
     if (chosen.empty() || chosen[chosen.length() - 1] != '/') chosen += "/";
     // What is not saved stays here: switching never drops changes silently.
+    finishBackgroundSave();
     if (vd_deinit(0) == 2) {
         warnCannotSave();
         return 1;

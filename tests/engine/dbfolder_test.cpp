@@ -3,6 +3,8 @@
 // saves that keep the folder open, and the fatal-signal handlers.
 #include "patience.h"
 #include "engine/ann.h"
+#include "engine/background_save.h"
+#include "engine/backup.h"
 #include "engine/bin_format.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
@@ -13,6 +15,8 @@
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
 #include "file_fixture.h"
+#include "held_save.h"
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <poll.h>
 #include <sstream>
@@ -88,6 +93,13 @@ protected:
             new_elq(q.c_str(), a.c_str(), 0);
         }
         mark_db_modified();
+    }
+
+    // A new database of generation 0, saved and closed.
+    void start_generation_zero(int items, int queued) const {
+        ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+        fill(0, items, queued);
+        ASSERT_EQ(vd_deinit(0), 0);
     }
 
     // A new database of 4 items whose elements.xml holds generation 1 and
@@ -524,9 +536,7 @@ TEST_F(DbFolder, ALargeItemFileLoadsWhole) {
 
 TEST_F(DbFolder, KilledWhileSavingTheFolderHoldsAWholeState) {
     const int items = 1500, queued = 300, kills = 30;
-    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
-    fill(0, items, queued);
-    ASSERT_EQ(vd_deinit(0), 0);
+    start_generation_zero(items, queued);
 
     // The saver reports every finished save; the kill lands a random moment
     // after the first report, so it usually falls amid a later save, and the
@@ -853,6 +863,288 @@ TEST_F(DbFolder, RunningOutOfMemoryEndsWithAMessage) {
     ASSERT_NE(handler, nullptr);
     EXPECT_EXIT(handler(), ::testing::ExitedWithCode(1), "Out of memory");
     EXPECT_EQ(vd_deinit(0), 0);
+}
+
+// ------------------------------------------------------ saves in the background
+
+// Waits until cond holds, at most patienceMs; whether it held.
+template <class Cond>
+bool eventually(Cond cond) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+         std::chrono::steady_clock::now() < end; usleep(1000))
+        if (cond()) return true;
+    return cond();
+}
+
+const int kAllParts = BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE;
+
+// Which of the generations 1 to 9 the folder's file holds texts of, as a
+// string of digits ("2", "23").
+std::string generations_in(const std::string& bytes) {
+    std::string found;
+    for (char g = '1'; g <= '9'; g++)
+        if (bytes.find(std::string("gen ") + g) != std::string::npos) found += g;
+    return found;
+}
+
+// A save in the background writes the database as it was when it began,
+// while the caller goes on changing it; its outcome is taken once, and the
+// next save writes the changes.
+TEST_F(DbFolder, ASaveInTheBackgroundWritesTheStateOfItsStart) {
+    TempDir marks;
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(save_all(0), 0);
+    fill(2, 3, 2);
+    heldSave::holdAt("elements.bin", marks.slashed());
+    background_save_start(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+    ASSERT_TRUE(eventually(heldSave::reached));
+    int failed = -1;
+    EXPECT_EQ(background_save_outcome(&failed, false), 0) << "still writing";
+    EXPECT_TRUE(background_save_pending());
+    fill(3, 3, 2);
+    heldSave::release();
+    ASSERT_EQ(background_save_outcome(&failed, true), 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(background_save_pending());
+    EXPECT_EQ(background_save_outcome(&failed, true), -1) << "taken once";
+    for (const char* name : {"elements.bin", "elements.xml", "queue.txt"})
+        EXPECT_EQ(generations_in(read_file(name)), "2") << name;
+
+    save_step_fault = nullptr;
+    background_save_start(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+    ASSERT_EQ(background_save_outcome(&failed, true), 1);
+    EXPECT_EQ(failed, 0);
+    for (const char* name : {"elements.bin", "elements.xml", "queue.txt"})
+        EXPECT_EQ(generations_in(read_file(name)), "3") << name;
+    for (const char* left : {"elements.tmp", "queue.tmp"}) EXPECT_FALSE(exists(left)) << left;
+}
+
+// A save in the background that fails reports the parts it did not write,
+// whether a step fails, the child is killed or it crashes; elements.xml,
+// written last, keeps what it held, and the next save writes everything.
+TEST_F(DbFolder, AFailedSaveInTheBackgroundReportsItsParts) {
+    static const char* failing = nullptr;
+    static int signal_at_step = 0;  // 0: the step fails with EIO
+    save_step_fault = [](const char* name) {
+        if (!failing || strcmp(name, failing) != 0) return 0;
+        if (signal_at_step) raise(signal_at_step);
+        return EIO;
+    };
+    struct Case {
+        const char* step;
+        int signal;
+        int parts, failed;
+        const char* logged;
+    } cases[] = {
+        {"elements.bin", 0, BG_SAVE_ITEMS_BIN, BG_SAVE_ITEMS_BIN, "cannot rename"},
+        {"elements.xml", 0, BG_SAVE_ITEMS | BG_SAVE_QUEUE, BG_SAVE_ITEMS, "cannot rename"},
+        {"elements.bin", SIGKILL, BG_SAVE_ITEMS | BG_SAVE_QUEUE, BG_SAVE_ITEMS | BG_SAVE_QUEUE, "ended by signal 9"},
+        {"elements.xml", SIGSEGV, BG_SAVE_ITEMS, BG_SAVE_ITEMS, "ended with status 1"},
+    };
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(save_all(0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.signal));
+        unlink(path("error.log").c_str());
+        std::string xml = read_file("elements.xml");
+        fill(2, 3, 2);
+        failing = c.step;
+        signal_at_step = c.signal;
+        background_save_start(c.parts);
+        int failed = -1;
+        ASSERT_EQ(background_save_outcome(&failed, true), 1);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_NE(read_file("error.log").find(c.logged), std::string::npos) << read_file("error.log");
+        EXPECT_EQ(read_file("elements.xml"), xml);
+    }
+    failing = nullptr;
+    background_save_start(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+    int failed = -1;
+    ASSERT_EQ(background_save_outcome(&failed, true), 1);
+    EXPECT_EQ(failed, 0);
+    ASSERT_EQ(vd_deinit(1), 0);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(3, 2), 2);
+    EXPECT_FALSE(exists("elements.tmp"));
+}
+
+// Whatever writes or reads the folder's files waits for a save in the
+// background under way, then does its own work on top of it: the child is
+// held until its parent waits for it.
+TEST_F(DbFolder, EverythingOnTheFolderWaitsForASaveInTheBackground) {
+    TempDir marks, backups;
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        bool outcome_kept;                // the save's outcome can still be taken afterwards
+        std::vector<const char*> written; // the files the call writes, over the child's
+    } cases[] = {
+        {"save_all", [] { return save_all(0); }, true, {"elements.bin", "elements.xml", "queue.txt"}},
+        {"save_elements", [] { return save_elements(0); }, true, {"elements.bin", "elements.xml"}},
+        {"save_queue", [] { return save_queue(); }, true, {"queue.txt"}},
+        {"make_backup_zip", [&] { return make_backup_zip(backups.slashed().c_str()); }, true, {}},
+        {"vd_deinit", [] { return vd_deinit(0); }, false, {"elements.bin", "elements.xml", "queue.txt"}},
+    };
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(save_all(0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(2, 3, 2);
+        heldSave::holdAt("elements.bin", marks.slashed(), heldSave::until::parentWaits);
+        background_save_start(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+        ASSERT_TRUE(eventually(heldSave::reached));
+        fill(3, 3, 2);
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_TRUE(heldSave::parentWaited());
+        int failed = -1;
+        EXPECT_EQ(background_save_outcome(&failed, false), c.outcome_kept ? 1 : -1);
+        if (c.outcome_kept) {
+            EXPECT_EQ(failed, 0);
+        }
+        for (const char* name : {"elements.bin", "elements.xml", "queue.txt"}) {
+            bool over = std::find(c.written.begin(), c.written.end(), std::string(name)) != c.written.end();
+            EXPECT_EQ(generations_in(read_file(name)), over ? "3" : "2") << name;
+        }
+    }
+}
+
+// A damaged file is kept once, by the first save that replaces it, in the
+// foreground or in the background: a process that saved in the background
+// learns from its child what the child kept.
+TEST_F(DbFolder, ADamagedFileIsKeptOnceBySavesInTheBackgroundToo) {
+    struct Case {
+        const char* name;
+        int parts;
+        bool background;
+    } cases[] = {
+        {"queue.txt", BG_SAVE_QUEUE, false},
+        {"queue.txt", BG_SAVE_QUEUE, true},
+        {"elements.xml", BG_SAVE_ITEMS, true},
+    };
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.background ? " in the background" : ""));
+        std::string kept = std::string(c.name) + ".damaged";
+        if (std::string(c.name) == "queue.txt") {
+            std::ofstream(path("queue.txt"), std::ios::app) << "<q>cut off\n";
+        } else {
+            std::string xml = read_file("elements.xml");
+            size_t id = xml.find(" id=\"1000001\"");
+            ASSERT_NE(id, std::string::npos);
+            std::ofstream(path("elements.xml"), std::ios::binary) << xml.erase(id, 13);
+            set_mtime("elements.xml", vd_now() + 100);
+        }
+        std::string damaged = read_file(c.name);
+        capture_log([&] { ASSERT_EQ(vd_init(folder.c_str()), 0); });
+        for (int save = 0; save < 2; save++) {
+            fill(1, 3, 2);
+            if (c.background) {
+                background_save_start(c.parts);
+                int failed = -1;
+                ASSERT_EQ(background_save_outcome(&failed, true), 1);
+                EXPECT_EQ(failed, 0);
+            } else {
+                EXPECT_EQ(save_parts(c.parts), 0);
+            }
+            EXPECT_EQ(read_file(kept.c_str()), damaged) << "save " << save;
+        }
+        ASSERT_EQ(save_all(0), 0);
+        ASSERT_EQ(vd_deinit(0), 0);
+        EXPECT_FALSE(exists((kept + "-2").c_str()));
+        unlink(path(kept.c_str()).c_str());
+    }
+}
+
+// Per list: the generation every learning item's and every queued item's
+// text carries, -1 for a list whose texts disagree or whose count is wrong.
+void list_generations(int items, int queued, int* items_gen, int* queue_gen) {
+    auto of = [](const char* a, int* gen) {
+        int g = strncmp(a, "gen ", 4) == 0 ? atoi(a + 4) : -1;
+        if (*gen == -2 || *gen == g) *gen = g;
+        else *gen = -1;
+    };
+    *items_gen = *queue_gen = -2;
+    int seen = 0;
+    for (elem* e = next_elem(nullptr); e; e = next_elem(e), seen++) of(e->a, items_gen);
+    if (seen != items) *items_gen = -1;
+    seen = 0;
+    for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q), seen++) of(q->a, queue_gen);
+    if (seen != queued) *queue_gen = -1;
+}
+
+// Waits until no process holds the folder's lock any more: a save's child
+// killed with its program has gone.
+bool lock_released(const std::string& lockfile) {
+    return eventually([&] {
+        int fd = open(lockfile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return errno == ENOENT;
+        bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return free;
+    });
+}
+
+// The program and its save in the background killed together at a random
+// moment: each file of the folder holds a whole list, never older than the
+// last save the program was told was done, while the program changed the
+// database during every save.
+TEST_F(DbFolder, KilledWithItsSaveInTheBackgroundTheFolderKeepsWhatWasReported) {
+    const int items = 1500, queued = 300, kills = 20;
+    start_generation_zero(items, queued);
+
+    vd_seed_random(20261216);
+    int last = 0;
+    for (int k = 0; k < kills; k++) {
+        SCOPED_TRACE("kill " + std::to_string(k));
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
+        int parts = rand() % 3 == 0 ? BG_SAVE_ITEMS_BIN | BG_SAVE_QUEUE : BG_SAVE_ITEMS | BG_SAVE_QUEUE;
+        pid_t program = fork();
+        if (program == 0) {
+            setpgid(0, 0);
+            close(saved[0]);
+            if (vd_init(folder.c_str()) != 0) _exit(3);
+            int items_gen, queue_gen;
+            list_generations(items, queued, &items_gen, &queue_gen);
+            if (items_gen < 0 || queue_gen < 0) _exit(4);
+            int gen = std::max(items_gen, queue_gen);
+            fill(++gen, items, queued);
+            for (;;) {
+                int saving = gen;
+                background_save_start(parts);
+                fill(++gen, items, queued);
+                int failed = -1;
+                if (background_save_outcome(&failed, true) != 1 || failed) _exit(5);
+                if (write(saved[1], &saving, sizeof saving) != sizeof saving) _exit(6);
+            }
+        }
+        close(saved[1]);
+        int reported = 0;
+        ASSERT_EQ(read(saved[0], &reported, sizeof reported), (ssize_t)sizeof reported)
+            << "the program could not open or save the folder";
+        usleep(rand() % 60000);
+        kill(-program, SIGKILL);
+        int status;
+        waitpid(program, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the program stopped by itself, status " << status;
+        for (int more; read(saved[0], &more, sizeof more) == (ssize_t)sizeof more;) reported = more;
+        close(saved[0]);
+        ASSERT_TRUE(lock_released(path("lockfile")));
+
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        int items_gen, queue_gen;
+        list_generations(items, queued, &items_gen, &queue_gen);
+        EXPECT_GE(items_gen, reported) << "items mixed, lost or stale";
+        EXPECT_GE(queue_gen, reported) << "queue mixed, lost or stale";
+        ASSERT_GT(reported, last);
+        last = reported;
+        ASSERT_EQ(vd_deinit(1), 0);
+    }
 }
 
 }  // namespace

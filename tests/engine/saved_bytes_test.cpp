@@ -3,6 +3,7 @@
 // keep both the list's order and every byte. The digests were taken from the
 // writers as they were when this test was written.
 #include "engine/ann.h"
+#include "engine/background_save.h"
 #include "engine/dbfolder.h"
 #include "engine/grading.h"
 #include "file_fixture.h"
@@ -64,6 +65,18 @@ protected:
         return out;
     }
 
+    // Chosen and graded items move within the list; the grades draw on the
+    // C library's generator, seeded alike every run.
+    void learning_session() {
+        vd_nn_init();
+        vd_seed_random(99);
+        for (int k = 0; k < 400; k++) {
+            elem* e = choose_elem(nullptr, 0, k % 2);
+            ASSERT_NE(e, nullptr);
+            grade_elem(e, (u16)(k % 6));
+        }
+    }
+
     std::vector<std::string> digests() {
         return {digest("elements.bin"), digest("elements.xml"), digest("queue.txt")};
     }
@@ -76,15 +89,7 @@ TEST_F(SavedBytesTest, GeneratedCollectionSavesTheSameBytesBeforeAndAfterALearni
     std::vector<std::string> fresh = {"156626:dcfc0e5a26089396", "455268:fa6dc79eb8ffff5c", "11548:3d3f1892b1f5c880"};
     EXPECT_EQ(digests(), fresh);
 
-    // Chosen and graded items move within the list; the grades draw on the
-    // C library's generator, seeded alike every run.
-    vd_nn_init();
-    vd_seed_random(99);
-    for (int k = 0; k < 400; k++) {
-        elem* e = choose_elem(nullptr, 0, k % 2);
-        ASSERT_NE(e, nullptr);
-        grade_elem(e, (u16)(k % 6));
-    }
+    learning_session();
     ASSERT_EQ(save_all(0), 0);
     std::vector<std::string> graded = {"156626:1220c209bc74f4ac", "455229:e8f151743453ad78", "11548:3d3f1892b1f5c880"};
     EXPECT_EQ(digests(), graded);
@@ -94,6 +99,31 @@ TEST_F(SavedBytesTest, GeneratedCollectionSavesTheSameBytesBeforeAndAfterALearni
     ASSERT_EQ(vd_init(dir.slashed().c_str()), 0);
     mark_db_modified();
     ASSERT_EQ(save_all(0), 0);
+    EXPECT_EQ(digests(), graded);
+}
+
+// The autosave's parts written in the background give the same bytes as the
+// full save: both item files and the queue, then, after the same learning
+// session, elements.bin alone as a quick save and the rest after it.
+TEST_F(SavedBytesTest, TheSameBytesFromTheAutosavesPartsInTheBackground) {
+    auto save_in_background = [](int parts) {
+        background_save_start(parts);
+        int failed = -1;
+        ASSERT_EQ(background_save_outcome(&failed, true), 1);
+        EXPECT_EQ(failed, 0);
+    };
+    ASSERT_EQ(vd_init(dir.slashed().c_str()), VD_NEW_DATABASE);
+    build_collection(3000, 300);
+    save_in_background(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+    std::vector<std::string> fresh = {"156626:dcfc0e5a26089396", "455268:fa6dc79eb8ffff5c", "11548:3d3f1892b1f5c880"};
+    EXPECT_EQ(digests(), fresh);
+
+    learning_session();
+    save_in_background(BG_SAVE_ITEMS_BIN);
+    std::vector<std::string> graded = {"156626:1220c209bc74f4ac", "455229:e8f151743453ad78", "11548:3d3f1892b1f5c880"};
+    EXPECT_EQ(digest("elements.bin"), graded[0]);
+    EXPECT_EQ(digest("elements.xml"), fresh[1]) << "a quick save leaves elements.xml";
+    save_in_background(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
     EXPECT_EQ(digests(), graded);
 }
 

@@ -62,6 +62,8 @@ public:
     using vd_window::questionSoundButton;
     using vd_window::reviewButton;
     using vd_window::reviewCategories;
+    using vd_window::saveHeld;
+    using vd_window::savingFlags;
     using vd_window::searchCategories;
     using vd_window::searchResults;
     using vd_window::showingSharedItem;

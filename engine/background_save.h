@@ -1,0 +1,32 @@
+// Saves written by a child process from the memory as it was when the save
+// began, so that the caller's thread goes on while the files are written,
+// synced and renamed; the caller asks for the outcome later.
+#pragma once
+
+// The parts of a background save, written in this order (bits).
+#define BG_SAVE_ITEMS_BIN 1  // elements.bin alone, as save_elements(1)
+#define BG_SAVE_ITEMS 2      // elements.bin and elements.xml, as save_elements(0)
+#define BG_SAVE_QUEUE 4      // queue.txt, as save_queue
+
+// Writes the parts `what` here and now, in their order; the parts that
+// failed (each part's messages logged).
+int save_parts(int what);
+// Starts writing the parts `what` of the open database as it is now, with
+// the writers and the renames of the saves in the foreground. A save still
+// under way is waited for first. When no child process can be had, the
+// parts are written here and now, and the next question finds them done.
+void background_save_start(int what);
+// Whether a save started by background_save_start has an outcome not yet
+// taken (it may still be writing).
+int background_save_pending();
+// Takes the outcome of that save: 1 when it has ended, with *failed the
+// parts that were not written (all of them when the child ended
+// abnormally); 0 while it is still writing (only without `wait`); -1 when
+// there is no such save.
+int background_save_outcome(int* failed, bool wait);
+// Waits for a save under way, its outcome kept for background_save_outcome:
+// everything that writes or reads the folder's files calls it first.
+void background_save_settle();
+// Waits for a save under way and forgets its outcome (the folder is closed
+// or the engine reset).
+void background_save_reset();
