@@ -64,14 +64,15 @@ FXint byRowText(const FXListItem* a, const FXListItem* b) { return strcmp(a->get
 const char* questionOf(const qaCache* r) { return r->inQueue ? r->queued()->q : r->item()->q; }
 
 // The width of the widest line of an item's statistics, for an item with
-// wide figures.
+// wide figures. Its partners' lines, which a made-up item has none of, are
+// not looked for: that would index every item of the collection.
 FXint statsTextWidth(FXFont* font) {
     elem sample = {};
     sample.id = (u32)vd_now();
     sample.rp = 127;
     sample.ivl = sample.livl = sample.rllivl = 2047;
     FXString text;
-    itemStatsText(text, &sample);
+    itemFiguresText(text, &sample);
     FXint widest = 0;
     for (FXint i = 0; i < text.contains('\n') + 1; i++) {
         FXString line = text.section('\n', i);

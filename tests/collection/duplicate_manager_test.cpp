@@ -252,6 +252,24 @@ TEST_F(DuplicateManagerTest, LongSearchCanBeCancelled) {
     EXPECT_NE(std::string(dialog->getGroupInfo()->getText().text()).find("Search cancelled."), std::string::npos);
 }
 
+// The window is as wide as two columns of an item's figures, worked out on
+// a made-up item without looking among the items: one stuck to it widens
+// nothing (and no index of every item is made as the window opens).
+TEST_F(DuplicateManagerTest, WidthComesFromTheFiguresAlone) {
+    plant();
+    open();
+    const FXint width = dialog->getWidth();
+    delete dialog;
+    dialog = nullptr;
+    elem* stuck = addItem(100, 1, 0, 3, (u32)kStart + 7, 0, "a question long enough to make a wide line", "answer");
+    // Its partner set in place: the engine's look-ups learn of it anew.
+    stuck->hstick = (u32)vd_now();
+    forget_item_indexes();
+    mark_db_modified();
+    open();
+    EXPECT_EQ(dialog->getWidth(), width);
+}
+
 class DuplicateManagerPolishTest : public DuplicateManagerTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\n"; }
