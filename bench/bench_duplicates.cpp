@@ -176,7 +176,7 @@ struct reportGaps {
     double longest = 0;                          // ms
 };
 
-bool noteReportGap(void* context, int, int) {
+bool noteReportGap(void* context) {
     reportGaps* g = static_cast<reportGaps*>(context);
     const auto now = std::chrono::steady_clock::now();
     g->longest = std::max(g->longest, std::chrono::duration<double, std::milli>(now - g->last).count());

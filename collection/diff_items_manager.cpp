@@ -256,18 +256,14 @@ void diff_items_manager::fillDifficultList() {
     // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths;
     std::vector<char> known;
-    for (;;) {
-        const unsigned long changes = get_db_change_count();
-        // A change while the events ran may have freed items the walk or the
-        // rows still read: the fill then starts again.
-        auto goOn = [&] { return work.step() && get_db_change_count() == changes; };
+    const bool complete = work.through([&] {
         difficultList->clearItems();
         items.clear();
         bool complete = true;
         for (elem* e = elem_list; e && complete;) {
             for (size_t n = 0; n < kItemsPerStep && e; n++, e = e->next)
                 if (cat_in_set(set, e->ctgr) && isDifficult(e, t, now)) items.push_back(e);
-            complete = !e || goOn();
+            complete = !e || work.step();
         }
         if (complete) {
             sortDifficult(items, sortKey, sortAscending);
@@ -282,10 +278,11 @@ void diff_items_manager::fillDifficultList() {
             }
             FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
             difficultList->appendItem(new itemRow(text, itemIcon, e));
-            if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = goOn();
+            if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = work.step();
         }
-        if (complete) break;
-        if (get_db_change_count() != changes) continue;
+        return complete;
+    });
+    if (!complete) {
         difficultList->clearItems();
         updateTitle();
         difficultInfo->setText(searchCancelledText());

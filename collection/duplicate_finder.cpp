@@ -86,14 +86,12 @@ const int kStepsPerReport = 64;
 // Values an array grows by between reports when it is filled at once.
 const size_t kFillSlice = 16384;
 
-// The reports of one search: done and the total as the caller last set them.
+// The reports of one search.
 struct reporter {
     duplicateProgress progress;  // null: nothing to tell, never cancelled
     void* context;
-    int done = 0;                // entries done, as reported
-    int total = 0;               // of entries
     // Tells the progress; false when the search is cancelled.
-    bool tell() { return !progress || progress(context, done, total); }
+    bool tell() { return !progress || progress(context); }
     // Tells it at every kStepsPerReport-th step.
     bool step(size_t s) { return (s % kStepsPerReport) != kStepsPerReport - 1 || tell(); }
 };
@@ -314,7 +312,7 @@ bool sortExact(std::vector<qaCache*>& cache, int mode, int catmode, const Visit&
 // without their texts.
 bool findExactGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
                      reporter& report) {
-    int told = 0;
+    size_t told = 0;
     return sortExact(
         cache, mode, catmode,
         [&](const exactKey* keys, size_t count, size_t offset) {
@@ -332,9 +330,8 @@ bool findExactGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::v
                 if (j - i > 1) groups.push_back({entries[i], std::vector<qaCache*>(entries + i + 1, entries + j)});
                 i = j;
             }
-            report.done = (int)(offset + count);
-            if (report.done < told + kStepsPerReport) return true;
-            told = report.done;
+            if (offset + count < told + kStepsPerReport) return true;
+            told = offset + count;
             return report.tell();
         },
         report);
@@ -1099,7 +1096,6 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
 // that took it as a candidate, so that an entry met through several pieces
 // is tested once.
 bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later) {
-    report.total = n;
     meets.clear();
     earlier.clear();
     later.clear();
@@ -1114,7 +1110,6 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
             to = n;
         for (shelf& s : window) s = shelf();
         for (int p = from; p < to; p++) {
-            report.done = p;
             // A look-up can take a millisecond: each is told.
             if (!report.tell()) return false;
             i = (int)order[p];
@@ -1130,7 +1125,6 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
     for (shelf& s : window) s = shelf();
     // Looked up by category, the groups' first entries came out of order.
     if (catmode == 0) std::sort(later.begin(), later.end());
-    report.done = n;
     return report.tell();
 }
 
@@ -1272,7 +1266,6 @@ bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmod
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress, void* context,
                         double markingShare) {
     reporter report{progress, context};
-    report.total = (int)cache.size();
     similarSearch search(cache, mode, catmode, report, markingShare);
     return search.measureTexts() && search.lookUpAll(earlier, later);
 }
@@ -1281,7 +1274,6 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
                          duplicateProgress progress, void* context) {
     groups.clear();
     reporter report{progress, context};
-    report.total = (int)cache.size();
     const bool complete = mode >= DUP_SIMILAR_QA ? findSimilarGroups(cache, mode, catmode, groups, report)
                                                  : findExactGroups(cache, mode, catmode, groups, report);
     if (!complete) groups.clear();

@@ -74,9 +74,9 @@ struct duplicateGroup {
     std::vector<qaCache*> members;  // the items its duplicate list shows
 };
 
-// Called every few milliseconds' work of a search, and more often, with the
-// entries done and the total; returning false cancels the search.
-typedef bool (*duplicateProgress)(void* context, int done, int total);
+// Called every few milliseconds' work of a search, and more often;
+// returning false cancels the search.
+typedef bool (*duplicateProgress)(void* context);
 
 // Sorts the cache (stably, so that equal keys keep the order the previous
 // search left) and finds the groups of the mode; catmode 0 matches only

@@ -52,7 +52,6 @@ FXDEFMAP(duplicate_manager) duplicate_managerMap[] = {
 FXIMPLEMENT(duplicate_manager, FXDialogBox, duplicate_managerMap, ARRAYNUMBER(duplicate_managerMap))
 
 int duplicate_manager::catmode = 0;
-int dupCacheStep = 25000;
 
 namespace {
 
@@ -64,14 +63,15 @@ FXint byRowText(const FXListItem* a, const FXListItem* b) { return strcmp(a->get
 const char* questionOf(const qaCache* r) { return r->inQueue ? r->queued()->q : r->item()->q; }
 
 // The width of the widest line of an item's statistics, for an item with
-// wide figures.
+// wide figures. Its partners' lines, which a made-up item has none of, are
+// not looked for: that would index every item of the collection.
 FXint statsTextWidth(FXFont* font) {
     elem sample = {};
     sample.id = (u32)vd_now();
     sample.rp = 127;
     sample.ivl = sample.livl = sample.rllivl = 2047;
     FXString text;
-    itemStatsText(text, &sample);
+    itemFiguresText(text, &sample);
     FXint widest = 0;
     for (FXint i = 0; i < text.contains('\n') + 1; i++) {
         FXString line = text.section('\n', i);
@@ -91,35 +91,41 @@ void clearInfo(FXLabel* label) {
     label->setJustify(JUSTIFY_LEFT);
 }
 
-// The work of one step of making the texts, on the clock: a busy computer
-// does less in it, and the windows still answer in time. There the repaint
-// after a step waits for the program and the X server to get a processor
-// again, so a step is kept to a few milliseconds.
-const auto kStepTime = std::chrono::milliseconds(8);
-
-// Records from which on the search shows its progress dialog from the start.
-const size_t kSearchDialogAtOnce = 100000;
-
-// How long a search may go without the windows being repainted (short
-// for the same reason as a step); and how long before a search that is not
-// large shows its progress dialog.
+// How often the search has the windows repainted, and under its progress
+// dialog the events run: on a busy computer the repaint after a step waits
+// for the program and the X server to get a processor again, so a step is
+// kept to a few milliseconds.
 const auto kEventsEvery = std::chrono::milliseconds(5);
-const auto kDialogAfter = std::chrono::milliseconds(300);
+
+// Records from which a search, its texts to prepare included, is known to
+// be long: its progress dialog shows from the start.
+const size_t kDialogAtOnce = 100000;
+
+// Records the search steps over between two looks at the clock.
+const int kRecordsPerStep = 64;
 
 // Group rows sorted in one slice between reports of progress.
 const size_t kRowsPerReport = 1024;
 
 }  // namespace
 
-// A search's progress: a window with a Cancel button, shown only when a
-// search takes long enough to be noticed; until then the windows are only
-// repainted.
-struct duplicateSearchProgress {
-    duplicate_manager* owner;
-    FXProgressDialog* dialog;                   // null until shown
-    std::chrono::steady_clock::time_point start;
-    std::chrono::steady_clock::time_point lastEvents;  // when the events last ran
-    bool waitCursor;                            // whether the wait cursor is still on
+// The steps of a search: the stepped work's, under the wait cursor until
+// its progress dialog shows.
+struct duplicateSearchSteps {
+    steppedWork& work;  // the search's stepped work, with its progress dialog
+    FXApp* app;         // whose wait cursor it is
+    bool waitCursor;    // whether the wait cursor is still on
+
+    // False once the search is to stop.
+    bool step() {
+        const bool goOn = work.step();
+        if (waitCursor && work.dialogShown()) {
+            app->endWaitCursor();
+            waitCursor = false;
+        }
+        return goOn;
+    }
+    static bool stepOf(void* steps) { return static_cast<duplicateSearchSteps*>(steps)->step(); }
 };
 
 duplicate_manager::duplicate_manager(FXWindow* owner)
@@ -212,59 +218,30 @@ FXuint duplicate_manager::execute(FXuint placement) {
 }
 
 // Makes the records and normalised texts of every learning item and queued
-// item, step by step, under a progress dialog when there is more than a step
-// to do. False when the user cancelled.
-bool duplicate_manager::prepareTexts() {
-    for (;;) {
-        const unsigned long changes = get_db_change_count();
-        std::unique_ptr<qaStore> made(new qaStore);
-        const size_t total = (size_t)get_total_count();
-        cache.clear();
-        cache.reserve(total);
-        std::unique_ptr<myProgressDialog> dialog;
-        if (total > (size_t)dupCacheStep) {
-            dialog.reset(new myProgressDialog(this, langText("Duplicate Manager", "Menedżer Duplikatów"),
-                                              langText("Preparing the items...", "Przygotowywanie elementów...")));
-            dialog->create();
-            dialog->show(PLACEMENT_OWNER);
+// item, a step at a time: a million items, each away from the last in
+// memory, take long to walk even without work. False when stopped, with no
+// records.
+bool duplicate_manager::prepareTexts(duplicateSearchSteps& steps) {
+    std::unique_ptr<qaStore> made(new qaStore);
+    cache.clear();
+    cache.reserve((size_t)get_total_count());
+    elem* e = elem_list;
+    elem_queue* q = queue_list;
+    for (int n = 0; e || q; n++) {
+        if (e) {
+            cache.push_back(made->add(e));
+            e = e->next;
+        } else {
+            cache.push_back(made->add(q));
+            q = q->next;
         }
-        // The lists are walked a step at a time too: a million items, each
-        // away from the last in memory, take long to walk even without work.
-        elem* e = elem_list;
-        elem_queue* q = queue_list;
-        bool changed = false;
-        while ((e || q) && !changed) {
-            // A step ends after kStepTime on the clock (read every few
-            // hundred records) or after dupCacheStep records.
-            const auto end = std::chrono::steady_clock::now() + kStepTime;
-            for (int n = 0; n < dupCacheStep && (e || q); n++) {
-                if (e) {
-                    cache.push_back(made->add(e));
-                    e = e->next;
-                } else {
-                    cache.push_back(made->add(q));
-                    q = q->next;
-                }
-                if (n % 256 == 255 && std::chrono::steady_clock::now() >= end) break;
-            }
-            if (!dialog) continue;
-            dialog->increment();
-            getApp()->runModalWhileEvents(dialog.get());
-            // The events leave what was exposed to be painted when the loop
-            // next waits, which it does not while the work goes on.
-            getApp()->repaint();
-            if (dialog->isCancelled()) {
-                cache.clear();
-                return false;
-            }
-            // A change while the dialog let events through may have freed
-            // items still to come: the texts are made anew.
-            changed = get_db_change_count() != changes;
+        if (n % kRecordsPerStep == kRecordsPerStep - 1 && !steps.step()) {
+            cache.clear();
+            return false;
         }
-        if (changed) continue;
-        store.swap(made);
-        return true;
     }
+    store.swap(made);
+    return true;
 }
 
 void duplicate_manager::clearResults() {
@@ -288,62 +265,26 @@ void duplicate_manager::updateTitle() {
 
 // ---- Modes and the search ----
 
-// Every few milliseconds: the windows repainted, or, once the search has
-// taken long enough (or at once for a large collection), the events run
-// under the progress dialog, whose Cancel cancels the search.
-bool duplicate_manager::searchProgress(void* context, int done, int total) {
-    duplicateSearchProgress* s = static_cast<duplicateSearchProgress*>(context);
-    FXApp* app = s->owner->getApp();
-    const auto now = std::chrono::steady_clock::now();
-    if (now - s->lastEvents < kEventsEvery) return !s->dialog || !s->dialog->isCancelled();
-    s->lastEvents = now;
-    if (!s->dialog && now - s->start < kDialogAfter) {
-        app->repaint();
-        return true;
-    }
-    if (!s->dialog) {
-        const char* doing = s->owner->mode >= DUP_SIMILAR_QA
-                                ? langText("Looking for similar items...", "Wyszukiwanie podobnych elementów...")
-                                : langText("Looking for duplicates...", "Wyszukiwanie duplikatów...");
-        s->dialog = new FXProgressDialog(s->owner, langText("Duplicate Manager", "Menedżer Duplikatów"), doing,
-                                         PROGRESSDIALOG_NORMAL | PROGRESSDIALOG_CANCEL);
-        s->dialog->create();
-        s->dialog->show(PLACEMENT_OWNER);
-        if (s->waitCursor) app->endWaitCursor();
-        s->waitCursor = false;
-    }
-    // The group rows count against their own total, smaller than the
-    // entries': the bar's old progress must not be drawn against it.
-    if (s->dialog->getTotal() != (FXuint)total) {
-        s->dialog->setProgress(0);
-        s->dialog->setTotal((FXuint)total);
-    }
-    s->dialog->setProgress((FXuint)std::min(done, total));
-    app->runModalWhileEvents(s->dialog);
-    app->repaint();
-    return !s->dialog->isCancelled();
-}
-
 // The group rows: their texts made, sorted by them and listed, a slice at a
 // time under the search's progress. False when cancelled, with no rows.
-bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
+bool duplicate_manager::listGroups(duplicateSearchSteps& steps) {
     const size_t count = groups.size();
     std::vector<FXString> paths((size_t)get_cat_count());
     for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
     std::vector<std::pair<FXString, size_t>> rows(count);
     // At every row (a row can take long: its group's many members); the
-    // progress runs the events when they are due.
-    auto tell = [&](size_t done) { return searchProgress(&progress, (int)done, (int)count); };
+    // work runs the events when they are due.
+    auto tell = [&] { return steps.step(); };
     for (size_t g = 0; g < count; g++) {
         const qaCache* key = groups[g].key;
         rows[g] = {itemRowText(key->category, questionOf(key), key->category < paths.size() ? paths.data() : nullptr), g};
-        if (!tell(0)) return false;
+        if (!tell()) return false;
     }
     // Sorted in slices, then merged pass by pass: no one step sorts them all.
     auto byText = [](const std::pair<FXString, size_t>& a, const std::pair<FXString, size_t>& b) {
         return strcmp(a.first.text(), b.first.text()) < 0;
     };
-    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, [&] { return tell(0); }))
+    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, tell))
         return false;
     groupList->setSortFunc(byRowText);
     // Sized at once: a map grown row by row would move all its entries at
@@ -359,31 +300,44 @@ bool duplicate_manager::listGroups(duplicateSearchProgress& progress) {
         recordOf[row] = g.key;
         for (qaCache* m : g.members) recordOf[m->row] = m;
         groupList->appendItem(new itemRow(rows[r].first, g.key->inQueue ? queuedIcon : itemIcon, row));
-        if (!tell(r)) return false;
+        if (!tell()) return false;
     }
     return true;
 }
 
 long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
     clearResults();
-    if (!store && !prepareTexts()) {
+    const char* preparing = langText("Preparing the items...", "Przygotowywanie elementów...");
+    const char* looking = mode >= DUP_SIMILAR_QA
+                              ? langText("Looking for similar items...", "Wyszukiwanie podobnych elementów...")
+                              : langText("Looking for duplicates...", "Wyszukiwanie duplikatów...");
+    steppedWork work(this, langText("Duplicate Manager", "Menedżer Duplikatów"), store ? looking : preparing,
+                     kEventsEvery);
+    if ((store ? cache.size() : (size_t)get_total_count()) > kDialogAtOnce) work.showDialog();
+    duplicateSearchSteps steps{work, getApp(), !work.dialogShown()};
+    if (steps.waitCursor) getApp()->beginWaitCursor();
+    bool again = false;
+    const bool complete = work.through([&] {
+        clearResults();
+        // The events run between steps changed the database: the records
+        // may read items that are gone, and are made anew.
+        if (again) store.reset();
+        again = true;
+        if (!store) {
+            work.setMessage(preparing);
+            if (!prepareTexts(steps)) return false;
+            work.setMessage(looking);
+        }
+        return findDuplicateGroups(cache, mode, catmode, groups, duplicateSearchSteps::stepOf, &steps) &&
+               listGroups(steps);
+    });
+    if (steps.waitCursor) getApp()->endWaitCursor();
+    if (!store) {
         // Cancelled while the texts were prepared: there is nothing to show.
         getApp()->stopModal(this, 0);
         hide();
         return 1;
     }
-    getApp()->beginWaitCursor();
-    // A large collection's search takes long before its first report of
-    // progress: the dialog is there from the start.
-    const bool large = cache.size() > kSearchDialogAtOnce;
-    const auto now = std::chrono::steady_clock::now();
-    duplicateSearchProgress progress{this, nullptr, now - (large ? kDialogAfter : std::chrono::milliseconds(0)),
-                                     now - kEventsEvery, true};
-    if (large) searchProgress(&progress, 0, (int)cache.size());
-    bool complete = findDuplicateGroups(cache, mode, catmode, groups, searchProgress, &progress) &&
-                    listGroups(progress);
-    delete progress.dialog;
-    if (progress.waitCursor) getApp()->endWaitCursor();
     if (!complete) clearResults();
     updateTitle();
     if (!groups.empty())

@@ -13,13 +13,8 @@
 
 #include "collection/duplicate_finder.h"
 
-// Records whose texts the duplicate manager normalises in one step of
-// building its cache: a larger collection is normalised step by step under a
-// progress dialog; tests lower it to do small collections in steps.
-extern int dupCacheStep;
-
-// A running search's progress dialog and clock (duplicate_manager.cpp).
-struct duplicateSearchProgress;
+// A running search's steps (duplicate_manager.cpp).
+struct duplicateSearchSteps;
 
 class duplicate_manager : public FXDialogBox {
     FXDECLARE(duplicate_manager)
@@ -48,8 +43,8 @@ private:
     duplicate_manager(const duplicate_manager&);
     duplicate_manager& operator=(const duplicate_manager&);
 
-    bool prepareTexts();
-    bool listGroups(duplicateSearchProgress& progress);
+    bool prepareTexts(duplicateSearchSteps& steps);
+    bool listGroups(duplicateSearchSteps& steps);
     void clearResults();
     void appendRow(FXList* list, void* row);
     void showItem(FXList* list, FXLabel* info);
@@ -59,7 +54,6 @@ private:
     bool confirmDelete(int count);
     bool deleteSelectedRows(FXList* list);
     long popupMenu(FXList* list, FXSelector editId, FXSelector deleteId, void* ptr);
-    static bool searchProgress(void* context, int done, int total);
 
 public:
     // The category mode, one value for the whole run: 0 "Same category", 1

@@ -242,15 +242,14 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
         return r;
     };
     const int scope = theApp->searchScope;
-    // The caller found the first matches; a fill started again looks from
-    // the lists' heads.
+    // The caller found the first matches; a fill started again, after a
+    // change to the items the rows read, looks from the lists' heads.
     bool withItems = scope != 2 && firstElem;
-    for (;;) {
-        // The events that run between steps may change items the rows read:
-        // the fill then starts again.
-        const unsigned long changes = get_db_change_count();
-        auto step = [&]() { return work.step() && get_db_change_count() == changes; };
-        std::vector<matchRow*> found;
+    auto step = [&work] { return work.step(); };
+    std::vector<matchRow*> found;
+    const bool complete = work.through([&] {
+        for (matchRow* r : found) delete r;
+        found.clear();
         bool complete = true;
         if (withItems) {
             if (firstElem) found.push_back(make(firstElem));
@@ -261,19 +260,17 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
             complete = appendMatches(firstElq, searchCategoriesRef, found, make, step);
         }
         if (complete) complete = sortMatchRows(found, order, sortAscending, step);
-        if (complete) {
-            resultList->appendRows(found);
-            break;
-        }
-        for (matchRow* r : found) delete r;
-        if (get_db_change_count() == changes) {
-            closeToFind();
-            return false;
-        }
         withItems = scope != 2;
         firstElem = nullptr;
         firstElq = nullptr;
+        return complete;
+    });
+    if (!complete) {
+        for (matchRow* r : found) delete r;
+        closeToFind();
+        return false;
     }
+    resultList->appendRows(found);
     rememberLists();
     setTitleCount();
     showFirstRow();

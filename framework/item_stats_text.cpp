@@ -34,19 +34,9 @@ FXString stuckFromLine(unsigned long id, const char* hardFormat, const char* sof
 
 }  // namespace
 
-void itemStatsText(FXString& out, const elem* item) {
+void itemFiguresText(FXString& out, const elem* item) {
     time_t now = vd_now();
     long today = day_number(now);
-    FXString fromLine = stuckFromLine(item->id,
-                                      langText("Item is hard-sticked from %lu (%s)", "element jest mocno doklejony z %lu (%s)"),
-                                      langText("Item is soft-sticked from %lu (%s)", "element jest lekko doklejony z %lu (%s)"));
-    FXString toLine;
-    if (item->sstick)
-        toLine.format(langText("Item is soft-sticked to %lu (%s)", "element jest lekko doklejony do %lu (%s)"),
-                      (unsigned long)item->sstick, shortQuestionOfId(item->sstick));
-    else if (item->hstick)
-        toLine.format(langText("Item is hard-sticked to %lu (%s)", "element jest mocno doklejony do %lu (%s)"),
-                      (unsigned long)item->hstick, shortQuestionOfId(item->hstick));
     // Ids are creation times made unique by counting up, so a bulk import or
     // a fast clock elsewhere can put one ahead of now: that is a new item.
     long age = long(now) - long(item->id);
@@ -54,14 +44,29 @@ void itemStatsText(FXString& out, const elem* item) {
     time_t nextReview = now + time_t((long(item->tmtrpt) - today) * 86400);
     out.format(langText("Introduced on: %s\nLifetime: %d days\nReviews: %hu (excluding forced reviews)\n"
                         "Last interval computed by ANN: %hu\nLast real interval: %hu\n"
-                        "Current interval computed by ANN: %hu\nNext scheduled review: %s\nLast grade: %hu\n%s\n%s",
+                        "Current interval computed by ANN: %hu\nNext scheduled review: %s\nLast grade: %hu",
                         "Wprowadzony: %s\nIstnieje: %d dni\nPowtórek: %hu (bez wymuszonych powtórek)\n"
                         "Ostatni interwał wyznaczony przez SSN: %hu\nOstatni faktyczny interwał: %hu\n"
                         "Aktualny interwał wyznaczony przez SSN: %hu\nNastępna wyznaczona powtórka: %s\n"
-                        "Ostatnia ocena: %hu\n%s\n%s"),
+                        "Ostatnia ocena: %hu"),
                localDate(time_t(item->id), "%Y-%m-%d %H:%M").text(), lifetime, (unsigned short)item->rp,
                (unsigned short)item->livl, (unsigned short)item->rllivl, (unsigned short)item->ivl,
-               localDate(nextReview, "%Y-%m-%d").text(), (unsigned short)item->gr, toLine.text(), fromLine.text());
+               localDate(nextReview, "%Y-%m-%d").text(), (unsigned short)item->gr);
+}
+
+void itemStatsText(FXString& out, const elem* item) {
+    FXString toLine;
+    if (item->sstick)
+        toLine.format(langText("Item is soft-sticked to %lu (%s)", "element jest lekko doklejony do %lu (%s)"),
+                      (unsigned long)item->sstick, shortQuestionOfId(item->sstick));
+    else if (item->hstick)
+        toLine.format(langText("Item is hard-sticked to %lu (%s)", "element jest mocno doklejony do %lu (%s)"),
+                      (unsigned long)item->hstick, shortQuestionOfId(item->hstick));
+    FXString fromLine = stuckFromLine(item->id,
+                                      langText("Item is hard-sticked from %lu (%s)", "element jest mocno doklejony z %lu (%s)"),
+                                      langText("Item is soft-sticked from %lu (%s)", "element jest lekko doklejony z %lu (%s)"));
+    itemFiguresText(out, item);
+    out += "\n" + toLine + "\n" + fromLine;
 }
 
 void queueItemStatsText(FXString& out, const elem_queue* item) {

@@ -5,5 +5,8 @@
 
 #include "engine/items.h"
 
+// Every line of a learning item's statistics but its partners', which the
+// engine looks up among all items.
+void itemFiguresText(FXString& out, const elem* item);
 void itemStatsText(FXString& out, const elem* item);
 void queueItemStatsText(FXString& out, const elem_queue* item);

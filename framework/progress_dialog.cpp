@@ -1,6 +1,10 @@
-// The progress dialog: its layout, the bouncing dot and Cancel.
+// The progress dialog: its layout, the bouncing dot and Cancel; and stepped
+// work's timings, its dialog and its check of the database's changes.
 #include "framework/progress_dialog.h"
 
+#include <algorithm>
+
+#include "engine/items.h"
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "netclient/connection.h"
@@ -42,6 +46,16 @@ void myProgressDialog::increment() {
     }
 }
 
+void myProgressDialog::setMessage(const FXString& text) {
+    messageLabel->setText(text);
+    if (!id()) return;
+    // Grown about its centre to the new size, and laid out at once: the
+    // work that goes on leaves the loop no idle time to do it.
+    const FXint w = std::max(getWidth(), getDefaultWidth()), h = std::max(getHeight(), getDefaultHeight());
+    position(getX() - (w - getWidth()) / 2, getY() - (h - getHeight()) / 2, w, h);
+    layout();
+}
+
 long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
     cancelled = true;
     abort_net_operation();
@@ -52,36 +66,49 @@ long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
 bool steppedWorkHeld = false;
 
 namespace {
-// How long work may go without the windows being repainted.
-const auto kRepaintEvery = std::chrono::milliseconds(10);
 // How long stepped work goes before its progress dialog shows.
 const auto kDialogAfter = std::chrono::milliseconds(300);
 }  // namespace
 
-steppedWork::steppedWork(FXWindow* o, const FXString& t, const FXString& m)
-    : owner(o), title(t), message(m), start(std::chrono::steady_clock::now()), lastPaint(start) {}
+steppedWork::steppedWork(FXWindow* o, const FXString& t, const FXString& m, std::chrono::milliseconds every)
+    : owner(o), title(t), message(m), eventsEvery(every), start(std::chrono::steady_clock::now()), lastPaint(start) {}
 
 steppedWork::~steppedWork() { delete dialog; }
 
+void steppedWork::showDialog() {
+    if (dialog) return;
+    dialog = new myProgressDialog(owner, title, message);
+    dialog->create();
+    dialog->show(PLACEMENT_OWNER);
+}
+
+void steppedWork::setMessage(const FXString& text) {
+    message = text;
+    if (dialog) dialog->setMessage(text);
+}
+
 bool steppedWork::step() {
+    if (changed || cancelled()) return false;
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPaint < kRepaintEvery && !steppedWorkHeld) return !dialog || !dialog->isCancelled();
+    if (now - lastPaint < eventsEvery && !steppedWorkHeld) return true;
     lastPaint = now;
-    FXApp* app = owner->getApp();
     if (!dialog && now - start < kDialogAfter && !steppedWorkHeld) {
-        app->repaint();
+        owner->getApp()->repaint();
         return true;
     }
-    if (!dialog) {
-        dialog = new myProgressDialog(owner, title, message);
-        dialog->create();
-        dialog->show(PLACEMENT_OWNER);
-    }
+    showDialog();
+    return runEvents();
+}
+
+bool steppedWork::runEvents() {
+    FXApp* app = owner->getApp();
+    const unsigned long changes = get_db_change_count();
     dialog->increment();
     app->runModalWhileEvents(dialog);
     if (steppedWorkHeld && !dialog->isCancelled()) app->runModalFor(dialog);
     // The events leave what was exposed to be painted when the loop next
     // waits, which it does not while the work goes on.
     app->repaint();
-    return !dialog->isCancelled();
+    changed = get_db_change_count() != changes;
+    return !changed && !dialog->isCancelled();
 }

@@ -34,6 +34,8 @@ public:
     void increment();
     // The dot's current text.
     FXString getDots() const { return dotsLabel->getText(); }
+    // Says something else, the dialog grown to show it whole.
+    void setMessage(const FXString& text);
     // Whether Cancel was pressed.
     bool isCancelled() const { return cancelled; }
 
@@ -52,21 +54,53 @@ extern bool steppedWorkHeld;
 // calls step() often, which every few milliseconds has the windows
 // repainted, and once the work has taken long enough to be noticed shows a
 // progress dialog under which the program's events run, so that the windows
-// answer and Cancel is heard. The dialog goes with this object.
+// answer and Cancel is heard. The dialog goes with this object. What those
+// events change in the database may free what the work reads: step() then
+// stops the work too, and through() starts it again.
 class steppedWork {
 public:
-    steppedWork(FXWindow* owner, const FXString& title, const FXString& message);
+    // How often the windows are repainted, and under the dialog the events
+    // run, unless the work asks for another time.
+    static constexpr std::chrono::milliseconds kEventsEvery{10};
+
+    steppedWork(FXWindow* owner, const FXString& title, const FXString& message,
+                std::chrono::milliseconds eventsEvery = kEventsEvery);
     ~steppedWork();
-    // False once the user cancelled.
+    // Shows the progress dialog now, for work known to be long.
+    void showDialog();
+    // What the dialog says from now on, for the work's next stage.
+    void setMessage(const FXString& text);
+    // False once the user cancelled, or once the database changed while the
+    // events ran.
     bool step();
+    // Whether the user cancelled.
+    bool cancelled() const { return dialog && dialog->isCancelled(); }
+    // Whether the progress dialog is on the screen.
+    bool dialogShown() const { return dialog != nullptr; }
+    // Runs attempt, which does the work by step() and returns whether it got
+    // through, until it does: again from its start when a change to the
+    // database stopped it. False when the user cancelled.
+    template <class Attempt>
+    bool through(Attempt attempt) {
+        for (;;) {
+            changed = false;
+            if (attempt()) return true;
+            if (!changed || cancelled()) return false;
+        }
+    }
 
 private:
     steppedWork(const steppedWork&);
     steppedWork& operator=(const steppedWork&);
+    // Runs the events under the dialog; false when they changed the
+    // database, or the user cancelled.
+    bool runEvents();
 
-    FXWindow* owner;
+    FXWindow* owner;                                  // the window the dialog belongs to
     FXString title, message;                          // the dialog's texts
+    std::chrono::milliseconds eventsEvery;            // between repaints, and event runs under the dialog
     myProgressDialog* dialog = nullptr;               // null until shown
+    bool changed = false;                             // whether events run since the work (re)started changed the database
     std::chrono::steady_clock::time_point start;      // when the work began
     std::chrono::steady_clock::time_point lastPaint;  // when the windows were last repainted
 };

@@ -193,19 +193,12 @@ long vd_window::onCmdPickStick(FXObject*, FXSelector sel, void*) {
     {
         // Its progress dialog goes before the picker comes.
         steppedWork work(this, title, langText("Loading items...", "Wczytywanie elementów..."));
-        for (bool changed = true; changed;) {
-            // A change while the events ran between steps may have freed
-            // items still to come: the walk starts again.
-            const unsigned long changes = get_db_change_count();
-            bool cancelled = false;
-            changed = false;
-            entries = pickItemsOfCategory(inputCategory, [&] {
-                cancelled = !work.step();
-                changed = get_db_change_count() != changes;
-                return !cancelled && !changed;
-            });
-            if (cancelled) return 1;
-        }
+        if (!work.through([&] {
+                bool through = true;
+                entries = pickItemsOfCategory(inputCategory, [&] { return through = work.step(); });
+                return through;
+            }))
+            return 1;
     }
     std::vector<pickItemStruct*> pointers;
     for (pickItemStruct& e : entries) pointers.push_back(&e);

@@ -8,6 +8,7 @@
 #include "collection/folding_list.h"
 #include "gui/find_widget.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,6 +128,28 @@ protected:
          *zero = nullptr;
     diff_items_manager* dialog = nullptr;
 };
+
+// An item deleted while a refill's progress dialog ran the events is not
+// listed: the refill starts again over the items as they now stand.
+TEST_F(DiffItemsManagerTest, ItemDeletedWhileRefillingIsNotListed) {
+    plant();
+    // More than a step's worth of items, none of them difficult.
+    for (int i = 0; i < 5000; i++) add("filler", 1, 100);
+    open();
+    type(THRESHOLD_REVIEWS, "10");
+    std::vector<elem*> expected = listed();
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), low), 1);
+    expected.erase(std::find(expected.begin(), expected.end(), low));
+    type(THRESHOLD_REVIEWS, "16");
+    modals().arm(gui::ModalSeam::letGo([&] {
+        delete_elem(low);
+        mark_db_modified();
+    }));
+    steppedWorkHeld = true;
+    type(THRESHOLD_REVIEWS, "10");
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(listed(), expected);
+}
 
 TEST_F(DiffItemsManagerTest, ThresholdsSelectTheItems) {
     plant();

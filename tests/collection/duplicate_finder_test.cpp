@@ -572,7 +572,7 @@ TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
     }
 }
 
-bool cancelAtOnce(void*, int, int) { return false; }
+bool cancelAtOnce(void*) { return false; }
 
 TEST(DuplicateFinderTest, CancelledSearchGivesNoGroups) {
     items it;
@@ -590,7 +590,7 @@ struct cancelAt {
     int at;         // the report that cancels; beyond the last, none does
 };
 
-bool cancelAtCall(void* context, int, int) {
+bool cancelAtCall(void* context) {
     cancelAt* c = static_cast<cancelAt*>(context);
     return ++c->calls < c->at;
 }

@@ -15,6 +15,7 @@
 #include "gui/find_widget.h"
 #include "engine_main_window.h"
 #include "engine/categories.h"
+#include "framework/progress_dialog.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ protected:
         words = find_or_add_cat("Słówka", 0);
     }
     void TearDown() override {
+        steppedWorkHeld = false;
         delete dialog;
         CollectionTest::TearDown();
     }
@@ -243,13 +245,59 @@ TEST_F(DuplicateManagerTest, LongSearchCanBeCancelled) {
         std::string q = "question about the river number " + std::to_string(i);
         add(q.c_str(), "answer", 0);
     }
-    app()->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SIMILAR_Q);
-    modals().arm(gui::ModalSeam::send(FXDialogBox::ID_CANCEL));
+    // The first search's progress, should a slow machine show it.
+    modals().arm([](FXTopWindow*) {});
     open();
-    EXPECT_EQ(modals().shown().at(0).caption, "Duplicate Manager");
+    modals().disarm();
+    const size_t before = modals().shown().size();
+    steppedWorkHeld = true;
+    modals().arm(gui::ModalSeam::clickButton(input(), "Cancel"));
+    choose(duplicate_manager::ID_DUPLICATE_MODE, DUP_SIMILAR_Q);
+    steppedWorkHeld = false;
+    ASSERT_EQ(modals().shown().size(), before + 1);
+    EXPECT_EQ(modals().shown()[before].caption, "Duplicate Manager");
+    EXPECT_EQ(modals().shown()[before].texts.at(0), "Looking for similar items...");
+    EXPECT_EQ(modals().shown()[before].buttons, std::vector<std::string>{"Cancel"});
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
     EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
     EXPECT_NE(std::string(dialog->getGroupInfo()->getText().text()).find("Search cancelled."), std::string::npos);
+}
+
+// An item deleted while the search's progress dialog ran the events is in
+// no group: the texts are prepared anew and the search starts again.
+TEST_F(DuplicateManagerTest, ItemDeletedWhileSearchingIsInNoGroup) {
+    plant();
+    // More than a step's worth of records to prepare.
+    for (int i = 0; i < 500; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
+    modals().arm(gui::ModalSeam::letGo([&] {
+        delete_elem(a2);
+        mark_db_modified();
+    }));
+    steppedWorkHeld = true;
+    open();
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 1)");
+    click(dialog->getGroupList(), 0, duplicate_manager::ID_GROUP_LIST);
+    EXPECT_EQ(data(dialog->getGroupList()), (std::vector<void*>{a1}));
+    EXPECT_EQ(data(dialog->getDuplicateList()), (std::vector<void*>{q1}));
+}
+
+// The window is as wide as two columns of an item's figures, worked out on
+// a made-up item without looking among the items: one stuck to it widens
+// nothing (and no index of every item is made as the window opens).
+TEST_F(DuplicateManagerTest, WidthComesFromTheFiguresAlone) {
+    plant();
+    open();
+    const FXint width = dialog->getWidth();
+    delete dialog;
+    dialog = nullptr;
+    elem* stuck = addItem(100, 1, 0, 3, (u32)kStart + 7, 0, "a question long enough to make a wide line", "answer");
+    // Its partner set in place: the engine's look-ups learn of it anew.
+    stuck->hstick = (u32)vd_now();
+    forget_item_indexes();
+    mark_db_modified();
+    open();
+    EXPECT_EQ(dialog->getWidth(), width);
 }
 
 class DuplicateManagerPolishTest : public DuplicateManagerTest {
@@ -273,16 +321,15 @@ TEST_F(DuplicateManagerPolishTest, PolishTexts) {
 
 }  // namespace
 
-// A collection larger than a step: its texts are normalised under a progress
-// dialog, by every duplicate manager anew, so that each sees the database as
-// it stands when it opens (a text edited, an item deleted).
+// Its texts are normalised under a progress dialog, by every duplicate
+// manager anew, so that each sees the database as it stands when it opens
+// (a text edited, an item deleted).
 TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
-    const int savedStep = dupCacheStep;
-    dupCacheStep = 1;
     plant();
-    // Enough records for the progress dialog to stay a while.
-    for (int i = 0; i < 5000; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
-    modals().arm([](FXTopWindow*) {});
+    // More than a step's worth of records to prepare.
+    for (int i = 0; i < 500; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
+    steppedWorkHeld = true;
+    modals().arm(gui::ModalSeam::letGo());
     open();
     delete dialog;
     dialog = nullptr;
@@ -295,7 +342,8 @@ TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
     delete_elem(a2);
     a2 = nullptr;
     mark_db_modified();
-    modals().arm([](FXTopWindow*) {});
+    steppedWorkHeld = true;
+    modals().arm(gui::ModalSeam::letGo());
     open();
     ASSERT_EQ(modals().shown().size(), 2u);
     EXPECT_EQ(modals().shown()[1].texts.at(0), "Preparing the items...");
@@ -310,14 +358,11 @@ TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
     }
     EXPECT_EQ(listed, (std::set<void*>{a1, q1, b1, b2}));
     EXPECT_TRUE(modals().failures().empty());
-    dupCacheStep = savedStep;
 }
 
 // Cancel, clicked while the texts are prepared, closes the duplicate manager
 // with nothing found and nothing kept: the next one prepares them again.
 TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
-    const int savedStep = dupCacheStep;
-    dupCacheStep = 1;
     for (int i = 0; i < 20000; i++) add(("question number " + std::to_string(i)).c_str(), "answer", 0);
     modals().arm([&](FXTopWindow* progress) {
         FXButton* cancel = gui::findButton(progress, "Cancel");
@@ -325,19 +370,19 @@ TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
         input().focus(progress);
         input().click(cancel);
     });
+    steppedWorkHeld = true;
     dialog = new duplicate_manager(main);
     dialog->create();
     dialog->show(PLACEMENT_SCREEN);
     ASSERT_TRUE(runUntil([&] { return !dialog->shown(); }));
+    steppedWorkHeld = false;
     EXPECT_EQ(modals().shown().at(0).texts.at(0), "Preparing the items...");
     EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
     delete dialog;
     dialog = nullptr;
 
-    dupCacheStep = savedStep;
     // Preparing and searching again show their progress only once they take
     // long, as they may on a busy machine.
-    modals().arm([](FXTopWindow*) {});
     modals().arm([](FXTopWindow*) {});
     open();
     modals().disarm();

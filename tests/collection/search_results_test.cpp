@@ -153,6 +153,7 @@ protected:
         main->findQuestion = "";
     }
     void TearDown() override {
+        steppedWorkHeld = false;
         delete window;
         window = nullptr;
         readSearchTexts = nullptr;
@@ -493,6 +494,31 @@ TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
     EXPECT_TRUE(main->okButton->isEnabled());
     EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
     EXPECT_TRUE(modals().failures().empty());
+}
+
+// A match deleted while the fill's progress dialog ran the events is not
+// listed: the fill starts again over the items as they now stand.
+TEST_F(SearchResultsTest, MatchDeletedWhileFillingIsNotListed) {
+    // More than a step's worth of items, due after the planted ones.
+    for (int i = 0; i < 3000; i++) item(("filler " + std::to_string(i)).c_str(), 0, 1, 200, kId + 100 + i);
+    theApp->searchScope = 0;
+    main->screenMode = SCREEN_FIND;
+    window = new search_results(main, nullptr);
+    // The first match, read before the first step.
+    modals().arm(gui::ModalSeam::letGo([&] {
+        delete_elem(ast);
+        mark_db_modified();
+    }));
+    steppedWorkHeld = true;
+    const bool filled = window->fillList(find_el<elem>(nullptr, nullptr, nullptr), nullptr);
+    steppedWorkHeld = false;
+    EXPECT_TRUE(filled);
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Loading items...");
+    std::vector<std::string> listed = rows();
+    EXPECT_EQ(listed.size(), 3000u + 5u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Ast"), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Hund"), 1);
 }
 
 // The main window's Delete, Move To The Queue and question/answer exchange

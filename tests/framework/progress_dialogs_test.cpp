@@ -9,6 +9,7 @@
 #include "framework/help_window.h"
 #include "framework/my_dialog.h"
 #include "framework/progress_dialog.h"
+#include "engine/items.h"
 #include "dialog_test.h"
 #include "netclient/connection.h"
 #include "gui/find_widget.h"
@@ -25,6 +26,7 @@ protected:
         netclient_reset();
     }
     void TearDown() override {
+        steppedWorkHeld = false;
         netclient_reset();
         DialogTest::TearDown();
     }
@@ -94,6 +96,62 @@ TEST_F(SharedDialogs, ProgressCancelClickedDuringATransferStopsItsWait) {
     delete waitingDialog;
     close(pair[0]);
     close(pair[1]);
+}
+
+// Stepped work held at its first step shows its progress dialog. A change
+// to the database made while the dialog ran the events stops the step, and
+// the work starts again from the top; one made by the work itself between
+// steps does not. Cancel, clicked there, ends the work.
+TEST_F(SharedDialogs, SteppedWorkStartsAgainAfterAChangeAndEndsAtCancel) {
+    struct Case {
+        const char* how;
+        ModalSeam::Answer answer;
+        bool through;
+        int attempts;
+    } cases[] = {
+        {"a change while the events ran", ModalSeam::letGo([] { mark_db_modified(); }), true, 2},
+        {"nothing changed", ModalSeam::letGo(), true, 1},
+        {"Cancel", ModalSeam::clickButton(input(), "Cancel"), false, 1},
+    };
+    for (const Case& c : cases) {
+        steppedWork work(owner, "Work", "Working...");
+        int attempts = 0;
+        steppedWorkHeld = true;
+        modals().arm(c.answer);
+        const bool through = work.through([&] {
+            attempts++;
+            for (int i = 0; i < 3; i++) {
+                if (!work.step()) return false;
+                mark_db_modified();
+            }
+            return true;
+        });
+        steppedWorkHeld = false;
+        EXPECT_EQ(through, c.through) << c.how;
+        EXPECT_EQ(attempts, c.attempts) << c.how;
+        EXPECT_EQ(work.cancelled(), !c.through) << c.how;
+    }
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[0].caption, "Work");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Working...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Cancel"});
+}
+
+// A longer message for the work's next stage shows whole: the dialog grows.
+TEST_F(SharedDialogs, SteppedWorkDialogGrowsForALongerMessage) {
+    const FXString longer = "A message a good deal longer than the first one, for the next stage";
+    steppedWork work(owner, "Work", "Short");
+    work.showDialog();
+    myProgressDialog* dialog = gui::findWidget<myProgressDialog>(app()->getRootWindow());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    work.setMessage(longer);
+    settle();
+    FXLabel* message = static_cast<FXLabel*>(
+        gui::findWidget(dialog, [&](FXWindow* w) { return w->isMemberOf(FXMETACLASS(FXLabel)) && static_cast<FXLabel*>(w)->getText() == longer; }));
+    ASSERT_NE(message, nullptr);
+    EXPECT_GE(message->getWidth(), message->getDefaultWidth());
+    EXPECT_GE(dialog->getWidth(), dialog->getDefaultWidth());
 }
 
 TEST_F(SharedDialogs, HelpWindowShowsItsTextReadOnlyAndClosesWithZero) {

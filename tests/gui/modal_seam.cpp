@@ -1,5 +1,6 @@
 // Watching for modal windows every 10 ms and answering them in turn.
 #include "gui/modal_seam.h"
+#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
@@ -179,6 +180,15 @@ ModalSeam::Answer ModalSeam::clickButton(RealInput& input, const FXString& label
     return [in, label](FXTopWindow* dialog) {
         in->focus(dialog);
         if (FXButton* button = findButton(dialog, label)) in->click(button);
+    };
+}
+
+ModalSeam::Answer ModalSeam::letGo(std::function<void()> meanwhile) {
+    return [meanwhile](FXTopWindow* dialog) {
+        if (meanwhile) meanwhile();
+        steppedWorkHeld = false;
+        // The held work waits in the dialog's modal loop.
+        dialog->getApp()->stopModal(dialog);
     };
 }
 

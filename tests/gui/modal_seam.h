@@ -67,6 +67,10 @@ public:
     // Raises the window and clicks its button of that label with the real
     // pointer.
     static Answer clickButton(RealInput& input, const FXString& label);
+    // For the progress dialog of stepped work held at its first step
+    // (steppedWorkHeld): runs `meanwhile`, as the program's events might run
+    // anything there, then lifts the hold and lets the work go on.
+    static Answer letGo(std::function<void()> meanwhile = nullptr);
 
     // Every modal window seen so far, in order. One that closed by itself
     // before its answer (a progress dialog whose work ended) is among them,

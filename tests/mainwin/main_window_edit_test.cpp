@@ -12,6 +12,7 @@
 #include "gui/later.h"
 #include "main_window_fixture.h"
 #include <fxkeys.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,32 @@ TEST_P(EditTest, PickerGatheringCancelled) {
     EXPECT_EQ(modals().shown().back().caption, polish() ? "Wybierz element docelowy" : "Pick Target Item");
     EXPECT_EQ(rows, 5003) << "two learning items and a queued one of the category, and the fillers";
     EXPECT_EQ(shown->sstick, 0u);
+}
+
+// A queued item deleted while the picker's gathering ran the events is not
+// offered: the gathering starts again over the items as they now stand.
+TEST_P(EditTest, PickerGatheringStartsAgainAfterADeletion) {
+    elem* shown = itemById(1700000001);
+    showAfterReviewOf(shown, itemById(1700000002));
+    for (int i = 0; i < 5000; i++) new_elq(("Filler " + std::to_string(i)).c_str(), "Answer", 0);
+    window->inputCategory = 0;
+    // Gathered before the first step.
+    elem_queue* gone = queue_list;
+    while (gone->ctgr != 0) gone = gone->next;
+    const std::string goneText = gone->q;
+    std::vector<std::string> offered;
+    modals().arm(gui::ModalSeam::letGo([&] { delete_elq(gone); }));
+    modals().arm([&](FXTopWindow* dialog) {
+        FXList* list = gui::findWidget<FXList>(dialog);
+        for (int i = 0; i < list->getNumItems(); i++) offered.push_back(list->getItemText(i).text());
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    steppedWorkHeld = true;
+    send(vd_window::ID_PICK_SOFT_STICK_TO);
+    steppedWorkHeld = false;
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(offered.size(), 5002u);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), goneText), 0);
 }
 
 // The menu title and the cascades that lead to a menu entry, outermost first.

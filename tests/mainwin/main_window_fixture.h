@@ -10,6 +10,7 @@
 #include "engine/paths.h"
 #include "engine/schedule.h"
 #include "framework/app.h"
+#include "framework/progress_dialog.h"
 #include "gui/gui_test.h"
 #include "mainwin/vd_window.h"
 #include "test_database.h"
@@ -88,6 +89,7 @@ protected:
     std::string db;           // the database folder, ending in '/'
 
     void TearDown() override {
+        steppedWorkHeld = false;
         if (!windowGone) delete window;
         window = nullptr;
         mainWindow = nullptr;

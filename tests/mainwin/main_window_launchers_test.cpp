@@ -14,7 +14,9 @@
 #include "gui/bell_counter.h"
 #include "gui/find_widget.h"
 #include "gui/later.h"
+#include "framework/progress_dialog.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 #include "temp_dir.h"
 
 #include <FXPNGImage.h>
@@ -113,6 +115,32 @@ TEST_P(LaunchersTest, ManagersLeaveTheScreenIdleAndAskAboutATypedItemFirst) {
         EXPECT_EQ(screenMode, SCREEN_IDLE);
         delete_elq(find_elq_by_qa("Typed question", "Typed answer", 0));
     }
+}
+
+// The duplicate manager's opening, from the click on its menu entry, is
+// stepped work: held at its first step, its progress dialog is the first
+// window met, and the manager shows what it found once the work goes on.
+TEST_P(LaunchersTest, DuplicateManagerOpensUnderItsProgressFromTheClick) {
+    openWindow(makeSample());
+    // More than a step's worth of records to prepare.
+    for (int i = 0; i < 200; i++) new_elq(("Filler " + std::to_string(i)).c_str(), "Answer", 0);
+    const std::string shot = gui::screenshotFolder() + "duplicate_manager_progress_" + (polish() ? "pl" : "en") + ".png";
+    modals().arm(gui::ModalSeam::screenshot(shot, gui::ModalSeam::letGo()));
+    modals().arm(gui::ModalSeam::cancel());
+    steppedWorkHeld = true;
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_DUPLICATE_MANAGER));
+    EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    steppedWorkHeld = false;
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_EQ(modals().shown()[0].caption, text("Duplicate Manager", "Menedżer Duplikatów"));
+    EXPECT_EQ(modals().shown()[0].texts.at(0), text("Preparing the items...", "Przygotowywanie elementów..."));
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{text("Cancel", "Anuluj")});
+    EXPECT_EQ(modals().shown()[1].caption.rfind(text("Duplicate Manager (found duplicates: ",
+                                                     "Menedżer Duplikatów (znalezionych duplikatów: "),
+                                                0),
+              0u)
+        << modals().shown()[1].caption;
+    EXPECT_EQ(screenMode, SCREEN_IDLE);
 }
 
 TEST_P(LaunchersTest, KnowledgeManagerGoesIdleFirstSelectsTheShownItemAndOpensOnce) {
