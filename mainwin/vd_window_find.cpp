@@ -173,25 +173,18 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-// How a look for the first match a step at a time ended.
-enum firstMatchLook {
-    LOOK_DONE,       // a match found, or none in the whole list
-    LOOK_CANCELLED,  // the user cancelled the progress dialog
-    LOOK_CHANGED     // the items changed between two steps: the look starts again
-};
-
 // The first item of one list that matches the query, looked for a step at a
 // time: a query that matches late or never, over a large collection, keeps
-// the windows answering.
+// the windows answering. False when the work stopped: the user cancelled, or
+// the events between two steps changed the items.
 template <class T>
-static firstMatchLook firstMatch(T*& found, int* catSet, char** error, steppedWork& work, unsigned long changes) {
+static bool firstMatch(T*& found, int* catSet, char** error, steppedWork& work) {
     for (T* at = nullptr;;) {
         T* stopped = nullptr;
         found = find_el<T>(at, catSet, error, kFindItemsPerStep, &stopped);
-        if (found || !stopped) return LOOK_DONE;
+        if (found || !stopped) return true;
         at = stopped;
-        if (!work.step()) return LOOK_CANCELLED;
-        if (get_db_change_count() != changes) return LOOK_CHANGED;
+        if (!work.step()) return false;
     }
 }
 
@@ -203,22 +196,21 @@ void vd_window::findOk() {
     int scope = theApp->searchScope;
     elem* firstElem = nullptr;
     elem_queue* firstElq = nullptr;
-    firstMatchLook look;
+    bool looked;
     {
         steppedWork work(this, langText("Matched Elements", "Pasujące elementy"),
                          langText("Loading items...", "Wczytywanie elementów..."));
-        do {
+        looked = work.through([&] {
             refreshSearchCategories();
-            const unsigned long changes = get_db_change_count();
             error = nullptr;
+            firstElem = nullptr;
             firstElq = nullptr;
-            look = scope != 2 ? firstMatch(firstElem, searchCategories, &error, work, changes) : LOOK_DONE;
+            if (scope != 2 && !firstMatch(firstElem, searchCategories, &error, work)) return false;
             // All items: the queue is searched only when no learning item matches.
-            if (look == LOOK_DONE && scope != 1 && !firstElem && !error)
-                look = firstMatch(firstElq, searchCategories, &error, work, changes);
-        } while (look == LOOK_CHANGED);
+            return scope == 1 || firstElem || error || firstMatch(firstElq, searchCategories, &error, work);
+        });
     }
-    if (look == LOOK_CANCELLED) return;
+    if (!looked) return;
     if (!firstElem && !firstElq) {
         FXString status;
         status.format(langText("No items matched. %s", "Nie znaleziono pasujących elementów. %s"), error ? error : "");
