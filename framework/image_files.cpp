@@ -1,5 +1,5 @@
 // Reading image files through the toolkit's image classes.
-#include "editor/image_files.h"
+#include "framework/image_files.h"
 
 #include <FXJPGImage.h>
 #include <FXPNGImage.h>
@@ -41,18 +41,16 @@ imageFileType imageTypeOfSignature(const unsigned char* b, int count) {
 
 namespace {
 
-// The bytes of an image file where the checks look: in memory, or read from
-// an open file through a small window, so that a large file is never held
-// whole and a long walk (a GIF's blocks) reads it once, in order.
+// The bytes of an image file where the checks look, read from the open file
+// through a small window, so that a large file is never held whole and a
+// long walk (a GIF's blocks) reads it once, in order.
 class imageBytes {
 public:
-    imageBytes(const unsigned char* bytes, long count) : data(bytes), size(count) {}
     imageBytes(int file, long count) : size(count), fd(file), window(4096) {}
     // The n bytes at offset (n at most a window's), or null when the file
     // ends before them.
     const unsigned char* at(long offset, long n) {
         if (offset < 0 || n < 0 || offset > size - n) return nullptr;
-        if (data) return data + offset;
         if (n > long(window.size())) return nullptr;
         if (offset < start || offset + n > start + filled) {
             start = offset;
@@ -69,12 +67,11 @@ public:
     }
 
 private:
-    const unsigned char* data = nullptr;  // the bytes in memory; null when read from fd
-    long size;                            // bytes of the file
-    int fd = -1;                          // the open file
-    std::vector<unsigned char> window;    // the file's bytes from start on
-    long start = 0;                       // offset of window's first byte
-    long filled = 0;                      // bytes of window read
+    long size;                          // bytes of the file
+    int fd;                             // the open file
+    std::vector<unsigned char> window;  // the file's bytes from start on
+    long start = 0;                     // offset of window's first byte
+    long filled = 0;                    // bytes of window read
 };
 
 unsigned long bigEndian32(const unsigned char* b) {
@@ -288,7 +285,10 @@ bool jpegFits(imageBytes& file) {
     return framed && jpegFrameFits(frame, true);
 }
 
-bool fitsLimits(imageFileType type, imageBytes& file) {
+}  // namespace
+
+bool declaredImageSizeFits(imageFileType type, int fd, long size) {
+    imageBytes file(fd, size);
     switch (type) {
         case IMAGE_FILE_PNG:
             // The signature and the whole first chunk, which libpng reads at once.
@@ -306,6 +306,8 @@ bool fitsLimits(imageFileType type, imageBytes& file) {
     }
     return true;
 }
+
+namespace {
 
 FXImage* newImage(FXApp* app, imageFileType type) {
     const FXuint opts = IMAGE_KEEP | IMAGE_SHMI | IMAGE_SHMP;
@@ -345,8 +347,7 @@ struct openImageFile {
 };
 
 FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageFile& file) {
-    imageBytes bytes(file.fd, file.size);
-    if (!fitsLimits(type, bytes)) return nullptr;
+    if (!declaredImageSizeFits(type, file.fd, file.size)) return nullptr;
     FXImage* image = newImage(app, type);
     if (!image) return nullptr;
     FXFileStream stream;
@@ -358,11 +359,6 @@ FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageF
 }
 
 }  // namespace
-
-bool declaredImageSizeFits(imageFileType type, const unsigned char* bytes, long count) {
-    imageBytes file(bytes, count);
-    return fitsLimits(type, file);
-}
 
 FXImage* readImageFile(FXApp* app, const FXString& path) {
     if (path.empty()) return nullptr;

@@ -1,9 +1,11 @@
 // Image files: their type by name and by first bytes, and the sizes their
 // headers declare.
-#include "editor/image_files.h"
+#include "framework/image_files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -187,6 +189,16 @@ std::vector<unsigned char> operator+(std::vector<unsigned char> a, const std::ve
     return a;
 }
 
+// Whether the checks let the bytes through, read from a file of them.
+bool fits(imageFileType type, const std::vector<unsigned char>& bytes) {
+    int fd = memfd_create("image", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    bool fit = declaredImageSizeFits(type, fd, long(bytes.size()));
+    close(fd);
+    return fit;
+}
+
 // A file that declares 65537 x 65537 pixels makes the toolkit's reader
 // multiply past 32 bits and write beyond its buffer, 291 bytes of JPEG
 // declaring 23000 x 23000 take 2 GB, and a 35-byte GIF whose screen says 8 x
@@ -273,8 +285,7 @@ TEST(ImageFiles, DeclaredSizesBeyondTheLimitAreRefused) {
         {"jpeg without a frame", IMAGE_FILE_JPEG, {0xFF, 0xD8, 0xFF, 0xDA, 0, 2}, false},
         {"jpeg start only", IMAGE_FILE_JPEG, {0xFF, 0xD8}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(declaredImageSizeFits(c.type, c.file.data(), long(c.file.size())), c.fits) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(fits(c.type, c.file), c.fits) << c.what;
 }
 
 }  // namespace
