@@ -60,7 +60,9 @@ bool declaredImageSizeFits(imageFileType type, int fd, long size);
 // Reads the file at this absolute path, by its extension and then by its
 // first bytes, as it is: pixels not yet blended, the image not yet created
 // on the display. Null when it is no regular file (a pipe is never waited
-// on), cannot be read or declares more than the limits allow.
+// on), cannot be read or declares more than the limits allow. Every image
+// the program shows from a file, the file dialogs' previews among them, is
+// read here.
 FXImage* readImageFile(FXApp* app, const FXString& path);
 // The same, with pixels that are not opaque blended onto background.
 FXImage* loadImageFile(FXApp* app, const FXString& path, FXColor background);
