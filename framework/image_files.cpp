@@ -118,6 +118,54 @@ bool bitmapHeaderFits(imageBytes& file, long at) {
     return sizeFits(littleEndian32(h + 4), littleEndian32(h + 8));
 }
 
+// The pixels of a bitmap file of 4 or 8 bits a pixel and any compression,
+// which the toolkit's reader decodes as runs (RLE4, RLE8) from the file's
+// pixel offset on. Its reader writes each run where the runs before it
+// left off, rows counted from the bottom, without a look at the image's
+// size, and goes on until a run ends the bitmap or passes the last row: at
+// the file's end it takes the last run it read again and again. So every
+// pixel a run writes must lie within the image, and the runs must end
+// before the file does.
+bool bitmapRunsFit(imageBytes& file) {
+    const unsigned char* offset = file.at(10, 4);
+    const unsigned char* h = file.at(14, 40);
+    if (!offset || !h || littleEndian32(h) == 12) return true;  // headers of 12 bytes have no compression
+    long bits = littleEndian16(h + 14);
+    if ((bits != 4 && bits != 8) || littleEndian32(h + 16) == 0) return true;
+    long width = littleEndian32(h + 4), height = littleEndian32(h + 8);
+    long at = littleEndian32(offset), x = 0, y = 0;
+    // Whether count pixels from (x, y) lie within the image's pixels.
+    auto within = [&](long count) { return (height - y - 1) * width + x + count <= width * height; };
+    while (y < height) {
+        const unsigned char* run = at >= 0 ? file.at(at, 2) : nullptr;
+        if (!run) return false;
+        at += 2;
+        long count = run[0];
+        if (count) {  // count pixels of one value or, of 4 bits, two in turn
+            if (!within(count)) return false;
+            x += count;
+        } else if (run[1] == 0) {  // the end of a row
+            x = 0;
+            y++;
+        } else if (run[1] == 1) {  // the end of the bitmap
+            return true;
+        } else if (run[1] == 2) {  // a move right and up
+            const unsigned char* move = file.at(at, 2);
+            if (!move) return false;
+            at += 2;
+            x += move[0];
+            y += move[1];
+        } else {  // run[1] pixels as they are, in whole 16-bit words
+            count = run[1];
+            if (!within(count)) return false;
+            x += count;
+            long bytes = bits == 8 ? count : (count + 1) / 2;
+            at += bytes + (bytes & 1);
+        }
+    }
+    return true;
+}
+
 const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // The PNG header at offset: the first chunk's width and height.
@@ -294,7 +342,7 @@ bool declaredImageSizeFits(imageFileType type, int fd, long size) {
             // The signature and the whole first chunk, which libpng reads at once.
             return file.at(0, 33) && pngHeaderFits(file, 0);
         case IMAGE_FILE_BMP:
-            return bitmapHeaderFits(file, 14);
+            return bitmapHeaderFits(file, 14) && bitmapRunsFit(file);
         case IMAGE_FILE_GIF:
             return gifFits(file);
         case IMAGE_FILE_ICO:

@@ -50,11 +50,13 @@ const long maxImageBytes = 1L << 28;
 // header it points to; a JPEG's frame, with its components' coefficients
 // when it is read in several scans), and nothing the toolkit's readers
 // crash on is there (an empty first GIF image or one of codes beyond 12
-// bits, a bitmap palette longer than 256 colours). The headers a reader
+// bits, a bitmap palette longer than 256 colours, a compressed bitmap's
+// runs that leave the image or do not end). The headers a reader
 // reads before it allocates must all be in the file: the toolkit's readers
 // read on past a file's end and take what they find for a size. fd is
-// open for reading and holds size bytes; the headers alone are read from
-// it, a few kilobytes at a time, and the file is never held whole.
+// open for reading and holds size bytes; what the checks look at (the
+// headers, and a GIF's blocks and a compressed bitmap's runs in order) is
+// read from it a few kilobytes at a time, and the file is never held whole.
 bool declaredImageSizeFits(imageFileType type, int fd, long size);
 
 // Reads the file at this absolute path, by its extension and then by its
