@@ -1,9 +1,9 @@
 // The full-size image window.
 #include "editor/image_view_window.h"
 
-#include "editor/image_files.h"
 #include "editor/image_window_size.h"
 #include "framework/app.h"
+#include "framework/image_files.h"
 #include "framework/language.h"
 #include "framework/pointer_menu.h"
 #include "framework/program_icon.h"

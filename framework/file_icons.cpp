@@ -3,10 +3,12 @@
 // own small icons and leaves the large ones to the toolkit. Executable image
 // and audio files are shown as documents with the media icon: the dictionary
 // is asked about them as executables and answers as for any media file, whose
-// large icon is the list's document icon.
+// large icon is the list's document icon. The previews of "Preview images"
+// are read through the program's image checks.
 #include "framework/file_icons.h"
-#include "framework/text_utils.h"
 #include "framework/button_row.h"
+#include "framework/image_files.h"
+#include "framework/text_utils.h"
 #include "framework/toolkit_behaviour.h"
 #include <cctype>
 #include <cstring>
@@ -133,8 +135,42 @@ const char* audioIcon[] = {
     "  ............  ",
     "                "};
 
+// Where a file list's previews come from ("Preview images"): the list asks
+// for one of every entry it shows, and the image read through the checks
+// that every image the program shows goes through, scaled down as the
+// toolkit scales one. An image declaring more than the limits allow, a file
+// of a type the program does not read, a pipe or a folder give none, having
+// cost their headers alone, and the entry keeps its plain icon.
+class checkedIconSource : public FXIconSource {
+public:
+    explicit checkedIconSource(FXApp* app) : FXIconSource(app) {}
+
+    // The image of the file, no side over size pixels; null for none.
+    FXIcon* loadScaledIconFile(const FXString& filename, FXint size, FXint quality,
+                               const FXString&) const override {
+        FXImage* image = readImageFile(app, filename);
+        if (!image) return nullptr;
+        FXint w = image->getWidth(), h = image->getHeight();
+        if (w > size || h > size) {
+            if (w > h) {
+                h = FXMAX(1, h * size / w);
+                w = size;
+            } else {
+                w = FXMAX(1, w * size / h);
+                h = size;
+            }
+            image->scale(w, h, quality);
+        }
+        FXIcon* icon = new FXIcon(app, nullptr, 0, IMAGE_OWNED, w, h);
+        memcpy(icon->getData(), image->getData(), sizeof(FXColor) * size_t(w) * size_t(h));
+        delete image;
+        return icon;
+    }
+};
+
 // The answers of one list: one association record per kind of entry, each
-// holding only its small icon, so the list keeps its own large icons.
+// holding only its small icon, so the list keeps its own large icons; its
+// previews come through the checks.
 class programFileDict : public FXFileDict {
 public:
     // bigDocument: the list's large document icon, which media files show
@@ -153,6 +189,9 @@ public:
         init(audio, &audioIcon_);
         image.bigicon = image.bigiconopen = bigDocument;
         audio.bigicon = audio.bigiconopen = bigDocument;
+        FXIconDict* icons = getIconDict();
+        delete icons->getIconSource();
+        icons->setIconSource(new checkedIconSource(app));
     }
 
     FXFileAssoc* findFileBinding(const FXchar* pathname) override { return media(pathname, &document); }

@@ -1,6 +1,7 @@
 // The small icons of the file lists in the program's file and folder dialogs:
 // its own 16x16 folder, document and application icons, and image and audio
-// icons for files whose extension names such a type.
+// icons for files whose extension names such a type; and their image
+// previews, read through the checks of every image the program shows.
 #pragma once
 #include "framework/hotkey_button.h"
 
@@ -17,7 +18,8 @@ enum fileIconKind { FILE_ICON_DOCUMENT, FILE_ICON_IMAGE, FILE_ICON_AUDIO };
 fileIconKind fileIconKindOf(const char* name);
 
 // Gives every file or folder list inside the window (a file or folder
-// dialog) the program's small icons. Each list owns what it is given.
+// dialog) the program's small icons and checked previews. Each list owns
+// what it is given.
 void useProgramFileIcons(FXWindow* dialog);
 
 // The toolkit's file and folder dialogs with the program's small icons; the

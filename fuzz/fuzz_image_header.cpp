@@ -5,7 +5,7 @@
 // largest block is capped through libFuzzer's malloc limit, and the most held
 // at once while a file is read is watched through the allocator's hooks, so
 // that a header the checks let through with a larger size is reported.
-#include "editor/image_files.h"
+#include "framework/image_files.h"
 
 #include <sanitizer/allocator_interface.h>
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -86,10 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         }
     }
-    // The header checks alone, over the bytes exactly as long as the input.
-    std::vector<unsigned char> bytes(data, data + size);
+    // The header checks alone, of every type, whatever the first bytes say.
+    int fd = open((folder + "image").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) abort();
     for (imageFileType type : {IMAGE_FILE_NONE, IMAGE_FILE_BMP, IMAGE_FILE_ICO, IMAGE_FILE_GIF, IMAGE_FILE_JPEG,
                                IMAGE_FILE_PNG})
-        declaredImageSizeFits(type, bytes.data(), long(bytes.size()));
+        declaredImageSizeFits(type, fd, long(size));
+    close(fd);
     return 0;
 }

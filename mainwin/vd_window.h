@@ -5,8 +5,8 @@
 // mainWindowServices (framework/main_window_services.h) and the global
 // mainWindow.
 #pragma once
-#include "editor/image_files.h"
 #include "editor/mytext.h"
+#include "framework/image_files.h"
 #include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
 #include "mainwin/key_dispatch.h"

@@ -3,10 +3,10 @@
 // image scaled to the screen, damaged, hostile and missing files opening
 // nothing but a beep; the view's menu reaches the main window.
 #include "editor/cat_img_viewer.h"
-#include "editor/image_files.h"
 #include "editor/image_view_window.h"
 #include "editor/image_viewer.h"
 #include "editor_gui_fixture.h"
+#include "framework/image_files.h"
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 

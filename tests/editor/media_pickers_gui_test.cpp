@@ -4,7 +4,6 @@
 // disabled answer row, category images stored relative to the database
 // folder, and the stale image question's three answers.
 #include "editor/cat_img_dialog.h"
-#include "editor/image_files.h"
 #include "editor/img_delete_dialog.h"
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
@@ -15,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "framework/app.h"
+#include "framework/image_files.h"
 #include "framework/language.h"
 #include "gui/fake_main_window.h"
 

@@ -14,6 +14,7 @@
 #include "framework/shortcuts.h"
 #include "gui/bell_counter.h"
 #include "gui/find_widget.h"
+#include "gui/later.h"
 #include "gui/popup_click.h"
 #include "image_bomb.h"
 #include "main_window_fixture.h"
@@ -26,8 +27,15 @@
 #include <FXPNGImage.h>
 #include <fxkeys.h>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
-#include <sys/resource.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <zlib.h>
 #include <cstdlib>
 #include <unistd.h>
 #include "process_state.h"
@@ -49,6 +57,13 @@ std::string pngBytes(FXApp* app, int w, int h, FXColor colour) {
     return bytes;
 }
 
+// The index of the file list's entry of this name; -1 when it lists none.
+FXint listedAt(FXFileList* list, const char* name) {
+    for (FXint i = 0; i < list->getNumItems(); i++)
+        if (list->getItemFilename(i) == name) return i;
+    return -1;
+}
+
 class MediaTest : public MainWindowTest {
 protected:
     void TearDown() override {
@@ -65,7 +80,9 @@ protected:
         FXString p = path.c_str();
         window->handle(app(), FXSEL(SEL_COMMAND, id), &p);
     }
+    void openChangeImageDialog(imageViewer* view, const gui::ModalSeam::Answer& answer);
     void changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot);
+    void previewImagesBesideBombs(const std::string& suffix);
     void changeBothImages(const std::string& suffix);
     void editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion);
     elem_queue* showQueuedItemInNew();
@@ -138,22 +155,30 @@ TEST_F(MediaTest, ImagesFromAFileAndFromTheWebShownViewedRemoved) {
     EXPECT_EQ(modals().shown().back().caption, "Stale Image");
 }
 
-// "Change The Image" as a user reaches it: a right click on an item image,
-// a click on the menu's entry, and in the program's own file dialog the new
-// file's name typed and Enter. The menu holds the keyboard while it is up;
-// no grab is left when the dialog runs. The view shows the new image.
-void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot) {
+// "Change The Image" as a user reaches it: a right click on an item image
+// and a click on the menu's entry open the program's own file dialog, which
+// answer handles until it closes. The menu holds the keyboard while it is
+// up; no grab is left when the dialog runs.
+void MediaTest::openChangeImageDialog(imageViewer* view, const gui::ModalSeam::Answer& answer) {
     gui::PopupClick entry(app(), input(), [view](FXMenuCommand* c) {
         return c->getParent() == view->popupMenu && c->getSelector() == vd_window::ID_CHANGE_IMAGE;
     });
+    modals().arm(answer);
+    input().focus(window);
+    input().moveTo(view);
+    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    entry.expectMenuLetGo();
+}
+
+// "Change The Image", and in its dialog the new file's name typed and
+// Enter. The view shows the new image.
+void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot) {
     bool listed = false;
     auto lists = [name](FXTopWindow* d) {
         FXFileList* list = gui::findWidget<FXFileList>(d);
-        for (FXint i = 0; list && i < list->getNumItems(); i++)
-            if (list->getItemFilename(i) == name) return true;
-        return false;
+        return list && listedAt(list, name) >= 0;
     };
-    modals().arm(gui::ModalSeam::when(
+    openChangeImageDialog(view, gui::ModalSeam::when(
         [&](FXTopWindow* d) {
             EXPECT_TRUE(d->isMemberOf(FXMETACLASS(myFileDialog))) << d->getClassName();
             // No window manager hands the new dialog the keyboard here.
@@ -167,10 +192,6 @@ void MediaTest::changeImageThroughItsMenu(imageViewer* view, const char* name, c
             input().type(name);
             input().tapKey(KEY_Return);
         }));
-    input().focus(window);
-    input().moveTo(view);
-    ASSERT_TRUE(entry.rightClickThrough(modals()));
-    entry.expectMenuLetGo();
     EXPECT_TRUE(listed) << name;
 }
 
@@ -607,20 +628,24 @@ void putLe(std::string& b, size_t at, unsigned long v, int bytes) {
     for (int i = 0; i < bytes; i++) b[at + i] = char(v >> (8 * i));
 }
 
-// A baseline grey JPEG declaring w x h: tables, frame and scan headers and a
-// few bytes of scan data, all the decoder needs to fill the whole frame.
-std::string jpegBytes(int w, int h) {
+// A grey JPEG declaring w x h, baseline or progressive: tables, frame and
+// scan headers and a few bytes of scan data, all the decoder needs to fill
+// the whole frame (a progressive one's from its first scan, of the DC
+// coefficients alone).
+std::string jpegBytes(int w, int h, bool progressive = false) {
     std::string b = "\xFF\xD8\xFF\xDB" + std::string("\x00\x43\x00", 3) + std::string(64, '\x01');
-    b += std::string("\xFF\xC0\x00\x0B\x08", 5) + char(h >> 8) + char(h) + char(w >> 8) + char(w) +
-         std::string("\x01\x01\x11\x00", 4);
+    b += std::string("\xFF") + (progressive ? '\xC2' : '\xC0') + std::string("\x00\x0B\x08", 3) + char(h >> 8) +
+         char(h) + char(w >> 8) + char(w) + std::string("\x01\x01\x11\x00", 4);
     for (char table : {'\x00', '\x10'})  // one code of one bit each: a zero DC difference, end of block
         b += std::string("\xFF\xC4\x00\x14", 4) + table + '\x01' + std::string(15, '\0') + '\0';
-    b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) + std::string(64, '\0') + "\xFF\xD9";
+    b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00", 8) + (progressive ? '\x00' : '\x3F') + '\x00' +
+         std::string(64, '\0') + "\xFF\xD9";
     return b;
 }
 
-// An uncompressed 8-bit BMP of w x h pixels, all of the palette's first colour.
-std::string bmpBytes(int w, int h) {
+// The headers and palette of an uncompressed 8-bit BMP of w x h pixels,
+// without the pixels.
+std::string bmpHeader(int w, int h) {
     std::string b(54 + 1024, '\0');
     b[0] = 'B';
     b[1] = 'M';
@@ -632,8 +657,12 @@ std::string bmpBytes(int w, int h) {
     putLe(b, 26, 1, 2);
     putLe(b, 28, 8, 2);
     putLe(b, 46, 256, 4);
-    b.resize(b.size() + size_t((w + 3) & ~3) * h, '\0');
     return b;
+}
+
+// The BMP, its pixels all of the palette's first colour.
+std::string bmpBytes(int w, int h) {
+    return bmpHeader(w, h) + std::string(size_t((w + 3) & ~3) * h, '\0');
 }
 
 // The headers alone of a GIF and of an icon declaring w x h, without pixels.
@@ -656,10 +685,37 @@ std::string icoHeader(int w, int h) {
     return b + std::string(64, '\0');
 }
 
+// The signature and header chunk of a PNG declaring w x h, without its data.
+std::string pngHeader(unsigned long w, unsigned long h) {
+    std::string chunk = "IHDR" + std::string(13, '\0');
+    for (int i = 0; i < 4; i++) {
+        chunk[4 + i] = char(w >> (24 - 8 * i));
+        chunk[8 + i] = char(h >> (24 - 8 * i));
+    }
+    chunk[12] = 8;  // bits a sample, of grey
+    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+    std::string b = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0D", 12) + chunk;
+    for (int i = 0; i < 4; i++) b += char(crc >> (24 - 8 * i));
+    return b;
+}
+
+// The most the process has held in memory, in KB: the kernel's high-water
+// mark of its resident pages.
 long peakMemoryKb() {
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Sets the high-water mark to what the process holds now; false when the
+// kernel does not let it.
+bool resetPeakMemory() {
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return bool(refs);
 }
 
 // Items whose images declare more pixels than the views can use (a JPEG of
@@ -822,6 +878,169 @@ TEST_F(MediaTest, AnImageBombIsRefusedWhereverItIsOpened) {
     EXPECT_TRUE(modals().failures().empty());
 }
 
+// A pipe that the test opens for writing, and closes at once, should the
+// test still run patienceMs after it began: a reader that waits on the
+// pipe for a writer then goes on, and the test ends in a failure instead of
+// hanging.
+class pipeRescue {
+public:
+    explicit pipeRescue(const std::string& path) : thread([this, path] { watch(path); }) {}
+    ~pipeRescue() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ended = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    // The pipe had to be opened for a reader waiting on it.
+    bool used() const { return opened; }
+
+private:
+    void watch(const std::string& path) {
+        std::unique_lock<std::mutex> hold(lock);
+        if (wake.wait_for(hold, std::chrono::milliseconds(patienceMs), [this] { return ended; })) return;
+        while (!ended) {
+            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                opened = true;
+                close(fd);
+            }
+            wake.wait_for(hold, std::chrono::milliseconds(100), [this] { return ended; });
+        }
+    }
+
+    std::mutex lock;                   // guards ended
+    std::condition_variable wake;      // told when the test ends
+    bool ended = false;                // the test has ended
+    std::atomic<bool> opened{false};   // the pipe was opened for writing
+    std::thread thread;                // the watch
+};
+
+// The file dialog's previews read every image through the same checks as
+// the review. A user opens "Change The Image", right-clicks the file list
+// and clicks View > "Preview images" in its menu, in a folder where two
+// small images lie beside an image bomb of every kind the program reads
+// (the toolkit's reader took 1.86 GB and 8 s of processor time for the
+// 35-byte GIF, and the window froze) and a pipe named as an image, on which
+// the toolkit's reader waited for a writer for ever. The small images are
+// previewed, the bombs and the pipe keep the file's plain icon, the memory
+// the process holds stays where it was, and the dialog goes on to take the
+// name typed and Enter.
+void MediaTest::previewImagesBesideBombs(const std::string& suffix) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    const std::map<std::string, std::string> bombs = {
+        {"bomb.gif", gifDeclaring(8, 8, 16000, 16000)},
+        {"bomb.jpg", jpegBytes(16000, 16000)},
+        {"bomb_progressive.jpg", jpegBytes(16000, 16000, true)},
+        {"bomb.ico", icoHeader(16000, 32000)},  // an icon's bitmap counts its mask's rows too
+        {"bomb.bmp", bmpHeader(16000, 16000)},
+        {"bomb.png", pngHeader(16000, 16000)},
+    };
+    for (const auto& bomb : bombs) write_file(db + "imgs/" + bomb.first, bomb.second);
+    write_file(db + "imgs/small.png", pngBytes(app(), 24, 16, FXRGB(20, 160, 40)));
+    std::string pipe = db + "imgs/pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    pipeRescue rescue(pipe);
+
+    FXFileList* list = nullptr;
+    FXIcon* plain = nullptr;  // the big icon of an image not previewed
+    FXMenuCascade* view = nullptr;
+    FXMenuCheck* preview = nullptr;
+    long peakKb = -1;
+    std::vector<std::unique_ptr<gui::Later>> steps;
+    auto icon = [&](const char* name) {
+        FXint at = listedAt(list, name);
+        EXPECT_GE(at, 0) << name;
+        return at >= 0 ? list->getItemBigIcon(at) : nullptr;
+    };
+    // The open pop-up menu's "View" cascade and its "Preview images" entry.
+    auto findPreview = [&] {
+        FXWindow* menu = app()->getModalWindow();
+        if (!menu || !menu->isMemberOf(FXMETACLASS(FXMenuPane))) return false;
+        for (FXWindow* w = menu->getFirst(); w; w = w->getNext()) {
+            if (!w->isMemberOf(FXMETACLASS(FXMenuCascade))) continue;
+            for (FXWindow* e = static_cast<FXMenuCascade*>(w)->getMenu()->getFirst(); e; e = e->getNext())
+                if (e->isMemberOf(FXMETACLASS(FXMenuCheck)) && e->getSelector() == FXFileList::ID_TOGGLE_IMAGES) {
+                    view = static_cast<FXMenuCascade*>(w);
+                    preview = static_cast<FXMenuCheck*>(e);
+                }
+        }
+        return preview != nullptr;
+    };
+    auto previewed = [&] { return list->showImages() && icon("small.png") != plain; };
+    bool checked = false;
+    auto checkIcons = [&] {
+        for (const char* name : {"small.png", "q.png"}) {
+            FXIcon* shown = icon(name);
+            EXPECT_NE(shown, plain) << name;
+            if (shown) {
+                EXPECT_LE(std::max(shown->getWidth(), shown->getHeight()), list->getImageSize()) << name;
+            }
+        }
+        for (const auto& bomb : bombs) EXPECT_EQ(icon(bomb.first.c_str()), plain) << bomb.first;
+        EXPECT_EQ(icon("pipe.png"), plain);
+        checked = true;
+    };
+    auto later = [&](std::function<bool()> ready, std::function<void()> step) {
+        steps.emplace_back(new gui::Later(app(), std::move(ready), std::move(step)));
+    };
+    ASSERT_TRUE(resetPeakMemory());
+    long startKb = peakMemoryKb();
+    openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
+        [&](FXTopWindow* d) {
+            input().focus(d);
+            list = gui::findWidget<FXFileList>(d);
+        },
+        [&](FXTopWindow*) { return list && listedAt(list, "small.png") >= 0 && listedAt(list, "pipe.png") >= 0; },
+        [&](FXTopWindow* d) {
+            // Big icons, where previews show.
+            list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
+            plain = icon("small.png");
+            input().moveTo(list);
+            input().pressButton(3);
+            input().releaseButton(3);
+            // The pointer onto the cascade, which opens its pane, onto the
+            // entry, and a click once the entry has taken the pointer.
+            later(findPreview, [&] {
+                if (view) input().moveTo(view);
+            });
+            later([&] { return view && view->getMenu()->shown(); }, [&] {
+                if (preview) input().moveTo(preview);
+            });
+            later([&] { return preview && (preview->hasFocus() || preview->isActive()); }, [&] {
+                if (preview) input().click(preview);
+            });
+            later(previewed, [&, d, suffix] {
+                peakKb = peakMemoryKb();
+                checkIcons();
+                list->makeItemVisible(listedAt(list, "small.png"));
+                gui::saveScreenshot(app(), gui::screenshotFolder() + "image_previews" + suffix + ".png", d);
+                input().focus(d);
+                input().tapKey(KEY_a, CONTROLMASK);
+                input().type("small.png");
+                input().tapKey(KEY_Return);
+            });
+        }));
+    EXPECT_TRUE(checked) << "the small image was never previewed";
+    EXPECT_FALSE(rescue.used()) << "the list waited on the pipe until the test opened it for writing";
+    // Earlier tests of a whole run may leave the process holding freed
+    // memory (the address sanitizer's quarantine), so the rise is what is
+    // bounded: a single bomb read would add 1 GB.
+    EXPECT_LT(peakKb - startKb, 64L * 1024) << "KB more at the peak than before the dialog opened";
+    std::cerr << "before the dialog " << startKb << " KB, at the peak " << peakKb << " KB\n";
+    EXPECT_EQ(window->questionImage, (db + "imgs/small.png").c_str()) << "the dialog took the name typed";
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->getImage(); }));
+    EXPECT_EQ(window->questionImageView->getImage()->getWidth(), 24);
+}
+
+TEST_F(MediaTest, PreviewsInTheFileDialogPassOverImageBombs) {
+    previewImagesBesideBombs("_en");
+}
+
 class MediaPolishTest : public MediaTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\n"; }
@@ -829,6 +1048,10 @@ protected:
 
 TEST_F(MediaPolishTest, ChangeTheImageFromTheViewsMenu) {
     changeBothImages("_pl");
+}
+
+TEST_F(MediaPolishTest, PreviewsInTheFileDialogPassOverImageBombs) {
+    previewImagesBesideBombs("_pl");
 }
 
 TEST_F(MediaPolishTest, ItemWithImagesScreenshot) {

@@ -1,5 +1,5 @@
 // Reading image files through the toolkit's image classes.
-#include "editor/image_files.h"
+#include "framework/image_files.h"
 
 #include <FXJPGImage.h>
 #include <FXPNGImage.h>
@@ -41,18 +41,16 @@ imageFileType imageTypeOfSignature(const unsigned char* b, int count) {
 
 namespace {
 
-// The bytes of an image file where the checks look: in memory, or read from
-// an open file through a small window, so that a large file is never held
-// whole and a long walk (a GIF's blocks) reads it once, in order.
+// The bytes of an image file where the checks look, read from the open file
+// through a small window, so that a large file is never held whole and a
+// long walk (a GIF's blocks) reads it once, in order.
 class imageBytes {
 public:
-    imageBytes(const unsigned char* bytes, long count) : data(bytes), size(count) {}
     imageBytes(int file, long count) : size(count), fd(file), window(4096) {}
     // The n bytes at offset (n at most a window's), or null when the file
     // ends before them.
     const unsigned char* at(long offset, long n) {
         if (offset < 0 || n < 0 || offset > size - n) return nullptr;
-        if (data) return data + offset;
         if (n > long(window.size())) return nullptr;
         if (offset < start || offset + n > start + filled) {
             start = offset;
@@ -69,12 +67,11 @@ public:
     }
 
 private:
-    const unsigned char* data = nullptr;  // the bytes in memory; null when read from fd
-    long size;                            // bytes of the file
-    int fd = -1;                          // the open file
-    std::vector<unsigned char> window;    // the file's bytes from start on
-    long start = 0;                       // offset of window's first byte
-    long filled = 0;                      // bytes of window read
+    long size;                          // bytes of the file
+    int fd;                             // the open file
+    std::vector<unsigned char> window;  // the file's bytes from start on
+    long start = 0;                     // offset of window's first byte
+    long filled = 0;                    // bytes of window read
 };
 
 unsigned long bigEndian32(const unsigned char* b) {
@@ -119,6 +116,54 @@ bool bitmapHeaderFits(imageBytes& file, long at) {
     bool palette = littleEndian16(h + 14) <= 8;
     if (palette && (unsigned long)littleEndian32(h + 32) > 256) return false;
     return sizeFits(littleEndian32(h + 4), littleEndian32(h + 8));
+}
+
+// The pixels of a bitmap file of 4 or 8 bits a pixel and any compression,
+// which the toolkit's reader decodes as runs (RLE4, RLE8) from the file's
+// pixel offset on. Its reader writes each run where the runs before it
+// left off, rows counted from the bottom, without a look at the image's
+// size, and goes on until a run ends the bitmap or passes the last row: at
+// the file's end it takes the last run it read again and again. So every
+// pixel a run writes must lie within the image, and the runs must end
+// before the file does.
+bool bitmapRunsFit(imageBytes& file) {
+    const unsigned char* offset = file.at(10, 4);
+    const unsigned char* h = file.at(14, 40);
+    if (!offset || !h || littleEndian32(h) == 12) return true;  // headers of 12 bytes have no compression
+    long bits = littleEndian16(h + 14);
+    if ((bits != 4 && bits != 8) || littleEndian32(h + 16) == 0) return true;
+    long width = littleEndian32(h + 4), height = littleEndian32(h + 8);
+    long at = littleEndian32(offset), x = 0, y = 0;
+    // Whether count pixels from (x, y) lie within the image's pixels.
+    auto within = [&](long count) { return (height - y - 1) * width + x + count <= width * height; };
+    while (y < height) {
+        const unsigned char* run = at >= 0 ? file.at(at, 2) : nullptr;
+        if (!run) return false;
+        at += 2;
+        long count = run[0];
+        if (count) {  // count pixels of one value or, of 4 bits, two in turn
+            if (!within(count)) return false;
+            x += count;
+        } else if (run[1] == 0) {  // the end of a row
+            x = 0;
+            y++;
+        } else if (run[1] == 1) {  // the end of the bitmap
+            return true;
+        } else if (run[1] == 2) {  // a move right and up
+            const unsigned char* move = file.at(at, 2);
+            if (!move) return false;
+            at += 2;
+            x += move[0];
+            y += move[1];
+        } else {  // run[1] pixels as they are, in whole 16-bit words
+            count = run[1];
+            if (!within(count)) return false;
+            x += count;
+            long bytes = bits == 8 ? count : (count + 1) / 2;
+            at += bytes + (bytes & 1);
+        }
+    }
+    return true;
 }
 
 const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -288,13 +333,16 @@ bool jpegFits(imageBytes& file) {
     return framed && jpegFrameFits(frame, true);
 }
 
-bool fitsLimits(imageFileType type, imageBytes& file) {
+}  // namespace
+
+bool declaredImageSizeFits(imageFileType type, int fd, long size) {
+    imageBytes file(fd, size);
     switch (type) {
         case IMAGE_FILE_PNG:
             // The signature and the whole first chunk, which libpng reads at once.
             return file.at(0, 33) && pngHeaderFits(file, 0);
         case IMAGE_FILE_BMP:
-            return bitmapHeaderFits(file, 14);
+            return bitmapHeaderFits(file, 14) && bitmapRunsFit(file);
         case IMAGE_FILE_GIF:
             return gifFits(file);
         case IMAGE_FILE_ICO:
@@ -306,6 +354,8 @@ bool fitsLimits(imageFileType type, imageBytes& file) {
     }
     return true;
 }
+
+namespace {
 
 FXImage* newImage(FXApp* app, imageFileType type) {
     const FXuint opts = IMAGE_KEEP | IMAGE_SHMI | IMAGE_SHMP;
@@ -345,8 +395,7 @@ struct openImageFile {
 };
 
 FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageFile& file) {
-    imageBytes bytes(file.fd, file.size);
-    if (!fitsLimits(type, bytes)) return nullptr;
+    if (!declaredImageSizeFits(type, file.fd, file.size)) return nullptr;
     FXImage* image = newImage(app, type);
     if (!image) return nullptr;
     FXFileStream stream;
@@ -358,11 +407,6 @@ FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageF
 }
 
 }  // namespace
-
-bool declaredImageSizeFits(imageFileType type, const unsigned char* bytes, long count) {
-    imageBytes file(bytes, count);
-    return fitsLimits(type, file);
-}
 
 FXImage* readImageFile(FXApp* app, const FXString& path) {
     if (path.empty()) return nullptr;

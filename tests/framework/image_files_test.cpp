@@ -1,9 +1,11 @@
 // Image files: their type by name and by first bytes, and the sizes their
 // headers declare.
-#include "editor/image_files.h"
+#include "framework/image_files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,6 +64,20 @@ std::vector<unsigned char> bmpHead(long w, long h, long bits = 24, long colours 
     b[0] = 'B';
     b[1] = 'M';
     putBitmapHeader(b, 14, w, h, bits, colours);
+    return b;
+}
+// A compressed bitmap of w x h pixels of the bits given (8: RLE8, 4: RLE4)
+// with a palette of two colours, its runs as stored after it.
+std::vector<unsigned char> bmpRuns(long w, long h, long bits, const std::vector<unsigned char>& runs) {
+    std::vector<unsigned char> b = bmpHead(w, h, bits, 2);
+    put32le(b, 30, bits == 8 ? 1 : 2);
+    b.resize(b.size() + 8);
+    put32le(b, 10, long(b.size()));
+    b.insert(b.end(), runs.begin(), runs.end());
+    return b;
+}
+std::vector<unsigned char> withPixelsAt(std::vector<unsigned char> b, long offset) {
+    put32le(b, 10, offset);
     return b;
 }
 // An icon of one entry whose image header lies at offset.
@@ -187,6 +203,16 @@ std::vector<unsigned char> operator+(std::vector<unsigned char> a, const std::ve
     return a;
 }
 
+// Whether the checks let the bytes through, read from a file of them.
+bool fits(imageFileType type, const std::vector<unsigned char>& bytes) {
+    int fd = memfd_create("image", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    bool fit = declaredImageSizeFits(type, fd, long(bytes.size()));
+    close(fd);
+    return fit;
+}
+
 // A file that declares 65537 x 65537 pixels makes the toolkit's reader
 // multiply past 32 bits and write beyond its buffer, 291 bytes of JPEG
 // declaring 23000 x 23000 take 2 GB, and a 35-byte GIF whose screen says 8 x
@@ -223,6 +249,23 @@ TEST(ImageFiles, DeclaredSizesBeyondTheLimitAreRefused) {
         {"bmp 8 bits, 1000 colours", IMAGE_FILE_BMP, bmpHead(64, 64, 8, 1000), false},
         {"bmp 24 bits, 1000 colours (no palette)", IMAGE_FILE_BMP, bmpHead(64, 64, 24, 1000), true},
         {"bmp cut in its header", IMAGE_FILE_BMP, firstBytes(bmpHead(64, 64), 40), false},
+        {"bmp RLE8 rows of runs, pixels as they are and a move, ended", IMAGE_FILE_BMP,
+         bmpRuns(8, 3, 8, {8, 1, 0, 0, 4, 0, 0, 3, 1, 0, 1, 0, 1, 1, 0, 0, 0, 2, 3, 0, 5, 1, 0, 1}), true},
+        {"bmp RLE4 pixels as they are in whole words, ended", IMAGE_FILE_BMP,
+         bmpRuns(8, 2, 4, {0, 3, 0x10, 0x10, 0, 5, 0x10, 0x10, 0x10, 0, 0, 0, 8, 0x11, 0, 1}), true},
+        {"bmp RLE8 rows ended by their ends alone", IMAGE_FILE_BMP, bmpRuns(8, 2, 8, {8, 1, 0, 0, 8, 1, 0, 0}), true},
+        {"bmp RLE8 moved past the last row", IMAGE_FILE_BMP, bmpRuns(8, 2, 8, {0, 2, 0, 5}), true},
+        {"bmp RLE8 run past the image's last pixel", IMAGE_FILE_BMP, bmpRuns(8, 2, 8, {9, 1, 0, 1}), false},
+        {"bmp RLE8 moved past its row, then a pixel", IMAGE_FILE_BMP, bmpRuns(8, 2, 8, {0, 2, 20, 0, 1, 1, 0, 1}),
+         false},
+        {"bmp RLE4 of 8x8 with 137 pixels as they are (the reader wrote past its buffer)", IMAGE_FILE_BMP,
+         bmpRuns(8, 8, 4, std::vector<unsigned char>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x89} +
+                              std::vector<unsigned char>(70) + std::vector<unsigned char>{0, 1}),
+         false},
+        {"bmp RLE8 runs cut before their end (the reader would repeat the last)", IMAGE_FILE_BMP,
+         bmpRuns(8, 2, 8, {4, 1}), false},
+        {"bmp RLE8 pixels as they are cut by the file's end", IMAGE_FILE_BMP, bmpRuns(8, 2, 8, {0, 5, 1, 1}), false},
+        {"bmp RLE8 pixels beyond the file", IMAGE_FILE_BMP, withPixelsAt(bmpRuns(8, 2, 8, {0, 1}), 1 << 20), false},
         {"ico 32x64", IMAGE_FILE_ICO, icoHead(32, 64, 22), true},
         {"ico 65537x131074", IMAGE_FILE_ICO, icoHead(65537, 131074, 22), false},
         {"ico image beyond the file", IMAGE_FILE_ICO, icoHead(32, 64, 1 << 20), false},
@@ -273,8 +316,7 @@ TEST(ImageFiles, DeclaredSizesBeyondTheLimitAreRefused) {
         {"jpeg without a frame", IMAGE_FILE_JPEG, {0xFF, 0xD8, 0xFF, 0xDA, 0, 2}, false},
         {"jpeg start only", IMAGE_FILE_JPEG, {0xFF, 0xD8}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(declaredImageSizeFits(c.type, c.file.data(), long(c.file.size())), c.fits) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(fits(c.type, c.file), c.fits) << c.what;
 }
 
 }  // namespace

@@ -50,16 +50,21 @@ const long maxImageBytes = 1L << 28;
 // header it points to; a JPEG's frame, with its components' coefficients
 // when it is read in several scans), and nothing the toolkit's readers
 // crash on is there (an empty first GIF image or one of codes beyond 12
-// bits, a bitmap palette longer than 256 colours). The headers a reader
+// bits, a bitmap palette longer than 256 colours, a compressed bitmap's
+// runs that leave the image or do not end). The headers a reader
 // reads before it allocates must all be in the file: the toolkit's readers
-// read on past a file's end and take what they find for a size. bytes are
-// the whole file's, count of them.
-bool declaredImageSizeFits(imageFileType type, const unsigned char* bytes, long count);
+// read on past a file's end and take what they find for a size. fd is
+// open for reading and holds size bytes; what the checks look at (the
+// headers, and a GIF's blocks and a compressed bitmap's runs in order) is
+// read from it a few kilobytes at a time, and the file is never held whole.
+bool declaredImageSizeFits(imageFileType type, int fd, long size);
 
 // Reads the file at this absolute path, by its extension and then by its
 // first bytes, as it is: pixels not yet blended, the image not yet created
-// on the display. Null when it cannot be read or declares more than the
-// limits allow.
+// on the display. Null when it is no regular file (a pipe is never waited
+// on), cannot be read or declares more than the limits allow. Every image
+// the program shows from a file, the file dialogs' previews among them, is
+// read here.
 FXImage* readImageFile(FXApp* app, const FXString& path);
 // The same, with pixels that are not opaque blended onto background.
 FXImage* loadImageFile(FXApp* app, const FXString& path, FXColor background);
