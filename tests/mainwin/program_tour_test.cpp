@@ -11,6 +11,7 @@
 #include "server/test_server.h"
 #include <fxkeys.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -495,7 +496,11 @@ TEST_F(ProgramTour, AnImportIsSavedWhenItsCountIsShown) {
 }
 
 // Two computers share one database through the server: the first sends its
-// database up with Network Autosync, the second, new, brings it down.
+// database up with Network Autosync, the second, new, brings it down. The
+// user has no login stored and no options file named: the first command
+// asks for the login, which the program keeps in its registry file, readable
+// by its owner only; the second computer's command, on the same registry,
+// asks nothing.
 TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     TempDir serverMedia;
     TestServer server;
@@ -505,13 +510,22 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     server.start();
     std::vector<std::pair<std::string, std::string>> env = {
         {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
-    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n[Network]\nlogin=alice\npassword=secret\n");
+    const std::string registry = home + "/.foxrc/Tessavoran";
+    ASSERT_EQ(mkdir((home + "/.foxrc").c_str(), 0700), 0);
+    write_file(registry, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n");
 
     std::string first = make_sample("first");
     FolderContents sent = contents(first);
-    start({"-s", settings, "-d", first}, 0, env);
+    start({"-d", first}, 0, env);
     window(gui::titleHas("5 items, 2 queued"), "the first computer's main window");
     autosyncFromTheMenu();
+    window(gui::titleIs("Tessavoran Server Login"), "the login dialog");
+    still();
+    input().type("alice");
+    input().tapKey(KEY_Return);
+    input().type("secret");
+    still();
+    input().tapKey(KEY_Return);
     ASSERT_TRUE(sync.wait_completed(1, patienceMs));
     ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Synchronizing Data")));
     {
@@ -526,10 +540,16 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
         EXPECT_EQ(sync.db().queue.size(), 2u);
     }
     ASSERT_TRUE(closeProgram());
+    std::string options = read_file(registry);
+    EXPECT_NE(options.find("login=alice\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("password=secret\n"), std::string::npos);
+    struct stat st = {};
+    ASSERT_EQ(stat(registry.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     std::string second = folder("second");
     ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
-    start({"-s", settings, "-d", second}, 0, env);
+    start({"-d", second}, 0, env);
     mainWindow(0, 0, 0);
     autosyncFromTheMenu();
     // A new, empty database takes the server's copy without asking.
