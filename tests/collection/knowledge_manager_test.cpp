@@ -9,6 +9,7 @@
 #include <fxkeys.h>
 
 #include "collection/cat_list_dialog.h"
+#include "gui/list_wheel.h"
 #include "gui/input_grabs.h"
 #include "editor/backcolor_dialog11.h"
 #include "engine/qa_formats.h"
@@ -177,15 +178,11 @@ TEST_F(KnowledgeManagerTest, CategoriesTheWindowOpensItselfAreSortedAndFollowThe
         };
         EXPECT_EQ(childLabels(entry("Languages")), with(alphabetically));
         input().focus(window);
-        input().moveTo(window->getSortList());
-        // Wheel button 5 chooses the next row, 4 the one before.
-        for (unsigned button : {5u, 5u, 4u, 4u}) {
-            int row = window->getSortList()->getCurrentItem() + (button == 5 ? 1 : -1);
-            input().pressButton(button);
-            input().releaseButton(button);
-            ASSERT_TRUE(runUntil([&] { return window->getSortOrder() == row; })) << row;
-            if (row == 2) EXPECT_EQ(childLabels(entry("Languages")), with(byTimeOfAdding));
-        }
+        ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), window->getSortList(), 2));
+        EXPECT_EQ(window->getSortOrder(), 2);
+        EXPECT_EQ(childLabels(entry("Languages")), with(byTimeOfAdding));
+        ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), window->getSortList(), 0));
+        EXPECT_EQ(window->getSortOrder(), 0);
         EXPECT_EQ(childLabels(entry("Languages")), with(alphabetically));
         delete window;
         window = nullptr;

@@ -4,13 +4,13 @@
 // options file (readable by its owner only), Cancel changing nothing, and
 // the button order option.
 #include <fxkeys.h>
-#include <sys/stat.h>
 
 #include "framework/language.h"
 #include "framework/login_dialog.h"
 #include "dialog_test.h"
 #include "gui/find_widget.h"
 #include "netclient/connection.h"
+#include "options_file.h"
 #include "temp_dir.h"
 #include "widget_probe.h"
 
@@ -23,18 +23,8 @@ protected:
     static FXTextField* nameField(FXWindow* d) { return probe::all<FXTextField>(d)[0]; }
     static FXTextField* passwordField(FXWindow* d) { return probe::all<FXTextField>(d)[1]; }
     std::string optionsFile() { return read_file(gui().settingsPath()); }
-    // The login and password the options file holds, as "login/password".
-    std::string storedLogin() {
-        FXSettings file;
-        file.parseFile(gui().settingsPath().c_str(), true);
-        return std::string(file.readStringEntry("Network", "login", "")) + "/" +
-               file.readStringEntry("Network", "password", "");
-    }
-    mode_t optionsMode() {
-        struct stat st = {};
-        EXPECT_EQ(stat(gui().settingsPath().c_str(), &st), 0);
-        return st.st_mode & 0777;
-    }
+    std::string storedLogin() { return storedServerLogin(gui().settingsPath()); }
+    unsigned optionsMode() { return permissionBits(gui().settingsPath()); }
     // Types the name (unless empty) and the password as a user does, Enter
     // after each, once the fields hold them.
     ModalSeam::Answer typeLogin(const std::string& name, const std::string& password) {

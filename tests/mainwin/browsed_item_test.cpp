@@ -9,6 +9,7 @@
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
 #include "gui/find_widget.h"
+#include "gui/list_wheel.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
@@ -45,20 +46,26 @@ protected:
         runUntil([&] { return (entry = km->findEntryById(itemId)) != nullptr; });
         return entry;
     }
+    // File > Knowledge Manager by the keys of the menu and the entry; the
+    // window beside the main window, null when it did not come.
+    knowledge_manager* openManagerByKeys() {
+        input().focus(window);
+        input().tapKey(KEY_l, ALTMASK);
+        if (!runUntil([this] { return window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent()->shown(); }))
+            return nullptr;
+        input().tapKey(KEY_k, ALTMASK);
+        if (!runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); })) return nullptr;
+        openKnowledgeManager->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+        return openKnowledgeManager;
+    }
     std::string question() const { return window->questionArea->getText().text(); }
     std::string answer() const { return window->answerArea->getText().text(); }
 };
 
 TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     openWindow(makeSample());
-    // Its menu entry, by the keys of the menu and the entry.
-    input().focus(window);
-    input().tapKey(KEY_l, ALTMASK);
-    ASSERT_TRUE(runUntil([this] { return window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent()->shown(); }));
-    input().tapKey(KEY_k, ALTMASK);
-    ASSERT_TRUE(runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
-    knowledge_manager* km = openKnowledgeManager;
-    km->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+    knowledge_manager* km = openManagerByKeys();
+    ASSERT_NE(km, nullptr);
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
 
     elem* capital = itemById(1700000002);
@@ -137,12 +144,8 @@ TEST_F(BrowsedItemTest, TheShownItemsCategoryOpensSortedAndFollowsTheSortOrder) 
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW && currentElem; }));
     elem* shown = currentElem;
     ASSERT_EQ(shown->id, 1700000301u);
-    input().tapKey(KEY_l, ALTMASK);
-    ASSERT_TRUE(runUntil([this] { return window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent()->shown(); }));
-    input().tapKey(KEY_k, ALTMASK);
-    ASSERT_TRUE(runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
-    knowledge_manager* km = openKnowledgeManager;
-    km->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+    knowledge_manager* km = openManagerByKeys();
+    ASSERT_NE(km, nullptr);
     ASSERT_TRUE(runUntil([&] { return km->getTree()->getCurrentItem() == km->findEntryById(shown->id); }));
     FXTreeItem* quiz = km->findCategoryEntryByIndex(find_category_by_name_or_path("Quiz"));
     auto rows = [quiz] {
@@ -155,14 +158,10 @@ TEST_F(BrowsedItemTest, TheShownItemsCategoryOpensSortedAndFollowsTheSortOrder) 
     EXPECT_EQ(rows(), alphabetically);
     settle();
     input().focus(km);
-    input().moveTo(km->getSortList());
-    for (unsigned button : {5u, 5u, 4u, 4u}) {
-        int row = km->getSortList()->getCurrentItem() + (button == 5 ? 1 : -1);
-        input().pressButton(button);
-        input().releaseButton(button);
-        ASSERT_TRUE(runUntil([&] { return km->getSortOrder() == row; })) << row;
-        if (row == 2) EXPECT_EQ(rows(), (std::vector<std::string>{"Q & A: cat and mouse", "Q & A second zebra"}));
-    }
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), km->getSortList(), 2));
+    EXPECT_EQ(km->getSortList()->getItemText(2), "By time of adding");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Q & A: cat and mouse", "Q & A second zebra"}));
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), km->getSortList(), 0));
     EXPECT_EQ(km->getSortList()->getItemText(0), "Alphabetically");
     EXPECT_EQ(rows(), alphabetically);
     input().focus(km);

@@ -14,11 +14,11 @@
 #include "netclient/connection.h"
 #include "netclient/netsync.h"
 #include "netclient/sync_summary.h"
+#include "options_file.h"
 #include "server/sync_server.h"
 #include "temp_dir.h"
 #include <csignal>
 #include <fxkeys.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -527,17 +527,8 @@ protected:
             if (w.caption != "Synchronizing Data") out.push_back(w.caption);
         return out;
     }
-    std::string storedLogin() {
-        FXSettings file;
-        file.parseFile(gui().settingsPath().c_str(), true);
-        return std::string(file.readStringEntry("Network", "login", "")) + "/" +
-               file.readStringEntry("Network", "password", "");
-    }
-    mode_t optionsMode() {
-        struct stat st = {};
-        EXPECT_EQ(stat(gui().settingsPath().c_str(), &st), 0);
-        return st.st_mode & 0777;
-    }
+    std::string storedLogin() { return storedServerLogin(gui().settingsPath()); }
+    unsigned optionsMode() { return permissionBits(gui().settingsPath()); }
     bool menuCommand(FXSelector id) { return menuClicks::clickMenuEntry(app(), input(), window, id); }
 };
 

@@ -6,12 +6,12 @@
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
 #include "image_bomb.h"
+#include "options_file.h"
 #include "program_fixture.h"
 #include "server/sync_server.h"
 #include "server/test_server.h"
 #include <fxkeys.h>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -540,12 +540,8 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
         EXPECT_EQ(sync.db().queue.size(), 2u);
     }
     ASSERT_TRUE(closeProgram());
-    std::string options = read_file(registry);
-    EXPECT_NE(options.find("login=alice\n"), std::string::npos) << options;
-    EXPECT_NE(options.find("password=secret\n"), std::string::npos);
-    struct stat st = {};
-    ASSERT_EQ(stat(registry.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(storedServerLogin(registry), "alice/secret");
+    EXPECT_EQ(permissionBits(registry), 0600u);
 
     std::string second = folder("second");
     ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
