@@ -1,7 +1,6 @@
-// The dialog that asks for the login name and password of the user's account
-// on the product's server when a network command needs them and none are
-// stored, or the server refused the stored ones; and the question as the
-// windows ask it, which keeps what was accepted with the other options.
+// The dialog that asks for the login name and password of the user's server
+// account when a network command needs them (none stored, or the stored ones
+// refused), and the question that keeps an accepted login with the options.
 #pragma once
 #include <fx.h>
 

@@ -1,8 +1,6 @@
-// The server login dialog on a real application, typed into with the real
-// keyboard: what it asks in its two forms, OK only for a login the server
-// can be given, the login accepted going to the server client and to the
-// options file (readable by its owner only), Cancel changing nothing, and
-// the button order option.
+// The server login dialog typed into with the real keyboard: its two forms,
+// OK only for a login that fits, an accepted login in the client and in the
+// options file (owner-only), Cancel changing nothing, the button order option.
 #include <fxkeys.h>
 
 #include "framework/language.h"
