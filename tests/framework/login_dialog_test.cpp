@@ -44,12 +44,11 @@ protected:
 
 TEST_F(LoginDialog, ATypedLoginGoesToTheClientAndTheOptionsFileOwnerOnly) {
     ASSERT_TRUE(net_credentials_missing());
-    std::vector<std::string> fields;
     bool passwordHidden = false;
-    modals().arm(ModalSeam::then(typeLogin("alice", "s3cret"), [&](FXTopWindow* d) {
-        fields = {nameField(d)->getText().text(), passwordField(d)->getText().text()};
+    modals().arm([&](FXTopWindow* d) {
         passwordHidden = (passwordField(d)->getTextStyle() & TEXTFIELD_PASSWD) != 0;
-    }));
+        typeLogin("alice", "s3cret")(d);
+    });
     EXPECT_TRUE(askServerLogin(owner, false));
     ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Tessavoran Server Login");
