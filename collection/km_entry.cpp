@@ -162,6 +162,14 @@ FXTreeItem* kmTreeList::steadyEntry(FXint& offset) {
     return entry;
 }
 
+void kmTreeList::makeItemVisible(FXTreeItem* entry) {
+    std::vector<FXTreeItem*> collapsed;
+    for (FXTreeItem* p = entry ? entry->getParent() : nullptr; p; p = p->getParent())
+        if (!p->isExpanded()) collapsed.push_back(p);
+    for (auto p = collapsed.rbegin(); p != collapsed.rend(); ++p) expandTree(*p, TRUE);
+    FXTreeList::makeItemVisible(entry);
+}
+
 void kmTreeList::keepAt(FXTreeItem* entry, FXint offset) {
     layout();
     setPosition(pos_x, offset - static_cast<kmEntry*>(entry)->top());

@@ -361,12 +361,12 @@ long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
 long knowledge_manager::onDoubleClick(FXObject*, FXSelector, void*) {
     FXTreeItem* entry = tree->getCurrentItem();
     if (entry && isCategoryEntry(entry)) {
-        if (entry->isExpanded()) {
-            tree->collapseTree(entry);
-        } else {
-            tree->expandTree(entry);
-            fillApart(entry, true);
-        }
+        // Told as a click on the box is, so that the sort orders keep
+        // arranging what the entry shows.
+        if (entry->isExpanded())
+            tree->collapseTree(entry, TRUE);
+        else
+            tree->expandTree(entry, TRUE);
         return 1;
     }
     return onCmdEdit(this, 0, nullptr);
@@ -442,10 +442,10 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
     moveEntryUnder(entry, category);
     if (oldParent) updateEmptyIcons(oldParent);
     markPathFilled(category);
-    tree->expandTree(category);
-    // An open category is not sorted again when expanded: the entry joins its
+    // Expanded now, the category sorts what it shows with the entry; one
+    // open already is not sorted again when expanded: the entry joins its
     // order here, or through the category's own fill while entries still come.
-    if (!fillApart(category, true)) sortChildren(category);
+    if (!tree->expandTree(category, TRUE) && !fillApart(category, true)) sortChildren(category);
     tree->setCurrentItem(entry);
     tree->makeItemVisible(entry);
 }

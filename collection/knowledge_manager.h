@@ -105,6 +105,11 @@ public:
     // Lays the tree out and scrolls it so that the entry stands `offset`
     // below the view's top again.
     void keepAt(FXTreeItem* entry, FXint offset);
+    // The entries above it that are collapsed are expanded first as a click
+    // on their boxes expands them, telling the window, which keeps them with
+    // the expanded entries the sort orders arrange; the toolkit's own way
+    // expands them without a word.
+    virtual void makeItemVisible(FXTreeItem* entry);
     // Entries were linked in among those shown, none before `from` (in the
     // order shown) and none taken out: lays out `from` and those below it,
     // as the toolkit lays out the whole tree, leaving those above as they

@@ -153,7 +153,13 @@ void knowledge_manager::startStepwiseFill(elem* item, elem_queue* queued, FXival
         if (e && (FXival)e == entryData) first = appendRecord(e, KM_ITEM, itemEntries);
         if (q && (FXival)q == entryData) first = appendRecord(q, KM_QUEUED, queuedEntries);
     }
-    if (first && (item || queued)) makeCurrent(first);
+    if (first && (item || queued)) {
+        // Its category, and those above it, come by fills of their own from
+        // the next step on, as every category shown expanded does; expanded
+        // to show it, each finds its fill there and sorts what stands in it.
+        for (FXTreeItem* e = first->getParent(); e; e = e->getParent()) fillApart(e, false);
+        makeCurrent(first);
+    }
     fillExpandedApart();
     if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
 }

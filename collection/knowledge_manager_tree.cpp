@@ -192,16 +192,19 @@ void knowledge_manager::fillTree(FXival entryData, elem* item, elem_queue* queue
         startStepwiseFill(item, queued, entryData, counts + count);
     } else {
         // Items of a damaged record with an unknown category stay out of the tree.
+        FXTreeItem* shownEntry = nullptr;
         auto fillFrom = [&](auto* head, kmEntryKind kind, kmEntryTable& set, const void* shown) {
             for (auto* r = head; r; r = r->next) {
                 FXTreeItem* parent = r->ctgr < count ? byIndex[r->ctgr] : nullptr;
                 if (!parent) continue;
                 FXTreeItem* entry = appendRecordEntry(parent, r, kind, true, set);
-                if (r == shown) makeCurrent(entry);
+                if (r == shown) shownEntry = entry;
             }
         };
         fillFrom(elem_list, KM_ITEM, itemEntries, item);
         fillFrom(queue_list, KM_QUEUED, queuedEntries, queued);
+        // Its category opens once all its entries are there, to be sorted whole.
+        if (shownEntry) makeCurrent(shownEntry);
     }
     free(counts);
     void* select = item ? (void*)item : queued ? (void*)queued : entryData != -1 ? (void*)entryData : nullptr;

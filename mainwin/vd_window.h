@@ -17,6 +17,7 @@
 #include "mainwin/window_icons.h"
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -683,6 +684,10 @@ public:
     void runNetworkCommand(int command, bool atStart);
     // One synchronisation under the progress dialog; the media text into media.
     int runNetSync(unsigned char mode, const char* progress, char* media);
+    // The request's result, the login asked for first when none is stored
+    // and again each time the request ends in `refusal` (the server refused
+    // the login); `refusal` when the user cancelled the question.
+    int withServerLogin(const std::function<int()>& request, int refusal);
     // The result told; the mode to run again with after a confirmation, or -1.
     int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
     // Chores that ask or go to the server wait while a network command or a

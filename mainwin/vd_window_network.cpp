@@ -10,6 +10,7 @@
 #include "framework/button_row.h"
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
+#include "framework/login_dialog.h"
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
 #include "framework/progress_dialog.h"
@@ -80,7 +81,9 @@ void vd_window::runNetworkCommand(int command, bool atStart) {
     while (mode >= 0) {
         setStatusText(netRunningStatus(cmd));
         char media[254] = {};
-        int result = runNetSync(static_cast<unsigned char>(mode), netProgressMessage(cmd), media);
+        int result = withServerLogin(
+            [&] { return runNetSync(static_cast<unsigned char>(mode), netProgressMessage(cmd), media); },
+            NET_AUTHORIZATION_PROBLEM);
         mode = reportNetResult(command, static_cast<unsigned char>(mode), result, media, atStart);
     }
     netCommandRunning = false;
@@ -120,6 +123,14 @@ int vd_window::runNetSync(unsigned char mode, const char* progress, char* media)
     closeProgressDialog();
     mediaSyncText(media, mediaResult, mode, received, sent, tooBig);
     return result;
+}
+
+int vd_window::withServerLogin(const std::function<int()>& request, int refusal) {
+    for (bool refused = false;; refused = true) {
+        if ((refused || net_credentials_missing()) && !askServerLogin(this, refused)) return refusal;
+        int result = request();
+        if (result != refusal) return result;
+    }
 }
 
 // The local database beside the server's copy, one row per figure.
@@ -298,7 +309,7 @@ long vd_window::onCmdNetworkQuery(FXObject*, FXSelector, void*) {
     }
     netCommandRunning = true;
     net_db_summary remote = {};
-    int result = vd_net_get_db_summary(&remote);
+    int result = withServerLogin([&] { return vd_net_get_db_summary(&remote); }, -10);
     netCommandRunning = false;
     if (result == -10) {
         netResultWords words = netResultText(NET_COMMAND_EXPORT, NET_AUTHORIZATION_PROBLEM);

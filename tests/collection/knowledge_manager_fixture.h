@@ -147,6 +147,20 @@ protected:
         window->handle(window->getSortList(), FXSEL(SEL_COMMAND, knowledge_manager::ID_SORT), (void*)(FXival)row);
     }
     void expand(const std::string& label) { tree()->expandTree(entry(label), true); }
+    // Clicks in the middle of an entry's label with the real pointer.
+    void clickEntry(const std::string& label, int clicks = 1) {
+        FXTreeItem* e = entry(label);
+        ASSERT_TRUE(e) << label;
+        FXint y = 0, x = 0;
+        while (y < tree()->getHeight() && tree()->getItemAt(4, y) != e) y++;
+        y += tree()->getItemHeight(e) / 2;
+        while (x < tree()->getWidth() && tree()->hitItem(e, x, y) != 2) x++;
+        input().moveTo(tree(), x + 8, y);
+        for (int i = 0; i < clicks; i++) {
+            input().pressButton(1);
+            input().releaseButton(1);
+        }
+    }
 
     // Writes the database and opens it again from its files.
     void reload() {

@@ -9,6 +9,8 @@
 #include <fxkeys.h>
 
 #include "collection/cat_list_dialog.h"
+#include "gui/list_wheel.h"
+#include "gui/input_grabs.h"
 #include "editor/backcolor_dialog11.h"
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
@@ -112,6 +114,82 @@ TEST_F(KnowledgeManagerTest, SortOrdersArrangeTheChildrenOfExpandedEntriesOnly) 
     expand("Languages");
     EXPECT_EQ(childLabels(entry("Languages"))[0], "Empty");
     EXPECT_EQ(childLabels(entry("Languages"))[1], get_cat(extra)->name);
+}
+
+// Every way the window opens a category by itself, not by a click on its
+// box: the category's entries stand sorted at once, and the sort orders
+// chosen afterwards (by the wheel over the list) arrange them again.
+TEST_F(KnowledgeManagerTest, CategoriesTheWindowOpensItselfAreSortedAndFollowTheSortOrder) {
+    const labels alphabetically = {"Empty", "Apfel", "Brot", "Hund <img> animal", "Katze", "Zug"};
+    const labels byTimeOfAdding = {"Empty", "Brot", "Zug", "Katze", "Hund <img> animal", "Apfel"};
+    const FXuint clickSpeed = app()->getClickSpeed();
+    struct Case {
+        const char* how;
+        std::function<void()> opens;
+    } cases[] = {
+        {"opened on the main window's item", [&] { open(katze); }},
+        {"opened on the entry current at the last closing",
+         [&] {
+             lastKmEntry = (FXival)katze;
+             lastKmEntryId = katze->id;
+             open();
+         }},
+        {"letters typed in the tree",
+         [&] {
+             open();
+             input().focus(window);
+             tree()->setFocus();
+             input().type("Ka");
+         }},
+        {"a double click on the category",
+         [&] {
+             open();
+             expand("root");
+             settle();
+             input().focus(window);
+             // The second click comes once the first is handled: a press the
+             // server has seen before the window grabs the pointer for the
+             // one before leaves that grab stuck. However slowly the loop
+             // takes them, the two make a double click.
+             app()->setClickSpeed(patienceMs);
+             clickEntry("Languages");
+             runUntilIdle();
+             clickEntry("Languages");
+         }},
+        {"the main window's item moved into it",
+         [&] {
+             open();
+             rootItem->ctgr = (u16)categoryNamed("Languages");
+             window->moveItemNode(rootItem, categoryNamed("Languages"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.opens();
+        ASSERT_TRUE(runUntil([&] { return entry("Languages")->isExpanded() && tree()->getCurrentItem(); }));
+        runUntilIdle();
+        app()->setClickSpeed(clickSpeed);
+        // The item moved in adds its entry: "Root question" comes before
+        // "Zug" alphabetically, last by time of adding.
+        const bool moved = rootItem->ctgr != 0;
+        auto with = [&](labels order) {
+            if (moved) order.insert(order == alphabetically ? order.end() - 1 : order.end(), "Root question");
+            return order;
+        };
+        EXPECT_EQ(childLabels(entry("Languages")), with(alphabetically));
+        input().focus(window);
+        ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), window->getSortList(), 2));
+        EXPECT_EQ(window->getSortOrder(), 2);
+        EXPECT_EQ(childLabels(entry("Languages")), with(byTimeOfAdding));
+        ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), window->getSortList(), 0));
+        EXPECT_EQ(window->getSortOrder(), 0);
+        EXPECT_EQ(childLabels(entry("Languages")), with(alphabetically));
+        delete window;
+        window = nullptr;
+        lastKmEntry = -1;
+        lastKmEntryId = 0;
+        rootItem->ctgr = 0;
+    }
 }
 
 TEST_F(KnowledgeManagerTest, ClickingShowsTheEntryAndMarksStickPartners) {
@@ -838,20 +916,6 @@ protected:
         openInSteps();
         input().focus(window);
         settle();
-    }
-    // Clicks in the middle of an entry's label.
-    void clickEntry(const std::string& label, int clicks = 1) {
-        FXTreeItem* e = entry(label);
-        ASSERT_TRUE(e) << label;
-        FXint y = 0, x = 0;
-        while (y < tree()->getHeight() && tree()->getItemAt(4, y) != e) y++;
-        y += tree()->getItemHeight(e) / 2;
-        while (x < tree()->getWidth() && tree()->hitItem(e, x, y) != 2) x++;
-        input().moveTo(tree(), x + 8, y);
-        for (int i = 0; i < clicks; i++) {
-            input().pressButton(1);
-            input().releaseButton(1);
-        }
     }
     // The labels under "Languages" in any order: the order comes with a sort.
     labels languagesNow() {

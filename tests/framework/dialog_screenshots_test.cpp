@@ -7,6 +7,7 @@
 #include "framework/item_picker.h"
 #include "framework/language.h"
 #include "framework/link_dialog.h"
+#include "framework/login_dialog.h"
 #include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
 #include "dialog_test.h"
@@ -56,6 +57,12 @@ TEST_F(DialogScreenshots, EveryDialogInEnglishAndPolish) {
         look(&link, "web_link" + suffix);
         pickItem picker(owner, "Pick Target Item", items);
         look(&picker, "item_picker" + suffix);
+        loginDialog login(owner, "", false);
+        look(&login, "server_login" + suffix);
+        // Refused, with the line that says the password typed is too long.
+        loginDialog again(owner, "alice", true);
+        probe::all<FXTextField>(&again)[1]->setText("a password far too long");
+        look(&again, "server_login_again" + suffix);
 
         // The warning of an empty category name, from inside the dialog.
         editCategoryName empty(owner, FXString());

@@ -3,11 +3,13 @@
 // typed into it are kept when another row is chosen or the window closes,
 // and a category chosen leaves no item shown; the item's category changed
 // from the main window moves its row into its new category's order; the
-// Edit button puts the row on the main window in edit mode.
+// Edit button puts the row on the main window in edit mode; the category of
+// the item shown when the manager opens stands sorted.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
 #include "gui/find_widget.h"
+#include "gui/list_wheel.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
@@ -44,20 +46,26 @@ protected:
         runUntil([&] { return (entry = km->findEntryById(itemId)) != nullptr; });
         return entry;
     }
+    // File > Knowledge Manager by the keys of the menu and the entry; the
+    // window beside the main window, null when it did not come.
+    knowledge_manager* openManagerByKeys() {
+        input().focus(window);
+        input().tapKey(KEY_l, ALTMASK);
+        if (!runUntil([this] { return window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent()->shown(); }))
+            return nullptr;
+        input().tapKey(KEY_k, ALTMASK);
+        if (!runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); })) return nullptr;
+        openKnowledgeManager->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+        return openKnowledgeManager;
+    }
     std::string question() const { return window->questionArea->getText().text(); }
     std::string answer() const { return window->answerArea->getText().text(); }
 };
 
 TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     openWindow(makeSample());
-    // Its menu entry, by the keys of the menu and the entry.
-    input().focus(window);
-    input().tapKey(KEY_l, ALTMASK);
-    ASSERT_TRUE(runUntil([this] { return window->menuEntry(vd_window::ID_KNOWLEDGE_MANAGER)->getParent()->shown(); }));
-    input().tapKey(KEY_k, ALTMASK);
-    ASSERT_TRUE(runUntil([] { return openKnowledgeManager && openKnowledgeManager->shown(); }));
-    knowledge_manager* km = openKnowledgeManager;
-    km->position(window->getX() + window->getWidth() + 10, 0, 500, 600);
+    knowledge_manager* km = openManagerByKeys();
+    ASSERT_NE(km, nullptr);
     EXPECT_EQ(screenMode, SCREEN_BROWSE);
 
     elem* capital = itemById(1700000002);
@@ -116,6 +124,49 @@ TEST_F(BrowsedItemTest, RowsBecomeTheShownItemAndKeepTheirCorrections) {
     EXPECT_EQ(currentElem, nullptr);
     EXPECT_EQ(currentElq, nullptr);
     EXPECT_EQ(screenMode, SCREEN_IDLE);
+}
+
+// Review by its key, then the knowledge manager by its menu keys: the
+// category of the item under review opens sorted ("Q & A second zebra"
+// first: a blank sorts before ":"), and the sort orders chosen by the wheel
+// over the list arrange it again.
+TEST_F(BrowsedItemTest, TheShownItemsCategoryOpensSortedAndFollowsTheSortOrder) {
+    openWindow(makeFolder(
+        [] {
+            int quiz = find_or_add_cat("Quiz", 0);
+            addItem(1700000301, "Q & A: cat and mouse", "c", quiz, 0);
+            addItem(1700000302, "Q & A second zebra", "z", quiz, 5);
+        },
+        "quiz"));
+    input().focus(window);
+    ASSERT_TRUE(runUntil([this] { return window->hasFocus(); }));
+    input().tapKey(KEY_r, ALTMASK);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_REVIEW && currentElem; }));
+    elem* shown = currentElem;
+    ASSERT_EQ(shown->id, 1700000301u);
+    knowledge_manager* km = openManagerByKeys();
+    ASSERT_NE(km, nullptr);
+    ASSERT_TRUE(runUntil([&] { return km->getTree()->getCurrentItem() == km->findEntryById(shown->id); }));
+    FXTreeItem* quiz = km->findCategoryEntryByIndex(find_category_by_name_or_path("Quiz"));
+    auto rows = [quiz] {
+        std::vector<std::string> out;
+        for (FXTreeItem* e = quiz->getFirst(); e; e = e->getNext()) out.push_back(knowledge_manager::entryLabel(e).text());
+        return out;
+    };
+    const std::vector<std::string> alphabetically = {"Q & A second zebra", "Q & A: cat and mouse"};
+    EXPECT_TRUE(quiz->isExpanded());
+    EXPECT_EQ(rows(), alphabetically);
+    settle();
+    input().focus(km);
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), km->getSortList(), 2));
+    EXPECT_EQ(km->getSortList()->getItemText(2), "By time of adding");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Q & A: cat and mouse", "Q & A second zebra"}));
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), km->getSortList(), 0));
+    EXPECT_EQ(km->getSortList()->getItemText(0), "Alphabetically");
+    EXPECT_EQ(rows(), alphabetically);
+    input().focus(km);
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
 }
 
 // Edit > Change Item Category in the main window, for an item chosen in the

@@ -2,19 +2,23 @@
 // and Polish), the media texts, and on the real window against the loopback
 // server: export, import and automatic synchronisation from the menu, Cancel
 // in the progress dialog during a slowed transfer, closing the window during
-// a transfer, and the synchronisation at start and at exit.
+// a transfer, the synchronisation at start and at exit, and the login asked
+// for in its dialog when none is stored or the server refuses it.
 #include "patience.h"
 #include "engine/clock.h"
 #include "framework/language.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 #include "mainwin/lifecycle_rules.h"
 #include "mainwin/network_texts.h"
 #include "netclient/connection.h"
 #include "netclient/netsync.h"
 #include "netclient/sync_summary.h"
+#include "options_file.h"
 #include "server/sync_server.h"
 #include "temp_dir.h"
 #include <csignal>
+#include <fxkeys.h>
 
 namespace {
 
@@ -471,6 +475,186 @@ TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed
     EXPECT_STREQ(elem_list->q, "server question");
     EXPECT_EQ(modals().shown()[1].caption, "Another Database");
     EXPECT_EQ(modals().shown()[1].buttons, (std::vector<std::string>{"Get Database From Server", "Abort the sync"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The login asked for through its dialog, answered with the real keyboard
+// and pointer: no login stored yet, or the server refuses the stored one.
+class NetworkLoginTest : public NetworkCommandTest {
+protected:
+    void SetUp() override {
+        NetworkCommandTest::SetUp();
+        set_net_credentials("", "");
+    }
+    static constexpr const char* LOGIN_TITLE = "Tessavoran Server Login";
+    // Answers whichever window comes: the login dialog with `onLogin`, a
+    // message box with a click on OK; the progress dialog runs. Armed a few
+    // times over, as a quick transfer's progress may come and go unseen.
+    void armForEveryWindow(const std::function<void(FXTopWindow*)>& onLogin, int times = 6) {
+        for (int i = 0; i < times; i++)
+            modals().arm([this, onLogin](FXTopWindow* d) {
+                if (d->getTitle() == LOGIN_TITLE)
+                    onLogin(d);
+                else if (d->isMemberOf(FXMETACLASS(FXMessageBox)))
+                    gui::ModalSeam::clickButton(input(), "OK")(d);
+            });
+    }
+    // Types the login name (unless empty) and the password, Enter after each.
+    void typeLogin(FXTopWindow* d, const std::string& name, const std::string& password) {
+        FXTextField* passwordField = static_cast<FXTextField*>(gui::findWidget(d, [](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXTextField)) &&
+                   (static_cast<FXTextField*>(w)->getTextStyle() & TEXTFIELD_PASSWD);
+        }));
+        gui::ModalSeam::when(
+            [=](FXTopWindow* dialog) {
+                input().focus(dialog);
+                if (!name.empty()) {
+                    input().type(name);
+                    input().tapKey(KEY_Return);
+                }
+                input().type(password);
+            },
+            [=](FXTopWindow*) { return passwordField->getText() == password.c_str() && passwordField->hasFocus(); },
+            [=](FXTopWindow*) { input().tapKey(KEY_Return); })(d);
+    }
+    // The captions of the windows shown but the progress dialog, in order.
+    std::vector<std::string> asked() {
+        std::vector<std::string> out;
+        for (const auto& w : modals().shown())
+            if (w.caption != "Synchronizing Data") out.push_back(w.caption);
+        return out;
+    }
+    std::string storedLogin() { return storedServerLogin(gui().settingsPath()); }
+    unsigned optionsMode() { return permissionBits(gui().settingsPath()); }
+    bool menuCommand(FXSelector id) { return menuClicks::clickMenuEntry(app(), input(), window, id); }
+};
+
+// Network Autosync from the menu with no login stored: the dialog asks, a
+// wrong password is refused by the server and asked again with the name
+// kept, the right one synchronises, and the login is kept in the options
+// file, readable by its owner only; the next command asks nothing.
+TEST_F(NetworkLoginTest, AFirstSynchronisationAsksAndAWrongPasswordAsksAgain) {
+    openWindow(makeSample());
+    runUntilIdle();
+    std::vector<std::string> passwords = {"wrong", "secret"}, texts, names;
+    armForEveryWindow([&](FXTopWindow* d) {
+        size_t n = texts.size();
+        texts.push_back(gui::describeWindow(d).texts.at(0));
+        names.push_back(gui::findWidget<FXTextField>(d)->getText().text());
+        typeLogin(d, n == 0 ? "alice" : "", passwords.at(std::min(n, passwords.size() - 1)));
+    });
+    ASSERT_TRUE(menuCommand(vd_window::ID_NETWORK_AUTOSYNC));
+    ASSERT_TRUE(runUntil([&] { return status().rfind("Database synced successfully (copied to server).", 0) == 0; }))
+        << status();
+    modals().disarm();
+    EXPECT_EQ(asked(), (std::vector<std::string>{LOGIN_TITLE, LOGIN_TITLE}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Enter the login name and password of your account\non the Tessavoran server.",
+                         "The server did not accept the login name and password.\nPlease enter them again."}));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "alice"}));
+    EXPECT_EQ(sync->db().items.size(), 3u) << "the server holds this database now";
+    EXPECT_STREQ(get_net_login(), "alice");
+    EXPECT_EQ(storedLogin(), "alice/secret");
+    EXPECT_EQ(optionsMode(), 0600u);
+
+    size_t windows = modals().shown().size();
+    modals().arm(progressRuns());
+    ASSERT_TRUE(menuCommand(vd_window::ID_NETWORK_AUTOSYNC));
+    ASSERT_TRUE(runUntil([&] { return status().rfind("Database is already synced.", 0) == 0; })) << status();
+    modals().disarm();
+    for (size_t i = windows; i < modals().shown().size(); i++) EXPECT_NE(modals().shown()[i].caption, LOGIN_TITLE);
+}
+
+// Cancel in the dialog ends the command as a refused login does, with the
+// login stored, the options file and the server's copy as they were: with
+// no login stored the server is not even contacted.
+TEST_F(NetworkLoginTest, CancelEndsTheCommandAsARefusedLoginWithNothingChanged) {
+    openWindow(makeSample());
+    runUntilIdle();
+    struct Case {
+        const char* stored;  // the password stored with "alice", "" for no login
+        FXSelector command;
+        const char* status;  // after the command, "" for unchanged
+    } cases[] = {
+        {"", vd_window::ID_NETWORK_EXPORT, "Authorization problem, cannot copy data to server."},
+        {"wrong", vd_window::ID_NETWORK_IMPORT, "Authorization problem, cannot import data from server."},
+        {"", vd_window::ID_NETWORK_QUERY, ""},
+        {"wrong", vd_window::ID_NETWORK_AUTOSYNC, "Authorization problem, synchronization cancelled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(c.command));
+        set_net_credentials(c.stored[0] ? "alice" : "", c.stored);
+        const std::string file = gui().saveAndReadSettings();
+        window->setStatusText("before");
+        int connections = server->connections();
+        size_t seen = modals().shown().size();
+        armForEveryWindow([this](FXTopWindow* d) { gui::ModalSeam::clickButton(input(), "Cancel")(d); });
+        ASSERT_TRUE(menuCommand(c.command));
+        ASSERT_TRUE(runUntil([&] {
+            return modals().shown().size() > seen && modals().shown().back().caption == "Authorization Problem" &&
+                   !app()->getModalWindow();
+        }));
+        modals().disarm();
+        std::vector<std::string> captions;
+        for (size_t i = seen; i < modals().shown().size(); i++)
+            if (modals().shown()[i].caption != "Synchronizing Data") captions.push_back(modals().shown()[i].caption);
+        EXPECT_EQ(captions, (std::vector<std::string>{LOGIN_TITLE, "Authorization Problem"}));
+        EXPECT_EQ(status(), c.status[0] ? c.status : "before");
+        EXPECT_STREQ(get_net_login(), c.stored[0] ? "alice" : "");
+        EXPECT_STREQ(get_net_password_given(), c.stored);
+        EXPECT_EQ(read_file(gui().settingsPath()), file);
+        if (!c.stored[0]) {
+            EXPECT_EQ(server->connections(), connections) << "nothing went to the server";
+        }
+    }
+    EXPECT_TRUE(sync->db().items.empty());
+}
+
+// The synchronisation at start asks as the menu's does; at the exit the
+// server refuses the login, and a termination signal that comes while the
+// dialog asks ends it as Cancel does: the window saves and closes.
+TEST_F(NetworkLoginTest, StartAndExitSynchronisationsAskAndASignalEndsTheQuestion) {
+    theApp->netmode = -1;
+    armForEveryWindow([this](FXTopWindow* d) { typeLogin(d, "alice", "secret"); }, 3);
+    openWindow(makeSample());
+    ASSERT_TRUE(runUntil([&] { return status().rfind("Database synced successfully (copied to server).", 0) == 0; }))
+        << status();
+    modals().disarm();
+    EXPECT_EQ(asked(), (std::vector<std::string>{LOGIN_TITLE}));
+    EXPECT_EQ(storedLogin(), "alice/secret");
+    EXPECT_EQ(sync->db().items.size(), 3u);
+
+    {
+        std::lock_guard<std::mutex> l(server->lock());
+        server->store().accounts["alice"] = "changed elsewhere";
+    }
+    // The connection the start left open goes, as an idle one does: the exit logs in anew.
+    server->close_idle_connection();
+    ASSERT_TRUE(server->wait_connections_closed(server->connections(), patienceMs));
+    size_t seen = modals().shown().size();
+    for (int i = 0; i < 4; i++)
+        modals().arm([&](FXTopWindow* d) {
+            if (d->getTitle() == LOGIN_TITLE) kill(getpid(), SIGTERM);
+        });
+    input().focus(window);
+    input().tapKey(KEY_F4, ALTMASK);
+    // The close ends the event loop it ran in, so look again once it has.
+    runUntil([&] { return windowGone; });
+    ASSERT_TRUE(windowGone);
+    modals().disarm();
+    std::vector<gui::ShownDialog> shown;
+    for (size_t i = seen; i < modals().shown().size(); i++)
+        if (modals().shown()[i].caption != "Synchronizing Data") shown.push_back(modals().shown()[i]);
+    // The refused login's box may end before anyone sees it.
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, LOGIN_TITLE);
+    EXPECT_EQ(shown[0].texts.at(0), "The server did not accept the login name and password.\nPlease enter them again.");
+    for (size_t i = 1; i < shown.size(); i++) EXPECT_EQ(shown[i].caption, "Authorization Problem");
+    EXPECT_FALSE(access((db + "lockfile").c_str(), F_OK) == 0);
+    EXPECT_EQ(storedLogin(), "alice/secret") << "the refused login stays as it was";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gui/real_input.h"
 #include "gui/screenshot.h"
 #include "image_bomb.h"
+#include "options_file.h"
 #include "program_fixture.h"
 #include "server/sync_server.h"
 #include "server/test_server.h"
@@ -524,7 +525,11 @@ TEST_F(ProgramTour, AnImportIsSavedWhenItsCountIsShown) {
 }
 
 // Two computers share one database through the server: the first sends its
-// database up with Network Autosync, the second, new, brings it down.
+// database up with Network Autosync, the second, new, brings it down. The
+// user has no login stored and no options file named: the first command
+// asks for the login, which the program keeps in its registry file, readable
+// by its owner only; the second computer's command, on the same registry,
+// asks nothing.
 TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     TempDir serverMedia;
     TestServer server;
@@ -534,13 +539,22 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
     server.start();
     std::vector<std::pair<std::string, std::string>> env = {
         {"TESSAVORAN_SERVER", "127.0.0.1:" + std::to_string(server.port())}};
-    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n[Network]\nlogin=alice\npassword=secret\n");
+    const std::string registry = home + "/.foxrc/Tessavoran";
+    ASSERT_EQ(mkdir((home + "/.foxrc").c_str(), 0700), 0);
+    write_file(registry, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n");
 
     std::string first = make_sample("first");
     FolderContents sent = contents(first);
-    start({"-s", settings, "-d", first}, 0, env);
+    start({"-d", first}, 0, env);
     window(gui::titleHas("5 items, 2 queued"), "the first computer's main window");
     autosyncFromTheMenu();
+    window(gui::titleIs("Tessavoran Server Login"), "the login dialog");
+    still();
+    input().type("alice");
+    input().tapKey(KEY_Return);
+    input().type("secret");
+    still();
+    input().tapKey(KEY_Return);
     ASSERT_TRUE(sync.wait_completed(1, patienceMs));
     ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("Synchronizing Data")));
     {
@@ -555,10 +569,12 @@ TEST_F(ProgramTour, SynchronisesThroughTheServerFromTheMenu) {
         EXPECT_EQ(sync.db().queue.size(), 2u);
     }
     ASSERT_TRUE(closeProgram());
+    EXPECT_EQ(storedServerLogin(registry), "alice/secret");
+    EXPECT_EQ(permissionBits(registry), 0600u);
 
     std::string second = folder("second");
     ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
-    start({"-s", settings, "-d", second}, 0, env);
+    start({"-d", second}, 0, env);
     mainWindow(0, 0, 0);
     autosyncFromTheMenu();
     // A new, empty database takes the server's copy without asking.
