@@ -7,16 +7,17 @@
 // run through its own execute as the command runs it, until it is on the
 // screen: laid out, painted, its results shown and the event loop idle.
 // Each reports the longest stall of the main window meanwhile
-// ("main_stall_ms": the stall meter exposes its status line, which the
-// windows it opens leave uncovered), that of any window of the program
+// ("main_stall_ms": the stall meter exposes its status line, which most
+// windows it opens leave uncovered; "main_exposures" of them answered, none
+// when the window opened covers it), that of any window of the program
 // ("longest_stall_ms") and the processor time the program's thread spent in
 // that stall ("stall_cpu_ms": far less than the stall, the program waited
 // for a processor rather than worked). The windows of the main window's
 // commands are opened quiet and busy ("busy" 1: sixteen other processes
 // spinning meanwhile), five times, each time as the first thing a main
 // window started anew does, so that the opening meets what the folder's
-// first use makes (the item indexes); the rest quiet, three times, on a main
-// window the sizes share. Medians of the repetitions, with the minimum
+// first use makes (the item indexes); the rest quiet, three times, on one
+// main window for each size. Medians of the repetitions, with the minimum
 // beside them.
 //
 // The duplicate manager is opened in two modes: "Same question and answer"
@@ -79,8 +80,8 @@ FXTopWindow* openedWindow(FXApp* app) {
 // cancelled, or at once when the window's loop is the caller's) and returns
 // the window to delete.
 struct opening {
-    std::function<FXWindow*(vd_window*)> prepare;
-    std::function<FXTopWindow*(vd_window*)> open;
+    std::function<FXWindow*(vd_window*)> prepare;   // readies the widget to click; null: opened by open()
+    std::function<FXTopWindow*(vd_window*)> open;   // opens the window without a click
     std::function<bool(FXTopWindow*)> busy;  // whether the window still has results to show; null: shown and idle is enough
     bool runsAppLoop = false;                // the window runs the application's own loop, which must end
 };
