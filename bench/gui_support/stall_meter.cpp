@@ -36,7 +36,7 @@ double msBetween(meterClock::time_point a, meterClock::time_point b) {
 
 // One shown top-level window of the program and its exposure in flight.
 struct probe {
-    Window spot = 0;                     // the window exposed: the one under the top-level's centre (or the watched widget's)
+    Window spot = 0;                     // the window exposed: under the top-level's (or watched widget's) middle
     meterClock::time_point sent;         // when it was exposed
     meterClock::time_point checked;      // when the spot was last seen uncovered
     double sentCpu = 0;                  // the program thread's processor time then, ms
