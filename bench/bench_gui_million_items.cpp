@@ -33,6 +33,7 @@
 #include "gui_support/collection_owner.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/stall_meter.h"
+#include "gui_support/user_steps.h"
 #include "support/collection.h"
 #include "support/minimum.h"
 
@@ -96,11 +97,6 @@ void runUntil(Done done) {
     benchDrawn();
 }
 
-stallMeter& meter() {
-    static stallMeter one(benchGuiApp());
-    return one;
-}
-
 #define WINDOW_BENCH(fn)                                                                                          \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(medianWithMinimum)
 
@@ -117,11 +113,11 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
     owner(items, shape);
     const double entries = get_total_count() + get_cat_count();
     for (auto _ : state) {
-        std::unique_ptr<busyLoad> load(state.range(2) ? new busyLoad(16) : nullptr);
+        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(2));
         lastKmEntry = -1;
         malloc_trim(0);
         const double heap = heapBytes();
-        meter().start();
+        benchMeter().start();
         const double cpu = threadCpuMs();
         auto start = benchClock::now();
         knowledge_manager* window = new knowledge_manager(owner(items, shape), state.range(3) ? elem_list : nullptr, nullptr);
@@ -131,16 +127,16 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
         runUntil([window] { return !window->fillPending(); });
         state.SetIterationTime(msSince(start) / 1000);
         state.counters["cpu_ms"] = threadCpuMs() - cpu;
-        state.counters["longest_stall_ms"] = meter().stop();
+        state.counters["longest_stall_ms"] = benchMeter().stop();
         state.counters["bytes_per_entry"] = (heapBytes() - heap) / entries;
-        meter().start();
+        benchMeter().start();
         auto closeStart = benchClock::now();
         window->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
         // As the main window's chore does.
         delete window;
         runUntil([] { return !releasePending(); });
         state.counters["close_ms"] = msSince(closeStart);
-        state.counters["close_stall_ms"] = meter().stop();
+        state.counters["close_stall_ms"] = benchMeter().stop();
     }
 }
 WINDOW_BENCH(BM_KnowledgeManagerFill)
@@ -164,7 +160,7 @@ void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
         window->handle(window->getFilterList(), FXSEL(SEL_COMMAND, knowledge_manager::ID_FILTER), (void*)(FXival)row);
     };
     for (auto _ : state) {
-        meter().start();
+        benchMeter().start();
         auto start = benchClock::now();
         choose((int)state.range(2));
         runUntil([window] { return !window->fillPending(); });
@@ -173,7 +169,7 @@ void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
         choose(0);
         runUntil([window] { return !window->fillPending(); });
         state.counters["back_ms"] = msSince(backStart);
-        state.counters["longest_stall_ms"] = meter().stop();
+        state.counters["longest_stall_ms"] = benchMeter().stop();
     }
     delete window;
     runUntil([] { return !releasePending(); });
@@ -195,12 +191,12 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
     FXApp* app = benchGuiApp();
     app->reg().writeIntEntry("Duplicate Manager", "mode", (int)state.range(2));
     for (auto _ : state) {
-        std::unique_ptr<busyLoad> load(state.range(3) ? new busyLoad(16) : nullptr);
+        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(3));
         mark_db_modified();
         malloc_trim(0);
         const double before = statusBytes("VmRSS:");
         resetPeak();
-        meter().start();
+        benchMeter().start();
         const double cpu = threadCpuMs();
         auto start = benchClock::now();
         duplicate_manager* window = new duplicate_manager(owner(items, shape));
@@ -210,7 +206,7 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
         state.SetIterationTime(msSince(start) / 1000);
         state.counters["cpu_ms"] = threadCpuMs() - cpu;
         double stallCpu = 0;
-        state.counters["longest_stall_ms"] = meter().stop(nullptr, &stallCpu);
+        state.counters["longest_stall_ms"] = benchMeter().stop(nullptr, &stallCpu);
         state.counters["stall_cpu_ms"] = stallCpu;
         state.counters["peak_ratio"] = statusBytes("VmHWM:") / before;
         delete window;
@@ -229,18 +225,12 @@ WINDOW_BENCH(BM_DuplicateManagerResults)
 void BM_IdleWindowStallFloor(benchmark::State& state) {
     owner(1000000, 1);
     benchDrawn();
-    FXApp* app = benchGuiApp();
-    FXObject waker;
     for (auto _ : state) {
-        std::unique_ptr<busyLoad> load(state.range(1) ? new busyLoad(16) : nullptr);
-        meter().start();
-        auto start = benchClock::now();
-        app->addTimeout(&waker, 0, (FXuint)state.range(0));
-        runUntil([&] { return !app->hasTimeout(&waker, 0); });
-        state.SetIterationTime(msSince(start) / 1000);
-        double stallCpu = 0;
-        state.counters["longest_stall_ms"] = meter().stop(nullptr, &stallCpu);
-        state.counters["stall_cpu_ms"] = stallCpu;
+        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
+        const userActionFigures idle = measureIdle(benchGuiApp(), nullptr, (int)state.range(0));
+        state.SetIterationTime(idle.wallMs / 1000);
+        state.counters["longest_stall_ms"] = idle.anyStallMs;
+        state.counters["stall_cpu_ms"] = idle.stallCpuMs;
     }
 }
 WINDOW_BENCH(BM_IdleWindowStallFloor)->ArgNames({"ms", "busy"})->ArgsProduct({{5000}, {0, 1}});

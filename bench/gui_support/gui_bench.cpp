@@ -36,6 +36,9 @@ BenchGui& benchGui() {
     return instance;
 }
 
+vd_window* usersWindow = nullptr;  // the shared window of benchUsersWindow, null when none is open
+int usersWindowItems = 0;          // the items of its folder
+
 }  // namespace
 
 myApp* benchGuiApp() {
@@ -116,15 +119,22 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
     return folder;
 }
 
-vd_window* benchStartMainWindow() {
+const std::string& benchUsersFolder(int items) {
+    const std::string name = "users" + std::to_string(items);
+    return benchDatabaseFolder(name.c_str(), 0.05, bench_shape::users, items);
+}
+
+vd_window* benchStartMainWindow(const std::string& folder) {
     FXApp* app = benchGuiApp();
     free(startDataDir);
-    startDataDir = strdup(benchDatabaseFolder().c_str());
+    startDataDir = strdup(folder.c_str());
     vd_window* window = new vd_window(app);
     mainWindow = window;
     window->create();
-    const FXSelector chores[] = {vd_window::ID_SHOW_SPLASH, vd_window::ID_SET_WM_PID, vd_window::ID_NN_INIT,
-                                 vd_window::ID_SELF_DIAGNOSIS, vd_window::ID_OFFER_BACKUPS};
+    const FXSelector chores[] = {vd_window::ID_SHOW_SPLASH,          vd_window::ID_SET_WM_PID,
+                                 vd_window::ID_NN_INIT,              vd_window::ID_SELF_DIAGNOSIS,
+                                 vd_window::ID_DEFAULT_SOUND_PLAYER, vd_window::ID_OFFER_BACKUPS,
+                                 vd_window::ID_REFRESH_COUNTERS};
     for (;;) {
         bool pending = false;
         for (FXSelector id : chores) pending = pending || app->hasChore(window, id);
@@ -143,6 +153,23 @@ vd_window* benchOpenWindow(const std::string& folder) {
     window->create();
     benchDrawn();
     return window;
+}
+
+vd_window* benchUsersWindow(int items, bool fresh) {
+    const std::string& folder = benchUsersFolder(items);
+    if (usersWindow && (fresh || usersWindowItems != items)) benchCloseUsersWindow();
+    if (!usersWindow) {
+        theApp->splash = false;
+        usersWindow = benchStartMainWindow(folder);
+        usersWindowItems = items;
+    }
+    return usersWindow;
+}
+
+void benchCloseUsersWindow() {
+    if (usersWindow) benchCloseWindow(usersWindow);
+    usersWindow = nullptr;
+    usersWindowItems = 0;
 }
 
 void benchCloseWindow(vd_window* window) {

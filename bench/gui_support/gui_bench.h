@@ -38,10 +38,20 @@ const std::string& benchDatabaseFolder(const char* name = "db", double due = 0.0
 // the queue; ends in '/'.
 const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay)(int i), int queued,
                                      int items = benchItemCount);
-// The real main window started on benchDatabaseFolder(), as main() starts
-// it, with the event loop run until its start-up chores are done and it is
-// drawn; it becomes mainWindow.
-vd_window* benchStartMainWindow();
+// The folder of the users' shape of `items` items with 5 % of them due,
+// written at its first use; ends in '/'.
+const std::string& benchUsersFolder(int items);
+// The real main window started on `folder`, as main() starts it, with the
+// event loop run until its start-up chores are done and it is drawn; it
+// becomes mainWindow.
+vd_window* benchStartMainWindow(const std::string& folder = benchDatabaseFolder());
+// The main window started (benchStartMainWindow) on benchUsersFolder(items)
+// without its splash, shared by the benchmarks of a program: started anew
+// when the size changes, or when `fresh` asks for a window that has done
+// nothing since its start (a benchmark of the folder's first uses).
+vd_window* benchUsersWindow(int items, bool fresh = false);
+// Closes the shared window of benchUsersWindow, if one is open.
+void benchCloseUsersWindow();
 // The main window opened on a folder as a user starts it, drawn; it becomes
 // mainWindow.
 vd_window* benchOpenWindow(const std::string& folder);

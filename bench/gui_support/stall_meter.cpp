@@ -36,12 +36,13 @@ double msBetween(meterClock::time_point a, meterClock::time_point b) {
 
 // One shown top-level window of the program and its exposure in flight.
 struct probe {
-    Window spot = 0;                     // the window exposed: the one under the top-level's centre
+    Window spot = 0;                     // the window exposed: under the top-level's (or watched widget's) middle
     meterClock::time_point sent;         // when it was exposed
     meterClock::time_point checked;      // when the spot was last seen uncovered
     double sentCpu = 0;                  // the program thread's processor time then, ms
     bool answered = true;                // whether the program drew on it since
     meterClock::time_point answeredAt;   // when
+    meterClock::time_point answeredSent; // when the latest exposure the program answered was sent
 };
 
 // What the thread shares with RECORD's callback, which runs on the thread.
@@ -51,6 +52,9 @@ struct meterState {
     double longest = 0;              // ms
     double longestCpu = 0;           // the program thread's processor time in the longest, ms
     int over = 0;                    // stalls over 100 ms
+    Window watchedTop = 0;           // the top-level window watched apart, 0 for none
+    double watchedLongest = 0;       // its longest stall, ms
+    int watchedAnswered = 0;         // its exposures answered
 };
 
 double cpuMsOf(clockid_t clock) {
@@ -59,8 +63,9 @@ double cpuMsOf(clockid_t clock) {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-void noteStall(meterState& s, const probe& p, meterClock::time_point end) {
+void noteStall(meterState& s, Window top, const probe& p, meterClock::time_point end) {
     const double ms = msBetween(p.sent, end);
+    if (top == s.watchedTop) s.watchedLongest = std::max(s.watchedLongest, ms);
     if (ms > s.longest) {
         s.longest = ms;
         s.longestCpu = cpuMsOf(s.programCpu) - p.sentCpu;
@@ -83,23 +88,26 @@ void onRecorded(XPointer closure, XRecordInterceptData* data) {
             if (!p.second.answered && p.second.spot == drawable) {
                 p.second.answered = true;
                 p.second.answeredAt = now;
-                noteStall(s, p.second, now);
+                p.second.answeredSent = p.second.sent;
+                if (p.first == s.watchedTop) s.watchedAnswered++;
+                noteStall(s, p.first, p.second, now);
             }
     }
     XRecordFreeData(data);
 }
 
-// The window under the centre of a top-level window, as deep as it goes,
-// that can be drawn on, with the centre in its coordinates; 0 when another
-// window covers the centre (an exposure there would expose nothing).
-Window spotOf(Display* d, Window top, int& x, int& y) {
+// The window under the middle of `anchor` (a top-level window, or a widget
+// of the top-level window `top`), as deep as it goes, that can be drawn on,
+// with that middle in its coordinates; 0 when another window covers the
+// middle (an exposure there would expose nothing).
+Window spotOf(Display* d, Window top, Window anchor, int& x, int& y) {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, top, &a)) return 0;
-    Window root = DefaultRootWindow(d), spot = top, child = 0;
+    if (!XGetWindowAttributes(d, anchor, &a) || a.map_state != IsViewable) return 0;
+    Window root = DefaultRootWindow(d), spot = anchor, child = 0;
     x = a.width / 2;
     y = a.height / 2;
     int rx, ry;
-    if (!XTranslateCoordinates(d, top, root, x, y, &rx, &ry, &child) ||
+    if (!XTranslateCoordinates(d, anchor, root, x, y, &rx, &ry, &child) ||
         !XTranslateCoordinates(d, root, root, rx, ry, &rx, &ry, &child) || child != top)
         return 0;
     for (;;) {
@@ -134,11 +142,16 @@ stallMeter::~stallMeter() {
     if (running) stop();
 }
 
-void stallMeter::start() {
+void stallMeter::start(FXWindow* watched) {
     if (running) stop();
     longest = 0;
     longestCpu = 0;
     over = 0;
+    watchedTop = watched ? watched->getShell()->id() : 0;
+    watchedSpot = watched ? watched->id() : 0;
+    watchedLongest = 0;
+    watchedAnswered = 0;
+    roundAnswered = 0;
     pthread_getcpuclockid(pthread_self(), &programCpu);
     if (!recorded) return;
     running = true;
@@ -155,6 +168,10 @@ double stallMeter::stop(int* stallsOver, double* stallCpuMs) {
     return recorded ? longest : -1;
 }
 
+bool stallMeter::repaintedSince(std::chrono::steady_clock::time_point t) const {
+    return !recorded || roundAnswered.load() >= std::chrono::nanoseconds(t.time_since_epoch()).count();
+}
+
 void stallMeter::run() {
     Display* control = XOpenDisplay(displayName.c_str());
     Display* data = XOpenDisplay(displayName.c_str());
@@ -169,6 +186,7 @@ void stallMeter::run() {
     XSync(control, False);
     meterState s;
     s.programCpu = programCpu;
+    s.watchedTop = watchedTop;
     XRecordEnableContextAsync(data, context, onRecorded, reinterpret_cast<XPointer>(&s));
     auto windowsRead = meterClock::now() - kWindowsEvery;
     while (running) {
@@ -196,6 +214,7 @@ void stallMeter::run() {
         }
         for (auto& p : s.probes) {
             probe& pr = p.second;
+            const Window anchor = p.first == watchedTop ? watchedSpot : p.first;
             int x, y;
             if (!pr.answered) {
                 // A window the program maps over the spot after it was
@@ -204,16 +223,16 @@ void stallMeter::run() {
                 // The wait so far counts; a spot still uncovered waits on.
                 if (now - pr.checked < kProbeEvery) continue;
                 pr.checked = now;
-                if (spotOf(control, p.first, x, y) == pr.spot) continue;
+                if (spotOf(control, p.first, anchor, x, y) == pr.spot) continue;
                 // Ended as if answered a while ago: the spot is exposed
                 // anew as soon as it is uncovered.
                 pr.answered = true;
                 pr.answeredAt = now - kProbeEvery;
-                noteStall(s, pr, now);
+                noteStall(s, p.first, pr, now);
                 continue;
             }
             if (now - pr.answeredAt < kProbeEvery) continue;
-            pr.spot = spotOf(control, p.first, x, y);
+            pr.spot = spotOf(control, p.first, anchor, x, y);
             if (!pr.spot) continue;
             pr.sent = pr.checked = meterClock::now();
             pr.sentCpu = cpuMsOf(programCpu);
@@ -221,12 +240,17 @@ void stallMeter::run() {
             XClearArea(control, pr.spot, x, y, 1, 1, True);
         }
         XFlush(control);
+        // A covered window waits on nothing: it is left out until uncovered.
+        meterClock::time_point oldest = now;
+        for (auto& p : s.probes)
+            if (p.second.spot) oldest = std::min(oldest, p.second.answeredSent);
+        roundAnswered = std::chrono::nanoseconds(oldest.time_since_epoch()).count();
         pollfd wait = {ConnectionNumber(data), POLLIN, 0};
         poll(&wait, 1, 1);
     }
     auto end = meterClock::now();
     for (auto& p : s.probes)
-        if (!p.second.answered) noteStall(s, p.second, end);
+        if (!p.second.answered) noteStall(s, p.first, p.second, end);
     XRecordDisableContext(control, context);
     XSync(control, False);
     XRecordProcessReplies(data);
@@ -237,6 +261,8 @@ void stallMeter::run() {
     longest = s.longest;
     longestCpu = s.longestCpu;
     over = s.over;
+    watchedLongest = s.watchedLongest;
+    watchedAnswered = s.watchedAnswered;
 }
 
 double threadCpuMs() {
@@ -245,14 +271,29 @@ double threadCpuMs() {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
+namespace {
+
+// One spinning process, a program of its own as other work is, started
+// without a copy of the benchmark's address space: a fork would leave every
+// page of the program's (a million items' worth) to be written again first
+// through a fault, and copied while the child shares it, costs no other work
+// on the machine brings. Its id, or -1.
+pid_t startSpinner() {
+    pid_t child = vfork();
+    if (child == 0) {
+        // Ended with the benchmark, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+}  // namespace
+
 busyLoad::busyLoad(int loops) {
     for (int i = 0; i < loops; i++) {
-        pid_t child = fork();
-        if (child == 0) {
-            // Ended with the benchmark, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            for (volatile unsigned long spin = 0;; spin++) continue;
-        }
+        pid_t child = startSpinner();
         if (child > 0) children.push_back(child);
     }
 }
@@ -260,4 +301,8 @@ busyLoad::busyLoad(int loops) {
 busyLoad::~busyLoad() {
     for (pid_t child : children) kill(child, SIGKILL);
     for (pid_t child : children) waitpid(child, nullptr, 0);
+}
+
+std::unique_ptr<busyLoad> busyLoadIf(bool busy) {
+    return std::unique_ptr<busyLoad>(busy ? new busyLoad(16) : nullptr);
 }

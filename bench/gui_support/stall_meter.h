@@ -7,6 +7,8 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,18 +26,35 @@
 // window comes to cover before it is answered ends there, counted up to
 // then: what covers it is measured in its place. Measures nothing when the
 // server has no RECORD extension (stop() then gives -1).
+//
+// One window can be watched apart: its exposures go to a widget of it that
+// the windows it opens leave uncovered (the main window's status line), so
+// that it stays measured while a dialog stands over its middle, and its own
+// longest stall is kept beside that of every window.
 class stallMeter {
 public:
     explicit stallMeter(FXApp* app);
     ~stallMeter();
-    // Starts a measurement.
-    void start();
+    // Starts a measurement; `watched`, when given, is the widget whose
+    // top-level window is watched apart, exposed at the widget's middle.
+    // The thread's first exposures go out at once, but a stall counts only
+    // from an exposure sent: run the event loop until repaintedSince(the
+    // start) before acting, so that the measurement covers the action whole.
+    void start(FXWindow* watched = nullptr);
     // Ends it: the longest stall in milliseconds (an exposure still not
     // answered counts up to now); stallsOver gets how many were over 100 ms,
     // stallCpuMs the processor time the thread that called start() spent in
     // the longest stall: far less than the stall, the program was waiting
     // for a processor, not working.
     double stop(int* stallsOver = nullptr, double* stallCpuMs = nullptr);
+    // Of the last measurement: the watched window's longest stall in
+    // milliseconds, and how many of its exposures were answered (none: a
+    // window covered it throughout, and its stall says nothing).
+    double watchedStall() const { return recorded ? watchedLongest : -1; }
+    int watchedExposures() const { return watchedAnswered; }
+    // Whether every window the measurement exposes has answered an exposure
+    // sent at `t` or later (true when the server does not record).
+    bool repaintedSince(std::chrono::steady_clock::time_point t) const;
 
 private:
     stallMeter(const stallMeter&);
@@ -51,6 +70,13 @@ private:
     clockid_t programCpu = 0;          // the processor-time clock of the thread that started the measurement
     int over = 0;                      // stalls over 100 ms in it
     bool recorded = false;             // whether the server records requests
+    unsigned long watchedTop = 0;      // the X window of the watched top-level window, 0 for none
+    unsigned long watchedSpot = 0;     // the X window of the widget it is exposed at
+    double watchedLongest = 0;         // the watched window's longest stall in the last measurement, ms
+    int watchedAnswered = 0;           // its exposures answered in it
+    // The oldest of the windows' latest answered exposures, when each was
+    // sent, in steady-clock nanoseconds; written by the thread.
+    std::atomic<long long> roundAnswered{0};
 };
 
 // The processor time the calling thread has used, in milliseconds: the
@@ -58,7 +84,8 @@ private:
 double threadCpuMs();
 
 // Other work keeping the processors busy while it exists: `loops`
-// processes that only spin, at the normal priority.
+// processes that only spin, at the normal priority, each a program of its
+// own (a shell's endless loop).
 class busyLoad {
 public:
     explicit busyLoad(int loops);
@@ -69,3 +96,7 @@ private:
     busyLoad& operator=(const busyLoad&);
     std::vector<pid_t> children;  // the spinning processes, ended by their ids
 };
+
+// The load of a benchmark's "busy" runs when `busy`: sixteen spinning
+// processes; null otherwise.
+std::unique_ptr<busyLoad> busyLoadIf(bool busy);

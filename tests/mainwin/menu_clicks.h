@@ -1,8 +1,11 @@
 // Reaching a main-window menu entry with the real pointer: its menu title is
 // clicked, the pointer rests on each cascade on the way until its pane
-// opens, and the entry is clicked (or only looked at).
+// opens, and the entry is clicked (or only looked at). The benchmarks use it
+// too, to measure a command from its click.
 #pragma once
-#include "gui/gui_test.h"
+#include "gui/find_widget.h"
+#include "gui/gui_app.h"
+#include "gui/real_input.h"
 #include "mainwin/vd_window.h"
 
 #include <vector>
@@ -70,15 +73,25 @@ inline std::vector<FXWindow*> openMenusTo(FXApp* app, gui::RealInput& input, vd_
     return path;
 }
 
-// Clicks the way to the entry sending `id`; the entry's click arrives when
-// the event loop runs next. False when a pane did not open or the entry did
-// not take the pointer (an entry answers a click only once it has).
-inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
+// Opens the menus on the way to the entry sending `id` and rests the pointer
+// on the entry until it has taken it (an entry answers a click only once it
+// has): the entry, ready to be clicked; null when a pane did not open or the
+// entry did not take the pointer.
+inline FXWindow* pointAtMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
     std::vector<FXWindow*> path = openMenusTo(app, input, window, id);
-    if (path.empty()) return false;
+    if (path.empty()) return nullptr;
     FXWindow* entry = path.back();
     input.moveTo(entry);
-    if (!gui::runUntil(app, [entry] { return entry->hasFocus() || entry->isActive(); })) return false;
+    if (!gui::runUntil(app, [entry] { return entry->hasFocus() || entry->isActive(); })) return nullptr;
+    return entry;
+}
+
+// Clicks the way to the entry sending `id`; the entry's click arrives when
+// the event loop runs next. False when a pane did not open or the entry did
+// not take the pointer.
+inline bool clickMenuEntry(FXApp* app, gui::RealInput& input, vd_window* window, FXSelector id) {
+    FXWindow* entry = pointAtMenuEntry(app, input, window, id);
+    if (!entry) return false;
     input.click(entry);
     return true;
 }

@@ -1,0 +1,154 @@
+// The runner of a user's steps: a timer object that checks the step due,
+// acts when its state holds and ends the benchmark program when a state
+// never comes; and the steps measured with the stall meter.
+#include "gui_support/user_steps.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/gui_app.h"
+#include "gui_support/gui_bench.h"
+
+namespace {
+
+typedef std::chrono::steady_clock stepClock;
+
+// How often the due step's state is checked: each check costs the program's
+// thread a few microseconds, and a state is seen at most this late.
+const FXuint kCheckMs = 2;
+
+// How long a state may take to come on a busy machine: a million items'
+// full save or a search's first part under sixteen other processes.
+const auto kStatePatience = std::chrono::minutes(5);
+
+// How long after the last state the windows are still watched: the program
+// goes on with what the user's act brought once the state shows (the
+// toolkit's update of its widgets, chores), and a stall there is the act's.
+const auto kAfterState = std::chrono::milliseconds(250);
+
+class stepRunner : public FXObject {
+public:
+    stepRunner(FXApp* a, const std::vector<userStep>& s) : app(a), steps(s), since(stepClock::now()) {}
+    ~stepRunner() { app->removeTimeout(this, 0); }
+
+    // Takes the steps whose states hold at once, then goes on from the
+    // timer; the timer is set first, as an act may open a modal dialog
+    // whose loop the next steps must run in.
+    void begin() {
+        app->addTimeout(this, 0, kCheckMs);
+        advance();
+        if (finished()) app->removeTimeout(this, 0);
+    }
+    bool finished() const { return at == steps.size(); }
+
+    long handle(FXObject*, FXSelector, void*) override {
+        advance();
+        if (!finished()) app->addTimeout(this, 0, kCheckMs);
+        return 1;
+    }
+
+private:
+    void advance() {
+        while (!finished() && (!steps[at].ready || steps[at].ready())) {
+            // The step moves on before it acts: an act may run a loop whose
+            // timer comes back here.
+            const userStep& step = steps[at++];
+            since = stepClock::now();
+            if (step.act) step.act();
+        }
+        if (!finished() && stepClock::now() - since > kStatePatience) {
+            fprintf(stderr, "the state of step %zu of %zu never came\n", at + 1, steps.size());
+            exit(1);
+        }
+    }
+
+    FXApp* app;                   // the application whose loops run the steps
+    std::vector<userStep> steps;  // the steps, in order
+    size_t at = 0;                // the step due
+    stepClock::time_point since;  // when the step due became due
+};
+
+double msBetween(stepClock::time_point a, stepClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
+
+stallMeter& benchMeter() {
+    static stallMeter one(benchGuiApp());
+    return one;
+}
+
+gui::RealInput& benchInput() {
+    static gui::RealInput one(benchGuiApp());
+    return one;
+}
+
+void runUserSteps(FXApp* app, const std::vector<userStep>& steps) {
+    stepRunner runner(app, steps);
+    runner.begin();
+    while (!runner.finished()) app->runOneEvent(true);
+}
+
+bool clickable(FXWindow* widget) {
+    return !widget->getApp()->hasChore(widget->getShell(), FXShell::ID_LAYOUT) && widget->shown() &&
+           widget->isEnabled() && widget->getWidth() > 0 && widget->getHeight() > 0;
+}
+
+userStep clickWhenReady(FXWindow* widget) {
+    return {[widget] { return clickable(widget); }, [widget] { benchInput().click(widget); }};
+}
+
+userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::vector<userStep>& steps,
+                                   const std::function<void()>& afterwards) {
+    stallMeter& meter = benchMeter();
+    if (steps.size() < 2) {
+        fprintf(stderr, "a measured action needs a step that acts and a step whose state ends it\n");
+        exit(1);
+    }
+    userActionFigures figures;
+    const auto armed = stepClock::now();
+    meter.start(mainSpot);
+    if (!gui::runUntil(app, [&] { return meter.repaintedSince(armed); })) {
+        fprintf(stderr, "the windows never answered the stall meter's first exposures\n");
+        exit(1);
+    }
+    stepClock::time_point start, reached;
+    std::vector<userStep> measured = steps;
+    const std::function<void()> first = measured.front().act;
+    measured.front().act = [&start, first] {
+        start = stepClock::now();
+        if (first) first();
+    };
+    // The wall time ends as the last state holds, before its act.
+    const std::function<void()> last = measured.back().act;
+    measured.back().act = [&reached, last] {
+        reached = stepClock::now();
+        if (last) last();
+    };
+    measured.push_back({[&] { return meter.repaintedSince(reached + kAfterState); }, [&] {
+                            figures.wallMs = msBetween(start, reached);
+                            figures.anyStallMs = meter.stop(nullptr, &figures.stallCpuMs);
+                            figures.mainStallMs = meter.watchedStall();
+                            figures.mainExposures = meter.watchedExposures();
+                            if (afterwards) afterwards();
+                        }});
+    runUserSteps(app, measured);
+    return figures;
+}
+
+userActionFigures measureIdle(FXApp* app, FXWindow* mainSpot, int ms) {
+    FXObject waker;
+    return measureUserSteps(app, mainSpot,
+                            {{nullptr, [&] { app->addTimeout(&waker, 0, (FXuint)ms); }},
+                             {[&] { return !app->hasTimeout(&waker, 0); }, nullptr}});
+}
+
+void reportUserAction(benchmark::State& state, const userActionFigures& figures) {
+    state.SetIterationTime(figures.wallMs / 1000);
+    state.counters["main_stall_ms"] = figures.mainStallMs;
+    state.counters["longest_stall_ms"] = figures.anyStallMs;
+    state.counters["stall_cpu_ms"] = figures.stallCpuMs;
+    state.counters["main_exposures"] = figures.mainExposures;
+}
