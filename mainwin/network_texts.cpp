@@ -50,9 +50,8 @@ static const char* terminatedTitle() {
 }
 static netResultWords authorization(const char* status) {
     return words(status, NET_BOX_ERROR, langText("Authorization Problem", "Błąd autoryzacji"),
-                 langText("The server did not accept your login name and password.\nPlease check them in the "
-                          "options.",
-                          "Serwer nie przyjął Twojej nazwy użytkownika i hasła.\nSprawdź je w opcjach."));
+                 langText("The server did not accept the login name and password, or none was given.",
+                          "Serwer nie przyjął nazwy użytkownika i hasła albo nie zostały podane."));
 }
 static const char* cancelled() {
     return langText("Network operation cancelled.", "Operacja sieciowa anulowana.");
