@@ -11,7 +11,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <pthread.h>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,7 +57,8 @@ struct stick_ref {
 
 // Linked items and queued items by id, and who is stuck to whom, so that the
 // windows find an item, or the items stuck to it, without a walk whatever
-// the size. Built on first need by walks of both lists; from then on kept by every
+// the size. Built by walks of both lists on first need, or ahead on threads
+// of their own once an open has loaded the lists; from then on kept by every
 // link and unlink made here and told of stick partners set later
 // (note_elem_sticks); dropped, to be built afresh, when a list is replaced or
 // changed wholesale.
@@ -139,13 +144,59 @@ void index_partners(ItemIndexes* ix, elem* items, elem_queue* queued) {
     walk_ahead(queued, fetch, [ix](const elem_queue* q) { index_sticks(*ix, q->id, true, q->hstick, q->sstick); });
 }
 
-// Built on first use: a folder may be opened before this file's objects
-// would be constructed (from another object's constructor). Never
-// destroyed, like the day index's tables: a process at its end need not
-// free a million entries one by one, and they stay reachable from here.
-ItemIndexes& item_indexes_raw() {
+// The store's indexes. Built on first use: a folder may be opened before
+// this file's objects would be constructed (from another object's
+// constructor). Never destroyed, like the day index's tables: a process at
+// its end need not free a million entries one by one, and they stay
+// reachable from here.
+ItemIndexes*& store_indexes() {
     static ItemIndexes* indexes = new ItemIndexes;
-    return *indexes;
+    return indexes;
+}
+
+// The indexes being built after an open (build_item_indexes_ahead) on two
+// threads of their own at once, the ids on one and the partners on the
+// other. While they run they read the lists' links and their records' ids
+// and partners: nothing changes those, nor frees a record, before
+// settle_indexes_ahead has taken the indexes over.
+struct IndexesAhead {
+    std::thread ids;               // the ids being indexed; not joinable when no building runs
+    std::thread partners;          // the partners being indexed, likewise
+    ItemIndexes* built = nullptr;  // what they build, theirs alone until they are joined
+    pid_t process = 0;             // the process they run in
+};
+// Built on first use, as the indexes are; replaced, the old one left as it
+// is, in a process forked while a building ran, which has not its threads.
+IndexesAhead*& indexes_ahead() {
+    static IndexesAhead* ahead = new IndexesAhead;
+    return ahead;
+}
+
+// Waits for the indexes being built ahead, if any, and makes them the
+// store's: called before anything reads or changes the store's indexes,
+// before the lists, or the ids and partners of their records, change, and
+// before this process forks. A process forked otherwise (by a bare clone)
+// while they were built has not the threads building them: it builds its
+// own on first need instead.
+void settle_indexes_ahead() {
+    IndexesAhead*& ahead = indexes_ahead();
+    if (!ahead->built) return;
+    if (ahead->process != getpid()) {
+        ahead = new IndexesAhead;
+        return;
+    }
+    ahead->ids.join();
+    ahead->partners.join();
+    ItemIndexes* built = ahead->built;
+    ahead->built = nullptr;
+    built->valid = true;
+    delete store_indexes();
+    store_indexes() = built;
+}
+
+ItemIndexes& item_indexes_raw() {
+    settle_indexes_ahead();
+    return *store_indexes();
 }
 
 // Ids whose items a load notes as it hands each record to the list (see
@@ -555,6 +606,7 @@ void queue_index_forget(elem_queue* rec) {
 // Links a queued record at the tail and gives it the next id; key: its
 // queue_key when the caller has it, else null.
 elem_queue* link_at_tail(elem_queue* rec, const size_t* key) {
+    settle_indexes_ahead();
     rec->next = nullptr;
     if (queue_tail)
         queue_tail->next = rec;
@@ -847,7 +899,34 @@ void note_elq_sticks(const elem_queue* q) {
     if (ix.valid) index_sticks(ix, q->id, true, q->hstick, q->sstick);
 }
 
+void clear_elem_stick(elem* e, u32 elem::*kind) {
+    settle_indexes_ahead();
+    e->*kind = 0;
+}
+
 void forget_item_indexes() { item_indexes_drop(); }
+
+void build_item_indexes_ahead() {
+    if (item_indexes_raw().valid || (!elem_list && !queue_list)) return;
+    // A fork waits for the building, as the store's operations do: a
+    // process forked from this one has its indexes whole and no thread
+    // behind it, and the building is not slowed by copying every page of
+    // them it writes once the fork shares them.
+    static const int settled_at_forks = pthread_atfork(settle_indexes_ahead, nullptr, nullptr);
+    (void)settled_at_forks;
+    IndexesAhead& ahead = *indexes_ahead();
+    ItemIndexes* built = new ItemIndexes;
+    try {
+        ahead.ids = std::thread(index_ids, built, elem_list, elem_count, queue_list, elq_count);
+        ahead.partners = std::thread(index_partners, built, elem_list, queue_list);
+        ahead.built = built;
+        ahead.process = getpid();
+    } catch (const std::system_error&) {
+        // No threads to be had: the indexes are built at their first use.
+        if (ahead.ids.joinable()) ahead.ids.join();
+        delete built;
+    }
+}
 
 void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued) {
     u32 elem_queue::*queued_kind = kind == &elem::hstick ? &elem_queue::hstick : &elem_queue::sstick;
@@ -953,6 +1032,7 @@ void end_queue_appends() {
 }
 
 void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
+    settle_indexes_ahead();
     elem_queue* before = nullptr;
     elem_queue** link = &queue_list;
     while (*link && *link != moved) link = &(before = *link)->next;
@@ -1011,6 +1091,7 @@ static bool find_prev_elem(elem* e, elem** prev) {
 
 // unlink_elem without recording a change.
 static elem* unlink_quietly(elem* e) {
+    settle_indexes_ahead();
     elem* prev;
     if (!find_prev_elem(e, &prev)) return nullptr;
     (prev ? prev->next : elem_list) = e->next;
@@ -1027,6 +1108,7 @@ elem* unlink_elem(elem* e) {
 }
 
 void insert_elem_sorted(elem* e) {
+    settle_indexes_ahead();
     if (!e) {
         insert_cursor = nullptr;
         return;
@@ -1058,6 +1140,7 @@ void add_new_elem(elem* e) {
 }
 
 void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<const elem*>* linked) {
+    settle_indexes_ahead();
     // A few records among many are placed one by one, each where the day
     // index points, rather than by a pass over the whole list.
     if (batch.size() * 8 < (size_t)elem_count) {
@@ -1104,6 +1187,7 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 }
 
 void take_elem_contents(elem* linked, elem* record) {
+    settle_indexes_ahead();
     index_unlink_elem(linked);
     free_item_text(linked->q);
     free_item_text(linked->a);
@@ -1202,6 +1286,7 @@ elem* delete_elem(elem* e) {
 }
 
 elem_queue* delete_elq(elem_queue* rec) {
+    settle_indexes_ahead();
     stamp_change(DB_CHANGED_NOW);
     elem_queue* prev = nullptr;
     elem_queue** link = &queue_list;
@@ -1222,6 +1307,7 @@ elem_queue* delete_elq(elem_queue* rec) {
 }
 
 int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
+    settle_indexes_ahead();
     elem** link = &elem_list;
     std::vector<elem*> unlinked;
     while (*link) {
@@ -1250,6 +1336,7 @@ int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
 }
 
 int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
+    settle_indexes_ahead();
     int deleted = 0;
     elem_queue* last_kept = nullptr;
     elem_queue** link = &queue_list;
@@ -1358,6 +1445,7 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
+    settle_indexes_ahead();
     db_change_count++;
     tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
@@ -1369,6 +1457,7 @@ void erase_memory_after_ll() {
 }
 
 void free_queue() {
+    settle_indexes_ahead();
     db_change_count++;
     free_chain(queue_list);
     queue_tail = nullptr;
