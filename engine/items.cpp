@@ -940,7 +940,8 @@ void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std:
     for (const stick_ref& r : refs) {
         elem* e = r.queued ? nullptr : find_elem_by_id(r.id);
         elem_queue* q = r.queued ? find_elq_by_id(r.id) : nullptr;
-        bool stuck = e ? e->hstick == partner || e->sstick == partner : q && (q->hstick == partner || q->sstick == partner);
+        bool stuck =
+            e ? e->hstick == partner || e->sstick == partner : q && (q->hstick == partner || q->sstick == partner);
         if (!stuck || std::find(kept.begin(), kept.end(), r) != kept.end()) {
             ix.by_partner.erase(partner, r);
             continue;
