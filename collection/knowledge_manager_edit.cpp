@@ -568,7 +568,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
     elem* item = entryItem(tree->getCurrentItem());
     if (!item) return 1;
     if (item->sstick) {
-        item->sstick = 0;
+        clear_elem_stick(item, &elem::sstick);
         if (filterList->getCurrentItem() == KM_FILTER_SOFT_STICKED) {
             startStickFill();
             runPendingWork();
@@ -576,7 +576,7 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
         mainWindow->requestAutosave(SAVE_ITEM_DATA);
     }
     if (item->hstick) {
-        item->hstick = 0;
+        clear_elem_stick(item, &elem::hstick);
         if (filterList->getCurrentItem() == KM_FILTER_HARD_STICKED) {
             startStickFill();
             runPendingWork();

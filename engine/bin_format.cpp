@@ -678,23 +678,12 @@ struct later_part {
     }
 };
 
-}  // namespace
-
-int load_bin(const char* path) {
-    if (elem_list) {
-        log_error("WARNING: load_bin(): List is not empty! I will call erase_memory_after_ll() myself.\n");
-        erase_memory_after_ll();
-    }
-    FILE* f = open_io_stream(path, "rb");
-    if (!f) {
-        set_time_of_start(vd_now());
-        return 1;
-    }
-    bin_reader r{f};
+// The reader stands behind the file's version: -1 when it is this format's,
+// else what load_bin returns, its message logged.
+int refuse_version(bin_reader& r, const char* path) {
     unsigned version = r.u16v();
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));
-        r.close(f, path);
         return LOAD_UNREADABLE;
     }
     if (!r.ok || version != BIN_FORMAT_VERSION) {
@@ -702,16 +691,20 @@ int load_bin(const char* path) {
                   "to read elements.xml instead if possible.\n",
                   path);
         set_time_of_start(vd_now());
-        r.close(f, path);
         return 1;
     }
-    set_time_of_start(r.u32v());
-    unsigned n_cats = r.u16v();
-    if (categories_count) free_categories();
+    return -1;
+}
 
-    std::vector<int> map;
-    std::vector<std::pair<int, u16>> forward;
-    bool too_long = false;
+// What the file's category records gave.
+struct file_categories {
+    std::vector<int> map;                      // map[n]: the index of the category read as number n
+    std::vector<std::pair<int, u16>> forward;  // numbers whose parent's number lies ahead, with that number
+    bool too_long = false;                     // a name was longer than a save writes: the file is rejected
+};
+
+// Reads the n_cats category records into the emptied category array.
+void read_categories(bin_reader& r, unsigned n_cats, file_categories* read) {
     for (unsigned i = 0; i < n_cats && r.ok; i++) {
         unsigned p = r.u16v();
         unsigned len = r.u16v();
@@ -720,18 +713,18 @@ int load_bin(const char* path) {
         // process itself when neither file can be read.
         if (len > MAX_CTGR_LEN + 1) {
             log_error("FATAL ERROR: load_bin(): len(=%hu) > (MAX_CTGR_LEN + 1)\n", (unsigned short)len);
-            too_long = true;
+            read->too_long = true;
             break;
         }
         char name[MAX_CTGR_LEN + 2] = {0};
         r.bytes(name, len);
         if (!r.ok) break;
         name[len] = 0;
-        int parent = p < i ? map[p] : -1;
-        if (p > i) forward.push_back({(int)i, (u16)p});
+        int parent = p < i ? read->map[p] : -1;
+        if (p > i) read->forward.push_back({(int)i, (u16)p});
         bool fresh = categories_count == 0 && (!name[0] || name[0] == '\n');
         int index = find_or_add_cat_checked(name, parent);
-        map.push_back(index);
+        read->map.push_back(index);
         if (index != (int)i || fresh) log_fixed_cat(i, index);
         category* c = categories[index];
         c->qbgclr = r.u32v();
@@ -745,90 +738,111 @@ int load_bin(const char* path) {
             set_text(t, text, n);
         }
     }
+}
 
-    // A large file is decoded in two parts when a record is found to start
-    // near where the later part would.
+// Where the item records of a file go: the blocks, and where a later part
+// decoded on a thread of its own starts in the file and in them.
+struct item_places {
     load_blocks blocks;
-    bool items_follow = r.ok && !too_long;
-    cat_numbers cats{map.data(), (unsigned)std::min<size_t>(n_cats, map.size()), n_cats};
+    size_t split = 0;          // the later part's offset in the file; 0 = decoded in one part
+    size_t later_records = 0;  // the later part's records from this many bytes into the records' block
+    size_t later_texts = 0;    // its texts from this many bytes into the texts' block
+    size_t room = 0;           // records the records' block has room for
+};
+
+// A large file is decoded in two parts when a record is found to start
+// near where the later part would. The records in one array, the texts in
+// one block, the later part's from a huge page on past the most the earlier
+// part can take. Both are sized for the most the file can hold; the pages
+// of the stretches left unused are never touched, so they cost no memory.
+item_places place_items(const bin_reader& r, bool items_follow, cat_numbers cats) {
+    item_places at;
     const size_t first = r.offset();
-    size_t split = 0;
     if (items_follow && r.size - first >= kSplitFrom)
-        split = guess_record_start(r.fd, first + (size_t)((double)(r.size - first) * kEarlierShare), r.size, cats.known);
-    // The records in one array, the texts in one block, the later part's
-    // from a huge page on past the most the earlier part can take. Both are
-    // sized for the most the file can hold; the pages of the stretches left
-    // unused are never touched, so they cost no memory.
-    const size_t later_records = split ? heap_huge_pages((split - first) / kMinRecord * sizeof(elem)) : 0;
-    const size_t later_texts = split ? heap_huge_pages(split - first + kTextSlack) : 0;
+        at.split =
+            guess_record_start(r.fd, first + (size_t)((double)(r.size - first) * kEarlierShare), r.size, cats.known);
+    const size_t split = at.split;
+    at.later_records = split ? heap_huge_pages((split - first) / kMinRecord * sizeof(elem)) : 0;
+    at.later_texts = split ? heap_huge_pages(split - first + kTextSlack) : 0;
     const size_t later_room = split ? (r.size - split) / kMinRecord + 1 : 0;
-    size_t room = !items_follow ? 0 : split ? later_records / sizeof(elem) + later_room : r.most_records();
-    blocks.record_bytes = (room ? room : 1) * sizeof(elem);
+    at.room = !items_follow ? 0 : split ? at.later_records / sizeof(elem) + later_room : r.most_records();
+    load_blocks& blocks = at.blocks;
+    blocks.record_bytes = (at.room ? at.room : 1) * sizeof(elem);
     blocks.records = heap_block(blocks.record_bytes, &blocks.records_mapped);
     // A record of the file takes more bytes than its texts with their ends;
     // copy_text's slack follows.
-    blocks.text_bytes = !items_follow ? 1 : later_texts + (r.size - (split ? split : first)) + 1 + kTextSlack;
+    blocks.text_bytes = !items_follow ? 1 : at.later_texts + (r.size - (split ? split : first)) + 1 + kTextSlack;
     blocks.texts = heap_block(blocks.text_bytes, &blocks.texts_mapped);
-    // A decoding's place from `records` and `texts` bytes into the blocks on,
-    // with room for `count` records, `record_bytes` and `text_bytes` of the
-    // blocks its own.
-    auto store_at = [&blocks](size_t records, size_t texts, size_t count, size_t record_bytes, size_t text_bytes) {
-        item_store at;
-        at.records = (elem*)((char*)blocks.records + records);
-        at.texts = at.text_end = (char*)blocks.texts + texts;
-        at.room = count;
-        if (blocks.records_mapped) at.stretches[0] = at.records;
-        if (blocks.texts_mapped) at.stretches[1] = at.texts;
-        at.stretch_bytes[0] = record_bytes;
-        at.stretch_bytes[1] = text_bytes;
-        return at;
-    };
-    item_store at = store_at(0, 0, room, blocks.record_bytes, blocks.text_bytes);
-    list_loader list;
-    if (items_follow) {
-        if (categories_count < n_cats)
-            log_error("Warning: %d category/categories data was superflous in elements.bin\n",
-                      (int)(n_cats - categories_count));
-        if (!forward.empty()) link_forward_parents(forward, map);
-        else set_cats_sorted(1);
-        later_part part(r.fd, split, r.size, path, cats);
-        if (split) {
-            const size_t later_bytes = blocks.record_bytes - later_records;
-            part.at = store_at(later_records, later_texts, later_bytes / sizeof(elem), later_bytes,
-                               blocks.text_bytes - later_texts);
-            try {
-                part.thread = std::thread(&later_part::run, &part);
-                at = store_at(0, 0, later_records / sizeof(elem), later_records, later_texts);
-            } catch (const std::system_error&) {
-                // No thread to be had: the file is decoded in one part.
-            }
+    return at;
+}
+
+// A decoding's place from `records` and `texts` bytes into the blocks on,
+// with room for `count` records, `record_bytes` and `text_bytes` of the
+// blocks its own.
+item_store store_at(const load_blocks& blocks, size_t records, size_t texts, size_t count, size_t record_bytes,
+                    size_t text_bytes) {
+    item_store at;
+    at.records = (elem*)((char*)blocks.records + records);
+    at.texts = at.text_end = (char*)blocks.texts + texts;
+    at.room = count;
+    if (blocks.records_mapped) at.stretches[0] = at.records;
+    if (blocks.texts_mapped) at.stretches[1] = at.texts;
+    at.stretch_bytes[0] = record_bytes;
+    at.stretch_bytes[1] = text_bytes;
+    return at;
+}
+
+// Decodes the item records into their places and hands them to the list in
+// the file's order: in two parts at once where a later part was placed and
+// a thread can be had, else in one. A failure is left in r.
+void read_file_items(bin_reader& r, const char* path, cat_numbers cats, const item_places& places,
+                     list_loader& list) {
+    const load_blocks& blocks = places.blocks;
+    const size_t split = places.split;
+    item_store at = store_at(blocks, 0, 0, places.room, blocks.record_bytes, blocks.text_bytes);
+    later_part part(r.fd, split, r.size, path, cats);
+    if (split) {
+        const size_t later_bytes = blocks.record_bytes - places.later_records;
+        part.at = store_at(blocks, places.later_records, places.later_texts, later_bytes / sizeof(elem), later_bytes,
+                           blocks.text_bytes - places.later_texts);
+        try {
+            part.thread = std::thread(&later_part::run, &part);
+            at = store_at(blocks, 0, 0, places.later_records / sizeof(elem), places.later_records, places.later_texts);
+        } catch (const std::system_error&) {
+            // No thread to be had: the file is decoded in one part.
         }
-        bool read = read_items<false>(r, path, cats, at, part.thread.joinable() ? split : r.size, list, nullptr);
-        if (part.thread.joinable()) {
-            if (read && r.offset() == split) {
-                if (!part.hand_over(list)) {
-                    // From the record that needs a message on, the part is
-                    // decoded here, after what was handed over.
-                    bin_reader rest(r.fd, part.at.end_offset, r.size);
-                    read_items<false>(rest, path, cats, part.at, r.size, list, nullptr);
-                    r.ok = rest.ok;
-                    r.failed = rest.failed;
-                    r.error = rest.error;
-                }
-                at.cut += part.at.cut;
-            } else {
-                // The guess was wrong (or the earlier part cannot be read):
-                // the rest is decoded here, over what the later part left,
-                // the earlier part's place reaching over the whole blocks.
-                part.abandon();
-                at.room = room;
-                at.stretch_bytes[0] = blocks.record_bytes;
-                at.stretch_bytes[1] = blocks.text_bytes;
-                if (read) read_items<false>(r, path, cats, at, r.size, list, nullptr);
-            }
-        }
-        for (long i = 0; i < at.cut; i++) count_cut_text();
     }
+    bool read = read_items<false>(r, path, cats, at, part.thread.joinable() ? split : r.size, list, nullptr);
+    if (part.thread.joinable()) {
+        if (read && r.offset() == split) {
+            if (!part.hand_over(list)) {
+                // From the record that needs a message on, the part is
+                // decoded here, after what was handed over.
+                bin_reader rest(r.fd, part.at.end_offset, r.size);
+                read_items<false>(rest, path, cats, part.at, r.size, list, nullptr);
+                r.ok = rest.ok;
+                r.failed = rest.failed;
+                r.error = rest.error;
+            }
+            at.cut += part.at.cut;
+        } else {
+            // The guess was wrong (or the earlier part cannot be read):
+            // the rest is decoded here, over what the later part left,
+            // the earlier part's place reaching over the whole blocks.
+            part.abandon();
+            at.room = places.room;
+            at.stretch_bytes[0] = blocks.record_bytes;
+            at.stretch_bytes[1] = blocks.text_bytes;
+            if (read) read_items<false>(r, path, cats, at, r.size, list, nullptr);
+        }
+    }
+    for (long i = 0; i < at.cut; i++) count_cut_text();
+}
+
+// Ends the load once everything is read: the list made of the records, or,
+// where the file could not be read whole, nothing kept, with its message.
+int finish_load(bin_reader& r, FILE* f, const char* path, bool too_long, const load_blocks& blocks,
+                list_loader& list) {
     if (!r.ok && r.failed) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(r.error));
         heap_block_free(blocks.records, blocks.record_bytes, blocks.records_mapped);
@@ -857,4 +871,42 @@ int load_bin(const char* path) {
     if (categories_count == 0) create_root_cat();
     list.complete(blocks);
     return 0;
+}
+
+}  // namespace
+
+int load_bin(const char* path) {
+    if (elem_list) {
+        log_error("WARNING: load_bin(): List is not empty! I will call erase_memory_after_ll() myself.\n");
+        erase_memory_after_ll();
+    }
+    FILE* f = open_io_stream(path, "rb");
+    if (!f) {
+        set_time_of_start(vd_now());
+        return 1;
+    }
+    bin_reader r{f};
+    int refused = refuse_version(r, path);
+    if (refused >= 0) {
+        r.close(f, path);
+        return refused;
+    }
+    set_time_of_start(r.u32v());
+    unsigned n_cats = r.u16v();
+    if (categories_count) free_categories();
+    file_categories read;
+    read_categories(r, n_cats, &read);
+    bool items_follow = r.ok && !read.too_long;
+    cat_numbers cats{read.map.data(), (unsigned)std::min<size_t>(n_cats, read.map.size()), n_cats};
+    item_places places = place_items(r, items_follow, cats);
+    list_loader list;
+    if (items_follow) {
+        if (categories_count < n_cats)
+            log_error("Warning: %d category/categories data was superflous in elements.bin\n",
+                      (int)(n_cats - categories_count));
+        if (!read.forward.empty()) link_forward_parents(read.forward, read.map);
+        else set_cats_sorted(1);
+        read_file_items(r, path, cats, places, list);
+    }
+    return finish_load(r, f, path, read.too_long, places.blocks, list);
 }

@@ -557,7 +557,7 @@ static void on_out_of_memory() {
     end_process(1);
 }
 
-int vd_init(const char* path) {
+int vd_init(const char* path, bool indexes_ahead) {
     background_save_reset();
     set_data_dir(path);
     int flags = lock_folder();
@@ -596,6 +596,7 @@ int vd_init(const char* path) {
     time_t loaded_mark = loaded_time ? saved_mark(loaded_time) : 0;
     mark_db_modified(loaded_mark);
     mark_db_saved(loaded_mark);
+    if (indexes_ahead) build_item_indexes_ahead();
 
     database_open = 1;
     log_set_folder(path_to_data_dir);
@@ -626,6 +627,9 @@ int vd_deinit(int fast, bool exiting) {
     } else {
         remove_lockfile();
     }
+    // The look-ups go with the folder; one being built is waited for, so
+    // that no thread outlives the open.
+    forget_item_indexes();
     damaged_files_reset();
     background_save_reset();
     database_open = 0;

@@ -15,8 +15,12 @@ extern void (*vd_close_server_hook)();
 
 // Opens the folder. An item file or queue.txt that exists but cannot be
 // read, or a save committed earlier that cannot be put in place, ends the
-// process with a message, the folder left as it was.
-int vd_init(const char* path);
+// process with a message, the folder left as it was. With indexes_ahead the
+// item store's look-ups by id and by stick partner are built on threads of
+// their own once the lists are loaded, ready before a window's first command
+// asks them; a run that asks them little or never (the command line) leaves
+// them to their first use.
+int vd_init(const char* path, bool indexes_ahead = true);
 // Closes the folder: saves what changed (elements.bin and the queue only
 // when fast), writes the network's files and removes the lock. Unless fast,
 // the items, queue and categories are freed too; when the process is

@@ -1,7 +1,7 @@
-// A table from keys (item ids, or hashes of texts) to records: open
-// addressing with linear probing in one array, so that a million entries
-// cost one allocation rather than a block each, and a look-up touches one or
-// two cache lines.
+// A table from keys (item ids, partner ids, hashes of texts) to records or to
+// what names one: open addressing with linear probing in one array, so that a
+// million entries cost one allocation rather than a block each, and a look-up
+// touches one or two cache lines.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,13 +9,16 @@
 
 #include "engine/heap.h"
 
-template <class Key, class T>
-class ProbeTable {
+// Value: a record pointer, or a small value that names a record. Value()
+// marks an empty slot and is never entered; its bytes are all zero, so that a
+// zeroed block is a table of empty slots.
+template <class Key, class Value>
+class ProbeMap {
 public:
-    ProbeTable() = default;
-    ~ProbeTable() { heap_block_free(slots_, size_ * sizeof(slot), mapped_); }
-    ProbeTable(const ProbeTable&) = delete;
-    ProbeTable& operator=(const ProbeTable&) = delete;
+    ProbeMap() = default;
+    ~ProbeMap() { heap_block_free(slots_, size_ * sizeof(slot), mapped_); }
+    ProbeMap(const ProbeMap&) = delete;
+    ProbeMap& operator=(const ProbeMap&) = delete;
 
     // Room for n entries without growing.
     void reserve(size_t n) {
@@ -24,21 +27,29 @@ public:
         if (want > size_) rehash(want);
     }
 
-    // The first record entered under key for which keep(record) holds; null when none.
+    // The first value entered under key for which keep(value) holds; Value() when none.
     template <class Keep>
-    T* find_if(Key key, Keep keep) const {
-        if (!size_) return nullptr;
-        for (size_t i = home(key); slots_[i].rec; i = (i + 1) & mask())
-            if (slots_[i].key == key && keep(slots_[i].rec)) return slots_[i].rec;
-        return nullptr;
+    Value find_if(Key key, Keep keep) const {
+        if (!size_) return Value();
+        for (size_t i = home(key); held(i); i = (i + 1) & mask())
+            if (slots_[i].key == key && keep(slots_[i].value)) return slots_[i].value;
+        return Value();
     }
-    T* find(Key key) const {
-        return find_if(key, [](const T*) { return true; });
+    Value find(Key key) const {
+        return find_if(key, [](const Value&) { return true; });
+    }
+    // Calls visit(value) for every value entered under key, in no order.
+    template <class Visit>
+    void each(Key key, Visit visit) const {
+        find_if(key, [&visit](const Value& value) {
+            visit(value);
+            return false;
+        });
     }
 
     // Starts fetching the slots where a look-up of key begins, for a look-up
-    // soon: the home slot's cache line and, as a run of a few slots often
-    // reaches into it, the next one.
+    // or an insertion soon: the home slot's cache line and, as a run of a few
+    // slots often reaches into it, the next one.
     void prefetch(Key key) const {
         if (!size_) return;
         size_t i = home(key);
@@ -46,39 +57,40 @@ public:
         __builtin_prefetch(&slots_[(i + kSlotsPerLine) & mask()]);
     }
 
-    // Enters rec under key beside any other record of that key; rec is not null.
-    void insert(Key key, T* rec) {
+    // Enters value under key beside any other value of that key; value is not Value().
+    void insert(Key key, Value value) {
         if ((used_ + 1) * 3 > size_ * 2) rehash(size_ ? size_ * 2 : 16);
         size_t i = home(key);
-        while (slots_[i].rec) i = (i + 1) & mask();
-        slots_[i] = {key, rec};
+        while (held(i)) i = (i + 1) & mask();
+        slots_[i] = {key, value};
         used_++;
     }
-    // Enters rec unless key already names a record: false then, and nothing changed.
-    bool insert_unique(Key key, T* rec) {
-        if (find(key)) return false;
-        insert(key, rec);
+    // Enters value unless key already names one: false then, and nothing changed.
+    bool insert_unique(Key key, Value value) {
+        if (!(find(key) == Value())) return false;
+        insert(key, value);
         return true;
     }
 
-    // Takes out rec's entry under key; false when there is none.
-    bool erase(Key key, const T* rec) {
+    // Takes out one entry of value under key; false when there is none.
+    template <class V>
+    bool erase(Key key, const V& value) {
         if (!size_) return false;
         size_t i = home(key);
-        for (; slots_[i].key != key || slots_[i].rec != rec; i = (i + 1) & mask())
-            if (!slots_[i].rec) return false;
+        for (; slots_[i].key != key || !(slots_[i].value == value); i = (i + 1) & mask())
+            if (!held(i)) return false;
         // Entries behind the gap that could not sit at their home slot move
         // into it, so that no look-up stops short at an empty slot.
         for (size_t j = i;;) {
             j = (j + 1) & mask();
-            if (!slots_[j].rec) break;
+            if (!held(j)) break;
             size_t k = home(slots_[j].key);
             bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
             if (stays) continue;
             slots_[i] = slots_[j];
             i = j;
         }
-        slots_[i] = {Key(), nullptr};
+        slots_[i] = {Key(), Value()};
         used_--;
         return true;
     }
@@ -94,10 +106,11 @@ public:
 private:
     struct slot {
         Key key;
-        T* rec;  // null = empty
+        Value value;  // Value() = empty
     };
     static const size_t kSlotsPerLine = 64 / sizeof(slot);  // slots in a cache line of 64 bytes
     size_t mask() const { return size_ - 1; }
+    bool held(size_t i) const { return !(slots_[i].value == Value()); }
     // Ids are often consecutive: a multiplicative hash spreads them over the table.
     size_t home(Key key) const { return (size_t)(((uint64_t)key * 0x9E3779B97F4A7C15ull) >> 32) & mask(); }
     // A zeroed block is a table of empty slots.
@@ -109,7 +122,7 @@ private:
         size_ = size;
         used_ = 0;
         for (size_t i = 0; i < old_size; i++)
-            if (old[i].rec) insert(old[i].key, old[i].rec);
+            if (!(old[i].value == Value())) insert(old[i].key, old[i].value);
         heap_block_free(old, old_size * sizeof(slot), old_mapped);
     }
 
@@ -118,6 +131,10 @@ private:
     size_t used_ = 0;        // entries held
     bool mapped_ = false;    // slots_ was mapped by heap_block rather than allocated
 };
+
+// Records by key, several to a key where keys repeat.
+template <class Key, class T>
+using ProbeTable = ProbeMap<Key, T*>;
 
 // Records by item id (never 0), one per id.
 template <class T>

@@ -11,7 +11,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <pthread.h>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,16 +47,19 @@ struct QueueIndex {
 QueueIndex qindex;
 
 // A record named in the stick index: a queued item's id when queued, else a
-// learning item's.
+// learning item's. No record is found by id 0, so none is entered under it:
+// {0, false} marks the index's empty slots.
 struct stick_ref {
-    u32 id;
-    bool queued;
+    u32 id;       // the record's id
+    bool queued;  // the record is a queued item
+    bool operator==(const stick_ref& other) const { return id == other.id && queued == other.queued; }
 };
 
 // Linked items and queued items by id, and who is stuck to whom, so that the
 // windows find an item, or the items stuck to it, without a walk whatever
-// the size. Built on first need by one walk of both lists; from then on kept
-// by every link and unlink made here and told of stick partners set later
+// the size. Built by walks of both lists on first need, or ahead on threads
+// of their own once an open has loaded the lists; from then on kept by every
+// link and unlink made here and told of stick partners set later
 // (note_elem_sticks); dropped, to be built afresh, when a list is replaced or
 // changed wholesale.
 struct ItemIndexes {
@@ -60,34 +67,136 @@ struct ItemIndexes {
     IdTable<elem> items;          // linked items by id: the first in list order where ids repeat
     IdTable<elem_queue> queued;   // queued items by id
     std::unordered_set<u32> shared_ids;  // ids named by more than one linked item: looked up by a walk
-    // Records by the partner ids they had when noted, hard or soft. An entry
-    // whose record has since gone or changed partner is skipped on reading.
-    std::unordered_map<u32, std::vector<stick_ref>> by_partner;
+    // Records by the partner ids they had when noted, hard or soft, several
+    // to a partner. An entry whose record has since gone or changed partner
+    // is skipped on reading.
+    ProbeMap<u32, stick_ref> by_partner;
 };
-// Built on first use: a folder may be opened before this file's objects
-// would be constructed (from another object's constructor). Never
-// destroyed, like the day index's tables: a process at its end need not
-// free a million entries one by one, and they stay reachable from here.
-ItemIndexes& item_indexes_raw() {
-    static ItemIndexes* indexes = new ItemIndexes;
-    return *indexes;
+
+void index_sticks(ItemIndexes& ix, u32 id, bool queued, u32 hstick, u32 sstick) {
+    if (!id) return;
+    if (hstick) ix.by_partner.insert(hstick, {id, queued});
+    if (sstick && sstick != hstick) ix.by_partner.insert(sstick, {id, queued});
 }
 
-void index_sticks(u32 id, bool queued, u32 hstick, u32 sstick) {
-    ItemIndexes& ix = item_indexes_raw();
-    if (hstick) ix.by_partner[hstick].push_back({id, queued});
-    if (sstick && sstick != hstick) ix.by_partner[sstick].push_back({id, queued});
+// Entries index_sticks makes for a record.
+template <class T>
+size_t stick_entries(const T* r) {
+    return r->id ? (r->hstick != 0) + (r->sstick && r->sstick != r->hstick) : 0;
 }
 
-void index_elem(elem* e) {
-    ItemIndexes& ix = item_indexes_raw();
+void index_elem_id(ItemIndexes& ix, elem* e) {
     if (!ix.items.insert_unique(e->id, e) && e->id && ix.items.find(e->id) != e) ix.shared_ids.insert(e->id);
-    index_sticks(e->id, false, e->hstick, e->sstick);
 }
 
-void index_elq(elem_queue* q) {
-    item_indexes_raw().queued.insert_unique(q->id, q);
-    index_sticks(q->id, true, q->hstick, q->sstick);
+void index_elem(ItemIndexes& ix, elem* e) {
+    index_elem_id(ix, e);
+    index_sticks(ix, e->id, false, e->hstick, e->sstick);
+}
+
+void index_elq(ItemIndexes& ix, elem_queue* q) {
+    ix.queued.insert_unique(q->id, q);
+    index_sticks(ix, q->id, true, q->hstick, q->sstick);
+}
+
+// Calls each(r) for the records of a list from `head` on, in list order,
+// and ahead(a) some records before each(a): for a slot of a table to be
+// fetched while the records before it are entered, as a loaded list lies in
+// memory in list order and a walk would otherwise wait on each slot in turn.
+template <class T, class Ahead, class Each>
+void walk_ahead(T* head, Ahead ahead, Each each) {
+    const int kAhead = 16;  // records between a fetch and its use
+    T* on = head;
+    for (int k = 0; k < kAhead && on; k++, on = on->next) ahead(on);
+    for (T* r = head; r; r = r->next) {
+        if (on) {
+            ahead(on);
+            on = on->next;
+        }
+        each(r);
+    }
+}
+
+// Indexes the ids of the linked items from `items` on, `item_count` of
+// them, and of the queued items from `queued` on, `queued_count` of them,
+// into ix's empty tables of ids.
+void index_ids(ItemIndexes* ix, elem* items, int item_count, elem_queue* queued, int queued_count) {
+    ix->items.reserve(item_count);
+    walk_ahead(items, [ix](const elem* e) { ix->items.prefetch(e->id); }, [ix](elem* e) { index_elem_id(*ix, e); });
+    ix->queued.reserve(queued_count);
+    walk_ahead(queued, [ix](const elem_queue* q) { ix->queued.prefetch(q->id); },
+               [ix](elem_queue* q) { ix->queued.insert_unique(q->id, q); });
+}
+
+// Indexes who is stuck to whom in both lists, from `items` and `queued` on,
+// into ix's empty table of partners: the entries are counted first, so that
+// the table is sized for them at once.
+void index_partners(ItemIndexes* ix, elem* items, elem_queue* queued) {
+    size_t entries = 0;
+    for (const elem* e = items; e; e = e->next) entries += stick_entries(e);
+    for (const elem_queue* q = queued; q; q = q->next) entries += stick_entries(q);
+    ix->by_partner.reserve(entries);
+    auto fetch = [ix](const auto* r) {
+        if (r->hstick) ix->by_partner.prefetch(r->hstick);
+        if (r->sstick) ix->by_partner.prefetch(r->sstick);
+    };
+    walk_ahead(items, fetch, [ix](const elem* e) { index_sticks(*ix, e->id, false, e->hstick, e->sstick); });
+    walk_ahead(queued, fetch, [ix](const elem_queue* q) { index_sticks(*ix, q->id, true, q->hstick, q->sstick); });
+}
+
+// The store's indexes. Built on first use: a folder may be opened before
+// this file's objects would be constructed (from another object's
+// constructor). Never destroyed, like the day index's tables: a process at
+// its end need not free a million entries one by one, and they stay
+// reachable from here.
+ItemIndexes*& store_indexes() {
+    static ItemIndexes* indexes = new ItemIndexes;
+    return indexes;
+}
+
+// The indexes being built after an open (build_item_indexes_ahead) on two
+// threads of their own at once, the ids on one and the partners on the
+// other. While they run they read the lists' links and their records' ids
+// and partners: nothing changes those, nor frees a record, before
+// settle_indexes_ahead has taken the indexes over.
+struct IndexesAhead {
+    std::thread ids;               // the ids being indexed; not joinable when no building runs
+    std::thread partners;          // the partners being indexed, likewise
+    ItemIndexes* built = nullptr;  // what they build, theirs alone until they are joined
+    pid_t process = 0;             // the process they run in
+};
+// Built on first use, as the indexes are; replaced, the old one left as it
+// is, in a process forked while a building ran, which has not its threads.
+IndexesAhead*& indexes_ahead() {
+    static IndexesAhead* ahead = new IndexesAhead;
+    return ahead;
+}
+
+// Waits for the indexes being built ahead, if any, and makes them the
+// store's: called before anything reads or changes the store's indexes,
+// before the lists, or the ids and partners of their records, change, and
+// before this process forks. A process forked otherwise (by a bare clone)
+// while they were built has not the threads building them: it builds its
+// own on first need instead.
+void settle_indexes_ahead() {
+    IndexesAhead*& ahead = indexes_ahead();
+    if (!ahead->built) return;
+    if (ahead->process != getpid()) {
+        ahead = new IndexesAhead;
+        return;
+    }
+    ahead->ids.join();
+    ahead->partners.join();
+    ItemIndexes* built = ahead->built;
+    ahead->built = nullptr;
+    built->valid = true;
+    delete store_indexes();
+    store_indexes() = built;
+}
+
+ItemIndexes& item_indexes_raw() {
+    settle_indexes_ahead();
+    return *store_indexes();
 }
 
 // Ids whose items a load notes as it hands each record to the list (see
@@ -122,30 +231,32 @@ void item_indexes_drop() {
 ItemIndexes& item_indexes() {
     ItemIndexes& ix = item_indexes_raw();
     if (ix.valid) return ix;
-    ix.items.reserve(elem_count);
-    ix.queued.reserve(elq_count);
-    for (elem* e = elem_list; e; e = e->next) index_elem(e);
-    for (elem_queue* q = queue_list; q; q = q->next) index_elq(q);
+    index_ids(&ix, elem_list, elem_count, queue_list, elq_count);
+    index_partners(&ix, elem_list, queue_list);
     ix.valid = true;
     return ix;
 }
 
 void index_link_elem(elem* e) {
     load_watch_drop();
-    if (item_indexes_raw().valid) index_elem(e);
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) index_elem(ix, e);
 }
 
 void index_unlink_elem(const elem* e) {
     load_watch_drop();
-    if (item_indexes_raw().valid) item_indexes_raw().items.erase(e->id, e);
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) ix.items.erase(e->id, e);
 }
 
 void index_link_elq(elem_queue* q) {
-    if (item_indexes_raw().valid) index_elq(q);
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) index_elq(ix, q);
 }
 
 void index_unlink_elq(const elem_queue* q) {
-    if (item_indexes_raw().valid) item_indexes_raw().queued.erase(q->id, q);
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) ix.queued.erase(q->id, q);
 }
 
 // Index beside the item list so that placing an item by day, taking one out
@@ -495,6 +606,7 @@ void queue_index_forget(elem_queue* rec) {
 // Links a queued record at the tail and gives it the next id; key: its
 // queue_key when the caller has it, else null.
 elem_queue* link_at_tail(elem_queue* rec, const size_t* key) {
+    settle_indexes_ahead();
     rec->next = nullptr;
     if (queue_tail)
         queue_tail->next = rec;
@@ -778,40 +890,66 @@ elem_queue* find_elq_by_id(u32 id) {
 }
 
 void note_elem_sticks(const elem* e) {
-    if (item_indexes_raw().valid) index_sticks(e->id, false, e->hstick, e->sstick);
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) index_sticks(ix, e->id, false, e->hstick, e->sstick);
 }
 
 void note_elq_sticks(const elem_queue* q) {
-    if (item_indexes_raw().valid) index_sticks(q->id, true, q->hstick, q->sstick);
+    ItemIndexes& ix = item_indexes_raw();
+    if (ix.valid) index_sticks(ix, q->id, true, q->hstick, q->sstick);
+}
+
+void clear_elem_stick(elem* e, u32 elem::*kind) {
+    settle_indexes_ahead();
+    e->*kind = 0;
 }
 
 void forget_item_indexes() { item_indexes_drop(); }
+
+void build_item_indexes_ahead() {
+    if (item_indexes_raw().valid || (!elem_list && !queue_list)) return;
+    // A fork waits for the building, as the store's operations do: a
+    // process forked from this one has its indexes whole and no thread
+    // behind it, and the building is not slowed by copying every page of
+    // them it writes once the fork shares them.
+    static const int settled_at_forks = pthread_atfork(settle_indexes_ahead, nullptr, nullptr);
+    (void)settled_at_forks;
+    IndexesAhead& ahead = *indexes_ahead();
+    ItemIndexes* built = new ItemIndexes;
+    try {
+        ahead.ids = std::thread(index_ids, built, elem_list, elem_count, queue_list, elq_count);
+        ahead.partners = std::thread(index_partners, built, elem_list, queue_list);
+        ahead.built = built;
+        ahead.process = getpid();
+    } catch (const std::system_error&) {
+        // No threads to be had: the indexes are built at their first use.
+        if (ahead.ids.joinable()) ahead.ids.join();
+        delete built;
+    }
+}
 
 void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued) {
     u32 elem_queue::*queued_kind = kind == &elem::hstick ? &elem_queue::hstick : &elem_queue::sstick;
     if (partner == 0) return;
     ItemIndexes& ix = item_indexes();
-    auto found = ix.by_partner.find(partner);
-    if (found == ix.by_partner.end()) return;
-    std::vector<stick_ref>& refs = found->second;
+    std::vector<stick_ref> refs;
+    ix.by_partner.each(partner, [&refs](const stick_ref& r) { refs.push_back(r); });
     // Entries gone stale (record deleted, partner changed, noted twice) go
     // as they are met.
-    size_t kept = 0;
-    for (size_t i = 0; i < refs.size(); i++) {
-        stick_ref r = refs[i];
-        bool twice = false;
-        for (size_t k = 0; k < kept && !twice; k++) twice = refs[k].id == r.id && refs[k].queued == r.queued;
-        if (twice) continue;
+    std::vector<stick_ref> kept;
+    for (const stick_ref& r : refs) {
         elem* e = r.queued ? nullptr : find_elem_by_id(r.id);
         elem_queue* q = r.queued ? find_elq_by_id(r.id) : nullptr;
-        if (e ? e->hstick != partner && e->sstick != partner : !q || (q->hstick != partner && q->sstick != partner))
+        bool stuck =
+            e ? e->hstick == partner || e->sstick == partner : q && (q->hstick == partner || q->sstick == partner);
+        if (!stuck || std::find(kept.begin(), kept.end(), r) != kept.end()) {
+            ix.by_partner.erase(partner, r);
             continue;
-        refs[kept++] = r;
+        }
+        kept.push_back(r);
         if (e && e->*kind == partner) items->push_back(e);
         if (q && q->*queued_kind == partner) queued->push_back(q);
     }
-    refs.resize(kept);
-    if (refs.empty()) ix.by_partner.erase(found);
 }
 
 int find_by_id(u32 id, elem** e, elem_queue** q) {
@@ -895,6 +1033,7 @@ void end_queue_appends() {
 }
 
 void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
+    settle_indexes_ahead();
     elem_queue* before = nullptr;
     elem_queue** link = &queue_list;
     while (*link && *link != moved) link = &(before = *link)->next;
@@ -953,6 +1092,7 @@ static bool find_prev_elem(elem* e, elem** prev) {
 
 // unlink_elem without recording a change.
 static elem* unlink_quietly(elem* e) {
+    settle_indexes_ahead();
     elem* prev;
     if (!find_prev_elem(e, &prev)) return nullptr;
     (prev ? prev->next : elem_list) = e->next;
@@ -969,6 +1109,7 @@ elem* unlink_elem(elem* e) {
 }
 
 void insert_elem_sorted(elem* e) {
+    settle_indexes_ahead();
     if (!e) {
         insert_cursor = nullptr;
         return;
@@ -1000,6 +1141,7 @@ void add_new_elem(elem* e) {
 }
 
 void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<const elem*>* linked) {
+    settle_indexes_ahead();
     // A few records among many are placed one by one, each where the day
     // index points, rather than by a pass over the whole list.
     if (batch.size() * 8 < (size_t)elem_count) {
@@ -1046,6 +1188,7 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 }
 
 void take_elem_contents(elem* linked, elem* record) {
+    settle_indexes_ahead();
     index_unlink_elem(linked);
     free_item_text(linked->q);
     free_item_text(linked->a);
@@ -1144,6 +1287,7 @@ elem* delete_elem(elem* e) {
 }
 
 elem_queue* delete_elq(elem_queue* rec) {
+    settle_indexes_ahead();
     stamp_change(DB_CHANGED_NOW);
     elem_queue* prev = nullptr;
     elem_queue** link = &queue_list;
@@ -1164,6 +1308,7 @@ elem_queue* delete_elq(elem_queue* rec) {
 }
 
 int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
+    settle_indexes_ahead();
     elem** link = &elem_list;
     std::vector<elem*> unlinked;
     while (*link) {
@@ -1192,6 +1337,7 @@ int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
 }
 
 int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
+    settle_indexes_ahead();
     int deleted = 0;
     elem_queue* last_kept = nullptr;
     elem_queue** link = &queue_list;
@@ -1300,6 +1446,7 @@ int remove_elq_duplicates(int any_category) {
 }
 
 void erase_memory_after_ll() {
+    settle_indexes_ahead();
     db_change_count++;
     tell_elems_gone(nullptr, nullptr);
     free_chain(elem_list);
@@ -1311,6 +1458,7 @@ void erase_memory_after_ll() {
 }
 
 void free_queue() {
+    settle_indexes_ahead();
     db_change_count++;
     free_chain(queue_list);
     queue_tail = nullptr;

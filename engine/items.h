@@ -153,9 +153,20 @@ elem_queue* find_elq_by_id(u32 id);
 // word.
 void note_elem_sticks(const elem* e);
 void note_elq_sticks(const elem_queue* q);
-// Ids of linked records were changed in place: the store indexes afresh on
-// next need.
+// Clears a linked item's stick partner of a kind (&elem::hstick or
+// &elem::sstick) in place, as a window unsticks the item it holds.
+void clear_elem_stick(elem* e, u32 elem::*kind);
+// Ids of linked records are about to be changed in place: the store indexes
+// afresh on next need.
 void forget_item_indexes();
+// The lists were just loaded: the look-ups above are built on threads of
+// their own, to be ready before a window first asks them, rather than by the
+// first call that needs them. The store takes them over, waiting for what is
+// left, in its first operation that asks them or changes the lists, or
+// when the process forks. Until then those threads read the lists, so a
+// linked record's id or partner is changed in place only after
+// forget_item_indexes or by clear_elem_stick.
+void build_item_indexes_ahead();
 // The learning items and the queued items whose stick partner of a kind
 // (&elem::hstick or &elem::sstick) is `partner`, each once, in no order.
 void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued);

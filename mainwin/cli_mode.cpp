@@ -185,7 +185,7 @@ NetworkOutcome network_outcome(int result) {
 
 int run_command_line_mode(const char* folder, const CommandLine& cl) {
     LoadWatchFor watch(cl);
-    int flags = vd_init(folder);
+    int flags = vd_init(folder, false);
     if (flags & VD_NOT_ACCESSIBLE) {
         log_error("DIR_NOT_ACCESSIBLE\n");
         return 1;

@@ -123,6 +123,7 @@ void build_id_index() {
     std::vector<elem*> set_aside;
     for (elem* e = elem_list; e; e = e->next)
         if (id_index_insert(e)) set_aside.push_back(e);
+    if (!set_aside.empty()) forget_item_indexes();
     // Several items may share one id; each search goes on from where the
     // last one for that id stopped.
     std::unordered_map<u32, u32> next_try;
@@ -133,7 +134,6 @@ void build_id_index() {
         while (id_index_insert(e)) e->id++;
         next_try[original] = e->id + 1;
     }
-    if (!set_aside.empty()) forget_item_indexes();
 }
 
 int id_index_insert(elem* e) { return id_index.emplace(e->id, id_node{e, false}).second ? 0 : 1; }

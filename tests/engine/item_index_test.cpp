@@ -2,14 +2,22 @@
 // kept beside the lists: after every kind of change they must answer as a
 // walk of the lists would.
 #include "engine/bin_format.h"
+#include "engine/dbfolder.h"
 #include "engine/grading.h"
 #include "engine/id_table.h"
+#include "engine/merge.h"
 #include "engine/sticks.h"
+#include "engine/tagged_text.h"
 #include "engine_fixture.h"
+#include "patience.h"
 #include "temp_dir.h"
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -142,8 +150,8 @@ TEST_F(ItemIndexTest, ALoadNotesTheWatchedItemsAsAWalkFindsThem) {
              delete_elems_if(in_set, &doomed);
          }, true},
         {"ids changed in place", [] {
-             walked_elem(10)->id = 99;
              forget_item_indexes();
+             walked_elem(10)->id = 99;
          }, true},
         {"a batch merged by day", [] {
              std::vector<elem*> batch = {newTestRecord(20, "merged", "a", 0, 0)};
@@ -221,8 +229,12 @@ TEST_F(ItemIndexTest, StickPartnersFollowSticksUnsticksAndDeletions) {
         case 0: set_hstick(id, partner); break;
         case 1: set_sstick(id, partner); break;
         case 2:  // unstuck in place, as the windows do
-            if (find_by_id(id, &e, &q) == 1) e->hstick = e->sstick = 0;
-            else if (q) q->hstick = q->sstick = 0;
+            if (find_by_id(id, &e, &q) == 1) {
+                clear_elem_stick(e, &elem::hstick);
+                clear_elem_stick(e, &elem::sstick);
+            } else if (q) {
+                q->hstick = q->sstick = 0;
+            }
             break;
         case 3:
             if ((e = find_elem_by_id(id)) && rng() % 4 == 0) delete_elem(e);
@@ -266,6 +278,251 @@ TEST_F(ItemIndexTest, LastStuckIsTheLastInListOrderWithTheQueueAfterTheList) {
     last_stuck_to(target->id, &elem::hstick, &item, &queued);
     EXPECT_EQ(item, nullptr);
     EXPECT_EQ(queued, nullptr);
+}
+
+// ---- The look-ups built ahead by an open ----
+
+// Every answer of the look-ups beside what a walk of the lists gives: by id
+// for every id the records carry or name, for 0 and for one nobody has, and
+// who is stuck to each of them, hard and soft. Empty when all agree. The
+// walk is made once, into maps: a walk per id would take minutes under the
+// thread checker.
+std::string look_ups_against_walks() {
+    std::unordered_map<u32, elem*> items;
+    std::unordered_map<u32, elem_queue*> queued;
+    std::map<std::pair<u32, bool>, std::vector<u32>> stuck;  // (partner, hard): ids of the records stuck to it
+    std::set<u32> ids = {0, 4000000000u};
+    for (elem* e = next_elem(nullptr); e; e = next_elem(e)) {
+        items.emplace(e->id, e);
+        stuck[{e->hstick, true}].push_back(e->id);
+        stuck[{e->sstick, false}].push_back(e->id);
+        ids.insert({e->id, e->hstick, e->sstick});
+    }
+    for (elem_queue* q = next_elq(nullptr); q; q = next_elq(q)) {
+        queued.emplace(q->id, q);
+        stuck[{q->hstick, true}].push_back(q->id);
+        stuck[{q->sstick, false}].push_back(q->id);
+        ids.insert({q->id, q->hstick, q->sstick});
+    }
+    std::string faults;
+    for (u32 id : ids) {
+        auto item = items.find(id);
+        auto queued_item = queued.find(id);
+        if (find_elem_by_id(id) != (id && item != items.end() ? item->second : nullptr))
+            faults += " item " + std::to_string(id) + ";";
+        if (find_elq_by_id(id) != (id && queued_item != queued.end() ? queued_item->second : nullptr))
+            faults += " queued item " + std::to_string(id) + ";";
+        for (bool hard : {true, false}) {
+            std::vector<u32>& walked = stuck[{id, hard}];
+            std::sort(walked.begin(), walked.end());
+            if (id && indexed_stuck_to(id, hard) != walked)
+                faults += std::string(hard ? " hard" : " soft") + " partners of " + std::to_string(id) + ";";
+        }
+    }
+    return faults;
+}
+
+// A folder of its own that an open loads, the look-ups then built ahead on
+// threads of their own while the test goes on at once, as a window does.
+class IndexesAheadTest : public EngineTest {
+protected:
+    TempDir dir;
+    std::string folder = dir.slashed();
+
+    // Saves the folder with `items` learning items and `queued` queued items:
+    // every hundredth item sharing the id of the one before it; about a
+    // third of the others stuck, hard or soft, to an earlier item, to a
+    // queued item or to an id nobody has; queued items in groups stuck to the
+    // one queued behind them, as the queue file keeps them, or to an item.
+    void save_folder(int items, int queued) {
+        ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+        std::mt19937 rng(3);
+        const int words = find_or_add_cat("Words", -1), verbs = find_or_add_cat("Verbs", words);
+        std::vector<u32> ids;
+        for (int i = 0; i < items; i++) {
+            bool shared = i % 100 == 99, before_shared = i % 100 == 98;
+            u32 id = shared ? ids.back() : 2000000 + 3 * i;
+            std::string q = "question " + std::to_string(i);
+            elem* e = addTestItem(id, q.c_str(), "answer", i % 3 ? words : verbs, (u16)(rng() % 40), (u16)(rng() % 90));
+            if (!shared && !before_shared && !ids.empty() && rng() % 3 == 0) {
+                u32 partners[] = {ids[rng() % ids.size()], (u32)(1 + rng() % queued), 999};
+                (rng() % 2 ? e->hstick : e->sstick) = partners[rng() % 3];
+            }
+            ids.push_back(id);
+        }
+        elem_queue* previous = nullptr;
+        for (int i = 0; i < queued; i++) {
+            std::string q = "queued " + std::to_string(i);
+            elem_queue* added = new_elq(q.c_str(), "answer", i % 2 ? words : verbs);
+            if (previous && rng() % 3 == 0) (rng() % 2 ? previous->hstick : previous->sstick) = added->id;
+            else if (rng() % 5 == 0) added->sstick = ids[rng() % ids.size()];
+            previous = added;
+        }
+        mark_db_modified();
+        ASSERT_EQ(vd_deinit(0), 0);
+        engine_reset();
+    }
+
+    // Another folder, with items and queued items stuck among themselves
+    // and to the open one's, to be merged into it, and its queue file to be
+    // imported.
+    std::string other_folder() {
+        std::string other = dir.file("other/");
+        std::string faults = buildTestDatabase(other, [] {
+            for (u32 i = 0; i < 300; i++) {
+                std::string q = "merged " + std::to_string(i);
+                elem* e = addTestItem(3000000 + i, q.c_str(), "answer", 0, (u16)(i % 30), 5);
+                if (i % 4 == 1) e->hstick = 3000000 + i - 1;
+                if (i % 4 == 2) e->sstick = 2000000 + 3 * i;
+            }
+            elem_queue* previous = nullptr;
+            for (int i = 0; i < 100; i++) {
+                std::string q = "merged queued " + std::to_string(i);
+                elem_queue* added = new_elq(q.c_str(), "answer", 0);
+                if (previous && i % 3 == 0) previous->hstick = added->id;
+                previous = added;
+            }
+        });
+        EXPECT_EQ(faults, "");
+        return other;
+    }
+
+    // Opens the folder with the look-ups built ahead (or at first use).
+    void open(int flags = 0, bool ahead = true) {
+        engine_reset();
+        ASSERT_EQ(vd_init(folder.c_str(), ahead), flags);
+    }
+};
+
+// However the items came (elements.bin, elements.xml, the older XML form),
+// the look-ups built ahead answer as walks of the lists do, and so do those
+// built at their first use.
+TEST_F(IndexesAheadTest, BuiltAheadTheyAnswerAsWalksOfTheLists) {
+    save_folder(3000, 900);
+    const std::string bin = read_file(folder + "elements.bin");
+    std::string older = "<vindra core_version=\"5\" time_of_start=\"1500000000\">\n<category name=\"Words\">\n";
+    for (int i = 0; i < 3000; i++)
+        older += "<item id=\"" + std::to_string(i % 100 == 99 ? 2000000 + 3 * (i - 1) : 2000000 + 3 * i) +
+                 "\" tm_t_rpt=\"" + std::to_string(i % 40) + "\" ctgr=\"Words\">\n<Q>older " + std::to_string(i) +
+                 "</Q>\n<A>a</A>\n</item>\n";
+    older += "</tessavoran>\n";
+    const std::string xml = read_file(folder + "elements.xml");
+    struct loaded_from {
+        const char* what;
+        std::string bin, xml;  // the item files' bytes, an empty one missing
+        int flags;             // what the open tells
+    };
+    const loaded_from cases[] = {
+        {"elements.bin", bin, xml, 0},
+        {"elements.xml", "", xml, VD_XML_LOADED},
+        {"the older elements.xml", "", older, VD_XML_LOADED},
+    };
+    for (const loaded_from& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink((folder + "elements.bin").c_str());
+        if (!c.bin.empty()) write_file(folder + "elements.bin", c.bin);
+        write_file(folder + "elements.xml", c.xml);
+        for (bool ahead : {true, false}) {
+            open(c.flags, ahead);
+            ASSERT_GT(get_elem_count(), 2900);
+            ASSERT_EQ(get_elq_count(), 900);
+            EXPECT_EQ(look_ups_against_walks(), "") << (ahead ? "built ahead" : "built at first use");
+        }
+    }
+}
+
+// Whatever a command does first after the open, while the look-ups may still
+// be in the making, the look-ups answer as walks of the lists do after it.
+TEST_F(IndexesAheadTest, ChangesRightAfterTheOpenAreIndexed) {
+    save_folder(3000, 900);
+    const std::string other = other_folder();
+    auto first_stuck = [] {
+        elem* e = next_elem(nullptr);
+        while (e && !e->hstick) e = next_elem(e);
+        return e;
+    };
+    struct change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const change changes[] = {
+        {"an item stored", [] { new_elem(4, "stored", "answer", 0); }},
+        {"an item deleted", [] { delete_elem(next_elem(next_elem(nullptr))); }},
+        {"a queued item deleted", [] { delete_elq(next_elq(nullptr)); }},
+        {"a queued item introduced", [] { introduce_elq(3, next_elq(nullptr)); }},
+        {"an item sent back to the queue", [first_stuck] { elem_to_queue(first_stuck()); }},
+        {"an item stuck to a queued item", [] { set_hstick(next_elem(nullptr)->id, next_elq(nullptr)->id); }},
+        {"a queued item stuck to the last one", [] {
+             elem_queue* last = next_elq(nullptr);
+             while (next_elq(last)) last = next_elq(last);
+             set_sstick(next_elq(nullptr)->id, last->id);
+         }},
+        {"an item unstuck in a window", [first_stuck] { clear_elem_stick(first_stuck(), &elem::hstick); }},
+        {"an item rescheduled", [first_stuck] {
+             elem* e = first_stuck();
+             e->tmtrpt = 7;
+             reinsert_elem(e);
+         }},
+        {"items deleted in one pass", [] {
+             delete_elems_if([](const elem* e, void*) { return e->id % 2 == 0; }, nullptr);
+         }},
+        {"queued items deleted in one pass", [] {
+             delete_elqs_if([](const elem_queue* q, void*) { return q->id % 3 == 0; }, nullptr);
+         }},
+        {"duplicate items removed", [] {
+             add_elem("question 5", "answer", 3, 77);
+             remove_elem_duplicates(1);
+         }},
+        {"a batch merged by day", [] {
+             std::vector<elem*> batch;
+             for (u32 id = 6000; id < 6400; id++)
+                 batch.push_back(newTestRecord(id, "batch", "answer", 0, static_cast<u16>(id % 9)));
+             batch.back()->hstick = 6000;
+             merge_elems_by_day(batch);
+         }},
+        {"an item given another record's contents", [] {
+             elem* record = newTestRecord(5000, "taken", "answer");
+             record->sstick = 2000000;
+             take_elem_contents(next_elem(nullptr), record);
+         }},
+        {"ids renumbered in place", [] {
+             forget_item_indexes();
+             next_elem(nullptr)->id = 78;
+         }},
+        {"a folder merged", [other] { EXPECT_EQ(merge_database(other.c_str()), MERGE_DONE); }},
+        {"a queue file imported", [other] { EXPECT_EQ(append_queue((other + "queue.txt").c_str(), 0), 100); }},
+        {"the folder closed and opened again", [this] {
+             EXPECT_EQ(vd_deinit(0), 0);
+             EXPECT_EQ(vd_init(folder.c_str()), 0);
+         }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        open();
+        c.make();
+        EXPECT_EQ(look_ups_against_walks(), "");
+    }
+}
+
+// A process forked while the look-ups are in the making (as a save written
+// in the background is) waits for them, so that the process forked has them
+// whole and no thread behind: both answer as walks of their lists do, before
+// a change and after it, and neither waits for ever.
+TEST_F(IndexesAheadTest, AProcessForkedMeanwhileHasThemWhole) {
+    save_folder(3000, 900);
+    open();
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(patienceMs / 1000);
+        bool agree = look_ups_against_walks().empty();
+        delete_elem(next_elem(nullptr));
+        _exit(agree && look_ups_against_walks().empty() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(look_ups_against_walks(), "");
 }
 
 // The table against a plain map through many inserts and erases, with ids
