@@ -22,17 +22,11 @@ const int kCountedDays = 2048;
 // still name the deleted item must not land on a new one.
 u32 last_new_id = 0;
 
-// The first id from `wanted` on that no item holds, in one pass.
+// The first id from `wanted` on that no item holds, through the store's
+// index: storing an item must not walk the whole collection.
 u32 free_item_id(u32 wanted) {
     if (wanted <= last_new_id) wanted = last_new_id + 1;
-    std::vector<u32> taken;
-    for (elem* e = elem_list; e; e = e->next)
-        if (e->id >= wanted) taken.push_back(e->id);
-    std::sort(taken.begin(), taken.end());
-    for (u32 id : taken) {
-        if (id > wanted) break;
-        if (id == wanted) wanted++;
-    }
+    while (find_elem_by_id(wanted)) wanted++;
     last_new_id = wanted;
     return wanted;
 }
