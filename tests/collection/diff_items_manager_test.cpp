@@ -105,7 +105,7 @@ protected:
         for (int i = 0; i < 5000; i++) add("filler", 1, 100);
         open();
         ASSERT_EQ(listed().size(), 3u);
-        modals().arm(gui::ModalSeam::clickButton(input(), texts.cancel));
+        modals().armProgress(gui::ModalSeam::clickButton(input(), texts.cancel));
         steppedWorkHeld = true;
         type(THRESHOLD_REVIEWS, "10");
         steppedWorkHeld = false;
@@ -141,7 +141,7 @@ TEST_F(DiffItemsManagerTest, ItemDeletedWhileRefillingIsNotListed) {
     ASSERT_EQ(std::count(expected.begin(), expected.end(), low), 1);
     expected.erase(std::find(expected.begin(), expected.end(), low));
     type(THRESHOLD_REVIEWS, "16");
-    modals().arm(gui::ModalSeam::letGo([&] {
+    modals().armProgress(gui::ModalSeam::letGo([&] {
         delete_elem(low);
         mark_db_modified();
     }));

@@ -245,19 +245,15 @@ TEST_F(DuplicateManagerTest, LongSearchCanBeCancelled) {
         std::string q = "question about the river number " + std::to_string(i);
         add(q.c_str(), "answer", 0);
     }
-    // The first search's progress, should a slow machine show it.
-    modals().arm([](FXTopWindow*) {});
     open();
-    modals().disarm();
-    const size_t before = modals().shown().size();
     steppedWorkHeld = true;
-    modals().arm(gui::ModalSeam::clickButton(input(), "Cancel"));
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
     choose(duplicate_manager::ID_DUPLICATE_MODE, DUP_SIMILAR_Q);
     steppedWorkHeld = false;
-    ASSERT_EQ(modals().shown().size(), before + 1);
-    EXPECT_EQ(modals().shown()[before].caption, "Duplicate Manager");
-    EXPECT_EQ(modals().shown()[before].texts.at(0), "Looking for similar items...");
-    EXPECT_EQ(modals().shown()[before].buttons, std::vector<std::string>{"Cancel"});
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Duplicate Manager");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Looking for similar items...");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Cancel"});
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
     EXPECT_EQ(dialog->getGroupList()->getNumItems(), 0);
     EXPECT_NE(std::string(dialog->getGroupInfo()->getText().text()).find("Search cancelled."), std::string::npos);
@@ -269,7 +265,7 @@ TEST_F(DuplicateManagerTest, ItemDeletedWhileSearchingIsInNoGroup) {
     plant();
     // More than a step's worth of records to prepare.
     for (int i = 0; i < 500; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
-    modals().arm(gui::ModalSeam::letGo([&] {
+    modals().armProgress(gui::ModalSeam::letGo([&] {
         delete_elem(a2);
         mark_db_modified();
     }));
@@ -329,7 +325,7 @@ TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
     // More than a step's worth of records to prepare.
     for (int i = 0; i < 500; i++) add(("filler " + std::to_string(i)).c_str(), "a", 0);
     steppedWorkHeld = true;
-    modals().arm(gui::ModalSeam::letGo());
+    modals().armProgress(gui::ModalSeam::letGo());
     open();
     delete dialog;
     dialog = nullptr;
@@ -343,7 +339,7 @@ TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
     a2 = nullptr;
     mark_db_modified();
     steppedWorkHeld = true;
-    modals().arm(gui::ModalSeam::letGo());
+    modals().armProgress(gui::ModalSeam::letGo());
     open();
     ASSERT_EQ(modals().shown().size(), 2u);
     EXPECT_EQ(modals().shown()[1].texts.at(0), "Preparing the items...");
@@ -364,7 +360,7 @@ TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
 // with nothing found and nothing kept: the next one prepares them again.
 TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
     for (int i = 0; i < 20000; i++) add(("question number " + std::to_string(i)).c_str(), "answer", 0);
-    modals().arm([&](FXTopWindow* progress) {
+    modals().armProgress([&](FXTopWindow* progress) {
         FXButton* cancel = gui::findButton(progress, "Cancel");
         ASSERT_NE(cancel, nullptr);
         input().focus(progress);
@@ -381,11 +377,7 @@ TEST_F(DuplicateManagerTest, CancelWhilePreparingClosesTheWindow) {
     delete dialog;
     dialog = nullptr;
 
-    // Preparing and searching again show their progress only once they take
-    // long, as they may on a busy machine.
-    modals().arm([](FXTopWindow*) {});
     open();
-    modals().disarm();
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
     EXPECT_TRUE(modals().failures().empty());
 }

@@ -877,7 +877,7 @@ TEST_F(KnowledgeManagerStepsTest, ACommandDuringTheFillTakesTheWholeTree) {
     settle();
     ASSERT_TRUE(window->fillPending());
     // More than a step is left: a progress dialog shows while the rest comes.
-    modals().arm([](FXTopWindow*) {});
+    modals().armProgress([](FXTopWindow*) {});
     input().tapKey(KEY_a, CONTROLMASK);
     ASSERT_TRUE(runUntil([&] { return window->selected().size() > 1; }));
     EXPECT_FALSE(window->fillPending());

@@ -475,7 +475,7 @@ TEST_F(SearchResultsTest, CancelReturnsToFind) {
 TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
     for (int i = 0; i < 3; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
     main->findQuestion = "filler";
-    modals().arm(gui::ModalSeam::clickButton(input(), "Cancel"));
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
     theApp->searchScope = 0;
     main->screenMode = SCREEN_FIND;
     window = new search_results(main, nullptr);
@@ -505,7 +505,7 @@ TEST_F(SearchResultsTest, MatchDeletedWhileFillingIsNotListed) {
     main->screenMode = SCREEN_FIND;
     window = new search_results(main, nullptr);
     // The first match, read before the first step.
-    modals().arm(gui::ModalSeam::letGo([&] {
+    modals().armProgress(gui::ModalSeam::letGo([&] {
         delete_elem(ast);
         mark_db_modified();
     }));

@@ -117,7 +117,7 @@ TEST_F(SharedDialogs, SteppedWorkStartsAgainAfterAChangeAndEndsAtCancel) {
         steppedWork work(owner, "Work", "Working...");
         int attempts = 0;
         steppedWorkHeld = true;
-        modals().arm(c.answer);
+        modals().armProgress(c.answer);
         const bool through = work.through([&] {
             attempts++;
             for (int i = 0; i < 3; i++) {

@@ -1,11 +1,12 @@
-// The harness itself: the seam answers and records modal windows and turns a
-// window nobody armed an answer for into a failure instead of a hang; the
-// loop helpers keep their time-outs and end once what they wait for has
-// happened; real input reaches the widgets; screenshots are PNG files of the
-// window's size.
+// The harness itself: the seam answers and records modal windows, turns a
+// window nobody armed an answer for into a failure instead of a hang, and
+// lets be the progress dialogs a test did not ask to meet; the loop helpers
+// keep their time-outs and end once what they wait for has happened; real
+// input reaches the widgets; screenshots are PNG files of the window's size.
 #include "gui/gui_test.h"
 #include "gui/later.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include <cstring>
 #include <fxkeys.h>
 
@@ -46,6 +47,74 @@ TEST(Harness, SeamRecordsAnswersAndClosesUnarmedWindows) {
     EXPECT_EQ(FXMessageBox::question(main, MBOX_YES_NO, "Stuck", "Still here?"), (FXuint)MBOX_CLICKED_CANCEL);
     ASSERT_EQ(seam.failures().size(), 2u);
     EXPECT_NE(seam.failures()[1].find("stayed open"), std::string::npos);
+    delete main;
+}
+
+// Work that has taken long runs the events under its progress dialog, as
+// stepped work does: here until the seam has had `looks` looks at the
+// dialog (a timer of the seam's own period counts them), with `meanwhile`
+// run from the dialog's loop after the first few.
+void workUnderProgress(FXApp* app, FXWindow* owner, int looks, std::function<void()> meanwhile = nullptr) {
+    myProgressDialog progress(owner, "Working", "Loading items...");
+    progress.create();
+    progress.show(PLACEMENT_OWNER);
+    int looked = 0;
+    gui::Later during(app, [&] { return looked >= looks / 3; }, [&] {
+        if (meanwhile) meanwhile();
+    });
+    gui::Later end(app, [&] { return ++looked >= looks; }, [&] { app->stopModal(&progress); });
+    app->runModalFor(&progress);
+}
+
+// A progress dialog comes only once the work has taken long, so on a busy
+// machine it may come where the test never meant to meet it: the seam lets
+// it be, neither answered nor counted, and keeps the answers for the
+// windows they were armed for, whether these open after it or over it. A
+// test that means to meet one arms its answer with armProgress: the dialog
+// is then answered and counted like any other window, once, though it comes
+// back on top after a box over it has closed.
+TEST(Harness, SeamLetsBeTheProgressDialogsNobodyAskedFor) {
+    GuiApp gui;
+    FXApp* app = gui.app();
+    ModalSeam seam(app);
+    FXMainWindow* main = new FXMainWindow(app, "Main", nullptr, nullptr, DECOR_ALL, 0, 0, 300, 200);
+    main->create();
+    main->show(PLACEMENT_SCREEN);
+
+    // Before the box its answer was armed for.
+    seam.arm(ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    workUnderProgress(app, main, 40);
+    EXPECT_EQ(FXMessageBox::question(main, MBOX_YES_NO, "Picker", "Stick it?"), (FXuint)MBOX_CLICKED_YES);
+    // A box over it, and the dialog on top again once the box has closed.
+    FXuint overIt = 0;
+    seam.arm(ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    workUnderProgress(app, main, 40, [&] { overIt = FXMessageBox::information(main, MBOX_OK, "Over", "Over it."); });
+    EXPECT_EQ(overIt, (FXuint)MBOX_CLICKED_OK);
+    ASSERT_EQ(seam.shown().size(), 2u);
+    EXPECT_EQ(seam.shown()[0].caption, "Picker");
+    EXPECT_EQ(seam.shown()[1].caption, "Over");
+    EXPECT_TRUE(seam.failures().empty()) << seam.failures()[0];
+    EXPECT_EQ(seam.pending(), 0u);
+
+    // Asked for: met, counted and answered once.
+    int progressAnswers = 0;
+    seam.armProgress([&](FXTopWindow*) { progressAnswers++; });
+    seam.arm(ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    workUnderProgress(app, main, 40, [&] { overIt = FXMessageBox::information(main, MBOX_OK, "Over", "Over it."); });
+    EXPECT_EQ(progressAnswers, 1);
+    ASSERT_EQ(seam.shown().size(), 4u);
+    EXPECT_EQ(seam.shown()[2].caption, "Working");
+    EXPECT_EQ(seam.shown()[2].texts.at(0), "Loading items...");
+    EXPECT_EQ(seam.shown()[3].caption, "Over");
+    EXPECT_TRUE(seam.failures().empty()) << seam.failures()[0];
+
+    // Any other window that comes first is not the progress dialog the
+    // answer was armed for.
+    seam.armProgress([](FXTopWindow*) {});
+    EXPECT_EQ(FXMessageBox::question(main, MBOX_YES_NO, "Early", "Before the work?"), (FXuint)MBOX_CLICKED_CANCEL);
+    ASSERT_EQ(seam.failures().size(), 1u);
+    EXPECT_NE(seam.failures()[0].find("for a progress dialog"), std::string::npos) << seam.failures()[0];
+    EXPECT_EQ(seam.pending(), 1u);
     delete main;
 }
 

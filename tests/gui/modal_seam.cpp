@@ -63,7 +63,11 @@ ModalSeam::~ModalSeam() {
 }
 
 void ModalSeam::arm(Answer answer) {
-    answers_.push_back(std::move(answer));
+    answers_.push_back({std::move(answer), false});
+}
+
+void ModalSeam::armProgress(Answer answer) {
+    answers_.push_back({std::move(answer), true});
 }
 
 ModalSeam::Answer ModalSeam::send(FXSelector id) {
@@ -215,7 +219,34 @@ bool stillUp(FXApp* app, FXTopWindow* window, FXID id) {
     return false;
 }
 
+bool isProgress(FXWindow* window) {
+    return window->isMemberOf(FXMETACLASS(myProgressDialog));
+}
+
 }  // namespace
+
+// Whether the modal window on top is a progress dialog to let be: one that
+// came while the answer next in line was for another window, or one that
+// has had its answer. Either may be on top again once a window over it has
+// closed, and is let be until it goes.
+bool ModalSeam::letBe(FXTopWindow* top, FXID topId) {
+    if (!top || !isProgress(top) || (top == current_ && topId == currentId_)) return false;
+    doneProgress_.erase(std::remove_if(doneProgress_.begin(), doneProgress_.end(),
+                                       [this](const Seen& s) { return !stillUp(app_, s.window, s.id); }),
+                        doneProgress_.end());
+    for (const Seen& s : doneProgress_)
+        if (s.window == top && s.id == topId) return true;
+    if (progressNext()) return false;
+    doneProgress_.push_back({top, topId});
+    return true;
+}
+
+void ModalSeam::closeIfOverdue() {
+    if (!answered_ || Clock::now() - answeredAt_ <= std::chrono::milliseconds(closeTimeoutMs)) return;
+    FXTopWindow* window = current_;
+    current_ = nullptr;
+    closeWithFailure(window, "a modal window stayed open after its answer");
+}
 
 long ModalSeam::onSettled(FXObject*, FXSelector, void*) {
     settled_ = true;
@@ -233,14 +264,24 @@ long ModalSeam::onTick(FXObject*, FXSelector, void*) {
                                                                                : nullptr;
     // A box opened right after another may take its address; its window id
     // tells it apart.
-    const FXID topId = top ? top->id() : 0;
+    FXID topId = top ? top->id() : 0;
+    if (letBe(top, topId)) {
+        // The window being answered may wait under it, to be answered once
+        // it is on top again.
+        if (current_ && stillUp(app_, current_, currentId_)) {
+            closeIfOverdue();
+            return 1;
+        }
+        top = nullptr;
+        topId = 0;
+    }
     if (top != current_ || topId != currentId_) {
         // A window that went before its answer closed by itself, as a
         // progress dialog does once its work is done: it was seen, and the
         // answer armed for it is used up.
         if (current_ && !answered_ && !stillUp(app_, current_, currentId_)) {
             shown_.push_back(firstSight_);
-            if (!answers_.empty()) answers_.pop_front();
+            if (!answers_.empty() && answers_.front().forProgress == isProgress(current_)) answers_.pop_front();
         }
         current_ = top;
         currentId_ = topId;
@@ -265,22 +306,23 @@ long ModalSeam::onTick(FXObject*, FXSelector, void*) {
         answeredAt_ = Clock::now();
         shown_.push_back(describeWindow(current_));
         if (onShown) onShown(current_);
-        if (answers_.empty()) {
+        // (A progress dialog is answered only when the answer next in line
+        // is for one, or it would have been let be.)
+        if (answers_.empty() || (progressNext() && !isProgress(current_))) {
             FXTopWindow* window = current_;
             current_ = nullptr;
-            closeWithFailure(window, "a modal window came up with no answer armed");
+            closeWithFailure(window, answers_.empty() ? "a modal window came up with no answer armed"
+                                                      : "a modal window came up while the answer armed next was "
+                                                        "for a progress dialog");
             return 1;
         }
-        Answer answer = std::move(answers_.front());
+        if (isProgress(current_)) doneProgress_.push_back({current_, currentId_});
+        Answer answer = std::move(answers_.front().answer);
         answers_.pop_front();
         answer(current_);
         return 1;
     }
-    if (answered_ && Clock::now() - answeredAt_ > std::chrono::milliseconds(closeTimeoutMs)) {
-        FXTopWindow* window = current_;
-        current_ = nullptr;
-        closeWithFailure(window, "a modal window stayed open after its answer");
-    }
+    closeIfOverdue();
     return 1;
 }
 

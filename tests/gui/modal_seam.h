@@ -5,7 +5,10 @@
 // run inside modal loops), records what each one showed and answers it.
 //
 // A pop-up menu is not such a window: one opened over a dialog leaves the
-// dialog the window being answered.
+// dialog the window being answered. Nor is a progress dialog, unless the
+// test asked to meet it (armProgress): the program shows one only once its
+// work has taken long, which depends on how busy the machine is, so one
+// that comes unasked is let be; it closes itself when the work ends.
 //
 // A modal window that comes without an armed answer is a test failure: the
 // seam records it, closes it with Cancel and carries on, so a missing answer
@@ -44,8 +47,15 @@ public:
     explicit ModalSeam(FXApp* app);
     ~ModalSeam();
 
-    // Queues an answer for the next modal window.
+    // Queues an answer for the next modal window other than a progress dialog.
     void arm(Answer answer);
+    // Queues an answer for the next progress dialog (myProgressDialog), for a
+    // test that makes sure one comes (stepped work held at its first step, a
+    // transfer the test server holds). Answers go in the order armed: a
+    // progress dialog that comes while the answer next in line is not one of
+    // these is let be, and any other window that comes while it is, is a
+    // failure.
+    void armProgress(Answer answer);
     // Ready-made answers.
     static Answer send(FXSelector id);  // a SEL_COMMAND with this id to the window, e.g. FXMessageBox::ID_CLICKED_YES
     static Answer key(FXuint keysym, FXuint state = 0);  // a key press and release sent to the window
@@ -68,20 +78,21 @@ public:
     // pointer.
     static Answer clickButton(RealInput& input, const FXString& label);
     // For the progress dialog of stepped work held at its first step
-    // (steppedWorkHeld): runs `meanwhile`, as the program's events might run
-    // anything there, then lifts the hold and lets the work go on.
+    // (steppedWorkHeld), armed with armProgress: runs `meanwhile`, as the
+    // program's events might run anything there, then lifts the hold and lets
+    // the work go on.
     static Answer letGo(std::function<void()> meanwhile = nullptr);
 
-    // Every modal window seen so far, in order. One that closed by itself
-    // before its answer (a progress dialog whose work ended) is among them,
-    // and its answer is used up.
+    // Every modal window seen so far, in order, but the progress dialogs let
+    // be. One that closed by itself before its answer (a progress dialog
+    // whose work ended) is among them, and its answer is used up.
     const std::vector<ShownDialog>& shown() const { return shown_; }
     // Windows that came with no answer armed, or did not close after theirs.
     const std::vector<std::string>& failures() const { return failures_; }
     // Answers armed but not used yet.
     size_t pending() const { return answers_.size(); }
-    // Drops them: for a window that comes only on a slow machine, such as a
-    // progress dialog shown once the work has taken long.
+    // Drops them: for a window that may go before the seam has seen it (one
+    // a signal closes, say).
     void disarm() { answers_.clear(); }
     // How long a window may stay open after its answer, in milliseconds.
     int closeTimeoutMs = patienceMs;
@@ -93,13 +104,28 @@ public:
     enum { ID_TICK = 1, ID_SETTLED };
 
 private:
+    // An answer, and the kind of window it is for.
+    struct Armed {
+        Answer answer;     // what to do with the window
+        bool forProgress;  // for a progress dialog, not for any other window
+    };
+    // A window seen before.
+    struct Seen {
+        FXTopWindow* window;  // where it was
+        FXID id;              // its X window id, which tells a new window at the same address apart
+    };
+
     ModalSeam() {}
     ModalSeam(const ModalSeam&);
     ModalSeam& operator=(const ModalSeam&);
     void closeWithFailure(FXTopWindow* window, const std::string& why);
+    bool progressNext() const { return !answers_.empty() && answers_.front().forProgress; }
+    bool letBe(FXTopWindow* top, FXID topId);
+    void closeIfOverdue();
 
     FXApp* app_ = nullptr;
-    std::deque<Answer> answers_;
+    std::deque<Armed> answers_;
+    std::vector<Seen> doneProgress_;  // progress dialogs let be or answered, while they may still be up
     std::vector<ShownDialog> shown_;
     std::vector<std::string> failures_;
     FXTopWindow* current_ = nullptr;  // the modal window being answered, null when none

@@ -205,7 +205,7 @@ TEST_P(EditTest, PickerGatheringCancelled) {
     // More than a step's worth of items.
     for (int i = 0; i < 5000; i++) new_elq(("Filler " + std::to_string(i)).c_str(), "Answer", 0);
     window->inputCategory = 0;
-    modals().arm(gui::ModalSeam::clickButton(input(), polish() ? "Anuluj" : "Cancel"));
+    modals().armProgress(gui::ModalSeam::clickButton(input(), polish() ? "Anuluj" : "Cancel"));
     steppedWorkHeld = true;
     send(vd_window::ID_PICK_SOFT_STICK_TO);
     steppedWorkHeld = false;
@@ -239,7 +239,7 @@ TEST_P(EditTest, PickerGatheringStartsAgainAfterADeletion) {
     while (gone->ctgr != 0) gone = gone->next;
     const std::string goneText = gone->q;
     std::vector<std::string> offered;
-    modals().arm(gui::ModalSeam::letGo([&] { delete_elq(gone); }));
+    modals().armProgress(gui::ModalSeam::letGo([&] { delete_elq(gone); }));
     modals().arm([&](FXTopWindow* dialog) {
         FXList* list = gui::findWidget<FXList>(dialog);
         for (int i = 0; i < list->getNumItems(); i++) offered.push_back(list->getItemText(i).text());

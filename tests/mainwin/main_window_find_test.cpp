@@ -213,8 +213,8 @@ protected:
         settle();
         typeQuery("zebra", zeroCount);
         steppedWorkHeld = true;
-        modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + picture,
-                                                gui::ModalSeam::clickButton(input(), cancel)));
+        modals().armProgress(gui::ModalSeam::screenshot(gui::screenshotFolder() + picture,
+                                                        gui::ModalSeam::clickButton(input(), cancel)));
         input().tapKey(KEY_Return);
         ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; })) << "no progress: the look went in one go";
         steppedWorkHeld = false;
@@ -289,7 +289,7 @@ TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
     for (int i = kFillers - 1; i >= kFillers - 10; i--) expected.push_back("[root] Late marker " + std::to_string(i));
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
-    EXPECT_EQ(modals().shown().size(), 1u) << "no progress dialog on the quick looks";
+    EXPECT_EQ(modals().shown().size(), 1u) << "nothing asked on the looks after";
 }
 
 class FindLargePolishTest : public FindLargeTest {

@@ -125,7 +125,7 @@ TEST_P(LaunchersTest, DuplicateManagerOpensUnderItsProgressFromTheClick) {
     // More than a step's worth of records to prepare.
     for (int i = 0; i < 200; i++) new_elq(("Filler " + std::to_string(i)).c_str(), "Answer", 0);
     const std::string shot = gui::screenshotFolder() + "duplicate_manager_progress_" + (polish() ? "pl" : "en") + ".png";
-    modals().arm(gui::ModalSeam::screenshot(shot, gui::ModalSeam::letGo()));
+    modals().armProgress(gui::ModalSeam::screenshot(shot, gui::ModalSeam::letGo()));
     modals().arm(gui::ModalSeam::cancel());
     steppedWorkHeld = true;
     ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_DUPLICATE_MANAGER));

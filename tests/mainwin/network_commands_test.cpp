@@ -1,7 +1,7 @@
 // The network commands of the main window: every result in words (English
 // and Polish), the media texts, and on the real window against the loopback
 // server: export, import and automatic synchronisation from the menu, Cancel
-// in the progress dialog during a slowed transfer, closing the window during
+// in the progress dialog during a held transfer, closing the window during
 // a transfer, the synchronisation at start and at exit, and the login asked
 // for in its dialog when none is stored or the server refuses it.
 #include "patience.h"
@@ -152,8 +152,6 @@ protected:
         // A loopback peer meets these however busy the machine; a test of a
         // time-out sets the limits it needs.
         set_net_time_limits(patienceMs / 1000, 200, patienceMs);
-        // Slow enough for the progress dialog to be seen and answered.
-        sync->script().delay_ms = 300;
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -174,9 +172,16 @@ protected:
         root.name = "root";
         d.categories.push_back(root);
     }
-    // The progress dialog is answered by letting it be.
-    static gui::ModalSeam::Answer progressRuns() {
-        return [](FXTopWindow*) {};
+    // Every exchange from now on waits at its first reply until the test
+    // lets it go, so that its progress dialog is on the screen however fast
+    // the transfer would be.
+    void holdExchanges() {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->script().held = true;
+    }
+    // The progress dialog of a held exchange, met: the exchange goes on.
+    gui::ModalSeam::Answer letExchangeGo() {
+        return [this](FXTopWindow*) { sync->release(); };
     }
     std::string status() { return window->statusLine->getNormalText().text(); }
 };
@@ -185,12 +190,15 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
     openWindow(makeSample());
     runUntilIdle();
     theApp->lastnetworkexport = 0;
-    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_en.png", progressRuns()));
+    holdExchanges();
+    modals().armProgress(
+        gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_en.png", letExchangeGo()));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
     EXPECT_EQ(status(), "Database successfully copied to the Tessavoran server.");
     EXPECT_GT(theApp->lastnetworkexport, 0);
-    ASSERT_FALSE(modals().shown().empty());
+    ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Synchronizing Data");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Cancel"});
     EXPECT_EQ(sync->db().items.size(), 3u) << "the server holds this database now";
 
     // The server's copy changes; import brings it here and shows the idle screen.
@@ -199,11 +207,8 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
         sync->db().items.begin()->second.a = "changed on the server";
         sync->db().modified = static_cast<uint32_t>(vd_now()) + 100;
     }
-    // The progress of a quick transfer may come and go between two of the
-    // seam's looks: it was seen above, and here its answer may stay unused.
-    modals().arm(progressRuns());
+    modals().armProgress(letExchangeGo());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
-    modals().disarm();
     EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
     EXPECT_EQ(screenMode, SCREEN_IDLE);
     bool changed = false;
@@ -211,10 +216,10 @@ TEST_F(NetworkCommandTest, ExportImportAndAutosyncFromTheMenu) {
     EXPECT_TRUE(changed);
 
     // Nothing changed since: already in step.
-    modals().arm(progressRuns());
+    modals().armProgress(letExchangeGo());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_AUTOSYNC), nullptr);
-    modals().disarm();
     EXPECT_EQ(status().rfind("Database is already synced.", 0), 0u) << status();
+    EXPECT_EQ(modals().shown().size(), 3u) << "each transfer under its progress dialog";
 }
 
 TEST_F(NetworkCommandTest, FailuresAreToldInWords) {
@@ -236,8 +241,8 @@ TEST_F(NetworkCommandTest, CancelInTheProgressDialogStopsASlowTransfer) {
     openWindow(makeSample());
     runUntilIdle();
     serverHolds(static_cast<u32>(time_of_start));
-    sync->script().delay_ms = 4000;
-    modals().arm(gui::ModalSeam::cancel());
+    holdExchanges();
+    modals().armProgress(gui::ModalSeam::cancel());
     auto before = get_elem_count();
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
     EXPECT_EQ(status(), "Network operation cancelled.");
@@ -249,8 +254,8 @@ TEST_F(NetworkCommandTest, ClosingDuringATransferAbortsItAndSaves) {
     openWindow(makeSample());
     runUntilIdle();
     serverHolds(static_cast<u32>(time_of_start));
-    sync->script().delay_ms = 4000;
-    modals().arm([this](FXTopWindow*) {
+    holdExchanges();
+    modals().armProgress([this](FXTopWindow*) {
         // The window manager's close while the client waits.
         window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     });
@@ -279,7 +284,6 @@ TEST_F(NetworkCommandTest, SynchronisesAtStartAndExportsAtExitByTheOptions) {
     // Exit with netmode 1 exports first.
     set_server_address("127.0.0.1", server->port());
     theApp->netmode = 1;
-    modals().arm(progressRuns());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXIT), nullptr);
     EXPECT_TRUE(windowGone);
     EXPECT_EQ(sync->db().items.size(), 3u);
@@ -309,23 +313,23 @@ TEST_P(StartRequestTest, BackupOfferWaitsUntilTheTransferHasEnded) {
         theApp->last_check_version_data = 0;
     } else {
         theApp->netmode = -1;
-        captions.insert(captions.begin(), "Synchronizing Data");
     }
     if (end == SYNC_CANCELLED) {
         // Cancel once the request is out; the client's limit lies beyond.
-        modals().arm(gui::ModalSeam::when(progressRuns(), [this](FXTopWindow*) { return server->connections() > 0; },
-                                          [this](FXTopWindow* progress) {
-                                              input().focus(progress);
-                                              input().click(gui::findButton(progress, "Cancel"));
-                                          }));
+        captions.insert(captions.begin(), "Synchronizing Data");
+        modals().armProgress(gui::ModalSeam::when([](FXTopWindow*) {},
+                                                  [this](FXTopWindow*) { return server->connections() > 0; },
+                                                  [this](FXTopWindow* progress) {
+                                                      input().focus(progress);
+                                                      input().click(gui::findButton(progress, "Cancel"));
+                                                  }));
     } else {
         // The time-out that ends the request.
         set_net_time_limits(2, 200, 1000);
     }
     if (end == SYNC_TIMES_OUT) {
-        modals().arm(progressRuns());
         modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-        captions.insert(captions.begin() + 1, "Connection Terminated");
+        captions.insert(captions.begin(), "Connection Terminated");
     }
     // Whether a transfer was still under way when the backup offer opened.
     bool transferUnder = true;
@@ -363,10 +367,14 @@ protected:
 TEST_F(NetworkLookTest, ProgressAndResultInPolish) {
     openWindow(makeSample());
     runUntilIdle();
-    modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_pl.png", progressRuns()));
+    holdExchanges();
+    modals().armProgress(
+        gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_progress_pl.png", letExchangeGo()));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_EXPORT), nullptr);
     EXPECT_EQ(status(), "Baza nauki pomyślnie skopiowana na serwer Tessavoran.");
+    ASSERT_EQ(modals().shown().size(), 1u);
     EXPECT_EQ(modals().shown()[0].caption, "Synchronizacja danych");
+    EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Anuluj"});
     close_server_connection();
     set_server_address("127.0.0.1", 1);
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_result_pl.png",
@@ -437,7 +445,8 @@ TEST_F(NetworkCommandTest, SignalWhileTheCommandAsksEndsTheQuestionAndCloses) {
     openWindow(makeSample());
     runUntilIdle();
     serverHolds(1500000000);
-    modals().arm(progressRuns());
+    holdExchanges();
+    modals().armProgress(letExchangeGo());
     modals().arm([](FXTopWindow*) { kill(getpid(), SIGTERM); });
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
     runUntil([&] { return windowGone; });
@@ -455,24 +464,23 @@ TEST_F(NetworkCommandTest, AnotherDatabaseOnTheServerIsImportedOnlyWhenConfirmed
     openWindow(makeSample());
     runUntilIdle();
     serverHolds(1500000000);
+    holdExchanges();
     // Declined: the status says so and nothing changes.
-    modals().arm(progressRuns());
+    modals().armProgress(letExchangeGo());
     modals().arm(gui::ModalSeam::cancel());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
     EXPECT_EQ(status(), "Importing cancelled.");
     EXPECT_EQ(get_elem_count(), 3);
     // Confirmed: a forced import.
-    modals().arm(progressRuns());
+    modals().armProgress(letExchangeGo());
     modals().arm(gui::ModalSeam::screenshot(gui::screenshotFolder() + "network_another_en.png",
                                             gui::ModalSeam::send(FXDialogBox::ID_ACCEPT)));
-    // The progress of a quick transfer may come and go between two of the
-    // seam's looks: it was seen above, and here its answer may stay unused.
-    modals().arm(progressRuns());
+    modals().armProgress(letExchangeGo());
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_NETWORK_IMPORT), nullptr);
-    modals().disarm();
     EXPECT_EQ(status(), "Database successfully copied from the Tessavoran server.");
     ASSERT_EQ(get_elem_count(), 1);
     EXPECT_STREQ(elem_list->q, "server question");
+    ASSERT_EQ(modals().shown().size(), 5u);
     EXPECT_EQ(modals().shown()[1].caption, "Another Database");
     EXPECT_EQ(modals().shown()[1].buttons, (std::vector<std::string>{"Get Database From Server", "Abort the sync"}));
 }
@@ -490,10 +498,9 @@ protected:
         set_net_credentials("", "");
     }
     static constexpr const char* LOGIN_TITLE = "Tessavoran Server Login";
-    // Answers whichever window comes: the login dialog with `onLogin`, a
-    // message box with a click on OK; the progress dialog runs. Armed a few
-    // times over, as a quick transfer's progress may come and go unseen.
-    void armForEveryWindow(const std::function<void(FXTopWindow*)>& onLogin, int times = 6) {
+    // Answers the next `times` windows, whichever come: the login dialog
+    // with `onLogin`, a message box with a click on OK.
+    void armForEveryWindow(const std::function<void(FXTopWindow*)>& onLogin, int times) {
         for (int i = 0; i < times; i++)
             modals().arm([this, onLogin](FXTopWindow* d) {
                 if (d->getTitle() == LOGIN_TITLE)
@@ -520,11 +527,10 @@ protected:
             [=](FXTopWindow*) { return passwordField->getText() == password.c_str() && passwordField->hasFocus(); },
             [=](FXTopWindow*) { input().tapKey(KEY_Return); })(d);
     }
-    // The captions of the windows shown but the progress dialog, in order.
-    std::vector<std::string> asked() {
+    // The captions of the windows shown from the `from`th on, in order.
+    std::vector<std::string> asked(size_t from = 0) {
         std::vector<std::string> out;
-        for (const auto& w : modals().shown())
-            if (w.caption != "Synchronizing Data") out.push_back(w.caption);
+        for (size_t i = from; i < modals().shown().size(); i++) out.push_back(modals().shown()[i].caption);
         return out;
     }
     std::string storedLogin() { return storedServerLogin(gui().settingsPath()); }
@@ -545,11 +551,10 @@ TEST_F(NetworkLoginTest, AFirstSynchronisationAsksAndAWrongPasswordAsksAgain) {
         texts.push_back(gui::describeWindow(d).texts.at(0));
         names.push_back(gui::findWidget<FXTextField>(d)->getText().text());
         typeLogin(d, n == 0 ? "alice" : "", passwords.at(std::min(n, passwords.size() - 1)));
-    });
+    }, 2);
     ASSERT_TRUE(menuCommand(vd_window::ID_NETWORK_AUTOSYNC));
     ASSERT_TRUE(runUntil([&] { return status().rfind("Database synced successfully (copied to server).", 0) == 0; }))
         << status();
-    modals().disarm();
     EXPECT_EQ(asked(), (std::vector<std::string>{LOGIN_TITLE, LOGIN_TITLE}));
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "Enter the login name and password of your account\non the Tessavoran server.",
@@ -561,11 +566,9 @@ TEST_F(NetworkLoginTest, AFirstSynchronisationAsksAndAWrongPasswordAsksAgain) {
     EXPECT_EQ(optionsMode(), 0600u);
 
     size_t windows = modals().shown().size();
-    modals().arm(progressRuns());
     ASSERT_TRUE(menuCommand(vd_window::ID_NETWORK_AUTOSYNC));
     ASSERT_TRUE(runUntil([&] { return status().rfind("Database is already synced.", 0) == 0; })) << status();
-    modals().disarm();
-    for (size_t i = windows; i < modals().shown().size(); i++) EXPECT_NE(modals().shown()[i].caption, LOGIN_TITLE);
+    EXPECT_EQ(asked(windows), std::vector<std::string>{}) << "nothing asked";
 }
 
 // Cancel in the dialog ends the command as a refused login does, with the
@@ -591,17 +594,13 @@ TEST_F(NetworkLoginTest, CancelEndsTheCommandAsARefusedLoginWithNothingChanged) 
         window->setStatusText("before");
         int connections = server->connections();
         size_t seen = modals().shown().size();
-        armForEveryWindow([this](FXTopWindow* d) { gui::ModalSeam::clickButton(input(), "Cancel")(d); });
+        armForEveryWindow([this](FXTopWindow* d) { gui::ModalSeam::clickButton(input(), "Cancel")(d); }, 2);
         ASSERT_TRUE(menuCommand(c.command));
         ASSERT_TRUE(runUntil([&] {
             return modals().shown().size() > seen && modals().shown().back().caption == "Authorization Problem" &&
                    !app()->getModalWindow();
         }));
-        modals().disarm();
-        std::vector<std::string> captions;
-        for (size_t i = seen; i < modals().shown().size(); i++)
-            if (modals().shown()[i].caption != "Synchronizing Data") captions.push_back(modals().shown()[i].caption);
-        EXPECT_EQ(captions, (std::vector<std::string>{LOGIN_TITLE, "Authorization Problem"}));
+        EXPECT_EQ(asked(seen), (std::vector<std::string>{LOGIN_TITLE, "Authorization Problem"}));
         EXPECT_EQ(status(), c.status[0] ? c.status : "before");
         EXPECT_STREQ(get_net_login(), c.stored[0] ? "alice" : "");
         EXPECT_STREQ(get_net_password_given(), c.stored);
@@ -618,11 +617,10 @@ TEST_F(NetworkLoginTest, CancelEndsTheCommandAsARefusedLoginWithNothingChanged) 
 // dialog asks ends it as Cancel does: the window saves and closes.
 TEST_F(NetworkLoginTest, StartAndExitSynchronisationsAskAndASignalEndsTheQuestion) {
     theApp->netmode = -1;
-    armForEveryWindow([this](FXTopWindow* d) { typeLogin(d, "alice", "secret"); }, 3);
+    armForEveryWindow([this](FXTopWindow* d) { typeLogin(d, "alice", "secret"); }, 1);
     openWindow(makeSample());
     ASSERT_TRUE(runUntil([&] { return status().rfind("Database synced successfully (copied to server).", 0) == 0; }))
         << status();
-    modals().disarm();
     EXPECT_EQ(asked(), (std::vector<std::string>{LOGIN_TITLE}));
     EXPECT_EQ(storedLogin(), "alice/secret");
     EXPECT_EQ(sync->db().items.size(), 3u);
@@ -635,7 +633,9 @@ TEST_F(NetworkLoginTest, StartAndExitSynchronisationsAskAndASignalEndsTheQuestio
     server->close_idle_connection();
     ASSERT_TRUE(server->wait_connections_closed(server->connections(), patienceMs));
     size_t seen = modals().shown().size();
-    for (int i = 0; i < 4; i++)
+    // The login dialog, and the refused login's box, which may end before
+    // anyone sees it.
+    for (int i = 0; i < 2; i++)
         modals().arm([&](FXTopWindow* d) {
             if (d->getTitle() == LOGIN_TITLE) kill(getpid(), SIGTERM);
         });
@@ -645,10 +645,7 @@ TEST_F(NetworkLoginTest, StartAndExitSynchronisationsAskAndASignalEndsTheQuestio
     runUntil([&] { return windowGone; });
     ASSERT_TRUE(windowGone);
     modals().disarm();
-    std::vector<gui::ShownDialog> shown;
-    for (size_t i = seen; i < modals().shown().size(); i++)
-        if (modals().shown()[i].caption != "Synchronizing Data") shown.push_back(modals().shown()[i]);
-    // The refused login's box may end before anyone sees it.
+    std::vector<gui::ShownDialog> shown(modals().shown().begin() + seen, modals().shown().end());
     ASSERT_GE(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, LOGIN_TITLE);
     EXPECT_EQ(shown[0].texts.at(0), "The server did not accept the login name and password.\nPlease enter them again.");

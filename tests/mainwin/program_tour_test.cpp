@@ -412,7 +412,8 @@ TEST_F(ProgramTour, ATerminationSignalEndsTheExitSynchronisationWithoutAClick) {
             std::lock_guard<std::mutex> l(sync.lock());
             sync.script().break_at = c.byExitKey ? SyncBreak::none : SyncBreak::after_header;
             sync.script().breaks = 2;
-            sync.script().delay_ms = c.byExitKey ? 20000 : 0;
+            // Silent until the program has gone.
+            sync.script().held = c.byExitKey;
         }
         int connections = server.connections();
         start({"-s", settings, "-d", db}, 0, env);

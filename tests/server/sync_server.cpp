@@ -201,6 +201,18 @@ bool SyncServer::breaks_here(SyncBreak at) {
     return true;
 }
 
+void SyncServer::release() {
+    std::lock_guard<std::mutex> l(lock_);
+    releases_++;
+}
+
+bool SyncServer::take_release() {
+    std::lock_guard<std::mutex> l(lock_);
+    if (releases_ == 0) return false;
+    releases_--;
+    return true;
+}
+
 bool SyncServer::serve(Peer& peer, bool with_media, int timeout) {
     std::string header;
     if (!peer.read_exact(header, 14, timeout) || header[0] != 2) return false;
@@ -212,8 +224,13 @@ bool SyncServer::serve(Peer& peer, bool with_media, int timeout) {
         std::lock_guard<std::mutex> l(lock_);
         s = script_;
     }
+    bool held = s.held;
+    // False when the exchange ends at its hold.
     auto pause = [&] {
+        if (held && !peer.wait_until([this] { return take_release(); }, timeout)) return false;
+        held = false;
         if (s.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(s.delay_ms));
+        return true;
     };
     std::string summary;
     int effective = mode;
@@ -245,8 +262,7 @@ bool SyncServer::serve(Peer& peer, bool with_media, int timeout) {
             else
                 decision = 1;
         }
-        pause();
-        if (!peer.write_all(std::string(1, (char)decision))) return false;
+        if (!pause() || !peer.write_all(std::string(1, (char)decision))) return false;
         if (decision == 101 || decision == 103) return true;
         if (decision == 102) {
             bool ok_media = !with_media || serve_media(peer, timeout, s);
@@ -263,8 +279,7 @@ bool SyncServer::serve(Peer& peer, bool with_media, int timeout) {
         B = s.fixed_abc ? s.abc[1] : db_.modified;
         C = s.fixed_abc ? s.abc[2] : db_.correction;
     }
-    pause();
-    if (!peer.write_all(le32(A) + le32(B) + le32(C))) return false;
+    if (!pause() || !peer.write_all(le32(A) + le32(B) + le32(C))) return false;
     bool import = effective == 1 || effective == 3;
     if (checks) {
         if ((import && B == 0) || (effective == 1 && A != client_start && client_modified != 0) ||

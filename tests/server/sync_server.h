@@ -63,6 +63,11 @@ struct SyncScript {
     // Files sent down besides those the client lacks: name as sent, content.
     std::vector<std::pair<std::string, std::string>> extra_downloads;
     int delay_ms = 0;   // before the decision or database header
+    // The exchange's first reply (the decision, or the database header)
+    // waits until the test lets it go (SyncServer::release); the exchange
+    // ends there if the client goes, the server stops or the read time-out
+    // passes first.
+    bool held = false;
 };
 
 // Checksums as the client computes them, from the wire description.
@@ -85,6 +90,9 @@ public:
     int completed() const { return completed_; }
     // Waits until `count` exchanges were served to the end (bounded).
     bool wait_completed(int count, int timeout_ms);
+    // Lets one held exchange (script().held) go on; one let go before it
+    // reaches its hold goes through it at once.
+    void release();
 
     // The server's database kept in a file of its own (standalone program).
     bool save(const std::string& path);
@@ -96,10 +104,12 @@ private:
     bool serve_export(Peer& peer, const std::string& summary, const std::string& header, int timeout, SyncScript& s);
     bool serve_media(Peer& peer, int timeout, SyncScript& s);
     bool breaks_here(SyncBreak at);
+    bool take_release();
 
     std::string media_folder_;
     SyncDatabase db_;
     SyncScript script_;
     std::mutex lock_;
     std::atomic<int> completed_{0};
+    int releases_ = 0;   // exchanges let go that have not yet passed their hold
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -73,6 +74,22 @@ bool Peer::write_all(const std::string& bytes) {
             return false;
         }
         done += (size_t)n;
+    }
+    return true;
+}
+
+bool Peer::wait_until(const std::function<bool()>& ready, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!ready()) {
+        if (*stop_ || std::chrono::steady_clock::now() > deadline) return false;
+        pollfd p = {fd_, POLLIN, 0};
+        if (poll(&p, 1, 5) <= 0) continue;
+        // Readable with nothing to read: the client has gone. Bytes it sent
+        // meanwhile stay for the reads after the wait.
+        char byte;
+        ssize_t n = recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }

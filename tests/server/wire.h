@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     // False on end of stream, error, time-out or server stop.
     bool read_exact(std::string& out, size_t n, int timeout_ms);
     bool write_all(const std::string& bytes);
+    // Waits until ready() holds (asked every few milliseconds): false once
+    // the client has closed the connection, the server stops, or timeout_ms
+    // have passed.
+    bool wait_until(const std::function<bool()>& ready, int timeout_ms);
     // Closes without losing a reply: shut the sending side, read until the
     // client closes (at most timeout_ms), then close.
     void drain_and_close(int timeout_ms);
