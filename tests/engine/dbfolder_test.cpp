@@ -102,6 +102,44 @@ protected:
         ASSERT_EQ(vd_deinit(0), 0);
     }
 
+    // Runs `saves` in a process of its own that writes to the pipe end it is
+    // given the generation of every save it was told was done, and kills that
+    // process, with every process it started, a random moment after its first
+    // report, so that the kill usually falls amid a later save. Returns the
+    // last generation reported, -1 (with a failure) when none was or the
+    // process ended by itself.
+    static int last_report_before_a_kill(const std::function<void(int)>& saves) {
+        int reports[2];
+        if (pipe(reports) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return -1;
+        }
+        pid_t program = fork();
+        if (program == 0) {
+            setpgid(0, 0);
+            close(reports[0]);
+            saves(reports[1]);
+            _exit(7);
+        }
+        close(reports[1]);
+        int reported = -1;
+        if (read(reports[0], &reported, sizeof reported) != (ssize_t)sizeof reported)
+            ADD_FAILURE() << "the program could not open or save the folder";
+        else
+            usleep(rand() % 60000);
+        // Its first report comes after it made its process group.
+        kill(reported < 0 ? program : -program, SIGKILL);
+        int status;
+        waitpid(program, &status, 0);
+        if (!WIFSIGNALED(status)) {
+            ADD_FAILURE() << "the program stopped by itself, status " << status;
+            reported = -1;
+        }
+        for (int more; read(reports[0], &more, sizeof more) == (ssize_t)sizeof more;) reported = more;
+        close(reports[0]);
+        return reported;
+    }
+
     // A new database of 4 items whose elements.xml holds generation 1 and
     // elements.bin generation 2.
     void save_two_generations() const {
@@ -538,40 +576,26 @@ TEST_F(DbFolder, KilledWhileSavingTheFolderHoldsAWholeState) {
     const int items = 1500, queued = 300, kills = 30;
     start_generation_zero(items, queued);
 
-    // The saver reports every finished save; the kill lands a random moment
-    // after the first report, so it usually falls amid a later save, and the
-    // state found afterwards must be at least that first reported one.
     vd_seed_random(20261214);
     int last = 0;
     for (int k = 0; k < kills; k++) {
-        int saved[2];
-        ASSERT_EQ(pipe(saved), 0);
-        pid_t saver = fork();
-        if (saver == 0) {
-            close(saved[0]);
+        SCOPED_TRACE("kill " + std::to_string(k));
+        int reported = last_report_before_a_kill([&](int reports) {
             if (vd_init(folder.c_str()) != 0) _exit(3);
             int gen = generation_of(items, queued);
             if (gen < 0) _exit(4);
             for (;;) {
                 fill(++gen, items, queued);
                 if (save_all(rand() % 4 == 0)) _exit(5);
-                ssize_t ignored = write(saved[1], "s", 1);
-                (void)ignored;
+                if (write(reports, &gen, sizeof gen) != sizeof gen) _exit(6);
             }
-        }
-        close(saved[1]);
-        char c;
-        ASSERT_EQ(read(saved[0], &c, 1), 1) << "the saver could not open or save the folder";
-        usleep(rand() % 60000);
-        kill(saver, SIGKILL);
-        close(saved[0]);
-        int status;
-        waitpid(saver, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself, status " << status;
+        });
+        ASSERT_GT(reported, 0);
 
-        ASSERT_EQ(vd_init(folder.c_str()), 0) << "after kill " << k;
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
         int gen = generation_of(items, queued);
-        ASSERT_GT(gen, last) << "after kill " << k << ": mixed, lost or stale state";
+        ASSERT_GE(gen, reported) << "mixed, lost or stale state";
+        ASSERT_GT(gen, last);
         last = gen;
         ASSERT_EQ(vd_deinit(1), 0);
     }
@@ -1101,13 +1125,8 @@ TEST_F(DbFolder, KilledWithItsSaveInTheBackgroundTheFolderKeepsWhatWasReported) 
     int last = 0;
     for (int k = 0; k < kills; k++) {
         SCOPED_TRACE("kill " + std::to_string(k));
-        int saved[2];
-        ASSERT_EQ(pipe(saved), 0);
         int parts = rand() % 3 == 0 ? BG_SAVE_ITEMS_BIN | BG_SAVE_QUEUE : BG_SAVE_ITEMS | BG_SAVE_QUEUE;
-        pid_t program = fork();
-        if (program == 0) {
-            setpgid(0, 0);
-            close(saved[0]);
+        int reported = last_report_before_a_kill([&](int reports) {
             if (vd_init(folder.c_str()) != 0) _exit(3);
             int items_gen, queue_gen;
             list_generations(items, queued, &items_gen, &queue_gen);
@@ -1120,20 +1139,10 @@ TEST_F(DbFolder, KilledWithItsSaveInTheBackgroundTheFolderKeepsWhatWasReported) 
                 fill(++gen, items, queued);
                 int failed = -1;
                 if (background_save_outcome(&failed, true) != 1 || failed) _exit(5);
-                if (write(saved[1], &saving, sizeof saving) != sizeof saving) _exit(6);
+                if (write(reports, &saving, sizeof saving) != sizeof saving) _exit(6);
             }
-        }
-        close(saved[1]);
-        int reported = 0;
-        ASSERT_EQ(read(saved[0], &reported, sizeof reported), (ssize_t)sizeof reported)
-            << "the program could not open or save the folder";
-        usleep(rand() % 60000);
-        kill(-program, SIGKILL);
-        int status;
-        waitpid(program, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the program stopped by itself, status " << status;
-        for (int more; read(saved[0], &more, sizeof more) == (ssize_t)sizeof more;) reported = more;
-        close(saved[0]);
+        });
+        ASSERT_GT(reported, 0);
         ASSERT_TRUE(lock_released(path("lockfile")));
 
         ASSERT_EQ(vd_init(folder.c_str()), 0);

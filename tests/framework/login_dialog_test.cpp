@@ -6,7 +6,7 @@
 #include "framework/language.h"
 #include "framework/login_dialog.h"
 #include "dialog_test.h"
-#include "gui/find_widget.h"
+#include "login_answer.h"
 #include "netclient/connection.h"
 #include "options_file.h"
 #include "temp_dir.h"
@@ -23,23 +23,6 @@ protected:
     std::string optionsFile() { return read_file(gui().settingsPath()); }
     std::string storedLogin() { return storedServerLogin(gui().settingsPath()); }
     unsigned optionsMode() { return permissionBits(gui().settingsPath()); }
-    // Types the name (unless empty) and the password as a user does, Enter
-    // after each, once the fields hold them.
-    ModalSeam::Answer typeLogin(const std::string& name, const std::string& password) {
-        return ModalSeam::when(
-            [=](FXTopWindow* d) {
-                input().focus(d);
-                if (!name.empty()) {
-                    input().type(name);
-                    input().tapKey(KEY_Return);
-                }
-                input().type(password);
-            },
-            [=](FXTopWindow* d) {
-                return passwordField(d)->getText() == password.c_str() && probe::focused(d) == passwordField(d);
-            },
-            [=](FXTopWindow*) { input().tapKey(KEY_Return); });
-    }
 };
 
 TEST_F(LoginDialog, ATypedLoginGoesToTheClientAndTheOptionsFileOwnerOnly) {
@@ -47,7 +30,7 @@ TEST_F(LoginDialog, ATypedLoginGoesToTheClientAndTheOptionsFileOwnerOnly) {
     bool passwordHidden = false;
     modals().arm([&](FXTopWindow* d) {
         passwordHidden = (passwordField(d)->getTextStyle() & TEXTFIELD_PASSWD) != 0;
-        typeLogin("alice", "s3cret")(d);
+        typeServerLogin(input(), "alice", "s3cret")(d);
     });
     EXPECT_TRUE(askServerLogin(owner, false));
     ASSERT_EQ(modals().shown().size(), 1u);
@@ -69,7 +52,7 @@ TEST_F(LoginDialog, ATypedLoginGoesToTheClientAndTheOptionsFileOwnerOnly) {
     modals().arm([&](FXTopWindow* d) {
         focusOnPassword = probe::focused(d) == passwordField(d);
         nameAtStart = nameField(d)->getText().text();
-        typeLogin("", "better")(d);
+        typeServerLogin(input(), "", "better")(d);
     });
     EXPECT_TRUE(askServerLogin(owner, true));
     EXPECT_EQ(modals().shown()[1].texts.at(0),

@@ -14,6 +14,7 @@
 #include "netclient/connection.h"
 #include "netclient/netsync.h"
 #include "netclient/sync_summary.h"
+#include "login_answer.h"
 #include "options_file.h"
 #include "server/sync_server.h"
 #include "temp_dir.h"
@@ -509,24 +510,6 @@ protected:
                     gui::ModalSeam::clickButton(input(), "OK")(d);
             });
     }
-    // Types the login name (unless empty) and the password, Enter after each.
-    void typeLogin(FXTopWindow* d, const std::string& name, const std::string& password) {
-        FXTextField* passwordField = static_cast<FXTextField*>(gui::findWidget(d, [](FXWindow* w) {
-            return w->isMemberOf(FXMETACLASS(FXTextField)) &&
-                   (static_cast<FXTextField*>(w)->getTextStyle() & TEXTFIELD_PASSWD);
-        }));
-        gui::ModalSeam::when(
-            [=](FXTopWindow* dialog) {
-                input().focus(dialog);
-                if (!name.empty()) {
-                    input().type(name);
-                    input().tapKey(KEY_Return);
-                }
-                input().type(password);
-            },
-            [=](FXTopWindow*) { return passwordField->getText() == password.c_str() && passwordField->hasFocus(); },
-            [=](FXTopWindow*) { input().tapKey(KEY_Return); })(d);
-    }
     // The captions of the windows shown from the `from`th on, in order.
     std::vector<std::string> asked(size_t from = 0) {
         std::vector<std::string> out;
@@ -550,7 +533,7 @@ TEST_F(NetworkLoginTest, AFirstSynchronisationAsksAndAWrongPasswordAsksAgain) {
         size_t n = texts.size();
         texts.push_back(gui::describeWindow(d).texts.at(0));
         names.push_back(gui::findWidget<FXTextField>(d)->getText().text());
-        typeLogin(d, n == 0 ? "alice" : "", passwords.at(std::min(n, passwords.size() - 1)));
+        typeServerLogin(input(), n == 0 ? "alice" : "", passwords.at(std::min(n, passwords.size() - 1)))(d);
     }, 2);
     ASSERT_TRUE(menuCommand(vd_window::ID_NETWORK_AUTOSYNC));
     ASSERT_TRUE(runUntil([&] { return status().rfind("Database synced successfully (copied to server).", 0) == 0; }))
@@ -617,7 +600,7 @@ TEST_F(NetworkLoginTest, CancelEndsTheCommandAsARefusedLoginWithNothingChanged) 
 // dialog asks ends it as Cancel does: the window saves and closes.
 TEST_F(NetworkLoginTest, StartAndExitSynchronisationsAskAndASignalEndsTheQuestion) {
     theApp->netmode = -1;
-    armForEveryWindow([this](FXTopWindow* d) { typeLogin(d, "alice", "secret"); }, 1);
+    armForEveryWindow([this](FXTopWindow* d) { typeServerLogin(input(), "alice", "secret")(d); }, 1);
     openWindow(makeSample());
     ASSERT_TRUE(runUntil([&] { return status().rfind("Database synced successfully (copied to server).", 0) == 0; }))
         << status();
