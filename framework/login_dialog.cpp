@@ -7,6 +7,7 @@
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/option_handover.h"
+#include "netclient/connection.h"
 
 FXDEFMAP(loginDialog) loginDialogMap[] = {
     FXMAPFUNC(SEL_COMMAND, loginDialog::ID_NAME, loginDialog::onCmdName),
@@ -92,9 +93,8 @@ long loginDialog::onUpdLimit(FXObject* sender, FXSelector, void*) {
 }
 
 bool askServerLogin(FXWindow* owner, bool refused) {
-    FXString name, password;
-    currentCredentials(name, password);
-    loginDialog dialog(owner, name, refused);
+    // The name the client holds is offered even without a password.
+    loginDialog dialog(owner, get_net_login(), refused);
     if (!dialog.execute(PLACEMENT_OWNER)) return false;
     handOverCredentials(dialog.getName().text(), dialog.getPassword().text());
     // Kept at once, as the settings dialog keeps what it changed: a run that

@@ -64,6 +64,24 @@ TEST_F(LoginDialog, ATypedLoginGoesToTheClientAndTheOptionsFileOwnerOnly) {
     EXPECT_EQ(optionsMode(), 0600u);
 }
 
+// A login name stored without a password is offered, the focus on the
+// password.
+TEST_F(LoginDialog, AStoredNameWithoutAPasswordIsOffered) {
+    set_net_credentials("alice", "");
+    ASSERT_TRUE(net_credentials_missing());
+    std::string nameAtStart;
+    bool focusOnPassword = false;
+    modals().arm([&](FXTopWindow* d) {
+        nameAtStart = nameField(d)->getText().text();
+        focusOnPassword = probe::focused(d) == passwordField(d);
+        typeServerLogin(input(), "", "s3cret")(d);
+    });
+    EXPECT_TRUE(askServerLogin(owner, false));
+    EXPECT_EQ(nameAtStart, "alice");
+    EXPECT_TRUE(focusOnPassword);
+    EXPECT_EQ(storedLogin(), "alice/s3cret");
+}
+
 TEST_F(LoginDialog, CancelByButtonOrEscapeChangesNothing) {
     set_net_credentials("alice", "old");
     ASSERT_TRUE(gui().saveAndReadSettings().size() > 0);
