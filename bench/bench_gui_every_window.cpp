@@ -20,11 +20,9 @@
 // main window for each size. Medians of the repetitions, with the minimum
 // beside them.
 //
-// The duplicate manager is opened in two modes: "Same question and answer"
-// until its results are shown, "Similar question" (a search of half a
-// minute at a million items) until its search is a twentieth done, then
-// cancelled with its progress dialog's Cancel, measured the same way until
-// the manager shows the search cancelled ("cancelled" 1).
+// The duplicate manager is opened in two modes, "Same question and answer"
+// and "Similar question" (a search of seconds at a million items, under its
+// progress dialog), each until its results are shown.
 #include "collection/added_stats_table.h"
 #include "collection/cat_list_dialog.h"
 #include "collection/diff_items_manager.h"
@@ -39,7 +37,6 @@
 #include "engine/paths.h"
 #include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
-#include "gui/find_widget.h"
 #include "gui/real_input.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/stall_meter.h"
@@ -61,8 +58,6 @@ namespace {
 
 typedef std::chrono::steady_clock benchClock;
 
-// The share of the similar search after which its Cancel is clicked.
-const double kSimilarSearchPart = 0.05;
 
 // The shown top-level window of the program other than the main window and
 // a progress dialog of the work before the window shows, or null.
@@ -86,17 +81,20 @@ struct opening {
     bool runsAppLoop = false;                // the window runs the application's own loop, which must end
 };
 
+// The menu entry of the command `id`, opened down to it with the pointer
+// on it; the benchmark ends when it cannot be reached.
+FXWindow* menuEntry(vd_window* w, FXSelector id) {
+    FXWindow* entry = menuClicks::pointAtMenuEntry(w->getApp(), benchInput(), w, id);
+    if (!entry) {
+        fprintf(stderr, "the menu entry of command %u could not be reached\n", id);
+        exit(1);
+    }
+    return entry;
+}
+
 // A window of a main-window menu entry, clicked.
 opening menuCommand(FXSelector id, const std::function<bool(FXTopWindow*)>& busy = nullptr) {
-    return {[id](vd_window* w) -> FXWindow* {
-                FXWindow* entry = menuClicks::pointAtMenuEntry(w->getApp(), benchInput(), w, id);
-                if (!entry) {
-                    fprintf(stderr, "the menu entry of command %u could not be reached\n", id);
-                    exit(1);
-                }
-                return entry;
-            },
-            nullptr, busy};
+    return {[id](vd_window* w) { return menuEntry(w, id); }, nullptr, busy};
 }
 
 // A window built and run through its own execute, as its command does.
@@ -192,59 +190,37 @@ void BM_FindOpens(benchmark::State& state) {
     for (auto _ : state) {
         window->handle(window, FXSEL(SEL_COMMAND, vd_window::ID_STOP), nullptr);
         benchSettle();
-        FXWindow* entry = menuCommand(vd_window::ID_FIND).prepare(window);
+        FXWindow* entry = menuEntry(window, vd_window::ID_FIND);
         reportUserAction(state, measureUserSteps(app, window->statusLine,
                                                  {{nullptr, [&] { benchInput().click(entry); }},
                                                   {[&] { return window->searchBar->shown(); }, nullptr}}));
     }
 }
 
-// The duplicate manager of its menu entry in the mode `mode`: its window
-// once its search has ended.
+// The duplicate manager of its menu entry: its window once its search has
+// ended.
 duplicate_manager* searchedDuplicates(FXApp* app) {
     FXTopWindow* w = openedWindow(app);
     if (!w || !w->isMemberOf(FXMETACLASS(duplicate_manager)) || w->getTitle().find('(') < 0) return nullptr;
     return static_cast<duplicate_manager*>(w);
 }
 
-// The search's progress dialog once the search has gone past `part` of its
-// work, or null.
-FXProgressDialog* searchPast(FXApp* app, double part) {
-    for (FXWindow* w = app->getRootWindow()->getFirst(); w; w = w->getNext())
-        if (w->shown() && w->isMemberOf(FXMETACLASS(FXProgressDialog))) {
-            FXProgressDialog* dialog = static_cast<FXProgressDialog*>(w);
-            if (dialog->getTotal() && dialog->getProgress() >= part * dialog->getTotal()) return dialog;
-        }
-    return nullptr;
-}
-
 // Arguments: the items, the mode, busy. Opened as the first thing after the
 // start, as the other windows of the commands are.
 void BM_DuplicateManagerOpens(benchmark::State& state) {
     FXApp* app = benchGuiApp();
-    const int mode = (int)state.range(1);
-    const bool similar = mode >= DUP_SIMILAR_QA;
-    app->reg().writeIntEntry("Duplicate Manager", "mode", mode);
+    app->reg().writeIntEntry("Duplicate Manager", "mode", (int)state.range(1));
     for (auto _ : state) {
         vd_window* window = benchUsersWindow((int)state.range(0), true);
         benchInput().focus(window);
-        FXWindow* entry = menuCommand(vd_window::ID_DUPLICATE_MANAGER).prepare(window);
+        FXWindow* entry = menuEntry(window, vd_window::ID_DUPLICATE_MANAGER);
         std::unique_ptr<busyLoad> load = busyLoadIf(state.range(2));
-        bool cancelled = false;
-        const std::vector<userStep> steps = {
-            {nullptr, [&] { benchInput().click(entry); }},
-            {[&] { return searchedDuplicates(app) || (similar && searchPast(app, kSimilarSearchPart)); },
-             [&] {
-                 if (searchedDuplicates(app)) return;
-                 cancelled = true;
-                 benchInput().click(gui::findButton(searchPast(app, kSimilarSearchPart), FXDialogBox::ID_CANCEL));
-             }},
-            {[&] { return searchedDuplicates(app) != nullptr; }, nullptr}};
+        const std::vector<userStep> steps = {{nullptr, [&] { benchInput().click(entry); }},
+                                             {[&] { return searchedDuplicates(app) != nullptr; }, nullptr}};
         reportUserAction(state, measureUserSteps(app, window->statusLine, steps, [&] {
                              duplicate_manager* w = searchedDuplicates(app);
                              w->handle(w, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
                          }));
-        state.counters["cancelled"] = cancelled;
         load.reset();
         benchSettle();
     }

@@ -256,7 +256,7 @@ void diff_items_manager::fillDifficultList() {
     // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths;
     std::vector<char> known;
-    const bool complete = work.through([&] {
+    const bool filled = work.through([&] {
         difficultList->clearItems();
         items.clear();
         bool complete = true;
@@ -282,7 +282,7 @@ void diff_items_manager::fillDifficultList() {
         }
         return complete;
     });
-    if (!complete) {
+    if (!filled) {
         difficultList->clearItems();
         updateTitle();
         difficultInfo->setText(searchCancelledText());

@@ -306,7 +306,6 @@ bool duplicate_manager::listGroups(duplicateSearchSteps& steps) {
 }
 
 long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
-    clearResults();
     const char* preparing = langText("Preparing the items...", "Przygotowywanie elementów...");
     const char* looking = mode >= DUP_SIMILAR_QA
                               ? langText("Looking for similar items...", "Wyszukiwanie podobnych elementów...")

@@ -209,11 +209,11 @@ namespace {
 template <class T, class Make, class Step>
 bool appendMatches(T* start, int* catSet, std::vector<matchRow*>& rows, Make make, Step step) {
     for (T* at = start;;) {
-        T* stopped = nullptr;
-        T* next = find_el<T>(at, catSet, nullptr, kFindItemsPerStep, &stopped);
-        if (next) rows.push_back(make(next));
-        if (!next && !stopped) return true;
-        at = next ? next : stopped;
+        T* next = nullptr;
+        if (!findElInSteps(at, catSet, nullptr, next, step)) return false;
+        if (!next) return true;
+        rows.push_back(make(next));
+        at = next;
         if (!step()) return false;
     }
 }
@@ -247,7 +247,7 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     bool withItems = scope != 2 && firstElem;
     auto step = [&work] { return work.step(); };
     std::vector<matchRow*> found;
-    const bool complete = work.through([&] {
+    const bool filled = work.through([&] {
         for (matchRow* r : found) delete r;
         found.clear();
         bool complete = true;
@@ -265,7 +265,7 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
         firstElq = nullptr;
         return complete;
     });
-    if (!complete) {
+    if (!filled) {
         for (matchRow* r : found) delete r;
         closeToFind();
         return false;

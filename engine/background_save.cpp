@@ -25,7 +25,6 @@ namespace {
 // wrote nothing that can be relied on.
 const int kReported = 0x40;
 const int kKeptShift = 3;
-const int kAllParts = BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE;
 // The folder's files that a save keeps, when read as damaged, before it
 // replaces them; bit i of the kept files is name i.
 const char* const kReplaced[] = {"elements.bin", "elements.xml", "queue.txt"};
@@ -37,8 +36,6 @@ int ended_failed = 0;  // the parts that save did not write
 int carried = 0;       // failed parts of an outcome not taken before the next save began
 
 }  // namespace
-
-static std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
 
 // The files of kReplaced noted as damaged, as bits.
 static int damaged_noted() {
@@ -94,7 +91,7 @@ static void close_descriptors_but(int kept) {
 static void take_status(int status, bool known) {
     int code = known && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     if (code & kReported) {
-        ended_failed = code & kAllParts;
+        ended_failed = code & BG_SAVE_ALL;
         for (int i = 0; i < 3; i++)
             if (code >> kKeptShift & 1 << i) forget_damaged_file(folder_file(kReplaced[i]).c_str());
     } else {
@@ -150,8 +147,6 @@ void background_save_start(int what) {
     child = pid;
     child_parts = what;
 }
-
-int background_save_pending() { return child != 0 || ended; }
 
 int background_save_outcome(int* failed, bool wait) {
     if (!child && !ended) return -1;

@@ -7,6 +7,7 @@
 #define BG_SAVE_ITEMS_BIN 1  // elements.bin alone, as save_elements(1)
 #define BG_SAVE_ITEMS 2      // elements.bin and elements.xml, as save_elements(0)
 #define BG_SAVE_QUEUE 4      // queue.txt, as save_queue
+#define BG_SAVE_ALL (BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE)
 
 // Writes the parts `what` here and now, in their order; the parts that
 // failed (each part's messages logged).
@@ -16,9 +17,6 @@ int save_parts(int what);
 // under way is waited for first. When no child process can be had, the
 // parts are written here and now, and the next question finds them done.
 void background_save_start(int what);
-// Whether a save started by background_save_start has an outcome not yet
-// taken (it may still be writing).
-int background_save_pending();
 // Takes the outcome of that save: 1 when it has ended, with *failed the
 // parts that were not written (all of them when the child ended
 // abnormally); 0 while it is still writing (only without `wait`); -1 when

@@ -282,8 +282,6 @@ static void sync_folder() {
     close(fd);
 }
 
-static std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
-
 int (*save_step_fault)(const char* name) = nullptr;
 
 // Replaces the folder's file name by a written temporary, keeping the old

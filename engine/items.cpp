@@ -1188,7 +1188,6 @@ void merge_elems_by_day(std::vector<elem*>& batch, const std::unordered_set<cons
 }
 
 void take_elem_contents(elem* linked, elem* record) {
-    settle_indexes_ahead();
     index_unlink_elem(linked);
     free_item_text(linked->q);
     free_item_text(linked->a);

@@ -13,10 +13,9 @@
 char path_to_data_dir[256];
 int database_open = 0;
 
-char* data_dir_path(const char* name) {
-    std::string s = std::string(path_to_data_dir) + name;
-    return xstrdup(s.c_str());
-}
+char* data_dir_path(const char* name) { return xstrdup(folder_file(name).c_str()); }
+
+std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
 
 int file_exists(const char* path) {
     FILE* f = fopen(path, "r");
@@ -26,9 +25,8 @@ int file_exists(const char* path) {
 }
 
 time_t data_file_mtime(const char* name) {
-    std::string s = std::string(path_to_data_dir) + name;
     struct stat st;
-    if (stat(s.c_str(), &st) != 0) return 0;
+    if (stat(folder_file(name).c_str(), &st) != 0) return 0;
     return st.st_mtime;
 }
 

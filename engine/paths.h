@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <ctime>
+#include <string>
 
 // The open database folder, always ending in '/'; empty while none is open.
 extern char path_to_data_dir[256];
@@ -9,6 +10,8 @@ extern char path_to_data_dir[256];
 extern int database_open;
 
 char* data_dir_path(const char* name);
+// The same, as a string of its own.
+std::string folder_file(const char* name);
 int file_exists(const char* path);
 time_t data_file_mtime(const char* name);
 void make_dirs(const char* path);

@@ -53,7 +53,3 @@ void myApp::init(int& argc, char** argv, bool connect) {
 void myApp::exit(FXint code) {
     stop(code);
 }
-
-void myApp::beep() {
-    FXApp::beep();
-}

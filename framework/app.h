@@ -27,11 +27,6 @@ public:
     virtual void init(int& argc, char** argv, bool connect = true);
     virtual void exit(FXint code = 0);
 
-    // Sounds the bell when SETTINGS "beep" allows it: the toolkit's beep,
-    // whose bell the link sends through the program's gate
-    // (toolkit_behaviour.cpp), as it does every other bell of the toolkit.
-    void beep();
-
     keyShortCuts* shortCuts;
     bool playSoundWarned = false;
     FXDragType dragTypeTree = 0;

@@ -62,6 +62,20 @@ T* find_el(T* start, int* catSet, char** errorOut, size_t limit = 0, T** stopped
 // The limit of find_el's calls in a walk done a step at a time: the items
 // looked at between two steps (steppedWork::step).
 const size_t kFindItemsPerStep = 1000;
+// Into found, the first item after start (the list's head when start is
+// null) that find_el matches, or null when none does; looked for
+// kFindItemsPerStep items at a time, with step() between. False when a step
+// says to stop.
+template <class T, class Step>
+bool findElInSteps(T* start, int* catSet, char** errorOut, T*& found, Step step) {
+    for (T* at = start;;) {
+        T* stopped = nullptr;
+        found = find_el<T>(at, catSet, errorOut, kFindItemsPerStep, &stopped);
+        if (found || !stopped) return true;
+        at = stopped;
+        if (!step()) return false;
+    }
+}
 
 // The search results window as the live search fills it.
 class searchResultsList {

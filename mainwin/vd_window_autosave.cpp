@@ -26,8 +26,6 @@ static const char* const downloadPage = "https://www.tessavoran.net/download";
 
 // How often the window asks whether the save in the background has ended.
 static const FXuint SAVE_POLL_MS = 20;
-// Every part of a save: what failed when nothing can be told of it.
-static const int ALL_PARTS = BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE;
 
 // The engine's parts of a save that writes the flags, elements.bin alone
 // for the item data when binaryOnly.
@@ -99,7 +97,8 @@ int vd_window::takeSaveOutcome(int failedParts) {
 }
 
 long vd_window::onSaveFinished(FXObject*, FXSelector, void*) {
-    int failedParts = ALL_PARTS;
+    // Every part failed when nothing can be told of the save.
+    int failedParts = BG_SAVE_ALL;
     if (background_save_outcome(&failedParts, false) == 0) {
         getApp()->addTimeout(this, ID_SAVE_FINISHED, SAVE_POLL_MS);
         return 1;
@@ -116,7 +115,7 @@ void vd_window::finishBackgroundSave() {
     getApp()->removeTimeout(this, ID_SAVE_FINISHED);
     saveHeld = false;
     if (!savingFlags) return;
-    int failedParts = ALL_PARTS;
+    int failedParts = BG_SAVE_ALL;
     background_save_outcome(&failedParts, true);
     takeSaveOutcome(failedParts);
 }

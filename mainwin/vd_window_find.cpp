@@ -173,21 +173,6 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-// The first item of one list that matches the query, looked for a step at a
-// time: a query that matches late or never, over a large collection, keeps
-// the windows answering. False when the work stopped: the user cancelled, or
-// the events between two steps changed the items.
-template <class T>
-static bool firstMatch(T*& found, int* catSet, char** error, steppedWork& work) {
-    for (T* at = nullptr;;) {
-        T* stopped = nullptr;
-        found = find_el<T>(at, catSet, error, kFindItemsPerStep, &stopped);
-        if (found || !stopped) return true;
-        at = stopped;
-        if (!work.step()) return false;
-    }
-}
-
 void vd_window::findOk() {
     readSearchTexts = readAreaTexts;
     findQuestion = questionArea->getText();
@@ -200,14 +185,16 @@ void vd_window::findOk() {
     {
         steppedWork work(this, langText("Matched Elements", "Pasujące elementy"),
                          langText("Loading items...", "Wczytywanie elementów..."));
+        auto step = [&work] { return work.step(); };
         looked = work.through([&] {
             refreshSearchCategories();
             error = nullptr;
             firstElem = nullptr;
             firstElq = nullptr;
-            if (scope != 2 && !firstMatch(firstElem, searchCategories, &error, work)) return false;
+            if (scope != 2 && !findElInSteps<elem>(nullptr, searchCategories, &error, firstElem, step)) return false;
             // All items: the queue is searched only when no learning item matches.
-            return scope == 1 || firstElem || error || firstMatch(firstElq, searchCategories, &error, work);
+            return scope == 1 || firstElem || error ||
+                   findElInSteps<elem_queue>(nullptr, searchCategories, &error, firstElq, step);
         });
     }
     if (!looked) return;

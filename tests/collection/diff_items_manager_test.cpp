@@ -38,7 +38,6 @@ protected:
         phrases = find_or_add_cat("Zwroty", 0);
     }
     void TearDown() override {
-        steppedWorkHeld = false;
         delete dialog;
         CollectionTest::TearDown();
     }

@@ -30,7 +30,6 @@ protected:
         words = find_or_add_cat("Słówka", 0);
     }
     void TearDown() override {
-        steppedWorkHeld = false;
         delete dialog;
         CollectionTest::TearDown();
     }

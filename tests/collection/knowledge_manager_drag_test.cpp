@@ -16,24 +16,6 @@ namespace {
 
 class KnowledgeManagerDrag : public KnowledgeManagerTest {
 protected:
-    // A point on the entry's label, in the tree's coordinates; scrolled to
-    // and drawn first unless `show` is false.
-    bool pointOf(FXTreeItem* e, FXint& x, FXint& y, bool show = true) {
-        if (show) {
-            tree()->makeItemVisible(e);
-            settle();
-        }
-        for (y = 0; y < tree()->getHeight(); y++)
-            if (tree()->getItemAt(4, y) == e) break;
-        if (y >= tree()->getHeight()) return false;
-        y += tree()->getItemHeight(e) / 2;
-        for (x = 0; x < tree()->getWidth(); x++)
-            if (tree()->hitItem(e, x, y) == 2) {
-                x += 6;
-                return true;
-            }
-        return false;
-    }
     // Presses on one entry, moves in steps and releases over the other once
     // the tree, as the drop target, has accepted the drag there.
     void drag(const std::string& from, const std::string& onto) {

@@ -147,15 +147,30 @@ protected:
         window->handle(window->getSortList(), FXSEL(SEL_COMMAND, knowledge_manager::ID_SORT), (void*)(FXival)row);
     }
     void expand(const std::string& label) { tree()->expandTree(entry(label), true); }
-    // Clicks in the middle of an entry's label with the real pointer.
+    // A point on the entry's label, in the tree's coordinates; scrolled to
+    // and drawn first unless `show` is false.
+    bool pointOf(FXTreeItem* e, FXint& x, FXint& y, bool show = true) {
+        if (show) {
+            tree()->makeItemVisible(e);
+            settle();
+        }
+        for (y = 0; y < tree()->getHeight(); y++)
+            if (tree()->getItemAt(4, y) == e) break;
+        if (y >= tree()->getHeight()) return false;
+        y += tree()->getItemHeight(e) / 2;
+        for (x = 0; x < tree()->getWidth(); x++)
+            if (tree()->hitItem(e, x, y) == 2) {
+                x += 6;
+                return true;
+            }
+        return false;
+    }
+    // Clicks on an entry's label, where it is in sight, with the real pointer.
     void clickEntry(const std::string& label, int clicks = 1) {
         FXTreeItem* e = entry(label);
-        ASSERT_TRUE(e) << label;
-        FXint y = 0, x = 0;
-        while (y < tree()->getHeight() && tree()->getItemAt(4, y) != e) y++;
-        y += tree()->getItemHeight(e) / 2;
-        while (x < tree()->getWidth() && tree()->hitItem(e, x, y) != 2) x++;
-        input().moveTo(tree(), x + 8, y);
+        FXint x, y;
+        ASSERT_TRUE(e && pointOf(e, x, y, false)) << label;
+        input().moveTo(tree(), x, y);
         for (int i = 0; i < clicks; i++) {
             input().pressButton(1);
             input().releaseButton(1);

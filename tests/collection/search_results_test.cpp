@@ -153,7 +153,6 @@ protected:
         main->findQuestion = "";
     }
     void TearDown() override {
-        steppedWorkHeld = false;
         delete window;
         window = nullptr;
         readSearchTexts = nullptr;

@@ -900,8 +900,6 @@ bool eventually(Cond cond) {
     return cond();
 }
 
-const int kAllParts = BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE;
-
 // Which of the generations 1 to 9 the folder's file holds texts of, as a
 // string of digits ("2", "23").
 std::string generations_in(const std::string& bytes) {
@@ -925,12 +923,10 @@ TEST_F(DbFolder, ASaveInTheBackgroundWritesTheStateOfItsStart) {
     ASSERT_TRUE(eventually(heldSave::reached));
     int failed = -1;
     EXPECT_EQ(background_save_outcome(&failed, false), 0) << "still writing";
-    EXPECT_TRUE(background_save_pending());
     fill(3, 3, 2);
     heldSave::release();
     ASSERT_EQ(background_save_outcome(&failed, true), 1);
     EXPECT_EQ(failed, 0);
-    EXPECT_FALSE(background_save_pending());
     EXPECT_EQ(background_save_outcome(&failed, true), -1) << "taken once";
     for (const char* name : {"elements.bin", "elements.xml", "queue.txt"})
         EXPECT_EQ(generations_in(read_file(name)), "2") << name;

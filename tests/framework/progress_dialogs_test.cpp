@@ -26,7 +26,6 @@ protected:
         netclient_reset();
     }
     void TearDown() override {
-        steppedWorkHeld = false;
         netclient_reset();
         DialogTest::TearDown();
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "gui/bell_counter.h"
 #include "engine/engine.h"
+#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
 #include "gui/gui_app.h"
 #include "gui/layout_check.h"
@@ -33,6 +34,8 @@ protected:
         if (!gui_) return;  // skipped before the application started
         for (const std::string& failure : modals_->failures()) ADD_FAILURE() << failure;
         EXPECT_EQ(modals_->pending(), 0u) << "answers were armed for modal windows that never came";
+        // A test that ended early may have left stepped work held.
+        steppedWorkHeld = false;
         input_.reset();
         modals_.reset();
         gui_.reset();

@@ -37,15 +37,16 @@ protected:
         return xml.substr(start, xml.find("</a>", start) - start);
     }
     // A save in the background of the answer "first", held before it
-    // renames elements.bin until the program waits for it, with the answer
-    // changed to "second" meanwhile and a second save held behind it.
-    void startHeldSave() {
+    // renames elements.bin until the program waits for it (or until the
+    // test lets it go), with the answer changed to "second" meanwhile and a
+    // second save held behind it.
+    void startHeldSave(heldSave::until letGo = heldSave::until::parentWaits) {
         theApp->save_items_ac = 0;
         theApp->save_reviews_ac = 0;
         openWindow(makeSample());
         runUntilIdle();
         setAnswer(1700000002, "first");
-        heldSave::holdAt("elements.bin", marks.slashed(), heldSave::until::parentWaits);
+        heldSave::holdAt("elements.bin", marks.slashed(), letGo);
         window->requestAutosave(SAVE_ITEMS_FULL);
         ASSERT_TRUE(runUntil(heldSave::reached));
         setAnswer(1700000002, "second");
@@ -112,17 +113,7 @@ TEST_F(BackgroundSaveTest, TheSecondItemStoredInInputSavesWhileTheWindowAnswers)
 // meanwhile follows the first once it has ended and writes it (a quick save,
 // by the countdown), while the first wrote the state of its start.
 TEST_F(BackgroundSaveTest, AChangeWhileTheChildWritesIsSavedByTheSaveThatFollows) {
-    theApp->save_items_ac = 0;
-    theApp->save_reviews_ac = 0;
-    openWindow(makeSample());
-    runUntilIdle();
-    setAnswer(1700000002, "first");
-    heldSave::holdAt("elements.bin", marks.slashed());
-    window->requestAutosave(SAVE_ITEMS_FULL);
-    ASSERT_TRUE(runUntil(heldSave::reached));
-    setAnswer(1700000002, "second");
-    window->requestAutosave(SAVE_ITEM_DATA);
-    ASSERT_TRUE(runUntil([this] { return window->saveHeld; }));
+    startHeldSave(heldSave::until::released);
     EXPECT_EQ(window->autosaveFlags, SAVE_ITEMS_FULL | SAVE_ITEM_DATA);
     heldSave::release();
     ASSERT_TRUE(runUntil([this] { return !saveUnderWay() && !window->saveHeld && window->autosaveFlags == 0; }));

@@ -89,7 +89,6 @@ protected:
     std::string db;           // the database folder, ending in '/'
 
     void TearDown() override {
-        steppedWorkHeld = false;
         if (!windowGone) delete window;
         window = nullptr;
         mainWindow = nullptr;
