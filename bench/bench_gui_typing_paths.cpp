@@ -34,7 +34,6 @@
 #include "gui_support/user_steps.h"
 #include "mainwin/lifecycle_rules.h"
 #include "mainwin/vd_window.h"
-#include "support/minimum.h"
 #include <benchmark/benchmark.h>
 #include <fxkeys.h>
 #include <sys/stat.h>
@@ -47,9 +46,6 @@ namespace {
 
 // A query of Find that no item of the folders matches.
 const char* const kNoMatch = "capital";
-
-// How long the floor's window is left idle, ms.
-const int kIdleMs = 5000;
 
 // A file of the open folder as a save leaves it: a save writes a temporary
 // and renames it over the file, so a new inode or time says it was replaced.
@@ -263,31 +259,11 @@ void BM_ReviewFullSave(benchmark::State& state) {
     benchSettle();
 }
 
-void BM_IdleWindowStallFloor(benchmark::State& state) {
-    vd_window* window = benchUsersWindow((int)state.range(0));
-    for (auto _ : state) {
-        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
-        reportUserAction(state, measureIdle(window->getApp(), window->statusLine, kIdleMs));
-    }
-}
-
 // The paths at 100,000 items, then at 1,000,000.
-const int registered = [] {
-    const std::pair<const char*, void (*)(benchmark::State&)> paths[] = {
-        {"BM_FindNoMatch", BM_FindNoMatch},       {"BM_FirstReview", BM_FirstReview},
-        {"BM_FirstInputItem", BM_FirstInputItem}, {"BM_InputFullSave", BM_InputFullSave},
-        {"BM_ReviewFullSave", BM_ReviewFullSave}, {"BM_IdleWindowStallFloor", BM_IdleWindowStallFloor},
-    };
-    for (int items : {100000, 1000000})
-        for (const auto& path : paths)
-            benchmark::RegisterBenchmark(path.first, path.second)
-                ->ArgsProduct({{items}, {0, 1}})
-                ->ArgNames({"items", "busy"})
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Apply(medianWithMinimum);
-    return 0;
-}();
+const int registered = registerUserPaths({
+    {"BM_FindNoMatch", BM_FindNoMatch},       {"BM_FirstReview", BM_FirstReview},
+    {"BM_FirstInputItem", BM_FirstInputItem}, {"BM_InputFullSave", BM_InputFullSave},
+    {"BM_ReviewFullSave", BM_ReviewFullSave}, {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
+});
 
 }  // namespace

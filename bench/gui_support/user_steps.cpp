@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "gui/gui_app.h"
 #include "gui_support/gui_bench.h"
+#include "mainwin/vd_window.h"
+#include "support/minimum.h"
 
 namespace {
 
@@ -151,4 +154,25 @@ void reportUserAction(benchmark::State& state, const userActionFigures& figures)
     state.counters["longest_stall_ms"] = figures.anyStallMs;
     state.counters["stall_cpu_ms"] = figures.stallCpuMs;
     state.counters["main_exposures"] = figures.mainExposures;
+}
+
+void measureUsersWindowIdle(benchmark::State& state) {
+    vd_window* window = benchUsersWindow((int)state.range(0));
+    for (auto _ : state) {
+        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
+        reportUserAction(state, measureIdle(window->getApp(), window->statusLine, 5000));
+    }
+}
+
+int registerUserPaths(const std::vector<userPath>& paths) {
+    for (int items : {100000, 1000000})
+        for (const userPath& path : paths)
+            benchmark::RegisterBenchmark(path.name, path.run)
+                ->ArgsProduct({{items}, {0, 1}})
+                ->ArgNames({"items", "busy"})
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Apply(medianWithMinimum);
+    return 0;
 }

@@ -64,6 +64,20 @@ userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::ve
 // the machine, the X server and the meter alone cost.
 userActionFigures measureIdle(FXApp* app, FXWindow* mainSpot, int ms);
 
+// The floor of a path's benchmark whose arguments are (items, busy): the
+// shared main window over that many items of users' shape (benchUsersWindow)
+// left idle for 5 s, reported as reportUserAction reports.
+void measureUsersWindowIdle(benchmark::State& state);
+
+// A user's path measured (arguments: items, busy) by `run`.
+struct userPath {
+    const char* name;                     // the benchmark's name
+    void (*run)(benchmark::State& state); // its measure
+};
+// Registers each path at 100,000 items, then at 1,000,000, quiet and busy,
+// one repetition a run in manual time, reported as median with the minimum.
+int registerUserPaths(const std::vector<userPath>& paths);
+
 // Reports the figures of a benchmark's repetition: the wall time as its time
 // (manual time), and the counters "main_stall_ms" (the main window's longest
 // stall), "longest_stall_ms" (any window's), "stall_cpu_ms" and
