@@ -1,8 +1,9 @@
 // Find in the real main window: typing into the areas restarts the live
 // search, whose count reaches the status line in each match mode; a bad
 // regular expression says why; the bar's options change only in Find; OK
-// keeps the query for the next Find; an item deleted between two slices of
-// the live search is not read again.
+// keeps the query for the next Find; items deleted between two slices of the
+// live search, or two steps of OK's look for the first match, are not read
+// again.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/search_results.h"
@@ -329,6 +330,16 @@ protected:
             if (chores[i] == vd_window::ID_SEARCH_CONTINUE) continued++;
         return continued;
     }
+    // The results window's rows: the ten late markers, sorted by their texts
+    // from the last.
+    void expectLateMarkersListed() {
+        search_results* results = static_cast<search_results*>(window->searchResults);
+        std::vector<std::string> rows, expected;
+        for (int i = 0; i < results->getList()->getNumItems(); i++) rows.push_back(results->getList()->getItemText(i).text());
+        for (int i = kFillers - 1; i >= kFillers - 10; i--) expected.push_back("[root] Late marker " + std::to_string(i));
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
+    }
     void SetUp() override {
         FindClockedTest::SetUp();
         // Every reading of the clocks takes a millisecond: a slice of 20 ms
@@ -372,14 +383,33 @@ TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
     typeQuery("marker", "10 matches.");
     input().tapKey(KEY_Return);
     ASSERT_TRUE(runUntil([&] { return window->searchResults && window->searchResults->shown(); }));
-    search_results* results = static_cast<search_results*>(window->searchResults);
-    std::vector<std::string> rows, expected;
-    for (int i = 0; i < results->getList()->getNumItems(); i++) rows.push_back(results->getList()->getItemText(i).text());
-    // Sorted by their texts, from the last.
-    for (int i = kFillers - 1; i >= kFillers - 10; i--) expected.push_back("[root] Late marker " + std::to_string(i));
-    EXPECT_EQ(rows, expected);
-    EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
+    expectLateMarkersListed();
     EXPECT_EQ(modals().shown().size(), 1u) << "nothing asked on the looks after";
+}
+
+// Return held at the first step of its look for the first match while the
+// items that step looked at are deleted through the main window: the look
+// starts again over the items as they now stand and finds the late matches.
+TEST_F(FindLargeTest, ItemsOfTheFirstStepDeletedUnderItsProgressAreNotReadAgain) {
+    openWindow(makeLarge());
+    // A step's worth added since the open, due before the folder's fillers:
+    // the store allocates each on its own, so a read of one deleted shows.
+    for (size_t i = 0; i < kFindItemsPerStep; i++)
+        addItem(1700200000 + i, ("Early question " + std::to_string(i)).c_str(), "Early answer", 0, 2);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    settle();
+    typeQuery("marker", "10 matches.");
+    const int items = get_elem_count();
+    steppedWorkHeld = true;
+    // The step's items go by the deletion every window's Delete makes.
+    modals().armProgress(gui::ModalSeam::letGo([&] {
+        for (size_t i = 0; i < kFindItemsPerStep; i++) window->deleteItem(elem_list);
+    }));
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return window->searchResults && window->searchResults->shown(); }));
+    EXPECT_EQ(get_elem_count(), items - int(kFindItemsPerStep));
+    EXPECT_EQ(modals().shown().size(), 1u);
+    expectLateMarkersListed();
 }
 
 class FindLargePolishTest : public FindLargeTest {
