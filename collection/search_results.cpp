@@ -339,18 +339,9 @@ void search_results::setRowItem(int index, elem* item, elem_queue* queued) {
     resultList->updateItem(index);
 }
 
-void search_results::rememberLists() {
-    seenElems = elem_list;
-    seenQueued = queue_list;
-    seenCounts[0] = elem_count;
-    seenCounts[1] = elq_count;
-    seenModified = get_db_modified_time();
-}
+void search_results::rememberLists() { seenChanges = get_db_change_count(); }
 
-bool search_results::listsChanged() const {
-    return seenElems != elem_list || seenQueued != queue_list || seenCounts[0] != elem_count ||
-           seenCounts[1] != elq_count || seenModified != get_db_modified_time();
-}
+bool search_results::listsChanged() const { return seenChanges != get_db_change_count(); }
 
 void search_results::dropVanishedRows(const itemIndex& index) {
     bool dropped = false;

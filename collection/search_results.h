@@ -35,12 +35,9 @@ protected:
     FXButton* showButton;         // "Show it"
     int* searchCategoriesRef;     // the Find search's categories (null = all), the main window's
     std::vector<FXString> paths;  // category paths by index while the list fills; empty = not made yet
-    // The lists as the rows were last checked against them: a change means
-    // rows may have lost their items.
-    const elem* seenElems = nullptr;
-    const elem_queue* seenQueued = nullptr;
-    int seenCounts[2] = {};
-    time_t seenModified = 0;
+    // The store's change count when the rows were last checked against the
+    // lists: a change since means rows may have lost their items.
+    unsigned long seenChanges = 0;
     elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
     elem_queue* shownElq = nullptr;    // (compared with currentElem/currentElq, never read through)
     u32 shownId = 0;                   // its id, 0 = none shown

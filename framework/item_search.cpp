@@ -207,25 +207,9 @@ T* find_el(T* start, int* catSet, char** errorOut, size_t limit, T** stoppedAt) 
 template elem* find_el<elem>(elem*, int*, char**, size_t, elem**);
 template elem_queue* find_el<elem_queue>(elem_queue*, int*, char**, size_t, elem_queue**);
 
-// What tells whether the item lists may have changed between two slices.
-struct listsState {
-    const elem* elems;
-    const elem_queue* queued;
-    int elemCount, queuedCount;
-    time_t modified;
-    bool operator==(const listsState& o) const {
-        return elems == o.elems && queued == o.queued && elemCount == o.elemCount && queuedCount == o.queuedCount &&
-               modified == o.modified;
-    }
-};
-
-static listsState currentListsState() {
-    return {elem_list, queue_list, elem_count, elq_count, get_db_modified_time()};
-}
-
 // The live search between its slices.
 namespace {
-listsState seenLists = {};        // the lists as the last slice left them
+unsigned long seenChanges = 0;    // the store's change count as the last slice left the lists
 searchMatcher liveMatcher;        // the running search's query
 elem* lastElem = nullptr;         // the last learning item looked at; null: none yet
 elem_queue* lastElq = nullptr;    // the last queued item looked at; null: none yet
@@ -235,12 +219,14 @@ bool stalled = false;             // the query does not compile: nothing matches
 }  // namespace
 
 // The item after last, or the list's first item when last is null; when last
-// is no longer in the list, null with *gone set. Unless the lists changed
-// since the last slice, last is known to be there still.
+// is no longer in the list, null with *gone set. Unless the store's change
+// count moved since the last slice, last is known to be there still; its
+// change time would not tell, as a deletion and an addition within one second
+// leave it, the heads and the counts as they were.
 template <class T>
 static T* after(T* head, T* last, bool* gone) {
     if (!last) return head;
-    if (seenLists == currentListsState()) return last->next;
+    if (get_db_change_count() == seenChanges) return last->next;
     for (T* item = head; item; item = item->next)
         if (item == last) return item->next;
     *gone = true;
@@ -249,7 +235,7 @@ static T* after(T* head, T* last, bool* gone) {
 
 // A slice ends before the search does: the lists as it leaves them.
 static int pause() {
-    seenLists = currentListsState();
+    seenChanges = get_db_change_count();
     return -1;
 }
 

@@ -585,7 +585,11 @@ TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
 TEST_F(SearchResultsTest, MatchesDeletedElsewhereAreDropped) {
     open();
     click("Ast");
+    // One deleted and another added within the second the clock is held at:
+    // the lists' heads, their counts and the change time are as they were.
     delete_elem(hund);
+    item("Baum", 0, 1, 130, kId + 30);
+    ASSERT_TRUE(runUntil([&] { return list()->getNumItems() == 5; }));
     delete_elq(brot);
     ASSERT_TRUE(runUntil([&] { return list()->getNumItems() == 4; }));
     EXPECT_EQ(rowOf("Hund"), -1);

@@ -1,15 +1,20 @@
 // Find in the real main window: typing into the areas restarts the live
 // search, whose count reaches the status line in each match mode; a bad
 // regular expression says why; the bar's options change only in Find; OK
-// keeps the query for the next Find.
+// keeps the query for the next Find; items deleted between two slices of the
+// live search, or two steps of OK's look for the first match, are not read
+// again.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/search_results.h"
 #include "engine/categories.h"
+#include "engine/clock.h"
+#include "framework/button_push.h"
 #include "framework/item_search.h"
 #include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 
 #include <fxkeys.h>
 
@@ -171,10 +176,106 @@ TEST_F(FindTest, TypedKeysCountMatches) {
     EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
 }
 
+// The live search's clocks replaced: every reading moves both on by the same
+// step, so the step sets how many items a slice looks at, however fast the
+// machine.
+class FindClockedTest : public FindTest {
+protected:
+    void stepClocks(clock_t step) {
+        clockStep = step;
+        now = 0;
+        searchClock = searchWallClock = [] { return now += clockStep; };
+    }
+    void TearDown() override {
+        searchClock = processorClock;
+        searchWallClock = wallClock;
+        steppedWorkHeld = false;
+        FindTest::TearDown();
+    }
+    static clock_t now, clockStep;              // the clocks' reading, and how far each reading moves them
+    clock_t (*processorClock)() = searchClock;  // the live search's clocks as the program reads them
+    clock_t (*wallClock)() = searchWallClock;
+};
+clock_t FindClockedTest::now, FindClockedTest::clockStep;
+
+// New items are typed without a category to choose and stored with a grade,
+// and the clocks move a second at every reading: a slice of the live search
+// looks at one item.
+class FindHeldSearchTest : public FindClockedTest {
+protected:
+    std::string settings() const override { return FindTest::settings() + "alwaysdefaultcat=1\n"; }
+    void SetUp() override {
+        FindClockedTest::SetUp();
+        stepClocks(CLOCKS_PER_SEC);
+    }
+    // Real typing into an area, which gets the focus first; its text, a
+    // placeholder selected by the window, is replaced.
+    void typeInto(myText* area, const char* text) {
+        input().focus(window);
+        area->setFocus();
+        ASSERT_TRUE(runUntil([&] { return area->hasFocus(); }));
+        input().type(text);
+        EXPECT_TRUE(runUntil([&] { return area->getText() == text; })) << area->getText().text();
+    }
+    static elem* typedItem() { return find_elem_by_qa("Zebra question", "Zebra answer", -1); }
+    // Where the typed item stands among the items as the live search walks
+    // them, the first being 1.
+    static int typedItemPlace() {
+        int place = 1;
+        for (const elem* e = elem_list; e != typedItem(); e = e->next) place++;
+        return place;
+    }
+};
+
+// An item typed a moment before is the one the live search looked at last
+// when its slice ended; before the next slice, as if the user's clicks came
+// in at once, Cancel Last Grade takes the item back and a grade stores it
+// again, all within one second. The lists' heads, their counts and the change
+// time are then as the slice left them, yet the item it would go on after is
+// freed: the search starts again and counts the item stored anew.
+TEST_F(FindHeldSearchTest, TypedItemTakenBackAndStoredAgainBetweenTwoSlicesIsCountedAfresh) {
+    openWindow(makeSample());
+    vd_set_now(time(nullptr));
+    click(window->inputButton);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
+    typeInto(window->questionArea, "Zebra question");
+    typeInto(window->answerArea, "Zebra answer");
+    click(window->gradeButtons[4]);
+    ASSERT_TRUE(runUntil([] { return typedItem() != nullptr; }));
+    ASSERT_NE(elem_list, typedItem()) << "the head would tell a change";
+
+    window->searchSlicesLeft = 0;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    settle();
+    typeInto(window->questionArea, "zebra");
+    ASSERT_TRUE(runUntil([&] { return window->searchHeld && !app()->hasChore(window, vd_window::ID_SEARCH); }));
+    // The first slice looked at the first item, these at the ones after it.
+    window->letSearchGo(typedItemPlace() - 1);
+    ASSERT_TRUE(runUntil([&] { return window->searchHeld; }));
+    const elem* elems = elem_list;
+    const elem_queue* queued = queue_list;
+    const int counts[2] = {get_elem_count(), get_elq_count()};
+    const time_t modified = get_db_modified_time();
+
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_CANCEL_LAST_GRADE));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT && typedItem() == nullptr; }));
+    EXPECT_EQ(window->questionArea->getText(), "Zebra question") << "taken back to be graded again";
+    click(window->gradeButtons[4]);
+    ASSERT_TRUE(runUntil([] { return typedItem() != nullptr; }));
+    EXPECT_EQ(elem_list, elems);
+    EXPECT_EQ(queue_list, queued);
+    EXPECT_EQ(get_elem_count(), counts[0]);
+    EXPECT_EQ(get_elq_count(), counts[1]);
+    EXPECT_EQ(get_db_modified_time(), modified);
+
+    window->letSearchGo(-1);
+    EXPECT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
+}
+
 // More learning items than a step or a slice of the search looks at: the
 // sample and 2500 fillers, the last ten of which hold "marker". No text
 // holds a "z".
-class FindLargeTest : public FindTest {
+class FindLargeTest : public FindClockedTest {
 protected:
     static const int kFillers = 2500;
     // Offered backups a moment ago: not again at this start.
@@ -229,22 +330,22 @@ protected:
             if (chores[i] == vd_window::ID_SEARCH_CONTINUE) continued++;
         return continued;
     }
+    // The results window's rows: the ten late markers, sorted by their texts
+    // from the last.
+    void expectLateMarkersListed() {
+        search_results* results = static_cast<search_results*>(window->searchResults);
+        std::vector<std::string> rows, expected;
+        for (int i = 0; i < results->getList()->getNumItems(); i++) rows.push_back(results->getList()->getItemText(i).text());
+        for (int i = kFillers - 1; i >= kFillers - 10; i--) expected.push_back("[root] Late marker " + std::to_string(i));
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
+    }
     void SetUp() override {
-        FindTest::SetUp();
+        FindClockedTest::SetUp();
         // Every reading of the clocks takes a millisecond: a slice of 20 ms
-        // looks at about twenty items, however fast the machine.
-        static clock_t now;
-        now = 0;
-        searchClock = searchWallClock = [] { return now += CLOCKS_PER_SEC / 1000; };
+        // looks at about twenty items.
+        stepClocks(CLOCKS_PER_SEC / 1000);
     }
-    void TearDown() override {
-        searchClock = processorClock;
-        searchWallClock = wallClock;
-        steppedWorkHeld = false;
-        FindTest::TearDown();
-    }
-    clock_t (*processorClock)() = searchClock;  // the live search's clocks as the program reads them
-    clock_t (*wallClock)() = searchWallClock;
 };
 
 // A query typed with real keys that matches nothing is counted in slices that
@@ -282,14 +383,33 @@ TEST_F(FindLargeTest, ReturnLooksForTheFirstMatchInSteps) {
     typeQuery("marker", "10 matches.");
     input().tapKey(KEY_Return);
     ASSERT_TRUE(runUntil([&] { return window->searchResults && window->searchResults->shown(); }));
-    search_results* results = static_cast<search_results*>(window->searchResults);
-    std::vector<std::string> rows, expected;
-    for (int i = 0; i < results->getList()->getNumItems(); i++) rows.push_back(results->getList()->getItemText(i).text());
-    // Sorted by their texts, from the last.
-    for (int i = kFillers - 1; i >= kFillers - 10; i--) expected.push_back("[root] Late marker " + std::to_string(i));
-    EXPECT_EQ(rows, expected);
-    EXPECT_EQ(results->getTitle(), "Matched Elements (10)");
+    expectLateMarkersListed();
     EXPECT_EQ(modals().shown().size(), 1u) << "nothing asked on the looks after";
+}
+
+// Return held at the first step of its look for the first match while the
+// items that step looked at are deleted through the main window: the look
+// starts again over the items as they now stand and finds the late matches.
+TEST_F(FindLargeTest, ItemsOfTheFirstStepDeletedUnderItsProgressAreNotReadAgain) {
+    openWindow(makeLarge());
+    // A step's worth added since the open, due before the folder's fillers:
+    // the store allocates each on its own, so a read of one deleted shows.
+    for (size_t i = 0; i < kFindItemsPerStep; i++)
+        addItem(1700200000 + i, ("Early question " + std::to_string(i)).c_str(), "Early answer", 0, 2);
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    settle();
+    typeQuery("marker", "10 matches.");
+    const int items = get_elem_count();
+    steppedWorkHeld = true;
+    // The step's items go by the deletion every window's Delete makes.
+    modals().armProgress(gui::ModalSeam::letGo([&] {
+        for (size_t i = 0; i < kFindItemsPerStep; i++) window->deleteItem(elem_list);
+    }));
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return window->searchResults && window->searchResults->shown(); }));
+    EXPECT_EQ(get_elem_count(), items - int(kFindItemsPerStep));
+    EXPECT_EQ(modals().shown().size(), 1u);
+    expectLateMarkersListed();
 }
 
 class FindLargePolishTest : public FindLargeTest {

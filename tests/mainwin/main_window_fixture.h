@@ -1,7 +1,8 @@
 // The main window on a database folder of the test: the folder is built
 // through the engine, then the window opens it the way the program does.
 // The window is a spy that writes down every command it is sent, so a test
-// can tell what a key or a menu entry reached.
+// can tell what a key or a menu entry reached, and can hold the live search
+// between two of its slices.
 #pragma once
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
@@ -30,6 +31,11 @@ public:
     std::vector<FXSelector> chores;    // ids of the chores that ran on the window, in order
     bool* gone;                        // set when the window is deleted (its close deletes it)
     bool swallowCommands = false;      // record SEL_COMMAND messages without acting on them
+    // The live search held between two slices, as if the user's events came
+    // in before the loop went idle again: while not -1, that many more
+    // continuations run and the next waits, searchHeld set, for letSearchGo.
+    int searchSlicesLeft = -1;
+    bool searchHeld = false;           // a continuation of the live search waits
     // The window's own members that the tests read, or set up as a session
     // would have left them; the window keeps them protected from the other
     // windows.
@@ -77,8 +83,24 @@ public:
             if (swallowCommands) return 1;
         }
         if (FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE) rightReleases.push_back(FXSELID(sel));
-        if (FXSELTYPE(sel) == SEL_CHORE) chores.push_back(FXSELID(sel));
+        if (FXSELTYPE(sel) == SEL_CHORE) {
+            if (FXSELID(sel) == ID_SEARCH) searchHeld = false;
+            if (FXSELID(sel) == ID_SEARCH_CONTINUE && searchSlicesLeft == 0) {
+                searchHeld = true;
+                return 1;
+            }
+            if (FXSELID(sel) == ID_SEARCH_CONTINUE && searchSlicesLeft > 0) searchSlicesLeft--;
+            chores.push_back(FXSELID(sel));
+        }
         return vd_window::handle(sender, sel, ptr);
+    }
+    // Lets the live search run n more slices, the waiting one first (-1: on
+    // to its end).
+    void letSearchGo(int n) {
+        searchSlicesLeft = n;
+        if (!searchHeld) return;
+        searchHeld = false;
+        getApp()->addChore(this, ID_SEARCH_CONTINUE);
     }
 };
 
