@@ -43,12 +43,12 @@ test: deps
 	@# ThreadSanitizer, for the tests of those.
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TSAN=ON >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
+	@# Every fuzz target, built with a plain driver, once over its seeds and saved inputs (fuzz/CMakeLists.txt).
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_'
 	@# Every test once: each test program whole, in shuffled shares side by side,
 	@# and the layers' link checks. (One test alone: ctest -R name in $(TEST_BUILD).)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
 	cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'
-	@# Every fuzz target, built with a plain driver, once over its seeds and saved inputs (fuzz/CMakeLists.txt).
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_'
 	cd $(TSAN_BUILD)/tests && ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*:HeapAheadTest.*:BinFormatTest.*:IndexesAheadTest.*' >engine_tests.tsan.log 2>&1 \
 	  && echo "under ThreadSanitizer: the open, the queue file, the item file read ahead and in two parts and the item look-ups built ahead passed" \
 	  || { tail -n 60 engine_tests.tsan.log; echo "  (whole log: $(CURDIR)/$(TSAN_BUILD)/tests/engine_tests.tsan.log)"; exit 1; }
