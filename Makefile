@@ -43,6 +43,8 @@ test: deps
 	@# ThreadSanitizer, for the tests of those.
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TSAN=ON >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
+	@# Every fuzz target, built with a plain driver, once over its seeds and saved inputs (fuzz/CMakeLists.txt).
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_'
 	@# Every test once: each test program whole, in shuffled shares side by side,
 	@# and the layers' link checks. (One test alone: ctest -R name in $(TEST_BUILD).)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
@@ -69,9 +71,13 @@ bench: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TESTS=OFF -DTESSAVORAN_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@# Each target from its seeds and saved inputs; what it finds goes to $(FUZZ_BUILD)/findings/.
+	@mkdir -p $(FUZZ_BUILD)/findings
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	  n=$$(basename $$f); mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
-	  $$f -max_total_time=$${FUZZ_SECONDS:-60} $(FUZZ_BUILD)/corpus/$$n fuzz/seeds/$${n#fuzz_} || exit 1; \
+	  saved=fuzz/regressions/$${n#fuzz_}; [ -d $$saved ] || saved=; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-60} -artifact_prefix=$(FUZZ_BUILD)/findings/$$n- \
+	    $(FUZZ_BUILD)/corpus/$$n fuzz/seeds/$${n#fuzz_} $$saved || exit 1; \
 	done
 
 clean:

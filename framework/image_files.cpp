@@ -394,12 +394,28 @@ struct openImageFile {
     }
 };
 
+// When libpng gives up on a PNG's image data halfway, the toolkit's reader
+// has allocated the pixels and fails, and its PNG image forgets them; the
+// reader hands them back through its argument either way, so a PNG is read
+// through it and a failed read's pixels freed here.
+bool loadPixels(FXImage* image, imageFileType type, FXStream& stream) {
+    if (type != IMAGE_FILE_PNG) return image->loadPixels(stream);
+    FXColor* pixels = nullptr;
+    FXint width = 0, height = 0;
+    if (fxloadPNG(stream, pixels, width, height)) {
+        image->setData(pixels, IMAGE_OWNED, width, height);
+        return true;
+    }
+    FXFREE(&pixels);
+    return false;
+}
+
 FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageFile& file) {
     if (!declaredImageSizeFits(type, file.fd, file.size)) return nullptr;
     FXImage* image = newImage(app, type);
     if (!image) return nullptr;
     FXFileStream stream;
-    bool loaded = stream.open(path, FXStreamLoad, 8192) && image->loadPixels(stream);
+    bool loaded = stream.open(path, FXStreamLoad, 8192) && loadPixels(image, type, stream);
     stream.close();
     if (loaded && image->getData() && image->getWidth() > 0 && image->getHeight() > 0) return image;
     delete image;

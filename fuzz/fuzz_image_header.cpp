@@ -4,10 +4,10 @@
 // reading may take more memory than the limits allow the one image: the
 // largest block is capped through libFuzzer's malloc limit, and the most held
 // at once while a file is read is watched through the allocator's hooks, so
-// that a header the checks let through with a larger size is reported.
+// that a header the checks let through with a larger size is reported; what
+// a read leaves behind is counted too.
 #include "framework/image_files.h"
 
-#include <sanitizer/allocator_interface.h>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -18,12 +18,21 @@
 #include <unistd.h>
 #include <vector>
 
+// The sanitizers' allocator counts (declared here: GCC's runtime has them
+// but not their header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+
 namespace {
 
 FXApp* app;                               // the readers' application; no display is opened
 std::string folder;                       // the file read and its names of every type
 const char* const names[] = {"image.bmp", "image.ico", "image.gif", "image.jpg", "image.png", "image"};
 std::atomic<size_t> peak{0};              // the most allocated at once since the last reset
+// The most a read may leave behind: the row pointers the toolkit's PNG reader
+// drops (see the suppression below), one per row of the tallest image.
+const long rowPointersDropped = maxImageSide * long(sizeof(void*));
 
 void onAllocation(const volatile void*, size_t) {
     size_t now = __sanitizer_get_current_allocated_bytes();
@@ -54,10 +63,18 @@ void removeFolder() {
 
 }  // namespace
 
-// The toolkit's PNG reader leaks its pixels and row pointers when libpng
-// gives up on a damaged file halfway; the leak is the toolkit's own.
+// When libpng gives up on a PNG's image data halfway (data cut short or
+// damaged), the toolkit's reader returns from its error handler without
+// freeing its row pointers, one per row, which nothing outside the reader can
+// reach: its own leak, known by its name. The toolkit is built without frame
+// pointers, so the fast stack walk stops at its allocator, before the name;
+// the full walk finds it. (The pixels it also drops reach the program, which
+// frees them: what a read may leave behind is the row pointers alone.)
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libFOX-1.6.so\n";
+    return "leak:FX::fxloadPNG\n";
+}
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -84,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t held = peak - before;
         if (held > size_t(maxImageBytes) + (16u << 20)) {
             fprintf(stderr, "reading %s held %zu bytes at once, beyond the limit of %ld\n", name, held, maxImageBytes);
+            abort();
+        }
+        long left = long(__sanitizer_get_current_allocated_bytes() - before);
+        if (left > rowPointersDropped) {
+            fprintf(stderr, "reading %s left %ld bytes behind\n", name, left);
             abort();
         }
     }
