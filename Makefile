@@ -39,8 +39,8 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	@# The open reads the queue file, reads the item file ahead, decodes a large one in two parts, readies the item
-	@# records' pages and builds the item look-ups on helper threads: the engine and its tests are built again with
-	@# ThreadSanitizer, for the tests of those.
+	@# records' pages and builds the item look-ups on helper threads, and an export syncs its file on one: the engine
+	@# and its tests are built again with ThreadSanitizer, for the tests of those.
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TSAN=ON >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
 	@# Every fuzz target, built with a plain driver, once over its seeds and saved inputs (fuzz/CMakeLists.txt).
@@ -49,8 +49,8 @@ test: deps
 	@# and the layers' link checks. (One test alone: ctest -R name in $(TEST_BUILD).)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
 	cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'
-	cd $(TSAN_BUILD)/tests && ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*:HeapAheadTest.*:BinFormatTest.*:IndexesAheadTest.*' >engine_tests.tsan.log 2>&1 \
-	  && echo "under ThreadSanitizer: the open, the queue file, the item file read ahead and in two parts and the item look-ups built ahead passed" \
+	cd $(TSAN_BUILD)/tests && ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*:HeapAheadTest.*:BinFormatTest.*:IndexesAheadTest.*:ExportWriter.*' >engine_tests.tsan.log 2>&1 \
+	  && echo "under ThreadSanitizer: the open, the queue file, the item file read ahead and in two parts, the item look-ups built ahead and the export's sync passed" \
 	  || { tail -n 60 engine_tests.tsan.log; echo "  (whole log: $(CURDIR)/$(TSAN_BUILD)/tests/engine_tests.tsan.log)"; exit 1; }
 
 # The README's pictures of the windows, taken by the window tests into docs/.

@@ -10,7 +10,7 @@
 #include "framework/language.h"
 #include "framework/message_box.h"
 
-bool chooseExportFile(FXWindow* owner, FXString& path) {
+bool chooseExportFile(FXWindow* owner, FXString& path, bool* replace) {
     myFileDialog dialog(owner, langText("Choose a Filename For Exported Items", "Wybierz nazwę pliku dla eksportowanych elementów"),
                         0, 0, 0, 500, 300);
     dialog.setPatternList("*.txt");
@@ -19,13 +19,17 @@ bool chooseExportFile(FXWindow* owner, FXString& path) {
     dialog.setFilename(folder + "export.txt");
     if (!dialog.execute(PLACEMENT_CURSOR)) return false;
     path = dialog.getFilename();
+    if (replace) *replace = false;
     if (FILE* existing = fopen(path.text(), "r")) {
         fclose(existing);
         if (myMessageBox::question(owner, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
                                    langText("File with this filename already exists!\nOverwrite it?",
                                             "Plik o tej nazwie już istnieje. Nadpisać go?")) != MBOX_CLICKED_YES)
             return false;
-        remove(path.text());
+        if (replace)
+            *replace = true;
+        else
+            remove(path.text());
     }
     return true;
 }

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <fx.h>
 
-// Asks for the file, starting at "export.txt" in the database folder; an
-// existing file is removed once the user agreed to replace it. False when the
-// user gave up.
-bool chooseExportFile(FXWindow* owner, FXString& path);
+// Asks for the file, starting at "export.txt" in the database folder. An
+// existing file the user agreed to replace is removed at once, or, with
+// `replace` given, left for an export that replaces it only once whole
+// (*replace tells whether there is one). False when the user gave up.
+bool chooseExportFile(FXWindow* owner, FXString& path, bool* replace = nullptr);
 // The "Cannot Create File" box with the system's reason.
 void tellCannotCreate(FXWindow* owner, int error);
 // Closes the file and tells how many items it holds, or that writing failed

@@ -313,7 +313,7 @@ private:
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
     int itemsInCategories(const std::vector<u16>& ids);
-    void exportCategories(int format, const FXString& name);
+    void exportCategories(int format, const FXString& name, bool replace);
     void exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries);
     // The category chooser: the chosen category's id, -1 when cancelled.
     int chooseCategoryId(const char* title);

@@ -1,5 +1,5 @@
-// The knowledge manager's export: whole categories through the engine's
-// exporters when only categories are chosen, else the chosen items written by
+// The knowledge manager's export: whole categories through the stepped
+// export when only categories are chosen, else the chosen items written by
 // the window in the order it collects them.
 #include <cerrno>
 
@@ -9,6 +9,7 @@
 #include "engine/export_formats.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
+#include "framework/stepped_export.h"
 
 int* knowledge_manager::selectedCategorySet() {
     std::vector<int> indices;
@@ -20,11 +21,12 @@ int* knowledge_manager::selectedCategorySet() {
     return set;
 }
 
-void knowledge_manager::exportCategories(int format, const FXString& name) {
+void knowledge_manager::exportCategories(int format, const FXString& name, bool replace) {
     int* set = selectedCategorySet();
-    int count = export_categories((exportFormat)format, name.text(), set);
-    int error = errno;
+    int error = 0;
+    int count = exportInSteps(this, (exportFormat)format, name, set, replace, &error);
     free(set);
+    if (count == EXPORT_CANCELLED) return;
     // The exporters' failures are told as such, never as a number of items.
     if (count == -1)
         myMessageBox::information(this, MBOX_OK, langText("Nothing To Export", "Brak elementów"), "%s",
@@ -59,12 +61,16 @@ void knowledge_manager::exportItems(int format, const FXString& name, const std:
 long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
     if (!finishFill()) return 1;
     int format = FXSELID(sel) - ID_EXPORT_TN;
+    // Whole categories are exported from the lists themselves; their
+    // entries are never collected.
+    const bool categories = onlyCategoriesSelected();
     std::vector<FXTreeItem*> entries;
-    collectSelectedItems(entries);
+    if (!categories) collectSelectedItems(entries);
     FXString name;
-    if (!chooseExportFile(this, name)) return 1;
-    if (onlyCategoriesSelected())
-        exportCategories(format, name);
+    bool replace = false;
+    if (!chooseExportFile(this, name, categories ? &replace : nullptr)) return 1;
+    if (categories)
+        exportCategories(format, name, replace);
     else
         exportItems(format, name, entries);
     return 1;

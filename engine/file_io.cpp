@@ -49,18 +49,6 @@ int close_written_stream(FILE* f, const char* path, const char* close_format) {
     return failed;
 }
 
-FILE* create_export_file(const char* path, int* result) {
-    FILE* f = open_io_stream(path, "wx");
-    if (!f) *result = errno == EEXIST ? -2 : -3;
-    return f;
-}
-
-int finish_export_file(FILE* f, const char* path, int count) {
-    if (close_written_stream(f, path, "Cannot close \"%s\"; %s\n") == 0) return count;
-    remove(path);
-    return -3;
-}
-
 void file_io_reset() {
     free(io_buffer);
     io_buffer = nullptr;

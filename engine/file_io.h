@@ -2,6 +2,7 @@
 // stdio buffer they lend to their main stream, closing a written file with
 // every write checked, a line reader, and the category-tree walk they share.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,14 +33,6 @@ void file_io_reset();
 // it takes (an interrupted one is tried again). Fewer only at the file's end
 // or where a read failed, its errno then in *error (left alone otherwise).
 size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error);
-
-// The new file of an export, on the lent buffer. Null with *result -2 when
-// the file exists (it is left untouched) or -3 when it cannot be created; it
-// is created exclusively, so a file that appears meanwhile is not overwritten.
-FILE* create_export_file(const char* path, int* result);
-// Closes an export: count when every byte reached the file; -3 after a failed
-// write or close, which is logged and the partial file removed.
-int finish_export_file(FILE* f, const char* path, int count);
 
 // Bytes gathered in memory and handed to a stream in large writes: a stdio
 // call per field made the writing, not the disk, the cost of a save. What is
@@ -122,24 +115,62 @@ void walk_cat_tree(const cat_tree& t, int root, Enter enter, Leave leave) {
     }
 }
 
-// Records of a list (elem or elem_queue) grouped by category in list order,
-// in one pass: bucket c is items[first[c] .. first[c+1]). Records whose
-// category is not below count are left out.
+// Records of a list (elem or elem_queue) grouped by category in list order:
+// bucket c is items[first[c] .. first[c+1]). Records whose category is not
+// below count are left out.
 template <class T>
 struct ctgr_buckets {
     std::vector<int> first;
     std::vector<T*> items;
 };
+
+// The grouping built a slice at a time, for work that must let a window
+// answer between slices: the list is walked twice, once to count each
+// category's records, once to place them. The list must not change
+// between slices.
+template <class T>
+class ctgr_bucketing {
+public:
+    ctgr_bucketing(T* head, int count) : head_(head), at_(head), count_(count) { b_.first.assign(count + 2, 0); }
+    // Takes up to `records` more steps of the walks; true once the buckets are whole.
+    bool take(size_t records) {
+        for (;;) {
+            if (!at_) {
+                if (placing_) return true;
+                for (int c = 0; c < count_; c++) b_.first[c + 2] += b_.first[c + 1];
+                b_.items.resize(b_.first[count_ + 1]);
+                placing_ = true;
+                at_ = head_;
+                continue;
+            }
+            if (!records--) return false;
+            if (at_->ctgr < count_) {
+                if (placing_)
+                    b_.items[b_.first[at_->ctgr + 1]++] = at_;
+                else
+                    b_.first[at_->ctgr + 2]++;
+            }
+            at_ = at_->next;
+        }
+    }
+    // The whole buckets, once take() said so.
+    ctgr_buckets<T> result() {
+        b_.first.pop_back();
+        return std::move(b_);
+    }
+
+private:
+    ctgr_buckets<T> b_;     // being built: first[c + 2] counts, then first[c + 1] places
+    T* head_;               // the list's head
+    T* at_;                 // the next record of the walk under way; null at its end
+    int count_;             // the categories
+    bool placing_ = false;  // the second walk is under way
+};
+
+// The same grouping in one go.
 template <class T>
 ctgr_buckets<T> bucket_by_ctgr(T* head, int count) {
-    ctgr_buckets<T> b;
-    b.first.assign(count + 2, 0);
-    for (T* e = head; e; e = e->next)
-        if (e->ctgr < count) b.first[e->ctgr + 2]++;
-    for (int c = 0; c < count; c++) b.first[c + 2] += b.first[c + 1];
-    b.items.resize(b.first[count + 1]);
-    for (T* e = head; e; e = e->next)
-        if (e->ctgr < count) b.items[b.first[e->ctgr + 1]++] = e;
-    b.first.pop_back();
-    return b;
+    ctgr_bucketing<T> b(head, count);
+    b.take(SIZE_MAX);
+    return b.result();
 }

@@ -1,7 +1,6 @@
 // Q:/A: (SuperMemo-7), tab-delimited and CSV files: the format guess, the
-// importers into the queue and the exporters of a category set.
+// importers into the queue and the rows the export writes.
 #include "engine/qa_formats.h"
-#include "engine/categories.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -349,26 +348,3 @@ void write_sm_item(FILE* f, const char* question, const char* answer) {
     write_sm_lines(f, "A: ", answer);
     fputc('\n', f);
 }
-
-static int export_items(const char* path, const int* set, void (*write_item)(FILE*, const char*, const char*)) {
-    if (!elem_list && !queue_list) return -1;
-    int failure;
-    FILE* f = create_export_file(path, &failure);
-    if (!f) return failure;
-    int count = 0;
-    for (elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(set, e->ctgr)) {
-            write_item(f, e->q, e->a);
-            count++;
-        }
-    for (elem_queue* q = queue_list; q; q = q->next)
-        if (cat_in_set(set, q->ctgr)) {
-            write_item(f, q->q, q->a);
-            count++;
-        }
-    return finish_export_file(f, path, count);
-}
-
-int tn_export_csv(const char* path, const int* set) { return export_items(path, set, write_csv_row); }
-int tn_export_tab(const char* path, const int* set) { return export_items(path, set, write_tab_row); }
-int tn_export_sm(const char* path, const int* set) { return export_items(path, set, write_sm_item); }

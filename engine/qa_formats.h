@@ -21,10 +21,8 @@ int tn_import_sm(const char* path, int category);
 int tn_import(const char* path, int category);  // tab-delimited
 int tn_import_csv(const char* path, int category);
 
-// Each writes the learning items, then the queued items, of a category set
-// (null = all) to a new file. Returns the number written; -1 when the
-// database holds no item at all, -2 when the file exists, -3 when it cannot
-// be created or written.
+// export_categories in each format: the learning items, then the queued
+// items, of a category set (null = all).
 int tn_export_csv(const char* path, const int* set);
 int tn_export_tab(const char* path, const int* set);
 int tn_export_sm(const char* path, const int* set);

@@ -64,36 +64,35 @@ void write_qa(FILE* f, const char* q, const char* a) {
     fputs("</a>\n\n", f);
 }
 
-// One category's queued items in queue order; an item stuck to the item
-// written right after it opens (or continues) a stick group.
-static void write_cat_queue_items(const ctgr_buckets<elem_queue>& b, int c, FILE* f, int* count) {
-    bool hard = false, soft = false;
-    for (int i = b.first[c]; i < b.first[c + 1]; i++) {
-        const elem_queue* p = b.items[i];
-        const elem_queue* s = i + 1 < b.first[c + 1] ? b.items[i + 1] : nullptr;
-        bool h_next = p->hstick && s && s->id == p->hstick;
-        bool s_next = p->sstick && s && s->id == p->sstick;
-        if (!hard && h_next) {
-            fputs("<hs>\n\n", f);
-            hard = true;
-        }
-        if (!soft && s_next) {
-            fputs("<ss>\n\n", f);
-            soft = true;
-        }
-        if (p->hstick && !h_next) fprintf(f, "<hstick=%lu>\n", (unsigned long)p->hstick);
-        else if (p->sstick && !s_next) fprintf(f, "<sstick=%lu>\n", (unsigned long)p->sstick);
-        write_qa(f, p->q, p->a);
-        if (hard && !p->hstick) {
-            fputs("</hs>\n\n", f);
-            hard = false;
-        }
-        if (soft && !p->sstick) {
-            fputs("</ss>\n\n", f);
-            soft = false;
-        }
-        ++*count;
+void write_queued_item(FILE* f, const elem_queue* p, const elem_queue* s, stick_groups* open) {
+    bool h_next = p->hstick && s && s->id == p->hstick;
+    bool s_next = p->sstick && s && s->id == p->sstick;
+    if (!open->hard && h_next) {
+        fputs("<hs>\n\n", f);
+        open->hard = true;
     }
+    if (!open->soft && s_next) {
+        fputs("<ss>\n\n", f);
+        open->soft = true;
+    }
+    if (p->hstick && !h_next) fprintf(f, "<hstick=%lu>\n", (unsigned long)p->hstick);
+    else if (p->sstick && !s_next) fprintf(f, "<sstick=%lu>\n", (unsigned long)p->sstick);
+    write_qa(f, p->q, p->a);
+    if (open->hard && !p->hstick) {
+        fputs("</hs>\n\n", f);
+        open->hard = false;
+    }
+    if (open->soft && !p->sstick) {
+        fputs("</ss>\n\n", f);
+        open->soft = false;
+    }
+}
+
+// One category's queued items in queue order.
+static void write_cat_queue_items(const ctgr_buckets<elem_queue>& b, int c, FILE* f, int* count) {
+    stick_groups open;
+    for (int i = b.first[c]; i < b.first[c + 1]; i++, ++*count)
+        write_queued_item(f, b.items[i], i + 1 < b.first[c + 1] ? b.items[i + 1] : nullptr, &open);
 }
 
 void write_block_start(FILE* f, int c) {
@@ -164,50 +163,6 @@ int save_queue() {
         return 1;
     }
     return 0;
-}
-
-int tn_export_tn(const char* path, const int* set) {
-    if (!elem_list && !queue_list) return -1;
-    int failure;
-    FILE* f = create_export_file(path, &failure);
-    if (!f) return failure;
-    int n = categories_count;
-    std::vector<char> listed(n, 0), ancestor(n, 0), whole(n, 0);
-    for (const int* s = set; s && *s != -1; s++)
-        if (*s >= 0 && *s < n) listed[*s] = 1;
-    // Proper ancestors of listed categories get their block without their own items.
-    for (int c = 0; c < n; c++) {
-        if (!listed[c]) continue;
-        int k = c;
-        for (int steps = 0; steps < n; steps++) {
-            int p = categories[k]->parent;
-            if (p == k || p >= n || ancestor[p]) break;
-            ancestor[k = p] = 1;
-        }
-    }
-    ctgr_buckets<elem_queue> queued = bucket_by_ctgr(queue_list, n);
-    ctgr_buckets<elem> learning = bucket_by_ctgr(elem_list, n);
-    cat_tree tree = build_cat_tree();
-    int count = 0;
-    for (int root : tree.roots)
-        walk_cat_tree(
-            tree, root,
-            [&](int c) {
-                int p = categories[c]->parent;
-                whole[c] = !set || listed[c] || (p != c && p < n && whole[p]);
-                if (!whole[c] && !ancestor[c]) return false;
-                write_block_start(f, c);
-                return true;
-            },
-            [&](int c) {
-                if (whole[c]) {
-                    write_cat_queue_items(queued, c, f, &count);
-                    for (int i = learning.first[c]; i < learning.first[c + 1]; i++, count++)
-                        write_qa(f, learning.items[i]->q, learning.items[i]->a);
-                }
-                fputs("</category>\n\n", f);
-            });
-    return finish_export_file(f, path, count);
 }
 
 // ---- media ----

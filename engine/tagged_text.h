@@ -33,12 +33,21 @@ int finish_queue_reading(queue_reading* reading, int category, int* unreadable);
 void discard_queue_reading(queue_reading* reading);
 // Import: records a change of the database, then append_queue.
 int tn_import_tn(const char* path, int category);
-// Exports the categories of set (null = all) to a new file: the number of
-// items written, -1 nothing to export, -2 the file exists, -3 it cannot be
-// created or written.
+// export_categories in the tagged text format.
 int tn_export_tn(const char* path, const int* set);
 // One item of a category block: "<q>question</q>", "<a>answer</a>", an empty line.
 void write_qa(FILE* f, const char* q, const char* a);
+// The stick groups open while a category block's queued items are written.
+struct stick_groups {
+    bool hard = false;  // a <hs> group is open
+    bool soft = false;  // a <ss> group is open
+};
+// Queued item p of a category block, s the block's next queued item (null
+// after its last): an item stuck to the one right after it opens a group of
+// that stick (or goes on in the open one), an item of an open group without
+// a partner of its stick ends the group, and a partner that does not follow
+// gets a line of its own.
+void write_queued_item(FILE* f, const elem_queue* p, const elem_queue* s, stick_groups* open);
 // The line opening the block of category index c (an empty name when c is
 // no category), and an empty line.
 void write_block_start(FILE* f, int c);

@@ -13,8 +13,8 @@
 #include "engine/tagged_text.h"
 #include "framework/app.h"
 #include "framework/language.h"
-#include "framework/media_files.h"
 #include "framework/message_box.h"
+#include "framework/stepped_export.h"
 #include "mainwin/export_dialog.h"
 #include "mainwin/import_dialog.h"
 #include "mainwin/import_target.h"
@@ -135,20 +135,10 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
         free(set);
         return 1;
     }
-    // An existing file is replaced only by a finished export: the items go
-    // to a name of their own beside it first.
-    FXString written = path;
-    if (replace) {
-        written = path + ".part";
-        makeUniqueFileName(written, 9000);
-    }
-    int result = export_categories(format, written.text(), set);
-    int error = errno;
-    if (result >= 0 && replace && rename(written.text(), path.text()) != 0) {
-        error = errno;
-        remove(written.text());
-        result = -3;
-    }
+    int error = 0;
+    int result = exportInSteps(this, format, path, set, replace, &error);
+    free(set);
+    if (result == EXPORT_CANCELLED) return 1;
     FXString status;
     switch (result) {
     case -2: status = langText("Not done, file already exists.", "Nie udało się: plik już istnieje."); break;
@@ -160,7 +150,6 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
                       result);
     }
     setStatusText(status.text());
-    free(set);
     return 1;
 }
 

@@ -521,6 +521,29 @@ TEST_F(KnowledgeManagerTest, ExportOfCategoriesMatchesTheEngineInEveryFormat) {
     }
 }
 
+// Categories exported over a file the user agreed to replace: the file is
+// replaced only by a whole export, so Cancel under the export's progress
+// dialog leaves it as it was, with no temporary beside it.
+TEST_F(KnowledgeManagerTest, CancelledExportOfCategoriesKeepsTheFileItWasToReplace) {
+    open();
+    const std::string path = folder.write("old.txt", "old contents");
+    choose({"Languages", "Zeta"});
+    modals().arm([path](FXTopWindow* dialog) {
+        static_cast<FXFileDialog*>(dialog)->setFilename(path.c_str());
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    command(knowledge_manager::ID_EXPORT_CSV);
+    steppedWorkHeld = false;
+    ASSERT_EQ(modals().shown().size(), 3u);
+    EXPECT_EQ(modals().shown()[1].caption, "File Exists");
+    EXPECT_EQ(modals().shown()[2].caption, "Export");
+    EXPECT_EQ(fileText(path), "old contents");
+    EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
+}
+
 TEST_F(KnowledgeManagerTest, ExportOfItemsWritesTheChosenItemsInTreeOrder) {
     open();
     const char* expected[4] = {

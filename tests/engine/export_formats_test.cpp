@@ -1,4 +1,6 @@
-// The chosen-items export writer and the format dispatch, byte for byte.
+// The chosen-items export writer and the format dispatch, byte for byte; the
+// export of whole categories over many slices, begun again after a change,
+// and its target whole or as it was.
 #include "engine/export_formats.h"
 #include "engine/categories.h"
 #include "engine/engine.h"
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -72,6 +76,118 @@ TEST_F(ExportWriter, EachFormatExportsWholeCategoriesThroughItsExporter) {
         EXPECT_EQ(export_categories((exportFormat)format, path.c_str(), nullptr), 1) << format;
         EXPECT_NE(read_file(path).find(expected[format]), std::string::npos) << format << ": " << read_file(path);
     }
+}
+
+// The names in a folder.
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+std::string qa(const std::string& q, const std::string& a) { return "<q>" + q + "</q>\n<a>" + a + "</a>\n\n"; }
+
+// More items than a slice takes, in both lists and both categories (an odd
+// number of learning items puts slice ends inside stick groups): every item
+// once, in the formats' order, stick groups whole across the slices.
+TEST_F(ExportWriter, ManySlicesWriteEveryItemInTheFormatsOrder) {
+    TempDir tmp;
+    const int pairs = 800, learning = 1501;
+    std::string tagged_queue, csv_queue, tagged_learning, csv_learning;
+    for (int i = 0; i < pairs; i++) {
+        const std::string n = std::to_string(i);
+        elem_queue* first = new_elq(("q" + n).c_str(), ("a" + n).c_str(), 0);
+        elem_queue* second = new_elq(("r" + n).c_str(), ("b" + n).c_str(), 0);
+        first->hstick = second->id;
+        tagged_queue += "<hs>\n\n" + qa("q" + n, "a" + n) + qa("r" + n, "b" + n) + "</hs>\n\n";
+        csv_queue += "q" + n + ",a" + n + "\nr" + n + ",b" + n + "\n";
+    }
+    for (int i = 0; i < learning; i++) {
+        const std::string n = std::to_string(i);
+        addTestItem(5000 + i, ("l" + n).c_str(), ("m" + n).c_str(), 1, (u16)i);
+        tagged_learning += qa("l" + n, "m" + n);
+        csv_learning += "l" + n + ",m" + n + "\n";
+    }
+    const std::string tagged = tmp.file("all.txt"), csv = tmp.file("all.csv");
+    EXPECT_EQ(export_categories(EXPORT_TN, tagged.c_str(), nullptr), 2 * pairs + learning);
+    EXPECT_EQ(read_file(tagged), "<category name=\"First\">\n\n<category name=\"Second \"quoted\"\">\n\n" +
+                                     tagged_learning + "</category>\n\n" + tagged_queue + "</category>\n\n");
+    EXPECT_EQ(export_categories(EXPORT_CSV, csv.c_str(), nullptr), 2 * pairs + learning);
+    EXPECT_EQ(read_file(csv), csv_learning + csv_queue);
+    // Only the subcategory: its block inside its parent's, which brings none of its own items.
+    const std::string part = tmp.file("part.txt");
+    const int second[] = {1, -1};
+    EXPECT_EQ(export_categories(EXPORT_TN, part.c_str(), second), learning);
+    EXPECT_EQ(read_file(part), "<category name=\"First\">\n\n<category name=\"Second \"quoted\"\">\n\n" +
+                                   tagged_learning + "</category>\n\n</category>\n\n");
+    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"all.txt", "all.csv", "part.txt"}));
+}
+
+// Begun again after the lists changed between slices, the export writes
+// them as they now stand, in the one temporary.
+TEST_F(ExportWriter, BegunAgainAfterAChangeWritesTheListsAsTheyStand) {
+    TempDir tmp;
+    for (int i = 0; i < 3000; i++) new_elq(("q" + std::to_string(i)).c_str(), "a", 0);
+    const std::string path = tmp.file("export.txt");
+    category_export job(EXPORT_TAB, path.c_str(), nullptr, false);
+    ASSERT_EQ(job.begin(), 0);
+    ASSERT_TRUE(job.step());
+    ASSERT_TRUE(job.step());
+    while (queue_list->next) delete_elq(queue_list->next);
+    new_elq("late", "item", 0);
+    ASSERT_EQ(job.begin(), 0);
+    EXPECT_EQ(job.finish(), 2);
+    EXPECT_EQ(read_file(path), "q0\ta\nlate\titem\n");
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"export.txt"});
+}
+
+// The target holds the old file or the whole export, never a part of it;
+// the temporary goes whatever the end, and never takes a name in use.
+TEST_F(ExportWriter, TheTargetIsWholeOrAsItWas) {
+    TempDir tmp;
+    for (int i = 0; i < 3000; i++) new_elq(("q" + std::to_string(i)).c_str(), "a", 0);
+    const std::string path = tmp.write("export.txt", "old");
+    {
+        // Dropped on its way, as a cancelled export is.
+        category_export job(EXPORT_CSV, path.c_str(), nullptr, true);
+        ASSERT_EQ(job.begin(), 0);
+        ASSERT_TRUE(job.step());
+        EXPECT_EQ(read_file(path), "old");
+        EXPECT_EQ(names_in(tmp.path()).size(), 2u);
+    }
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"export.txt"});
+    {
+        category_export job(EXPORT_CSV, path.c_str(), nullptr, true);
+        ASSERT_EQ(job.begin(), 0);
+        EXPECT_EQ(job.finish(), 3000);
+    }
+    EXPECT_EQ(read_file(path).substr(0, 13), "q0,a\nq1,a\nq2,");
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"export.txt"});
+
+    // Not to be replaced: a file that came meanwhile stays as it came.
+    const std::string fresh = tmp.file("fresh.txt");
+    {
+        category_export job(EXPORT_CSV, fresh.c_str(), nullptr, false);
+        ASSERT_EQ(job.begin(), 0);
+        ASSERT_TRUE(job.step());
+        write_file(fresh, "came meanwhile");
+        EXPECT_EQ(job.finish(), -2);
+        EXPECT_EQ(job.begin(), -2);
+    }
+    EXPECT_EQ(read_file(fresh), "came meanwhile");
+    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "fresh.txt"}));
+
+    // The temporary's first name is taken: the next one serves, and the file
+    // of the first is left alone.
+    const std::string taken = tmp.write("new.txt.part", "someone's");
+    EXPECT_EQ(export_categories(EXPORT_CSV, tmp.file("new.txt").c_str(), nullptr), 3000);
+    EXPECT_EQ(read_file(taken), "someone's");
+    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "fresh.txt", "new.txt", "new.txt.part"}));
 }
 
 }  // namespace

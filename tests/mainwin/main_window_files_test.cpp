@@ -2,7 +2,8 @@
 // every format exported and imported again into an empty database gives the
 // same questions and answers; UTF-16 and Polish 8-bit files are converted and
 // leave no temporary copy; an existing file is replaced only when the user
-// says so; a fixture folder is merged, the open folder itself refused.
+// says so, and only by a whole export; a fixture folder is merged, the open
+// folder itself refused.
 #include "collection/cat_list_dialog.h"
 #include "collection/tn_open_dialog.h"
 #include "engine/dbfolder.h"
@@ -10,12 +11,14 @@
 #include "mainwin/export_dialog.h"
 #include "mainwin/import_dialog.h"
 #include "mainwin/import_target.h"
+#include "menu_clicks.h"
 #include "temp_dir.h"
 
 #include <FX88592Codec.h>
 #include <FXCP1250Codec.h>
 #include <FXUTF16Codec.h>
 #include <algorithm>
+#include <dirent.h>
 #include <set>
 
 namespace {
@@ -179,6 +182,56 @@ TEST_F(FilesTest, ExportOverwriteAndFailure) {
     EXPECT_NE(access(files.file("tab.txt").c_str(), F_OK), 0);
 }
 
+// An export that takes long runs under its progress dialog. Cancel there
+// leaves the file it was to replace as it was and no temporary beside it; a
+// change to the database meanwhile starts it again, so that the file holds
+// the items as they stand when it ends.
+TEST_F(FilesTest, ExportUnderItsProgressDialog) {
+    openWindow(makeSample());
+    const std::string path = files.write("old.txt", "old contents");
+    auto names = [&] {
+        std::set<std::string> out;
+        if (DIR* d = opendir(files.path().c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') out.insert(e->d_name);
+            closedir(d);
+        }
+        return out;
+    };
+    // The command from its menu entry, every category, the tagged text over
+    // the old file; held at its first step until the progress dialog's answer.
+    auto exportOverOldFile = [&](gui::ModalSeam::Answer progress) {
+        modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+        modals().arm(choose<exportDialog>(path, 0));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        modals().armProgress(progress);
+        steppedWorkHeld = true;
+        ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_EXPORT_FILE));
+        EXPECT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+        steppedWorkHeld = false;
+    };
+    window->setStatusText("Before the export");
+    exportOverOldFile(gui::ModalSeam::clickButton(input(), "Cancel"));
+    ASSERT_EQ(modals().shown().size(), 4u);
+    EXPECT_EQ(modals().shown()[3].caption, "Export");
+    EXPECT_EQ(modals().shown()[3].texts.at(0), "Exporting questions and answers...");
+    EXPECT_EQ(modals().shown()[3].buttons, std::vector<std::string>{"Cancel"});
+    EXPECT_EQ(read_file(path), "old contents");
+    EXPECT_EQ(names(), std::set<std::string>{"old.txt"});
+    EXPECT_EQ(status(), "Before the export");
+
+    exportOverOldFile(gui::ModalSeam::letGo([] {
+        delete_elem(find_elem_by_q("Capital of Poland?", 0));
+        new_elq("Added meanwhile", "Late answer", 0);
+        mark_db_modified();
+    }));
+    EXPECT_EQ(status(), "Questions and answers (5) have been exported.");
+    const std::string written = read_file(path);
+    EXPECT_EQ(written.find("Capital of Poland?"), std::string::npos) << written;
+    EXPECT_NE(written.find("<q>Added meanwhile</q>\n<a>Late answer</a>"), std::string::npos) << written;
+    EXPECT_EQ(names(), std::set<std::string>{"old.txt"});
+}
+
 TEST_F(FilesTest, MergeAFixtureFolder) {
     std::string other = makeFolder([] {
         int languages = find_or_add_cat("Languages", 0);
@@ -265,6 +318,16 @@ TEST_P(ImportScreenshots, TheDialogs) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
     EXPECT_EQ(modals().shown()[0].caption, GetParam() == 2 ? "Importowanie pytań-odpowiedzi z pliku"
                                                            : "Import Questions/Answers From File");
+    // The export's progress dialog, its work held at the first step.
+    modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+    modals().arm(choose<exportDialog>(files.file("held.txt"), 0));
+    modals().armProgress(gui::ModalSeam::screenshot(gui::screenshotFolder() + "export_progress" + suffix + ".png",
+                                                    gui::ModalSeam::cancel()));
+    steppedWorkHeld = true;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().caption, GetParam() == 2 ? "Eksport" : "Export");
+    EXPECT_NE(access(files.file("held.txt").c_str(), F_OK), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportScreenshots, ::testing::Values(1, 2));
