@@ -504,5 +504,5 @@ void netclient_reset() {
     connect_limit_ms = 3500;
     set_net_rate_limit(60000, 4096);
     window_socket = -1;
-    reply_limits_reset();
+    set_net_reply_limits(NET_MAX_REPLY_RECORDS, 0);
 }

@@ -38,6 +38,7 @@ hostent* resolve_server(const char* hostname);
 
 // Where the server is: the built-in name and port 112, unless the environment
 // setting TESSAVORAN_SERVER=host:port or set_server_address says otherwise.
+// A seam kept on purpose: tests point the client at their loopback server, or at none, between requests.
 void set_server_address(const char* host, int port);
 const char* server_host_name();
 int server_port();
@@ -48,6 +49,7 @@ int server_port();
 void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_ms);
 // The least a reply must deliver: `min_bytes` in every `window_ms` of waiting
 // for it (4096 bytes a minute); a reply slower than that fails as a time-out.
+// A seam kept on purpose: tests of a slow reply cannot wait a minute for one.
 void set_net_rate_limit(int window_ms, int min_bytes);
 
 void set_net_idle_callback(void (*callback)());
@@ -83,4 +85,6 @@ int probing_connect();
 // pending reply is read with the plain connect, on the connection it is due on.
 int probing_plain_connect();
 
+// Returns every piece of process-wide client state to its start. A seam kept
+// on purpose: tests and fuzz targets make many connections in one process.
 void netclient_reset();
