@@ -94,7 +94,8 @@ bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, st
 // later matches while all such marking has walked no more of the index than
 // markingShare times what the groups' first entries walked, and is
 // otherwise looked for by the entries after it; the results are the same
-// either way.
+// either way. A seam kept on purpose: the search keeps the share at 1;
+// tests try shares from none to no bound, to show that all find the same.
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress = nullptr,
                         void* context = nullptr, double markingShare = 1.0);

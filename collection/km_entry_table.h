@@ -35,8 +35,8 @@ public:
     void reserve(size_t entries);
     // Empties the set and frees its array.
     void clear();
-    // The bytes all sets' large arrays hold apart from the heap, which the
-    // benchmarks count in the window's memory.
+    // The bytes all sets' large arrays hold apart from the heap. A seam kept
+    // on purpose: the benchmarks count them in the window's memory.
     static size_t mappedBytes() { return mapped; }
 
 private:

@@ -395,9 +395,9 @@ public:
         return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty() || !categoryFills.empty();
     }
     // Ends the pending steps (entries to give, entries to remove) before a
-    // command that takes the whole tree, under a progress dialog when more
-    // than a step is left;
-    // false when the user cancelled it there (the command is then dropped).
+    // command that takes the whole tree, as stepped work under its progress
+    // dialog when that takes long; false when the user cancelled it there
+    // (the command is then dropped).
     bool finishFill();
 
     // Entry look-ups and queries.

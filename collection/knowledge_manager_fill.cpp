@@ -408,21 +408,19 @@ void knowledge_manager::runPendingWork() {
 }
 
 bool knowledge_manager::finishFill() {
-    if (!fillPending() || !fillStep((size_t)kmFillStep)) return true;
-    // More than a step is left.
-    myProgressDialog* dialog = new myProgressDialog(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
-                                                    langText("Loading items...", "Wczytywanie elementów..."));
-    dialog->create();
-    dialog->show(PLACEMENT_OWNER);
-    bool cancelled = false;
-    while (!cancelled && fillStep((size_t)kmFillStep)) {
-        dialog->increment();
-        getApp()->runModalWhileEvents(dialog);
-        cancelled = dialog->isCancelled();
-    }
-    delete dialog;
-    if (cancelled) getApp()->addChore(this, ID_FILL_STEP);
-    return !cancelled;
+    if (!fillPending()) return true;
+    steppedWork work(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
+                     langText("Loading items...", "Wczytywanie elementów..."));
+    // The steps take up a collection that the events changed under them by
+    // themselves, from where they stand: the work just goes on.
+    const bool filled = work.through([&] {
+        while (fillStep((size_t)kmFillStep))
+            if (!work.step()) return false;
+        return true;
+    });
+    // Cancelled: the rest comes while the window is idle, as before the command.
+    if (!filled) getApp()->addChore(this, ID_FILL_STEP);
+    return filled;
 }
 
 // ---- Filters ------------------------------------------------------------------

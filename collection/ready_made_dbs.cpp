@@ -62,25 +62,15 @@ FXString installedShare(int present, int items) {
 
 bool languageShown(int langShown, unsigned char language) { return language > 3 || (langShown & (1 << language)); }
 
-// Question and answer as sameQAPlain compares them.
-static std::string plainKey(const char* q, const char* a) {
-    static char buffer[8192];
-    plainCaption(buffer, q ? q : "", 8191);
-    std::string key = buffer;
-    key += '\0';
-    plainCaption(buffer, a ? a : "", 8191);
-    return key + buffer;
-}
-
 int discardDownloadedDuplicates(u32 lastQueuedId) {
     std::unordered_set<std::string> before;
-    for (elem* e = elem_list; e; e = e->next) before.insert(plainKey(e->q, e->a));
+    for (elem* e = elem_list; e; e = e->next) before.insert(plainQAKey(e->q, e->a));
     for (elem_queue* q = queue_list; q; q = q->next)
-        if (q->id <= lastQueuedId) before.insert(plainKey(q->q, q->a));
+        if (q->id <= lastQueuedId) before.insert(plainQAKey(q->q, q->a));
     int discarded = 0;
     for (elem_queue* q = queue_list; q;) {
         elem_queue* next = q->next;
-        if (q->id > lastQueuedId && before.count(plainKey(q->q, q->a))) {
+        if (q->id > lastQueuedId && before.count(plainQAKey(q->q, q->a))) {
             delete_elq(q);
             discarded++;
         }

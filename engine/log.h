@@ -3,9 +3,11 @@
 #pragma once
 #include <cstddef>
 
+// The program's version, the one place it is written: the log lines, the login, the
+// window's texts and the check for a newer version all take it from here.
 #define CORE_VERSION "1.5.3"
 
-// Appends "<time> 1.5.3 <message>" to error.log of the folder last told and
+// Appends "<time> <version> <message>" to error.log of the folder last told and
 // repeats the message on standard error; with no folder, standard error only.
 void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

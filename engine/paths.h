@@ -16,8 +16,6 @@ int file_exists(const char* path);
 time_t data_file_mtime(const char* name);
 void make_dirs(const char* path);
 int create_dirs_for_fname(const char* path);
-char* getPathFromFname(const char* path);
-char* constructAbsPath(const char* prefix, const char* relative);
 
 // Joins folder and a name that came from outside (server, imported file).
 // Returns null, and logs, when the name is empty, absolute, holds a ".."

@@ -1,14 +1,11 @@
 // Near-equal texts and edit distances, UTF-8 sequence lengths and the <exec>
 // commands of item texts.
 #include "engine/textsim.h"
+#include "engine/spawn.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 int allowed_edits(int length) {
@@ -103,38 +100,6 @@ int utf8SeqLength(const char* s, int available) {
     return len;
 }
 
-// Runs "/bin/sh -c command" as a grandchild: the intermediate child exits at
-// once and is reaped here, so the command neither holds up the caller nor
-// stays behind as a zombie. Returns 1 when the command was started.
-static int spawn_detached(const char* command) {
-    const char* argv[] = {"/bin/sh", "-c", command, nullptr};
-    pid_t child = fork();
-    if (child < 0) return 0;
-    if (child == 0) {
-        pid_t grandchild = fork();
-        if (grandchild == 0) {
-            setsid();
-            int null_fd = open("/dev/null", O_RDONLY);
-            if (null_fd >= 0 && null_fd != 0) {
-                dup2(null_fd, 0);
-                close(null_fd);
-            }
-            // The command must not inherit the open database's files or the display connection.
-            close_range(3, ~0U, 0);
-            execv("/bin/sh", (char* const*)argv);
-            _exit(127);
-        }
-        _exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno == EINTR) continue;
-        // Reaped elsewhere (SIGCHLD ignored or a handler of the program's own): it did fork on.
-        return errno == ECHILD;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 int run_exec_tags(const char* text, int mode, int (*approve)(const char* command, void* context), void* context) {
     if (mode != 0 && mode != 1) return 0;
     static const char open_tag[] = "<exec>";
@@ -152,7 +117,10 @@ int run_exec_tags(const char* text, int mode, int (*approve)(const char* command
             size_t first = copy.find_first_not_of(" \t", body);
             if (first > end) first = end;
             std::string command = copy.substr(first, end - first);
-            if (!approve || approve(command.c_str(), context)) started += spawn_detached(command.c_str());
+            // A session of its own: the command outlives this program's
+            // terminal and is not sent its signals.
+            const bool approved = !approve || approve(command.c_str(), context);
+            if (approved && spawnDetached({"/bin/sh", "-c", command}, SPAWN_OWN_SESSION)) started++;
         }
         copy.erase(start, end + close_len - start);
     }

@@ -61,7 +61,7 @@ void loginDialog::create() {
 
 bool loginDialog::acceptable() const {
     FXint name = nameField->getText().length(), password = passwordField->getText().length();
-    return name > 0 && name <= LOGIN_NAME_MAX_BYTES && password > 0 && password <= PASSWORD_MAX_BYTES;
+    return name > 0 && name <= NET_LOGIN_MAX_BYTES && password > 0 && password <= NET_PASSWORD_MAX_BYTES;
 }
 
 long loginDialog::onCmdName(FXObject*, FXSelector, void*) {
@@ -81,13 +81,13 @@ long loginDialog::onUpdOK(FXObject* sender, FXSelector, void*) {
 
 long loginDialog::onUpdLimit(FXObject* sender, FXSelector, void*) {
     FXString limit = " ";
-    if (nameField->getText().length() > LOGIN_NAME_MAX_BYTES)
+    if (nameField->getText().length() > NET_LOGIN_MAX_BYTES)
         limit.format(langText("The login name can have at most %d bytes.",
                               "Nazwa użytkownika może mieć najwyżej %d bajty."),
-                     LOGIN_NAME_MAX_BYTES);
-    else if (passwordField->getText().length() > PASSWORD_MAX_BYTES)
+                     NET_LOGIN_MAX_BYTES);
+    else if (passwordField->getText().length() > NET_PASSWORD_MAX_BYTES)
         limit.format(langText("The password can have at most %d bytes.", "Hasło może mieć najwyżej %d bajtów."),
-                     PASSWORD_MAX_BYTES);
+                     NET_PASSWORD_MAX_BYTES);
     sender->handle(this, FXSEL(SEL_COMMAND, ID_SETSTRINGVALUE), &limit);
     return 1;
 }

@@ -4,11 +4,6 @@
 #pragma once
 #include <fx.h>
 
-// The most the login message carries: a longer name or password could only
-// be refused.
-const int LOGIN_NAME_MAX_BYTES = 63;  // the login name's longest, in bytes
-const int PASSWORD_MAX_BYTES = 15;    // the password's longest, in bytes
-
 class loginDialog : public FXDialogBox {
     FXDECLARE(loginDialog)
 protected:

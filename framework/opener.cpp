@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/file_uri.h"
-#include "framework/spawn.h"
+#include "engine/spawn.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ FXString findInPath(const char* program) {
 bool start(const FXString& program, const FXString& argument) {
     std::vector<std::string> args{program.text()};
     if (!argument.empty()) args.emplace_back(argument.text());
-    return spawnDetached(args, true);
+    return spawnDetached(args, SPAWN_SILENT);
 }
 
 // Starts the first installed program of viewers with target.

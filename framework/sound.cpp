@@ -3,7 +3,7 @@
 #include "framework/app.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
-#include "framework/spawn.h"
+#include "engine/spawn.h"
 #include "engine/log.h"
 #include <cerrno>
 #include <cstring>

@@ -58,14 +58,14 @@ int plainCaption(char* dst, const char* text, int dstSize) {
     return count;
 }
 
-bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2) {
-    static char first[8192], second[8192];
-    plainCaption(first, q1, 8191);
-    plainCaption(second, q2, 8191);
-    if (strcmp(first, second) != 0) return false;
-    plainCaption(first, a1, 8191);
-    plainCaption(second, a2, 8191);
-    return strcmp(first, second) == 0;
+std::string plainQAKey(const char* q, const char* a) {
+    static char buffer[8192];
+    plainCaption(buffer, q ? q : "", 8191);
+    // A caption holds no NUL byte: it parts the two unmistakably.
+    std::string key = buffer;
+    key += '\0';
+    plainCaption(buffer, a ? a : "", 8191);
+    return key + buffer;
 }
 
 void lowerText(FXString& text) {

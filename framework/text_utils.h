@@ -13,8 +13,10 @@ bool startsWith(const char* s, const char* prefix);
 // Writes the caption of text into dst, which must hold dstSize + 1 bytes.
 // Returns the number of text bytes copied; an "<exec" marker is not counted.
 int plainCaption(char* dst, const char* text, int dstSize);
-// True when both questions, then both answers, give equal captions.
-bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2);
+// A question and answer as one key of their captions: two items give equal
+// keys when both questions, then both answers, give equal captions. A null
+// text counts as empty.
+std::string plainQAKey(const char* q, const char* a);
 // Lower-cases a text in place as the toolkit's lower() does, without its
 // character-by-character rebuilding.
 void lowerText(FXString& text);

@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
 #include "engine/items.h"
+#include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/tagged_text.h"
 #include "framework/app.h"
@@ -161,7 +162,7 @@ long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
     if (answer && *answer) {
         FXString newest = answer;
         theApp->last_check_version_data = static_cast<int>(vd_now());
-        if (newest != "1.5.3") {
+        if (newest != CORE_VERSION) {
             setStatusText(langText("New Tessavoran version.", "Istnieje nowsza wersja Tessavoran."));
             FXDialogBox box(this, langText("New Version", "Nowa wersja"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10,
                             10, 10, 10, 6, 6);
@@ -206,7 +207,7 @@ long vd_window::onShowQuote(FXObject*, FXSelector, void*) {
     }
     std::string quotes = cleanQuotes(customQuotes->text());
     if (quotes.empty()) return 1;
-    FXString question = FXString("Tessavoran 1.5.3\n\n") + quoteLine(quotes, vd_now()).c_str();
+    FXString question = FXString("Tessavoran " CORE_VERSION "\n\n") + quoteLine(quotes, vd_now()).c_str();
     returnToIdle(question.text(), "", statusLine->getText().text());
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
+#include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
 #include "engine/textsim.h"
@@ -138,7 +139,7 @@ void vd_window::showModeButtons() {
 }
 
 void vd_window::showIdleText(const char* status) {
-    FXString text = "Tessavoran 1.5.3";
+    FXString text = "Tessavoran " CORE_VERSION;
     if (theApp->quotes) {
         if (theApp->custom_quotes)
             getApp()->addChore(this, ID_SHOW_QUOTE);

@@ -10,6 +10,7 @@
 #include "editor/image_viewer.h"
 #include "engine/categories.h"
 #include "engine/items.h"
+#include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/schedule.h"
 #include "framework/app.h"
@@ -78,7 +79,7 @@ FXString vd_window::expandTitle(const FXString& templ) {
     title.substitute("%t", named ? catNameForMode(1, index) : "");
     title.substitute("%C", named ? catNameForMode(3, index) : "");
     if (title.find("%s") >= 0) title.substitute("%s", FXStringVal(selectedForReviewCount()));
-    title.substitute("%v", "1.5.3");
+    title.substitute("%v", CORE_VERSION);
     title.substitute("%u", net_login);
     return title;
 }

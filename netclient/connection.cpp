@@ -19,8 +19,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-char net_login[64];
-char net_password[16];
+char net_login[NET_LOGIN_MAX_BYTES + 1];
+char net_password[NET_PASSWORD_MAX_BYTES + 1];
 char server_ip[16];
 int server_socket;
 int server_logged_in;
@@ -504,5 +504,5 @@ void netclient_reset() {
     connect_limit_ms = 3500;
     set_net_rate_limit(60000, 4096);
     window_socket = -1;
-    reply_limits_reset();
+    set_net_reply_limits(NET_MAX_REPLY_RECORDS, 0);
 }

@@ -7,8 +7,13 @@
 #define SERVER_PORT 112
 #define SERVER_HOST_NAME "server.tessavoran.net"
 
-extern char net_login[64];
-extern char net_password[16];
+// The most the login message carries, in bytes: a longer login name or
+// password could only be refused.
+#define NET_LOGIN_MAX_BYTES 63
+#define NET_PASSWORD_MAX_BYTES 15
+
+extern char net_login[NET_LOGIN_MAX_BYTES + 1];        // the login name, NUL-ended
+extern char net_password[NET_PASSWORD_MAX_BYTES + 1];  // as much of the password as the login carries, NUL-ended
 extern char server_ip[16];
 // 0 = no connection, otherwise the socket (never 0: see tcp_connect).
 extern int server_socket;
@@ -19,11 +24,12 @@ extern int pending_build_id_index, pending_crc_categories, pending_scan_media, p
 extern u32 categories_crc;
 
 char* get_net_login();
-// Keeps at most 63 bytes of the login name and 15 of the password.
+// Keeps at most NET_LOGIN_MAX_BYTES of the login name and NET_PASSWORD_MAX_BYTES
+// of the password.
 void set_net_credentials(const char* login, const char* password);
 // The password as it was last given to set_net_credentials, whole.
 const char* get_net_password_given();
-// True when that password is longer than the 15 bytes the login carries.
+// True when that password is longer than the login carries.
 int net_password_too_long();
 int net_credentials_missing();
 char* get_server_ip();
@@ -32,6 +38,7 @@ hostent* resolve_server(const char* hostname);
 
 // Where the server is: the built-in name and port 112, unless the environment
 // setting TESSAVORAN_SERVER=host:port or set_server_address says otherwise.
+// A seam kept on purpose: tests point the client at their loopback server, or at none, between requests.
 void set_server_address(const char* host, int port);
 const char* server_host_name();
 int server_port();
@@ -42,6 +49,7 @@ int server_port();
 void set_net_time_limits(int no_progress_seconds, int wait_step_ms, int connect_ms);
 // The least a reply must deliver: `min_bytes` in every `window_ms` of waiting
 // for it (4096 bytes a minute); a reply slower than that fails as a time-out.
+// A seam kept on purpose: tests of a slow reply cannot wait a minute for one.
 void set_net_rate_limit(int window_ms, int min_bytes);
 
 void set_net_idle_callback(void (*callback)());
@@ -77,4 +85,6 @@ int probing_connect();
 // pending reply is read with the plain connect, on the connection it is due on.
 int probing_plain_connect();
 
+// Returns every piece of process-wide client state to its start. A seam kept
+// on purpose: tests and fuzz targets make many connections in one process.
 void netclient_reset();

@@ -20,10 +20,11 @@ static int http_port = HTTP_DEFAULT_PORT;
 
 void set_http_port(int port) { http_port = port > 0 ? port : HTTP_DEFAULT_PORT; }
 
-// One header line with its case kept; the number of characters kept, or -1.
-// Characters beyond the room overwrite the last kept position, so the line
-// feed always ends what is kept.
-static int read_header_line(int socket, char* buffer, int size) {
+// One header line (up to and with its line feed, carriage returns dropped)
+// lower-cased into buffer, and with its case kept into raw when given, each
+// of `size` bytes; null after a failed read. Characters beyond the room
+// overwrite the last kept position, so the line feed always ends what is kept.
+static char* http_readline_lowercase(int socket, char* buffer, int size, char* raw = nullptr) {
     const int keep = size - 3;
     int ii = 0;
     for (;;) {
@@ -31,7 +32,7 @@ static int read_header_line(int socket, char* buffer, int size) {
         if (read_netdata(socket, &c, 1) != 1) {
             buffer[ii] = 0;
             log_error("http_readline_lowercase(): recv() returned error, ii=%d\n", ii);
-            return -1;
+            return nullptr;
         }
         if (c == '\r') continue;
         if (ii < keep)
@@ -41,16 +42,8 @@ static int read_header_line(int socket, char* buffer, int size) {
         if (c == '\n') break;
     }
     buffer[ii] = 0;
-    return ii;
-}
-
-static void lower_case(char* s) {
-    for (; *s; s++) *s = (char)tolower((unsigned char)*s);
-}
-
-char* http_readline_lowercase(int socket, char* buffer, int size) {
-    if (read_header_line(socket, buffer, size) < 0) return nullptr;
-    lower_case(buffer);
+    if (raw) memcpy(raw, buffer, (size_t)ii + 1);
+    for (char* s = buffer; *s; s++) *s = (char)tolower((unsigned char)*s);
     return buffer;
 }
 
@@ -61,7 +54,7 @@ static bool starts(const char* s, const char* prefix) { return strncmp(s, prefix
 static int skip_headers(int socket) {
     char line[HTTP_LINE_BUFFER];
     for (;;) {
-        if (read_header_line(socket, line, sizeof line) < 0) return HTTP_HEADER_SKIP_BROKEN;
+        if (!http_readline_lowercase(socket, line, sizeof line)) return HTTP_HEADER_SKIP_BROKEN;
         if (strcmp(line, "\n") == 0) return 0;
     }
 }
@@ -104,9 +97,7 @@ struct http_reply {
 static int read_headers(int socket, int depth, http_reply* reply) {
     char raw[HTTP_LINE_BUFFER], line[HTTP_LINE_BUFFER];
     for (bool first = true;; first = false) {
-        if (read_header_line(socket, raw, sizeof raw) < 0) return HTTP_HEADER_BROKEN;
-        memcpy(line, raw, sizeof line);
-        lower_case(line);
+        if (!http_readline_lowercase(socket, line, sizeof line, raw)) return HTTP_HEADER_BROKEN;
         if (strcmp(line, "\n") == 0) return 0;
         if (first) {
             reply->success = success_status(line);

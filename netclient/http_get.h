@@ -23,9 +23,6 @@ enum {
 
 int http_get_file(const char* url, const char* file);
 int http_get_file_redirected(const char* url, const char* file, int depth);
-// Reads one header line (up to and with its line feed, carriage returns
-// dropped) lower-cased into buffer; null after a failed read.
-char* http_readline_lowercase(int socket, char* buffer, int size);
 
 // The port downloads connect to (80); 0 restores it. Addresses carry no port.
 // A seam kept on purpose: the download tests' server listens on a free port, not on 80.

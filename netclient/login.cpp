@@ -9,15 +9,16 @@
 int refuse_long_password() {
     if (!net_password_too_long()) return 0;
     // Cut to fit, it would only be refused as a wrong password.
-    log_error("ERROR: the password for the Tessavoran server is too long: it can have at most 15 bytes; "
-              "please set a shorter one.\n");
+    log_error("ERROR: the password for the Tessavoran server is too long: it can have at most %d bytes; "
+              "please set a shorter one.\n",
+              NET_PASSWORD_MAX_BYTES);
     return -1;
 }
 
 int server_login_send(int socket) {
     if (refuse_long_password()) return -1;
     size_t name_len = strnlen(net_login, sizeof net_login), pass_len = strnlen(net_password, sizeof net_password);
-    if (pass_len > 15 || name_len >= 64 || !pass_len || !name_len) return -1;
+    if (pass_len > NET_PASSWORD_MAX_BYTES || name_len > NET_LOGIN_MAX_BYTES || !pass_len || !name_len) return -1;
     unsigned char challenge[4];
     if (read_netdata(socket, challenge, 4) != 4) return 2;
 

@@ -40,8 +40,6 @@ void set_net_reply_limits(uint32_t records, size_t bytes) {
     max_bytes = bytes;
 }
 
-void reply_limits_reset() { set_net_reply_limits(NET_MAX_REPLY_RECORDS, 0); }
-
 void reply_budget::add(size_t record_bytes, uint32_t count) {
     uint64_t r = (uint64_t)records + count, b = (uint64_t)bytes + count * kRecordCost + record_bytes;
     if (r > max_records || b > bytes_limit()) refuse(*this, r, b);

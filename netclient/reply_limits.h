@@ -15,9 +15,9 @@
 // record): a quarter of the physical memory, at most 1 GiB.
 size_t default_reply_bytes();
 
-// Tests shorten the bounds; netclient_reset restores the defaults.
+// Bounds other than these (0 bytes: the default). A seam kept on purpose:
+// tests and fuzz targets meet the bounds without replies of gigabytes.
 void set_net_reply_limits(uint32_t records, size_t bytes);
-void reply_limits_reset();
 
 // Counts one reply's records and their memory; `add` raises net_exception
 // `nr`, after one log line naming `what`, once either bound is passed.

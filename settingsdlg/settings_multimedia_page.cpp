@@ -4,6 +4,7 @@
 #include "settingsdlg/settings.h"
 
 #include "engine/paths.h"
+#include "engine/spawn.h"
 #include "framework/app.h"
 #include "framework/file_icons.h"
 #include "framework/hotkey_button.h"
@@ -11,7 +12,6 @@
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
-#include "framework/spawn.h"
 #include "framework/text_utils.h"
 #include "settingsdlg/settings_rules.h"
 

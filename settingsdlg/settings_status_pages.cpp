@@ -100,12 +100,12 @@ void settings::buildTitlePage(FXComposite* page) {
         langText("Special symbols:\n%p - path to currently opened database\n%i - number of non-queue items in the "
                  "database\n%q - number of queue items\n%r - number of scheduled items for review for today\n%c - "
                  "current subcategory name (e.g. \"Biology\")\n%t - current top category name (e.g. \"Science\")\n%C "
-                 "- current full category name (e.g. \"Science/Natual Sciences/Biology\")\n%s - number of currently "
+                 "- current full category name (e.g. \"Science/Natural Sciences/Biology\")\n%s - number of currently "
                  "selected items for review\n%v - Tessavoran's version",
                  "Symbole specjalne:\n%p - ścieżka do aktualnie otwartej bazy nauki\n%i - liczba jednostek w bazie "
                  "nauki\n%q - liczba jednostek w kolejce\n%r - liczba jednostek do powtórki na dziś\n%c - nazwa "
                  "aktualnej kategorii najniższego rzędu (np. \"Biologia\")\n%t - nazwa aktualnej kategorii "
-                 "najwyższego rzędu (np. \"Nauka)\n%C - pełna nazwa drzewa aktualnej kategorii (np. "
+                 "najwyższego rzędu (np. \"Nauka\")\n%C - pełna nazwa drzewa aktualnej kategorii (np. "
                  "\"Nauka/Przyrodnicze/Biologia\")\n%s - liczba aktualnie wybranych elementów do powtórki\n%v - wersja "
                  "Tessavoran"),
         nullptr, LABEL_NORMAL | JUSTIFY_LEFT));

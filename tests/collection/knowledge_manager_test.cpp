@@ -899,8 +899,10 @@ TEST_F(KnowledgeManagerStepsTest, ACommandDuringTheFillTakesTheWholeTree) {
     tree()->setFocus();
     settle();
     ASSERT_TRUE(window->fillPending());
-    // More than a step is left: a progress dialog shows while the rest comes.
-    modals().armProgress([](FXTopWindow*) {});
+    // More than a step is left: a progress dialog shows while the rest comes
+    // (held at its first step, so that it comes however fast the computer).
+    modals().armProgress(gui::ModalSeam::letGo());
+    steppedWorkHeld = true;
     input().tapKey(KEY_a, CONTROLMASK);
     ASSERT_TRUE(runUntil([&] { return window->selected().size() > 1; }));
     EXPECT_FALSE(window->fillPending());
@@ -910,6 +912,32 @@ TEST_F(KnowledgeManagerStepsTest, ACommandDuringTheFillTakesTheWholeTree) {
     EXPECT_TRUE(modals().failures().empty());
     EXPECT_EQ(window->selected().size(), full.size());
     EXPECT_EQ(window->selected().size(), (size_t)(get_cat_count() + get_elem_count() + get_elq_count()));
+}
+
+// Cancel in the fill's progress dialog drops the command; the entries still
+// come while the window is idle.
+TEST_F(KnowledgeManagerStepsTest, CancelWhileACommandWaitsForTheFillDropsItAndTheFillGoesOn) {
+    openInSteps();
+    input().focus(window);
+    tree()->setFocus();
+    settle();
+    ASSERT_TRUE(window->fillPending());
+    const size_t selectedBefore = window->selected().size();
+    gui::ModalSeam::Answer cancel = gui::ModalSeam::clickButton(input(), "Cancel");
+    // The idle steps are let go only now: the rest must come by them.
+    modals().armProgress([cancel](FXTopWindow* progress) {
+        kmFillHeld = false;
+        steppedWorkHeld = false;
+        cancel(progress);
+    });
+    steppedWorkHeld = true;
+    input().tapKey(KEY_a, CONTROLMASK);
+    ASSERT_TRUE(runUntil([&] { return !window->fillPending(); }));
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, "Knowledge Manager");
+    EXPECT_EQ(window->selected().size(), selectedBefore);
+    EXPECT_EQ(allEntries().size(), (size_t)(get_cat_count() + get_elem_count() + get_elq_count()));
+    EXPECT_TRUE(modals().failures().empty());
 }
 
 // Records deleted and added in the engine while entries are still due: the

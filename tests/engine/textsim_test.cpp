@@ -233,6 +233,22 @@ TEST_F(ExecDir, CallerDoesNotWaitForTheCommand) {
     EXPECT_EQ(wait_for(path("out"), "released\n"), "released\n");
 }
 
+// The command leads a session of its own, so closing the terminal this
+// program runs in, or a signal sent to its session, does not end it.
+TEST_F(ExecDir, TheCommandRunsInASessionOfItsOwn) {
+    // The session is the sixth field of the shell's own stat line; a session
+    // leader's is its own id. The answer is moved into place whole.
+    std::string text = "<exec>read -r stat < /proc/$$/stat; set -- ${stat##*) }; [ \"$4\" = \"$$\" ] && s=own || "
+                       "s=shared; echo $s > " + path("answer") + "; mv " + path("answer") + " " + path("session") +
+                       "</exec>";
+    EXPECT_EQ(run_exec_tags(text.c_str(), 1), 1);
+    wait_for_file(path("session"));
+    std::ifstream in(path("session"));
+    std::string session;
+    std::getline(in, session);
+    EXPECT_EQ(session, "own");
+}
+
 TEST(StripExecTags, RemovesEveryBlockRunExecTagsWouldStart) {
     struct Case {
         const char* in;

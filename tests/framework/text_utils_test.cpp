@@ -44,11 +44,23 @@ TEST(PlainCaption, SkipsMarkupEndsAtMediaAndKeepsToItsBound) {
     }
 }
 
-TEST(PlainCaption, SameQAPlainComparesCaptionsOfBothSides) {
-    EXPECT_TRUE(sameQAPlain("<b>q</b>", "a<img>1.png</img>", "q", "a<img>2.png</img>"));
-    EXPECT_TRUE(sameQAPlain("q\nr", "a", "q r", "a"));
-    EXPECT_FALSE(sameQAPlain("q", "a", "q", "b"));
-    EXPECT_FALSE(sameQAPlain("q", "a", "Q", "a"));
+// Two items give one key when both questions, then both answers, give equal
+// captions; where a text's caption ends (at an image, say) the key ends too.
+TEST(PlainCaption, PlainQAKeyEqualForEqualCaptionsOfBothSides) {
+    struct Case {
+        const char *q1, *a1, *q2, *a2;
+        bool same;
+    } cases[] = {
+        {"<b>q</b>", "a<img>1.png</img>", "q", "a<img>2.png</img>", true},
+        {"q\nr", "a", "q r", "a", true},
+        {nullptr, "a", "", "a", true},
+        {"q", "a", "q", "b", false},
+        {"q", "a", "Q", "a", false},
+        {"qa", "", "q", "a", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plainQAKey(c.q1, c.a1) == plainQAKey(c.q2, c.a2), c.same)
+            << (c.q1 ? c.q1 : "(null)") << " / " << c.a1 << " ~ " << c.q2 << " / " << c.a2;
 }
 
 struct StripCase {

@@ -1,6 +1,6 @@
 // HTTP downloads against the loopback HTTP peer: refused addresses, body
-// lengths, redirects and their limit, statuses that are not a success, and the
-// header line reader.
+// lengths, redirects and their limit, statuses that are not a success, and
+// header lines longer than the reader keeps.
 #include "patience.h"
 #include "engine/engine.h"
 #include "netclient/connection.h"
@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -96,9 +95,14 @@ TEST_F(HttpGetTest, RequestIsTheMinimalGetAndTheBodyIsSaved) {
               "GET /img/Cat%20one.png?size=2 HTTP/1.0\r\nHost:127.0.0.1\r\nConnection:close\r\n\r\n");
 }
 
-// One reply each: what is saved, or that nothing is.
+// One reply each: what is saved, or that nothing is. A header line keeps its
+// first 508 characters and its line feed; the rest of it is read and
+// dropped.
 TEST_F(HttpGetTest, BodyLengthAndStatusDecideWhatIsSaved) {
     std::string body = body_of(1234);
+    auto longLine = [](size_t before) {
+        return "X-Long: " + std::string(before, 'a') + " Content-Length: 2" + std::string(300, 'b') + "\r\n";
+    };
     struct Case {
         const char* what;
         std::string reply;
@@ -128,6 +132,12 @@ TEST_F(HttpGetTest, BodyLengthAndStatusDecideWhatIsSaved) {
         {"headers cut off", "HTTP/1.0 200 OK\r\nContent-Type: image/png", HTTP_HEADER_BROKEN, false, ""},
         {"headers cut off after the length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\nX-A: b", HTTP_HEADER_SKIP_BROKEN,
          false, ""},
+        {"a length whose digit is a long line's 508th character", HttpServer::reply("200 OK", longLine(482), "abcd"),
+         HTTP_SAVED, true, "ab"},
+        {"its digit one character later, lost", HttpServer::reply("200 OK", longLine(483), "abcd"), HTTP_SAVED, true,
+         "abcd"},
+        {"the rest of a long line, never taken for a line of its own",
+         HttpServer::reply("200 OK", longLine(520), "abcd"), HTTP_SAVED, true, "abcd"},
     };
     for (const Case& c : cases) {
         server->route("/f", c.reply);
@@ -178,29 +188,6 @@ TEST_F(HttpGetTest, FileThatCannotBeCreated) {
     server->route("/f", HttpServer::reply("200 OK", "", "abc"));
     std::string inside_missing = dir + "/missing/folder/x.png";
     EXPECT_EQ(http_get_file(url("/f").c_str(), inside_missing.c_str()), HTTP_CANNOT_CREATE);
-}
-
-TEST(HttpReadLine, LowerCasesDropsCarriageReturnsAndKeeps509Characters) {
-    int sv[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    std::string long_line = "X-Long: " + std::string(600, 'A') + "Z\r\n";
-    std::string input = "Content-TYPE: Image/PNG\r\n" + long_line + "\r\nno end";
-    ASSERT_EQ(write(sv[1], input.data(), input.size()), (ssize_t)input.size());
-    shutdown(sv[1], SHUT_WR);
-    set_net_time_limits(1, 100, 500);
-    char buffer[512];
-    ASSERT_NE(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
-    EXPECT_STREQ(buffer, "content-type: image/png\n");
-    ASSERT_NE(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
-    std::string kept = buffer;
-    EXPECT_EQ(kept.size(), 509u);
-    EXPECT_EQ(kept.substr(0, 10), "x-long: aa");
-    EXPECT_EQ(kept.back(), '\n');
-    ASSERT_NE(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
-    EXPECT_STREQ(buffer, "\n");
-    EXPECT_EQ(http_readline_lowercase(sv[0], buffer, sizeof buffer), nullptr);
-    close(sv[0]);
-    close(sv[1]);
 }
 
 }  // namespace

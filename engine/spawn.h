@@ -1,15 +1,22 @@
-// Starting an external program in the background without a shell: the
-// arguments reach the program exactly as given, whatever characters they hold.
+// Starting an external program in the background without a shell (a sound
+// player, a viewer, the command of an item's <exec> tag, given to the shell
+// as one argument): the arguments reach the program exactly as given,
+// whatever characters they hold.
 #pragma once
 #include <string>
 #include <vector>
 
+// How spawnDetached starts a program.
+enum {
+    SPAWN_SILENT = 1,       // its output goes to /dev/null instead of this process's terminal
+    SPAWN_OWN_SESSION = 2,  // it leads a session of its own, apart from this process's terminal and its signals
+};
+
 // Starts args[0] (looked up on PATH when it has no '/') with the arguments
-// args; returns at once without waiting for the program, which is never left
-// behind as a child of this process. False, with errno set, when the program
-// could not be started. With silent set, the program's output goes to
-// /dev/null instead of this process's terminal.
-bool spawnDetached(const std::vector<std::string>& args, bool silent = false);
+// args, as `how` says (SPAWN_ flags); returns at once without waiting for the
+// program, which is never left behind as a child of this process. False,
+// with errno set, when the program could not be started.
+bool spawnDetached(const std::vector<std::string>& args, int how = 0);
 
 // path as an operand of such a program: one that begins with '-' is led by
 // "./", so the program cannot take the file for an option.

@@ -1,14 +1,15 @@
-// Detached start of external programs (sound players, viewers). A double fork
-// leaves the program to init, so no child is left to reap; a close-on-exec
-// pipe carries a failed exec's errno back, so the caller still learns whether
-// the program could be started.
-#include "framework/spawn.h"
+// Detached start of external programs (sound players, viewers, the commands
+// of <exec> tags) and the words of a command setting. A double fork leaves
+// the program to init, so no child is left to reap; a close-on-exec pipe
+// carries a failed exec's errno back, so the caller still learns whether the
+// program could be started.
+#include "engine/spawn.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool spawnDetached(const std::vector<std::string>& args, bool silent) {
+bool spawnDetached(const std::vector<std::string>& args, int how) {
     if (args.empty()) {
         errno = EINVAL;
         return false;
@@ -30,10 +31,11 @@ bool spawnDetached(const std::vector<std::string>& args, bool silent) {
     if (child == 0) {
         pid_t program = fork();
         if (program == 0) {
+            if (how & SPAWN_OWN_SESSION) setsid();
             int null = open("/dev/null", O_RDWR);
             if (null >= 0) {
                 dup2(null, 0);
-                if (silent) {
+                if (how & SPAWN_SILENT) {
                     dup2(null, 1);
                     dup2(null, 2);
                 }
