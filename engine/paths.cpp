@@ -51,6 +51,28 @@ int create_dirs_for_fname(const char* path) {
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+char* getPathFromFname(const char* path) {
+    const char* slash = strrchr(path, '/');
+    if (!slash) {
+        log_error("getPathFromFname(%s), cannot find %s.\n", path, "/");
+        return nullptr;
+    }
+    std::string dir(path, slash - path + 1);
+    return xstrdup(dir.c_str());
+}
+
+char* constructAbsPath(const char* prefix, const char* relative) {
+    size_t n = strlen(prefix);
+    if (n == 0 || (prefix[n - 1] != '/' && prefix[n - 1] != '\\')) {
+        log_error("Error: constructAbsPath(): prefix(%s) doesn't end with path-separator(%c)\n", prefix, '/');
+        return nullptr;
+    }
+    std::string s = std::string(prefix) + relative;
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return xstrdup(s.c_str());
+}
+
 // Name checks that need no file system: empty, absolute or ".." components.
 static bool name_stays_inside(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;

@@ -16,6 +16,11 @@ int file_exists(const char* path);
 time_t data_file_mtime(const char* name);
 void make_dirs(const char* path);
 int create_dirs_for_fname(const char* path);
+// The folder part of a file path and a prefix joined with a relative name:
+// helpers of the engine's interface that the program's own joins no longer
+// need (names from outside go through the checked join below).
+char* getPathFromFname(const char* path);
+char* constructAbsPath(const char* prefix, const char* relative);
 
 // Joins folder and a name that came from outside (server, imported file).
 // Returns null, and logs, when the name is empty, absolute, holds a ".."

@@ -47,6 +47,39 @@ TEST_F(LogPathsTest, AnUnwritableLogFallsBackToStandardError) {
     EXPECT_EQ(err, "2023-11-14 22:13:20 1.5.3 lost?\n");
 }
 
+TEST_F(LogPathsTest, ConstructAbsPathNeedsASeparatorAtTheEndOfThePrefix) {
+    struct Case {
+        const char *prefix, *name, *result;
+    } cases[] = {
+        {"/a/b/", "c\\d.png", "/a/b/c/d.png"},
+        {"C:\\data\\", "x.png", "C:/data/x.png"},
+        {"/a/b", "c.png", nullptr},
+        {"", "c.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string err = capture_log([&] {
+            char* p = constructAbsPath(c.prefix, c.name);
+            if (c.result)
+                EXPECT_STREQ(p, c.result);
+            else
+                EXPECT_EQ(p, nullptr);
+            free(p);
+        });
+        if (!c.result) {
+            EXPECT_NE(err.find(std::string("prefix(") + c.prefix + ") doesn't end with path-separator(/)"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(LogPathsTest, GetPathFromFnameKeepsTheFolderPart) {
+    char* p = getPathFromFname("/x/y/file.png");
+    EXPECT_STREQ(p, "/x/y/");
+    free(p);
+    std::string err = capture_log([] { EXPECT_EQ(getPathFromFname("file.png"), nullptr); });
+    EXPECT_NE(err.find("getPathFromFname(file.png), cannot find /.\n"), std::string::npos);
+}
+
 TEST_F(LogPathsTest, MakeDirsCreatesTheMissingFoldersOnly) {
     std::string base = dir.path() + "/a";
     ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
