@@ -23,17 +23,17 @@
 #include "gui_support/gui_bench.h"
 #include "gui_support/stall_meter.h"
 #include "gui_support/user_steps.h"
+#include "image_writers.h"
 #include "mainwin/vd_window.h"
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fxkeys.h>
-#include <jpeglib.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,50 +74,23 @@ private:
     unsigned seed = 12345;                     // the noise's generator
 };
 
-void writeJpeg(const std::string& path, int w, int h, bool progressive) {
+void writePhotoJpeg(const std::string& path, int w, int h, bool progressive) {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) abort();
-    jpeg_compress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
     photoRows rows(w, 6);
-    for (int y = 0; y < h; y++) {
-        JSAMPROW row = const_cast<JSAMPROW>(rows.at(y));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
+    writeJpeg(f, w, h, 85, progressive, [&](int y) { return rows.at(y); });
     fclose(f);
 }
 
-void writePng(const std::string& path, int w, int h) {
+void writePhotoPng(const std::string& path, int w, int h) {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) abort();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     photoRows rows(w, 2);
-    for (int y = 0; y < h; y++) png_write_row(png, rows.at(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    writePng(f, w, h, PNG_COLOR_TYPE_RGB, 8, false, [&](int y) { return rows.at(y); });
     fclose(f);
 }
 
-// A folder of images made once for the benchmark program; `paths` are its
-// files.
+// A folder of images made once for the benchmark program.
 struct imageFolder {
     std::string path;                // the folder, without a closing '/'
     std::vector<std::string> files;  // its images
@@ -128,15 +101,14 @@ const imageFolder& photoFolder() {
         imageFolder made{bench_folder() + "photos", {}};
         mkdir(made.path.c_str(), 0700);
         const std::string first = made.path + "/photo01.jpg";
-        writeJpeg(first, 4000, 3000, false);
+        writePhotoJpeg(first, 4000, 3000, false);
         made.files.push_back(first);
         // Their pixels alike, each file is read anew all the same.
         for (int i = 2; i <= 20; i++) {
             char name[32];
             snprintf(name, sizeof name, "/photo%02d.jpg", i);
             const std::string copy = made.path + name;
-            const std::string command = "cp '" + first + "' '" + copy + "'";
-            if (system(command.c_str()) != 0) abort();
+            std::filesystem::copy_file(first, copy, std::filesystem::copy_options::overwrite_existing);
             made.files.push_back(copy);
         }
         return made;
@@ -149,9 +121,9 @@ const imageFolder& largeFolder() {
         imageFolder made{bench_folder() + "large", {}};
         mkdir(made.path.c_str(), 0700);
         made.files = {made.path + "/square.jpg", made.path + "/progressive.jpg", made.path + "/panorama.png"};
-        writeJpeg(made.files[0], 5792, 5792, false);
-        writeJpeg(made.files[1], 4096, 4096, true);
-        writePng(made.files[2], 16384, 2048);
+        writePhotoJpeg(made.files[0], 5792, 5792, false);
+        writePhotoJpeg(made.files[1], 4096, 4096, true);
+        writePhotoPng(made.files[2], 16384, 2048);
         return made;
     }();
     return folder;
@@ -174,20 +146,8 @@ myFileDialog* shownFileDialog() {
                                                                                      : nullptr;
 }
 
-// The file selector's file-name field: it accepts what is typed.
-FXTextField* fileNameField(FXWindow* dialog) {
-    return static_cast<FXTextField*>(gui::findWidget(dialog, [](FXWindow* w) {
-        return w->isMemberOf(FXMETACLASS(FXTextField)) && w->getSelector() == FXFileSelector::ID_ACCEPT;
-    }));
-}
-
-// How many of the list's files it lists, and how many of them show a
-// preview in place of their kind's icon.
-int filesListed(FXFileList* list) {
-    int files = 0;
-    for (FXint i = 0; i < list->getNumItems(); i++) files += list->isItemFile(i);
-    return files;
-}
+// How many of the list's files show a preview in place of their kind's
+// icon.
 int previewsShown(FXFileList* list) {
     int shown = 0;
     for (FXint i = 0; i < list->getNumItems(); i++) {
@@ -218,7 +178,7 @@ void measureFolder(benchmark::State& state, const imageFolder& folder) {
             {[&] {
                  dialog = shownFileDialog();
                  list = dialog ? gui::findWidget<FXFileList>(dialog) : nullptr;
-                 name = dialog ? fileNameField(dialog) : nullptr;
+                 name = dialog ? gui::findFileNameField(dialog) : nullptr;
                  return list && name && clickable(name);
              },
              [&] {
@@ -233,7 +193,7 @@ void measureFolder(benchmark::State& state, const imageFolder& folder) {
         };
         const std::vector<userStep> steps = {
             {nullptr, [] { benchInput().tapKey(KEY_Return); }},
-            {[&] { return list->getDirectory() == folder.path.c_str() && filesListed(list) == images; },
+            {[&] { return list->getDirectory() == folder.path.c_str() && gui::filesListed(list) == images; },
              [] { benchInput().type("a"); }},
             {[&] { return name->getText() == "a" && previewsShown(list) == images; }, nullptr},
         };
