@@ -4,15 +4,16 @@
 // and audio files are shown as documents with the media icon: the dictionary
 // is asked about them as executables and answers as for any media file, whose
 // large icon is the list's document icon. The previews of "Preview images"
-// are read through the program's image checks.
+// are made off the event loop, read through the program's image checks.
 #include "framework/file_icons.h"
 #include "framework/button_row.h"
-#include "framework/image_files.h"
+#include "framework/image_previews.h"
 #include "framework/text_utils.h"
 #include "framework/toolkit_behaviour.h"
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 FXIMPLEMENT(myFileDialog, FXFileDialog, NULL, 0)
@@ -136,37 +137,73 @@ const char* audioIcon[] = {
     "                "};
 
 // Where a file list's previews come from ("Preview images"): the list asks
-// for one of every entry it shows, and the image read through the checks
-// that every image the program shows goes through, scaled down as the
-// toolkit scales one. An image declaring more than the limits allow, a file
-// of a type the program does not read, a pipe or a folder give none, having
-// cost their headers alone, and the entry keeps its plain icon.
+// for one of every entry it lists, on the event loop. The previews are made
+// on the helper thread of image_previews, read through the checks that
+// every image the program shows goes through; the list keeps its entries'
+// plain icons until they are made, and each then takes its preview's icon.
+// An image declaring more than the limits allow, a file of a type the
+// program does not read, a pipe or a folder give none, having cost their
+// headers alone, and the entry keeps its plain icon.
 class checkedIconSource : public FXIconSource {
+    FXDECLARE(checkedIconSource)
 public:
-    explicit checkedIconSource(FXApp* app) : FXIconSource(app) {}
+    // list: the file list whose previews these are; null for a folder list,
+    // which asks for none.
+    checkedIconSource(FXApp* app, FXFileList* list)
+        : FXIconSource(app),
+          list(list),
+          made(list ? new FXGUISignal(app, this, ID_PREVIEWS_MADE) : nullptr),
+          asker(list ? previewAskerStart(made) : 0) {}
+    // The helper never signals once the asker has ended.
+    ~checkedIconSource() {
+        previewAskerEnd(asker);
+        delete made;
+    }
 
-    // The image of the file, no side over size pixels; null for none.
-    FXIcon* loadScaledIconFile(const FXString& filename, FXint size, FXint quality,
-                               const FXString&) const override {
-        FXImage* image = readImageFile(app, filename);
-        if (!image) return nullptr;
-        FXint w = image->getWidth(), h = image->getHeight();
-        if (w > size || h > size) {
-            if (w > h) {
-                h = FXMAX(1, h * size / w);
-                w = size;
-            } else {
-                w = FXMAX(1, w * size / h);
-                h = size;
-            }
-            image->scale(w, h, quality);
-        }
-        FXIcon* icon = new FXIcon(app, nullptr, 0, IMAGE_OWNED, w, h);
-        memcpy(icon->getData(), image->getData(), sizeof(FXColor) * size_t(w) * size_t(h));
-        delete image;
+    // The preview of the file, no side over size pixels, when it is made
+    // already; null for none as yet.
+    FXIcon* loadScaledIconFile(const FXString& filename, FXint size, FXint, const FXString&) const {
+        previewImage preview;
+        if (!list || findPreview(asker, filename, size, preview) != PREVIEW_MADE) return nullptr;
+        FXIcon* icon = new FXIcon(app, nullptr, 0, IMAGE_OWNED, preview.width, preview.height);
+        memcpy(icon->getData(), preview.pixels.data(), sizeof(FXColor) * preview.pixels.size());
         return icon;
     }
+
+    enum { ID_PREVIEWS_MADE = 1 };
+    // The helper has made previews: the entries of the list's folder that
+    // are still listed take theirs.
+    long onPreviewsMade(FXObject*, FXSelector, void*) {
+        const FXString folder = list->showImages() ? list->getDirectory() : FXString();
+        const std::vector<FXString> paths = previewsMade(asker, folder);
+        if (folder.empty() || paths.empty()) return 1;
+        std::unordered_map<std::string, FXint> listed;
+        for (FXint i = 0; i < list->getNumItems(); i++) listed.emplace(list->getItemFilename(i).text(), i);
+        for (const FXString& path : paths) {
+            auto entry = listed.find(FXPath::name(path).text());
+            if (FXPath::directory(path) != folder || entry == listed.end()) continue;
+            FXIcon* icon = loadScaledIconFile(path, list->getImageSize(), 0, FXString::null);
+            if (!icon) continue;
+            if (list->id()) icon->create();
+            list->setItemBigIcon(entry->second, icon, TRUE);
+        }
+        return 1;
+    }
+
+private:
+    checkedIconSource() : list(nullptr), made(nullptr), asker(0) {}
+    checkedIconSource(const checkedIconSource&);
+    checkedIconSource& operator=(const checkedIconSource&);
+
+    FXFileList* list;           // the list the previews are for, which owns this source; null for none
+    FXGUISignal* made;          // the helper's signal that previews were made; null without a list
+    previewAsker asker;         // this source as it asks for previews; 0 without a list
 };
+
+FXDEFMAP(checkedIconSource) checkedIconSourceMap[] = {
+    FXMAPFUNC(SEL_IO_READ, checkedIconSource::ID_PREVIEWS_MADE, checkedIconSource::onPreviewsMade),
+};
+FXIMPLEMENT(checkedIconSource, FXIconSource, checkedIconSourceMap, ARRAYNUMBER(checkedIconSourceMap))
 
 // The answers of one list: one association record per kind of entry, each
 // holding only its small icon, so the list keeps its own large icons; its
@@ -175,7 +212,9 @@ class programFileDict : public FXFileDict {
 public:
     // bigDocument: the list's large document icon, which media files show
     // also when they are executable; null where the list shows none.
-    programFileDict(FXApp* app, FXIcon* bigDocument)
+    // previews: the file list whose previews the dictionary's icon source
+    // makes; null for a folder list.
+    programFileDict(FXApp* app, FXIcon* bigDocument, FXFileList* previews)
         : FXFileDict(app),
           folderIcon_(app, folderIconXpm),
           documentIcon_(app, documentIcon),
@@ -191,7 +230,7 @@ public:
         audio.bigicon = audio.bigiconopen = bigDocument;
         FXIconDict* icons = getIconDict();
         delete icons->getIconSource();
-        icons->setIconSource(new checkedIconSource(app));
+        icons->setIconSource(new checkedIconSource(app, previews));
     }
 
     FXFileAssoc* findFileBinding(const FXchar* pathname) override { return media(pathname, &document); }
@@ -240,6 +279,14 @@ FXIcon* bigDocumentIcon(FXDirList*) {
     return nullptr;
 }
 
+// The file list that shows previews: a folder list shows none.
+FXFileList* previewingList(FXFileList* list) {
+    return list;
+}
+FXFileList* previewingList(FXDirList*) {
+    return nullptr;
+}
+
 // Every window below `window` that is one of the classes.
 template <class Kind>
 void collect(FXWindow* window, std::vector<Kind*>& found) {
@@ -257,7 +304,7 @@ template <class List, class User>
 void replaceDictionaries(const std::vector<List*>& lists, const std::vector<User*>& users) {
     for (List* list : lists) {
         FXFileDict* stock = list->getAssociations();
-        FXFileDict* own = new programFileDict(list->getApp(), bigDocumentIcon(list));
+        FXFileDict* own = new programFileDict(list->getApp(), bigDocumentIcon(list), previewingList(list));
         list->setAssociations(own);
         for (User* user : users)
             if (user->getAssociations() == stock) user->setAssociations(own);

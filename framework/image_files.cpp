@@ -410,8 +410,7 @@ bool loadPixels(FXImage* image, imageFileType type, FXStream& stream) {
     return false;
 }
 
-FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageFile& file) {
-    if (!declaredImageSizeFits(type, file.fd, file.size)) return nullptr;
+FXImage* readAs(FXApp* app, const FXString& path, imageFileType type) {
     FXImage* image = newImage(app, type);
     if (!image) return nullptr;
     FXFileStream stream;
@@ -424,12 +423,21 @@ FXImage* readAs(FXApp* app, const FXString& path, imageFileType type, openImageF
 
 }  // namespace
 
-FXImage* readImageFile(FXApp* app, const FXString& path) {
-    if (path.empty()) return nullptr;
+bool readCheckedImage(const FXString& path, const std::function<bool(imageFileType type, int fd)>& read) {
+    if (path.empty()) return false;
     openImageFile file(path);
-    if (file.fd < 0 || file.size <= 0) return nullptr;
-    FXImage* image = readAs(app, path, imageTypeOfName(path), file);
-    if (!image) image = readAs(app, path, imageTypeOfSignature(file.signature, 2), file);
+    if (file.fd < 0 || file.size <= 0) return false;
+    for (imageFileType type : {imageTypeOfName(path), imageTypeOfSignature(file.signature, 2)})
+        if (declaredImageSizeFits(type, file.fd, file.size) && read(type, file.fd)) return true;
+    return false;
+}
+
+FXImage* readImageFile(FXApp* app, const FXString& path) {
+    FXImage* image = nullptr;
+    readCheckedImage(path, [&](imageFileType type, int) {
+        image = readAs(app, path, type);
+        return image != nullptr;
+    });
     return image;
 }
 

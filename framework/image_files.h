@@ -3,6 +3,7 @@
 // that does not name one or does not load, by the file's first bytes.
 #pragma once
 #include <fx.h>
+#include <functional>
 
 // The image views ask their owner for images; the main window answers,
 // making database-relative paths absolute first.
@@ -59,12 +60,18 @@ const long maxImageBytes = 1L << 28;
 // read from it a few kilobytes at a time, and the file is never held whole.
 bool declaredImageSizeFits(imageFileType type, int fd, long size);
 
-// Reads the file at this absolute path, by its extension and then by its
-// first bytes, as it is: pixels not yet blended, the image not yet created
-// on the display. Null when it is no regular file (a pipe is never waited
-// on), cannot be read or declares more than the limits allow. Every image
-// the program shows from a file, the file dialogs' previews among them, is
-// read here.
+// Reads the file at this absolute path as every image the program shows
+// from a file is read: only a regular file (a pipe is never waited on), as
+// the type its extension names and then, when that reads nothing, as the
+// type of its first bytes, each only once declaredImageSizeFits passes it.
+// `read` reads the file, open as fd, as an image of the type and says
+// whether it did; false when no type read it. Any thread may call it.
+bool readCheckedImage(const FXString& path, const std::function<bool(imageFileType type, int fd)>& read);
+
+// Reads the file at this absolute path through readCheckedImage, as it is:
+// pixels not yet blended, the image not yet created on the display. Null
+// when it is no regular file, cannot be read or declares more than the
+// limits allow.
 FXImage* readImageFile(FXApp* app, const FXString& path);
 // The same, with pixels that are not opaque blended onto background.
 FXImage* loadImageFile(FXApp* app, const FXString& path, FXColor background);

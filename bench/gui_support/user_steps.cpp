@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "gui/gui_app.h"
 #include "gui_support/gui_bench.h"
 #include "mainwin/vd_window.h"
 #include "support/minimum.h"
@@ -104,23 +103,29 @@ userStep clickWhenReady(FXWindow* widget) {
 }
 
 userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::vector<userStep>& steps,
-                                   const std::function<void()>& afterwards) {
+                                   const std::function<void()>& afterwards, const std::vector<userStep>& leadIn) {
     stallMeter& meter = benchMeter();
     if (steps.size() < 2) {
         fprintf(stderr, "a measured action needs a step that acts and a step whose state ends it\n");
         exit(1);
     }
     userActionFigures figures;
-    const auto armed = stepClock::now();
-    meter.start(mainSpot);
-    if (!gui::runUntil(app, [&] { return meter.repaintedSince(armed); })) {
-        fprintf(stderr, "the windows never answered the stall meter's first exposures\n");
-        exit(1);
-    }
-    stepClock::time_point start, reached;
-    std::vector<userStep> measured = steps;
-    const std::function<void()> first = measured.front().act;
-    measured.front().act = [&start, first] {
+    stepClock::time_point armed, start, reached;
+    std::vector<userStep> measured = leadIn;
+    measured.push_back({nullptr, [&] {
+                            armed = stepClock::now();
+                            meter.start(mainSpot);
+                        }});
+    measured.insert(measured.end(), steps.begin(), steps.end());
+    // The first act waits until every window has answered the meter's first
+    // exposures, so that the measurement covers it whole.
+    userStep& firstStep = measured[leadIn.size() + 1];
+    const std::function<bool()> firstReady = firstStep.ready;
+    firstStep.ready = [&meter, &armed, firstReady] {
+        return meter.repaintedSince(armed) && (!firstReady || firstReady());
+    };
+    const std::function<void()> first = firstStep.act;
+    firstStep.act = [&start, first] {
         start = stepClock::now();
         if (first) first();
     };
@@ -164,8 +169,8 @@ void measureUsersWindowIdle(benchmark::State& state) {
     }
 }
 
-int registerUserPaths(const std::vector<userPath>& paths) {
-    for (int items : {100000, 1000000})
+int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts) {
+    for (int items : itemCounts)
         for (const userPath& path : paths)
             benchmark::RegisterBenchmark(path.name, path.run)
                 ->ArgsProduct({{items}, {0, 1}})

@@ -52,12 +52,15 @@ struct userActionFigures {
 // that state, so that a stall of the work the act left for after it (the
 // toolkit's update of the widgets) counts too. `afterwards`, when given,
 // runs once the meter has stopped, still inside the loop the steps ended in
-// (a click that closes the dialog whose loop it is). A state that does not
-// come in five minutes ends the benchmark program with a message naming the
-// step. There must be two steps at least: one that acts, one whose state
-// ends the measure.
+// (a click that closes the dialog whose loop it is). `leadIn`, when given,
+// are steps taken before the meter starts, unmeasured, in the same loops: a
+// dialog they open stays open, and the measured steps run inside its loop.
+// A state that does not come in five minutes ends the benchmark program with
+// a message naming the step. There must be two steps at least: one that
+// acts, one whose state ends the measure.
 userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::vector<userStep>& steps,
-                                   const std::function<void()>& afterwards = nullptr);
+                                   const std::function<void()>& afterwards = nullptr,
+                                   const std::vector<userStep>& leadIn = {});
 
 // The floor of the stalls: the program left idle for `ms` milliseconds,
 // measured as measureUserSteps measures, so that its longest stall is what
@@ -74,9 +77,10 @@ struct userPath {
     const char* name;                     // the benchmark's name
     void (*run)(benchmark::State& state); // its measure
 };
-// Registers each path at 100,000 items, then at 1,000,000, quiet and busy,
-// one repetition a run in manual time, reported as median with the minimum.
-int registerUserPaths(const std::vector<userPath>& paths);
+// Registers each path at each of the item counts (100,000, then 1,000,000),
+// quiet and busy, one repetition a run in manual time, reported as median
+// with the minimum.
+int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts = {100000, 1000000});
 
 // Reports the figures of a benchmark's repetition: the wall time as its time
 // (manual time), and the counters "main_stall_ms" (the main window's longest

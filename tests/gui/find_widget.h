@@ -32,4 +32,19 @@ inline FXButton* findButton(FXWindow* within, FXSelector id) {
         findWidget(within, [&](FXWindow* w) { return w->isMemberOf(FXMETACLASS(FXButton)) && w->getSelector() == id; }));
 }
 
+// A file dialog's file-name field: the file selector's field that accepts
+// what is typed.
+inline FXTextField* findFileNameField(FXWindow* dialog) {
+    return static_cast<FXTextField*>(findWidget(dialog, [](FXWindow* w) {
+        return w->isMemberOf(FXMETACLASS(FXTextField)) && w->getSelector() == FXFileSelector::ID_ACCEPT;
+    }));
+}
+
+// How many regular files a file list lists, its folders and pipes left out.
+inline int filesListed(FXFileList* list) {
+    int files = 0;
+    for (FXint i = 0; i < list->getNumItems(); i++) files += list->isItemFile(i);
+    return files;
+}
+
 }  // namespace gui

@@ -11,12 +11,14 @@
 #include "editor/media_picker.h"
 #include "framework/button_push.h"
 #include "framework/file_icons.h"
+#include "framework/image_previews.h"
 #include "framework/shortcuts.h"
 #include "gui/bell_counter.h"
 #include "gui/find_widget.h"
 #include "gui/later.h"
 #include "gui/popup_click.h"
 #include "image_bomb.h"
+#include "image_writers.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 #include "netclient/connection.h"
@@ -46,15 +48,7 @@ namespace {
 std::string pngBytes(FXApp* app, int w, int h, FXColor colour) {
     FXPNGImage image(app, nullptr, IMAGE_OWNED, w, h);
     for (int i = 0; i < w * h; i++) image.getData()[i] = colour;
-    FXMemoryStream stream;
-    stream.open(FXStreamSave, nullptr);
-    image.savePixels(stream);
-    FXuchar* data = nullptr;
-    FXuval size = 0;
-    stream.takeBuffer(data, size);
-    std::string bytes(reinterpret_cast<char*>(data), size_t(stream.position()));
-    FXFREE(&data);
-    return bytes;
+    return savedBytes([&](FXStream& stream) { image.savePixels(stream); });
 }
 
 // The index of the file list's entry of this name; -1 when it lists none.
@@ -64,9 +58,42 @@ FXint listedAt(FXFileList* list, const char* name) {
     return -1;
 }
 
+// Holds the previews' decodes until let go: each waits before it begins.
+// Should the dialog's own loop wait in a decode (the freeze these tests
+// guard against), nothing the test does could let it go, so a watch lets go
+// by itself once the test has waited its patience.
+class heldDecodes {
+public:
+    heldDecodes() : watch([this] { watchOver(); }) { previewDecodingHeld = true; }
+    ~heldDecodes() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ended = true;
+        }
+        wake.notify_all();
+        watch.join();
+        previewDecodingHeld = false;
+    }
+    void hold() { previewDecodingHeld = true; }
+    void letGo() { previewDecodingHeld = false; }
+
+private:
+    void watchOver() {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!wake.wait_for(hold, std::chrono::milliseconds(patienceMs), [this] { return ended; }))
+            previewDecodingHeld = false;
+    }
+
+    std::mutex lock;                // guards ended
+    std::condition_variable wake;   // told when the test ends
+    bool ended = false;             // the test has ended
+    std::thread watch;              // the watch
+};
+
 class MediaTest : public MainWindowTest {
 protected:
     void TearDown() override {
+        laterSteps.clear();
         set_http_port(0);
         server.reset();
         MainWindowTest::TearDown();
@@ -83,6 +110,22 @@ protected:
     void openChangeImageDialog(imageViewer* view, const gui::ModalSeam::Answer& answer);
     void changeImageThroughItsMenu(imageViewer* view, const char* name, const std::string& shot);
     void previewImagesBesideBombs(const std::string& suffix);
+    // A step a test takes inside a dialog's loop, once its state holds.
+    struct step {
+        std::function<bool()> ready;  // the state it waits for
+        std::function<void()> act;    // what the user does then
+    };
+    // Takes the steps in turn, each from a timer of whatever loop runs,
+    // each waiting its own patience from the step before.
+    void inTurn(std::vector<step> steps);
+    // The steps of a right click on the file list and a click on "Preview
+    // images" in its menu's View cascade, until the list shows previews.
+    std::vector<step> previewsTurnedOn(FXFileList* list);
+    // The steps of a folder's name typed into the file-name field and
+    // Return, which enters it, until the list shows it.
+    std::vector<step> folderEntered(FXFileList* list, FXTextField* name, const std::string& typed,
+                                    const std::string& folder);
+    std::vector<std::unique_ptr<gui::Later>> laterSteps;  // the steps of inTurn made so far
     void changeBothImages(const std::string& suffix);
     void editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion);
     elem_queue* showQueuedItemInNew();
@@ -699,6 +742,13 @@ std::string pngHeader(unsigned long w, unsigned long h) {
     return b;
 }
 
+// A PNG of w x h black grey pixels, its rows deflated to a few kilobytes.
+std::string largePng(int w, int h) {
+    const std::vector<unsigned char> row(size_t(w), 0);
+    return writtenBytes(
+        [&](FILE* f) { writePng(f, w, h, PNG_COLOR_TYPE_GRAY, 8, false, [&](int) { return row.data(); }); });
+}
+
 // The most the process has held in memory, in KB: the kernel's high-water
 // mark of its resident pages.
 long peakMemoryKb() {
@@ -948,30 +998,22 @@ void MediaTest::previewImagesBesideBombs(const std::string& suffix) {
 
     FXFileList* list = nullptr;
     FXIcon* plain = nullptr;  // the big icon of an image not previewed
-    FXMenuCascade* view = nullptr;
-    FXMenuCheck* preview = nullptr;
     long peakKb = -1;
-    std::vector<std::unique_ptr<gui::Later>> steps;
+    const long begun = previewDecodesBegun;
     auto icon = [&](const char* name) {
         FXint at = listedAt(list, name);
         EXPECT_GE(at, 0) << name;
         return at >= 0 ? list->getItemBigIcon(at) : nullptr;
     };
-    // The open pop-up menu's "View" cascade and its "Preview images" entry.
-    auto findPreview = [&] {
-        FXWindow* menu = app()->getModalWindow();
-        if (!menu || !menu->isMemberOf(FXMETACLASS(FXMenuPane))) return false;
-        for (FXWindow* w = menu->getFirst(); w; w = w->getNext()) {
-            if (!w->isMemberOf(FXMETACLASS(FXMenuCascade))) continue;
-            for (FXWindow* e = static_cast<FXMenuCascade*>(w)->getMenu()->getFirst(); e; e = e->getNext())
-                if (e->isMemberOf(FXMETACLASS(FXMenuCheck)) && e->getSelector() == FXFileList::ID_TOGGLE_IMAGES) {
-                    view = static_cast<FXMenuCascade*>(w);
-                    preview = static_cast<FXMenuCheck*>(e);
-                }
-        }
-        return preview != nullptr;
+    // Every file listed has been decoded, or refused, once: the pipe is no
+    // regular file and never is.
+    auto allDecoded = [&] {
+        const long ended = previewDecodesEnded;
+        return ended == previewDecodesBegun && ended - begun == gui::filesListed(list);
     };
-    auto previewed = [&] { return list->showImages() && icon("small.png") != plain; };
+    auto previewed = [&] {
+        return list->showImages() && icon("small.png") != plain && icon("q.png") != plain && allDecoded();
+    };
     bool checked = false;
     auto checkIcons = [&] {
         for (const char* name : {"small.png", "q.png"}) {
@@ -985,9 +1027,6 @@ void MediaTest::previewImagesBesideBombs(const std::string& suffix) {
         EXPECT_EQ(icon("pipe.png"), plain);
         checked = true;
     };
-    auto later = [&](std::function<bool()> ready, std::function<void()> step) {
-        steps.emplace_back(new gui::Later(app(), std::move(ready), std::move(step)));
-    };
     ASSERT_TRUE(resetPeakMemory());
     long startKb = peakMemoryKb();
     openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
@@ -1000,30 +1039,19 @@ void MediaTest::previewImagesBesideBombs(const std::string& suffix) {
             // Big icons, where previews show.
             list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
             plain = icon("small.png");
-            input().moveTo(list);
-            input().pressButton(3);
-            input().releaseButton(3);
-            // The pointer onto the cascade, which opens its pane, onto the
-            // entry, and a click once the entry has taken the pointer.
-            later(findPreview, [&] {
-                if (view) input().moveTo(view);
-            });
-            later([&] { return view && view->getMenu()->shown(); }, [&] {
-                if (preview) input().moveTo(preview);
-            });
-            later([&] { return preview && (preview->hasFocus() || preview->isActive()); }, [&] {
-                if (preview) input().click(preview);
-            });
-            later(previewed, [&, d, suffix] {
-                peakKb = peakMemoryKb();
-                checkIcons();
-                list->makeItemVisible(listedAt(list, "small.png"));
-                gui::saveScreenshot(app(), gui::screenshotFolder() + "image_previews" + suffix + ".png", d);
-                input().focus(d);
-                input().tapKey(KEY_a, CONTROLMASK);
-                input().type("small.png");
-                input().tapKey(KEY_Return);
-            });
+            std::vector<step> steps = previewsTurnedOn(list);
+            const std::string shot = gui::screenshotFolder() + "image_previews" + suffix + ".png";
+            steps.push_back({previewed, [&, d, shot] {
+                                 peakKb = peakMemoryKb();
+                                 checkIcons();
+                                 list->makeItemVisible(listedAt(list, "small.png"));
+                                 gui::saveScreenshot(app(), shot, d);
+                                 input().focus(d);
+                                 input().tapKey(KEY_a, CONTROLMASK);
+                                 input().type("small.png");
+                                 input().tapKey(KEY_Return);
+                             }});
+            inTurn(steps);
         }));
     EXPECT_TRUE(checked) << "the small image was never previewed";
     EXPECT_FALSE(rescue.used()) << "the list waited on the pipe until the test opened it for writing";
@@ -1039,6 +1067,252 @@ void MediaTest::previewImagesBesideBombs(const std::string& suffix) {
 
 TEST_F(MediaTest, PreviewsInTheFileDialogPassOverImageBombs) {
     previewImagesBesideBombs("_en");
+}
+
+void MediaTest::inTurn(std::vector<step> steps) {
+    if (steps.empty()) return;
+    const step first = steps.front();
+    steps.erase(steps.begin());
+    laterSteps.emplace_back(new gui::Later(app(), first.ready, [this, first, steps] {
+        first.act();
+        inTurn(steps);
+    }));
+}
+
+std::vector<MediaTest::step> MediaTest::previewsTurnedOn(FXFileList* list) {
+    // The open pop-up menu's "View" cascade and its "Preview images" entry.
+    auto view = std::make_shared<FXMenuCascade*>(nullptr);
+    auto entry = std::make_shared<FXMenuCheck*>(nullptr);
+    auto findEntry = [this, view, entry] {
+        FXWindow* menu = app()->getModalWindow();
+        if (!menu || !menu->isMemberOf(FXMETACLASS(FXMenuPane))) return false;
+        for (FXWindow* w = menu->getFirst(); w; w = w->getNext()) {
+            if (!w->isMemberOf(FXMETACLASS(FXMenuCascade))) continue;
+            for (FXWindow* e = static_cast<FXMenuCascade*>(w)->getMenu()->getFirst(); e; e = e->getNext())
+                if (e->isMemberOf(FXMETACLASS(FXMenuCheck)) && e->getSelector() == FXFileList::ID_TOGGLE_IMAGES) {
+                    *view = static_cast<FXMenuCascade*>(w);
+                    *entry = static_cast<FXMenuCheck*>(e);
+                }
+        }
+        return *entry != nullptr;
+    };
+    // The pointer onto the cascade, which opens its pane, onto the entry,
+    // and a click once the entry has taken the pointer.
+    return {
+        {[] { return true; },
+         [this, list] {
+             input().moveTo(list);
+             input().pressButton(3);
+             input().releaseButton(3);
+         }},
+        {findEntry, [this, view] {
+             if (*view) input().moveTo(*view);
+         }},
+        {[view] { return *view && (*view)->getMenu()->shown(); }, [this, entry] {
+             if (*entry) input().moveTo(*entry);
+         }},
+        {[entry] { return *entry && ((*entry)->hasFocus() || (*entry)->isActive()); }, [this, entry] {
+             if (*entry) input().click(*entry);
+         }},
+        {[list] { return list->showImages(); }, [] {}},
+    };
+}
+
+std::vector<MediaTest::step> MediaTest::folderEntered(FXFileList* list, FXTextField* name, const std::string& typed,
+                                                      const std::string& folder) {
+    return {
+        {[] { return true; }, [this, name] { input().click(name); }},
+        {[name] { return name->hasFocus(); },
+         [this, typed] {
+             input().tapKey(KEY_a, CONTROLMASK);
+             input().type(typed);
+             input().tapKey(KEY_Return);
+         }},
+        {[list, folder] { return list->getDirectory() == folder.c_str(); }, [] {}},
+    };
+}
+
+// Large photos, and images at the size limit, each file a few kilobytes, in
+// the folder of "Change The Image", whose file list a user turns to big
+// icons and previews by real clicks. The previews are decoded off the
+// dialog's loop: while the decoding is held, a key typed into the file-name
+// field shows, and every image keeps its plain icon. Let go, each image
+// shows its preview in the toolkit's proportions, the memory the process
+// holds staying within a few images' previews. The folder left and entered
+// again, every preview shows again with nothing decoded anew.
+TEST_F(MediaTest, PreviewsOfLargeImagesComeWhileTheDialogAnswers) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height;  // the image's
+    } images[] = {
+        {"photo.jpg", jpegBytes(4000, 3000), 4000, 3000},
+        {"portrait.jpg", jpegBytes(3000, 4000), 3000, 4000},
+        {"progressive.jpg", jpegBytes(4096, 4096, true), 4096, 4096},
+        {"panorama.png", largePng(16384, 2048), 16384, 2048},
+        {"bitmap.bmp", bmpBytes(640, 480), 640, 480},
+        {"q.png", "", 300, 200},
+    };
+    for (const auto& image : images)
+        if (!image.bytes.empty()) write_file(db + "imgs/" + image.name, image.bytes);
+    const std::string folder = db + "imgs";
+
+    heldDecodes held;
+    const long begun = previewDecodesBegun;
+    FXFileList* list = nullptr;
+    FXTextField* name = nullptr;
+    FXIcon* plain = nullptr;  // the big icon of an image not previewed
+    bool answered = false, answeredWhileHeld = false;
+    int previewedWhileHeld = -1;
+    long peakKb = -1, firstVisit = -1, secondVisit = -1;
+    auto previews = [&] {
+        int shown = 0;
+        for (const auto& image : images) {
+            const FXint at = listedAt(list, image.name);
+            shown += at >= 0 && list->getItemBigIcon(at) != plain;
+        }
+        return shown;
+    };
+    const int all = int(sizeof images / sizeof images[0]);
+    auto allDecoded = [&] { return previews() == all && previewDecodesEnded == previewDecodesBegun; };
+    auto checkSizes = [&] {
+        const FXint size = list->getImageSize();
+        for (const auto& image : images) {
+            FXIcon* icon = list->getItemBigIcon(listedAt(list, image.name));
+            const bool wide = image.width > image.height;
+            EXPECT_EQ(icon->getWidth(), wide ? size : image.width * size / image.height) << image.name;
+            EXPECT_EQ(icon->getHeight(), wide ? image.height * size / image.width : size) << image.name;
+        }
+    };
+    ASSERT_TRUE(resetPeakMemory());
+    const long startKb = peakMemoryKb();
+    openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
+        [&](FXTopWindow* d) {
+            input().focus(d);
+            list = gui::findWidget<FXFileList>(d);
+            name = gui::findFileNameField(d);
+        },
+        [&](FXTopWindow*) {
+            for (const auto& image : images)
+                if (listedAt(list, image.name) < 0) return false;
+            return name != nullptr;
+        },
+        [&](FXTopWindow* d) {
+            list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
+            plain = list->getItemBigIcon(listedAt(list, "photo.jpg"));
+            std::vector<step> steps = previewsTurnedOn(list);
+            const std::vector<step> answering = {
+                {[] { return true; }, [&] { input().click(name); }},
+                {[&] { return name->hasFocus(); },
+                 [&] {
+                     input().tapKey(KEY_a, CONTROLMASK);
+                     input().type("x");
+                 }},
+                {[&] { return name->getText() == "x"; },
+                 [&] {
+                     answered = true;
+                     answeredWhileHeld = previewDecodingHeld;
+                     previewedWhileHeld = previews();
+                     held.letGo();
+                 }},
+                {allDecoded,
+                 [&, d] {
+                     peakKb = peakMemoryKb();
+                     firstVisit = previewDecodesBegun - begun;
+                     checkSizes();
+                     gui::saveScreenshot(app(), gui::screenshotFolder() + "large_image_previews.png", d);
+                 }},
+            };
+            steps.insert(steps.end(), answering.begin(), answering.end());
+            for (const std::vector<step>& more : {folderEntered(list, name, "..", db.substr(0, db.size() - 1)),
+                                                  folderEntered(list, name, "imgs", folder)})
+                steps.insert(steps.end(), more.begin(), more.end());
+            steps.push_back({allDecoded, [&] {
+                                 secondVisit = previewDecodesBegun - begun - firstVisit;
+                                 checkSizes();
+                                 input().tapKey(KEY_Escape);
+                             }});
+            inTurn(steps);
+        }));
+    EXPECT_TRUE(answered) << "the key typed never showed";
+    EXPECT_TRUE(answeredWhileHeld) << "the key typed showed only once the decoding was let go";
+    EXPECT_EQ(previewedWhileHeld, 0) << "previews shown before any was decoded";
+    EXPECT_EQ(firstVisit, all) << "decodes of the folder's images";
+    EXPECT_EQ(secondVisit, 0) << "decodes when the folder was entered again";
+    // A whole image read would add 48 MB for a photo, 128 MB for the
+    // panorama; the progressive JPEG's decoder keeps its coefficients, 32 MB.
+    EXPECT_LT(peakKb - startKb, 64L * 1024) << "KB more at the peak than before the dialog opened";
+    std::cerr << "before the dialog " << startKb << " KB, at the peak " << peakKb << " KB\n";
+}
+
+// What the helper has not begun goes with the folder the dialog leaves and
+// with the dialog: the first image's decode held, the user enters another
+// folder, whose one image is decoded next, before the rest of the first
+// folder. Back in it, the image whose decode went on alone shows its
+// preview at once. Closed while a decode is held, the dialog leaves it to
+// end for the cache alone.
+TEST_F(MediaTest, PreviewsNotBegunGoWithTheirFolderAndDialog) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    const char* photos[] = {"photo1.jpg", "photo2.jpg", "photo3.jpg"};
+    for (const char* photo : photos) write_file(db + "imgs/" + photo, jpegBytes(4000, 3000));
+    ASSERT_EQ(mkdir((db + "imgs/other").c_str(), 0700), 0);
+    write_file(db + "imgs/other/other.jpg", jpegBytes(4000, 3000));
+    const std::string folder = db + "imgs", other = folder + "/other";
+
+    heldDecodes held;
+    const long begun = previewDecodesBegun;
+    FXFileList* list = nullptr;
+    FXTextField* name = nullptr;
+    FXIcon* plain = nullptr;
+    long inOther = -1, onReturn = -1;
+    int shownOnReturn = -1;
+    auto previewed = [&](const char* file) {
+        const FXint at = listedAt(list, file);
+        return at >= 0 && list->getItemBigIcon(at) != plain;
+    };
+    auto decodesBegun = [&](long n) { return [&, n] { return previewDecodesBegun - begun == n; }; };
+    openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
+        [&](FXTopWindow* d) {
+            input().focus(d);
+            list = gui::findWidget<FXFileList>(d);
+            name = gui::findFileNameField(d);
+        },
+        [&](FXTopWindow*) { return list && name && listedAt(list, "photo3.jpg") >= 0; },
+        [&](FXTopWindow*) {
+            list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
+            plain = list->getItemBigIcon(listedAt(list, "photo1.jpg"));
+            std::vector<step> steps = previewsTurnedOn(list);
+            steps.push_back({decodesBegun(1), [] {}});
+            for (const step& s : folderEntered(list, name, "other", other)) steps.push_back(s);
+            steps.push_back({[&] { return listedAt(list, "other.jpg") >= 0; }, [&] { held.letGo(); }});
+            steps.push_back({[&] { return previewed("other.jpg") && previewDecodesEnded == previewDecodesBegun; },
+                             [&] {
+                                 inOther = previewDecodesBegun - begun;
+                                 held.hold();
+                             }});
+            for (const step& s : folderEntered(list, name, "..", folder)) steps.push_back(s);
+            steps.push_back({[&] { return previewDecodesBegun - begun == inOther + 1; }, [&] {
+                                 onReturn = previewDecodesBegun - begun;
+                                 shownOnReturn = 0;
+                                 for (FXint i = 0; i < list->getNumItems(); i++)
+                                     shownOnReturn += list->isItemFile(i) && list->getItemBigIcon(i) != plain;
+                                 input().tapKey(KEY_Escape);
+                             }});
+            inTurn(steps);
+        }));
+    EXPECT_EQ(inOther, 2) << "decodes begun: the one held, then the other folder's image before the rest";
+    EXPECT_EQ(shownOnReturn, 1) << "previews shown at once on the return: the one decoded alone";
+    held.letGo();
+    EXPECT_TRUE(runUntil([&] { return previewDecodesEnded == previewDecodesBegun; }))
+        << "the decode held when the dialog closed never ended";
+    EXPECT_EQ(onReturn, 3);
 }
 
 class MediaPolishTest : public MediaTest {
