@@ -1,12 +1,14 @@
-// Fuzz target: arbitrary bytes as an image file, read the way the program
-// reads one (the header checks, then the toolkit's reader) under every name
-// of a type it reads and under a name of none (by its first bytes). No
+// Fuzz target: arbitrary bytes as an image file, read the ways the program
+// reads one (the header checks, then the toolkit's reader; and the file
+// lists' preview decoder) under every name of a type it reads and under a
+// name of none (by its first bytes). No
 // reading may take more memory than the limits allow the one image: the
 // largest block is capped through libFuzzer's malloc limit, and the most held
 // at once while a file is read is watched through the allocator's hooks, so
 // that a header the checks let through with a larger size is reported; what
 // a read leaves behind is counted too.
 #include "framework/image_files.h"
+#include "framework/image_previews.h"
 
 #include <atomic>
 #include <cstdint>
@@ -98,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         peak = before;
         FXImage* image = loadImageFile(app, (folder + name).c_str(), FXRGB(255, 255, 255));
         delete image;
+        previewImage preview;
+        decodePreview((folder + name).c_str(), 64, preview);
+        preview.pixels = std::vector<FXColor>();
         size_t held = peak - before;
         if (held > size_t(maxImageBytes) + (16u << 20)) {
             fprintf(stderr, "reading %s held %zu bytes at once, beyond the limit of %ld\n", name, held, maxImageBytes);
