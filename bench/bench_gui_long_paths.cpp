@@ -2,22 +2,96 @@
 // folders' shape (bench_make_users_collection), on Xvfb, each measured from
 // its first key or click (XTest, through the X server) until the user has
 // the result, beside the floor of them all: the main window left idle for
-// 5 s. Each reports its wall time, the longest stall of the main window
+// 5 s:
+// - the duplicate manager closed with Escape after its search, in each of
+//   its six modes, from the key until the window is gone: the worst mode's
+//   figures, and each mode's main-window stall beside them
+//   ("main_stall_ms_<mode>").
+// Each reports its wall time, the longest stall of the main window
 // meanwhile ("main_stall_ms": the stall meter exposes its status line), that
 // of any window of the program ("longest_stall_ms") and the processor time
 // the program's thread spent in that stall ("stall_cpu_ms"), quiet and busy
 // ("busy" 1: sixteen other processes spinning meanwhile); medians of five
 // repetitions, with the minimum beside them.
+#include "collection/duplicate_finder.h"
+#include "collection/duplicate_manager.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/user_steps.h"
+#include "mainwin/vd_window.h"
+#include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
+#include <fxkeys.h>
+#include <chrono>
+#include <memory>
+#include <string>
 
 namespace {
 
 // Arguments of them all: the items, busy.
 
+// The duplicate manager, from its opening until it is deleted; null
+// otherwise.
+duplicate_manager* duplicateManager() {
+    for (FXWindow* w = benchGuiApp()->getRootWindow()->getFirst(); w; w = w->getNext())
+        if (w->isMemberOf(FXMETACLASS(duplicate_manager))) return static_cast<duplicate_manager*>(w);
+    return nullptr;
+}
+
+// Opened from its menu entry and its search left to end, unmeasured: the
+// measure's loop must be the one under the manager's, so that the manager is
+// deleted once Escape ends its loop, and the meter, started with the
+// opening, starts again once the results are shown, any load with it.
+void BM_DuplicateManagerCloses(benchmark::State& state) {
+    typedef std::chrono::steady_clock clock;
+    const char* const modeNames[DUP_MODE_COUNT] = {"same_qa", "same_q", "same_a",
+                                                   "similar_qa", "similar_q", "similar_a"};
+    vd_window* window = benchUsersWindow((int)state.range(0));
+    FXApp* app = window->getApp();
+    for (auto _ : state) {
+        userActionFigures worst;
+        for (int mode = 0; mode < DUP_MODE_COUNT; mode++) {
+            app->reg().writeIntEntry("Duplicate Manager", "mode", mode);
+            FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_DUPLICATE_MANAGER);
+            if (!entry) {
+                state.SkipWithError("the duplicate manager's menu entry could not be reached");
+                return;
+            }
+            duplicate_manager* dialog = nullptr;
+            std::unique_ptr<busyLoad> load;
+            clock::time_point armed, escape, closed;
+            userActionFigures figures = measureUserSteps(
+                app, window->statusLine,
+                {{nullptr, [&] { benchInput().click(entry); }},
+                 {[&] {
+                      dialog = duplicateManager();
+                      return dialog && dialog->shown() && dialog->getTitle().find('(') >= 0;
+                  },
+                  [&] { benchInput().focus(dialog); }},
+                 {[&] { return dialog->hasFocus(); },
+                  [&] {
+                      load = busyLoadIf(state.range(1));
+                      benchMeter().stop();
+                      benchMeter().start(window->statusLine);
+                      armed = clock::now();
+                  }},
+                 {[&] { return benchMeter().repaintedSince(armed); },
+                  [&] {
+                      escape = clock::now();
+                      benchInput().tapKey(KEY_Escape);
+                  }},
+                 {[] { return duplicateManager() == nullptr; }, [&] { closed = clock::now(); }}});
+            load.reset();
+            figures.wallMs = std::chrono::duration<double, std::milli>(closed - escape).count();
+            state.counters[std::string("main_stall_ms_") + modeNames[mode]] = figures.mainStallMs;
+            if (mode == 0 || figures.mainStallMs > worst.mainStallMs) worst = figures;
+        }
+        reportUserAction(state, worst);
+    }
+}
+
 // The paths at 100,000 items, then at 1,000,000.
 const int registered = registerUserPaths({
+    {"BM_DuplicateManagerCloses", BM_DuplicateManagerCloses},
     {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
 });
 
