@@ -1,9 +1,12 @@
 // The helper that frees what windows hand back after a search: the caller
 // goes on while it is freed, it is freed in the order handed over, off the
-// caller's thread, and the program's end waits until it is.
+// caller's thread, on a thread that takes no signal, and the program's end
+// waits until it is.
 #include "collection/released_memory.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -41,11 +44,13 @@ private:
     bool opened = false;
 };
 
-// What the helper freed: each piece's number and the thread that freed it.
+// What the helper freed: each piece's number, the thread that freed it and
+// whether that thread let the signals the main window waits for through.
 struct freeings {
     std::mutex lock;
     std::vector<int> numbers;
     std::vector<std::thread::id> threads;
+    bool signalsTaken = false;
     latch all;     // opened once `expected` pieces are freed
     size_t expected = 0;
 };
@@ -60,6 +65,9 @@ public:
         std::lock_guard<std::mutex> held(freed.lock);
         freed.numbers.push_back(number);
         freed.threads.push_back(std::this_thread::get_id());
+        sigset_t blocked;
+        pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) freed.signalsTaken |= !sigismember(&blocked, sig);
         if (freed.numbers.size() == freed.expected) freed.all.open();
     }
 
@@ -88,6 +96,7 @@ TEST(ReleasedMemory, FreedInOrderOffTheCallersThreadWhileItGoesOn) {
     ASSERT_TRUE(freed.all.wait());
     EXPECT_EQ(freed.numbers, (std::vector<int>{1, 2, 3}));
     for (std::thread::id thread : freed.threads) EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_FALSE(freed.signalsTaken) << "the helper could take the signal that ends the program";
 }
 
 // Names the file a piece freed at the program's end writes, for the child.
