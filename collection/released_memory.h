@@ -1,6 +1,6 @@
 // Memory a window hands back after a search, freed on a helper thread: a
-// million items' records, maps and text blocks take a good part of a second
-// to free, and the window that lets them go must not wait for that.
+// million items' records, maps and text blocks, freed node by node and block
+// by block, take longer than the window that lets them go may keep the user.
 #pragma once
 #include <memory>
 #include <tuple>
