@@ -3,10 +3,14 @@
 // its first key or click (XTest, through the X server) until the user has
 // the result, beside the floor of them all: the main window left idle for
 // 5 s:
-// - Export of every item: the menu entry File > Import/Export > Export
+// - export of every item: the menu entry File > Import/Export > Export
 //   clicked, "Select All" in the category chooser, then OK in the file
 //   dialog (the tagged text, to a new file), until the status line says how
-//   many items the file holds.
+//   many items the file holds;
+// - the duplicate manager closed with Escape after its search, in each of
+//   its six modes, from the key until the window is gone: the worst mode's
+//   figures, and each mode's main-window stall beside them
+//   ("main_stall_ms_<mode>").
 // Each reports its wall time, the longest stall of the main window
 // meanwhile ("main_stall_ms": the stall meter exposes its status line), that
 // of any window of the program ("longest_stall_ms") and the processor time
@@ -14,6 +18,8 @@
 // ("busy" 1: sixteen other processes spinning meanwhile); medians of five
 // repetitions, with the minimum beside them.
 #include "collection/cat_list_dialog.h"
+#include "collection/duplicate_finder.h"
+#include "collection/duplicate_manager.h"
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "framework/language.h"
@@ -23,7 +29,9 @@
 #include "mainwin/vd_window.h"
 #include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <fxkeys.h>
 #include <memory>
 #include <string>
 
@@ -31,20 +39,12 @@ namespace {
 
 // Arguments of them all: the items, busy.
 
-// The shown window of a class other than the main window, or null.
-template <class Window>
-Window* exportPathWindow() {
-    for (FXWindow* w = benchGuiApp()->getRootWindow()->getFirst(); w; w = w->getNext())
-        if (w != mainWindow && w->shown() && w->isMemberOf(FXMETACLASS(Window))) return static_cast<Window*>(w);
-    return nullptr;
-}
-
 // A step of the export's path: a click on the button showing `label` in
 // the shown window of a class, once a user can click it.
 template <class Window>
 userStep clickInExportPath(const char* label) {
     auto button = [label]() -> FXWindow* {
-        Window* w = exportPathWindow<Window>();
+        Window* w = benchWindowOf<Window>();
         return w ? gui::findButton(w, label) : nullptr;
     };
     return {[button] {
@@ -85,9 +85,68 @@ void BM_ExportEveryItem(benchmark::State& state) {
     remove(file.c_str());
 }
 
+// The duplicate manager, from its opening until it is deleted; null
+// otherwise.
+duplicate_manager* duplicateManager() {
+    return benchWindowOf<duplicate_manager>(false);
+}
+
+// Opened from its menu entry and its search left to end, unmeasured: the
+// measure's loop must be the one under the manager's, so that the manager is
+// deleted once Escape ends its loop, and the meter, started with the
+// opening, starts again once the results are shown, any load with it.
+void BM_DuplicateManagerCloses(benchmark::State& state) {
+    typedef std::chrono::steady_clock clock;
+    const char* const modeNames[DUP_MODE_COUNT] = {"same_qa", "same_q", "same_a",
+                                                   "similar_qa", "similar_q", "similar_a"};
+    vd_window* window = benchUsersWindow((int)state.range(0));
+    FXApp* app = window->getApp();
+    for (auto _ : state) {
+        userActionFigures worst;
+        for (int mode = 0; mode < DUP_MODE_COUNT; mode++) {
+            app->reg().writeIntEntry("Duplicate Manager", "mode", mode);
+            FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_DUPLICATE_MANAGER);
+            if (!entry) {
+                state.SkipWithError("the duplicate manager's menu entry could not be reached");
+                return;
+            }
+            duplicate_manager* dialog = nullptr;
+            std::unique_ptr<busyLoad> load;
+            clock::time_point armed, escape, closed;
+            userActionFigures figures = measureUserSteps(
+                app, window->statusLine,
+                {{nullptr, [&] { benchInput().click(entry); }},
+                 {[&] {
+                      dialog = duplicateManager();
+                      return dialog && dialog->shown() && dialog->getTitle().find('(') >= 0;
+                  },
+                  [&] { benchInput().focus(dialog); }},
+                 {[&] { return dialog->hasFocus(); },
+                  [&] {
+                      load = busyLoadIf(state.range(1));
+                      benchMeter().stop();
+                      benchMeter().start(window->statusLine);
+                      armed = clock::now();
+                  }},
+                 {[&] { return benchMeter().repaintedSince(armed); },
+                  [&] {
+                      escape = clock::now();
+                      benchInput().tapKey(KEY_Escape);
+                  }},
+                 {[] { return duplicateManager() == nullptr; }, [&] { closed = clock::now(); }}});
+            load.reset();
+            figures.wallMs = std::chrono::duration<double, std::milli>(closed - escape).count();
+            state.counters[std::string("main_stall_ms_") + modeNames[mode]] = figures.mainStallMs;
+            if (mode == 0 || figures.mainStallMs > worst.mainStallMs) worst = figures;
+        }
+        reportUserAction(state, worst);
+    }
+}
+
 // The paths at 100,000 items, then at 1,000,000.
 const int registered = registerUserPaths({
     {"BM_ExportEveryItem", BM_ExportEveryItem},
+    {"BM_DuplicateManagerCloses", BM_DuplicateManagerCloses},
     {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
 });
 

@@ -70,17 +70,9 @@ bool replacedSince(const char* name, const fileMark& before) {
            now.changed.tv_nsec != before.changed.tv_nsec;
 }
 
-// The shown window of a class other than the main window, or null.
-template <class Window>
-Window* shownWindow() {
-    for (FXWindow* w = benchGuiApp()->getRootWindow()->getFirst(); w; w = w->getNext())
-        if (w != mainWindow && w->shown() && w->isMemberOf(FXMETACLASS(Window))) return static_cast<Window*>(w);
-    return nullptr;
-}
-
 // The button that takes the shown category chooser's choice.
 FXWindow* chooserAccept() {
-    return gui::findButton(shownWindow<catListDialog>(), FXDialogBox::ID_ACCEPT);
+    return gui::findButton(benchWindowOf<catListDialog>(), FXDialogBox::ID_ACCEPT);
 }
 
 // Input entered with a click on its button, the category chooser's choice
@@ -88,7 +80,7 @@ FXWindow* chooserAccept() {
 void enterInput(vd_window* window) {
     runUserSteps(window->getApp(),
                  {clickWhenReady(gui::findButton(window, vd_window::ID_INPUT)),
-                  {[] { return shownWindow<catListDialog>() && clickable(chooserAccept()); },
+                  {[] { return benchWindowOf<catListDialog>() && clickable(chooserAccept()); },
                    [] { benchInput().click(chooserAccept()); }},
                   {[] { return mainWindowState::screenMode == SCREEN_INPUT; }, nullptr}});
 }

@@ -9,10 +9,12 @@
 #include <fxkeys.h>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
+#include "collection/released_memory.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "framework/dialog_icons.h"
@@ -191,6 +193,10 @@ duplicate_manager::~duplicate_manager() {
     delete windowIcon;
     delete editIcon;
     delete deleteIcon;
+    // Freed node by node and block by block, a million items' records and
+    // maps would hold the main window well past a frame; nothing reads them
+    // once the window goes.
+    releaseOnHelper(std::move(store), std::move(cache), std::move(recordOf), std::move(groups), std::move(groupOf));
 }
 
 void duplicate_manager::create() {
@@ -244,10 +250,10 @@ bool duplicate_manager::prepareTexts(duplicateSearchSteps& steps) {
     return true;
 }
 
+// The last search's groups and maps go to the helper to free, as the
+// window's do when it closes; the records stay for the next search.
 void duplicate_manager::clearResults() {
-    groups.clear();
-    groupOf.clear();
-    recordOf.clear();
+    releaseOnHelper(std::exchange(groups, {}), std::exchange(groupOf, {}), std::exchange(recordOf, {}));
     groupList->clearItems();
     duplicateList->clearItems();
 }
@@ -320,7 +326,7 @@ long duplicate_manager::onChoreFind(FXObject*, FXSelector, void*) {
         clearResults();
         // The events run between steps changed the database: the records
         // may read items that are gone, and are made anew.
-        if (again) store.reset();
+        if (again) releaseOnHelper(std::move(store));
         again = true;
         if (!store) {
             work.setMessage(preparing);

@@ -58,3 +58,12 @@ vd_window* benchOpenWindow(const std::string& folder);
 // Deletes a main window of benchOpenWindow or benchStartMainWindow and
 // closes its folder, leaving the engine empty and no item shown.
 void benchCloseWindow(vd_window* window);
+
+// The program's first top-level window of a class, or null: only a shown one
+// unless `shownOnly` is false (a window from its making until it is deleted).
+template <class Window>
+Window* benchWindowOf(bool shownOnly = true) {
+    for (FXWindow* w = benchGuiApp()->getRootWindow()->getFirst(); w; w = w->getNext())
+        if ((!shownOnly || w->shown()) && w->isMemberOf(FXMETACLASS(Window))) return static_cast<Window*>(w);
+    return nullptr;
+}

@@ -152,6 +152,10 @@ int runTestsInChild(const std::string& filter, const std::vector<std::pair<std::
     pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
+        // A share of a sharded run gives its share to the child too: of the
+        // few tests the filter leaves, most often none, and a run of none passes.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         for (const auto& value : env) setenv(value.first.c_str(), value.second.c_str(), 1);
         std::string arg = "--gtest_filter=" + filter;
         execl("/proc/self/exe", "child", arg.c_str(), static_cast<char*>(nullptr));

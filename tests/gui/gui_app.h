@@ -64,8 +64,9 @@ void settleDrag(FXApp* app);
 void settle(FXApp* app);
 
 // Runs this test program again, in a new process, with only the tests that
-// match `filter` and these environment values added; gives the exit status
-// (0 when they passed). For what must hold across a restart of the program.
+// match `filter`, every one of them whatever share of a sharded run this one
+// is, and these environment values added; gives the exit status (0 when they
+// passed). For what must hold across a restart of the program.
 int runTestsInChild(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& env);
 
 }  // namespace gui

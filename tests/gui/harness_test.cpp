@@ -2,11 +2,16 @@
 // window nobody armed an answer for into a failure instead of a hang, and
 // lets be the progress dialogs a test did not ask to meet; the loop helpers
 // keep their time-outs and end once what they wait for has happened; real
-// input reaches the widgets; screenshots are PNG files of the window's size.
+// input reaches the widgets; screenshots are PNG files of the window's size;
+// a test run again in a child process runs there whatever share of a sharded
+// run the parent is.
 #include "gui/gui_test.h"
 #include "gui/later.h"
 #include "framework/message_box.h"
 #include "framework/progress_dialog.h"
+#include "process_state.h"
+#include "temp_dir.h"
+#include <cstdlib>
 #include <cstring>
 #include <fxkeys.h>
 
@@ -214,6 +219,24 @@ TEST_F(HarnessTest, ScreenshotIsAPngOfTheWindow) {
     EXPECT_EQ(be32(16), 220);
     EXPECT_EQ(be32(20), 130);
     delete main;
+}
+
+// Names the file the child test writes.
+const char* const kChildMark = "TESSAVORAN_TEST_CHILD_MARK";
+
+TEST(Harness, ChildRunsItsTestsWhateverShareTheParentIs) {
+    TempDir dir;
+    // The last of many shares: the child's one test is in the first.
+    ScopedEnv shards("GTEST_TOTAL_SHARDS", "1000");
+    ScopedEnv share("GTEST_SHARD_INDEX", "999");
+    EXPECT_EQ(gui::runTestsInChild("HarnessChild.WritesItsMark", {{kChildMark, dir.file("mark")}}), 0);
+    EXPECT_EQ(read_file(dir.file("mark")), "ran");
+}
+
+TEST(HarnessChild, WritesItsMark) {
+    const char* mark = getenv(kChildMark);
+    if (!mark) GTEST_SKIP() << "run by Harness.ChildRunsItsTestsWhateverShareTheParentIs";
+    write_file(mark, "ran");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // current category's colours change the category, the screen and the saved
 // files; the settings dialog re-pads the grade buttons; the web site goes to
 // the browser.
+#include "collection/duplicate_manager.h"
 #include "collection/item_stats.h"
 #include "collection/knowledge_manager.h"
 #include "editor/backcolor_dialog11.h"
@@ -21,6 +22,14 @@
 
 #include <FXPNGImage.h>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fxkeys.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count; the compiler ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <fstream>
 #include <sys/stat.h>
 #include "process_state.h"
@@ -141,6 +150,107 @@ TEST_P(LaunchersTest, DuplicateManagerOpensUnderItsProgressFromTheClick) {
               0u)
         << modals().shown()[1].caption;
     EXPECT_EQ(screenMode, SCREEN_IDLE);
+}
+
+// The bytes the program has allocated and not freed.
+size_t liveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+// The duplicate manager closed with Escape hands what its searches made to
+// a helper to free: a manager opened again at once, its search and a new
+// mode's search, show what they found, and once the helper is done the
+// memory is back where it was.
+TEST_P(LaunchersTest, DuplicateManagerClosedWithEscapeOpensAgainAtOnce) {
+    // Pairs of the same question and answer, then pairs of the same question only.
+    const int sameItems = 1500, sameQuestions = 500;
+    // Offered lately: no offer of backups to so many items comes meanwhile.
+    app()->reg().writeIntEntry("SETTINGS", "backup_dialog_displayed", (FXint)time(nullptr));
+    openWindow(makeFolder([&] {
+        u32 id = 1800000000;
+        for (int k = 0; k < sameItems; k++)
+            for (int copy = 0; copy < 2; copy++)
+                addItem(id++, ("Question " + std::to_string(k)).c_str(), ("Answer " + std::to_string(k)).c_str(), 0, 5);
+        for (int k = 0; k < sameQuestions; k++)
+            for (const char* answer : {"First", "Second"})
+                addItem(id++, ("Asked " + std::to_string(k)).c_str(), answer, 0, 5);
+    }));
+    app()->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SAME_QA);
+    const size_t before = liveHeapBytes();
+
+    auto found = [&](int groups) {
+        return [=](FXTopWindow* d) {
+            return d->getTitle() == FXStringFormat(text("Duplicate Manager (found duplicates: %d)",
+                                                        "Menedżer Duplikatów (znalezionych duplikatów: %d)"),
+                                                   groups);
+        };
+    };
+    // The first group clicked with the pointer: its duplicate is listed and
+    // the main window shows the group's item.
+    auto clickFirstGroup = [&](FXTopWindow* d) {
+        FXList* groups = static_cast<duplicate_manager*>(d)->getGroupList();
+        input().focus(d);
+        input().moveTo(groups, groups->getWidth() / 2, groups->getItemHeight(0) / 2 + 2);
+        input().pressButton();
+        input().releaseButton();
+    };
+    auto firstGroupShown = [&](FXTopWindow* d) {
+        duplicate_manager* manager = static_cast<duplicate_manager*>(d);
+        FXList* groups = manager->getGroupList();
+        FXList* duplicates = manager->getDuplicateList();
+        if (duplicates->getNumItems() != 1 || !currentElem) return false;
+        elem* key = static_cast<elem*>(groups->getItemData(0));
+        elem* other = static_cast<elem*>(duplicates->getItemData(0));
+        return currentElem == key && other != key && strcmp(other->q, key->q) == 0;
+    };
+    auto escape = [&](FXTopWindow* d) {
+        input().focus(d);
+        input().tapKey(KEY_Escape);
+    };
+    // A notch of the wheel over the modes: the next mode.
+    auto turnWheel = [&](FXTopWindow* d) {
+        FXWindow* modes = gui::findWidget(d, [](FXWindow* w) {
+            return w->isMemberOf(FXMETACLASS(FXListBox)) && w->getSelector() == duplicate_manager::ID_DUPLICATE_MODE;
+        });
+        ASSERT_NE(modes, nullptr);
+        input().focus(d);
+        input().moveTo(modes);
+        input().pressButton(5);
+        input().releaseButton(5);
+    };
+    // The user's steps in the manager: `act`, then, once `shown` holds, the next.
+    typedef std::function<bool(FXTopWindow*)> state;
+    auto inTurn = [](gui::ModalSeam::Answer act, state shown, gui::ModalSeam::Answer next) {
+        return gui::ModalSeam::when(act, shown, [shown, next](FXTopWindow* d) {
+            EXPECT_TRUE(shown(d)) << d->getTitle().text();
+            next(d);
+        });
+    };
+    auto nothing = [](FXTopWindow*) {};
+
+    // Same question and answer; then the wheel's next mode, Same question.
+    modals().arm(inTurn(nothing, found(sameItems),
+                        inTurn(turnWheel, found(sameItems + sameQuestions),
+                               inTurn(clickFirstGroup, firstGroupShown, escape))));
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_DUPLICATE_MANAGER));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+
+    // At once again, in the mode it was left in.
+    modals().arm(inTurn(nothing, found(sameItems + sameQuestions), inTurn(clickFirstGroup, firstGroupShown, escape)));
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_DUPLICATE_MANAGER));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    ASSERT_EQ(modals().shown().size(), 2u);
+    EXPECT_TRUE(modals().failures().empty());
+
+    // Each manager's records and texts alone took more than this.
+    const size_t leftOver = 1 << 20;
+    EXPECT_TRUE(runUntil([&] { return liveHeapBytes() < before + leftOver; }))
+        << liveHeapBytes() - before << " bytes more than before the managers opened";
 }
 
 TEST_P(LaunchersTest, KnowledgeManagerGoesIdleFirstSelectsTheShownItemAndOpensOnce) {
