@@ -195,7 +195,7 @@ TEST_F(BackgroundSaveTest, ASaveInTheForegroundWaitsForTheSaveUnderWay) {
     EXPECT_TRUE(heldSave::parentWaited()) << "the save went on before the child had ended";
     // The item data changed meanwhile go with the queue, elements.bin alone
     // by the quick-save countdown.
-    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nprogram elements.bin\n");
+    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nprogram elements.bin\nprogram queue.txt\n");
     EXPECT_FALSE(window->saveHeld);
     EXPECT_FALSE(saveUnderWay());
     EXPECT_EQ(window->autosaveFlags, 0);
@@ -213,7 +213,7 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
     setAnswer(1700000002, "first");
     window->requestAutosave(SAVE_ITEMS_FULL);
     ASSERT_TRUE(runUntil([this] { return window->autosaveFlags == 0 && !saveUnderWay(); }));
-    for (int step = 1; step <= 3; step++) {
+    for (int step = 1; step <= 4; step++) {
         SCOPED_TRACE(step);
         pid_t child = fork();
         if (child == 0) {
@@ -237,8 +237,8 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
         EXPECT_TRUE(answer == "first" || answer == "second") << answer;
         if (step == 1) {
             EXPECT_EQ(answer, "first") << "killed before its first rename";
-        } else if (step == 3) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with two steps ends";
+        } else if (step == 4) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with three steps ends";
             EXPECT_EQ(answer, "second");
         }
         EXPECT_EQ(get_elem_count(), 3);
