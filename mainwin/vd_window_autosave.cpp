@@ -65,10 +65,12 @@ void vd_window::saveAddedItems(int flags) {
     // any: the window is repainted meanwhile, and answers under the progress
     // dialog, while the files are written, synced and renamed. Cancel there
     // stops the waiting alone: the save ends in the background, as an
-    // autosave does.
-    startBackgroundSave();
+    // autosave does. What the command changed is drawn first: the fork holds
+    // the thread a while at a large collection.
     steppedWork work(this, langText("Saving", "Zapisywanie"),
                      langText("Saving the database...", "Zapisywanie bazy nauki..."));
+    getApp()->repaint();
+    startBackgroundSave();
     work.through([&] {
         while (savingFlags)
             if (!takeEndedSave()) {
