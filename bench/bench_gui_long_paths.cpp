@@ -10,7 +10,12 @@
 // - the duplicate manager closed with Escape after its search, in each of
 //   its six modes, from the key until the window is gone: the worst mode's
 //   figures, and each mode's main-window stall beside them
-//   ("main_stall_ms_<mode>").
+//   ("main_stall_ms_<mode>");
+// - import of a 20,000-line tab-delimited file of users' texts into the
+//   queue: the menu entry File > Import/Export > Import Questions&Answers...
+//   clicked and the file chosen, then Return in the category chooser,
+//   measured from there until the box that tells how many items came in
+//   shows.
 // Each reports its wall time, the longest stall of the main window
 // meanwhile ("main_stall_ms": the stall meter exposes its status line), that
 // of any window of the program ("longest_stall_ms") and the processor time
@@ -22,15 +27,19 @@
 #include "collection/duplicate_manager.h"
 #include "engine/items.h"
 #include "engine/paths.h"
+#include "engine/tagged_text.h"
 #include "framework/language.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/export_dialog.h"
+#include "mainwin/import_dialog.h"
 #include "mainwin/vd_window.h"
 #include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <fxkeys.h>
 #include <memory>
 #include <string>
@@ -143,10 +152,90 @@ void BM_DuplicateManagerCloses(benchmark::State& state) {
     }
 }
 
+// The file of an import's repetition: the 20,000 lines of users' texts
+// (bench_tab_file), each question marked with the repetition, so that none
+// is a duplicate of an item queued before.
+std::string importFileOf(int repetition) {
+    // Made once, with no window open: the generator takes the engine over.
+    static const std::string lines = [] {
+        benchCloseUsersWindow();
+        return bench_tab_file(20000, bench_shape::users);
+    }();
+    const std::string path = bench_folder() + "import_repetition.txt";
+    std::ifstream in(lines);
+    std::ofstream out(path);
+    for (std::string line; std::getline(in, line);) out << "r" << repetition << " " << line << "\n";
+    return path;
+}
+
+void BM_ImportTabFile(benchmark::State& state) {
+    int repetition = 0;
+    std::string path = importFileOf(repetition);
+    vd_window* window = benchUsersWindow((int)state.range(0));
+    FXApp* app = window->getApp();
+    std::unique_ptr<busyLoad> load;
+    auto chooser = [] { return benchWindowOf<catListDialog>(); };
+    auto box = [] {
+        FXMessageBox* shown = benchWindowOf<FXMessageBox>();
+        return shown && clickable(gui::findButton(shown, "OK")) ? shown : nullptr;
+    };
+    for (auto _ : state) {
+        path = importFileOf(++repetition);
+        u32 lastQueued = 0;
+        for (elem_queue* q = queue_list; q; q = q->next) lastQueued = std::max(lastQueued, q->id);
+        const int queued = get_elq_count();
+        FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_IMPORT_FILE);
+        if (!entry) {
+            state.SkipWithError("the menu entry of Import could not be reached");
+            return;
+        }
+        const std::vector<userStep> leadIn = {
+            {nullptr, [entry] { benchInput().click(entry); }},
+            {[] { return benchWindowOf<importDialog>() != nullptr; },
+             [&] {
+                 benchWindowOf<importDialog>()->setFilename(path.c_str());
+                 benchInput().focus(benchWindowOf<importDialog>());
+             }},
+            // The chooser comes where the pointer is: away from the status
+            // line, which stays uncovered for the meter.
+            {[] { return benchWindowOf<importDialog>()->hasFocus(); },
+             [] {
+                 benchInput().moveToScreen(0, 0);
+                 benchInput().tapKey(KEY_Return);
+             }},
+            {[&] { return chooser() && clickable(gui::findButton(chooser(), FXDialogBox::ID_ACCEPT)); },
+             [&] { benchInput().focus(chooser()); }},
+            {[&] { return chooser()->hasFocus(); }, [&] { load = busyLoadIf(state.range(1)); }},
+        };
+        const std::vector<userStep> steps = {{nullptr, [] { benchInput().tapKey(KEY_Return); }},
+                                             {[&] { return box() != nullptr; }, nullptr}};
+        FXString told;
+        const userActionFigures figures = measureUserSteps(
+            app, window->statusLine, steps,
+            [&] {
+                load.reset();
+                told = box()->getTitle();
+                benchInput().click(gui::findButton(box(), "OK"));
+            },
+            leadIn);
+        if (told != "Import" || get_elq_count() == queued) {
+            state.SkipWithError("the file's items were not imported");
+            return;
+        }
+        reportUserAction(state, figures);
+        // The queue as it was, in the folder too, for the next repetition
+        // and the other paths.
+        delete_elqs_if([](const elem_queue* q, void* last) { return q->id > *static_cast<u32*>(last); }, &lastQueued);
+        save_queue();
+        benchSettle();
+    }
+}
+
 // The paths at 100,000 items, then at 1,000,000.
 const int registered = registerUserPaths({
     {"BM_ExportEveryItem", BM_ExportEveryItem},
     {"BM_DuplicateManagerCloses", BM_DuplicateManagerCloses},
+    {"BM_ImportTabFile", BM_ImportTabFile},
     {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
 });
 

@@ -7,6 +7,7 @@
 #include "engine/id_table.h"
 #include "engine/log.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -38,11 +39,16 @@ namespace {
 elem_queue* queue_tail = nullptr;
 
 // Index beside the queue so that refusing a duplicate stays constant-time
-// while a queue of any size is loaded. Built on first need; dropped when
-// queued texts may have changed in place (mark_db_modified, swaps).
+// while a queue of any size is loaded. Built on first need, whole or a part
+// at a time (index_queue_some); dropped when queued texts may have changed in
+// place (mark_db_modified, swaps).
 struct QueueIndex {
     bool valid = false;  // false until built, and after texts may have changed
     ProbeTable<size_t, elem_queue> by_key;  // queued items by hash of category, question and answer
+    // While it is built a part at a time: the next queued item to enter, the
+    // items before it entered; null when no building is under way.
+    elem_queue* next = nullptr;
+    unsigned long entered_at = 0;  // the change count when the last part was entered
 };
 QueueIndex qindex;
 
@@ -576,20 +582,56 @@ size_t queue_key(u16 ctgr, std::string_view q, std::string_view a) {
 
 // Cheap when already dropped: a learning session records a change per grade.
 void queue_index_drop() {
-    if (!qindex.valid) return;
+    if (!qindex.valid && !qindex.next) return;
     qindex.valid = false;
+    qindex.next = nullptr;
     qindex.by_key.clear();
 }
 
-// Built when first needed, with room for `more` appends beyond the queue:
-// a table made small and replaced at once would be freed beside the heap's
-// top, where freeing it makes the C library sweep every small block it
-// holds freed (millions, once a large queue was emptied).
+// Enters up to `records` more queued items into the index (see
+// index_queue_some); a building begins with room for `more` appends beyond
+// the queue: a table made small and replaced at once would be freed beside
+// the heap's top, where freeing it makes the C library sweep every small
+// block it holds freed (millions, once a large queue was emptied).
+bool queue_index_part(size_t records, size_t more) {
+    QueueIndex& ix = qindex;
+    if (ix.valid) return true;
+    if (!ix.next || ix.entered_at != db_change_count) {
+        ix.by_key.clear();
+        ix.by_key.reserve(elq_count + more);
+        ix.next = queue_list;
+    }
+    // Each item's slot is fetched some items ahead of its entry, its key
+    // kept meanwhile: a walk would otherwise wait on each slot in turn.
+    const size_t kAhead = 16;
+    size_t keys[kAhead];
+    elem_queue* on = ix.next;
+    size_t fetched = 0;
+    for (; on && fetched < kAhead && fetched < records; on = on->next, fetched++) {
+        keys[fetched] = queue_key(on->ctgr, on->q, on->a);
+        ix.by_key.prefetch(keys[fetched]);
+    }
+    elem_queue* q = ix.next;
+    for (size_t n = 0; n < fetched; n++, q = q->next) {
+        ix.by_key.insert(keys[n % kAhead], q);
+        if (on && fetched < records) {
+            keys[fetched % kAhead] = queue_key(on->ctgr, on->q, on->a);
+            ix.by_key.prefetch(keys[fetched % kAhead]);
+            on = on->next;
+            fetched++;
+        }
+    }
+    ix.next = q;
+    ix.entered_at = db_change_count;
+    if (q) return false;
+    ix.valid = true;
+    return true;
+}
+
+// Built whole when first needed, with room for `more` appends beyond the
+// queue when the building begins here.
 QueueIndex& queue_index(size_t more = 0) {
-    if (qindex.valid) return qindex;
-    qindex.by_key.reserve(elq_count + more);
-    for (elem_queue* q = queue_list; q; q = q->next) qindex.by_key.insert(queue_key(q->ctgr, q->q, q->a), q);
-    qindex.valid = true;
+    queue_index_part(SIZE_MAX, more);
     return qindex;
 }
 
@@ -1016,6 +1058,8 @@ void expect_elq(elq_texts* texts) {
     texts->key = queue_key((u16)texts->ctgr, {texts->q, texts->qlen}, {texts->a, texts->alen});
     if (qindex.valid) qindex.by_key.prefetch(texts->key);
 }
+
+bool index_queue_some(size_t records) { return queue_index_part(records, 0); }
 
 void expect_queue_appends(size_t count, size_t text_bytes) {
     QueueIndex& ix = queue_index(count);

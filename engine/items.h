@@ -179,6 +179,14 @@ elem_queue* find_elq_by_q(const char* q, int ctgr);
 // Queues a new item with copies of the texts (cut at MAX_TEXT_CREATE); null,
 // and nothing kept, when an equal item is queued already.
 elem_queue* new_elq(const char* q, const char* a, int ctgr);
+// The duplicate check of new_elq and of the importers looks queued items up
+// in an index of the queue, built on its first need after a change: in one
+// go, long at a large queue. This builds it a part at a time instead, for a
+// caller whose windows answer between the parts: it enters up to `records`
+// more queued items and is true once the index is whole. A call after other
+// work goes on where the last stopped, or begins again when the database
+// changed meanwhile (its change count).
+bool index_queue_some(size_t records);
 // About `count` queued items, with about `text_bytes` bytes of texts (each
 // text's null byte counted), are about to be appended with new_elq or
 // new_expected_elq (an import): the queue's duplicate index is sized for

@@ -8,6 +8,7 @@
 #include "engine/background_save.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
+#include "engine/dbfolder.h"
 #include "engine/file_io.h"
 #include "engine/heap.h"
 #include "engine/log.h"
@@ -157,9 +158,11 @@ int save_queue() {
         remove(tmp.c_str());
         return 1;
     }
-    if (rename(tmp.c_str(), dst.c_str()) != 0) {
+    int err = save_step_fault ? save_step_fault("queue.txt") : 0;
+    if (!err && rename(tmp.c_str(), dst.c_str()) != 0) err = errno;
+    if (err) {
         log_error("save_queue(): ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp.c_str(), dst.c_str(),
-                  strerror(errno));
+                  strerror(err));
         return 1;
     }
     return 0;

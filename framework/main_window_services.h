@@ -141,7 +141,9 @@ public:
     // countdown.
     virtual void requestAutosave(int flags) = 0;
     // Saves at once what an import, a merge or a download added (flags as
-    // for requestAutosave), so that a crash after its count is shown loses
+    // for requestAutosave), in the background after the save under way, and
+    // returns once it is on disk (or once the user stopped the waiting under
+    // the progress dialog), so that a crash after its count is shown loses
     // nothing; a warning when it cannot, and the autosave tries again.
     virtual void saveAddedItems(int flags) = 0;
     virtual void clearUndoLists() = 0;  // of both text areas

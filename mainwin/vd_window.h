@@ -656,10 +656,10 @@ public:
     long onShowQuote(FXObject*, FXSelector, void*);
     long onOfferAutoBackups(FXObject*, FXSelector, void*);
     long onSaveFinished(FXObject*, FXSelector, void*);
-    // Writes what the flags ask for, here and now, after a save under way in
-    // the background; false (the flags of what failed kept, the warning
-    // shown) when a file could not be written.
-    bool saveNow();
+    // Takes the outcome of the save in the background once it has ended,
+    // warns when it failed and starts the save held behind it; false while
+    // it still writes.
+    bool takeEndedSave();
     // Starts the save of what the flags ask for in the background, or holds
     // it behind the one under way, to write the state of when that one ends.
     void startBackgroundSave();

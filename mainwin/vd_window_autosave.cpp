@@ -16,17 +16,22 @@
 #include "framework/language.h"
 #include "framework/link_label.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
 #include "mainwin/lifecycle_rules.h"
 #include "netclient/online.h"
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 // Where the new-version dialog sends the user.
 static const char* const downloadPage = "https://www.tessavoran.net/download";
 
 // How often the window asks whether the save in the background has ended.
 static const FXuint SAVE_POLL_MS = 20;
+// How often a command that waits for that save to end asks.
+static const std::chrono::milliseconds SAVE_WAIT_STEP(1);
 
 // The engine's parts of a save that writes the flags, elements.bin alone
 // for the item data when binaryOnly.
@@ -56,7 +61,24 @@ void vd_window::saveAddedItems(int flags) {
     autosaveFlags |= flags;
     if (savingFlags) changedWhileSaving |= flags;
     mark_db_modified();
-    saveNow();
+    // Written by the background save's child, after the save under way if
+    // any: the window is repainted meanwhile, and answers under the progress
+    // dialog, while the files are written, synced and renamed. Cancel there
+    // stops the waiting alone: the save ends in the background, as an
+    // autosave does. What the command changed is drawn first: the fork holds
+    // the thread a while at a large collection.
+    steppedWork work(this, langText("Saving", "Zapisywanie"),
+                     langText("Saving the database...", "Zapisywanie bazy nauki..."));
+    getApp()->repaint();
+    startBackgroundSave();
+    work.through([&] {
+        while (savingFlags)
+            if (!takeEndedSave()) {
+                if (!work.step()) return false;
+                std::this_thread::sleep_for(SAVE_WAIT_STEP);
+            }
+        return true;
+    });
 }
 
 long vd_window::onAutosave(FXObject*, FXSelector, void*) {
@@ -98,18 +120,21 @@ int vd_window::takeSaveOutcome(int failedParts) {
 }
 
 long vd_window::onSaveFinished(FXObject*, FXSelector, void*) {
+    if (!takeEndedSave()) getApp()->addTimeout(this, ID_SAVE_FINISHED, SAVE_POLL_MS);
+    return 1;
+}
+
+bool vd_window::takeEndedSave() {
     // Every part failed when nothing can be told of the save.
     int failedParts = BG_SAVE_ALL;
-    if (background_save_outcome(&failedParts, false) == 0) {
-        getApp()->addTimeout(this, ID_SAVE_FINISHED, SAVE_POLL_MS);
-        return 1;
-    }
+    if (background_save_outcome(&failedParts, false) == 0) return false;
+    getApp()->removeTimeout(this, ID_SAVE_FINISHED);
     if (takeSaveOutcome(failedParts)) warnCannotSave();
     if (saveHeld) {
         saveHeld = false;
         startBackgroundSave();
     }
-    return 1;
+    return true;
 }
 
 void vd_window::finishBackgroundSave() {
@@ -119,18 +144,6 @@ void vd_window::finishBackgroundSave() {
     int failedParts = BG_SAVE_ALL;
     background_save_outcome(&failedParts, true);
     takeSaveOutcome(failedParts);
-}
-
-bool vd_window::saveNow() {
-    finishBackgroundSave();
-    bool binaryOnly = false;
-    int flags = autosavePlan(countdowns, autosaveFlags, &binaryOnly);
-    int failed = failedFlags(save_parts(savedParts(flags, binaryOnly)), flags);
-    // What did not reach the disk stays flagged: the next autosave or the
-    // exit writes it again.
-    autosaveFlags = failed;
-    if (failed) warnCannotSave();
-    return !failed;
 }
 
 long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {

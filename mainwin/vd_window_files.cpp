@@ -14,6 +14,7 @@
 #include "framework/app.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
+#include "framework/progress_dialog.h"
 #include "framework/stepped_export.h"
 #include "mainwin/export_dialog.h"
 #include "mainwin/import_dialog.h"
@@ -25,6 +26,21 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+
+// Queued items entered into the duplicate check's look-up between two
+// steps of the windows.
+static const size_t QUEUE_INDEXED_PER_STEP = 4096;
+
+// Builds the queue's look-up for the duplicate check in steps, under the
+// progress dialog once it takes long; false when the user cancelled.
+static bool indexQueueInSteps(FXWindow* owner) {
+    steppedWork work(owner, "Import", langText("Loading items...", "Wczytywanie elementów..."));
+    return work.through([&work] {
+        while (!index_queue_some(QUEUE_INDEXED_PER_STEP))
+            if (!work.step()) return false;
+        return true;
+    });
+}
 
 long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     cancelCollectionWindows();
@@ -69,6 +85,9 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     if (importNeedsTarget(path, format) &&
         !chooseCategory(langText("Select a target category", "Wybierz docelową kategorię"), &target))
         return 1;
+    // The duplicate check's look-up of the queue, long to build at a large
+    // queue, is built in steps first; the tagged text refuses no duplicate.
+    if (format != IMPORT_FORMAT_TAGGED && !indexQueueInSteps(this)) return 1;
     int count = 0;
     switch (format) {
     case IMPORT_FORMAT_TAGGED: count = tn_import_tn(path, target); break;

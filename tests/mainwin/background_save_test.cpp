@@ -1,9 +1,9 @@
 // The main window's saves in the background, on the real window: the
 // autosave's child writes while the window answers keys, a change made
 // meanwhile waits for the save that follows, a failed or killed child is
-// reported with its changes kept, the exit, switching databases and a save
-// in the foreground wait for it, and the program killed together with it
-// loses nothing it was told was saved.
+// reported with its changes kept, the exit and switching databases wait for
+// it, the save of added items follows it, and the program killed together
+// with it loses nothing it was told was saved.
 #include "collection/tn_open_dialog.h"
 #include "engine/background_save.h"
 #include "held_save.h"
@@ -169,8 +169,8 @@ TEST_F(BackgroundSaveTest, ExitWaitsForTheSaveUnderWayAndSavesOnceAfterIt) {
     EXPECT_EQ(answerInXml(), "second");
 }
 
-// Switching databases and a save in the foreground (an import's) wait for
-// the save under way too, and their own save follows it.
+// Switching databases waits for the save under way too, and its own save
+// follows it.
 TEST_F(BackgroundSaveTest, SwitchingDatabasesWaitsForTheSaveUnderWay) {
     startHeldSave();
     std::string fresh = gui().folder().file("fresh");
@@ -189,13 +189,24 @@ TEST_F(BackgroundSaveTest, SwitchingDatabasesWaitsForTheSaveUnderWay) {
     EXPECT_EQ(answerInXml(), "second");
 }
 
-TEST_F(BackgroundSaveTest, ASaveInTheForegroundWaitsForTheSaveUnderWay) {
-    startHeldSave();
+// The save of what an import, a merge or a download added follows the save
+// under way, in the background too, and returns once it has ended: the
+// window answers meanwhile under the progress dialog.
+TEST_F(BackgroundSaveTest, ASaveOfAddedItemsFollowsTheSaveUnderWay) {
+    startHeldSave(heldSave::until::released);
+    bool firstEndedMeanwhile = true;
+    modals().armProgress(gui::ModalSeam::letGo([&] {
+        firstEndedMeanwhile = !saveUnderWay();
+        heldSave::release();
+    }));
+    steppedWorkHeld = true;
     window->saveAddedItems(SAVE_QUEUE);
-    EXPECT_TRUE(heldSave::parentWaited()) << "the save went on before the child had ended";
+    steppedWorkHeld = false;
+    EXPECT_FALSE(firstEndedMeanwhile);
+    EXPECT_EQ(modals().pending(), 0u);
     // The item data changed meanwhile go with the queue, elements.bin alone
     // by the quick-save countdown.
-    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nprogram elements.bin\n");
+    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nchild elements.bin\nchild queue.txt\n");
     EXPECT_FALSE(window->saveHeld);
     EXPECT_FALSE(saveUnderWay());
     EXPECT_EQ(window->autosaveFlags, 0);
@@ -213,7 +224,7 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
     setAnswer(1700000002, "first");
     window->requestAutosave(SAVE_ITEMS_FULL);
     ASSERT_TRUE(runUntil([this] { return window->autosaveFlags == 0 && !saveUnderWay(); }));
-    for (int step = 1; step <= 3; step++) {
+    for (int step = 1; step <= 4; step++) {
         SCOPED_TRACE(step);
         pid_t child = fork();
         if (child == 0) {
@@ -237,8 +248,8 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
         EXPECT_TRUE(answer == "first" || answer == "second") << answer;
         if (step == 1) {
             EXPECT_EQ(answer, "first") << "killed before its first rename";
-        } else if (step == 3) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with two steps ends";
+        } else if (step == 4) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with three steps ends";
             EXPECT_EQ(answer, "second");
         }
         EXPECT_EQ(get_elem_count(), 3);

@@ -5,6 +5,7 @@
 // offer, quotations, splash), and two copies of the program on one folder.
 #include "collection/tn_open_dialog.h"
 #include "engine/ann.h"
+#include "engine/background_save.h"
 #include "engine/clock.h"
 #include "engine/tagged_text.h"
 #include "gui/find_widget.h"
@@ -152,10 +153,9 @@ TEST_F(StartExitTest, KillDuringAutosaveLosesNothingSavedBefore) {
         pid_t child = fork();
         if (child == 0) {
             setAnswer(1700000002, "second");
-            window->autosaveFlags = SAVE_ITEMS_FULL | SAVE_QUEUE;
             killAtStep = step;
             save_step_fault = killAtTheChosenStep;
-            window->saveNow();
+            save_parts(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
             _exit(0);
         }
         int status = 0;
