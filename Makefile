@@ -38,20 +38,16 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@# The open reads the queue file, reads the item file ahead, decodes a large one in two parts, readies the item
-	@# records' pages and builds the item look-ups on helper threads, and an export syncs its file on one: the engine
-	@# and its tests are built again with ThreadSanitizer, for the tests of those.
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_TSAN=ON >/dev/null
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
-	@# Every fuzz target, built with a plain driver, once over its seeds and saved inputs (fuzz/CMakeLists.txt).
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_'
-	@# Every test once: each test program whole, in shuffled shares side by side,
-	@# and the layers' link checks. (One test alone: ctest -R name in $(TEST_BUILD).)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests
-	cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'
-	cd $(TSAN_BUILD)/tests && ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*:HeapAheadTest.*:BinFormatTest.*:IndexesAheadTest.*:ExportWriter.*' >engine_tests.tsan.log 2>&1 \
-	  && echo "under ThreadSanitizer: the open, the queue file, the item file read ahead and in two parts, the item look-ups built ahead and the export's sync passed" \
-	  || { tail -n 60 engine_tests.tsan.log; echo "  (whole log: $(CURDIR)/$(TSAN_BUILD)/tests/engine_tests.tsan.log)"; exit 1; }
+	@# ThreadSanitizer's build and tests (tests/run_tsan.sh) go on beside the rest, and are waited for at the end.
+	@# Every fuzz target, built with a plain driver, runs once over its seeds and saved inputs (fuzz/CMakeLists.txt).
+	@# Every test runs once: each test program whole, in shuffled shares side by side, and the layers' link checks.
+	@# (One test alone: ctest -R name in $(TEST_BUILD).)
+	tests/run_tsan.sh $(TSAN_BUILD) $(JOBS) & tsan=$$!; \
+	{ (cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_') \
+	  && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests \
+	  && (cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'); }; rest=$$?; \
+	wait $$tsan; tsanrc=$$?; \
+	exit $$(( rest != 0 || tsanrc != 0 ))
 
 # The README's pictures of the windows, taken by the window tests into docs/.
 screenshots: deps
