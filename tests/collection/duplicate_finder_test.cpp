@@ -88,24 +88,26 @@ groupList find(std::vector<qaCache*>& cache, int mode, int catmode) {
 // more, recording pairs under the earlier entry; an entry gets a group row
 // when its first pair comes while no earlier entry has listed it.
 groupList plainScan(std::vector<qaCache*> cache, int mode, int catmode) {
-    std::map<const qaCache*, std::vector<uint32_t>> questionChars, answerChars;
-    for (const qaCache* e : cache) {
-        questionChars[e] = codePoints(e->questionText());
-        answerChars[e] = codePoints(e->answerText());
-    }
     const bool exact = mode < 3;
+    // Only the similar modes compare characters; the exact ones compare bytes.
+    std::map<const qaCache*, std::vector<uint32_t>> questionChars, answerChars;
+    if (!exact)
+        for (const qaCache* e : cache) {
+            questionChars[e] = codePoints(e->questionText());
+            answerChars[e] = codePoints(e->answerText());
+        }
     std::stable_sort(cache.begin(), cache.end(), [&](const qaCache* x, const qaCache* y) {
         if (!exact) {
             size_t lx = (mode == 5 ? answerChars : questionChars)[x].size();
             size_t ly = (mode == 5 ? answerChars : questionChars)[y].size();
             return lx < ly;
         }
-        const std::string qx(x->questionText()), qy(y->questionText()), ax(x->answerText()), ay(y->answerText());
+        // Compared as unsigned bytes, as strcmp does (the texts hold no NUL).
         if (catmode == 0 && x->category != y->category) return x->category < y->category;
-        if (mode == 1) return strcmp(qx.c_str(), qy.c_str()) < 0;
-        if (mode == 2) return strcmp(ax.c_str(), ay.c_str()) < 0;
-        int c = strcmp(qx.c_str(), qy.c_str());
-        return c ? c < 0 : strcmp(ax.c_str(), ay.c_str()) < 0;
+        if (mode == 1) return x->questionText() < y->questionText();
+        if (mode == 2) return x->answerText() < y->answerText();
+        int c = x->questionText().compare(y->questionText());
+        return c ? c < 0 : x->answerText() < y->answerText();
     });
     std::multimap<const qaCache*, const qaCache*> pairs;
     std::set<const qaCache*> listed;
