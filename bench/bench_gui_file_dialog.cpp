@@ -139,13 +139,6 @@ void touchAll(const imageFolder& folder) {
     }
 }
 
-// The shown file dialog, or null.
-myFileDialog* shownFileDialog() {
-    FXWindow* modal = benchGuiApp()->getModalWindow();
-    return modal && modal->shown() && modal->isMemberOf(FXMETACLASS(myFileDialog)) ? static_cast<myFileDialog*>(modal)
-                                                                                     : nullptr;
-}
-
 // How many of the list's files show a preview in place of their kind's
 // icon.
 int previewsShown(FXFileList* list) {
@@ -156,8 +149,6 @@ int previewsShown(FXFileList* list) {
     }
     return shown;
 }
-
-// Arguments of them all: the items, busy.
 
 void measureFolder(benchmark::State& state, const imageFolder& folder) {
     vd_window* window = benchUsersWindow((int)state.range(0));
@@ -176,7 +167,7 @@ void measureFolder(benchmark::State& state, const imageFolder& folder) {
                  window->handle(window->questionImageView, FXSEL(SEL_COMMAND, vd_window::ID_CHANGE_IMAGE), nullptr);
              }},
             {[&] {
-                 dialog = shownFileDialog();
+                 dialog = benchWindowOf<myFileDialog>();
                  list = dialog ? gui::findWidget<FXFileList>(dialog) : nullptr;
                  name = dialog ? gui::findFileNameField(dialog) : nullptr;
                  return list && name && clickable(name);

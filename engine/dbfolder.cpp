@@ -284,9 +284,7 @@ static void sync_folder() {
 
 int (*save_step_fault)(const char* name) = nullptr;
 
-// Replaces the folder's file name by a written temporary, keeping the old
-// file first when it was read as damaged.
-static int replace_by_temporary(const char* temporary, const char* name) {
+int replace_by_temporary(const char* temporary, const char* name) {
     std::string from = folder_file(temporary), to = folder_file(name);
     if (keep_damaged_file(to.c_str())) return 1;
     int err = save_step_fault ? save_step_fault(name) : 0;

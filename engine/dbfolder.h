@@ -46,6 +46,9 @@ int db_has_unsaved_changes();
 // ("save.commit", "queue.txt", "elements.bin", "elements.xml"); a non-zero
 // answer makes the step fail with that errno.
 extern int (*save_step_fault)(const char* name);
+// Replaces the folder's file name by a written temporary, keeping the old
+// file first when it was read as damaged; 1, logged, when it cannot.
+int replace_by_temporary(const char* temporary, const char* name);
 
 int read_lockfile_pid();
 // The descriptor that holds the open folder's lock; -1 when none.

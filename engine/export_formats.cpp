@@ -260,17 +260,16 @@ struct category_export::slices {
     // chosen categories; true once all are looked at.
     bool write_rows(size_t budget) {
         const row_writer write = rows_of(format);
-        for (; next_item; next_item = next_item->next) {
+        return write_rows_of(next_item, budget, write) && write_rows_of(next_queued, budget, write);
+    }
+
+    // The same over one list, from `next` on, which it moves along.
+    template <class record>
+    bool write_rows_of(record*& next, size_t& budget, row_writer write) {
+        for (; next; next = next->next) {
             if (!budget--) return false;
-            if (exported(next_item->ctgr)) {
-                write(file, next_item->q, next_item->a);
-                count++;
-            }
-        }
-        for (; next_queued; next_queued = next_queued->next) {
-            if (!budget--) return false;
-            if (exported(next_queued->ctgr)) {
-                write(file, next_queued->q, next_queued->a);
+            if (exported(next->ctgr)) {
+                write(file, next->q, next->a);
                 count++;
             }
         }

@@ -150,22 +150,11 @@ int write_queue_file(const char* tmp) {
 
 int save_queue() {
     background_save_settle();
-    std::string tmp = std::string(path_to_data_dir) + "queue.tmp";
-    std::string dst = std::string(path_to_data_dir) + "queue.txt";
+    const std::string tmp = folder_file("queue.tmp");
     if (write_queue_file(tmp.c_str())) return 1;
-    // A queue read as damaged is kept before this save replaces it.
-    if (keep_damaged_file(dst.c_str())) {
-        remove(tmp.c_str());
-        return 1;
-    }
-    int err = save_step_fault ? save_step_fault("queue.txt") : 0;
-    if (!err && rename(tmp.c_str(), dst.c_str()) != 0) err = errno;
-    if (err) {
-        log_error("save_queue(): ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp.c_str(), dst.c_str(),
-                  strerror(err));
-        return 1;
-    }
-    return 0;
+    if (!replace_by_temporary("queue.tmp", "queue.txt")) return 0;
+    remove(tmp.c_str());
+    return 1;
 }
 
 // ---- media ----

@@ -162,7 +162,7 @@ public:
 
     // The preview of the file, no side over size pixels, when it is made
     // already; null for none as yet.
-    FXIcon* loadScaledIconFile(const FXString& filename, FXint size, FXint, const FXString&) const {
+    FXIcon* loadScaledIconFile(const FXString& filename, FXint size, FXint, const FXString&) const override {
         previewImage preview;
         if (!list || findPreview(asker, filename, size, preview) != PREVIEW_MADE) return nullptr;
         FXIcon* icon = new FXIcon(app, nullptr, 0, IMAGE_OWNED, preview.width, preview.height);

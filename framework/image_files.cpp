@@ -427,9 +427,11 @@ bool readCheckedImage(const FXString& path, const std::function<bool(imageFileTy
     if (path.empty()) return false;
     openImageFile file(path);
     if (file.fd < 0 || file.size <= 0) return false;
-    for (imageFileType type : {imageTypeOfName(path), imageTypeOfSignature(file.signature, 2)})
-        if (declaredImageSizeFits(type, file.fd, file.size) && read(type, file.fd)) return true;
-    return false;
+    const imageFileType named = imageTypeOfName(path), signed_ = imageTypeOfSignature(file.signature, 2);
+    if (declaredImageSizeFits(named, file.fd, file.size) && read(named, file.fd)) return true;
+    // The signature's type is tried only when it is another: the same reader
+    // would fail the same bytes again.
+    return signed_ != named && declaredImageSizeFits(signed_, file.fd, file.size) && read(signed_, file.fd);
 }
 
 FXImage* readImageFile(FXApp* app, const FXString& path) {

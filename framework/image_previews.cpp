@@ -103,6 +103,16 @@ FILE* streamOf(int fd) {
     return file;
 }
 
+// One decoded row of 3 (RGB) or 4 (RGBA) bytes a pixel, as the toolkit's
+// pixels in `pixels` (a row long), to the preview.
+void addRow(previewShrinker& shrink, std::vector<FXColor>& pixels, FXint y, const unsigned char* row, int channels) {
+    for (size_t x = 0; x < pixels.size(); x++) {
+        const unsigned char* p = row + x * size_t(channels);
+        pixels[x] = FXRGBA(p[0], p[1], p[2], channels == 4 ? p[3] : 255);
+    }
+    shrink.add(y, pixels.data());
+}
+
 // What a JPEG decode keeps beyond the decoder's own frame: everything a
 // failure's jump must leave in a state the caller can free.
 struct jpegDecode {
@@ -157,11 +167,7 @@ bool decodeJpegInto(FILE* file, FXint size, jpegDecode* d, previewImage& preview
         const FXint y = FXint(d->decoder.output_scanline);
         JSAMPROW row = d->row.data();
         if (jpeg_read_scanlines(&d->decoder, &row, 1) != 1) break;
-        for (FXint x = 0; x < columns; x++) {
-            const JSAMPLE* p = &d->row[size_t(x) * 3];
-            d->pixels[size_t(x)] = FXRGBA(p[0], p[1], p[2], 255);
-        }
-        d->shrink->add(y, d->pixels.data());
+        addRow(*d->shrink, d->pixels, y, d->row.data(), 3);
     }
     jpeg_destroy_decompress(&d->decoder);
     d->shrink->finish();
@@ -183,15 +189,6 @@ void pngFailed(png_structp decoder, png_const_charp) {
 }
 
 void pngWarned(png_structp, png_const_charp) {}
-
-// One RGBA row of the decoded PNG, as the toolkit's pixels, to the preview.
-void addPngRow(pngDecode* d, FXint y, const png_byte* row) {
-    for (size_t x = 0; x < d->pixels.size(); x++) {
-        const png_byte* p = row + x * 4;
-        d->pixels[x] = FXRGBA(p[0], p[1], p[2], p[3]);
-    }
-    d->shrink->add(y, d->pixels.data());
-}
 
 // Decodes the PNG in file into the preview: row by row, or whole when it is
 // interlaced (its rows come in passes). A failure lands back at the jump
@@ -228,14 +225,14 @@ bool decodePngInto(FILE* file, FXint size, pngDecode* d, previewImage& preview) 
         d->image.resize(rowBytes);
         for (FXint y = 0; y < rows; y++) {
             png_read_row(d->decoder, d->image.data(), nullptr);
-            addPngRow(d, y, d->image.data());
+            addRow(*d->shrink, d->pixels, y, d->image.data(), 4);
         }
     } else {
         d->image.resize(rowBytes * size_t(rows));
         d->rows.resize(size_t(rows));
         for (FXint y = 0; y < rows; y++) d->rows[size_t(y)] = &d->image[rowBytes * size_t(y)];
         png_read_image(d->decoder, d->rows.data());
-        for (FXint y = 0; y < rows; y++) addPngRow(d, y, d->rows[size_t(y)]);
+        for (FXint y = 0; y < rows; y++) addRow(*d->shrink, d->pixels, y, d->rows[size_t(y)], 4);
     }
     png_destroy_read_struct(&d->decoder, &d->info, nullptr);
     d->shrink->finish();

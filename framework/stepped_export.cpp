@@ -23,10 +23,8 @@ int exportInSteps(FXWindow* owner, exportFormat format, const FXString& path, co
             if (!work.step()) return false;
         return true;
     });
-    *error = errno;
     if (!written) return EXPORT_CANCELLED;
-    if (begun < 0) return begun;
-    const int result = job.finish();
+    const int result = begun < 0 ? begun : job.finish();
     *error = errno;
     return result;
 }
