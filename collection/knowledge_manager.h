@@ -211,16 +211,13 @@ protected:
     std::vector<draggedRecord> dragged;  // the running drag's records, empty between drags
     // What the collection looked like when the fill's steps took their
     // places in the lists: they start again from the heads when it changed.
+    // The store's change count tells every change; the change time, the
+    // counts and the heads stay as they were after a deletion and an
+    // addition within one second, and the places could then be freed records.
     struct collectionState {
-        time_t modified;         // the database's change time (Unix seconds)
-        int items;               // learning items
-        int queued;              // queued items
-        elem* firstItem;         // the heads of the two lists
-        elem_queue* firstQueued;
-        bool operator==(const collectionState& o) const {
-            return modified == o.modified && items == o.items && queued == o.queued && firstItem == o.firstItem &&
-                   firstQueued == o.firstQueued;
-        }
+        unsigned long changes;   // the store's change count
+        bool entryMoved;         // an entry moved since: its record may have changed category
+        bool operator==(const collectionState& o) const { return changes == o.changes && entryMoved == o.entryMoved; }
     };
     // A category shown expanded while the fill goes on: its records (those
     // the filter shows) are gathered in list order, sorted as the tree

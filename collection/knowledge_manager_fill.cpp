@@ -86,7 +86,7 @@ bool knowledge_manager::stickShows(T* record) {
 // ---- Where the steps stand ---------------------------------------------------------
 
 knowledge_manager::collectionState knowledge_manager::currentCollection() const {
-    return {get_db_modified_time(), get_elem_count(), get_elq_count(), elem_list, queue_list};
+    return {get_db_change_count(), false};
 }
 
 // The collection changed under the fill (records deleted or added, or moved
@@ -109,7 +109,7 @@ void knowledge_manager::restartIfChanged() {
 
 // An entry moved to another place: its record may have changed category.
 void knowledge_manager::noteMoved() {
-    if (fillPending()) pendingState.modified = (time_t)-1;
+    if (fillPending()) pendingState.entryMoved = true;
 }
 
 // The stick filter's entries go and come anew: the steps first gather the

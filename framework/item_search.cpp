@@ -218,33 +218,16 @@ int matchCount = 0;               // matches so far
 bool stalled = false;             // the query does not compile: nothing matches
 }  // namespace
 
-// The item after last, or the list's first item when last is null; when last
-// is no longer in the list, null with *gone set. Unless the store's change
-// count moved since the last slice, last is known to be there still; its
-// change time would not tell, as a deletion and an addition within one second
-// leave it, the heads and the counts as they were.
+// The item after last, or the list's first item when last is null.
 template <class T>
-static T* after(T* head, T* last, bool* gone) {
-    if (!last) return head;
-    if (get_db_change_count() == seenChanges) return last->next;
-    for (T* item = head; item; item = item->next)
-        if (item == last) return item->next;
-    *gone = true;
-    return nullptr;
+static T* after(T* head, T* last) {
+    return last ? last->next : head;
 }
 
 // A slice ends before the search does: the lists as it leaves them.
 static int pause() {
     seenChanges = get_db_change_count();
     return -1;
-}
-
-// The item a slice was to go on after has been deleted: the count starts
-// again from the first item.
-static int restart(const FXString& question, const FXString& answer, searchResultsList* results, int* catSet,
-                   FXString* error) {
-    if (results) results->clearList();
-    return searchSlice(question, answer, false, results, catSet, error);
 }
 
 // Passing time past its budget after which a slice ends, however little
@@ -264,6 +247,16 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
         if (liveMatcher.empty() || stalled) return 0;
     }
     if (stalled) return 0;
+    // Any change since the last slice may have freed the item it stopped at
+    // or moved an item from after it to before it (a regrade moves an item
+    // in the list), which going on would count never: the count starts
+    // again from the first item. The change time would not tell, as a
+    // deletion and an addition within one second leave it, the heads and the
+    // counts as they were.
+    if (continuing && get_db_change_count() != seenChanges) {
+        if (results) results->clearList();
+        return searchSlice(question, answer, false, results, catSet, error);
+    }
     clock_t begin = searchClock(), wallBegin = searchWallClock();
     double budget = results ? 60 : 20;
     auto ms = [](clock_t ticks) { return ticks * 1000.0 / CLOCKS_PER_SEC; };
@@ -278,9 +271,8 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
         return passed > budget && (passed > budget + kBusyGraceMs || ms(searchClock() - begin) > budget);
     };
     int scope = theApp->searchScope;
-    bool gone = false;
     if (!inQueue && scope != 2) {
-        for (elem* e = after(elem_list, lastElem, &gone); e; e = e->next) {
+        for (elem* e = after(elem_list, lastElem); e; e = e->next) {
             lastElem = e;
             if (cat_in_set(catSet, e->ctgr) && liveMatcher.matches(e->q, e->a)) {
                 matchCount++;
@@ -288,11 +280,10 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
             }
             if (overBudget()) return pause();
         }
-        if (gone) return restart(question, answer, results, catSet, error);
     }
     inQueue = true;
     if (scope == 1) return matchCount;
-    for (elem_queue* q = after(queue_list, lastElq, &gone); q; q = q->next) {
+    for (elem_queue* q = after(queue_list, lastElq); q; q = q->next) {
         lastElq = q;
         if (cat_in_set(catSet, q->ctgr) && liveMatcher.matches(q->q, q->a)) {
             matchCount++;
@@ -300,6 +291,5 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
         }
         if (overBudget()) return pause();
     }
-    if (gone) return restart(question, answer, results, catSet, error);
     return matchCount;
 }

@@ -101,7 +101,9 @@ extern clock_t (*searchWallClock)();
 // after every item, so a query that rarely matches cannot hold the window
 // for long. Not continuing starts again from the first item
 // (0 at once when both queries are empty); continuing goes on after the last
-// item looked at, or starts again when that item is gone. A query that does
-// not compile counts 0 and leaves its message in *error.
+// item looked at, or, when the store's change count moved since the last
+// slice, starts again from the first item (and empties the results window):
+// the change may have freed that item or moved another behind it. A query
+// that does not compile counts 0 and leaves its message in *error.
 int searchSlice(const FXString& question, const FXString& answer, bool continuing, searchResultsList* results,
                 int* catSet, FXString* error);

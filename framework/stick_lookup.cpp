@@ -2,21 +2,19 @@
 // at every update.
 #include "framework/stick_lookup.h"
 
-#include "engine/clock.h"
 #include "engine/sticks.h"
 
 cache stickCache;
 
-// Besides the explicit reset, the entry is trusted only while the database's
-// change time is the one seen at the fill. A change in the very second of the
-// fill would not move that time, so an entry filled in that second is never
-// trusted and the next look-up fills it again.
+// Besides the explicit reset, the entry is trusted only while the store's
+// change count is the one seen at the fill. The change time would not do: a
+// change in the very second of the fill leaves it as it was, and so does a
+// load or a synchronisation that stamps the time of what it read.
 void cache::find(unsigned long wanted) {
-    time_t changed = get_db_modified_time();
-    if (wanted == id && settled && changed == filledAtChange) return;
+    const unsigned long changes = get_db_change_count();
+    if (wanted == id && changes == filledAtChanges) return;
     id = wanted;
-    filledAtChange = changed;
-    settled = vd_now() > changed;
+    filledAtChanges = changes;
     hardFromText = softFromText = nullptr;
     hardFromId = softFromId = 0;
     if (wanted == 0) return;

@@ -22,8 +22,7 @@ struct cache {
 
 private:
     std::string hardText, softText;
-    time_t filledAtChange = 0;
-    bool settled = false;
+    unsigned long filledAtChanges = 0;  // the store's change count at the fill
 };
 
 extern cache stickCache;

@@ -317,6 +317,9 @@ public:
     virtual elem_queue* getCurrentElq() const;
     // Switches screenMode with its buttons; nothing when unchanged.
     void setScreenMode(unsigned char mode);
+    // Stores screenMode alone, the one place it changes: leaving Find ends
+    // the live search.
+    void storeScreenMode(unsigned char mode);
     void returnToIdle(const char* question, const char* answer, const char* status);
     virtual void showIdleText(const char* status);
     virtual void showQuestion(const char* markup, int prependMode);

@@ -23,7 +23,7 @@ void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, browsingPane
     }
     answerShown = 1;
     // Not setScreenMode: the buttons of the screen behind the list stay as they are.
-    screenMode = SCREEN_BROWSE;
+    storeScreenMode(SCREEN_BROWSE);
     questionArea->setEditMode(true);
     answerArea->setEditMode(true);
     showItemForReading(item, queued);
@@ -142,7 +142,7 @@ void vd_window::returnToFind() {
     getApp()->addChore(this, ID_SEARCH);
     clearShownMedia();
     hideEditButtons();
-    screenMode = SCREEN_FIND;
+    storeScreenMode(SCREEN_FIND);
 }
 
 void vd_window::holdOk(okHoldReason reason) { okHold = reason; }

@@ -151,7 +151,8 @@ long vd_window::onTextChanged(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
-    if (screenMode == SCREEN_IDLE) return 1;
+    // The count belongs to Find's status line alone.
+    if (screenMode != SCREEN_FIND) return 1;
     FXString error;
     int result;
     refreshSearchCategories();

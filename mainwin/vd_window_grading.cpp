@@ -94,7 +94,7 @@ long vd_window::onCmdOK(FXObject*, FXSelector, void*) {
                                      "Naciśnij \"Dodaj\", aby dodać element do procesu nauki.")
                           : "");
         hideEditButtons();
-        screenMode = SCREEN_SHOWN;
+        storeScreenMode(SCREEN_SHOWN);
         return 1;
     default: return 1;
     }
@@ -432,7 +432,7 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
         applyCategoryColors(inputCategory);
         showQuestion(queued->q, theApp->qprependcatname);
         if (kind == SCREEN_ADDING) {
-            screenMode = SCREEN_SHOWN;
+            storeScreenMode(SCREEN_SHOWN);
             stopButton->show();
         }
         answerShown = 0;

@@ -59,7 +59,7 @@ void vd_window::setScreenMode(unsigned char mode) {
         stopButton->setText("Stop");
         break;
     }
-    screenMode = mode;
+    storeScreenMode(mode);
     switch (mode) {
     case SCREEN_REVIEW:
     case SCREEN_FORCE: setGradeHelpReview(); break;
@@ -70,6 +70,16 @@ void vd_window::setScreenMode(unsigned char mode) {
     default: setGradeHelpGeneric(); break;
     }
     arrangeQuestionButtons();
+}
+
+void vd_window::storeScreenMode(unsigned char mode) {
+    // A pending slice of the live search would write its count over the
+    // status line of the screen that follows.
+    if (screenMode == SCREEN_FIND && mode != SCREEN_FIND) {
+        getApp()->removeChore(this, ID_SEARCH);
+        getApp()->removeChore(this, ID_SEARCH_CONTINUE);
+    }
+    screenMode = mode;
 }
 
 void vd_window::setGradeHelpGeneric() {

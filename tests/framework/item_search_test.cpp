@@ -1,6 +1,7 @@
 // The Find matcher over a small collection: each mode with its options, the
 // category set, separate learning and queue searches, pattern errors, the
-// Similar windows, and the live search's slices with a clock the test moves.
+// Similar windows, and the live search's slices with a clock the test moves,
+// counting afresh after the items changed between two of them.
 #include "engine/categories.h"
 #include "engine/engine.h"
 #include "engine/items.h"
@@ -200,6 +201,31 @@ TEST_F(ItemSearch, LiveSearchSlices) {
     EXPECT_EQ(searchSlice("(", "", false, nullptr, nullptr, &error), 0);
     EXPECT_EQ(error, "Error in question regex: Unmatched parenthesis.");
     EXPECT_EQ(searchSlice("(", "", true, nullptr, nullptr, &error), 0);
+}
+
+// A change between two slices that moves a matching item from after the item
+// the count stopped at to before it, as a regrade moves an item in the
+// list: the count starts again, and ends as a fresh count does.
+TEST_F(ItemSearch, LiveSearchCountsAfreshAfterAChangeBetweenSlices) {
+    for (u32 i = 1; i <= 50; i++) addTestItem(i, i % 10 == 0 ? "match" : "other", "x", 0, static_cast<u16>(i));
+    new_elq("match q", "x", 0);
+    static clock_t now;
+    now = 0;
+    searchClock = searchWallClock = []() { return now += CLOCKS_PER_SEC / 200; };  // 5 ms a reading
+    FXString error;
+    ASSERT_EQ(searchSlice("match", "", false, nullptr, nullptr, &error), -1);
+    elem* last = find_elem_by_id(50);
+    last->tmtrpt = last->stmtrpt = 0;
+    reinsert_elem(last);
+    ASSERT_EQ(elem_list, last);
+    int result;
+    for (result = searchSlice("match", "", true, nullptr, nullptr, &error); result == -1;)
+        result = searchSlice("match", "", true, nullptr, nullptr, &error);
+    int fresh;
+    for (fresh = searchSlice("match", "", false, nullptr, nullptr, &error); fresh == -1;)
+        fresh = searchSlice("match", "", true, nullptr, nullptr, &error);
+    EXPECT_EQ(fresh, 6);
+    EXPECT_EQ(result, fresh);
 }
 
 }  // namespace

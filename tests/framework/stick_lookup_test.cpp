@@ -44,7 +44,7 @@ TEST_F(StickLookup, NewStickAndDeletedPartnerSeenByTheNextLookUp) {
     set_sstick(a->id, x->id);
     EXPECT_STREQ(softStuckFrom(x->id, nullptr), "A");
 
-    // The same second as the fill: the entry was never trusted.
+    // The same second as the fill.
     elem* b = addItem("B", 1000002, 2);
     set_sstick(b->id, x->id);
     EXPECT_STREQ(softStuckFrom(x->id, nullptr), "B");
@@ -63,6 +63,19 @@ TEST_F(StickLookup, NewStickAndDeletedPartnerSeenByTheNextLookUp) {
     delete_elem(a);
     EXPECT_STREQ(text, "A");
     EXPECT_EQ(softStuckFrom(x->id, nullptr), nullptr);
+}
+
+// A change stamped with the very time the fill saw, as a load stamps the
+// time of the file it read: the next look-up sees it all the same.
+TEST_F(StickLookup, AChangeStampedWithTheTimeTheFillSawIsSeen) {
+    elem* x = addItem("X", 1000000);
+    elem* a = addItem("A", 1000001, 1);
+    const time_t stamped = mark_db_modified();
+    vd_set_now(stamped + 5);
+    EXPECT_EQ(softStuckFrom(x->id, nullptr), nullptr);
+    set_sstick(a->id, x->id);
+    mark_db_modified(stamped);
+    EXPECT_STREQ(softStuckFrom(x->id, nullptr), "A");
 }
 
 }  // namespace

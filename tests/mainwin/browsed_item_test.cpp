@@ -4,15 +4,18 @@
 // and a category chosen leaves no item shown; the item's category changed
 // from the main window moves its row into its new category's order; the
 // Edit button puts the row on the main window in edit mode; the category of
-// the item shown when the manager opens stands sorted.
+// the item shown when the manager opens stands sorted; the manager's fill
+// goes on safely over a collection changed between two of its steps.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
+#include "engine/clock.h"
 #include "gui/find_widget.h"
 #include "gui/list_wheel.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
+#include <algorithm>
 #include <fxkeys.h>
 
 namespace {
@@ -210,6 +213,79 @@ TEST_F(BrowsedItemTest, ACategoryChangedInTheMainWindowKeepsTheManagersOrder) {
     ASSERT_TRUE(runUntil([&] { return moved->ctgr == to; }));
     EXPECT_EQ(rowsOfTo(), (std::vector<std::string>{"Moved", "StayB", "Zeta stays"}));
     EXPECT_EQ(km->getTree()->getCurrentItem(), km->findEntryById(moved->id));
+}
+
+// The knowledge manager's fill held between two of its steps, its globals
+// given back after the test.
+class ManagerFillTest : public BrowsedItemTest {
+protected:
+    void TearDown() override {
+        kmFillStep = savedStep;
+        kmFillHeld = false;
+        BrowsedItemTest::TearDown();
+    }
+    // The labels of the item entries under entry, in any order.
+    static void itemLabels(FXTreeItem* entry, std::vector<std::string>& out) {
+        for (; entry; entry = entry->getNext()) {
+            if (!knowledge_manager::isCategoryEntry(entry)) out.push_back(knowledge_manager::entryLabel(entry).text());
+            itemLabels(entry->getFirst(), out);
+        }
+    }
+    const int savedStep = kmFillStep;
+};
+
+// The manager opened by its menu keys fills its tree a record a step, held
+// after a few steps; then, within one second (the clock held), every learning
+// item the fill has not reached goes, the one it is to go on at among them,
+// and as many come. The change time, the counts and the heads are as the step
+// left them, yet the records the fill stood at are freed: it goes on from the
+// lists as they now stand and lists every item there is, once.
+TEST_F(ManagerFillTest, TheFillGoesOnSafelyAfterItsRecordIsDeletedAndAnotherAddedInOneSecond) {
+    openWindow(makeFolder([] { addItem(1700000001, "First", "a", 0, -1); }, "fill"));
+    // Added since the open, each on its own allocation: a read of one freed shows.
+    for (u32 i = 0; i < 50; i++) addItem(1700000100 + i, ("Early " + std::to_string(i)).c_str(), "a", 0, 3);
+    vd_set_now(time(nullptr));
+    mark_db_modified();
+    kmFillStep = 1;
+    kmFillHeld = true;
+    knowledge_manager* km = openManagerByKeys();
+    ASSERT_NE(km, nullptr);
+    for (int step = 0; step < 5; step++) km->runPendingWork();
+    ASSERT_TRUE(km->fillPending());
+    const elem* head = elem_list;
+    const elem_queue* queued = queue_list;
+    const int counts[2] = {get_elem_count(), get_elq_count()};
+    const time_t modified = get_db_modified_time();
+
+    // The items the fill has not reached go by the deletion every window's
+    // Delete makes.
+    std::vector<elem*> unreached;
+    for (elem* e = elem_list; e; e = e->next)
+        if (!km->findEntryByData(e)) unreached.push_back(e);
+    ASSERT_FALSE(unreached.empty());
+    ASSERT_NE(unreached.front(), elem_list) << "the fill has not begun: the head would tell a change";
+    for (elem* e : unreached) window->deleteItem(e);
+    for (u32 i = 0; i < unreached.size(); i++) addItem(1700000200 + i, ("Late " + std::to_string(i)).c_str(), "a", 0, 4);
+    mark_db_modified();
+    ASSERT_EQ(elem_list, head);
+    ASSERT_EQ(queue_list, queued);
+    ASSERT_EQ(get_elem_count(), counts[0]);
+    ASSERT_EQ(get_elq_count(), counts[1]);
+    ASSERT_EQ(get_db_modified_time(), modified);
+
+    kmFillHeld = false;
+    km->runPendingWork();
+    ASSERT_TRUE(runUntil([&] { return !km->fillPending(); }));
+    std::vector<std::string> listed, there;
+    itemLabels(km->getTree()->getFirstItem(), listed);
+    for (const elem* e = elem_list; e; e = e->next) there.push_back(e->q);
+    for (const elem_queue* q = queue_list; q; q = q->next) there.push_back(q->q);
+    std::sort(listed.begin(), listed.end());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(listed, there);
+    input().focus(km);
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
 }
 
 // The knowledge manager's Edit button: the chosen row goes to the main

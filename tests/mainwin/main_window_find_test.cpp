@@ -1,14 +1,15 @@
 // Find in the real main window: typing into the areas restarts the live
 // search, whose count reaches the status line in each match mode; a bad
 // regular expression says why; the bar's options change only in Find; OK
-// keeps the query for the next Find; items deleted between two slices of the
-// live search, or two steps of OK's look for the first match, are not read
+// keeps the query for the next Find; every way out of Find ends the live
+// search, which never writes over another screen's status line; items
+// deleted between two steps of OK's look for the first match are not read
 // again.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
+#include "collection/knowledge_manager.h"
 #include "collection/search_results.h"
 #include "engine/categories.h"
-#include "engine/clock.h"
 #include "framework/button_push.h"
 #include "framework/item_search.h"
 #include "framework/progress_dialog.h"
@@ -198,80 +199,6 @@ protected:
 };
 clock_t FindClockedTest::now, FindClockedTest::clockStep;
 
-// New items are typed without a category to choose and stored with a grade,
-// and the clocks move a second at every reading: a slice of the live search
-// looks at one item.
-class FindHeldSearchTest : public FindClockedTest {
-protected:
-    std::string settings() const override { return FindTest::settings() + "alwaysdefaultcat=1\n"; }
-    void SetUp() override {
-        FindClockedTest::SetUp();
-        stepClocks(CLOCKS_PER_SEC);
-    }
-    // Real typing into an area, which gets the focus first; its text, a
-    // placeholder selected by the window, is replaced.
-    void typeInto(myText* area, const char* text) {
-        input().focus(window);
-        area->setFocus();
-        ASSERT_TRUE(runUntil([&] { return area->hasFocus(); }));
-        input().type(text);
-        EXPECT_TRUE(runUntil([&] { return area->getText() == text; })) << area->getText().text();
-    }
-    static elem* typedItem() { return find_elem_by_qa("Zebra question", "Zebra answer", -1); }
-    // Where the typed item stands among the items as the live search walks
-    // them, the first being 1.
-    static int typedItemPlace() {
-        int place = 1;
-        for (const elem* e = elem_list; e != typedItem(); e = e->next) place++;
-        return place;
-    }
-};
-
-// An item typed a moment before is the one the live search looked at last
-// when its slice ended; before the next slice, as if the user's clicks came
-// in at once, Cancel Last Grade takes the item back and a grade stores it
-// again, all within one second. The lists' heads, their counts and the change
-// time are then as the slice left them, yet the item it would go on after is
-// freed: the search starts again and counts the item stored anew.
-TEST_F(FindHeldSearchTest, TypedItemTakenBackAndStoredAgainBetweenTwoSlicesIsCountedAfresh) {
-    openWindow(makeSample());
-    vd_set_now(time(nullptr));
-    click(window->inputButton);
-    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
-    typeInto(window->questionArea, "Zebra question");
-    typeInto(window->answerArea, "Zebra answer");
-    click(window->gradeButtons[4]);
-    ASSERT_TRUE(runUntil([] { return typedItem() != nullptr; }));
-    ASSERT_NE(elem_list, typedItem()) << "the head would tell a change";
-
-    window->searchSlicesLeft = 0;
-    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
-    settle();
-    typeInto(window->questionArea, "zebra");
-    ASSERT_TRUE(runUntil([&] { return window->searchHeld && !app()->hasChore(window, vd_window::ID_SEARCH); }));
-    // The first slice looked at the first item, these at the ones after it.
-    window->letSearchGo(typedItemPlace() - 1);
-    ASSERT_TRUE(runUntil([&] { return window->searchHeld; }));
-    const elem* elems = elem_list;
-    const elem_queue* queued = queue_list;
-    const int counts[2] = {get_elem_count(), get_elq_count()};
-    const time_t modified = get_db_modified_time();
-
-    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_CANCEL_LAST_GRADE));
-    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT && typedItem() == nullptr; }));
-    EXPECT_EQ(window->questionArea->getText(), "Zebra question") << "taken back to be graded again";
-    click(window->gradeButtons[4]);
-    ASSERT_TRUE(runUntil([] { return typedItem() != nullptr; }));
-    EXPECT_EQ(elem_list, elems);
-    EXPECT_EQ(queue_list, queued);
-    EXPECT_EQ(get_elem_count(), counts[0]);
-    EXPECT_EQ(get_elq_count(), counts[1]);
-    EXPECT_EQ(get_db_modified_time(), modified);
-
-    window->letSearchGo(-1);
-    EXPECT_TRUE(runUntil([&] { return status() == "1 matches."; })) << status();
-}
-
 // More learning items than a step or a slice of the search looks at: the
 // sample and 2500 fillers, the last ten of which hold "marker". No text
 // holds a "z".
@@ -360,6 +287,90 @@ TEST_F(FindLargeTest, TypedQueriesAreCountedInSlicesThatEndOnTheirBudget) {
     window->questionArea->setText("");
     typeQuery("marker", "10 matches.");
     EXPECT_GT(continuedSlices(), kFillers / 40);
+}
+
+// A new item typed without a category to choose and stored with a grade,
+// then Find over the large collection with a query in Similar mode that
+// matches most items, typed with real keys, its count held in the middle.
+class FindLeftTest : public FindLargeTest {
+protected:
+    std::string settings() const override { return FindLargeTest::settings() + "alwaysdefaultcat=1\n"; }
+    // Real typing into an area, which gets the focus first; its text, a
+    // placeholder selected by the window, is replaced.
+    void typeInto(myText* area, const char* text) {
+        input().focus(window);
+        area->setFocus();
+        ASSERT_TRUE(runUntil([&] { return area->hasFocus(); }));
+        input().type(text);
+        EXPECT_TRUE(runUntil([&] { return area->getText() == text; })) << area->getText().text();
+    }
+    static elem* typedItem() { return find_elem_by_qa("Zebra question", "Zebra answer", -1); }
+    void typeAndGrade() {
+        click(window->inputButton);
+        ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_INPUT; }));
+        typeInto(window->questionArea, "Zebra question");
+        typeInto(window->answerArea, "Zebra answer");
+        click(window->gradeButtons[4]);
+        ASSERT_TRUE(runUntil([] { return typedItem() != nullptr; }));
+    }
+    // Find with the query typed, and the count held a few slices on.
+    void countHeldInFind() {
+        theApp->searchMode = FIND_SIMILAR;
+        window->searchSlicesLeft = 0;
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+        settle();
+        typeInto(window->questionArea, "filler question");
+        ASSERT_TRUE(runUntil([&] { return window->searchHeld && !app()->hasChore(window, vd_window::ID_SEARCH); }));
+        window->letSearchGo(3);
+        ASSERT_TRUE(runUntil([&] { return window->searchHeld; }));
+        ASSERT_EQ(status().find("matches"), std::string::npos) << "the count ended: " << status();
+    }
+};
+
+// Every way out of Find in the middle of a count ends the live search: the
+// screen that follows keeps its own status line, however many slices were
+// still to come. The last way is Cancel Last Grade (Ctrl+Alt+Z) after a
+// grade, which takes the item back to be graded again.
+TEST_F(FindLeftTest, LeavingFindInTheMiddleOfACountEndsTheLiveSearch) {
+    openWindow(makeLarge());
+    ASSERT_NO_FATAL_FAILURE(typeAndGrade());
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    };
+    const Way ways[] = {
+        {"Escape", [&] { input().tapKey(KEY_Escape); }, [] { return screenMode == SCREEN_IDLE; }},
+        {"the knowledge manager",
+         [&] { ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_KNOWLEDGE_MANAGER)); },
+         [] { return screenMode == SCREEN_BROWSE && openKnowledgeManager && openKnowledgeManager->shown(); }},
+        {"Cancel Last Grade", [&] { input().tapKey(KEY_z, CONTROLMASK | ALTMASK); },
+         [] { return screenMode == SCREEN_INPUT && typedItem() == nullptr; }},
+    };
+    for (const Way& way : ways) {
+        ASSERT_NO_FATAL_FAILURE(countHeldInFind()) << way.name;
+        input().focus(window);
+        way.leave();
+        ASSERT_TRUE(runUntil(way.left)) << way.name;
+        runUntilIdle();
+        const std::string ownStatus = status();
+        // The slice that was to come next is let go, as if it were still due.
+        window->letSearchGo(-1);
+        bool counted = false;
+        EXPECT_TRUE(runUntil([&] {
+            counted = counted || status().find("matches") != std::string::npos;
+            return !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH);
+        })) << way.name;
+        runUntilIdle();
+        EXPECT_FALSE(counted) << way.name;
+        EXPECT_EQ(status(), ownStatus) << way.name;
+        if (openKnowledgeManager) {
+            openKnowledgeManager->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            ASSERT_TRUE(runUntil([] { return openKnowledgeManager == nullptr; }));
+        }
+    }
+    EXPECT_EQ(window->questionArea->getText(), "Zebra question") << "taken back to be graded again";
 }
 
 // Return in Find over many items: the first match is looked for a step at a
