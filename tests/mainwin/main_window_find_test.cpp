@@ -1,6 +1,7 @@
 // Find in the real main window: typing into the areas restarts the live
 // search, whose count reaches the status line in each match mode; a bad
-// regular expression says why; the bar's options change only in Find; OK
+// regular expression says why, and so does one whose match over a long item
+// reaches its bound; the bar's options change only in Find; OK
 // keeps the query for the next Find; items deleted between two slices of the
 // live search, or two steps of OK's look for the first match, are not read
 // again.
@@ -13,6 +14,7 @@
 #include "framework/item_search.h"
 #include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
+#include "gui/list_wheel.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
@@ -174,6 +176,50 @@ TEST_F(FindTest, TypedKeysCountMatches) {
     window->findOk();
     ASSERT_NE(window->searchResults, nullptr);
     EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
+}
+
+// Regex mode chosen on the bar with the real wheel, and a pattern typed that a
+// backtracking matcher without a bound on its work takes minutes over on an
+// item of 6,400 characters. The live search ends with the pattern's message;
+// so does Return, whether its look for the first match meets the long item
+// or, after a first match, the results' fill does, which then shows no list
+// that would leave matches out.
+TEST_F(FindTest, APatternTooComplexForALongItemEndsTheSearchWithItsMessage) {
+    openWindow(makeFolder([] {
+        addItem(1700000001, "Code 7", "Short answer", 0, 0);
+        std::string text;
+        for (int i = 0; i < 800; i++) text += "słowo 9 ";
+        addItem(1700000002, text.c_str(), "Long answer", 0, 0);
+    }));
+    ASSERT_EQ(std::string(elem_list->q), "Code 7") << "the short item is searched first";
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), gui::findWidget<FXListBox>(window->searchBar), FIND_REGEX));
+    EXPECT_EQ(theApp->searchMode, FIND_REGEX);
+    const std::string message = "The pattern is too complex.";
+    // Typed, then Return once the live search has ended: its verdict first,
+    // then Return's, from a status line emptied in between.
+    auto typeAndReturn = [&](const char* pattern) {
+        window->questionArea->setText("");
+        input().focus(window);
+        input().click(window->questionArea);
+        input().type(pattern);
+        EXPECT_TRUE(runUntil([&] {
+            return window->questionArea->getText() == pattern && status() == message &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
+        })) << pattern << ": " << status();
+        window->setStatusText("");
+        input().tapKey(KEY_Return);
+        EXPECT_TRUE(runUntil([&] { return status() == message; })) << pattern << ": " << status();
+        runUntilIdle();
+        EXPECT_EQ(window->searchResults, nullptr) << pattern;
+        EXPECT_EQ(screenMode, SCREEN_FIND) << pattern;
+        EXPECT_EQ(status(), message) << pattern;
+    };
+    typeAndReturn(".*.*124989");
+    typeAndReturn("Code|.*.*124989");  // "Code 7" matches first
 }
 
 // The live search's clocks replaced: every reading moves both on by the same
