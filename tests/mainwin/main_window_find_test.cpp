@@ -37,6 +37,17 @@ protected:
             << text << ": " << status() << " mode " << theApp->searchMode << " q [" << window->questionArea->getText().text()
             << "] a [" << window->answerArea->getText().text() << "]";
     }
+    // Real keys into the question area of Find, then the live search's end with `count` in the status line.
+    void typeQuery(const char* query, const std::string& count) {
+        input().focus(window);
+        input().click(window->questionArea);
+        input().type(query);
+        EXPECT_TRUE(runUntil([&] {
+            return window->questionArea->getText() == query && status() == count &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
+        })) << query << ": " << status();
+    }
 };
 
 TEST_F(FindTest, LiveSearchInEveryModeAndABadPattern) {
@@ -202,14 +213,7 @@ TEST_F(FindTest, APatternTooComplexForALongItemEndsTheSearchWithItsMessage) {
     // then Return's, from a status line emptied in between.
     auto typeAndReturn = [&](const char* pattern) {
         window->questionArea->setText("");
-        input().focus(window);
-        input().click(window->questionArea);
-        input().type(pattern);
-        EXPECT_TRUE(runUntil([&] {
-            return window->questionArea->getText() == pattern && status() == message &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
-        })) << pattern << ": " << status();
+        typeQuery(pattern, message);
         window->setStatusText("");
         input().tapKey(KEY_Return);
         EXPECT_TRUE(runUntil([&] { return status() == message; })) << pattern << ": " << status();
@@ -339,17 +343,6 @@ protected:
             }
             new_elq("Queued question", "Queued answer", 0);
         });
-    }
-    // Real keys into the question area of Find, then the live search's end.
-    void typeQuery(const char* query, const std::string& count) {
-        input().focus(window);
-        input().click(window->questionArea);
-        input().type(query);
-        EXPECT_TRUE(runUntil([&] {
-            return window->questionArea->getText() == query && status() == count &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
-        })) << query << ": " << status();
     }
     // The window on Find, a query that matches nothing typed, and Return
     // pressed with stepped work held at its first step: the progress dialog
