@@ -1,8 +1,8 @@
 // Which items match the Find query: the two query texts prepared by match
 // mode (Normal a literal substring, Regex a regular expression whose every
 // match has a bound on its work, Similar a near-equal stretch, Exact the
-// whole text), each item's question and answer
-// stripped of markup and compared by the options of the Find bar. find_el
+// whole text), each item's question and answer stripped of markup and
+// compared by the options of the Find bar. find_el
 // walks the learning items or the queued items one match at a time, for the
 // main window's live search and for the search results window.
 #pragma once
@@ -62,10 +62,9 @@ extern void (*readSearchTexts)(FXString& question, FXString& answer);
 // and prepares the query; later calls reuse it. Null at the end, when there
 // is nothing to search for, or when a pattern does not compile or its match
 // over an item reaches its bound (then *errorOut, when given, points to the
-// message). With a limit, at most that
-// many items are looked at: when none of them matches and the list goes on,
-// null with *stoppedAt the last of them, after which a later call goes on
-// (else *stoppedAt is null).
+// message). With a limit, at most that many items are looked at: when none
+// of them matches and the list goes on, null with *stoppedAt the last of
+// them, after which a later call goes on (else *stoppedAt is null).
 template <class T>
 T* find_el(T* start, int* catSet, char** errorOut, size_t limit = 0, T** stoppedAt = nullptr);
 // The limit of find_el's calls in a walk done a step at a time: the items
