@@ -11,7 +11,7 @@ TSAN_BUILD ?= build-tsan
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 	zlib1g-dev libminizip-dev libfox-1.6-dev libxtst-dev xvfb xauth x11-utils imagemagick \
-	fonts-dejavu-core clang libclang-rt-14-dev
+	fonts-dejavu-core clang libclang-rt-14-dev libpcre2-dev
 
 .PHONY: all deps build run test screenshots bench fuzz clean
 

@@ -125,26 +125,14 @@ void BM_FindNoMatch(benchmark::State& state) {
     FXApp* app = window->getApp();
     benchInput().focus(window);
     for (auto _ : state) {
-        // Find as at its first use, its areas empty.
-        window->findQuestion = window->findAnswer = FXString();
-        window->handle(window, FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
-        benchSettle();
+        enterFindAfresh(window);
         std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
-        // Each key once the last has reached the query, as a user types.
-        std::vector<userStep> steps;
         const std::string query = kNoMatch;
-        for (size_t k = 0; k < query.size(); k++)
-            steps.push_back({[=] { return window->questionArea->getText() == query.substr(0, k).c_str(); },
-                             [=] { benchInput().type(query.substr(k, 1)); }});
+        std::vector<userStep> steps = typingSteps(window->questionArea, query);
         steps.push_back({[=] { return window->questionArea->getText() == query.c_str(); },
                          [] { benchInput().tapKey(KEY_Return); }});
         // The Find command keeps its query.
-        steps.push_back({[=] {
-                             return window->findQuestion == query.c_str() &&
-                                    !app->hasChore(window, vd_window::ID_SEARCH) &&
-                                    !app->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
-                         },
-                         nullptr});
+        steps.push_back({[=] { return window->findQuestion == query.c_str() && liveSearchEnded(window); }, nullptr});
         reportUserAction(state, measureUserSteps(app, window->statusLine, steps));
         load.reset();
         window->handle(window, FXSEL(SEL_COMMAND, vd_window::ID_STOP), nullptr);

@@ -205,12 +205,14 @@ void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRo
 namespace {
 
 // Appends the rows of one list's matches after start (from the list's head
-// when start is null), a step at a time; false when a step says to stop.
+// when start is null), a step at a time; false when a step says to stop, or
+// when the search gave up (then *error points to its message).
 template <class T, class Make, class Step>
-bool appendMatches(T* start, int* catSet, std::vector<matchRow*>& rows, Make make, Step step) {
+bool appendMatches(T* start, int* catSet, std::vector<matchRow*>& rows, Make make, Step step, char** error) {
     for (T* at = start;;) {
         T* next = nullptr;
-        if (!findElInSteps(at, catSet, nullptr, next, step)) return false;
+        if (!findElInSteps(at, catSet, error, next, step)) return false;
+        if (*error) return false;
         if (!next) return true;
         rows.push_back(make(next));
         at = next;
@@ -247,17 +249,19 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     bool withItems = scope != 2 && firstElem;
     auto step = [&work] { return work.step(); };
     std::vector<matchRow*> found;
+    char* error = nullptr;
     const bool filled = work.through([&] {
         for (matchRow* r : found) delete r;
         found.clear();
+        error = nullptr;
         bool complete = true;
         if (withItems) {
             if (firstElem) found.push_back(make(firstElem));
-            complete = appendMatches(firstElem, searchCategoriesRef, found, make, step);
+            complete = appendMatches(firstElem, searchCategoriesRef, found, make, step, &error);
         }
         if (complete && scope != 1) {
             if (firstElq) found.push_back(make(firstElq));
-            complete = appendMatches(firstElq, searchCategoriesRef, found, make, step);
+            complete = appendMatches(firstElq, searchCategoriesRef, found, make, step, &error);
         }
         if (complete) complete = sortMatchRows(found, order, sortAscending, step);
         withItems = scope != 2;
@@ -268,6 +272,8 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     if (!filled) {
         for (matchRow* r : found) delete r;
         closeToFind();
+        // A list that left matches out is not shown: the main window says why.
+        if (error) mainWindow->setStatusText(error);
         return false;
     }
     resultList->appendRows(found);

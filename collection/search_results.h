@@ -128,8 +128,9 @@ public:
     // Filling: every match from the first ones the caller found (null
     // firstElem: no learning items; null firstElq: the queue from its head),
     // a step at a time, under a progress dialog once it takes long. False
-    // when the user cancelled it: the window is then closed back to Find,
-    // to be deleted, not shown.
+    // when the user cancelled it, or when a match reached its bound (the
+    // main window's status line then says so): the window is then closed
+    // back to Find, to be deleted, not shown.
     bool fillList(elem* firstElem, elem_queue* firstElq);
     virtual void clearList();
     virtual void appendElem(elem* item);

@@ -6,6 +6,7 @@
 #include "framework/language.h"
 #include "framework/text_utils.h"
 
+#include <cstring>
 #include <ctime>
 
 void (*readSearchTexts)(FXString& question, FXString& answer) = nullptr;
@@ -19,25 +20,8 @@ static clock_t monotonicTicks() {
 }
 clock_t (*searchWallClock)() = monotonicTicks;
 
-const char* regexErrorText(int code) {
-    static const char* const texts[][2] = {
-        {"Empty pattern.", "Pusty wzorzec."},
-        {"Unmatched parenthesis.", "Brakuje nawiasu."},
-        {"Unmatched bracket.", "Brakuje nawiasu kwadratowego."},
-        {"Unmatched brace.", "Brakuje nawiasu klamrowego."},
-        {"Bad character range.", "Błędny zakres znaku."},
-        {"Bad escape sequence.", "Błędna sekwencja wyjścia."},
-        {"Bad counted repeat.", "Błędne powtórzenie."},
-        {"No atom preceding repetition.", "Brak atomu poprzedzającego powtórzenie."},
-        {"Repeat following repeat.", "Powtórz następujące powtórzenie."},
-        {"Bad backward reference.", "Błędny odniesienie do poprzednich znaków."},
-        {"Bad character class.", "Błędna klasa znaku."},
-        {"Expression too complex.", "Wyrażenie zbyt skomplikowane."},
-        {"Out of memory.", "Brak pamięci."},
-        {"Illegal token.", "Nieprawidłowy token."},
-    };
-    if (code < 1 || code > int(ARRAYNUMBER(texts))) return "";
-    return langText(texts[code - 1][0], texts[code - 1][1]);
+const char* patternTooComplexText() {
+    return langText("The pattern is too complex.", "Wzorzec jest zbyt złożony.");
 }
 
 void prepareSearchText(FXString& out, const char* itemText, bool ignoreFilenames) {
@@ -69,41 +53,27 @@ FXString cutSimilarQuery(const FXString& query) {
     return query.left(end);
 }
 
-// A regular expression lower-cased for a search that ignores case, the
-// character after each backslash left as typed: \D is not \d.
-static FXString lowerPattern(const FXString& pattern) {
-    FXString out;
-    FXint from = 0;
-    for (FXint i = 0; i < pattern.length(); i = pattern.inc(i)) {
-        if (pattern[i] != '\\' || i + 1 >= pattern.length()) continue;
-        out.append(FXString(pattern.text() + from, i - from).lower());
-        FXint next = pattern.inc(i + 1);
-        out.append(pattern.text() + i, next - i);
-        from = next;
-        i = next - 1;  // inc() steps past the escaped character's last byte
-    }
-    out.append(FXString(pattern.text() + from, pattern.length() - from).lower());
-    return out;
-}
-
 bool searchMatcher::prepare(const FXString& question, const FXString& answer, FXString* error) {
     ready = false;
+    limitReached = false;
     qS = question;
     aS = answer;
     if (empty()) return true;
     int mode = theApp->searchMode;
     bool ignoreCase = !theApp->searchCaseSensitive;
-    if (ignoreCase) {
-        qS = mode == FIND_REGEX ? lowerPattern(qS) : qS.lower();
-        aS = mode == FIND_REGEX ? lowerPattern(aS) : aS.lower();
+    // A pattern ignores case as it is matched: lower-cased, "\D" would
+    // become "\d".
+    if (ignoreCase && mode != FIND_REGEX) {
+        qS.lower();
+        aS.lower();
     }
-    if (mode == FIND_NORMAL || mode == FIND_REGEX) {
-        FXint flags = mode == FIND_NORMAL ? REX_VERBATIM : REX_NEWLINE;
-        FXRexError qErr = qS.empty() ? REGERR_OK : qRe.parse(qS, flags);
-        FXRexError aErr = aS.empty() ? REGERR_OK : aRe.parse(aS, flags);
-        if (qErr != REGERR_OK || aErr != REGERR_OK) {
+    if (mode == FIND_REGEX) {
+        int qErr = 0, aErr = 0;
+        bool qOk = qS.empty() || qRe.compile(qS, ignoreCase, &qErr);
+        bool aOk = aS.empty() || aRe.compile(aS, ignoreCase, &aErr);
+        if (!qOk || !aOk) {
             if (error) {
-                bool inQuestion = qErr != REGERR_OK;
+                bool inQuestion = !qOk;
                 error->format(inQuestion ? langText("Error in question regex: %s",
                                                     "Błąd w wyrażeniu regularnym pytania: %s")
                                          : langText("Error in answer regex: %s",
@@ -122,12 +92,16 @@ bool searchMatcher::prepare(const FXString& question, const FXString& answer, FX
     return true;
 }
 
-bool searchMatcher::matchOne(int mode, const FXString& text, const FXString& query, FXRex& re,
+bool searchMatcher::matchOne(int mode, const FXString& text, const FXString& query, searchPattern& re,
                              const std::vector<FXwchar>& w) {
     switch (mode) {
-    case FIND_NORMAL:
+    // The C library's substring search takes time in proportion to the
+    // texts' lengths, whatever they hold.
+    case FIND_NORMAL: return memmem(text.text(), size_t(text.length()), query.text(), size_t(query.length())) != nullptr;
     case FIND_REGEX: {
-        return re.match(text);
+        patternMatch found = re.find(text);
+        if (found == patternMatch::tooComplex) limitReached = true;
+        return found == patternMatch::yes;
     }
     case FIND_SIMILAR: return containsSimilar(text, w.data(), int(w.size()), codePoints);
     case FIND_EXACT: return text == query;
@@ -136,10 +110,10 @@ bool searchMatcher::matchOne(int mode, const FXString& text, const FXString& que
 }
 
 bool searchMatcher::matches(const char* question, const char* answer) {
-    if (!ready) return false;
+    if (!ready || limitReached) return false;
     int mode = theApp->searchMode;
     if (mode < FIND_NORMAL || mode > FIND_EXACT) return false;
-    bool ignoreCase = !theApp->searchCaseSensitive, ignoreFilenames = theApp->ignore_filenames;
+    bool ignoreCase = !theApp->searchCaseSensitive && mode != FIND_REGEX, ignoreFilenames = theApp->ignore_filenames;
     auto prepared = [&](FXString& out, const char* text) {
         prepareSearchText(out, text, ignoreFilenames);
         if (ignoreCase) lowerText(out);
@@ -178,17 +152,18 @@ T* find_el(T* start, int* catSet, char** errorOut, size_t limit, T** stoppedAt) 
     static searchMatcher matcher;
     if (stoppedAt) *stoppedAt = nullptr;
     static char erOut[256];
+    auto fail = [&](const char* message) -> T* {
+        snprintf(erOut, sizeof erOut, "%s", message);
+        if (errorOut) *errorOut = erOut;
+        return nullptr;
+    };
     T* item;
     if (!start) {
         if (!listHead<T>()) return nullptr;
         FXString question, answer;
         if (readSearchTexts) readSearchTexts(question, answer);
         FXString error;
-        if (!matcher.prepare(question, answer, &error)) {
-            snprintf(erOut, sizeof erOut, "%s", error.text());
-            if (errorOut) *errorOut = erOut;
-            return nullptr;
-        }
+        if (!matcher.prepare(question, answer, &error)) return fail(error.text());
         if (matcher.empty()) return nullptr;
         item = listHead<T>();
     } else {
@@ -196,6 +171,7 @@ T* find_el(T* start, int* catSet, char** errorOut, size_t limit, T** stoppedAt) 
     }
     for (size_t looked = 1; item; item = item->next, looked++) {
         if (cat_in_set(catSet, item->ctgr) && matcher.matches(item->q, item->a)) return item;
+        if (matcher.tooComplex()) return fail(patternTooComplexText());
         if (looked == limit && item->next) {
             if (stoppedAt) *stoppedAt = item;
             return nullptr;
@@ -215,7 +191,7 @@ elem* lastElem = nullptr;         // the last learning item looked at; null: non
 elem_queue* lastElq = nullptr;    // the last queued item looked at; null: none yet
 bool inQueue = false;             // the learning items are done
 int matchCount = 0;               // matches so far
-bool stalled = false;             // the query does not compile: nothing matches
+bool stalled = false;             // the query does not compile, or a match reached its bound: nothing matches
 }  // namespace
 
 // The item after last, or the list's first item when last is null.
@@ -228,6 +204,13 @@ static T* after(T* head, T* last) {
 static int pause() {
     seenChanges = get_db_change_count();
     return -1;
+}
+
+// A match reached its bound: the search ends, its count left unsaid.
+static int giveUp(FXString* error) {
+    stalled = true;
+    if (error) *error = patternTooComplexText();
+    return kSearchTooComplex;
 }
 
 // Passing time past its budget after which a slice ends, however little
@@ -278,6 +261,7 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
                 matchCount++;
                 if (results) results->appendElem(e);
             }
+            if (liveMatcher.tooComplex()) return giveUp(error);
             if (overBudget()) return pause();
         }
     }
@@ -289,6 +273,7 @@ int searchSlice(const FXString& question, const FXString& answer, bool continuin
             matchCount++;
             if (results) results->appendElq(q);
         }
+        if (liveMatcher.tooComplex()) return giveUp(error);
         if (overBudget()) return pause();
     }
     return matchCount;

@@ -1,20 +1,22 @@
 // Which items match the Find query: the two query texts prepared by match
-// mode (Normal a literal substring, Regex a regular expression, Similar a
-// near-equal stretch, Exact the whole text), each item's question and answer
-// stripped of markup and compared by the options of the Find bar. find_el
+// mode (Normal a literal substring, Regex a regular expression whose every
+// match has a bound on its work, Similar a near-equal stretch, Exact the
+// whole text), each item's question and answer stripped of markup and
+// compared by the options of the Find bar. find_el
 // walks the learning items or the queued items one match at a time, for the
 // main window's live search and for the search results window.
 #pragma once
 #include "engine/items.h"
+#include "framework/search_pattern.h"
 #include <fx.h>
 #include <vector>
 
 // The match modes of myApp::searchMode.
 enum { FIND_NORMAL = 0, FIND_REGEX = 1, FIND_SIMILAR = 2, FIND_EXACT = 3 };
 
-// The description of an error code of the toolkit's expression parser in the
-// interface language; empty for codes it does not have.
-const char* regexErrorText(int code);
+// The message of a search that gave up on a regular expression whose match
+// over an item reached its bound, in the interface language.
+const char* patternTooComplexText();
 // An item text as compared: markup removed and, with ignoreFilenames, cut
 // before its first image or sound tag, so media file names never match.
 void prepareSearchText(FXString& out, const char* itemText, bool ignoreFilenames);
@@ -33,16 +35,22 @@ public:
     // not compile; a matcher whose queries are both empty matches nothing.
     bool prepare(const FXString& question, const FXString& answer, FXString* error);
     bool empty() const { return qS.empty() && aS.empty(); }
+    // False, too, once a match has reached its bound (tooComplex()).
     bool matches(const char* question, const char* answer);
+    // Whether a match since prepare() reached its bound: the search gives
+    // up, as what it counted or found would leave items out.
+    bool tooComplex() const { return limitReached; }
 
 private:
-    bool matchOne(int mode, const FXString& text, const FXString& query, FXRex& re, const std::vector<FXwchar>& w);
-    FXString qS, aS;                   // the queries, lower-cased when case is ignored
-    FXRex qRe, aRe;                    // their patterns in Normal and Regex modes
+    bool matchOne(int mode, const FXString& text, const FXString& query, searchPattern& re,
+                  const std::vector<FXwchar>& w);
+    FXString qS, aS;                   // the queries, lower-cased when case is ignored (but in Regex mode)
+    searchPattern qRe, aRe;            // their patterns in Regex mode
     std::vector<FXwchar> qSw, aSw;     // their characters in Similar mode
     FXString qs, as;                   // the current item's texts, prepared
     std::vector<FXwchar> codePoints;   // an item text's characters in Similar mode
     bool ready = false;                // prepared without error
+    bool limitReached = false;         // a match since prepare() reached its bound
 };
 
 // The query texts of a first call of find_el: the main window installs the
@@ -52,11 +60,11 @@ extern void (*readSearchTexts)(FXString& question, FXString& answer);
 // The next item after start (the first of the list when start is null) in
 // the category set (null: all) that matches the query. A first call reads
 // and prepares the query; later calls reuse it. Null at the end, when there
-// is nothing to search for, or when a pattern does not compile (then
-// *errorOut, when given, points to the message). With a limit, at most that
-// many items are looked at: when none of them matches and the list goes on,
-// null with *stoppedAt the last of them, after which a later call goes on
-// (else *stoppedAt is null).
+// is nothing to search for, or when a pattern does not compile or its match
+// over an item reaches its bound (then *errorOut, when given, points to the
+// message). With a limit, at most that many items are looked at: when none
+// of them matches and the list goes on, null with *stoppedAt the last of
+// them, after which a later call goes on (else *stoppedAt is null).
 template <class T>
 T* find_el(T* start, int* catSet, char** errorOut, size_t limit = 0, T** stoppedAt = nullptr);
 // The limit of find_el's calls in a walk done a step at a time: the items
@@ -94,6 +102,9 @@ protected:
 extern clock_t (*searchClock)();
 extern clock_t (*searchWallClock)();
 
+// What searchSlice gives when a match reached its bound.
+const int kSearchTooComplex = -2;
+
 // One time slice of the live search, which counts the matches of the query in
 // the scope of myApp::searchScope: -1 when the slice's processor time (20 ms,
 // 60 ms while a result window is filled) ran out, or on a busy machine its
@@ -104,6 +115,8 @@ extern clock_t (*searchWallClock)();
 // item looked at, or, when the store's change count moved since the last
 // slice, starts again from the first item (and empties the results window):
 // the change may have freed that item or moved another behind it. A query
-// that does not compile counts 0 and leaves its message in *error.
+// that does not compile counts 0 and leaves its message in *error; one whose
+// match over an item reaches its bound ends the search with kSearchTooComplex
+// and patternTooComplexText() in *error.
 int searchSlice(const FXString& question, const FXString& answer, bool continuing, searchResultsList* results,
                 int* catSet, FXString* error);

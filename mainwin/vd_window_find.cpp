@@ -167,9 +167,11 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
         getApp()->addChore(this, ID_SEARCH_CONTINUE);
         return 1;
     }
+    // A query that does not compile says why beside its count; one that
+    // reached the bound of a match has no count to give.
     FXString status;
-    status.format(langText("%d matches.", "Pasujących elementów: %d"), result);
-    if (!error.empty()) status += " " + error;  // a query that does not compile says why
+    if (result != kSearchTooComplex) status.format(langText("%d matches.", "Pasujących elementów: %d"), result);
+    if (!error.empty()) status = status.empty() ? error : status + " " + error;
     setStatusText(status.text());
     return 1;
 }
@@ -200,8 +202,10 @@ void vd_window::findOk() {
     }
     if (!looked) return;
     if (!firstElem && !firstElq) {
-        FXString status;
-        status.format(langText("No items matched. %s", "Nie znaleziono pasujących elementów. %s"), error ? error : "");
+        // A look given up on a match's bound did not see every item.
+        FXString status = error ? error : "";
+        if (status != patternTooComplexText())
+            status.format(langText("No items matched. %s", "Nie znaleziono pasujących elementów. %s"), error ? error : "");
         setStatusText(status.text());
         return;
     }

@@ -102,6 +102,25 @@ userStep clickWhenReady(FXWindow* widget) {
     return {[widget] { return clickable(widget); }, [widget] { benchInput().click(widget); }};
 }
 
+std::vector<userStep> typingSteps(FXText* area, const std::string& text) {
+    std::vector<userStep> steps;
+    for (size_t k = 0; k < text.size(); k++)
+        steps.push_back({[=] { return area->getText() == text.substr(0, k).c_str(); },
+                         [=] { benchInput().type(text.substr(k, 1)); }});
+    return steps;
+}
+
+void enterFindAfresh(vd_window* window) {
+    window->findQuestion = window->findAnswer = FXString();
+    window->handle(window, FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    benchSettle();
+}
+
+bool liveSearchEnded(vd_window* window) {
+    FXApp* app = window->getApp();
+    return !app->hasChore(window, vd_window::ID_SEARCH) && !app->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
+}
+
 userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::vector<userStep>& steps,
                                    const std::function<void()>& afterwards, const std::vector<userStep>& leadIn) {
     stallMeter& meter = benchMeter();

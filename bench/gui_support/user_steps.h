@@ -8,6 +8,7 @@
 #include <fx.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gui/real_input.h"
@@ -34,6 +35,16 @@ void runUserSteps(FXApp* app, const std::vector<userStep>& steps);
 bool clickable(FXWindow* widget);
 // A step that clicks the widget (benchInput()) once a user can.
 userStep clickWhenReady(FXWindow* widget);
+// The steps of `text` typed into a text area that holds nothing, a key at a
+// time, each once the key before has reached the area, as a user types.
+std::vector<userStep> typingSteps(FXText* area, const std::string& text);
+
+class vd_window;
+// The main window put in Find as at its first use, its areas empty, and
+// drawn.
+void enterFindAfresh(vd_window* window);
+// Whether the main window's live search has no slice left to run.
+bool liveSearchEnded(vd_window* window);
 
 // What a user's steps cost.
 struct userActionFigures {

@@ -1,7 +1,9 @@
 // The Find matcher over a small collection: each mode with its options, the
 // category set, separate learning and queue searches, pattern errors, the
-// Similar windows, and the live search's slices with a clock the test moves,
-// counting afresh after the items changed between two of them.
+// Perl-like syntax of Regex mode, a pattern whose match over a long item
+// reaches its bound, the Similar windows, and the live search's slices with a
+// clock the test moves, counting afresh after the items changed between two
+// of them.
 #include "engine/categories.h"
 #include "engine/engine.h"
 #include "engine/items.h"
@@ -123,10 +125,116 @@ TEST_F(ItemSearch, CategoriesQueueAndErrors) {
     EXPECT_EQ(error, "Error in question regex: Unmatched parenthesis.");
     EXPECT_EQ(found("", "[a", nullptr, &error), Qs{});
     EXPECT_EQ(error, "Error in answer regex: Unmatched bracket.");
+    // Each kind of error has its own words.
+    const std::pair<const char*, const char*> errors[] = {
+        {")", "Unmatched parenthesis."},      {"a{2,1}", "Bad counted repeat."},
+        {"[z-a]", "Bad character range."},     {"ab\\", "Bad escape sequence."},
+        {"*a", "No atom preceding repetition."}, {"(a)\\2", "Bad backward reference."},
+        {"[[:vowel:]]", "Bad character class."}, {"(?<", "Illegal token."},
+    };
+    for (const auto& e : errors) {
+        EXPECT_EQ(found(e.first, "", nullptr, &error), Qs{}) << e.first;
+        EXPECT_EQ(error, std::string("Error in question regex: ") + e.second) << e.first;
+    }
     interfaceLanguage = 2;
     found("(", "", nullptr, &error);
     EXPECT_EQ(error, "Błąd w wyrażeniu regularnym pytania: Brakuje nawiasu.");
     EXPECT_STREQ(regexErrorText(15), "");
+}
+
+// The syntax users type in Regex mode, Perl's, over texts read as UTF-8
+// characters.
+TEST_F(ItemSearch, RegexSyntax) {
+    app.searchMode = FIND_REGEX;
+    app.searchQuestionsOnly = true;
+    struct Case {
+        const char* pattern;
+        bool caseSensitive;
+        const char* text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"gr[ae]y", true, "a grey cat", true},
+        {"gr[ae]y", true, "gruy", false},
+        {"[^a-z ]", true, "two words", false},
+        {"[^a-z ]", true, "two words!", true},
+        {"^\\d{3}-\\d{2}$", true, "123-45", true},
+        {"^\\d{3}-\\d{2}$", true, "12-345", false},
+        {"^\\w+$", true, "Zażółć", true},  // Polish letters are word characters
+        {"^\\w+$", true, "two words", false},
+        {"\\bcat\\b", true, "a cat sat", true},
+        {"\\bcat\\b", true, "concatenate", false},
+        {"^(dog|cat)s?$", true, "cats", true},
+        {"^(dog|cat)s?$", true, "cows", false},
+        {"a.*?b", true, "a long b", true},
+        {"a.+?b", true, "ab", false},
+        {"^second", true, "first line\nsecond line", true},  // anchors take each line's ends
+        {"line$", true, "first line\nsecond", true},
+        {"^line", true, "first line", false},
+        {"first.second", true, "first\nsecond", true},  // the dot takes a newline
+        {"^ż.ł$", true, "żół", true},                     // and a whole character
+        {"a\\.c", true, "abc", false},
+        {"a\\.c", true, "a.c", true},
+        {"o{2,}", true, "book", true},
+        {"o{3,}", true, "book", false},
+        {"ZAŻÓŁĆ", false, "zażółć gęślą", true},
+        {"ZAŻÓŁĆ", true, "zażółć gęślą", false},
+        {"Ś[A-Z]+", false, "świat", true},
+        {"^[A-Z]+$", true, "word", false},
+        {"^\\D+$", false, "Words", true},  // ignoring case keeps \D apart from \d
+        {"^\\D+$", false, "Word 1", false},
+    };
+    for (const Case& c : cases) {
+        app.searchCaseSensitive = c.caseSensitive;
+        searchMatcher matcher;
+        FXString error;
+        ASSERT_TRUE(matcher.prepare(c.pattern, "", &error)) << c.pattern << ": " << error.text();
+        EXPECT_EQ(matcher.matches(c.text, ""), c.matches) << c.pattern << " in " << c.text;
+        EXPECT_FALSE(matcher.tooComplex()) << c.pattern;
+    }
+}
+
+// A text of some 6,400 characters, numbers among words on one line as a
+// long item holds them: "124989" is not among them.
+std::string longItemText() {
+    std::string text;
+    for (int i = 1; text.size() < 6400; i++) text += "pozycja " + std::to_string(i * 7) + ", ";
+    return text;
+}
+
+// A pattern whose match over a long item reaches its bound: a backtracking
+// matcher without one takes minutes over this item. Find gives up with its
+// message after the matches before it; the live search ends with it, its
+// count unsaid, and never reads on; Normal mode takes the pattern literally
+// and reads the item once.
+TEST_F(ItemSearch, APatternThatReachesItsBoundEndsTheSearch) {
+    const std::string text = longItemText();
+    ASSERT_EQ(text.find("124989"), std::string::npos);
+    addTestItem(1, "first 124989", "x");
+    addTestItem(2, text.c_str(), "x");
+    addTestItem(3, "after 124989", "x");
+    app.searchMode = FIND_REGEX;
+    const char* pattern = ".*.*124989";
+    std::string error;
+    EXPECT_EQ(found(pattern, "", nullptr, &error), Qs{"first 124989"});
+    EXPECT_EQ(error, "The pattern is too complex.");
+
+    FXString message;
+    EXPECT_EQ(searchSlice(pattern, "", false, nullptr, nullptr, &message), kSearchTooComplex);
+    EXPECT_EQ(message, "The pattern is too complex.");
+    EXPECT_EQ(searchSlice(pattern, "", true, nullptr, nullptr, &message), 0) << "nothing is read after it";
+    interfaceLanguage = 2;
+    EXPECT_EQ(searchSlice(pattern, "", false, nullptr, nullptr, &message), kSearchTooComplex);
+    EXPECT_EQ(message, "Wzorzec jest zbyt złożony.");
+
+    // The item's text as a query: the bound is on work, not on length.
+    EXPECT_EQ(found(text.c_str(), "", nullptr, &error), Qs{text});
+    EXPECT_EQ(error, "");
+
+    app.searchMode = FIND_NORMAL;
+    EXPECT_EQ(found(pattern, "", nullptr, &error), Qs{});
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(searchSlice(pattern, "", false, nullptr, nullptr, &message), 0);
 }
 
 TEST_F(ItemSearch, SimilarQueriesAndWindows) {

@@ -1,9 +1,10 @@
 // Find in the real main window: typing into the areas restarts the live
 // search, whose count reaches the status line in each match mode; a bad
-// regular expression says why; the bar's options change only in Find; OK
-// keeps the query for the next Find; every way out of Find ends the live
-// search, which never writes over another screen's status line; items
-// deleted between two steps of OK's look for the first match are not read
+// regular expression says why, and so does one whose match over a long item
+// reaches its bound; the bar's options change only in Find; OK keeps the
+// query for the next Find; every way out of Find ends the live search, which
+// never writes over another screen's status line; items deleted between two
+// steps of OK's look for the first match are not read
 // again.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
@@ -14,6 +15,7 @@
 #include "framework/item_search.h"
 #include "framework/progress_dialog.h"
 #include "framework/search_panel.h"
+#include "gui/list_wheel.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
@@ -35,6 +37,17 @@ protected:
         EXPECT_TRUE(runUntil([&] { return status() == expected; }))
             << text << ": " << status() << " mode " << theApp->searchMode << " q [" << window->questionArea->getText().text()
             << "] a [" << window->answerArea->getText().text() << "]";
+    }
+    // Real keys into the question area of Find, then the live search's end with `count` in the status line.
+    void typeQuery(const char* query, const std::string& count) {
+        input().focus(window);
+        input().click(window->questionArea);
+        input().type(query);
+        EXPECT_TRUE(runUntil([&] {
+            return window->questionArea->getText() == query && status() == count &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
+        })) << query << ": " << status();
     }
 };
 
@@ -177,6 +190,43 @@ TEST_F(FindTest, TypedKeysCountMatches) {
     EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
 }
 
+// Regex mode chosen on the bar with the real wheel, and a pattern typed that a
+// backtracking matcher without a bound on its work takes minutes over on an
+// item of 6,400 characters. The live search ends with the pattern's message;
+// so does Return, whether its look for the first match meets the long item
+// or, after a first match, the results' fill does, which then shows no list
+// that would leave matches out.
+TEST_F(FindTest, APatternTooComplexForALongItemEndsTheSearchWithItsMessage) {
+    openWindow(makeFolder([] {
+        addItem(1700000001, "Code 7", "Short answer", 0, 0);
+        std::string text;
+        for (int i = 0; i < 800; i++) text += "słowo 9 ";
+        addItem(1700000002, text.c_str(), "Long answer", 0, 0);
+    }));
+    ASSERT_EQ(std::string(elem_list->q), "Code 7") << "the short item is searched first";
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), gui::findWidget<FXListBox>(window->searchBar), FIND_REGEX));
+    EXPECT_EQ(theApp->searchMode, FIND_REGEX);
+    const std::string message = "The pattern is too complex.";
+    // Typed, then Return once the live search has ended: its verdict first,
+    // then Return's, from a status line emptied in between.
+    auto typeAndReturn = [&](const char* pattern) {
+        window->questionArea->setText("");
+        typeQuery(pattern, message);
+        window->setStatusText("");
+        input().tapKey(KEY_Return);
+        EXPECT_TRUE(runUntil([&] { return status() == message; })) << pattern << ": " << status();
+        runUntilIdle();
+        EXPECT_EQ(window->searchResults, nullptr) << pattern;
+        EXPECT_EQ(screenMode, SCREEN_FIND) << pattern;
+        EXPECT_EQ(status(), message) << pattern;
+    };
+    typeAndReturn(".*.*124989");
+    typeAndReturn("Code|.*.*124989");  // "Code 7" matches first
+}
+
 // The live search's clocks replaced: every reading moves both on by the same
 // step, so the step sets how many items a slice looks at, however fast the
 // machine.
@@ -220,17 +270,6 @@ protected:
             }
             new_elq("Queued question", "Queued answer", 0);
         });
-    }
-    // Real keys into the question area of Find, then the live search's end.
-    void typeQuery(const char* query, const std::string& count) {
-        input().focus(window);
-        input().click(window->questionArea);
-        input().type(query);
-        EXPECT_TRUE(runUntil([&] {
-            return window->questionArea->getText() == query && status() == count &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH) &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE);
-        })) << query << ": " << status();
     }
     // The window on Find, a query that matches nothing typed, and Return
     // pressed with stepped work held at its first step: the progress dialog
