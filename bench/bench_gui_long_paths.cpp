@@ -15,7 +15,8 @@
 //   queue: the menu entry File > Import/Export > Import Questions&Answers...
 //   clicked and the file chosen, then Return in the category chooser,
 //   measured from there until the box that tells how many items came in
-//   shows.
+//   shows; and the same for a 400,000-line file at 1,000,000 items
+//   ("BM_ImportLongTabFile").
 // Each reports its wall time, the longest stall of the main window
 // meanwhile ("main_stall_ms": the stall meter exposes its status line), that
 // of any window of the program ("longest_stall_ms") and the processor time
@@ -40,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <fxkeys.h>
 #include <memory>
 #include <string>
@@ -152,25 +154,26 @@ void BM_DuplicateManagerCloses(benchmark::State& state) {
     }
 }
 
-// The file of an import's repetition: the 20,000 lines of users' texts
+// The file of an import's repetition: `lines` lines of users' texts
 // (bench_tab_file), each question marked with the repetition, so that none
 // is a duplicate of an item queued before.
-std::string importFileOf(int repetition) {
-    // Made once, with no window open: the generator takes the engine over.
-    static const std::string lines = [] {
+std::string importFileOf(int lines, int repetition) {
+    // Made once a size, with no window open: the generator takes the engine over.
+    static std::map<int, std::string> made;
+    if (!made.count(lines)) {
         benchCloseUsersWindow();
-        return bench_tab_file(20000, bench_shape::users);
-    }();
+        made[lines] = bench_tab_file(lines, bench_shape::users);
+    }
     const std::string path = bench_folder() + "import_repetition.txt";
-    std::ifstream in(lines);
+    std::ifstream in(made[lines]);
     std::ofstream out(path);
     for (std::string line; std::getline(in, line);) out << "r" << repetition << " " << line << "\n";
     return path;
 }
 
-void BM_ImportTabFile(benchmark::State& state) {
+void importTabFile(benchmark::State& state, int lines) {
     int repetition = 0;
-    std::string path = importFileOf(repetition);
+    std::string path = importFileOf(lines, repetition);
     vd_window* window = benchUsersWindow((int)state.range(0));
     FXApp* app = window->getApp();
     std::unique_ptr<busyLoad> load;
@@ -180,7 +183,7 @@ void BM_ImportTabFile(benchmark::State& state) {
         return shown && clickable(gui::findButton(shown, "OK")) ? shown : nullptr;
     };
     for (auto _ : state) {
-        path = importFileOf(++repetition);
+        path = importFileOf(lines, ++repetition);
         u32 lastQueued = 0;
         for (elem_queue* q = queue_list; q; q = q->next) lastQueued = std::max(lastQueued, q->id);
         const int queued = get_elq_count();
@@ -231,6 +234,9 @@ void BM_ImportTabFile(benchmark::State& state) {
     }
 }
 
+void BM_ImportTabFile(benchmark::State& state) { importTabFile(state, 20000); }
+void BM_ImportLongTabFile(benchmark::State& state) { importTabFile(state, 400000); }
+
 // The paths at 100,000 items, then at 1,000,000.
 const int registered = registerUserPaths({
     {"BM_ExportEveryItem", BM_ExportEveryItem},
@@ -238,5 +244,7 @@ const int registered = registerUserPaths({
     {"BM_ImportTabFile", BM_ImportTabFile},
     {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
 });
+// The import of a long file at 1,000,000 items, beside the floor above.
+const int registeredLong = registerUserPaths({{"BM_ImportLongTabFile", BM_ImportLongTabFile}}, {1000000});
 
 }  // namespace

@@ -301,6 +301,13 @@ int delete_cat(int index) {
     return own;
 }
 
+void drop_cats_from(int first) {
+    if (first < 1 || first >= categories_count) return;
+    for (int k = first; k < categories_count; k++) free_cat(categories[k]);
+    categories_count = (u16)first;
+    forget_due_per_category();
+}
+
 int delete_cat_by_id(u16 id) {
     int index = cat_index_by_id(id);
     return index < 0 ? 0 : delete_cat(index);

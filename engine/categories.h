@@ -61,6 +61,9 @@ void swap_cats(int i, int j);
 void sort_cats();
 int delete_cat_by_id(u16 id);
 int delete_cat(int index);
+// Drops the categories from index `first` to the table's end, which no item
+// is in (those an import created, taken back); the first category stays.
+void drop_cats_from(int first);
 int make_cat_root(int index);
 int make_cat_root_by_id(u16 id);
 int make_cat_child(int parent, int child);

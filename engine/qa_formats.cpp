@@ -5,11 +5,13 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/queue_import.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -159,98 +161,144 @@ static int queue_pair(std::string& question, std::string& answer, int category) 
     return new_elq(question.c_str(), answer.c_str(), category) ? 1 : 0;
 }
 
-int tn_import_sm(const char* path, int category) {
-    FILE* f = open_import_file(path, "tn_import_sm");
-    if (!f) return 0;
-    import_lines lines(f, path);
-    std::string question, answer;
-    int state = 0, count = 0;
-    while (char* line = lines.next()) {
+namespace {
+// The Q:/A: text: a run of question lines, then a run of answer lines, then
+// a line of any other kind.
+class sm_import : public import_reader {
+public:
+    sm_import(const char* path, int category) : category_(category) {
+        if (FILE* f = open_import_file(path, "tn_import_sm")) lines_.reset(new import_lines(f, path));
+    }
+
+    bool step(size_t wanted) override {
+        if (!lines_) return true;
+        for (size_t read = 0; read < wanted; read++) {
+            char* line = lines_->next();
+            if (!line) return finish();
+            take(line);
+        }
+        return false;
+    }
+
+private:
+    void take(char* line) {
         // The tag and the blank after it are not part of the text.
         const char* text = strlen(line) < 3 ? "" : line + 3;
-        if (state == 0) {
+        if (state_ == 0) {
             if (line[0] == 'Q') {
-                question.clear();
-                append_capped(question, text);
-                state = 1;
+                question_.clear();
+                append_capped(question_, text);
+                state_ = 1;
             }
-        } else if (state == 1) {
+        } else if (state_ == 1) {
             if (line[0] == 'Q') {
-                append_capped(question, "\n");
-                append_capped(question, text);
+                append_capped(question_, "\n");
+                append_capped(question_, text);
             } else if (line[0] == 'A') {
-                answer.clear();
-                append_capped(answer, text);
-                state = 2;
+                answer_.clear();
+                append_capped(answer_, text);
+                state_ = 2;
             }
         } else if (line[0] == 'A') {
-            append_capped(answer, "\n");
-            append_capped(answer, text);
+            append_capped(answer_, "\n");
+            append_capped(answer_, text);
         } else {
-            count += queue_pair(question, answer, category);
+            count += queue_pair(question_, answer_, category_);
             if (strncmp(line, "Q:", 2) == 0) {
                 log_error("WARNING: tn_import_sm(): Whoa. \"Q:\" just after an \"A:\", I will read it, but I'm "
                           "not sure the file has the right format.\n");
-                question.clear();
-                append_capped(question, text);
-                state = 1;
+                question_.clear();
+                append_capped(question_, text);
+                state_ = 1;
             } else {
-                state = 0;
+                state_ = 0;
             }
         }
     }
-    if (state == 1) log_error("ERROR: tn_import_sm(): lack of \"A:\"; corrupted SM file?\n");
-    if (state == 2) count += queue_pair(question, answer, category);
-    return count;
-}
 
-int tn_import(const char* path, int category) {
-    std::string queue_file = std::string(path_to_data_dir) + "queue.txt";
-    if (queue_file == path) {
-        log_error("ERROR: tn_import(): f_in_name the same as QUEUE_FILE, aborting!\n");
-        return 0;
+    bool finish() {
+        if (state_ == 1) log_error("ERROR: tn_import_sm(): lack of \"A:\"; corrupted SM file?\n");
+        if (state_ == 2) count += queue_pair(question_, answer_, category_);
+        lines_.reset();
+        return true;
     }
-    FILE* f = open_import_file(path, "tn_import");
-    if (!f) return 0;
-    // A pair's texts with their null bytes take no more than its line with
-    // its tab and line feed, and one byte more for the file's last line.
-    size_t bytes;
-    size_t lines_ahead = estimate_lines(f, &bytes);
-    expect_queue_appends(lines_ahead, bytes ? bytes + 1 : 0);
-    // Pairs are read several lines ahead of their appends, and the duplicate
-    // check's memory for each is fetched meanwhile: at a million lines that
-    // check waits on memory more than anything else. Each pair is still
-    // checked and queued in the file's order, behind every pair before it.
-    const int kAhead = 8;
-    import_lines lines(f, path);
-    elq_texts ahead[kAhead];  // pairs read and not yet queued, the oldest at ahead[oldest]
-    int oldest = 0, pending = 0, count = 0;
-    auto queue_oldest = [&] {
-        if (new_expected_elq(ahead[oldest])) count++;
-        oldest = (oldest + 1) % kAhead;
-        pending--;
-    };
-    for (;;) {
-        // Pairs read lie in the reader's block: they go before it moves.
-        if (pending == kAhead || (pending && !lines.next_is_buffered())) {
-            queue_oldest();
-            continue;
+
+    int category_;                         // the target category index
+    std::unique_ptr<import_lines> lines_;  // the file's lines; null once done, or when it cannot be opened
+    std::string question_, answer_;        // the item being read
+    int state_ = 0;                        // 0 between items, 1 in its question, 2 in its answer
+};
+
+// Tab-delimited text: a pair a line, the question before its first tab.
+class tab_import : public import_reader {
+public:
+    tab_import(const char* path, int category) : category_(category) {
+        std::string queue_file = std::string(path_to_data_dir) + "queue.txt";
+        if (queue_file == path) {
+            log_error("ERROR: tn_import(): f_in_name the same as QUEUE_FILE, aborting!\n");
+            return;
         }
-        char* line = lines.next();
-        if (!line) break;
-        char* tab = strchr(line, '\t');
-        if (!tab) continue;
-        *tab = 0;
-        char* answer = tab + 1;  // further tabs stay in the answer
-        char* end = remove_carriage_returns(answer);
-        elq_texts& pair = ahead[(oldest + pending++) % kAhead];
-        pair = {line, (size_t)(tab - line), answer, (size_t)(end - answer), category};
-        expect_elq(&pair);
+        FILE* f = open_import_file(path, "tn_import");
+        if (!f) return;
+        // A pair's texts with their null bytes take no more than its line with
+        // its tab and line feed, and one byte more for the file's last line.
+        size_t bytes;
+        size_t lines_ahead = estimate_lines(f, &bytes);
+        expect_queue_appends(lines_ahead, bytes ? bytes + 1 : 0);
+        lines_.reset(new import_lines(f, path));
     }
-    while (pending) queue_oldest();
-    end_queue_appends();
-    return count;
-}
+    ~tab_import() override {
+        if (lines_) end_queue_appends();
+    }
+
+    bool step(size_t wanted) override {
+        if (!lines_) return true;
+        // Pairs are read several lines ahead of their appends, and the
+        // duplicate check's memory for each is fetched meanwhile: at a
+        // million lines that check waits on memory more than anything else.
+        // Each pair is still checked and queued in the file's order, behind
+        // every pair before it; none waits past the part.
+        for (size_t read = 0;;) {
+            // Pairs read lie in the reader's block: they go before it moves.
+            if (pending_ == kAhead || (pending_ && (read == wanted || !lines_->next_is_buffered()))) {
+                queue_oldest();
+                continue;
+            }
+            if (read == wanted) return false;
+            char* line = lines_->next();
+            if (!line) break;
+            read++;
+            char* tab = strchr(line, '\t');
+            if (!tab) continue;
+            *tab = 0;
+            char* answer = tab + 1;  // further tabs stay in the answer
+            char* end = remove_carriage_returns(answer);
+            elq_texts& pair = ahead_[(oldest_ + pending_++) % kAhead];
+            pair = {line, (size_t)(tab - line), answer, (size_t)(end - answer), category_};
+            expect_elq(&pair);
+        }
+        while (pending_) queue_oldest();
+        end_queue_appends();
+        lines_.reset();
+        return true;
+    }
+
+private:
+    static const int kAhead = 8;  // pairs read ahead of their appends
+
+    void queue_oldest() {
+        if (new_expected_elq(ahead_[oldest_])) count++;
+        oldest_ = (oldest_ + 1) % kAhead;
+        pending_--;
+    }
+
+    int category_;                         // the target category index
+    std::unique_ptr<import_lines> lines_;  // the file's lines; null once done, or when it cannot be read
+    elq_texts ahead_[kAhead];              // pairs read and not yet queued, the oldest at ahead_[oldest_]
+    int oldest_ = 0;                       // see ahead_
+    int pending_ = 0;                      // pairs in ahead_
+};
+}  // namespace
 
 // Each field consumes its own separator, so a separator right at the start of
 // a field is an empty field. Only blank lines before a record are passed over.
@@ -290,23 +338,66 @@ int read_csv_field(FILE* f, char* buffer, int record_start) {
     return 0;
 }
 
-int tn_import_csv(const char* path, int category) {
-    // The cannot-open message is the Q:/A: importer's own.
-    FILE* f = open_import_file(path, "tn_import_sm");
-    if (!f) return 0;
-    // A byte-order mark must go before the first field, which may be quoted.
-    char mark[3];
-    if (fread(mark, 1, 3, f) != 3 || memcmp(mark, "\xEF\xBB\xBF", 3) != 0) rewind(f);
-    std::string question(kFieldBuffer, '\0'), answer(kFieldBuffer, '\0');
-    int count = 0;
-    while (read_csv_field(f, &question[0], 1) == 0) {
-        if (read_csv_field(f, &answer[0], 0) != 0) break;
-        remove_carriage_returns(&question[0]);
-        remove_carriage_returns(&answer[0]);
-        if (new_elq(question.c_str(), answer.c_str(), category)) count++;
+namespace {
+// CSV: records of a question field and an answer field.
+class csv_import : public import_reader {
+public:
+    csv_import(const char* path, int category) : path_(path), category_(category) {
+        // The cannot-open message is the Q:/A: importer's own.
+        f_ = open_import_file(path, "tn_import_sm");
+        if (!f_) return;
+        // A byte-order mark must go before the first field, which may be quoted.
+        char mark[3];
+        if (fread(mark, 1, 3, f_) != 3 || memcmp(mark, "\xEF\xBB\xBF", 3) != 0) rewind(f_);
+        question_.assign(kFieldBuffer, '\0');
+        answer_.assign(kFieldBuffer, '\0');
     }
-    close_read_stream(f, path);
-    return count;
+    ~csv_import() override {
+        if (f_) close_read_stream(f_, path_.c_str());
+    }
+
+    bool step(size_t wanted) override {
+        if (!f_) return true;
+        for (size_t read = 0; read < wanted; read++) {
+            if (read_csv_field(f_, &question_[0], 1) != 0 || read_csv_field(f_, &answer_[0], 0) != 0) {
+                close_read_stream(f_, path_.c_str());
+                f_ = nullptr;
+                return true;
+            }
+            remove_carriage_returns(&question_[0]);
+            remove_carriage_returns(&answer_[0]);
+            if (new_elq(question_.c_str(), answer_.c_str(), category_)) count++;
+        }
+        return false;
+    }
+
+private:
+    std::string path_;               // the file's path, for the log
+    int category_;                   // the target category index
+    FILE* f_ = nullptr;              // the file; null once done, or when it cannot be opened
+    std::string question_, answer_;  // the fields' buffers
+};
+}  // namespace
+
+std::unique_ptr<import_reader> open_qa_import(const char* path, int format, int category) {
+    if (format == IMPORT_FORMAT_QA) return std::unique_ptr<import_reader>(new sm_import(path, category));
+    if (format == IMPORT_FORMAT_TAB) return std::unique_ptr<import_reader>(new tab_import(path, category));
+    return std::unique_ptr<import_reader>(new csv_import(path, category));
+}
+
+int tn_import_sm(const char* path, int category) {
+    sm_import reader(path, category);
+    return import_whole(reader);
+}
+
+int tn_import(const char* path, int category) {
+    tab_import reader(path, category);
+    return import_whole(reader);
+}
+
+int tn_import_csv(const char* path, int category) {
+    csv_import reader(path, category);
+    return import_whole(reader);
 }
 
 static void write_csv_field(FILE* f, const char* text) {

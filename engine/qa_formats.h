@@ -2,6 +2,9 @@
 // tab-delimited text and CSV. Format guess, import into the queue, export.
 #pragma once
 #include <cstdio>
+#include <memory>
+
+class import_reader;
 
 enum {
     IMPORT_FORMAT_UNKNOWN = -1,
@@ -20,6 +23,9 @@ int detect_import_format(const char* path);
 int tn_import_sm(const char* path, int category);
 int tn_import(const char* path, int category);  // tab-delimited
 int tn_import_csv(const char* path, int category);
+// The reader of those imports for the format (IMPORT_FORMAT_QA, _TAB or
+// _CSV), to be run a part at a time (queue_import).
+std::unique_ptr<import_reader> open_qa_import(const char* path, int format, int category);
 
 // export_categories in each format: the learning items, then the queued
 // items, of a category set (null = all).

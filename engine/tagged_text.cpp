@@ -13,10 +13,12 @@
 #include "engine/heap.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/queue_import.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -168,7 +170,7 @@ static std::string extract_tag_content(const char* text, const char* open, const
     return e ? std::string(s, e) : "";
 }
 
-static void copy_one(const std::string& name, const char* folder) {
+static void copy_one(const std::string& name, const char* folder, std::vector<std::string>* made) {
     if (name.empty() || name[0] == '/') return;
     char* dst = safe_join(path_to_data_dir, name.c_str());
     char* src = dst ? safe_join(folder, name.c_str()) : nullptr;
@@ -183,6 +185,7 @@ static void copy_one(const std::string& name, const char* folder) {
             fclose(out);
             remove(dst);
         } else {
+            if (made) made->push_back(dst);
             char block[1024];
             size_t n;
             while ((n = fread(block, 1, sizeof block, in)) > 0 && fwrite(block, 1, n, out) == n) {
@@ -199,10 +202,10 @@ static void copy_one(const std::string& name, const char* folder) {
     free(dst);
 }
 
-void copy_file(const char* question, const char* answer, const char* folder) {
+void copy_file(const char* question, const char* answer, const char* folder, std::vector<std::string>* made) {
     for (const char* text : {question, answer}) {
-        copy_one(extract_tag_content(text, "<img>", "</img>"), folder);
-        copy_one(extract_tag_content(text, "<snd>", "</snd>"), folder);
+        copy_one(extract_tag_content(text, "<img>", "</img>"), folder, made);
+        copy_one(extract_tag_content(text, "<snd>", "</snd>"), folder, made);
     }
 }
 
@@ -595,107 +598,214 @@ private:
     }
 };
 
-// Reads the file in chunks and parses it; the scan's errors are set. A file
-// that cannot be opened is left alone.
-void scan_file(const char* path, queue_scan& s) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        s.open_errno = errno;
-        return;
-    }
-    struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    s.opened = true;
-    queue_parser parser(s, regular ? (size_t)st.st_size : 0);
-    // A chunk stays in the processor's cache while it is parsed, and costs
-    // few fresh pages. A piece is parsed once its end is in the buffer: a
-    // whole piece's bytes, or the file's end; what is left is moved to the
-    // front and continued.
-    const size_t kChunk = 64u << 10, kPiece = LINE_PIECE - 1;
-    std::vector<char> buf(kChunk + LINE_PIECE + kTagReach);
-    char* const data = buf.data();
-    size_t filled = 0;
-    bool at_end = false;
-    for (;;) {
-        size_t at = 0;
-        while (at < filled && (at_end || filled - at >= kPiece))
-            at = parser.piece(data + at, data + std::min(filled, at + kPiece)) - data;
-        if (at_end) break;
-        memmove(data, data + at, filled - at);
-        filled -= at;
-        ssize_t got = read(fd, data + filled, kChunk);
-        if (got > 0) {
-            filled += (size_t)got;
-        } else if (got == 0) {
-            at_end = true;
-        } else if (errno != EINTR) {
-            s.read_errno = errno;
-            at_end = true;
+// The file read in chunks and parsed, a few pieces at a time; the scan's
+// errors are set. A file that cannot be opened is left alone.
+class file_scan {
+public:
+    file_scan(const char* path, queue_scan& s) : s_(s) {
+        fd_ = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            s.open_errno = errno;
+            return;
         }
-        data[filled] = '\0';
+        struct stat st;
+        bool regular = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+        s.opened = true;
+        parser_.reset(new queue_parser(s, regular ? (size_t)st.st_size : 0));
+        buf_.resize(kChunk + LINE_PIECE + kTagReach);
     }
-    parser.finish();
-    if (close(fd) != 0) s.close_errno = errno;
+    ~file_scan() {
+        if (fd_ >= 0) close(fd_);
+    }
+    file_scan(const file_scan&) = delete;
+    file_scan& operator=(const file_scan&) = delete;
+
+    // Parses up to `pieces` more pieces; true once the file is parsed and closed.
+    bool some(size_t pieces) {
+        if (fd_ < 0) return true;
+        // A chunk stays in the processor's cache while it is parsed, and
+        // costs few fresh pages. A piece is parsed once its end is in the
+        // buffer: a whole piece's bytes, or the file's end; what is left is
+        // moved to the front and continued.
+        char* const data = buf_.data();
+        for (size_t parsed = 0;;) {
+            while (at_ < filled_ && (at_end_ || filled_ - at_ >= kPiece)) {
+                if (parsed++ == pieces) return false;
+                at_ = parser_->piece(data + at_, data + std::min(filled_, at_ + kPiece)) - data;
+            }
+            if (at_end_) break;
+            memmove(data, data + at_, filled_ - at_);
+            filled_ -= at_;
+            at_ = 0;
+            ssize_t got = read(fd_, data + filled_, kChunk);
+            if (got > 0) {
+                filled_ += (size_t)got;
+            } else if (got == 0) {
+                at_end_ = true;
+            } else if (errno != EINTR) {
+                s_.read_errno = errno;
+                at_end_ = true;
+            }
+            data[filled_] = '\0';
+        }
+        parser_->finish();
+        if (close(fd_) != 0) s_.close_errno = errno;
+        fd_ = -1;
+        return true;
+    }
+
+private:
+    static const size_t kChunk = 64u << 10, kPiece = LINE_PIECE - 1;
+    queue_scan& s_;                          // what the reading finds
+    int fd_ = -1;                            // the file; -1 once closed, or when it cannot be opened
+    std::unique_ptr<queue_parser> parser_;   // the parser of its pieces
+    std::vector<char> buf_;                  // a chunk read, with room for a piece's rest and the tags' reach
+    size_t filled_ = 0;                      // bytes of buf_ read
+    size_t at_ = 0;                          // the next piece's offset in buf_
+    bool at_end_ = false;                    // the file has no more bytes
+};
+
+void scan_file(const char* path, queue_scan& s) {
+    file_scan(path, s).some(SIZE_MAX);
 }
+
+// What a scan found entered into the store, in the file's order, a few items
+// at a time; the records and texts are the store's from the start, and those
+// not entered are freed with this.
+class scan_entry {
+public:
+    scan_entry(queue_scan& s, const char* path, int category, int* unreadable, import_made* made)
+        : s_(s), path_(path), category_(category), unreadable_(unreadable), made_(made) {
+        if (!s.opened) {
+            if (unreadable) *unreadable = s.open_errno != ENOENT;
+            done_ = true;
+            return;
+        }
+        const char* slash = strrchr(path, '/');
+        folder_ = slash ? std::string(path, slash + 1) : std::string("./");
+        copy_media_ = path_to_data_dir[0] && folder_ != path_to_data_dir;
+        for (long i = 0; i < s.cut; i++) count_cut_text();
+        adopt_queue_blocks(s.blocks, s.records_used, s.texts_in_block);
+        s.blocks = load_blocks();
+        mark_ = s.marks.begin();
+    }
+    ~scan_entry() {
+        while (s_.first) {
+            elem_queue* e = s_.first;
+            s_.first = e->next;
+            free_elq_record(e);
+        }
+        s_.last = nullptr;
+    }
+    scan_entry(const scan_entry&) = delete;
+    scan_entry& operator=(const scan_entry&) = delete;
+
+    // Enters up to `items` more items; true once all are, the reading's
+    // problems logged.
+    bool some(size_t items) {
+        if (done_) return true;
+        for (size_t n = 0;; item_++) {
+            for (; mark_ != s_.marks.end() && mark_->items == item_; ++mark_) {
+                if (mark_->open) {
+                    blocks_.push_back(find_or_add_cat_checked(s_.names[mark_->name].c_str(),
+                                                              blocks_.empty() ? -1 : blocks_.back(), &names_));
+                } else if (blocks_.empty()) {
+                    log_error("WARNING: excessive </category> tag detected.\n");
+                } else {
+                    blocks_.pop_back();
+                }
+            }
+            elem_queue* e = s_.first;
+            if (!e) break;
+            if (n++ == items) return false;
+            s_.first = e->next;
+            if (!blocks_.empty()) {
+                e->ctgr = (u16)blocks_.back();
+            } else {
+                if (categories_count == 0) create_root_cat();
+                e->ctgr = category_ >= 0 && category_ < categories_count ? (u16)category_ : 0;
+            }
+            if (copy_media_) copy_file(e->q, e->a, folder_.c_str(), made_ ? &made_->files : nullptr);
+            bool hard_next = e->id & queue_scan::kHardNext, soft_next = e->id & queue_scan::kSoftNext;
+            u32 hstick = e->hstick, sstick = e->sstick;
+            e->id = e->hstick = e->sstick = 0;
+            append_read_elq(e);
+            e->hstick = hard_next ? e->id + 1 : hstick;
+            e->sstick = soft_next ? e->id + 1 : sstick;
+            note_elq_sticks(e);
+            appended_++;
+        }
+        s_.last = nullptr;
+        if (s_.end_state != 0) log_error("%s(), state=%d\n", "append_queue", s_.end_state);
+        if (s_.read_errno) {
+            log_error("ERROR: cannot read %s; %s\n", path_.c_str(), strerror(s_.read_errno));
+            if (unreadable_) *unreadable_ = 1;
+        }
+        if (s_.close_errno) log_error("Cannot close \"%s\"; %s\n", path_.c_str(), strerror(s_.close_errno));
+        note_skipped_records(path_.c_str(), s_.skipped);
+        done_ = true;
+        return true;
+    }
+    // Items entered so far.
+    int appended() const { return appended_; }
+
+private:
+    queue_scan& s_;                              // what the reading found; its records not yet entered
+    std::string path_;                           // the file read
+    int category_;                               // the category of items outside every block
+    int* unreadable_;                            // set when the file cannot be read; may be null
+    import_made* made_;                          // where the media files copied are told; may be null
+    std::string folder_;                         // the file's folder, where its media lie
+    bool copy_media_ = false;                    // the media are copied into the database folder
+    std::vector<int> blocks_;                    // the category blocks open, innermost last
+    cat_name_index names_;                       // the categories by name, as blocks open
+    std::vector<queue_scan::mark>::const_iterator mark_;  // the next block opened or closed
+    size_t item_ = 0;                            // items passed so far
+    int appended_ = 0;                           // items entered so far
+    bool done_ = false;                          // every item is entered, or there was none to read
+};
 
 // Enters what the scan found into the store, in the file's order.
 int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
-    if (!s.opened) {
-        if (unreadable) *unreadable = s.open_errno != ENOENT;
-        return 0;
-    }
-    const char* slash = strrchr(path, '/');
-    std::string folder = slash ? std::string(path, slash + 1) : std::string("./");
-    bool copy_media = path_to_data_dir[0] && folder != path_to_data_dir;
-    for (long i = 0; i < s.cut; i++) count_cut_text();
-
-    std::vector<int> blocks;
-    cat_name_index names;
-    int appended = 0;
-    auto mark = s.marks.begin();
-    for (size_t item = 0;; item++) {
-        for (; mark != s.marks.end() && mark->items == item; ++mark) {
-            if (mark->open) {
-                blocks.push_back(
-                    find_or_add_cat_checked(s.names[mark->name].c_str(), blocks.empty() ? -1 : blocks.back(), &names));
-            } else if (blocks.empty()) {
-                log_error("WARNING: excessive </category> tag detected.\n");
-            } else {
-                blocks.pop_back();
-            }
-        }
-        elem_queue* e = s.first;
-        if (!e) break;
-        s.first = e->next;
-        if (!blocks.empty()) {
-            e->ctgr = (u16)blocks.back();
-        } else {
-            if (categories_count == 0) create_root_cat();
-            e->ctgr = category >= 0 && category < categories_count ? (u16)category : 0;
-        }
-        if (copy_media) copy_file(e->q, e->a, folder.c_str());
-        bool hard_next = e->id & queue_scan::kHardNext, soft_next = e->id & queue_scan::kSoftNext;
-        u32 hstick = e->hstick, sstick = e->sstick;
-        e->id = e->hstick = e->sstick = 0;
-        append_read_elq(e);
-        e->hstick = hard_next ? e->id + 1 : hstick;
-        e->sstick = soft_next ? e->id + 1 : sstick;
-        note_elq_sticks(e);
-        appended++;
-    }
-    s.last = nullptr;
-    if (s.end_state != 0) log_error("%s(), state=%d\n", "append_queue", s.end_state);
-    if (s.read_errno) {
-        log_error("ERROR: cannot read %s; %s\n", path, strerror(s.read_errno));
-        if (unreadable) *unreadable = 1;
-    }
-    if (s.close_errno) log_error("Cannot close \"%s\"; %s\n", path, strerror(s.close_errno));
-    note_skipped_records(path, s.skipped);
-    // Every record is the store's now, with the blocks.
-    adopt_queue_blocks(s.blocks, s.records_used, s.texts_in_block);
-    s.blocks = load_blocks();
-    return appended;
+    scan_entry entry(s, path, category, unreadable, nullptr);
+    entry.some(SIZE_MAX);
+    return entry.appended();
 }
+
+// The tagged text imported: the file read and parsed a few pieces at a
+// time, then its items entered a few at a time. The database's change is
+// recorded at the start, as the one-go import records it.
+class tagged_import : public import_reader {
+public:
+    tagged_import(const char* path, int category) : path_(path), category_(category), scan_(path, s_) {}
+    // The entry goes before the scan it enters.
+    ~tagged_import() override { entry_.reset(); }
+
+    bool step(size_t wanted) override {
+        if (!begun_) {
+            mark_db_modified();
+            begun_ = true;
+        }
+        if (!entry_) {
+            // A piece is read and parsed in a small part of the time an
+            // item takes to enter.
+            const size_t kPiecesPerItem = 8;
+            if (!scan_.some(wanted > SIZE_MAX / kPiecesPerItem ? SIZE_MAX : wanted * kPiecesPerItem)) return false;
+            entry_.reset(new scan_entry(s_, path_.c_str(), category_, nullptr, &made));
+        }
+        const bool done = entry_->some(wanted);
+        count = entry_->appended();
+        return done;
+    }
+
+private:
+    std::string path_;                  // the file imported
+    int category_;                      // the category of items outside every block
+    queue_scan s_;                      // what the reading finds
+    file_scan scan_;                    // the reading
+    std::unique_ptr<scan_entry> entry_; // the entering, once the file is read
+    bool begun_ = false;                // the first part was taken
+};
 }  // namespace
 
 int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
@@ -704,6 +814,10 @@ int append_queue_checked(const char* path, int category, int* unreadable) {
     queue_scan s;
     scan_file(path, s);
     return enter_scan(s, path, category, unreadable);
+}
+
+std::unique_ptr<import_reader> open_tagged_import(const char* path, int category) {
+    return std::unique_ptr<import_reader>(new tagged_import(path, category));
 }
 
 struct queue_reading {
@@ -737,6 +851,6 @@ int finish_queue_reading(queue_reading* r, int category, int* unreadable) {
 }
 
 int tn_import_tn(const char* path, int category) {
-    mark_db_modified();
-    return append_queue(path, category);
+    tagged_import reader(path, category);
+    return import_whole(reader);
 }

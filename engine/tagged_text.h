@@ -3,7 +3,11 @@
 #pragma once
 #include "engine/items.h"
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
+
+class import_reader;
 
 // Writes the whole queue to queue.txt of the open folder (through queue.tmp,
 // renamed over it). 0 when written; 1 after logging (queue.txt is kept).
@@ -33,6 +37,8 @@ int finish_queue_reading(queue_reading* reading, int category, int* unreadable);
 void discard_queue_reading(queue_reading* reading);
 // Import: records a change of the database, then append_queue.
 int tn_import_tn(const char* path, int category);
+// The reader of that import, to be run a part at a time (queue_import).
+std::unique_ptr<import_reader> open_tagged_import(const char* path, int category);
 // export_categories in the tagged text format.
 int tn_export_tn(const char* path, const int* set);
 // One item of a category block: "<q>question</q>", "<a>answer</a>", an empty line.
@@ -53,7 +59,9 @@ void write_queued_item(FILE* f, const elem_queue* p, const elem_queue* s, stick_
 void write_block_start(FILE* f, int c);
 // Copies the media that question and answer name by relative path from
 // folder into the open database folder; existing files are never overwritten.
-void copy_file(const char* question, const char* answer, const char* folder);
+// The files made are added to `made` when given.
+void copy_file(const char* question, const char* answer, const char* folder,
+               std::vector<std::string>* made = nullptr);
 
 // The answer's closing "</a>" in line, passing over those that close a web
 // link opened earlier in the same line; null when there is none.

@@ -10,7 +10,7 @@
 #include "engine/merge.h"
 #include "engine/paths.h"
 #include "engine/qa_formats.h"
-#include "engine/tagged_text.h"
+#include "engine/queue_import.h"
 #include "framework/app.h"
 #include "framework/language.h"
 #include "framework/message_box.h"
@@ -25,21 +25,45 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 // Queued items entered into the duplicate check's look-up between two
 // steps of the windows.
 static const size_t QUEUE_INDEXED_PER_STEP = 4096;
+// Lines of the file read and queued between two steps of the windows.
+static const size_t IMPORT_LINES_PER_STEP = 2048;
 
-// Builds the queue's look-up for the duplicate check in steps, under the
-// progress dialog once it takes long; false when the user cancelled.
-static bool indexQueueInSteps(FXWindow* owner) {
-    steppedWork work(owner, "Import", langText("Loading items...", "Wczytywanie elementów..."));
-    return work.through([&work] {
-        while (!index_queue_some(QUEUE_INDEXED_PER_STEP))
+// Imports the file into the queue in steps, under the progress dialog once
+// it takes long: first the queue's look-up for the duplicate check (the
+// tagged text refuses no duplicate), then the file's lines. A change to the
+// database meanwhile takes back what was queued and starts again over the
+// queue as it now stands; Cancel takes it back and gives -1. Else the count
+// of items queued.
+static int importInSteps(FXWindow* owner, const char* path, int format, int target) {
+    const FXString loading = langText("Loading items...", "Wczytywanie elementów...");
+    const FXString importing = langText("Importing questions and answers...", "Importowanie pytań i odpowiedzi...");
+    steppedWork work(owner, "Import", loading);
+    std::unique_ptr<queue_import> job;
+    const bool done = work.through([&] {
+        // The last attempt's reader goes before the next one begins: it
+        // holds the blocks the queue's appends are carved from.
+        if (job) job->take_back();
+        job.reset();
+        if (format != IMPORT_FORMAT_TAGGED) {
+            work.setMessage(loading);
+            while (!index_queue_some(QUEUE_INDEXED_PER_STEP))
+                if (!work.step()) return false;
+        }
+        work.setMessage(importing);
+        job.reset(new queue_import(path, format, target));
+        while (!job->step(IMPORT_LINES_PER_STEP))
             if (!work.step()) return false;
         return true;
     });
+    if (done) return job->count();
+    if (job) job->take_back();
+    return -1;
 }
 
 long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
@@ -85,16 +109,8 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     if (importNeedsTarget(path, format) &&
         !chooseCategory(langText("Select a target category", "Wybierz docelową kategorię"), &target))
         return 1;
-    // The duplicate check's look-up of the queue, long to build at a large
-    // queue, is built in steps first; the tagged text refuses no duplicate.
-    if (format != IMPORT_FORMAT_TAGGED && !indexQueueInSteps(this)) return 1;
-    int count = 0;
-    switch (format) {
-    case IMPORT_FORMAT_TAGGED: count = tn_import_tn(path, target); break;
-    case IMPORT_FORMAT_QA: count = tn_import_sm(path, target); break;
-    case IMPORT_FORMAT_TAB: count = tn_import(path, target); break;
-    case IMPORT_FORMAT_CSV: count = tn_import_csv(path, target); break;
-    }
+    const int count = importInSteps(this, path, format, target);
+    if (count < 0) return 1;
     if (count > 0) {
         saveAddedItems(SAVE_QUEUE);
         myMessageBox::information(this, MBOX_OK, "Import",

@@ -1,11 +1,17 @@
 // Import into the queue on the real window, from a click on its menu entry:
 // the queue's look-up for the duplicate check is built in steps under the
 // progress dialog, whose Cancel imports nothing, and which starts again
-// over a queue changed meanwhile; the imported items are written by the
-// save's child while the window answers, and are on disk, as the program's
-// writer makes the file, before the box tells their count; a child killed
-// on the way leaves the queue file as it was and the items to be saved.
+// over a queue changed meanwhile; a long file of each format is read and
+// queued in steps under the same dialog, with the one-go import's result,
+// and Cancel there takes back what was queued; the imported items are
+// written by the save's child while the window answers, and are on disk, as
+// the program's writer makes the file, before the box tells their count; a
+// child killed on the way leaves the queue file as it was and the items to
+// be saved.
 #include "engine/background_save.h"
+#include "engine/categories.h"
+#include "engine/qa_formats.h"
+#include "engine/tagged_text.h"
 #include "held_save.h"
 #include "language_fixture.h"
 #include "mainwin/import_dialog.h"
@@ -13,11 +19,57 @@
 #include "temp_dir.h"
 
 #include <csignal>
+#include <tuple>
 
 namespace {
 
 // Queued items of the folders: more than a step of the look-up's building.
 const int kFillers = 5000;
+// Pairs of the long files: more than a step of the file's reading holds.
+const int kLongPairs = 5000;
+
+// A long file of each format, its pairs repeated in places; the tagged text
+// with category blocks nested and a stick group, and items outside them.
+struct longFile {
+    const char* name;       // the file's name, its format's
+    int (*oneGo)(const char*, int);  // the one-go import of the format
+    std::string text;       // the file's bytes
+};
+std::vector<longFile> longFiles() {
+    std::string tab, sm, csv, tagged = "<q>outside</q>\n<a>every block</a>\n\n<category name=\"Long\">\n<ss>\n";
+    for (int i = 0; i < kLongPairs; i++) {
+        const std::string n = std::to_string(i % (kLongPairs - 300));
+        tab += "tab q" + n + "\tanswer\t" + n + "\n";
+        sm += "Q: sm q" + n + "\nQ: more\nA: sm a" + n + "\n\n";
+        csv += "\"csv, q" + n + "\",\"two\nlines " + n + "\"\n";
+        if (i == 10) tagged += "</ss>\n<category name=\"Inner\">\n";
+        if (i == 3000) tagged += "</category>\n";
+        tagged += "<q>tagged q" + n + "</q>\n<a>tagged a" + n + "</a>\n\n";
+    }
+    tagged += "</category>\n";
+    return {{"long.tab", tn_import, tab}, {"long.sm", tn_import_sm, sm}, {"long.csv", tn_import_csv, csv},
+            {"long.tagged", tn_import_tn, tagged}};
+}
+
+// A queued item as the user sees it: texts, category and stick partners
+// (as offsets from the item's own id).
+typedef std::tuple<std::string, std::string, std::string, long, long> queuedItem;
+std::vector<queuedItem> queueNow() {
+    std::vector<queuedItem> out;
+    for (elem_queue* r = queue_list; r; r = r->next)
+        out.emplace_back(r->q, r->a, categories[r->ctgr]->name, r->hstick ? (long)r->hstick - r->id : 0,
+                         r->sstick ? (long)r->sstick - r->id : 0);
+    return out;
+}
+std::vector<std::string> categoryNames() {
+    std::vector<std::string> out;
+    for (int c = 0; c < categories_count; c++) out.push_back(categories[c]->name);
+    return out;
+}
+// The few queued items of the folders whose look-up is built in one step.
+void fewQueued() {
+    for (int i = 0; i < 10; i++) new_elq(("Few " + std::to_string(i)).c_str(), "queued", 0);
+}
 
 class ImportQueueTest : public LanguageWindowTest {
 protected:
@@ -69,6 +121,16 @@ protected:
     std::string importedText(int count) const {
         return polish() ? "Pytań-i-odpowiedzi zaimportowanych do kolejki: " + std::to_string(count)
                         : std::to_string(count) + " questions-and-answers have been imported to the queue.";
+    }
+    // The first queued item gets these texts in place, as an edit in a
+    // window gives them, which has the queue saved.
+    void editFirstQueued(const char* q, const char* a) {
+        elem_queue* first = queue_list;
+        free_item_text(first->q);
+        free_item_text(first->a);
+        first->q = strdup(q);
+        first->a = strdup(a);
+        window->requestAutosave(SAVE_QUEUE);
     }
     // The process id a held save's child wrote into its mark.
     pid_t heldChild() const { return static_cast<pid_t>(std::stol(read_file(marks.file("reached")))); }
@@ -155,12 +217,7 @@ TEST_P(ImportQueueTest, AQueueChangedWhileItIsReadIsReadAgain) {
     openWindow(fillerFolder());
     armFileAndCategory(capitals());
     modals().armProgress(gui::ModalSeam::letGo([this] {
-        elem_queue* first = queue_list;
-        free_item_text(first->q);
-        free_item_text(first->a);
-        first->q = strdup("Capital of Spain?");
-        first->a = strdup("Madrid");
-        window->requestAutosave(SAVE_QUEUE);
+        editFirstQueued("Capital of Spain?", "Madrid");
         elem_queue* next = queue_list;
         for (int i = 0; i < 4096; i++) next = next->next;
         delete_elq(next);
@@ -204,6 +261,109 @@ TEST_P(ImportQueueTest, AChildKilledOnTheWayLeavesTheQueueFileAndTheItemsUnsaved
     window->requestAutosave(0);
     ASSERT_TRUE(runUntil([this] { return window->autosaveFlags == 0 && !window->savingFlags; }));
     EXPECT_NE(read_file(db + "queue.txt").find("<q>Capital of Norway?</q>\n<a>Oslo</a>"), std::string::npos);
+}
+
+// A long file of each format is read and queued in steps under the
+// progress dialog, held at its first step: the dialog says it imports, and
+// once the import is let go the queue, its categories and the count told
+// are those of the one-go import of the same file into the same queue.
+TEST_P(ImportQueueTest, ALongFileImportedInStepsGivesTheOneGoResult) {
+    struct oneGoResult {
+        int count = 0;                       // the count the import gives
+        std::vector<queuedItem> queue;       // the queue after it
+        std::vector<std::string> categories; // the categories after it
+    };
+    const std::vector<longFile> longs = longFiles();
+    std::vector<oneGoResult> oneGo(longs.size());
+    for (size_t i = 0; i < longs.size(); i++) {
+        const std::string path = files.write(longs[i].name, longs[i].text);
+        makeFolder([&] {
+            fewQueued();
+            oneGo[i].count = longs[i].oneGo(path.c_str(), 0);
+            oneGo[i].queue = queueNow();
+            oneGo[i].categories = categoryNames();
+        }, "one_go_" + std::to_string(i));
+        ASSERT_GT(oneGo[i].count, 0) << longs[i].name;
+    }
+    openWindow(makeFolder(fewQueued));
+    for (size_t i = 0; i < longs.size(); i++) {
+        SCOPED_TRACE(longs[i].name);
+        const u32 lastQueued = elq_next_id - 1;
+        armFileAndCategory(files.file(longs[i].name));
+        const size_t shownBefore = modals().shown().size();
+        modals().armProgress(gui::ModalSeam::letGo());
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        steppedWorkHeld = true;
+        importFromTheMenu();
+        const std::vector<gui::ShownDialog>& shown = modals().shown();
+        ASSERT_EQ(shown.size(), shownBefore + 4);
+        EXPECT_EQ(shown[shownBefore + 2].caption, "Import");
+        EXPECT_EQ(shown[shownBefore + 2].texts.at(0),
+                  text("Importing questions and answers...", "Importowanie pytań i odpowiedzi..."));
+        EXPECT_EQ(shown[shownBefore + 3].texts.at(0), importedText(oneGo[i].count));
+        EXPECT_TRUE(queueNow() == oneGo[i].queue) << "the queue differs from the one-go import's";
+        EXPECT_EQ(categoryNames(), oneGo[i].categories);
+        // The queue as it was for the next file; the tagged text, which
+        // makes categories, comes last.
+        delete_elqs_if([](const elem_queue* q, void* last) { return q->id > *static_cast<u32*>(last); },
+                       const_cast<u32*>(&lastQueued));
+    }
+}
+
+// Cancel under the progress dialog of a long file's import, held after the
+// file's first step was queued, takes back what it queued and the
+// categories it made: the queue, in memory and in its file, is as it was,
+// and nothing is told.
+TEST_P(ImportQueueTest, CancelWhileTheFileIsImportedTakesBackWhatWasQueued) {
+    openWindow(makeFolder(fewQueued));
+    const std::string before = read_file(db + "queue.txt");
+    const std::vector<queuedItem> queueBefore = queueNow();
+    const std::vector<std::string> categoriesBefore = categoryNames();
+    for (const longFile& f : longFiles()) {
+        SCOPED_TRACE(f.name);
+        int queuedWhenCancelled = 0;
+        armFileAndCategory(files.write(f.name, f.text));
+        const size_t shownBefore = modals().shown().size();
+        const gui::ModalSeam::Answer cancel = gui::ModalSeam::clickButton(input(), text("Cancel", "Anuluj"));
+        modals().armProgress([&queuedWhenCancelled, cancel](FXTopWindow* dialog) {
+            queuedWhenCancelled = get_elq_count();
+            cancel(dialog);
+            steppedWorkHeld = false;
+        });
+        steppedWorkHeld = true;
+        importFromTheMenu();
+        const std::vector<gui::ShownDialog>& shown = modals().shown();
+        ASSERT_EQ(shown.size(), shownBefore + 3) << "no box after Cancel";
+        EXPECT_EQ(shown[shownBefore + 2].texts.at(0),
+                  text("Importing questions and answers...", "Importowanie pytań i odpowiedzi..."));
+        EXPECT_GT(queuedWhenCancelled, (int)queueBefore.size()) << "nothing was queued before Cancel";
+        EXPECT_TRUE(queueNow() == queueBefore) << "the queue differs from the one before the import";
+        EXPECT_EQ(categoryNames(), categoriesBefore);
+        EXPECT_EQ(window->autosaveFlags, 0);
+        EXPECT_FALSE(window->savingFlags);
+        EXPECT_TRUE(read_file(db + "queue.txt") == before);
+    }
+}
+
+// The queue changed under the progress dialog while the file is imported,
+// as the program's other windows may change it there: a queued item gets
+// the texts of a line the first step queued already. What the import
+// queued is taken back and it starts again over the queue as it now
+// stands, so that line is refused as queued already and no pair is queued
+// twice.
+TEST_P(ImportQueueTest, AQueueChangedWhileTheFileIsImportedIsImportedAgain) {
+    const longFile tab = longFiles()[0];
+    openWindow(makeFolder(fewQueued));
+    armFileAndCategory(files.write(tab.name, tab.text));
+    modals().armProgress(gui::ModalSeam::letGo([this] { editFirstQueued("tab q1", "answer\t1"); }));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    steppedWorkHeld = true;
+    importFromTheMenu();
+    ASSERT_EQ(modals().shown().size(), 4u);
+    EXPECT_EQ(modals().shown()[3].texts.at(0), importedText(kLongPairs - 300 - 1));
+    EXPECT_EQ(queuedTimes("tab q1", "answer\t1"), 1);
+    EXPECT_EQ(queuedTimes("tab q0", "answer\t0"), 1);
+    EXPECT_EQ(get_elq_count(), 10 + kLongPairs - 300 - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportQueueTest, ::testing::Values(1, 2));
