@@ -46,9 +46,9 @@ TEST(CommandWords, AQuotedWordReadsBackAsItself) {
 
 // This process ignores SIGPIPE (for its sockets) and the thread that starts
 // a player or an <exec> command may block signals; the program started
-// finds neither: SIGPIPE at its default action, nothing blocked. The shell
-// started reports its own state from /proc, moving the answer into place
-// whole.
+// finds neither: SIGPIPE at its default action, nothing blocked. The
+// program started copies its own state from /proc; a shell would not do,
+// as it empties its mask itself.
 TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
     TempDir tmp;
     const std::string answer = tmp.file("signals");
@@ -60,17 +60,15 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
     sigemptyset(&blocked);
     for (int sig : {SIGTERM, SIGUSR1, SIGCHLD}) sigaddset(&blocked, sig);
     ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &maskBefore), 0);
-    const bool started = spawnDetached(
-        {"/bin/sh", "-c", "grep -E '^Sig(Ign|Blk)' /proc/$$/status > \"$1.part\" && mv \"$1.part\" \"$1\"", "sh",
-         answer},
-        SPAWN_SILENT);
+    const bool started = spawnDetached({"cp", "/proc/self/status", answer}, SPAWN_SILENT);
     pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
     sigaction(SIGPIPE, &actionBefore, nullptr);
     ASSERT_TRUE(started);
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
-    while (std::chrono::steady_clock::now() < end && access(answer.c_str(), F_OK) != 0) usleep(10000);
-    const std::string status = read_file(answer);
+    std::string status;
+    while (std::chrono::steady_clock::now() < end && (status = read_file(answer)).find("\nSigCgt:") == std::string::npos)
+        usleep(10000);
     // Each line's mask in hexadecimal, bit n-1 standing for signal n.
     auto mask = [&](const char* name) -> unsigned long long {
         const size_t at = status.find(name);
@@ -80,6 +78,6 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
         }
         return strtoull(status.c_str() + at + strlen(name), nullptr, 16);
     };
-    EXPECT_EQ(mask("SigIgn:") & 1ULL << (SIGPIPE - 1), 0ULL) << "SIGPIPE is ignored in the program: " << status;
-    EXPECT_EQ(mask("SigBlk:"), 0ULL) << "signals blocked in the program: " << status;
+    EXPECT_EQ(mask("SigIgn:") & 1ULL << (SIGPIPE - 1), 0ULL) << "SIGPIPE is ignored in the program";
+    EXPECT_EQ(mask("SigBlk:"), 0ULL) << "signals blocked in the program";
 }
