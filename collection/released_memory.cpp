@@ -2,9 +2,7 @@
 // started at the first hand-over and ended by the program's end once it has
 // freed everything it was given.
 #include "collection/released_memory.h"
-
-#include <pthread.h>
-#include <signal.h>
+#include "engine/helper_thread.h"
 
 #include <condition_variable>
 #include <deque>
@@ -30,18 +28,11 @@ public:
     void add(std::unique_ptr<releasedMemory> memory) {
         std::unique_lock<std::mutex> held(lock);
         if (!thread.joinable()) {
-            // Made with every signal blocked, which it keeps: a signal the
-            // main window's loop waits for (the end of the program) must wake
-            // that loop, not land on the helper.
-            sigset_t all, before;
-            sigfillset(&all);
-            pthread_sigmask(SIG_SETMASK, &all, &before);
             try {
-                thread = std::thread(&memoryReleaser::run, this);
+                thread = start_helper_thread("releaser", [this] { run(); });
             } catch (const std::system_error&) {
                 // No thread to be had: left unjoinable, for the test below.
             }
-            pthread_sigmask(SIG_SETMASK, &before, nullptr);
             if (!thread.joinable()) {
                 // The caller waits for the freeing.
                 held.unlock();

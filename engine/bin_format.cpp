@@ -7,6 +7,7 @@
 #include "engine/damaged_files.h"
 #include "engine/file_io.h"
 #include "engine/heap.h"
+#include "engine/helper_thread.h"
 #include "engine/items.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
@@ -806,7 +807,7 @@ void read_file_items(bin_reader& r, const char* path, cat_numbers cats, const it
         part.at = store_at(blocks, places.later_records, places.later_texts, later_bytes / sizeof(elem), later_bytes,
                            blocks.text_bytes - places.later_texts);
         try {
-            part.thread = std::thread(&later_part::run, &part);
+            part.thread = start_helper_thread("item decoder", [&part] { part.run(); });
             at = store_at(blocks, 0, 0, places.later_records / sizeof(elem), places.later_records, places.later_texts);
         } catch (const std::system_error&) {
             // No thread to be had: the file is decoded in one part.

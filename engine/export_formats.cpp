@@ -5,6 +5,7 @@
 #include "engine/export_formats.h"
 #include "engine/categories.h"
 #include "engine/file_io.h"
+#include "engine/helper_thread.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/qa_formats.h"
@@ -70,7 +71,7 @@ void sync_and_close(int fd, file_sync* sync) {
 std::shared_ptr<file_sync> start_sync(int fd) {
     auto sync = std::make_shared<file_sync>();
     try {
-        std::thread([sync, fd] { sync_and_close(fd, sync.get()); }).detach();
+        start_helper_thread("export sync", [sync, fd] { sync_and_close(fd, sync.get()); }).detach();
     } catch (const std::system_error&) {
         sync_and_close(fd, sync.get());  // no thread to be had: here and now
     }

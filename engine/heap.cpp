@@ -3,6 +3,7 @@
 // faults cost several times the reading itself. Growing the heap once and
 // advising huge pages for it cuts them to one per two megabytes.
 #include "engine/heap.h"
+#include "engine/helper_thread.h"
 #include "engine/log.h"
 #include <algorithm>
 #include <condition_variable>
@@ -169,7 +170,7 @@ heap_ahead::heap_ahead(void* const blocks[kBlocks], const size_t bytes[kBlocks])
         s_->used[i] = s_->limit[i] = s_->readied[i] = 0;
     }
     try {
-        s_->thread = std::thread(&state::run, s_);
+        s_->thread = start_helper_thread("record pages", [s = s_] { s->run(); });
     } catch (const std::system_error&) {
         // No thread to be had: the filler faults its pages itself.
         delete s_;

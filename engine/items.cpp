@@ -4,6 +4,7 @@
 #include "engine/items.h"
 #include "engine/clock.h"
 #include "engine/heap.h"
+#include "engine/helper_thread.h"
 #include "engine/id_table.h"
 #include "engine/log.h"
 #include <algorithm>
@@ -959,8 +960,10 @@ void build_item_indexes_ahead() {
     IndexesAhead& ahead = *indexes_ahead();
     ItemIndexes* built = new ItemIndexes;
     try {
-        ahead.ids = std::thread(index_ids, built, elem_list, elem_count, queue_list, elq_count);
-        ahead.partners = std::thread(index_partners, built, elem_list, queue_list);
+        ahead.ids = start_helper_thread("item ids", [built, items = elem_list, n = elem_count, queued = queue_list,
+                                                     queued_n = elq_count] { index_ids(built, items, n, queued, queued_n); });
+        ahead.partners = start_helper_thread(
+            "item partners", [built, items = elem_list, queued = queue_list] { index_partners(built, items, queued); });
         ahead.built = built;
         ahead.process = getpid();
     } catch (const std::system_error&) {

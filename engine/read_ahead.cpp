@@ -3,6 +3,7 @@
 // which one hands a piece to the other.
 #include "engine/read_ahead.h"
 #include "engine/file_io.h"
+#include "engine/helper_thread.h"
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -84,7 +85,7 @@ read_ahead::read_ahead(int fd, size_t from, size_t size, size_t room, size_t tai
     }
     for (int k = 0; k < kSlots; k++) s_->slots[k].buffer = (unsigned char*)buffers + k * (room + kPiece + tail);
     try {
-        s_->thread = std::thread(&state::run, s_);
+        s_->thread = start_helper_thread("read ahead", [s = s_] { s->run(); });
     } catch (const std::system_error&) {
         munmap(buffers, s_->bytes);
         delete s_;

@@ -5,9 +5,27 @@
 // program could be started.
 #include "engine/spawn.h"
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Between the fork and the exec, where only async-signal-safe calls are
+// made: an exec keeps the signals this process ignores (SIGPIPE, for its
+// sockets) and the mask of the thread that forked, and a program started
+// with SIGPIPE ignored or its signals blocked behaves as it never would
+// from a shell. Every action goes back to its default, then nothing is
+// blocked.
+static void start_signals_clean() {
+    struct sigaction plain {};
+    sigemptyset(&plain.sa_mask);
+    plain.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; sig++)
+        if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 bool spawnDetached(const std::vector<std::string>& args, int how) {
     if (args.empty()) {
@@ -43,6 +61,7 @@ bool spawnDetached(const std::vector<std::string>& args, int how) {
             // Descriptors of this process (database lock, sockets) stay here.
             if (report[1] > 3) close_range(3, report[1] - 1, 0);
             close_range(report[1] + 1, ~0U, 0);
+            start_signals_clean();
             execvp(argv[0], argv.data());
             int reason = errno;
             ssize_t ignored = write(report[1], &reason, sizeof reason);

@@ -11,6 +11,7 @@
 #include "engine/dbfolder.h"
 #include "engine/file_io.h"
 #include "engine/heap.h"
+#include "engine/helper_thread.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/queue_import.h"
@@ -830,7 +831,7 @@ queue_reading* start_queue_reading(const char* path) {
     queue_reading* r = new queue_reading;
     r->path = path;
     try {
-        r->thread = std::thread(scan_file, r->path.c_str(), std::ref(r->scan));
+        r->thread = start_helper_thread("queue reader", [r] { scan_file(r->path.c_str(), r->scan); });
     } catch (const std::system_error&) {
         // No thread to be had: the file is read here and now.
         scan_file(r->path.c_str(), r->scan);

@@ -4,6 +4,7 @@
 // decodes what the lists ask for, and the cache of what it made.
 #include "framework/image_previews.h"
 #include "framework/image_files.h"
+#include "engine/helper_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -490,7 +491,7 @@ previewAnswer findPreview(previewAsker asker, const FXString& path, FXint size, 
     if (!s.helperRunning) {
         // Without a thread the job waits in the queue for the next one asked.
         try {
-            std::thread(decodeQueue).detach();
+            start_helper_thread("previews", decodeQueue).detach();
             s.helperRunning = true;
         } catch (const std::system_error&) {
         }

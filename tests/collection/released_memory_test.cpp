@@ -1,6 +1,7 @@
 // The helper that frees what windows hand back after a search: the caller
 // goes on while it is freed, it is freed in the order handed over, off the
-// caller's thread, on a thread that takes no signal, and the program's end
+// caller's thread, on a thread that takes none of the signals the main
+// window waits for and blocks none of the faults, and the program's end
 // waits until it is.
 #include "collection/released_memory.h"
 
@@ -44,13 +45,15 @@ private:
     bool opened = false;
 };
 
-// What the helper freed: each piece's number, the thread that freed it and
-// whether that thread let the signals the main window waits for through.
+// What the helper freed: each piece's number, the thread that freed it,
+// whether that thread let the signals the main window waits for through and
+// whether it blocked a fault its own code may raise.
 struct freeings {
     std::mutex lock;
     std::vector<int> numbers;
     std::vector<std::thread::id> threads;
     bool signalsTaken = false;
+    bool faultsBlocked = false;
     latch all;     // opened once `expected` pieces are freed
     size_t expected = 0;
 };
@@ -68,6 +71,7 @@ public:
         sigset_t blocked;
         pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
         for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) freed.signalsTaken |= !sigismember(&blocked, sig);
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) freed.faultsBlocked |= sigismember(&blocked, sig) == 1;
         if (freed.numbers.size() == freed.expected) freed.all.open();
     }
 
@@ -97,6 +101,7 @@ TEST(ReleasedMemory, FreedInOrderOffTheCallersThreadWhileItGoesOn) {
     EXPECT_EQ(freed.numbers, (std::vector<int>{1, 2, 3}));
     for (std::thread::id thread : freed.threads) EXPECT_NE(thread, std::this_thread::get_id());
     EXPECT_FALSE(freed.signalsTaken) << "the helper could take the signal that ends the program";
+    EXPECT_FALSE(freed.faultsBlocked) << "a fault on the helper would skip the fatal-error log";
 }
 
 // Names the file a piece freed at the program's end writes, for the child.

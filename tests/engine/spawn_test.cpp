@@ -1,10 +1,20 @@
 // The words of a command setting, split without a shell, and a word quoted so
-// that it reads back as itself.
+// that it reads back as itself; a program started in the background starts
+// with the signals as a shell would give them.
 #include "engine/spawn.h"
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "patience.h"
+#include "temp_dir.h"
 
 TEST(CommandWords, SplitAtBlanksOutsideQuotes) {
     struct {
@@ -32,4 +42,42 @@ TEST(CommandWords, AQuotedWordReadsBackAsItself) {
     }
     EXPECT_EQ(quotedCommandWord("/usr/bin/mplayer"), "/usr/bin/mplayer");
     EXPECT_EQ(quotedCommandWord("/opt/My Player/play"), "\"/opt/My Player/play\"");
+}
+
+// This process ignores SIGPIPE (for its sockets) and the thread that starts
+// a player or an <exec> command may block signals; the program started
+// finds neither: SIGPIPE at its default action, nothing blocked. The
+// program started copies its own state from /proc; a shell would not do,
+// as it empties its mask itself.
+TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
+    TempDir tmp;
+    const std::string answer = tmp.file("signals");
+    struct sigaction ignore {}, actionBefore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &actionBefore), 0);
+    sigset_t blocked, maskBefore;
+    sigemptyset(&blocked);
+    for (int sig : {SIGTERM, SIGUSR1, SIGCHLD}) sigaddset(&blocked, sig);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &maskBefore), 0);
+    const bool started = spawnDetached({"cp", "/proc/self/status", answer}, SPAWN_SILENT);
+    pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+    sigaction(SIGPIPE, &actionBefore, nullptr);
+    ASSERT_TRUE(started);
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    std::string status;
+    while (std::chrono::steady_clock::now() < end && (status = read_file(answer)).find("\nSigCgt:") == std::string::npos)
+        usleep(10000);
+    // Each line's mask in hexadecimal, bit n-1 standing for signal n.
+    auto mask = [&](const char* name) -> unsigned long long {
+        const size_t at = status.find(name);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no " << name << " line in: " << status;
+            return ~0ULL;
+        }
+        return strtoull(status.c_str() + at + strlen(name), nullptr, 16);
+    };
+    EXPECT_EQ(mask("SigIgn:") & 1ULL << (SIGPIPE - 1), 0ULL) << "SIGPIPE is ignored in the program";
+    EXPECT_EQ(mask("SigBlk:"), 0ULL) << "signals blocked in the program";
 }

@@ -5,6 +5,7 @@
 // viewed full size and removed with the stale file offered for deletion; a
 // sound reaches a stand-in player on PATH as one argument.
 #include "collection/knowledge_manager.h"
+#include "collection/released_memory.h"
 #include "editor/cat_img_viewer.h"
 #include "editor/image_viewer.h"
 #include "editor/img_delete_dialog.h"
@@ -31,6 +32,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -200,8 +204,8 @@ TEST_F(MediaTest, ImagesFromAFileAndFromTheWebShownViewedRemoved) {
 
 // "Change The Image" as a user reaches it: a right click on an item image
 // and a click on the menu's entry open the program's own file dialog, which
-// answer handles until it closes. The menu holds the keyboard while it is
-// up; no grab is left when the dialog runs.
+// answer handles until it closes, or the program ends. The menu holds the
+// keyboard while it is up; no grab is left when the dialog runs.
 void MediaTest::openChangeImageDialog(imageViewer* view, const gui::ModalSeam::Answer& answer) {
     gui::PopupClick entry(app(), input(), [view](FXMenuCommand* c) {
         return c->getParent() == view->popupMenu && c->getSelector() == vd_window::ID_CHANGE_IMAGE;
@@ -209,7 +213,8 @@ void MediaTest::openChangeImageDialog(imageViewer* view, const gui::ModalSeam::A
     modals().arm(answer);
     input().focus(window);
     input().moveTo(view);
-    ASSERT_TRUE(entry.rightClickThrough(modals()));
+    // An answer that ends the program ends the loop the click ran in too.
+    ASSERT_TRUE(entry.rightClickThrough(modals()) || windowGone);
     entry.expectMenuLetGo();
 }
 
@@ -1314,6 +1319,159 @@ TEST_F(MediaTest, PreviewsNotBegunGoWithTheirFolderAndDialog) {
         << "the decode held when the dialog closed never ended";
     EXPECT_EQ(onReturn, 3);
 }
+
+// The mask of the thread of this process called `name`, as /proc shows it
+// (bit n-1 standing for signal n); false when no thread has that name.
+bool threadMask(const char* name, unsigned long long* mask) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return false;
+    bool found = false;
+    while (dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string at = std::string("/proc/self/task/") + task->d_name;
+        std::string comm = read_file(at + "/comm");
+        if (comm != std::string(name) + "\n") continue;
+        const std::string status = read_file(at + "/status");
+        const size_t line = status.find("SigBlk:");
+        if (line == std::string::npos) continue;
+        *mask = strtoull(status.c_str() + line + 7, nullptr, 16);
+        found = true;
+        break;
+    }
+    closedir(tasks);
+    return found;
+}
+
+// Opened once; waited for, at most for patienceMs, so that a test that
+// fails before it opens the gate still ends.
+class gate {
+public:
+    void open() {
+        std::lock_guard<std::mutex> held(lock);
+        opened = true;
+        change.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> held(lock);
+        change.wait_for(held, std::chrono::milliseconds(patienceMs), [this] { return opened; });
+    }
+
+private:
+    std::mutex lock;                  // guards opened
+    std::condition_variable change;   // told when the gate opens
+    bool opened = false;              // the gate is open
+};
+
+// A freeing on the releaser held until the test lets it go; shared with the
+// helper, which may outlive a test that failed.
+struct heldRelease {
+    std::atomic<bool> begun{false};  // the freeing has begun
+    gate done;                       // lets it end
+};
+
+// Memory handed back whose freeing holds the releaser as `held` says.
+class heldFreeing : public releasedMemory {
+public:
+    explicit heldFreeing(std::shared_ptr<heldRelease> h) : held(std::move(h)) {}
+    ~heldFreeing() {
+        held->begun = true;
+        held->done.wait();
+    }
+
+private:
+    std::shared_ptr<heldRelease> held;  // what the freeing reports and waits for
+};
+
+// A helper that goes on working while the main window waits.
+class BusyHelperTest;
+struct BusyHelper {
+    const char* thread;  // the helper's name, as /proc shows it
+    // Sets the helper to work and, while it works, calls atWork from a loop
+    // of the window; the helper is let go once the test has ended.
+    void (BusyHelperTest::*setToWork)(const std::function<void()>& atWork);
+};
+
+void PrintTo(const BusyHelper& helper, std::ostream* os) { *os << helper.thread; }
+
+class BusyHelperTest : public MediaTest, public ::testing::WithParamInterface<BusyHelper> {
+public:
+    // The releaser, freeing what a search handed back.
+    void releaserAtWork(const std::function<void()>& atWork) {
+        releaseOnHelper(std::unique_ptr<releasedMemory>(new heldFreeing(release)));
+        ASSERT_TRUE(runUntil([&] { return release->begun.load(); })) << "the releaser never began";
+        atWork();
+    }
+    // The previews, decoding a photo of the folder a file dialog shows once
+    // the user turned the previews on.
+    void previewsAtWork(const std::function<void()>& atWork) {
+        setImage(vd_window::ID_SET_QUESTION_IMAGE,
+                 outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+        ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+        settle();
+        write_file(db + "imgs/photo.jpg", jpegBytes(4000, 3000));
+        const long begun = previewDecodesBegun;
+        FXFileList* list = nullptr;
+        openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
+            [&](FXTopWindow* d) {
+                input().focus(d);
+                list = gui::findWidget<FXFileList>(d);
+            },
+            [&](FXTopWindow*) { return list && listedAt(list, "photo.jpg") >= 0; },
+            [&](FXTopWindow*) {
+                list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
+                std::vector<step> steps = previewsTurnedOn(list);
+                steps.push_back({[&] { return previewDecodesBegun > begun; }, atWork});
+                inTurn(steps);
+            }));
+    }
+
+    ~BusyHelperTest() override { release->done.open(); }
+
+protected:
+    std::shared_ptr<heldRelease> release = std::make_shared<heldRelease>();  // the releaser's freeing
+    heldDecodes decodes;  // holds the previews' decodes until the test ends
+};
+
+// A termination signal sent while a helper works reaches the main window's
+// loop and ends the program as Exit does, the folder released. The kernel
+// hands a signal sent to the process to any thread that does not block it,
+// so the helper must block it, and the other asynchronous signals; the
+// faults its own code may raise stay open, for the fatal-error log.
+TEST_P(BusyHelperTest, ATerminationSignalWhileItWorksEndsTheProgram) {
+    const BusyHelper& helper = GetParam();
+    const struct {
+        int signal;
+        bool blocked;
+    } signals[] = {
+        {SIGTERM, true}, {SIGINT, true},   {SIGHUP, true},   {SIGQUIT, true}, {SIGALRM, true},  {SIGCHLD, true},
+        {SIGUSR1, true}, {SIGUSR2, true},  {SIGPIPE, true},  {SIGWINCH, true}, {SIGSEGV, false}, {SIGBUS, false},
+        {SIGFPE, false}, {SIGILL, false},  {SIGABRT, false}, {SIGTRAP, false},
+    };
+    openOnItem();
+    bool working = false;
+    (this->*helper.setToWork)([&] {
+        unsigned long long mask = 0;
+        working = threadMask(helper.thread, &mask);
+        for (const auto& s : signals)
+            EXPECT_EQ((mask >> (s.signal - 1) & 1) != 0, s.blocked)
+                << helper.thread << " " << strsignal(s.signal) << (s.blocked ? " open" : " blocked");
+        kill(getpid(), SIGTERM);
+    });
+    EXPECT_TRUE(working) << "no thread called " << helper.thread << " at work";
+    // The close ends the event loop it ran in, so look again once it has.
+    runUntil([&] { return windowGone; });
+    EXPECT_TRUE(windowGone) << "the signal did not end the program";
+    EXPECT_NE(access((db + "lockfile").c_str(), F_OK), 0) << "the folder is still locked";
+}
+
+const BusyHelper busyHelpers[] = {
+    {"releaser", &BusyHelperTest::releaserAtWork},
+    {"previews", &BusyHelperTest::previewsAtWork},
+};
+INSTANTIATE_TEST_SUITE_P(Helpers, BusyHelperTest, ::testing::ValuesIn(busyHelpers),
+                         [](const ::testing::TestParamInfo<BusyHelper>& info) {
+                             return std::string(info.param.thread);
+                         });
 
 class MediaPolishTest : public MediaTest {
 protected:
