@@ -240,9 +240,9 @@ bool decodePngInto(FILE* file, FXint size, pngDecode* d, previewImage& preview) 
 }
 
 // The other types, read whole by the toolkit's reader into plain memory.
-bool decodeWholeInto(const FXString& path, imageFileType type, FXint size, previewImage& preview) {
-    FXFileStream stream;
-    if (!stream.open(path, FXStreamLoad, 8192)) return false;
+bool decodeWholeInto(int fd, imageFileType type, FXint size, previewImage& preview) {
+    checkedImageStream stream;
+    if (!stream.openOn(fd)) return false;
     FXColor* data = nullptr;
     FXint width = 0, height = 0, spotX = 0, spotY = 0;
     bool read = false;
@@ -271,8 +271,8 @@ bool decodeWholeInto(const FXString& path, imageFileType type, FXint size, previ
     return read;
 }
 
-bool decodeAs(const FXString& path, imageFileType type, int fd, FXint size, previewImage& preview) {
-    if (type != IMAGE_FILE_JPEG && type != IMAGE_FILE_PNG) return decodeWholeInto(path, type, size, preview);
+bool decodeAs(imageFileType type, int fd, FXint size, previewImage& preview) {
+    if (type != IMAGE_FILE_JPEG && type != IMAGE_FILE_PNG) return decodeWholeInto(fd, type, size, preview);
     FILE* file = streamOf(fd);
     if (!file) return false;
     bool made;
@@ -293,7 +293,7 @@ bool decodePreview(const FXString& path, FXint size, previewImage& preview) {
     if (size < 1) return false;
     while (previewDecodingHeld) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return readCheckedImage(path, [&](imageFileType type, int fd) {
-        return type != IMAGE_FILE_NONE && decodeAs(path, type, fd, size, preview);
+        return type != IMAGE_FILE_NONE && decodeAs(type, fd, size, preview);
     });
 }
 
