@@ -150,8 +150,12 @@ FILE* create_temporary(const std::string& path, std::string* name, int* lock) {
 
 // Gives the synced temporary the target's name: 0, -2 when a file has the
 // name and may not be replaced, -3 when the move failed (errno says why).
-int move_to_target(const std::string& temporary, const std::string& path, bool replace) {
-    if (replace) return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
+// A file replaced keeps its permissions (lock: the temporary's descriptor).
+int move_to_target(const std::string& temporary, int lock, const std::string& path, bool replace) {
+    if (replace) {
+        keep_permissions(path.c_str(), lock);
+        return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
+    }
     // A link is refused a name that is taken, so a file that came meanwhile stays.
     if (link(temporary.c_str(), path.c_str()) == 0) {
         unlink(temporary.c_str());
@@ -425,7 +429,7 @@ int category_export::finish() {
     if (s.error) {
         log_error("Cannot close \"%s\"; %s\n", s.path.c_str(), strerror(s.error));
         result = -3;
-    } else if ((result = move_to_target(s.temporary, s.path, s.replace)) == 0) {
+    } else if ((result = move_to_target(s.temporary, s.lock, s.path, s.replace)) == 0) {
         s.temporary.clear();
         s.release_lock();
         result = s.count;

@@ -32,6 +32,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -422,6 +423,33 @@ TEST_F(DbFolder, ClosingCallsTheServerHookAndSavesOnlyChanges) {
     EXPECT_EQ(read_file("weights.bin").size(), 640u);
     EXPECT_EQ(nn_ready, 0);
     EXPECT_EQ(ucases, nullptr);
+}
+
+// Each of the folder's files that a save writes anew keeps the permissions
+// its owner gave it.
+TEST_F(DbFolder, SavedFilesKeepTheirPermissions) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    const std::string one_case(20, '\0');
+    std::ofstream(path("user_cases.bin"), std::ios::binary) << one_case << one_case;
+    const char* files[] = {"elements.bin", "elements.xml", "queue.txt", "user_cases.bin"};
+    std::map<std::string, ino_t> before;
+    struct stat st;
+    for (const char* name : files) {
+        ASSERT_EQ(chmod(path(name).c_str(), 0600), 0) << name;
+        ASSERT_EQ(stat(path(name).c_str(), &st), 0) << name;
+        before[name] = st.st_ino;
+    }
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    vd_nn_init();
+    fill(2, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    for (const char* name : files) {
+        ASSERT_EQ(stat(path(name).c_str(), &st), 0) << name;
+        EXPECT_NE(st.st_ino, before[name]) << name << " was not written anew";
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
 }
 
 TEST_F(DbFolder, AFailedSaveKeepsTheFolderOpenAndIsRetried) {

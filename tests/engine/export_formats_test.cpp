@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -90,6 +91,12 @@ std::set<std::string> names_in(const std::string& folder) {
         closedir(d);
     }
     return out;
+}
+
+// The permission bits of the file at path.
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 std::string qa(const std::string& q, const std::string& a) { return "<q>" + q + "</q>\n<a>" + a + "</a>\n\n"; }
@@ -259,6 +266,26 @@ TEST_F(ExportWriter, ATemporaryAKilledExportLeftIsTakenOver) {
         EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "kept.txt", *leftovers.begin()}));
         ASSERT_EQ(unlink(temporary.c_str()), 0);
     }
+}
+
+// A file the export replaces keeps its permissions; a new one has those the
+// user's file-creation mask gives.
+TEST_F(ExportWriter, AReplacedFileKeepsItsPermissions) {
+    TempDir tmp;
+    new_elq("q", "a", 0);
+    const mode_t mask = umask(022);
+    for (mode_t mode : {0600, 0640, 0444}) {
+        const std::string path = tmp.write("export.txt", "old", mode);
+        category_export job(EXPORT_CSV, path.c_str(), nullptr, true);
+        ASSERT_EQ(job.begin(), 0);
+        EXPECT_EQ(job.finish(), 1);
+        EXPECT_EQ(read_file(path), "q,a\n");
+        EXPECT_EQ(mode_of(path), mode) << std::oct << mode;
+        ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    EXPECT_EQ(export_categories(EXPORT_CSV, tmp.file("new.txt").c_str(), nullptr), 1);
+    EXPECT_EQ(mode_of(tmp.file("new.txt")), 0644u);
+    umask(mask);
 }
 
 }  // namespace
