@@ -570,6 +570,10 @@ int vd_init(const char* path, bool indexes_ahead) {
                   path_to_data_dir);
         quit_open();
     }
+    // With no save awaiting its renames, a queue's temporary is what a save
+    // killed before its commit left: nothing reads it, and a save of the
+    // items alone would leave it there for good.
+    remove_temporary("queue.tmp");
     clear_items();
     free_categories();
     time_t loaded_time;

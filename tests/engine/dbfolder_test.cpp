@@ -578,6 +578,31 @@ TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
     EXPECT_EQ(vd_deinit(1), 0);
 }
 
+// A save killed before its commit leaves the queue's temporary, which
+// nothing reads and a save of the items alone never replaces: the next open
+// clears it, so a start and an exit leave the folder clean.
+TEST_F(DbFolder, TheQueuesTemporaryOfASaveKilledBeforeItsCommitGoesWithTheNextOpen) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 5, 3);
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(in_child([&] {
+                  if (vd_init(folder.c_str()) != 0) return 1;
+                  fill(2, 5, 3);
+                  save_step_fault = [](const char* name) {
+                      if (strcmp(name, "save.commit") == 0) raise(SIGKILL);
+                      return 0;
+                  };
+                  return save_all(0);
+              }),
+              -1);
+    ASSERT_TRUE(exists("queue.tmp"));
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_FALSE(exists("queue.tmp"));
+    EXPECT_EQ(generation_of(5, 3), 1);
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_FALSE(exists("queue.tmp"));
+}
+
 // The folder's state must survive the saving process being killed at any
 // moment: each kill leaves the previous or the new generation, whole.
 // An item file of some megabytes: its records' block is readied on a
