@@ -4,6 +4,7 @@
 // decodes what the lists ask for, and the cache of what it made.
 #include "framework/image_previews.h"
 #include "framework/image_files.h"
+#include "framework/path_utils.h"
 
 #include <algorithm>
 #include <chrono>
@@ -470,7 +471,7 @@ previewAnswer findPreview(previewAsker asker, const FXString& path, FXint size, 
     }
     auto found = s.askers.find(asker);
     if (found == s.askers.end()) return PREVIEW_NONE;
-    const std::string folder = FXPath::directory(path).text();
+    const std::string folder = folderName(FXPath::directory(path)).text();
     if (found->second.folder != folder) {
         keepFolderLocked(s, asker, folder);
         found->second.folder = folder;
@@ -505,9 +506,10 @@ std::vector<FXString> previewsMade(previewAsker asker, const FXString& folder) {
     auto found = s.askers.find(asker);
     if (found == s.askers.end()) return made;
     askerState& a = found->second;
-    if (a.folder != folder.text()) {
-        keepFolderLocked(s, asker, folder.text());
-        a.folder = folder.text();
+    const std::string named = folder.empty() ? std::string() : folderName(folder).text();
+    if (a.folder != named) {
+        keepFolderLocked(s, asker, named);
+        a.folder = named;
     }
     for (const std::string& path : a.ready) made.push_back(path.c_str());
     a.ready.clear();

@@ -1315,6 +1315,58 @@ TEST_F(MediaTest, PreviewsNotBegunGoWithTheirFolderAndDialog) {
     EXPECT_EQ(onReturn, 3);
 }
 
+// A folder typed with a final '/' is the folder typed without: its images
+// show their previews all the same.
+TEST_F(MediaTest, PreviewsShowInAFolderTypedWithAFinalSlash) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    const std::string photos = db + "imgs/photos";
+    ASSERT_EQ(mkdir(photos.c_str(), 0700), 0);
+    const char* names[] = {"one.png", "two.png", "three.png"};
+    for (const char* photo : names) write_file(photos + "/" + photo, pngBytes(app(), 200, 100, FXRGB(20, 90, 220)));
+
+    FXFileList* list = nullptr;
+    FXTextField* name = nullptr;
+    FXIcon* plain = nullptr;  // the big icon of an image not previewed
+    int previewed = -1;
+    std::string shownIn;  // the folder the list showed then
+    auto previews = [&] {
+        int shown = 0;
+        for (const char* photo : names) {
+            const FXint at = listedAt(list, photo);
+            shown += at >= 0 && list->getItemBigIcon(at) != plain;
+        }
+        return shown;
+    };
+    openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
+        [&](FXTopWindow* d) {
+            input().focus(d);
+            list = gui::findWidget<FXFileList>(d);
+            name = gui::findFileNameField(d);
+        },
+        [&](FXTopWindow*) { return list && name && listedAt(list, "q.png") >= 0; },
+        [&](FXTopWindow*) {
+            list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
+            plain = list->getItemBigIcon(listedAt(list, "q.png"));
+            std::vector<step> steps = previewsTurnedOn(list);
+            steps.push_back({[] { return true; }, [&] { input().click(name); }});
+            steps.push_back({[&] { return name->hasFocus(); }, [&] {
+                                 input().tapKey(KEY_a, CONTROLMASK);
+                                 input().type(photos + "/");
+                                 input().tapKey(KEY_Return);
+                             }});
+            steps.push_back({[&] { return previews() == 3; }, [&] {
+                                 previewed = previews();
+                                 shownIn = list->getDirectory().text();
+                                 input().tapKey(KEY_Escape);
+                             }});
+            inTurn(steps);
+        }));
+    EXPECT_EQ(previewed, 3) << "previews shown in " << shownIn;
+}
+
 class MediaPolishTest : public MediaTest {
 protected:
     std::string settings() const override { return "[SETTINGS]\nlanguage=2\nwidth=760\nheight=480\nx=0\ny=0\n"; }
