@@ -5,6 +5,7 @@
 
 #include "engine/ann_builtin.h"
 #include "engine/clock.h"
+#include "engine/file_io.h"
 #include "engine/intervals.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
@@ -415,10 +416,13 @@ void save_user_cases() {
         bool closed = fclose(f) == 0;
         if (!written) log_error("ERROR: cannot write %s; %s\n", tmp_path, strerror(write_error));
         if (!closed) log_error("Cannot close \"%s\"; %s\n", tmp_path, strerror(errno));
-        if (!written || !closed)
+        if (!written || !closed) {
             remove(tmp_path);
-        else if (rename(tmp_path, final_path) != 0)
-            log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp_path, final_path, strerror(errno));
+        } else {
+            keep_permissions(final_path, tmp_path);
+            if (rename(tmp_path, final_path) != 0)
+                log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp_path, final_path, strerror(errno));
+        }
     } else {
         log_error("ERROR: cannot open %s, ferror(file)=%d, aborting optimization.\n", tmp_path, errno);
     }

@@ -3,6 +3,7 @@
 #include "engine/backup.h"
 #include "engine/background_save.h"
 #include "engine/clock.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include <cerrno>
@@ -135,6 +136,7 @@ int make_backup_zip(const char* folder) {
     }
     if (broken && failures == 0) failures = 1;
     if (no_archive) failures = 2;
+    if (stored && !broken) keep_permissions(name.c_str(), temporary.c_str());
     if (stored && !broken && rename(temporary.c_str(), name.c_str()) != 0) {
         log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", temporary.c_str(), name.c_str(), strerror(errno));
         failures = 2;

@@ -288,6 +288,7 @@ int replace_by_temporary(const char* temporary, const char* name) {
     std::string from = folder_file(temporary), to = folder_file(name);
     if (keep_damaged_file(to.c_str())) return 1;
     int err = save_step_fault ? save_step_fault(name) : 0;
+    if (!err) keep_permissions(to.c_str(), from.c_str());
     if (!err && rename(from.c_str(), to.c_str()) != 0) err = errno;
     if (!err) return 0;
     log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", from.c_str(), to.c_str(), strerror(err));
@@ -569,6 +570,10 @@ int vd_init(const char* path, bool indexes_ahead) {
                   path_to_data_dir);
         quit_open();
     }
+    // With no save awaiting its renames, a queue's temporary is what a save
+    // killed before its commit left: nothing reads it, and a save of the
+    // items alone would leave it there for good.
+    remove_temporary("queue.tmp");
     clear_items();
     free_categories();
     time_t loaded_time;

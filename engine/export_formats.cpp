@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,21 +79,84 @@ std::shared_ptr<file_sync> start_sync(int fd) {
     return sync;
 }
 
-// The temporary beside path, created exclusively under the first free name
-// (its name in *name); null, errno saying why, when none can be created.
-FILE* create_temporary(const std::string& path, std::string* name) {
+// The name of the export's temporary beside path, the k-th tried: a name no
+// other program makes, so that one left there is an export's own.
+std::string temporary_name(const std::string& path, int k) {
+    return path + ".tessavoran-part" + (k ? std::to_string(k) : std::string());
+}
+
+// Takes a lock on the temporary open as fd for as long as the export holds
+// it: true when it is taken, or when the file system has no locks (only an
+// export that can tell whether another holds it takes a temporary over).
+bool lock_temporary(int fd, bool* held_by_another) {
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    *held_by_another = errno == EAGAIN || errno == EACCES;
+    return false;
+}
+
+// Opens the temporary an earlier export left under this name, when it is
+// one an export killed on its way left: a regular file of this user with no
+// other name, that no export under way holds locked. Its descriptor, locked,
+// and emptied; -1 when it is none such.
+int take_over_temporary(const std::string& name) {
+    const int fd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat held, named;
+    bool another = false;
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() && held.st_nlink == 1 &&
+        lock_temporary(fd, &another) && lstat(name.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino && ftruncate(fd, 0) == 0)
+        return fd;
+    close(fd);
+    return -1;
+}
+
+// The temporary beside path under the first name free or left by a killed
+// export (its name in *name), locked through *lock, a descriptor of its
+// own that the export keeps until the temporary is renamed or removed; null,
+// errno saying why, when none can be had.
+FILE* create_temporary(const std::string& path, std::string* name, int* lock) {
     for (int k = 0; k < kTemporaryNames; k++) {
-        *name = path + ".part" + (k ? std::to_string(k) : std::string());
-        FILE* f = fopen(name->c_str(), "wx");
-        if (f || errno != EEXIST) return f;
+        *name = temporary_name(path, k);
+        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST) return nullptr;
+            fd = take_over_temporary(*name);
+            if (fd < 0) continue;
+        } else {
+            bool another = false;
+            if (!lock_temporary(fd, &another) && another) {
+                // Another export took it over between its making and the lock.
+                close(fd);
+                continue;
+            }
+        }
+        *lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        FILE* f = *lock >= 0 ? fdopen(fd, "w") : nullptr;
+        if (f) return f;
+        const int error = errno;
+        unlink(name->c_str());
+        if (*lock >= 0) close(*lock);
+        *lock = -1;
+        close(fd);
+        errno = error;
+        return nullptr;
     }
+    errno = EEXIST;
     return nullptr;
 }
 
 // Gives the synced temporary the target's name: 0, -2 when a file has the
 // name and may not be replaced, -3 when the move failed (errno says why).
-int move_to_target(const std::string& temporary, const std::string& path, bool replace) {
-    if (replace) return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
+// A file replaced keeps its permissions (lock: the temporary's descriptor).
+int move_to_target(const std::string& temporary, int lock, const std::string& path, bool replace) {
+    if (replace) {
+        keep_permissions(path.c_str(), lock);
+        return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
+    }
     // A link is refused a name that is taken, so a file that came meanwhile stays.
     if (link(temporary.c_str(), path.c_str()) == 0) {
         unlink(temporary.c_str());
@@ -122,6 +186,7 @@ struct category_export::slices {
     std::vector<int> set;                 // the categories chosen, ended by -1
     bool replace;                         // a file of the target's name may be replaced
     std::string temporary;                // the temporary's name; empty while there is none
+    int lock = -1;                        // a descriptor of the temporary holding its lock while it has the name; -1 for none
     FILE* file = nullptr;                 // the temporary while it is written
     std::unique_ptr<char[]> buffer;       // its stream's buffer, kBufferSize bytes
     std::shared_ptr<file_sync> sync;      // its sync, once written
@@ -160,11 +225,18 @@ struct category_export::slices {
         sync.reset();
         if (!temporary.empty()) remove(temporary.c_str());
         temporary.clear();
+        release_lock();
         queued_grouping.reset();
         learning_grouping.reset();
         queued = {};
         learning = {};
         at = DONE;
+    }
+
+    // Lets go of the temporary, once it is renamed or removed.
+    void release_lock() {
+        if (lock >= 0) close(lock);
+        lock = -1;
     }
 
     // The categories whose items go out, and the blocks of the tagged text:
@@ -320,7 +392,7 @@ int category_export::begin() {
         errno = EEXIST;
         return -2;
     }
-    s.file = create_temporary(s.path, &s.temporary);
+    s.file = create_temporary(s.path, &s.temporary, &s.lock);
     if (!s.file) {
         s.temporary.clear();
         return -3;
@@ -358,8 +430,9 @@ int category_export::finish() {
     if (s.error) {
         log_error("Cannot close \"%s\"; %s\n", s.path.c_str(), strerror(s.error));
         result = -3;
-    } else if ((result = move_to_target(s.temporary, s.path, s.replace)) == 0) {
+    } else if ((result = move_to_target(s.temporary, s.lock, s.path, s.replace)) == 0) {
         s.temporary.clear();
+        s.release_lock();
         result = s.count;
     } else {
         s.error = errno;

@@ -23,9 +23,11 @@ int export_categories(exportFormat format, const char* path, const int* set);
 
 // The same export written a slice at a time, so that a window can answer
 // between slices. The items go to a temporary file beside the target
-// ("<name>.part", numbered when taken) that is synced and moved to the
-// target's name only once whole: an export cancelled or killed on its way
-// leaves the target as it was. Slices read the lists as they stood when the
+// ("<name>.tessavoran-part", numbered when an export under way holds it)
+// that is synced and moved to the target's name only once whole: an export
+// cancelled or killed on its way leaves the target as it was, and the
+// temporary a killed one left is taken over by the next export of the name.
+// A file replaced keeps its permissions. Slices read the lists as they stood when the
 // export began, so after any change to the database between slices begin()
 // must start it again.
 class category_export {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 char* io_buffer = nullptr;
@@ -53,6 +55,18 @@ void file_io_reset() {
     free(io_buffer);
     io_buffer = nullptr;
     io_buffer_owner = nullptr;
+}
+
+void keep_permissions(const char* replaced, int fd) {
+    struct stat st;
+    if (lstat(replaced, &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+}
+
+void keep_permissions(const char* replaced, const char* temporary) {
+    const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    keep_permissions(replaced, fd);
+    close(fd);
 }
 
 int read_line(FILE* f, char* buf, int size) {

@@ -29,6 +29,13 @@ void close_read_stream(FILE* f, const char* path);
 // reason) and gives 1; a complete write gives 0.
 int close_written_stream(FILE* f, const char* path, const char* close_format);
 void file_io_reset();
+// Gives the file open as fd, written to take the place of the regular file
+// at `replaced`, that file's permission bits, so that who may read a file
+// stays as its owner chose when it is written anew; nothing when there is
+// no such file.
+void keep_permissions(const char* replaced, int fd);
+// The same for the file named `temporary`.
+void keep_permissions(const char* replaced, const char* temporary);
 // Reads n bytes of the file fd from `offset` into buf, in as many reads as
 // it takes (an interrupted one is tried again). Fewer only at the file's end
 // or where a read failed, its errno then in *error (left alone otherwise).

@@ -8,6 +8,7 @@
 #include "framework/file_icons.h"
 #include "framework/button_row.h"
 #include "framework/image_previews.h"
+#include "framework/path_utils.h"
 #include "framework/text_utils.h"
 #include "framework/toolkit_behaviour.h"
 #include <cctype>
@@ -174,14 +175,14 @@ public:
     // The helper has made previews: the entries of the list's folder that
     // are still listed take theirs.
     long onPreviewsMade(FXObject*, FXSelector, void*) {
-        const FXString folder = list->showImages() ? list->getDirectory() : FXString();
+        const FXString folder = list->showImages() ? folderName(list->getDirectory()) : FXString();
         const std::vector<FXString> paths = previewsMade(asker, folder);
         if (folder.empty() || paths.empty()) return 1;
         std::unordered_map<std::string, FXint> listed;
         for (FXint i = 0; i < list->getNumItems(); i++) listed.emplace(list->getItemFilename(i).text(), i);
         for (const FXString& path : paths) {
             auto entry = listed.find(FXPath::name(path).text());
-            if (FXPath::directory(path) != folder || entry == listed.end()) continue;
+            if (folderName(FXPath::directory(path)) != folder || entry == listed.end()) continue;
             FXIcon* icon = loadScaledIconFile(path, list->getImageSize(), 0, FXString::null);
             if (!icon) continue;
             if (list->id()) icon->create();

@@ -410,11 +410,11 @@ bool loadPixels(FXImage* image, imageFileType type, FXStream& stream) {
     return false;
 }
 
-FXImage* readAs(FXApp* app, const FXString& path, imageFileType type) {
+FXImage* readAs(FXApp* app, int fd, imageFileType type) {
     FXImage* image = newImage(app, type);
     if (!image) return nullptr;
-    FXFileStream stream;
-    bool loaded = stream.open(path, FXStreamLoad, 8192) && loadPixels(image, type, stream);
+    checkedImageStream stream;
+    bool loaded = stream.openOn(fd) && loadPixels(image, type, stream);
     stream.close();
     if (loaded && image->getData() && image->getWidth() > 0 && image->getHeight() > 0) return image;
     delete image;
@@ -422,6 +422,16 @@ FXImage* readAs(FXApp* app, const FXString& path, imageFileType type) {
 }
 
 }  // namespace
+
+bool checkedImageStream::openOn(int fd) {
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return false;
+    if (!file.open(own, FXIO::Reading) || file.position(0) != 0) {
+        file.close();
+        return false;
+    }
+    return FXStream::open(FXStreamLoad, 8192);
+}
 
 bool readCheckedImage(const FXString& path, const std::function<bool(imageFileType type, int fd)>& read) {
     if (path.empty()) return false;
@@ -436,8 +446,8 @@ bool readCheckedImage(const FXString& path, const std::function<bool(imageFileTy
 
 FXImage* readImageFile(FXApp* app, const FXString& path) {
     FXImage* image = nullptr;
-    readCheckedImage(path, [&](imageFileType type, int) {
-        image = readAs(app, path, type);
+    readCheckedImage(path, [&](imageFileType type, int fd) {
+        image = readAs(app, fd, type);
         return image != nullptr;
     });
     return image;

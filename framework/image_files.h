@@ -68,6 +68,15 @@ bool declaredImageSizeFits(imageFileType type, int fd, long size);
 // whether it did; false when no type read it. Any thread may call it.
 bool readCheckedImage(const FXString& path, const std::function<bool(imageFileType type, int fd)>& read);
 
+// The toolkit's stream over a file open as fd, from its start, through a
+// descriptor of its own: a reader given it reads the very file checked,
+// never one that took its name meanwhile.
+class checkedImageStream : public FXFileStream {
+public:
+    // Whether the stream could be opened on the file.
+    bool openOn(int fd);
+};
+
 // Reads the file at this absolute path through readCheckedImage, as it is:
 // pixels not yet blended, the image not yet created on the display. Null
 // when it is no regular file, cannot be read or declares more than the

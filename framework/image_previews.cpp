@@ -5,6 +5,7 @@
 #include "framework/image_previews.h"
 #include "framework/image_files.h"
 #include "engine/helper_thread.h"
+#include "framework/path_utils.h"
 
 #include <algorithm>
 #include <chrono>
@@ -241,9 +242,9 @@ bool decodePngInto(FILE* file, FXint size, pngDecode* d, previewImage& preview) 
 }
 
 // The other types, read whole by the toolkit's reader into plain memory.
-bool decodeWholeInto(const FXString& path, imageFileType type, FXint size, previewImage& preview) {
-    FXFileStream stream;
-    if (!stream.open(path, FXStreamLoad, 8192)) return false;
+bool decodeWholeInto(int fd, imageFileType type, FXint size, previewImage& preview) {
+    checkedImageStream stream;
+    if (!stream.openOn(fd)) return false;
     FXColor* data = nullptr;
     FXint width = 0, height = 0, spotX = 0, spotY = 0;
     bool read = false;
@@ -272,8 +273,8 @@ bool decodeWholeInto(const FXString& path, imageFileType type, FXint size, previ
     return read;
 }
 
-bool decodeAs(const FXString& path, imageFileType type, int fd, FXint size, previewImage& preview) {
-    if (type != IMAGE_FILE_JPEG && type != IMAGE_FILE_PNG) return decodeWholeInto(path, type, size, preview);
+bool decodeAs(imageFileType type, int fd, FXint size, previewImage& preview) {
+    if (type != IMAGE_FILE_JPEG && type != IMAGE_FILE_PNG) return decodeWholeInto(fd, type, size, preview);
     FILE* file = streamOf(fd);
     if (!file) return false;
     bool made;
@@ -294,7 +295,7 @@ bool decodePreview(const FXString& path, FXint size, previewImage& preview) {
     if (size < 1) return false;
     while (previewDecodingHeld) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return readCheckedImage(path, [&](imageFileType type, int fd) {
-        return type != IMAGE_FILE_NONE && decodeAs(path, type, fd, size, preview);
+        return type != IMAGE_FILE_NONE && decodeAs(type, fd, size, preview);
     });
 }
 
@@ -471,7 +472,7 @@ previewAnswer findPreview(previewAsker asker, const FXString& path, FXint size, 
     }
     auto found = s.askers.find(asker);
     if (found == s.askers.end()) return PREVIEW_NONE;
-    const std::string folder = FXPath::directory(path).text();
+    const std::string folder = folderName(FXPath::directory(path)).text();
     if (found->second.folder != folder) {
         keepFolderLocked(s, asker, folder);
         found->second.folder = folder;
@@ -506,9 +507,10 @@ std::vector<FXString> previewsMade(previewAsker asker, const FXString& folder) {
     auto found = s.askers.find(asker);
     if (found == s.askers.end()) return made;
     askerState& a = found->second;
-    if (a.folder != folder.text()) {
-        keepFolderLocked(s, asker, folder.text());
-        a.folder = folder.text();
+    const std::string named = folder.empty() ? std::string() : folderName(folder).text();
+    if (a.folder != named) {
+        keepFolderLocked(s, asker, named);
+        a.folder = named;
     }
     for (const std::string& path : a.ready) made.push_back(path.c_str());
     a.ready.clear();

@@ -20,6 +20,12 @@ bool samePath(const char* a, const char* b) {
     return false;
 }
 
+FXString folderName(const FXString& folder) {
+    FXString name = FXPath::simplify(folder);
+    while (name.length() > 1 && name[name.length() - 1] == '/') name.trunc(name.length() - 1);
+    return name;
+}
+
 void normalizeDirName(FXString& dir) {
     dir.substitute('\\', '/');
     if (!dir.empty() && dir[dir.length() - 1] != '/') dir.append('/');

@@ -7,6 +7,10 @@ bool isRelativePath(const FXString& path);
 bool isRelativePath(const char* path);
 // Equal, or equal but for one trailing '/' on either side.
 bool samePath(const char* a, const char* b);
+// The folder's name as the folder of a file in it is named: simplified
+// ("/a/./b//" is "/a/b"), with no final '/' but the root's, so that a folder
+// typed with one is the same folder.
+FXString folderName(const FXString& folder);
 // Backslashes become '/', and a non-empty name gets a final '/'.
 void normalizeDirName(FXString& dir);
 // Shrinks w x h to fit maxW x maxH keeping its proportions; true when reduced.

@@ -10,6 +10,7 @@
 #include "netclient/ready_made.h"
 #include "netclient/reply_limits.h"
 #include "fuzz/fuzz_peer.h"
+#include "fuzz/fuzz_silence.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,16 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_net_reply_limits(64, 64 << 10);
     snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", folder.c_str());
     server_socket = client;
-    if (data[0] % 3 == 0) {
-        ready_made_db* list = nullptr;
-        int count = 0;
-        vd_net_list_databases(&list, 1, &count);
-        free_ready_made_dbs(list, count);
-    } else if (data[0] % 3 == 1) {
-        vd_net_get_database("fuzz");
-    } else {
-        netsync_media(nullptr, nullptr, nullptr, 0);
-    }
+    fuzz_quietly([&] {
+        if (data[0] % 3 == 0) {
+            ready_made_db* list = nullptr;
+            int count = 0;
+            vd_net_list_databases(&list, 1, &count);
+            free_ready_made_dbs(list, count);
+        } else if (data[0] % 3 == 1) {
+            vd_net_get_database("fuzz");
+        } else {
+            netsync_media(nullptr, nullptr, nullptr, 0);
+        }
+    });
     netclient_reset();
     engine_reset();
     close(far_end);

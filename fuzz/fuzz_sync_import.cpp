@@ -13,6 +13,7 @@
 #include "netclient/sync_import.h"
 #include "netclient/sync_summary.h"
 #include "fuzz/fuzz_peer.h"
+#include "fuzz/fuzz_silence.h"
 #include "tests/test_database.h"
 #include <cstdint>
 #include <cstdlib>
@@ -54,10 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (client < 0) return 0;
     set_net_time_limits(0, 0, 0);
     set_net_reply_limits(64, 64 << 10);
-    try {
-        netsync_import(client, 1600000000, 1700000000);
-    } catch (const net_exception&) {
-    }
+    fuzz_quietly([&] {
+        try {
+            netsync_import(client, 1600000000, 1700000000);
+        } catch (const net_exception&) {
+        }
+    });
     free_sync_state();
     close(client);
     return 0;

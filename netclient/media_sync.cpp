@@ -3,6 +3,7 @@
 // names are confined to the database folder.
 #include "netclient/media_sync.h"
 #include "engine/categories.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "netclient/channel.h"
@@ -224,6 +225,7 @@ int receiveFile(int socket, const char* path, int size, int overwrite) {
                 mode_t mask = umask(0);
                 umask(mask);
                 fchmod(fd, 0666 & ~mask);
+                keep_permissions(path, fd);
             }
         }
     }

@@ -38,7 +38,14 @@ inline state& current() {
 }
 
 inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-inline void touch(const std::string& path) { std::ofstream(path) << getpid(); }
+// Makes the mark at path holding this process's id, whole as soon as it is
+// there: written beside it and renamed into place, so that a reader never
+// finds it empty.
+inline void touch(const std::string& path) {
+    const std::string written = path + ".writing." + std::to_string(getpid());
+    std::ofstream(written) << getpid();
+    rename(written.c_str(), path.c_str());
+}
 
 // Whether the process pid is blocked waiting for a child.
 inline bool waitsForAChild(pid_t pid) {

@@ -541,7 +541,7 @@ TEST_F(KnowledgeManagerTest, CancelledExportOfCategoriesKeepsTheFileItWasToRepla
     EXPECT_EQ(modals().shown()[1].caption, "File Exists");
     EXPECT_EQ(modals().shown()[2].caption, "Export");
     EXPECT_EQ(fileText(path), "old contents");
-    EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
+    EXPECT_NE(access((path + ".tessavoran-part").c_str(), F_OK), 0);
 }
 
 TEST_F(KnowledgeManagerTest, ExportOfItemsWritesTheChosenItemsInTreeOrder) {

@@ -150,6 +150,19 @@ TEST_F(Backup, NameFollowsTheFolderAndTheWeekday) {
     EXPECT_EQ(names_of(read_archive(archive("monday"))), std::vector<std::string>{"queue.txt"});
 }
 
+// An archive made anew keeps the permissions its owner gave the one it
+// replaces.
+TEST_F(Backup, AnArchiveMadeAnewKeepsItsPermissions) {
+    put("queue.txt", "queue.txt\n");
+    put("elements.bin", noise(1000, 3));
+    ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
+    ASSERT_EQ(chmod(archive("monday").c_str(), 0600), 0);
+    ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(stat(archive("monday").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(Backup, AWeekLaterTheArchiveIsMadeAnewEvenWithoutQueue) {
     put("queue.txt", "old queue");
     put("elements.bin", "old items");

@@ -32,6 +32,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -424,6 +425,33 @@ TEST_F(DbFolder, ClosingCallsTheServerHookAndSavesOnlyChanges) {
     EXPECT_EQ(ucases, nullptr);
 }
 
+// Each of the folder's files that a save writes anew keeps the permissions
+// its owner gave it.
+TEST_F(DbFolder, SavedFilesKeepTheirPermissions) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    const std::string one_case(20, '\0');
+    std::ofstream(path("user_cases.bin"), std::ios::binary) << one_case << one_case;
+    const char* files[] = {"elements.bin", "elements.xml", "queue.txt", "user_cases.bin"};
+    std::map<std::string, ino_t> before;
+    struct stat st;
+    for (const char* name : files) {
+        ASSERT_EQ(chmod(path(name).c_str(), 0600), 0) << name;
+        ASSERT_EQ(stat(path(name).c_str(), &st), 0) << name;
+        before[name] = st.st_ino;
+    }
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    vd_nn_init();
+    fill(2, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    for (const char* name : files) {
+        ASSERT_EQ(stat(path(name).c_str(), &st), 0) << name;
+        EXPECT_NE(st.st_ino, before[name]) << name << " was not written anew";
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+}
+
 TEST_F(DbFolder, AFailedSaveKeepsTheFolderOpenAndIsRetried) {
     ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
     fill(1, 3, 2);
@@ -548,6 +576,31 @@ TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
     ASSERT_EQ(vd_init(folder.c_str()), 0);
     EXPECT_EQ(generation_of(5, 3), 4);
     EXPECT_EQ(vd_deinit(1), 0);
+}
+
+// A save killed before its commit leaves the queue's temporary, which
+// nothing reads and a save of the items alone never replaces: the next open
+// clears it, so a start and an exit leave the folder clean.
+TEST_F(DbFolder, TheQueuesTemporaryOfASaveKilledBeforeItsCommitGoesWithTheNextOpen) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 5, 3);
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_EQ(in_child([&] {
+                  if (vd_init(folder.c_str()) != 0) return 1;
+                  fill(2, 5, 3);
+                  save_step_fault = [](const char* name) {
+                      if (strcmp(name, "save.commit") == 0) raise(SIGKILL);
+                      return 0;
+                  };
+                  return save_all(0);
+              }),
+              -1);
+    ASSERT_TRUE(exists("queue.tmp"));
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_FALSE(exists("queue.tmp"));
+    EXPECT_EQ(generation_of(5, 3), 1);
+    ASSERT_EQ(vd_deinit(0), 0);
+    EXPECT_FALSE(exists("queue.tmp"));
 }
 
 // The folder's state must survive the saving process being killed at any

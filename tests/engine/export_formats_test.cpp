@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +91,12 @@ std::set<std::string> names_in(const std::string& folder) {
         closedir(d);
     }
     return out;
+}
+
+// The permission bits of the file at path.
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 std::string qa(const std::string& q, const std::string& a) { return "<q>" + q + "</q>\n<a>" + a + "</a>\n\n"; }
@@ -182,12 +192,100 @@ TEST_F(ExportWriter, TheTargetIsWholeOrAsItWas) {
     EXPECT_EQ(read_file(fresh), "came meanwhile");
     EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "fresh.txt"}));
 
-    // The temporary's first name is taken: the next one serves, and the file
-    // of the first is left alone.
-    const std::string taken = tmp.write("new.txt.part", "someone's");
-    EXPECT_EQ(export_categories(EXPORT_CSV, tmp.file("new.txt").c_str(), nullptr), 3000);
-    EXPECT_EQ(read_file(taken), "someone's");
+    // Another export under way holds the temporary's first name: the next
+    // one serves, and the other's temporary is left alone, as is a file of
+    // another program's pattern of names.
+    const std::string others = tmp.write("new.txt.part", "someone's");
+    {
+        category_export first(EXPORT_CSV, tmp.file("new.txt").c_str(), nullptr, true);
+        ASSERT_EQ(first.begin(), 0);
+        ASSERT_TRUE(first.step());
+        EXPECT_EQ(export_categories(EXPORT_CSV, tmp.file("new.txt").c_str(), nullptr), 3000);
+        EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "fresh.txt", "new.txt", "new.txt.part",
+                                                                "new.txt.tessavoran-part"}));
+        EXPECT_EQ(first.finish(), 3000);
+    }
+    EXPECT_EQ(read_file(others), "someone's");
     EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "fresh.txt", "new.txt", "new.txt.part"}));
+}
+
+// The names in the folder that are not those given.
+std::set<std::string> names_besides(const std::string& folder, std::set<std::string> known) {
+    std::set<std::string> left;
+    for (const std::string& name : names_in(folder))
+        if (!known.count(name)) left.insert(name);
+    return left;
+}
+
+// An export killed on its way leaves its temporary, which the next export of
+// the name takes over, however many were killed, so the folder never holds
+// more than one and the user's Overwrite always writes. What only looks like
+// such a temporary stays as it is: a link to another file under its name, a
+// file with another name too.
+TEST_F(ExportWriter, ATemporaryAKilledExportLeftIsTakenOver) {
+    TempDir tmp;
+    for (int i = 0; i < 3000; i++) new_elq(("q" + std::to_string(i)).c_str(), "a", 0);
+    const std::string path = tmp.write("export.txt", "old");
+    auto killedOnItsWay = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            category_export* job = new category_export(EXPORT_CSV, path.c_str(), nullptr, true);
+            if (job->begin() == 0) job->step();
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    };
+    for (int kills = 0; kills < 3; kills++) {
+        killedOnItsWay();
+        EXPECT_EQ(names_besides(tmp.path(), {"export.txt"}).size(), 1u) << kills + 1 << " killed";
+    }
+    EXPECT_EQ(read_file(path), "old");
+    {
+        category_export job(EXPORT_CSV, path.c_str(), nullptr, true);
+        ASSERT_EQ(job.begin(), 0);
+        EXPECT_EQ(job.finish(), 3000);
+    }
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"export.txt"});
+    EXPECT_EQ(read_file(path).substr(0, 10), "q0,a\nq1,a\n");
+
+    killedOnItsWay();
+    const std::set<std::string> leftovers = names_besides(tmp.path(), {"export.txt"});
+    ASSERT_EQ(leftovers.size(), 1u);
+    const std::string temporary = tmp.file(*leftovers.begin());
+    ASSERT_EQ(unlink(temporary.c_str()), 0);
+    for (bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "a symbolic link" : "a second name");
+        const std::string kept = tmp.write("kept.txt", "keep me");
+        ASSERT_EQ(symbolic ? symlink(kept.c_str(), temporary.c_str()) : link(kept.c_str(), temporary.c_str()), 0);
+        category_export job(EXPORT_CSV, path.c_str(), nullptr, true);
+        ASSERT_EQ(job.begin(), 0);
+        EXPECT_EQ(job.finish(), 3000);
+        EXPECT_EQ(read_file(kept), "keep me");
+        EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"export.txt", "kept.txt", *leftovers.begin()}));
+        ASSERT_EQ(unlink(temporary.c_str()), 0);
+    }
+}
+
+// A file the export replaces keeps its permissions; a new one has those the
+// user's file-creation mask gives.
+TEST_F(ExportWriter, AReplacedFileKeepsItsPermissions) {
+    TempDir tmp;
+    new_elq("q", "a", 0);
+    const mode_t mask = umask(022);
+    for (mode_t mode : {0600, 0640, 0444}) {
+        const std::string path = tmp.write("export.txt", "old", mode);
+        category_export job(EXPORT_CSV, path.c_str(), nullptr, true);
+        ASSERT_EQ(job.begin(), 0);
+        EXPECT_EQ(job.finish(), 1);
+        EXPECT_EQ(read_file(path), "q,a\n");
+        EXPECT_EQ(mode_of(path), mode) << std::oct << mode;
+        ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    EXPECT_EQ(export_categories(EXPORT_CSV, tmp.file("new.txt").c_str(), nullptr), 1);
+    EXPECT_EQ(mode_of(tmp.file("new.txt")), 0644u);
+    umask(mask);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 // none for what the image checks refuse or a decoder cannot read.
 #include "framework/image_files.h"
 #include "framework/image_previews.h"
+#include "gui/gui_test.h"
 #include "image_writers.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -146,6 +150,70 @@ TEST(ImagePreviewsOfOtherFiles, NoneOfAPipeOrAFolder) {
     previewImage preview;
     EXPECT_FALSE(decodePreview(pipe.c_str(), 32, preview));
     EXPECT_FALSE(decodePreview(dir.path().c_str(), 32, preview));
+}
+
+// The descriptors the process holds.
+int openDescriptors() {
+    int n = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir && readdir(dir)) n++;
+    if (dir) closedir(dir);
+    return n;
+}
+
+// How often the file at path is opened while `read` runs.
+int opensDuring(const std::string& path, const std::function<void()>& read) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    // Reads are watched too: the kernel makes one of two like events in a
+    // row, and the checks' reads come between two opens.
+    EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0);
+    read();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        for (char* e = events; e < events + got; e += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(e)->len)
+            opens += (reinterpret_cast<inotify_event*>(e)->mask & IN_OPEN) != 0;
+    close(watch);
+    return opens;
+}
+
+class CheckedImageReads : public gui::GuiTest {};
+
+// Every type, previewed and read for showing, is read from the file opened
+// and checked: it is opened once, never again by its name, where another
+// file may have taken its place since the checks; and nothing it was read
+// through stays open.
+TEST_F(CheckedImageReads, ReadTheFileOpenedForTheChecks) {
+    std::vector<FXColor> pixels(size_t(40) * 30, blue);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } images[] = {
+        {"picture.bmp", toolkitImageOf(40, 30, blue, false)},
+        {"picture.gif", toolkitImageOf(40, 30, blue, true)},
+        {"picture.ico", savedBytes([&](FXStream& stream) { fxsaveICO(stream, pixels.data(), 40, 30); })},
+        {"picture.jpg", jpegOf(40, 30, blue)},
+        {"picture.png", pngOf(40, 30, blue, PNG_COLOR_TYPE_RGB)},
+        {"png-named.gif", pngOf(40, 30, blue, PNG_COLOR_TYPE_RGB)},  // read as the type of its first bytes
+    };
+    TempDir dir;
+    const int held = openDescriptors();
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.name);
+        const std::string path = dir.write(image.name, image.bytes);
+        previewImage preview;
+        bool made = false;
+        EXPECT_EQ(opensDuring(path, [&] { made = decodePreview(path.c_str(), 32, preview); }), 1);
+        EXPECT_TRUE(made);
+        EXPECT_EQ(preview.width, 32);
+        std::unique_ptr<FXImage> shown;
+        EXPECT_EQ(opensDuring(path, [&] { shown.reset(readImageFile(app(), path.c_str())); }), 1);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->getWidth(), 40);
+        EXPECT_EQ(shown->getHeight(), 30);
+        EXPECT_EQ(openDescriptors(), held);
+    }
 }
 
 }  // namespace

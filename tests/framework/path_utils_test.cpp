@@ -20,6 +20,18 @@ TEST(Paths, SamePathAllowsOneTrailingSlash) {
     for (const Case& c : cases) EXPECT_EQ(samePath(c.a, c.b), c.same) << c.a << " | " << c.b;
 }
 
+// However the folder is typed, it has the name the folder of a file in it has.
+TEST(Paths, FolderNameIsTheNameOfTheFolderOfAFileInIt) {
+    const std::vector<std::pair<const char*, const char*>> folders = {
+        {"/photos", "/photos"}, {"/photos/", "/photos"}, {"/photos//", "/photos"}, {"/a/./b/", "/a/b"},
+        {"/a/c/../b", "/a/b"},  {"/", "/"},              {"//", "/"},
+    };
+    for (const auto& f : folders) {
+        EXPECT_STREQ(folderName(f.first).text(), f.second) << f.first;
+        EXPECT_EQ(folderName(f.first), folderName(FXPath::directory(FXString(f.first) + "/x.png"))) << f.first;
+    }
+}
+
 TEST(Paths, NormalizeDirNameAndRelativePaths) {
     const std::vector<std::pair<const char*, const char*>> dirs = {
         {"C:\\pics", "C:/pics/"}, {"", ""}, {"imgs/", "imgs/"}, {"imgs", "imgs/"}, {"a\\b\\", "a/b/"}};

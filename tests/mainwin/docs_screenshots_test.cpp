@@ -3,6 +3,7 @@
 // TESSAVORAN_SCREENSHOTS=docs/, so the pictures follow the windows as they
 // change; in `make test` they land beside the other screenshots.
 #include "collection/knowledge_manager.h"
+#include "engine/clock.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -37,6 +38,9 @@ protected:
 
 TEST_F(DocsScreenshots, MainWindowReviewingAndTheKnowledgeManager) {
     openWindow(makeTour());
+    // The review draws among the items due: a fixed draw keeps the pictures
+    // the same from one run to the next.
+    vd_seed_random(3);
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_REVIEW), nullptr);
     ASSERT_TRUE(runUntil([] { return currentElem != nullptr; }));
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);

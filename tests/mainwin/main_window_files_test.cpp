@@ -161,7 +161,7 @@ TEST_F(FilesTest, ExportOverwriteAndFailure) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
     EXPECT_NE(read_file(path).find("Warsaw"), std::string::npos);
     EXPECT_EQ(status(), "Questions and answers (5) have been exported.");
-    EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
+    EXPECT_NE(access((path + ".tessavoran-part").c_str(), F_OK), 0);
 
     // No file can be made there, not even by root.
     modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));

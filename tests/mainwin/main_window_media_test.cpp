@@ -129,6 +129,16 @@ protected:
     // Return, which enters it, until the list shows it.
     std::vector<step> folderEntered(FXFileList* list, FXTextField* name, const std::string& typed,
                                     const std::string& folder);
+    // The file dialog of "Change The Image" as a test drives its previews.
+    struct previewingDialog {
+        FXFileList* list = nullptr;   // its file list
+        FXTextField* name = nullptr;  // its file-name field
+        FXIcon* plain = nullptr;      // the big icon of an image not previewed
+    };
+    // Opens the dialog on the question's image and, once `listed` is listed,
+    // turns its list to big icons, takes the plain icon from `listed`, and
+    // takes the steps that turn previews on, then the steps `then` gives.
+    void withPreviewsOn(previewingDialog& dialog, const char* listed, const std::function<std::vector<step>()>& then);
     std::vector<std::unique_ptr<gui::Later>> laterSteps;  // the steps of inTurn made so far
     void changeBothImages(const std::string& suffix);
     void editNewItemBesideTheManager(const std::function<void()>& edit, const char* storedQuestion);
@@ -1084,6 +1094,24 @@ void MediaTest::inTurn(std::vector<step> steps) {
     }));
 }
 
+void MediaTest::withPreviewsOn(previewingDialog& dialog, const char* listed,
+                               const std::function<std::vector<step>()>& then) {
+    openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
+        [this, &dialog](FXTopWindow* d) {
+            input().focus(d);
+            dialog.list = gui::findWidget<FXFileList>(d);
+            dialog.name = gui::findFileNameField(d);
+        },
+        [&dialog, listed](FXTopWindow*) { return dialog.list && dialog.name && listedAt(dialog.list, listed) >= 0; },
+        [this, &dialog, listed, then](FXTopWindow*) {
+            dialog.list->handle(dialog.list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
+            dialog.plain = dialog.list->getItemBigIcon(listedAt(dialog.list, listed));
+            std::vector<step> steps = previewsTurnedOn(dialog.list);
+            for (const step& s : then()) steps.push_back(s);
+            inTurn(steps);
+        }));
+}
+
 std::vector<MediaTest::step> MediaTest::previewsTurnedOn(FXFileList* list) {
     // The open pop-up menu's "View" cascade and its "Preview images" entry.
     auto view = std::make_shared<FXMenuCascade*>(nullptr);
@@ -1273,45 +1301,36 @@ TEST_F(MediaTest, PreviewsNotBegunGoWithTheirFolderAndDialog) {
 
     heldDecodes held;
     const long begun = previewDecodesBegun;
-    FXFileList* list = nullptr;
-    FXTextField* name = nullptr;
-    FXIcon* plain = nullptr;
+    previewingDialog dialog;
+    FXFileList*& list = dialog.list;
+    FXTextField*& name = dialog.name;
     long inOther = -1, onReturn = -1;
     int shownOnReturn = -1;
     auto previewed = [&](const char* file) {
         const FXint at = listedAt(list, file);
-        return at >= 0 && list->getItemBigIcon(at) != plain;
+        return at >= 0 && list->getItemBigIcon(at) != dialog.plain;
     };
     auto decodesBegun = [&](long n) { return [&, n] { return previewDecodesBegun - begun == n; }; };
-    openChangeImageDialog(window->questionImageView, gui::ModalSeam::when(
-        [&](FXTopWindow* d) {
-            input().focus(d);
-            list = gui::findWidget<FXFileList>(d);
-            name = gui::findFileNameField(d);
-        },
-        [&](FXTopWindow*) { return list && name && listedAt(list, "photo3.jpg") >= 0; },
-        [&](FXTopWindow*) {
-            list->handle(list, FXSEL(SEL_COMMAND, FXIconList::ID_SHOW_BIG_ICONS), nullptr);
-            plain = list->getItemBigIcon(listedAt(list, "photo1.jpg"));
-            std::vector<step> steps = previewsTurnedOn(list);
-            steps.push_back({decodesBegun(1), [] {}});
-            for (const step& s : folderEntered(list, name, "other", other)) steps.push_back(s);
-            steps.push_back({[&] { return listedAt(list, "other.jpg") >= 0; }, [&] { held.letGo(); }});
-            steps.push_back({[&] { return previewed("other.jpg") && previewDecodesEnded == previewDecodesBegun; },
-                             [&] {
-                                 inOther = previewDecodesBegun - begun;
-                                 held.hold();
-                             }});
-            for (const step& s : folderEntered(list, name, "..", folder)) steps.push_back(s);
-            steps.push_back({[&] { return previewDecodesBegun - begun == inOther + 1; }, [&] {
-                                 onReturn = previewDecodesBegun - begun;
-                                 shownOnReturn = 0;
-                                 for (FXint i = 0; i < list->getNumItems(); i++)
-                                     shownOnReturn += list->isItemFile(i) && list->getItemBigIcon(i) != plain;
-                                 input().tapKey(KEY_Escape);
-                             }});
-            inTurn(steps);
-        }));
+    withPreviewsOn(dialog, "photo1.jpg", [&] {
+        std::vector<step> steps;
+        steps.push_back({decodesBegun(1), [] {}});
+        for (const step& s : folderEntered(list, name, "other", other)) steps.push_back(s);
+        steps.push_back({[&] { return listedAt(list, "other.jpg") >= 0; }, [&] { held.letGo(); }});
+        steps.push_back({[&] { return previewed("other.jpg") && previewDecodesEnded == previewDecodesBegun; },
+                         [&] {
+                             inOther = previewDecodesBegun - begun;
+                             held.hold();
+                         }});
+        for (const step& s : folderEntered(list, name, "..", folder)) steps.push_back(s);
+        steps.push_back({[&] { return previewDecodesBegun - begun == inOther + 1; }, [&] {
+                             onReturn = previewDecodesBegun - begun;
+                             shownOnReturn = 0;
+                             for (FXint i = 0; i < list->getNumItems(); i++)
+                                 shownOnReturn += list->isItemFile(i) && list->getItemBigIcon(i) != dialog.plain;
+                             input().tapKey(KEY_Escape);
+                         }});
+        return steps;
+    });
     EXPECT_EQ(inOther, 2) << "decodes begun: the one held, then the other folder's image before the rest";
     EXPECT_EQ(shownOnReturn, 1) << "previews shown at once on the return: the one decoded alone";
     held.letGo();
@@ -1472,6 +1491,49 @@ INSTANTIATE_TEST_SUITE_P(Helpers, BusyHelperTest, ::testing::ValuesIn(busyHelper
                          [](const ::testing::TestParamInfo<BusyHelper>& info) {
                              return std::string(info.param.thread);
                          });
+
+// A folder typed with a final '/' is the folder typed without: its images
+// show their previews all the same.
+TEST_F(MediaTest, PreviewsShowInAFolderTypedWithAFinalSlash) {
+    openOnItem();
+    setImage(vd_window::ID_SET_QUESTION_IMAGE, outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
+    ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+    settle();
+    const std::string photos = db + "imgs/photos";
+    ASSERT_EQ(mkdir(photos.c_str(), 0700), 0);
+    const char* names[] = {"one.png", "two.png", "three.png"};
+    for (const char* photo : names) write_file(photos + "/" + photo, pngBytes(app(), 200, 100, FXRGB(20, 90, 220)));
+
+    previewingDialog dialog;
+    int previewed = -1;
+    std::string shownIn;  // the folder the list showed then
+    auto previews = [&] {
+        int shown = 0;
+        for (const char* photo : names) {
+            const FXint at = listedAt(dialog.list, photo);
+            shown += at >= 0 && dialog.list->getItemBigIcon(at) != dialog.plain;
+        }
+        return shown;
+    };
+    withPreviewsOn(dialog, "q.png", [&] {
+        return std::vector<step>{
+            {[] { return true; }, [&] { input().click(dialog.name); }},
+            {[&] { return dialog.name->hasFocus(); },
+             [&] {
+                 input().tapKey(KEY_a, CONTROLMASK);
+                 input().type(photos + "/");
+                 input().tapKey(KEY_Return);
+             }},
+            {[&] { return previews() == 3; },
+             [&] {
+                 previewed = previews();
+                 shownIn = dialog.list->getDirectory().text();
+                 input().tapKey(KEY_Escape);
+             }},
+        };
+    });
+    EXPECT_EQ(previewed, 3) << "previews shown in " << shownIn;
+}
 
 class MediaPolishTest : public MediaTest {
 protected:

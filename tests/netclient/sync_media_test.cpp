@@ -5,6 +5,7 @@
 #include "sync_fixture.h"
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -236,16 +237,21 @@ TEST_F(SyncTest, FileAskedForTwiceFailsThePhase) {
     EXPECT_EQ(server_socket, 0);
 }
 
+// Without overwrite an existing file stays; with it the file is replaced
+// and keeps the permissions its owner gave it.
 TEST_F(SyncTest, ReceiveFileKeepsAnExistingFileWithoutOverwrite) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    write_file(client_file("keep.png"), "old");
+    write_file(client_file("keep.png"), "old", 0600);
     ASSERT_EQ(write(pair[1], "newnew", 6), 6);
     std::string keep = client_file("keep.png");
     EXPECT_EQ(receiveFile(pair[0], keep.c_str(), 3, 0), 1);
     EXPECT_EQ(read_file(keep), "old");
     EXPECT_EQ(receiveFile(pair[0], keep.c_str(), 3, 1), 0);
     EXPECT_EQ(read_file(keep), "new");
+    struct stat st;
+    ASSERT_EQ(stat(keep.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     close(pair[1]);
     EXPECT_EQ(receiveFile(pair[0], client_file("deep/er/x.png").c_str(), 10, 1), 2);
     EXPECT_EQ(folder_files(client_dir), (std::map<std::string, std::string>{{"keep.png", "new"}}));
