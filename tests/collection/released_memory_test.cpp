@@ -20,30 +20,11 @@
 #include <vector>
 
 #include "gui/gui_app.h"
+#include "latch.h"
 #include "patience.h"
 #include "temp_dir.h"
 
 namespace {
-
-// Opened once; waited for, at most for patienceMs.
-class latch {
-public:
-    // Told under the lock: a waiter that wakes may end the latch at once.
-    void open() {
-        std::lock_guard<std::mutex> held(lock);
-        opened = true;
-        change.notify_all();
-    }
-    bool wait() {
-        std::unique_lock<std::mutex> held(lock);
-        return change.wait_for(held, std::chrono::milliseconds(patienceMs), [this] { return opened; });
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable change;
-    bool opened = false;
-};
 
 // What the helper freed: each piece's number, the thread that freed it,
 // whether that thread let the signals the main window waits for through and

@@ -11,17 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "signal_masks.h"
 #include "temp_dir.h"
 
 namespace {
-
-// A thread's mask from its /proc status line (bit n-1 standing for signal n).
-unsigned long long maskIn(const std::string& status) {
-    const size_t at = status.find("SigBlk:");
-    return at == std::string::npos ? ~0ULL : strtoull(status.c_str() + at + 7, nullptr, 16);
-}
-
-bool has(unsigned long long mask, int sig) { return (mask >> (sig - 1) & 1) != 0; }
 
 TEST(HelperThread, BlocksTheAsynchronousSignalsAndNoFault) {
     // The starting thread blocks a signal of its own and a fault: the helper
@@ -40,20 +33,12 @@ TEST(HelperThread, BlocksTheAsynchronousSignalsAndNoFault) {
     const std::string callerAfter = read_file("/proc/thread-self/status");
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 
-    const unsigned long long mask = maskIn(status);
-    const struct {
-        int signal;
-        bool blocked;
-    } signals[] = {
-        {SIGTERM, true}, {SIGINT, true},  {SIGHUP, true},  {SIGQUIT, true}, {SIGALRM, true},  {SIGCHLD, true},
-        {SIGUSR1, true}, {SIGUSR2, true}, {SIGPIPE, true}, {SIGWINCH, true}, {SIGIO, true},   {SIGRTMIN, true},
-        {SIGSEGV, false}, {SIGBUS, false}, {SIGFPE, false}, {SIGILL, false}, {SIGABRT, false}, {SIGTRAP, false},
-        {SIGSYS, false},
-    };
-    for (const auto& s : signals) EXPECT_EQ(has(mask, s.signal), s.blocked) << strsignal(s.signal);
+    const unsigned long long mask = statusMask(status, "SigBlk:");
+    for (const helperSignal& s : helperSignals) EXPECT_EQ(maskHas(mask, s.signal), s.blocked) << strsignal(s.signal);
     EXPECT_EQ(name, "test helper\n");
-    EXPECT_EQ(maskIn(callerAfter), maskIn(callerBefore)) << "the caller's mask changed";
-    EXPECT_TRUE(has(maskIn(callerAfter), SIGUSR2) && has(maskIn(callerAfter), SIGBUS));
+    const unsigned long long callerMask = statusMask(callerAfter, "SigBlk:");
+    EXPECT_EQ(callerMask, statusMask(callerBefore, "SigBlk:")) << "the caller's mask changed";
+    EXPECT_TRUE(maskHas(callerMask, SIGUSR2) && maskHas(callerMask, SIGBUS));
 }
 
 }  // namespace

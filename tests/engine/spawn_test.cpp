@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "patience.h"
+#include "signal_masks.h"
 #include "temp_dir.h"
 
 TEST(CommandWords, SplitAtBlanksOutsideQuotes) {
@@ -69,15 +70,7 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
     std::string status;
     while (std::chrono::steady_clock::now() < end && (status = read_file(answer)).find("\nSigCgt:") == std::string::npos)
         usleep(10000);
-    // Each line's mask in hexadecimal, bit n-1 standing for signal n.
-    auto mask = [&](const char* name) -> unsigned long long {
-        const size_t at = status.find(name);
-        if (at == std::string::npos) {
-            ADD_FAILURE() << "no " << name << " line in: " << status;
-            return ~0ULL;
-        }
-        return strtoull(status.c_str() + at + strlen(name), nullptr, 16);
-    };
-    EXPECT_EQ(mask("SigIgn:") & 1ULL << (SIGPIPE - 1), 0ULL) << "SIGPIPE is ignored in the program";
-    EXPECT_EQ(mask("SigBlk:"), 0ULL) << "signals blocked in the program";
+    ASSERT_NE(status.find("SigBlk:"), std::string::npos) << status;
+    EXPECT_FALSE(maskHas(statusMask(status, "SigIgn:"), SIGPIPE)) << "SIGPIPE is ignored in the program";
+    EXPECT_EQ(statusMask(status, "SigBlk:"), 0ULL) << "signals blocked in the program";
 }

@@ -44,7 +44,9 @@
 #include <zlib.h>
 #include <cstdlib>
 #include <unistd.h>
+#include "latch.h"
 #include "process_state.h"
+#include "signal_masks.h"
 
 namespace {
 
@@ -1351,9 +1353,8 @@ bool threadMask(const char* name, unsigned long long* mask) {
         std::string comm = read_file(at + "/comm");
         if (comm != std::string(name) + "\n") continue;
         const std::string status = read_file(at + "/status");
-        const size_t line = status.find("SigBlk:");
-        if (line == std::string::npos) continue;
-        *mask = strtoull(status.c_str() + line + 7, nullptr, 16);
+        if (status.find("SigBlk:") == std::string::npos) continue;
+        *mask = statusMask(status, "SigBlk:");
         found = true;
         break;
     }
@@ -1361,31 +1362,11 @@ bool threadMask(const char* name, unsigned long long* mask) {
     return found;
 }
 
-// Opened once; waited for, at most for patienceMs, so that a test that
-// fails before it opens the gate still ends.
-class gate {
-public:
-    void open() {
-        std::lock_guard<std::mutex> held(lock);
-        opened = true;
-        change.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> held(lock);
-        change.wait_for(held, std::chrono::milliseconds(patienceMs), [this] { return opened; });
-    }
-
-private:
-    std::mutex lock;                  // guards opened
-    std::condition_variable change;   // told when the gate opens
-    bool opened = false;              // the gate is open
-};
-
 // A freeing on the releaser held until the test lets it go; shared with the
 // helper, which may outlive a test that failed.
 struct heldRelease {
     std::atomic<bool> begun{false};  // the freeing has begun
-    gate done;                       // lets it end
+    latch done;                      // lets it end
 };
 
 // Memory handed back whose freeing holds the releaser as `held` says.
@@ -1458,21 +1439,13 @@ protected:
 // faults its own code may raise stay open, for the fatal-error log.
 TEST_P(BusyHelperTest, ATerminationSignalWhileItWorksEndsTheProgram) {
     const BusyHelper& helper = GetParam();
-    const struct {
-        int signal;
-        bool blocked;
-    } signals[] = {
-        {SIGTERM, true}, {SIGINT, true},   {SIGHUP, true},   {SIGQUIT, true}, {SIGALRM, true},  {SIGCHLD, true},
-        {SIGUSR1, true}, {SIGUSR2, true},  {SIGPIPE, true},  {SIGWINCH, true}, {SIGSEGV, false}, {SIGBUS, false},
-        {SIGFPE, false}, {SIGILL, false},  {SIGABRT, false}, {SIGTRAP, false},
-    };
     openOnItem();
     bool working = false;
     (this->*helper.setToWork)([&] {
         unsigned long long mask = 0;
         working = threadMask(helper.thread, &mask);
-        for (const auto& s : signals)
-            EXPECT_EQ((mask >> (s.signal - 1) & 1) != 0, s.blocked)
+        for (const helperSignal& s : helperSignals)
+            EXPECT_EQ(maskHas(mask, s.signal), s.blocked)
                 << helper.thread << " " << strsignal(s.signal) << (s.blocked ? " open" : " blocked");
         kill(getpid(), SIGTERM);
     });
