@@ -291,7 +291,10 @@ TEST_P(ImportQueueTest, ALongFileImportedInStepsGivesTheOneGoResult) {
         const u32 lastQueued = elq_next_id - 1;
         armFileAndCategory(files.file(longs[i].name));
         const size_t shownBefore = modals().shown().size();
-        modals().armProgress(gui::ModalSeam::letGo());
+        modals().armProgress(i ? gui::ModalSeam::letGo()
+                               : gui::ModalSeam::screenshot(gui::screenshotFolder() + "import_long_file" + suffix() +
+                                                                ".png",
+                                                            gui::ModalSeam::letGo()));
         modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
         steppedWorkHeld = true;
         importFromTheMenu();

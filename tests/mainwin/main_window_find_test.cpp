@@ -225,6 +225,7 @@ TEST_F(FindTest, APatternTooComplexForALongItemEndsTheSearchWithItsMessage) {
     };
     typeAndReturn(".*.*124989");
     typeAndReturn("Code|.*.*124989");  // "Code 7" matches first
+    screenshot("find_too_complex_en", window);
 }
 
 // The live search's clocks replaced: every reading moves both on by the same
