@@ -664,8 +664,14 @@ public:
     // it still writes.
     bool takeEndedSave();
     // Starts the save of what the flags ask for in the background, or holds
-    // it behind the one under way, to write the state of when that one ends.
+    // it behind the one under way, to write the state of when that one ends,
+    // or until a change to the lists made in steps has ended.
     void startBackgroundSave();
+    // Ends the hold on saves of a change to the lists made in steps
+    // (listsChangeInSteps): the save of what it changed (flags; 0 when it
+    // changed nothing or was taken back) follows, or else the one that came
+    // due meanwhile.
+    void endListChangeInSteps(int flags);
     // Waits for the save in the background under way, if any, and keeps the
     // flags of what it could not write; drops a save held behind it. For a
     // save in the foreground that follows and reports for both.
@@ -861,6 +867,7 @@ protected:
     int savingFlags = 0;                           // the changes the save in the background writes; 0 when none runs
     int changedWhileSaving = 0;                    // changes made since that save began, saveFlags combined
     bool saveHeld = false;                         // a save came due while one ran: it follows that one
+    bool listsChangeInSteps = false;               // the lists change in steps between event runs: saves wait for the end
     autosaveCountdowns countdowns;                 // changes left before the next autosave
 
     // vd_window_network.cpp.

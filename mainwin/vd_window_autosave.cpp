@@ -96,10 +96,12 @@ long vd_window::onSaveNow(FXObject*, FXSelector, void*) {
 }
 
 void vd_window::startBackgroundSave() {
-    if (savingFlags) {
+    if (savingFlags || listsChangeInSteps) {
         saveHeld = true;
         return;
     }
+    // A save held until now writes the state as it now stands: this one.
+    saveHeld = false;
     bool binaryOnly = false;
     int flags = autosavePlan(countdowns, autosaveFlags, &binaryOnly);
     int parts = savedParts(flags, binaryOnly);
@@ -130,11 +132,16 @@ bool vd_window::takeEndedSave() {
     if (background_save_outcome(&failedParts, false) == 0) return false;
     getApp()->removeTimeout(this, ID_SAVE_FINISHED);
     if (takeSaveOutcome(failedParts)) warnCannotSave();
-    if (saveHeld) {
-        saveHeld = false;
-        startBackgroundSave();
-    }
+    if (saveHeld) startBackgroundSave();
     return true;
+}
+
+void vd_window::endListChangeInSteps(int flags) {
+    listsChangeInSteps = false;
+    if (flags)
+        saveAddedItems(flags);
+    else if (saveHeld)
+        startBackgroundSave();
 }
 
 void vd_window::finishBackgroundSave() {

@@ -109,10 +109,13 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     if (importNeedsTarget(path, format) &&
         !chooseCategory(langText("Select a target category", "Wybierz docelową kategorię"), &target))
         return 1;
+    // A save forked between two steps would write part of the import,
+    // which Cancel then takes back from memory alone.
+    listsChangeInSteps = true;
     const int count = importInSteps(this, path, format, target);
+    endListChangeInSteps(count > 0 ? SAVE_QUEUE : 0);
     if (count < 0) return 1;
     if (count > 0) {
-        saveAddedItems(SAVE_QUEUE);
         myMessageBox::information(this, MBOX_OK, "Import",
                                   langText("%lu questions-and-answers have been imported to the queue.",
                                            "Pytań-i-odpowiedzi zaimportowanych do kolejki: %lu"),

@@ -7,7 +7,8 @@
 // written by the save's child while the window answers, and are on disk, as
 // the program's writer makes the file, before the box tells their count; a
 // child killed on the way leaves the queue file as it was and the items to
-// be saved.
+// be saved; a save that comes due while the file is imported waits for the
+// import's end, so that no part of an import cancelled reaches the disk.
 #include "engine/background_save.h"
 #include "engine/categories.h"
 #include "engine/qa_formats.h"
@@ -134,6 +135,54 @@ protected:
     }
     // The process id a held save's child wrote into its mark.
     pid_t heldChild() const { return static_cast<pid_t>(std::stol(read_file(marks.file("reached")))); }
+
+    // The long tab-delimited file imported from the menu while a save of an
+    // edit in the queue is under way, its child held before it renames the
+    // queue file, and a save of a second edit is held behind it. Under the
+    // import's progress dialog, held after the file's first step was queued,
+    // the first child is let go; once the program has taken its end, Cancel
+    // is clicked there, or the import let go on to its box. Returns once no
+    // save runs or waits, with the queue of before the import.
+    std::vector<queuedItem> importBehindHeldSaves(bool cancel) {
+        theApp->save_items_ac = 0;
+        openWindow(makeFolder(fewQueued));
+        heldSave::holdAt("queue.txt", marks.slashed());
+        editFirstQueued("Edited once", "queued");
+        EXPECT_TRUE(runUntil(heldSave::reached)) << "the first edit starts a save";
+        editFirstQueued("Edited twice", "queued");
+        EXPECT_TRUE(runUntil([this] { return window->saveHeld; })) << "the second save waits behind the first";
+        const std::vector<queuedItem> before = queueNow();
+        const longFile tab = longFiles()[0];
+        armFileAndCategory(files.write(tab.name, tab.text));
+        const gui::ModalSeam::Answer clickCancel = gui::ModalSeam::clickButton(input(), text("Cancel", "Anuluj"));
+        gui::ModalSeam::Answer answer = gui::ModalSeam::letGo();
+        if (cancel)
+            answer = [clickCancel](FXTopWindow* dialog) {
+                clickCancel(dialog);
+                steppedWorkHeld = false;
+            };
+        pid_t first = 0;
+        modals().armProgress(gui::ModalSeam::when(
+            [&](FXTopWindow*) {
+                first = heldChild();
+                heldSave::release();
+            },
+            [&](FXTopWindow*) { return kill(first, 0) != 0; }, answer));
+        if (!cancel) modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        steppedWorkHeld = true;
+        importFromTheMenu();
+        EXPECT_TRUE(runUntil([this] { return !window->savingFlags && !window->saveHeld; }));
+        EXPECT_EQ(window->autosaveFlags, 0);
+        return before;
+    }
+    // Whether the queue file is what the program's writer makes of the
+    // queue in memory.
+    ::testing::AssertionResult queueFileIsTheQueue() {
+        const std::string written = read_file(db + "queue.txt");
+        if (save_parts(BG_SAVE_QUEUE) != 0) return ::testing::AssertionFailure() << "the writer failed";
+        if (read_file(db + "queue.txt") != written) return ::testing::AssertionFailure() << "the file is another queue";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 // The look-up is built under the progress dialog, held at its first step;
@@ -367,6 +416,32 @@ TEST_P(ImportQueueTest, AQueueChangedWhileTheFileIsImportedIsImportedAgain) {
     EXPECT_EQ(queuedTimes("tab q1", "answer\t1"), 1);
     EXPECT_EQ(queuedTimes("tab q0", "answer\t0"), 1);
     EXPECT_EQ(get_elq_count(), 10 + kLongPairs - 300 - 1);
+}
+
+// A save that came due while the file was imported waits for the import's
+// end: Cancel takes back what was queued and the held save then writes the
+// queue of before, with the second edit and with none of the file's items.
+TEST_P(ImportQueueTest, ASaveDueWhileTheFileIsImportedWaitsForCancelsTakeBack) {
+    const std::vector<queuedItem> before = importBehindHeldSaves(true);
+    ASSERT_EQ(modals().shown().size(), 3u) << "no box after Cancel";
+    EXPECT_TRUE(queueNow() == before) << "the queue differs from the one before the import";
+    const std::string written = read_file(db + "queue.txt");
+    EXPECT_EQ(written.find("tab q"), std::string::npos) << "part of the cancelled import reached the disk";
+    EXPECT_NE(written.find("<q>Edited twice</q>"), std::string::npos) << "the held save did not follow";
+    EXPECT_TRUE(queueFileIsTheQueue());
+}
+
+// The same import let finish: the import's own save writes the held edit
+// and every imported item.
+TEST_P(ImportQueueTest, ASaveDueWhileTheFileIsImportedFollowsTheFinishedImport) {
+    importBehindHeldSaves(false);
+    ASSERT_EQ(modals().shown().size(), 4u);
+    EXPECT_EQ(modals().shown()[3].texts.at(0), importedText(kLongPairs - 300));
+    EXPECT_EQ(get_elq_count(), 10 + kLongPairs - 300);
+    const std::string written = read_file(db + "queue.txt");
+    EXPECT_NE(written.find("<q>Edited twice</q>"), std::string::npos);
+    EXPECT_NE(written.find("<q>tab q" + std::to_string(kLongPairs - 301) + "</q>"), std::string::npos);
+    EXPECT_TRUE(queueFileIsTheQueue());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportQueueTest, ::testing::Values(1, 2));
