@@ -46,14 +46,21 @@ public:
     piece(int n, freeings& f, latch* g = nullptr) : number(n), freed(f), gate(g) {}
     ~piece() {
         if (gate) gate->wait();
-        std::lock_guard<std::mutex> held(freed.lock);
-        freed.numbers.push_back(number);
-        freed.threads.push_back(std::this_thread::get_id());
-        sigset_t blocked;
-        pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) freed.signalsTaken |= !sigismember(&blocked, sig);
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) freed.faultsBlocked |= sigismember(&blocked, sig) == 1;
-        if (freed.numbers.size() == freed.expected) freed.all.open();
+        bool last;
+        {
+            std::lock_guard<std::mutex> held(freed.lock);
+            freed.numbers.push_back(number);
+            freed.threads.push_back(std::this_thread::get_id());
+            sigset_t blocked;
+            pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+            for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) freed.signalsTaken |= !sigismember(&blocked, sig);
+            for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+                freed.faultsBlocked |= sigismember(&blocked, sig) == 1;
+            last = freed.numbers.size() == freed.expected;
+        }
+        // Opened once freed.lock is let go: the test's end, which the
+        // opening allows, takes the record and its lock away at once.
+        if (last) freed.all.open();
     }
 
 private:
