@@ -27,9 +27,9 @@ int export_categories(exportFormat format, const char* path, const int* set);
 // that is synced and moved to the target's name only once whole: an export
 // cancelled or killed on its way leaves the target as it was, and the
 // temporary a killed one left is taken over by the next export of the name.
-// A file replaced keeps its permissions. Slices read the lists as they stood when the
-// export began, so after any change to the database between slices begin()
-// must start it again.
+// A file replaced keeps its permissions. Slices read the lists as they stood
+// when the export began, so after any change to the database between slices
+// begin() must start it again.
 class category_export {
 public:
     // `replace`: a file of the target's name is replaced once the export is
