@@ -7,6 +7,7 @@
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
 #include "engine/textsim.h"
+#include "fuzz_silence.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     fwrite(data, 1, size, f);
     fclose(f);
-    {
+    fuzz_quietly([&] {
         utf8File text(in.c_str(), copy.c_str());
         if (!text.path.empty()) {
             detect_import_format(text.path.c_str());
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tn_import_csv(text.path.c_str(), 0);
             tn_import_tn(text.path.c_str(), 0);
         }
-    }
+    });
 
     size_t half = size / 2 > 64 ? 64 : size / 2;
     std::vector<uint32_t> a(data, data + half), b(data + half, data + 2 * half);
