@@ -18,6 +18,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 
 // ---- The selection ----------------------------------------------------------------
 
@@ -155,14 +156,14 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
                                       this, ID_REMOVE_STICK);
             }
         }
-        new FXMenuCommand(&menu, FXString(langText("Delete", "Skasuj")) + "\tDel", deleteIcon, this, ID_DELETE);
+        newPopupCommand(&menu, FXString(langText("Delete", "Skasuj")) + "\tDel", deleteIcon, this, ID_DELETE);
         new FXMenuSeparator(&menu);
         if (oneCategory) {
             bool up = pointed->getPrev() && isCategoryEntry(pointed->getPrev());
             bool down = pointed->getNext() && isCategoryEntry(pointed->getNext());
-            if (up) new FXMenuCommand(&menu, FXString(langText("Move Up", "W górę")) + "\tF1", moveUpIcon, this, ID_MOVE_UP);
+            if (up) newPopupCommand(&menu, FXString(langText("Move Up", "W górę")) + "\tF1", moveUpIcon, this, ID_MOVE_UP);
             if (down)
-                new FXMenuCommand(&menu, FXString(langText("Move Down", "W dół")) + "\tF2", moveDownIcon, this, ID_MOVE_DOWN);
+                newPopupCommand(&menu, FXString(langText("Move Down", "W dół")) + "\tF2", moveDownIcon, this, ID_MOVE_DOWN);
             if (up || down) new FXMenuSeparator(&menu);
         }
         if (c < 6 && !isCategoryEntry(pointed))
@@ -173,11 +174,11 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
         bool anyItem = std::any_of(selectedEntries.begin(), selectedEntries.end(),
                                    [](FXTreeItem* e) { return entryKind(e) == KM_ITEM; });
         if (anyItem) {
-            new FXMenuCommand(&menu,
-                              langText("Move To The Queue\tCtrl+Q\tReset learning data and move to the queue.",
-                                       "Zresetuj naukę\tCtrl+Q\tZresetuj naukę i przenieś do kolejki elementów "
-                                       "czekających na wejście do procesu nauki."),
-                              moveToQueueIcon, this, ID_RESET);
+            newPopupCommand(&menu,
+                            langText("Move To The Queue\tCtrl+Q\tReset learning data and move to the queue.",
+                                     "Zresetuj naukę\tCtrl+Q\tZresetuj naukę i przenieś do kolejki elementów "
+                                     "czekających na wejście do procesu nauki."),
+                            moveToQueueIcon, this, ID_RESET);
             new FXMenuSeparator(&menu);
         }
         if (oneCategory) {
