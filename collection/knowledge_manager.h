@@ -16,6 +16,7 @@
 #include "collection/km_entry_pool.h"
 #include "collection/km_entry_table.h"
 #include "collection/km_sort_keys.h"
+#include "collection/recorded_tree_list.h"
 #include "collection/tree_selection.h"
 #include "engine/items.h"
 
@@ -90,9 +91,9 @@ private:
 // The entry tree, which lets all its entries go at once (taking them out
 // one by one would visit every entry below each) and finds them by the
 // labels they show.
-class kmTreeList : public FXTreeList {
+class kmTreeList : public recordedTreeList {
 public:
-    using FXTreeList::FXTreeList;
+    using recordedTreeList::recordedTreeList;
     // Takes every entry out of the tree: the first root, the others after it.
     FXTreeItem* takeAllEntries();
     // A printable key typed in the tree makes the next entry whose label
@@ -128,9 +129,9 @@ extern FXival lastKmEntry;
 extern u32 lastKmEntryId;
 
 // Frees tree entries taken out of their tree (the roots from firstRoot on,
-// with what lies below them) and the window's sets of them, a step of
-// kmFillStep at a time while the application is idle; the first at once.
-void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets);
+// with what lies below them), a step of kmFillStep at a time while the
+// application is idle; the first at once.
+void releaseLater(FXApp* app, FXTreeItem* firstRoot);
 // Merges the blocks freed since the last call, after a step that freed many:
 // left to pile up, they are all merged at once by the next large allocation
 // or release, which then holds the window for as long as they took to free.
@@ -502,7 +503,7 @@ public:
     long onDNDDrop(FXObject*, FXSelector, void*);
 
     // For the window's tests.
-    FXTreeList* getTree() const { return tree; }
+    kmTreeList* getTree() const { return tree; }
     FXListBox* getFilterList() const { return filterList; }
     FXListBox* getSortList() const { return sortList; }
     FXButton* getInvertButton() const { return invertButton; }

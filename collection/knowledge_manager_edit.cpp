@@ -43,22 +43,15 @@ void knowledge_manager::collectEntriesBelow(FXTreeItem* category, std::vector<FX
 }
 
 // Selected entries are taken in tree order, so that what the commands do and
-// write does not depend on the order of clicks.
+// write does not depend on the order of clicks; an entry below a selected
+// category comes with the category, once.
 void knowledge_manager::collectSelectedItems(std::vector<FXTreeItem*>& entries) {
     entries.clear();
-    if (selectedEntries.empty()) return;
-    std::unordered_set<FXTreeItem*> taken;
-    std::vector<FXTreeItem*> below;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) {
-        if (!selectedEntries.count(e)) continue;
-        if (isCategoryEntry(e)) {
-            below.clear();
-            collectEntriesBelow(e, below);
-            for (FXTreeItem* b : below)
-                if (taken.insert(b).second) entries.push_back(b);
-        } else if (taken.insert(e).second) {
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) {
+        if (isCategoryEntry(e))
+            collectEntriesBelow(e, entries);
+        else
             entries.push_back(e);
-        }
     }
 }
 
@@ -260,9 +253,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     if (!finishFill()) return 1;
     if (selectedEntries.empty()) return 1;
     bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
-    std::vector<FXTreeItem*> entries;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
-        if (selectedEntries.count(e)) entries.push_back(e);
+    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries);
     std::vector<u16> categoryIds;
     for (FXTreeItem* e : entries)
         if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
@@ -593,9 +584,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
     FXTreeItem* destination = findCategoryEntry(destinationId);
     if (!destination) return;
     int destinationIndex = cat_index_by_id((u16)destinationId);
-    std::vector<FXTreeItem*> entries;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
-        if (selectedEntries.count(e)) entries.push_back(e);
+    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries);
     bool changed = false, merged = false;
     for (int pass = 0; pass < 2; pass++)
         for (FXTreeItem* e : entries) {

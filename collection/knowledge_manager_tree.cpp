@@ -143,14 +143,10 @@ void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FX
 }
 
 // Every entry leaves the tree at once and is freed a step at a time while
-// the application is idle, with the window's records of them: freeing a
-// large collection's entries in one go would hold the window for seconds.
+// the application is idle: freeing a large collection's entries in one go
+// would hold the window for seconds.
 void knowledge_manager::releaseEntries() {
-    FXTreeItem* roots = tree->takeAllEntries();
-    std::vector<entrySet> sets;
-    sets.push_back(std::move(selectedEntries));
-    sets.push_back(std::move(expandedEntries));
-    releaseLater(getApp(), roots, std::move(sets));
+    releaseLater(getApp(), tree->takeAllEntries());
     selectedEntries.clear();
     expandedEntries.clear();
     for (kmEntryTable* t : recordTables()) t->clear();

@@ -18,6 +18,11 @@ PopupClick::PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCo
     app_->addTimeout(this, 0, LOOK_MS);
 }
 
+PopupClick::PopupClick(FXApp* app, RealInput& input, const FXString& cascade, std::function<bool(FXMenuCommand*)> pick)
+    : PopupClick(app, input, std::move(pick)) {
+    cascade_ = cascade;
+}
+
 PopupClick::~PopupClick() {
     app_->removeTimeout(this, 0);
 }
@@ -28,9 +33,22 @@ PopupClick::~PopupClick() {
 // click sent with the move goes to the menu, which closes.
 long PopupClick::handle(FXObject*, FXSelector, void*) {
     FXWindow* modal = app_->getModalWindow();
-    if (!clicked && modal && modal->isMemberOf(FXMETACLASS(FXMenuPane))) {
+    FXWindow* pane = modal && modal->isMemberOf(FXMETACLASS(FXMenuPane)) ? modal : nullptr;
+    if (pane && !cascade_.empty()) {
+        // Through the cascade: its pane holds the entry once it is up.
+        FXMenuCascade* cascade = nullptr;
+        for (FXWindow* w = pane->getFirst(); w && !cascade; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXMenuCascade)) && static_cast<FXMenuCascade*>(w)->getText() == cascade_)
+                cascade = static_cast<FXMenuCascade*>(w);
+        if (cascade && !onCascade_) {
+            input_.moveTo(cascade);
+            onCascade_ = true;
+        }
+        pane = cascade && cascade->getMenu() && cascade->getMenu()->shown() ? cascade->getMenu() : nullptr;
+    }
+    if (!clicked && pane) {
         if (!entry_) {
-            for (FXWindow* w = modal->getFirst(); w && !entry_; w = w->getNext())
+            for (FXWindow* w = pane->getFirst(); w && !entry_; w = w->getNext())
                 if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) && pick_(static_cast<FXMenuCommand*>(w))) entry_ = w;
             if (entry_) {
                 underMenu = inputGrabs(app_);
