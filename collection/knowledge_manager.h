@@ -7,6 +7,7 @@
 #pragma once
 #include <fx.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <unordered_map>
@@ -221,12 +222,13 @@ protected:
         bool operator==(const collectionState& o) const { return changes == o.changes && entryMoved == o.entryMoved; }
     };
     // A category shown expanded while the fill goes on: its records (those
-    // the filter shows) are gathered in list order, sorted as the tree
-    // sorts, then put in that order among its entries a slice at a time,
-    // each after the one before it, those standing there already moved
-    // into their places as the slices reach them. The slices begin at the
-    // current entry, so that what follows it in the view comes first and
-    // the view has room to keep it in place while those before it come.
+    // the filter shows) are gathered in list order and sorted as the tree
+    // sorts, a slice at a time, then put in that order among its entries a
+    // slice at a time, each after the one before it, those standing there
+    // already moved into their places as the slices reach them. The slices
+    // begin at the current entry, so that what follows it in the view comes
+    // first and the view has room to keep it in place while those before it
+    // come.
     struct categoryFill {
         FXTreeItem* category;              // the category's entry
         int index = -1;                    // the category's index when the gathering began, -1 before
@@ -240,7 +242,10 @@ protected:
         size_t first = 0;                  // the one the slices began with: the current entry's record, else the first
         size_t placed = 0;                 // how many of them the slices have placed, from first on and then from the start
         FXTreeItem* after = nullptr;       // the entry the next one is put after; null: after the category's sub-categories
-        categoryFill(FXTreeItem* category, int order) : category(category), records(order) {}
+        // Sorted a slice at a time, a slice no longer than a step: tests that
+        // lower the step see a small category sorted in slices too.
+        categoryFill(FXTreeItem* category, int order)
+            : category(category), records(order, std::min<size_t>(kmSortKeys::kSortSlice, std::max(16, kmFillStep))) {}
     };
     elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
     elem_queue* nextFillQueued = nullptr;  // likewise in the queue
@@ -289,7 +294,9 @@ private:
     void doom(kmEntryTable& set);
     bool fillApart(FXTreeItem* category, bool now);
     void fillExpandedApart();
-    bool gatherStep(categoryFill& fill, const std::function<bool()>& take);
+    // What a step of the fill may still do (knowledge_manager_fill.cpp).
+    class stepBudget;
+    bool gatherStep(categoryFill& fill, stepBudget& take);
     // The entries a step placed among a category's entries.
     struct placedSpan {
         FXTreeItem* highest = nullptr;  // the highest in the tree, null when none: nothing above it moved
@@ -298,8 +305,8 @@ private:
         size_t lowestAt = 0;
         bool movedUp = false;           // an entry standing below the lowest was moved up among them
     };
-    bool placeStep(categoryFill& fill, const std::function<bool()>& take, placedSpan& span);
-    bool categoryFillsStep(const std::function<bool()>& take);
+    bool placeStep(categoryFill& fill, stepBudget& take, placedSpan& span);
+    bool categoryFillsStep(stepBudget& take);
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
     void showNeighbours(FXTreeItem* entry);

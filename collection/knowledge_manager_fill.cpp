@@ -38,27 +38,37 @@ int64_t threadNanoseconds() {
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
-// The budget of a step that starts now: up to `records` records looked at
-// (or entries placed), until the step has had 15 ms of the processor, or 25
-// ms have passed on the clock. A busy computer gives the program less of
-// each moment: counting the processor time it got, a step there does about
-// as much work as on a quiet computer, so the fill takes no more steps, each
-// with its own cost; the clock still ends a step in time for the window to
-// answer and repaint however busy. The clocks are read every few hundred
-// records.
-std::function<bool()> budget(size_t records) {
-    const int64_t cpuEnd = threadNanoseconds() + 15000000;
-    const fillClock::time_point end = fillClock::now() + std::chrono::milliseconds(25);
-    size_t taken = 0;
-    return [records, cpuEnd, end, taken]() mutable {
-        if (!records) return false;
-        records--;
-        if (++taken % 256 == 0 && (threadNanoseconds() >= cpuEnd || fillClock::now() >= end)) records = 0;
-        return true;
-    };
-}
-
 }  // namespace
+
+// The budget of a step that starts now: up to `records` records looked at
+// (or entries placed, or records sorted), until the step has had 15 ms of
+// the processor, or 25 ms have passed on the clock. A busy computer gives
+// the program less of each moment: counting the processor time it got, a
+// step there does about as much work as on a quiet computer, so the fill
+// takes no more steps, each with its own cost; the clock still ends a step
+// in time for the window to answer and repaint however busy. The clocks are
+// read every few hundred records, and after each sorted slice.
+class knowledge_manager::stepBudget {
+public:
+    explicit stepBudget(size_t records)
+        : left(records), cpuEnd(threadNanoseconds() + 15000000), end(fillClock::now() + std::chrono::milliseconds(25)) {}
+    // Takes `records` from the budget: false once it is spent, when nothing
+    // is taken.
+    bool operator()(size_t records = 1) {
+        if (!left) return false;
+        left -= std::min(records, left);
+        const size_t before = taken;
+        taken += records;
+        if (taken / 256 != before / 256 && (threadNanoseconds() >= cpuEnd || fillClock::now() >= end)) left = 0;
+        return true;
+    }
+
+private:
+    size_t left;                    // records the step may still take
+    size_t taken = 0;               // records taken so far
+    int64_t cpuEnd;                 // the thread's processor time at which the step ends, in nanoseconds
+    fillClock::time_point end;      // the time at which the step ends
+};
 
 // ---- Records and their sets ---------------------------------------------------------
 
@@ -179,7 +189,8 @@ bool knowledge_manager::fillApart(FXTreeItem* category, bool now) {
     categoryFills.emplace(now ? categoryFills.begin() : categoryFills.end(), category, sortOrder);
     if (now) {
         restartIfChanged();
-        categoryFillsStep(budget(SIZE_MAX));
+        stepBudget take(SIZE_MAX);
+        categoryFillsStep(take);
     }
     if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
     return true;
@@ -198,7 +209,7 @@ void knowledge_manager::fillExpandedApart() {
 // learning items through the store's index of each category's items by day,
 // which keeps list order, the queued items by a walk of the queue; then sorts
 // them. True once they are sorted.
-bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool()>& take) {
+bool knowledge_manager::gatherStep(categoryFill& fill, stepBudget& take) {
     if (fill.gathered) return true;
     if (fill.index < 0) {
         fill.index = cat_index_by_id((u16)entryCategoryId(fill.category));
@@ -227,7 +238,10 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
         elem_queue* q = fill.nextQueued;
         if (q->ctgr == fill.index && (!stickFill || stickShows(q))) fill.records.addRecord(q, KM_QUEUED);
     }
-    fill.records.sort();
+    // Sorted a slice at a time: a large category's sort in one go would hold
+    // the window.
+    while (fill.records.sortSlice())
+        if (!take(kmSortKeys::kSortSlice)) return false;
     fill.gathered = true;
     // Only these can have their entry already: any other record's comes with
     // the fill, or by a change that starts the gathering again.
@@ -248,7 +262,7 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
 // Each is measured as it comes, within the step; `span` gets where they
 // went: the tree shows them in the order of the records. True once all are
 // placed.
-bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()>& take, placedSpan& span) {
+bool knowledge_manager::placeStep(categoryFill& fill, stepBudget& take, placedSpan& span) {
     kmEntry* category = static_cast<kmEntry*>(fill.category);
     const size_t count = fill.records.size();
     while (fill.placed < count) {
@@ -301,7 +315,7 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
 
 // Steps of the categories filled apart, the first first; the entry in view
 // stays where it stands. True while any is left.
-bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
+bool knowledge_manager::categoryFillsStep(stepBudget& take) {
     FXint offset = 0;
     FXTreeItem* steady = nullptr;
     // Where the step placed entries when it placed one category's: a step
@@ -342,7 +356,7 @@ bool knowledge_manager::fillStep(size_t records) {
     restartIfChanged();
     records -= removeDoomed(records);
     if (!doomedEntries.empty()) return true;
-    std::function<bool()> take = budget(records);
+    stepBudget take(records);
     if (stickFill == 1) {
         bool soft = currentFilter == KM_FILTER_SOFT_STICKED;
         auto gather = [&](auto*& next) {

@@ -887,6 +887,11 @@ TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills
     // Entries did come before it: "filler 0" to "filler 1999" sort first.
     EXPECT_GT(static_cast<kmEntry*>(shown)->top(), tree()->getViewportHeight());
     EXPECT_EQ(tree()->getCurrentItem(), shown);
+    // All of them, in the order the sort in slices gave.
+    labels all = childLabels(shown->getParent()), sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(all.size(), 3001u);
+    EXPECT_EQ(all, sorted);
 }
 
 // Ctrl+A during the fill takes every entry: the fill ends first.
