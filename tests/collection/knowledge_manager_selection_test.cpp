@@ -139,28 +139,11 @@ TEST_F(KnowledgeManagerSelection, CommandsActOnTheEntriesClicksChose) {
     click("Zug");
     click("Root question", SHIFTMASK);
     ASSERT_EQ(chosen(), (labels{"Zug", "Root question"}));
-    FXint tx, ty;
-    ASSERT_TRUE(pointOf(entry("Late child"), tx, ty));
-    ASSERT_TRUE(pointOf(entry("Zug"), x, y));
-    input().moveTo(tree(), x, y);
-    input().pressButton(1);
-    handled();
-    input().moveTo(tree(), x + 12, y);
-    ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
-    for (int step = 1; step <= 8; step++) {
-        input().moveTo(tree(), x + 12 + (tx - x - 12) * step / 8, y + (ty - y) * step / 8);
-        handled();
-    }
-    input().moveTo(tree(), tx + 1, ty);
-    settleDrag();
-    input().releaseButton(1);
-    ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() == nullptr; })) << "the drag ended";
-    handled();
+    drag("Zug", "Late child");
     EXPECT_EQ(parentLabel("Zug"), "Late child");
     EXPECT_EQ(parentLabel("Root question"), "Late child");
     EXPECT_EQ(rootItem->ctgr, categoryNamed("Late child"));
     EXPECT_EQ(chosen(), (labels{"Root question", "Zug"})) << "in their new category's order";
-    runFor(app()->getClickSpeed() + 50);
 
     // Delete with the key, after Yes: the chosen learning and queued items go.
     input().focus(window);
