@@ -32,17 +32,21 @@ bool recordedTreeList::before(FXTreeItem* a, FXTreeItem* b) const {
     return beforeInTree(a, b);
 }
 
-bool recordedTreeList::mark(FXTreeItem* entry, bool selected, bool notify) {
-    if (!!entry->isSelected() == selected) return false;
+void recordedTreeList::mark(FXTreeItem* entry, bool selected, bool notify, size_t& marked) {
+    if (!!entry->isSelected() == selected) return;
     entry->setSelected(selected);
     if (selected)
         record.insert(entry);
     else
         record.erase(entry);
     // An entry inside a collapsed one is not drawn: nothing to repaint.
-    if (shown(entry)) updateItem(entry);
+    // Past a few, the view is repainted once (repaintMarked).
+    if (++marked <= kRepaintedOneByOne && shown(entry)) updateItem(entry);
     if (notify && target) target->tryHandle(this, FXSEL(selected ? SEL_SELECTED : SEL_DESELECTED, message), entry);
-    return true;
+}
+
+void recordedTreeList::repaintMarked(size_t marked) {
+    if (marked > kRepaintedOneByOne) update();
 }
 
 void recordedTreeList::follow(FXTreeItem* entry) {
@@ -75,10 +79,10 @@ FXbool recordedTreeList::killSelection(FXbool notify) {
     // Taken out first: the target may select again while it hears of each.
     entrySet selected;
     selected.swap(record);
-    FXbool changes = FALSE;
-    for (FXTreeItem* e : selected)
-        if (mark(e, false, notify)) changes = TRUE;
-    return changes;
+    size_t marked = 0;
+    for (FXTreeItem* e : selected) mark(e, false, notify, marked);
+    repaintMarked(marked);
+    return marked > 0;
 }
 
 // The toolkit's walk meets the item, the anchor and the extent in tree
@@ -90,22 +94,22 @@ FXbool recordedTreeList::extendSelection(FXTreeItem* item, FXbool notify) {
     FXTreeItem* in[3] = {item, anchoritem, extentitem};
     std::sort(in, in + 3, [this](FXTreeItem* a, FXTreeItem* b) { return before(a, b); });
     FXTreeItem *i1 = in[0], *i2 = in[1], *i3 = in[2];
-    FXbool changes = FALSE;
+    size_t marked = 0;
     if (i1 == item || i1 == extentitem) {
         const bool select = i1 == item;
-        for (FXTreeItem* e = i1; e && e != i2; e = nextInTree(e))
-            if (mark(e, select, notify)) changes = TRUE;
+        for (FXTreeItem* e = i1; e && e != i2; e = nextInTree(e)) mark(e, select, notify, marked);
     }
     if (i2 != i3 && (i3 == item || i3 == extentitem)) {
         const bool select = i3 == item;
         FXTreeItem* e = i2;
         do {
             e = nextInTree(e);
-            if (e && mark(e, select, notify)) changes = TRUE;
+            if (e) mark(e, select, notify, marked);
         } while (e && e != i3);
     }
     extentitem = item;
-    return changes;
+    repaintMarked(marked);
+    return marked > 0;
 }
 
 void recordedTreeList::forgetBelow(FXTreeItem* entry) {

@@ -44,9 +44,15 @@ private:
     bool before(FXTreeItem* a, FXTreeItem* b) const;
     // Whether the entry is shown: every entry above it expanded.
     bool shown(const FXTreeItem* entry) const;
+    // Entries repainted one by one in one change of the selection; past
+    // that many the whole view is repainted once.
+    static const size_t kRepaintedOneByOne = 64;
     // Selects or lets go of the entry, repainting it when shown and telling
-    // the target when asked; whether its state changed.
-    bool mark(FXTreeItem* entry, bool selected, bool notify);
+    // the target when asked; `marked` counts the entries whose state changed.
+    void mark(FXTreeItem* entry, bool selected, bool notify, size_t& marked);
+    // The view repainted once when more entries were marked than are
+    // repainted one by one.
+    void repaintMarked(size_t marked);
     // The record follows the entry's state after the toolkit changed it.
     void follow(FXTreeItem* entry);
     // Drops the entry and those below it from the record.
