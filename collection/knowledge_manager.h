@@ -221,6 +221,10 @@ protected:
         bool entryMoved;         // an entry moved since: its record may have changed category
         bool operator==(const collectionState& o) const { return changes == o.changes && entryMoved == o.entryMoved; }
     };
+    // The records a slice of a category's sort sorts or merges: no more than
+    // a step takes, so that tests that lower the step see a small category
+    // sorted in slices too.
+    static size_t sortSlice() { return std::min<size_t>(kmSortKeys::kSortSlice, (size_t)std::max(16, kmFillStep)); }
     // A category shown expanded while the fill goes on: its records (those
     // the filter shows) are gathered in list order and sorted as the tree
     // sorts, a slice at a time, then put in that order among its entries a
@@ -242,10 +246,18 @@ protected:
         size_t first = 0;                  // the one the slices began with: the current entry's record, else the first
         size_t placed = 0;                 // how many of them the slices have placed, from first on and then from the start
         FXTreeItem* after = nullptr;       // the entry the next one is put after; null: after the category's sub-categories
-        // Sorted a slice at a time, a slice no longer than a step: tests that
-        // lower the step see a small category sorted in slices too.
-        categoryFill(FXTreeItem* category, int order)
-            : category(category), records(order, std::min<size_t>(kmSortKeys::kSortSlice, std::max(16, kmFillStep))) {}
+        categoryFill(FXTreeItem* category, int order) : category(category), records(order, sortSlice()) {}
+    };
+    // A category whose entries are put in the order the tree sorts them in
+    // steps, as there are many: their keys taken in the order they stand in
+    // (each label made once and the entry measured with it), sorted a slice
+    // at a time, then the entries hung anew in that order at once.
+    struct categorySort {
+        FXTreeItem* category;   // the category's entry
+        FXTreeItem* next;       // the next child whose key is to be taken; null once all are
+        kmSortKeys keys;        // the children's keys in the order they stand in, then sorted
+        categorySort(FXTreeItem* category, int order)
+            : category(category), next(category->getFirst()), keys(order, sortSlice()) {}
     };
     elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
     elem_queue* nextFillQueued = nullptr;  // likewise in the queue
@@ -255,6 +267,7 @@ protected:
     std::unordered_set<u32> partnersShown; // those of them whose record the steps met (the first of the id)
     std::vector<kmEntryTable> doomedEntries;  // entry sets a filter no longer shows, removed a step at a time, the last set first
     std::vector<categoryFill> categoryFills;  // categories shown expanded whose records come in order, the first first
+    std::vector<categorySort> categorySorts;  // categories whose entries are put in order in steps, the first first
     std::vector<bool> filledApart = std::vector<bool>(0x10000);  // per category id: its records come by a fill of its own, the walk of the lists passes them
     collectionState pendingState{};        // the collection when the steps' places were taken
 
@@ -276,6 +289,7 @@ private:
     // inASet false: a record entry already taken out of its set.
     void forgetEntry(FXTreeItem* entry, bool inASet = true);
     void stepFillsPast(FXTreeItem* entry);
+    void restartSortOf(FXTreeItem* category);
     void removeEntry(FXTreeItem* entry);
     void removeItemLeavingIcons(FXTreeItem* entry);
     void releaseEntries();
@@ -307,6 +321,9 @@ private:
     };
     bool placeStep(categoryFill& fill, stepBudget& take, placedSpan& span);
     bool categoryFillsStep(stepBudget& take);
+    bool sortStep(categorySort& sort, stepBudget& take);
+    bool categorySortsStep(stepBudget& take);
+    void sortStepNow();
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
     void showNeighbours(FXTreeItem* entry);
@@ -314,6 +331,9 @@ private:
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
     void relabel(FXTreeItem* entry);
     void sortChildren(FXTreeItem* entry);
+    // Sorts the children of the entry: at once when they are few, else a
+    // step at a time while the window is idle, the first at once when `now`.
+    void sortInSteps(FXTreeItem* entry, bool now = true);
     void closeWindow(bool rememberEntry);
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
@@ -394,10 +414,11 @@ public:
     void markPathFilled(FXTreeItem* entry);
     void updateEmptyIcons(FXTreeItem* entry);
     void setItemIcon(FXTreeItem* entry, FXIcon* icon);
-    // Whether records still wait for their entries, or entries a filter no
-    // longer shows wait for their removal.
+    // Whether records still wait for their entries, entries a filter no
+    // longer shows wait for their removal, or entries wait to be sorted.
     bool fillPending() const {
-        return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty() || !categoryFills.empty();
+        return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty() || !categoryFills.empty() ||
+               !categorySorts.empty();
     }
     // Ends the pending steps (entries to give, entries to remove) before a
     // command that takes the whole tree, as stepped work under its progress

@@ -614,7 +614,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
         fillTree(destinationId, nullptr, nullptr);
         destination = findCategoryEntry(destinationId);
     }
-    if (destination) sortChildren(destination);
+    sortInSteps(destination);
     mainWindow->applyCategoryColors(destinationIndex);
     if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
     mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
@@ -646,7 +646,7 @@ void knowledge_manager::addNewCategory(FXTreeItem* parentEntry, const FXString& 
     } else {
         mark_db_modified();
         entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, true);
-        if (parentEntry) sortChildren(parentEntry);
+        sortInSteps(parentEntry);
     }
     tree->makeItemVisible(entry);
 }

@@ -105,15 +105,22 @@ knowledge_manager::collectionState knowledge_manager::currentCollection() const 
 // that has its entry, and the categories filled apart gather again.
 void knowledge_manager::restartIfChanged() {
     if (currentCollection() == pendingState) return;
+    // The labels the sorts' keys were made of may have changed too.
+    for (categorySort& sort : categorySorts) sort = categorySort(sort.category, sortOrder);
     if (stickFill == 1) {
         startStickFill();
         return;
     }
-    if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
-    if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
-    partnersShown.clear();
-    fillChecksEntries = true;
-    for (categoryFill& fill : categoryFills) fill = categoryFill(fill.category, sortOrder);
+    // A fill whose walk of the lists had ended (only sorts were left) gave
+    // every record its entry; the commands that changed them since have
+    // kept the entries.
+    if (nextFillItem || nextFillQueued || stickFill || !categoryFills.empty()) {
+        if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
+        if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
+        partnersShown.clear();
+        fillChecksEntries = true;
+        for (categoryFill& fill : categoryFills) fill = categoryFill(fill.category, sortOrder);
+    }
     pendingState = currentCollection();
 }
 
@@ -241,7 +248,7 @@ bool knowledge_manager::gatherStep(categoryFill& fill, stepBudget& take) {
     // Sorted a slice at a time: a large category's sort in one go would hold
     // the window.
     while (fill.records.sortSlice())
-        if (!take(kmSortKeys::kSortSlice)) return false;
+        if (!take(sortSlice())) return false;
     fill.gathered = true;
     // Only these can have their entry already: any other record's comes with
     // the fill, or by a change that starts the gathering again.
@@ -347,6 +354,75 @@ bool knowledge_manager::categoryFillsStep(stepBudget& take) {
     return !categoryFills.empty();
 }
 
+// ---- Categories sorted in steps -------------------------------------------------------
+
+void knowledge_manager::sortInSteps(FXTreeItem* entry, bool now) {
+    if (!entry) return;
+    size_t children = 0;
+    for (FXTreeItem* c = entry->getFirst(); c && children <= sortSlice(); c = c->getNext()) children++;
+    if (children <= sortSlice()) {
+        sortChildren(entry);
+        return;
+    }
+    // Steps that begin now see changes from now on.
+    if (!fillPending()) pendingState = currentCollection();
+    auto same = [entry](const categorySort& s) { return s.category == entry; };
+    categorySorts.erase(std::remove_if(categorySorts.begin(), categorySorts.end(), same), categorySorts.end());
+    categorySorts.emplace(categorySorts.begin(), entry, sortOrder);
+    if (now) sortStepNow();
+}
+
+// A step of the sorts at once, as the window would take it once idle; the
+// rest while it is.
+void knowledge_manager::sortStepNow() {
+    stepBudget take((size_t)kmFillStep);
+    categorySortsStep(take);
+    if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
+}
+
+// Takes the keys of the next children, then sorts them a slice at a time;
+// once sorted, hangs the children anew in that order, unless they are no
+// longer those whose keys were taken (entries came or went meanwhile), when
+// it begins again. True once they hang in order.
+bool knowledge_manager::sortStep(categorySort& sort, stepBudget& take) {
+    for (; sort.next; sort.next = sort.next->getNext()) {
+        if (!take()) return false;
+        sort.keys.addEntry(sort.next);
+        // The label the key was made with measures the entry, as the tree
+        // would make it again for that.
+        if (const char* label = sort.keys.labelOf(sort.keys.size() - 1))
+            static_cast<kmEntry*>(sort.next)->measure(tree, label);
+    }
+    while (sort.keys.sortSlice())
+        if (!take(sortSlice())) return false;
+    std::vector<kmEntry*> order(sort.keys.size());
+    treeEntrySet taken;
+    for (size_t i = 0; i < order.size(); i++) {
+        order[i] = static_cast<kmEntry*>(sort.keys[i]);
+        taken.insert(order[i]);
+    }
+    size_t standing = 0;
+    bool same = true;
+    for (FXTreeItem* c = sort.category->getFirst(); c && same; c = c->getNext(), standing++) same = taken.count(c) > 0;
+    if (!same || standing != order.size()) {
+        sort = categorySort(sort.category, sortOrder);
+        return false;
+    }
+    kmEntry::relinkChildren(static_cast<kmEntry*>(sort.category), order);
+    if (sort.category->isExpanded()) tree->recalc();
+    return true;
+}
+
+// Steps of the categories sorted in steps, the first first. True while any
+// is left.
+bool knowledge_manager::categorySortsStep(stepBudget& take) {
+    while (!categorySorts.empty()) {
+        if (!sortStep(categorySorts.front(), take)) break;
+        categorySorts.erase(categorySorts.begin());
+    }
+    return !categorySorts.empty();
+}
+
 // ---- A step --------------------------------------------------------------------------
 
 // Takes up to `records` steps of the pending work (an entry removed, a
@@ -372,7 +448,7 @@ bool knowledge_manager::fillStep(size_t records) {
         fillExpandedApart();
     }
     // What the user looks at first.
-    if (categoryFillsStep(take)) return true;
+    if (categoryFillsStep(take) || categorySortsStep(take)) return true;
     auto fillFrom = [&](auto*& next, kmEntryKind kind) {
         kmEntryTable& set = setFor(kind);
         auto* ahead = next;

@@ -4,7 +4,6 @@
 #include "collection/recorded_tree_list.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "collection/tree_selection.h"
 

@@ -1071,3 +1071,35 @@ TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheN
     EXPECT_EQ(languagesNow(), languages);
     EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
 }
+
+// A large category expanded once every entry is there (its box clicked) is
+// sorted a step at a time, the tree drawn between the steps; an entry that
+// leaves it meanwhile (the main window deleted the item it showed) does not
+// end in it, and the steps end with the others in the order a sort in one
+// go gives.
+TEST_F(KnowledgeManagerStepsInputTest, ALargeCategoryExpandedAfterTheFillIsSortedInSteps) {
+    ASSERT_TRUE(fillEnds());
+    kmFillHeld = true;
+    expand("Zeta");
+    FXTreeItem* category = entry("Late child");
+    ASSERT_FALSE(category->isExpanded());
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOf(category, x, y));
+    while (x > 0 && tree()->hitItem(category, x, y) != 3) x--;
+    input().moveTo(tree(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return category->isExpanded(); }));
+    EXPECT_TRUE(window->fillPending()) << "sorted in steps";
+    settle();
+    // The item shown, then deleted by the main window, in the middle of it.
+    click("filler 7");
+    command(knowledge_manager::ID_DELETE_SHOWN);
+    EXPECT_EQ(entry("filler 7"), nullptr);
+    ASSERT_TRUE(fillEnds());
+    labels all = childLabels(category), sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(all.size(), 3000u);
+    EXPECT_EQ(all, sorted);
+}
