@@ -17,7 +17,9 @@
 // - Return (OK) in that dialog with the category with the most items chosen
 //   (to a new file), until the box says how many items the file holds;
 // - the expand box of the category with the most items clicked while the
-//   window fills, until all its entries stand in it in order.
+//   window fills, until all its entries stand in it in order;
+// - the same box clicked once the window is filled, until the category
+//   shows its entries in order.
 // Each reports its wall time, the longest stall of any window of the
 // program ("longest_stall_ms") and of the main window ("main_stall_ms"),
 // quiet and busy ("busy" 1: sixteen other processes spinning), medians of
@@ -558,6 +560,30 @@ void BM_KnowledgeManagerCategoryFill(benchmark::State& state) {
     closeManager();
 }
 
+// The expand box of the category with the most items clicked once the
+// window is filled (the category collapsed before), until it shows its
+// entries in order.
+void BM_KnowledgeManagerExpandAfterFill(benchmark::State& state) {
+    knowledge_manager* km = usersManager(false, true);
+    FXTreeItem* category = largestCategory(km);
+    km->getTree()->makeItemVisible(category);
+    for (auto _ : state) {
+        km->getTree()->collapseTree(category, true);
+        benchSettle();
+        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
+        userActionFigures figures = measureUserSteps(
+            km->getApp(), usersWindow()->statusLine,
+            {clickHere(), {[km, category] { return category->isExpanded() && !km->fillPending(); }, nullptr}},
+            nullptr,
+            {{nullptr, [km] { benchInput().focus(km); }}, {[km] { return km->hasFocus(); }, nullptr}, pointAt(km, category, true)});
+        load.reset();
+        reportUserAction(state, figures);
+        state.counters["entries"] = (double)recordEntries(category);
+        benchSettle();
+    }
+    closeManager();
+}
+
 // The floor of them all: the window open and filled, the category whose
 // entries come last expanded and its last entry in view, as the paths leave
 // it, left idle for 5 s.
@@ -580,6 +606,7 @@ const int registered = registerUserPaths({{"BM_KnowledgeManagerClick", BM_Knowle
                                           {"BM_KnowledgeManagerExportCommand", BM_KnowledgeManagerExportCommand},
                                           {"BM_KnowledgeManagerExportOk", BM_KnowledgeManagerExportOk},
                                           {"BM_KnowledgeManagerCategoryFill", BM_KnowledgeManagerCategoryFill},
+                                          {"BM_KnowledgeManagerExpandAfterFill", BM_KnowledgeManagerExpandAfterFill},
                                           {"BM_KnowledgeManagerIdleFloor", BM_KnowledgeManagerIdleFloor}},
                                          {kMillion});
 
