@@ -352,13 +352,16 @@ bool clickedAlone(knowledge_manager* km, FXTreeItem* entry) {
            entry->isSelected();
 }
 
+// The window focused and the pointer on the entry (or its box).
+std::vector<userStep> focusedAt(knowledge_manager* km, FXTreeItem* entry, bool box = false) {
+    return {{nullptr, [km] { benchInput().focus(km); }}, {[km] { return km->hasFocus(); }, nullptr}, pointAt(km, entry, box)};
+}
+
 // The window focused, and the entry clicked alone: what a path starts
 // from, no double click with the last path's click nor with the next one.
 std::vector<userStep> startingAt(knowledge_manager* km, FXTreeItem* entry) {
     std::vector<userStep> steps = clickSpeedPause(km->getApp());
-    steps.push_back({nullptr, [km] { benchInput().focus(km); }});
-    steps.push_back({[km] { return km->hasFocus(); }, nullptr});
-    steps.push_back(pointAt(km, entry));
+    for (const userStep& s : focusedAt(km, entry)) steps.push_back(s);
     steps.push_back(clickHere());
     steps.push_back({[km, entry] { return clickedAlone(km, entry); }, nullptr});
     for (const userStep& s : clickSpeedPause(km->getApp())) steps.push_back(s);
@@ -550,7 +553,7 @@ void BM_KnowledgeManagerCategoryFill(benchmark::State& state) {
         userActionFigures figures = measureUserSteps(
             km->getApp(), usersWindow()->statusLine,
             {clickHere(), {[category] { return category->isExpanded() && !category->hasItems(); }, nullptr}}, nullptr,
-            {{nullptr, [km] { benchInput().focus(km); }}, {[km] { return km->hasFocus(); }, nullptr}, pointAt(km, category, true)});
+            focusedAt(km, category, true));
         load.reset();
         reportUserAction(state, figures);
         state.counters["entries"] = (double)recordEntries(category);
@@ -574,8 +577,7 @@ void BM_KnowledgeManagerExpandAfterFill(benchmark::State& state) {
         userActionFigures figures = measureUserSteps(
             km->getApp(), usersWindow()->statusLine,
             {clickHere(), {[km, category] { return category->isExpanded() && !km->fillPending(); }, nullptr}},
-            nullptr,
-            {{nullptr, [km] { benchInput().focus(km); }}, {[km] { return km->hasFocus(); }, nullptr}, pointAt(km, category, true)});
+            nullptr, focusedAt(km, category, true));
         load.reset();
         reportUserAction(state, figures);
         state.counters["entries"] = (double)recordEntries(category);
