@@ -136,3 +136,16 @@ size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error) {
     }
     return got;
 }
+
+bool write_fully(int fd, const void* buf, size_t n, int* error) {
+    for (size_t done = 0; done < n;) {
+        ssize_t w = write(fd, (const char*)buf + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            *error = w < 0 ? errno : EIO;
+            return false;
+        }
+        done += (size_t)w;
+    }
+    return true;
+}

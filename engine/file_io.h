@@ -40,6 +40,10 @@ void keep_permissions(const char* replaced, const char* temporary);
 // it takes (an interrupted one is tried again). Fewer only at the file's end
 // or where a read failed, its errno then in *error (left alone otherwise).
 size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error);
+// Writes the n bytes of buf to the file fd, in as many writes as it takes (an
+// interrupted one is tried again). False when a write failed, its errno (EIO
+// when it told none) then in *error.
+bool write_fully(int fd, const void* buf, size_t n, int* error);
 
 // Bytes gathered in memory and handed to a stream in large writes: a stdio
 // call per field made the writing, not the disk, the cost of a save. What is

@@ -1,0 +1,70 @@
+// Writes cut short as a kill or a full disk cuts them, at a chosen size of
+// the file being written, for the tests of what such a write leaves behind:
+// the system's limit on the size of a file a process writes ends the write
+// there, with the signal that kills the process or, the signal ignored,
+// with the error a full disk gives.
+#pragma once
+#include <csignal>
+#include <dirent.h>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// From here on, a file this process writes past `bytes` kills it (SIGXFSZ),
+// as a kill at that moment of the write would; no core is dumped.
+inline void killWhenAFileGrowsPast(rlim_t bytes) {
+    struct rlimit none = {0, 0}, limit = {bytes, bytes};
+    setrlimit(RLIMIT_CORE, &none);
+    signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Runs `write` in a child process that is killed once a file it writes grows
+// past `bytes`. True when the child was killed so.
+inline bool killedWhileWriting(rlim_t bytes, const std::function<void()>& write) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        killWhenAFileGrowsPast(bytes);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+// While it lives, a write of this process past `bytes` into any file fails
+// as on a full disk (EFBIG, the signal ignored).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        saved_signal_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit small = {bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, saved_signal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    struct rlimit saved_;        // the limit before
+    sighandler_t saved_signal_;  // the signal's handling before
+};
+
+// The names in a folder, "." and ".." left out.
+inline std::set<std::string> namesInFolder(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
