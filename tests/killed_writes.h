@@ -19,6 +19,10 @@ inline void killWhenAFileGrowsPast(rlim_t bytes) {
     struct rlimit none = {0, 0}, limit = {bytes, bytes};
     setrlimit(RLIMIT_CORE, &none);
     signal(SIGXFSZ, SIG_DFL);
+    sigset_t fault;
+    sigemptyset(&fault);
+    sigaddset(&fault, SIGXFSZ);
+    sigprocmask(SIG_UNBLOCK, &fault, nullptr);
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
