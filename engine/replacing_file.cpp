@@ -2,7 +2,9 @@
 // the temporary's making and safe take-over, its lock, and the move.
 #include "engine/replacing_file.h"
 #include "engine/file_io.h"
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -32,6 +34,14 @@ bool names_file(const std::string& name, int fd) {
     struct stat held, named;
     return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
+}
+
+// The temporary named after `target`: its name with the suffix, the name cut
+// short where the two, numbered, would not make a file name the system takes.
+std::string temporary_after(const std::string& target) {
+    const size_t component = target.rfind('/') + 1;  // 0 when there is no '/'
+    const size_t room = NAME_MAX - (sizeof TEMPORARY_SUFFIX - 1) - 2;
+    return target.substr(0, component + std::min(target.size() - component, room)) + TEMPORARY_SUFFIX;
 }
 
 // Outcome of one try at a temporary's name.
@@ -103,7 +113,7 @@ int place_beside(const std::string& temporary, const std::string& to) {
 int replacing_file::open(const std::string& target, const char* temporary) {
     drop();
     target_ = target;
-    const std::string base = temporary ? temporary : target + TEMPORARY_SUFFIX;
+    const std::string base = temporary ? temporary : temporary_after(target);
     for (int k = 0; k < kTemporaryNames; k++) {
         const std::string name = k ? base + std::to_string(k) : base;
         name_try tried = CHANGED_HANDS;

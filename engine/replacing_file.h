@@ -2,8 +2,9 @@
 // that name, so that a kill, a full disk or a failed write never leaves a
 // part of it under the name: the name holds the old file or the new one.
 //
-// The temporary's name is fixed ("<name>.tessavoran-part" unless the writer
-// has one of its own), so that the one a killed writer left is taken over by
+// The temporary's name is fixed ("<name>.tessavoran-part", the name cut
+// short should it be too long for the system, unless the writer has a name
+// of its own), so that the one a killed writer left is taken over by
 // the next write of the same file instead of piling up. Only a file that can
 // be nothing but such a leftover is taken over: a regular file of this user
 // with no other name, reached without following a symbolic link, that no

@@ -12,6 +12,7 @@
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "framework/app.h"
 #include "framework/file_icons.h"
 #include "framework/language.h"
@@ -28,7 +29,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,21 +206,6 @@ FXString downloadedFileName(const FXString& url) {
     return decoded;
 }
 
-// Takes the first free name from target on (target, target_0, ...) by
-// creating the file there exclusively; false when none could be had.
-static bool claimFreeName(FXString& target) {
-    for (int tries = 0; tries < 9000; tries++) {
-        if (makeUniqueFileName(target, 9000)) return false;
-        int fd = open(target.text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        if (fd >= 0) {
-            close(fd);
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
 // Whether two files have the same bytes, by size and checksum.
 static bool sameFile(const FXString& a, const FXString& b) {
     return FXStat::size(a) == FXStat::size(b) && fileCrc32(a) == fileCrc32(b);
@@ -245,24 +230,46 @@ int vd_window::downloadImage(const FXString& url, const FXString& folder, FXStri
         myMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(1, "").text());
         return -1;
     }
-    FXString first = joined, target = joined;
+    const FXString first = joined;
     free(joined);
-    if (!claimFreeName(target)) {
+    FXString target = first;
+    auto noFreeName = [&] {
         myMessageBox::warning(this, MBOX_OK, title, "%s", langText("Filename is already used.", "Nazwa pliku jest już używana."));
         return -1;
-    }
-    int code = http_get_file(url.text(), target.text());
+    };
+    if (makeUniqueFileName(target, 9000)) return noFreeName();
+    // The image comes down into a temporary named after the first name and
+    // takes a free name only once whole: a download cut off, even by a kill,
+    // leaves no part of an image, and the same address fetched again takes
+    // over what a killed download left.
+    replacing_file part;
+    int code = http_download(url.text(), first.text(), part);
     if (code != HTTP_SAVED) {
-        remove(target.text());
         myMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(code, target.text()).text());
         return -1;
     }
-    if (target != first && FXStat::exists(first) && sameFile(first, target)) {
-        remove(target.text());
+    // The first free name is taken, from the first name on; one that another
+    // program takes meanwhile is left to it.
+    for (int tries = 0; tries < 100; tries++) {
+        // A file of the same bytes under the first name is used instead of a second copy.
+        if (FXStat::exists(first) && sameFile(first, part.temporary().c_str())) {
+            result = first;
+            return 1;
+        }
         target = first;
+        if (makeUniqueFileName(target, 9000)) break;
+        int error = part.commit(0666, replacing_file::KEEP_OLD, false, target.text());
+        if (!error) {
+            result = target;
+            return 1;
+        }
+        if (error != EEXIST) {
+            myMessageBox::warning(this, MBOX_OK, title, reasonFormat,
+                                  httpErrorText(HTTP_CANNOT_CREATE, target.text()).text());
+            return -1;
+        }
     }
-    result = target;
-    return 1;
+    return noFreeName();
 }
 
 // ---------------------------------------------------------------------------

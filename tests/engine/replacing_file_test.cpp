@@ -47,6 +47,18 @@ TEST(ReplacingFile, TheTemporaryAKilledWriterLeftIsTakenOver) {
     EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{"notes.txt"});
 }
 
+// A name that leaves no room for the ending has its temporary cut short.
+TEST(ReplacingFile, ALongNameHasItsTemporaryCutShort) {
+    TempDir dir;
+    const std::string name(250, 'n');
+    replacing_file f;
+    ASSERT_GE(f.open(dir.file(name)), 0);
+    EXPECT_EQ(f.temporary(), dir.file(name.substr(0, 255 - 18) + TEMPORARY_SUFFIX));
+    ASSERT_TRUE(writeText(f, "new"));
+    ASSERT_EQ(f.commit(0666), 0);
+    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{name});
+}
+
 // What is not a killed writer's leftover stays as it is, and the writer
 // takes the next name; a name a writer under way holds is never taken.
 TEST(ReplacingFile, AnythingElseUnderTheNameIsLeftAlone) {
