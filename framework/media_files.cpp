@@ -36,16 +36,6 @@ bool readChunks(int fd, Use use) {
     }
 }
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-        ssize_t m = write(fd, data + done, size - done);
-        if (m < 0 && errno == EINTR) continue;
-        if (m <= 0) return false;
-        done += size_t(m);
-    }
-    return true;
-}
-
 // The checksum, or false when the file cannot be read to its end.
 bool readCrc32(const FXString& path, unsigned long* crc) {
     int fd = open(path.text(), O_RDONLY | O_CLOEXEC);
@@ -133,32 +123,18 @@ FXString mediaCopyTarget(const FXString& dir, const FXString& srcFile, bool* alr
     struct stat st;
     if (stat(srcFile.text(), &st) != 0 || !S_ISREG(st.st_mode)) return FXString();
     Source src{srcFile, st.st_size};
+    if (stat(dir.text(), &st) != 0 || !S_ISDIR(st.st_mode)) return FXString();
     FXString first = dir + lastComponent(srcFile);
     for (long k = -1; k < 999999; k++) {
         FXString target = k < 0 ? first : numbered(first, k);
-        int fd = open(target.text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return target;
-        }
-        if (errno != EEXIST) return FXString();
+        // A name that cannot be looked at is never offered on a guess.
+        if (lstat(target.text(), &st) != 0) return errno == ENOENT ? target : FXString();
         if (src.sameAs(target)) {
             *alreadyThere = true;
             return target;
         }
     }
     return FXString();
-}
-
-bool copyIntoReservedTarget(const FXString& src, const FXString& target) {
-    int in = open(src.text(), O_RDONLY | O_CLOEXEC);
-    int out = open(target.text(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = in >= 0 && out >= 0 &&
-              readChunks(in, [out](const unsigned char* data, size_t size) { return writeAll(out, data, size); });
-    if (in >= 0) close(in);
-    if (out >= 0 && close(out) != 0) ok = false;
-    if (!ok) unlink(target.text());
-    return ok;
 }
 
 bool makeUniqueFileName(FXString& path, int maxTries) {

@@ -44,12 +44,20 @@ static bool mediaFolderReady(const FXString& folder) {
 }
 
 // The copy of a file in folder: an equal file there already, or a new copy
-// under a free name. Empty when it cannot be made.
+// under a free name (a name another program takes meanwhile is left to it).
+// The copy takes its name only once whole, so one cut off, even by a kill,
+// leaves no part of a file that the next copy would pass by for a numbered
+// name. Empty when it cannot be made.
 static FXString copyInto(const FXString& folder, const FXString& path) {
-    bool there = false;
-    FXString target = mediaCopyTarget(folder, path, &there);
-    if (target.empty() || there) return target;
-    return copyIntoReservedTarget(path, target) ? target : FXString();
+    for (int tries = 0; tries < 100; tries++) {
+        bool there = false;
+        FXString target = mediaCopyTarget(folder, path, &there);
+        if (target.empty() || there) return target;
+        int error = copy_whole_file(path.text(), target.text(), false);
+        if (!error) return target;
+        if (error != EEXIST) break;
+    }
+    return FXString();
 }
 
 void vd_window::copySoundIntoDatabase(FXString& path) {

@@ -158,4 +158,36 @@ TEST(ReplacingFile, PermissionsOfTheTemporaryAndOfTheFile) {
     umask(mask);
 }
 
+// A copy that fails, or is killed part way, leaves nothing under the name;
+// a killed one leaves one temporary beside it, which the next copy to the
+// name takes over. A name taken is left as it is unless replacing; a source
+// that is not a regular file is refused, never waited on.
+TEST(ReplacingFile, ACopyCutOffLeavesNothingUnderTheName) {
+    TempDir src, dir;
+    const std::string picture(20000, 'p');
+    const std::string photo = src.write("a.png", picture), target = dir.file("a.png");
+    EXPECT_EQ(copy_whole_file(src.file("missing.png"), target, false), ENOENT);
+    ASSERT_EQ(mkfifo(src.file("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(copy_whole_file(src.file("pipe"), target, false), EINVAL);
+    EXPECT_TRUE(namesInFolder(dir.path()).empty());
+
+    // Blocks beyond the first 4096 bytes are written in another call: the kill comes with it.
+    for (int kills = 0; kills < 3; kills++)
+        ASSERT_TRUE(killedWhileWriting(4096, [&] { copy_whole_file(photo, target, false); }));
+    const std::set<std::string> left = namesInFolder(dir.path());
+    EXPECT_EQ(left.count("a.png"), 0u);
+    EXPECT_EQ(left.size(), 1u) << "one temporary, whatever the kills";
+
+    ASSERT_EQ(copy_whole_file(photo, target, false), 0);
+    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{"a.png"});
+    EXPECT_TRUE(read_file(target) == picture);
+
+    const std::string other = src.write("b.png", "other");
+    EXPECT_EQ(copy_whole_file(other, target, false), EEXIST);
+    EXPECT_TRUE(read_file(target) == picture);
+    EXPECT_EQ(copy_whole_file(other, target, true), 0);
+    EXPECT_EQ(read_file(target), "other");
+    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{"a.png"});
+}
+
 }  // namespace

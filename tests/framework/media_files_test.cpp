@@ -1,12 +1,15 @@
 // Media extensions, checksums and the free names under which media files are
 // copied, downloaded or created.
 #include "framework/media_files.h"
+#include "engine/replacing_file.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
+#include "killed_writes.h"
 #include "temp_dir.h"
 
 namespace {
@@ -36,21 +39,19 @@ TEST(MediaCopyTarget, NumbersPastDifferentFilesAndReusesAnEqualOne) {
     FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_FALSE(there);
-    // The name is reserved at once; the files that were there are untouched.
-    struct stat st;
-    ASSERT_EQ(stat(target.text(), &st), 0);
-    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(namesInFolder(db.path()), (std::set<std::string>{"a.png", "a_0.png"})) << "nothing made before the copy";
+
+    ASSERT_EQ(copy_whole_file(photo, target.text(), false), 0);
+    EXPECT_EQ(read_file(target.text()), "PICTURE");
     EXPECT_EQ(read_file(db.file("a.png")), "other");
     EXPECT_EQ(read_file(db.file("a_0.png")), "SAME LEN");
-
-    ASSERT_TRUE(copyIntoReservedTarget(photo.c_str(), target));
-    EXPECT_EQ(read_file(target.text()), "PICTURE");
 
     // The copy now holds the same bytes: it is used again, nothing new is made.
     target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_TRUE(there);
-    EXPECT_NE(stat(db.file("a_2.png").c_str(), &st), 0);
+    EXPECT_EQ(namesInFolder(db.path()), (std::set<std::string>{"a.png", "a_0.png", "a_1.png"}));
+
 }
 
 TEST(MediaCopyTarget, NamesWithoutExtensionAndThingsThatAreNotEqualFiles) {
@@ -79,17 +80,6 @@ TEST(MediaCopyTarget, NoNameWhenTheSourceOrTheFolderIsMissing) {
     std::string photo = src.write("a.png", "P");
     EXPECT_TRUE(mediaCopyTarget((db.slashed() + "no/such/").c_str(), photo.c_str(), &there).empty());
     EXPECT_FALSE(there);
-}
-
-TEST(MediaCopyTarget, FailedCopyRemovesTheReservedName) {
-    TempDir src, db;
-    std::string photo = src.write("a.png", "P");
-    bool there;
-    FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
-    ASSERT_FALSE(target.empty());
-    EXPECT_FALSE(copyIntoReservedTarget(src.file("missing.png").c_str(), target));
-    struct stat st;
-    EXPECT_NE(stat(target.text(), &st), 0);
 }
 
 TEST(UniqueNames, FileSuffixesAccumulateDirSuffixesDoNot) {
