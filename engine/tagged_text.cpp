@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/queue_import.h"
+#include "engine/replacing_file.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -177,26 +178,19 @@ static void copy_one(const std::string& name, const char* folder, std::vector<st
     char* src = dst ? safe_join(folder, name.c_str()) : nullptr;
     if (src && !file_exists(dst) && file_exists(src)) {
         create_dirs_for_fname(dst);
-        FILE* out = fopen(dst, "wb");
-        FILE* in = out ? fopen(src, "rb") : nullptr;
-        if (!out) {
-            log_error("%s(), cannot open dstFileName(%s)\n", "copy_file", dst);
-        } else if (!in) {
-            log_error("%s(), cannot open srcFileName(%s)\n", "copy_file", src);
-            fclose(out);
-            remove(dst);
-        } else {
+        // The copy takes its name only once whole: one cut off, even by a
+        // kill, must not leave a part that every later import takes for the
+        // file and never copies again.
+        whole_file_step step;
+        int error = copy_whole_file(src, dst, false, &step);
+        if (!error) {
             if (made) made->push_back(dst);
-            char block[1024];
-            size_t n;
-            while ((n = fread(block, 1, sizeof block, in)) > 0 && fwrite(block, 1, n, out) == n) {
-            }
-            bool failed = ferror(in) || ferror(out);
-            fclose(in);
-            if (fclose(out) != 0 || failed) {
-                log_error("Cannot close \"%s\"; %s\n", dst, strerror(errno ? errno : EIO));
-                remove(dst);
-            }
+        } else if (step == OPENING_SOURCE) {
+            log_error("%s(), cannot open srcFileName(%s)\n", "copy_file", src);
+        } else if (step == OPENING_TEMPORARY) {
+            log_error("%s(), cannot open dstFileName(%s)\n", "copy_file", dst);
+        } else if (error != EEXIST) {
+            log_error("Cannot close \"%s\"; %s\n", dst, strerror(error));
         }
     }
     free(src);
