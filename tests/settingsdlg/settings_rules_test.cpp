@@ -2,8 +2,11 @@
 #include "settingsdlg/settings_rules.h"
 #include "framework/quotes.h"
 #include "settingsdlg/quotes_file.h"
+#include "killed_writes.h"
 #include "temp_dir.h"
 #include <array>
+#include <set>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +185,26 @@ TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
+}
+
+// A write killed part way leaves the quotes as they were, with their
+// permissions; the next write takes over the temporary the killed one left.
+TEST(QuotesFileTest, AWriteKilledPartWayLeavesTheQuotesWhole) {
+    TempDir folder;
+    FXString path = quotesFilePath((folder.path() + "/").c_str());
+    const std::string old(10000, 'o'), typed(10000, 't');
+    write_file(path.text(), old, 0640);
+    for (int kills = 0; kills < 3; kills++)
+        ASSERT_TRUE(killedWhileWriting(4096, [&] { writeQuotesFile(path, typed.c_str()); }));
+    EXPECT_TRUE(read_file(path.text()) == old);
+    EXPECT_EQ(namesInFolder(folder.path()).size(), 2u) << "one temporary, whatever the kills";
+
+    ASSERT_TRUE(writeQuotesFile(path, typed.c_str()));
+    EXPECT_TRUE(read_file(path.text()) == typed);
+    EXPECT_EQ(namesInFolder(folder.path()), std::set<std::string>{"quotes.txt"});
+    struct stat st;
+    ASSERT_EQ(stat(path.text(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {
