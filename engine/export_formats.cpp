@@ -9,6 +9,7 @@
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/qa_formats.h"
+#include "engine/replacing_file.h"
 #include "engine/tagged_text.h"
 #include <cerrno>
 #include <chrono>
@@ -85,18 +86,6 @@ std::string temporary_name(const std::string& path, int k) {
     return path + ".tessavoran-part" + (k ? std::to_string(k) : std::string());
 }
 
-// Takes a lock on the temporary open as fd for as long as the export holds
-// it: true when it is taken, or when the file system has no locks (only an
-// export that can tell whether another holds it takes a temporary over).
-bool lock_temporary(int fd, bool* held_by_another) {
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
-    *held_by_another = errno == EAGAIN || errno == EACCES;
-    return false;
-}
-
 // Opens the temporary an earlier export left under this name, when it is
 // one an export killed on its way left: a regular file of this user with no
 // other name, that no export under way holds locked. Its descriptor, locked,
@@ -157,20 +146,10 @@ int move_to_target(const std::string& temporary, int lock, const std::string& pa
         keep_permissions(path.c_str(), lock);
         return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
     }
-    // A link is refused a name that is taken, so a file that came meanwhile stays.
-    if (link(temporary.c_str(), path.c_str()) == 0) {
-        unlink(temporary.c_str());
-        return 0;
-    }
-    if (errno == EEXIST) return -2;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return -3;
-    // A file system without links (FAT): the name is looked at, then taken.
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -2;
-    }
-    return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
+    // A file that came meanwhile under the name stays.
+    const int error = place_unless_taken(temporary, path);
+    errno = error;
+    return !error ? 0 : error == EEXIST ? -2 : -3;
 }
 
 }  // namespace

@@ -18,18 +18,6 @@ const int kTemporaryNames = 100;
 // How often one name is tried again when it changed hands while it was opened.
 const int kNameAttempts = 8;
 
-// Takes a lock on the temporary open as fd for as long as it is held: true
-// when it is taken, or when the file system has no locks (only a writer that
-// can tell whether another holds a temporary takes one over).
-bool lock_temporary(int fd, bool* held_by_another) {
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
-    *held_by_another = errno == EAGAIN || errno == EACCES;
-    return false;
-}
-
 // Whether `name` still names the file open as fd.
 bool names_file(const std::string& name, int fd) {
     struct stat held, named;
@@ -98,9 +86,18 @@ void sync_folder_of(const std::string& path) {
     close(fd);
 }
 
-// Gives the temporary the name `to` without taking it from a file that has
-// it: 0, or the errno of the failed step (EEXIST for a name taken).
-int place_beside(const std::string& temporary, const std::string& to) {
+}  // namespace
+
+bool lock_temporary(int fd, bool* held_by_another) {
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    *held_by_another = errno == EAGAIN || errno == EACCES;
+    return false;
+}
+
+int place_unless_taken(const std::string& temporary, const std::string& to) {
     if (link(temporary.c_str(), to.c_str()) == 0) return unlink(temporary.c_str()) == 0 ? 0 : errno;
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
     // A file system without links (FAT): the name is looked at, then taken.
@@ -108,8 +105,6 @@ int place_beside(const std::string& temporary, const std::string& to) {
     if (lstat(to.c_str(), &st) == 0) return EEXIST;
     return rename(temporary.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
-
-}  // namespace
 
 int replacing_file::open(const std::string& target, const char* temporary) {
     drop();
@@ -142,7 +137,7 @@ int replacing_file::commit(mode_t mode, permissions p, bool replace, const std::
     if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return errno;
     // A writer that wrote by the name (the toolkit's) must have reached this file.
     if (!names_file(name_, fd_)) return errno ? errno : ESTALE;
-    const int error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_beside(name_, to);
+    const int error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_unless_taken(name_, to);
     if (error) return error;
     sync_folder_of(to);
     name_.clear();

@@ -61,6 +61,17 @@ private:
     int fd_ = -1;         // the temporary, locked; -1 while none is open
 };
 
+// Takes a lock on the temporary open for writing as fd, which holds it until
+// the descriptor is closed: true when it is taken, or when the file system
+// has no locks (only a writer that can tell whether another holds a
+// temporary takes one over); false, *held_by_another telling whether a
+// writer under way holds it, otherwise.
+bool lock_temporary(int fd, bool* held_by_another);
+// Gives the temporary the name `to` without taking it from a file that has
+// it, also on a file system without links: 0, or the errno of the failed
+// step (EEXIST: the name is taken).
+int place_unless_taken(const std::string& temporary, const std::string& to);
+
 // Steps of write_whole_file and copy_whole_file.
 enum whole_file_step { OPENING_SOURCE, OPENING_TEMPORARY, WRITING_TEMPORARY, SYNCING_TEMPORARY, PLACING_TEMPORARY };
 
