@@ -398,9 +398,9 @@ void is_it_bad_ucase() {
 
 // Writes bytes as the folder's file `name` through its temporary `temporary`
 // (synced, then renamed; the file keeps its permissions), so a kill or a full
-// disk leaves the old file whole. The step that failed, logged with the
-// messages the caller gives for opening and for writing the temporary;
-// PLACING_TEMPORARY with error 0 when the file is in place.
+// disk leaves the old file whole. The errno of a failure in *error and the
+// step it came at; a failed sync or rename is logged here, the caller logs a
+// failure to open or to write the temporary in its own words.
 static whole_file_step save_folder_file(const char* name, const char* temporary, const std::vector<unsigned char>& bytes,
                                         int* error) {
     char* final_path = data_dir_path(name);

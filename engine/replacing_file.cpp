@@ -136,11 +136,10 @@ int replacing_file::commit(mode_t mode, permissions p, bool replace, const std::
         fchmod(fd_, less_creation_mask(mode));
     if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return errno;
     // A writer that wrote by the name (the toolkit's) must have reached this file.
-    if (!names_file(name_, fd_)) return errno ? errno : ESTALE;
+    if (!names_file(name_, fd_)) return ESTALE;
     const int error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_unless_taken(name_, to);
     if (error) return error;
     sync_folder_of(to);
-    name_.clear();
     release();
     return 0;
 }
