@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -34,8 +35,12 @@ std::thread start_helper_thread(const char* name, std::function<void()> work) {
     std::thread started;
     {
         helper_mask_held held;
-        started = std::thread(std::move(work));
+        // Named by itself before its work: named from outside, the work could
+        // begin under the program's name.
+        started = std::thread([called = std::string(name), work = std::move(work)] {
+            pthread_setname_np(pthread_self(), called.c_str());
+            work();
+        });
     }
-    pthread_setname_np(started.native_handle(), name);
     return started;
 }
