@@ -50,7 +50,7 @@ int shortfall_percent(int a, int b) {
 std::vector<unsigned char> read_data_file(const char* name, size_t limit, bool* opened, int* read_error) {
     std::vector<unsigned char> data;
     char* path = data_dir_path(name);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen(path, "rbe");
     free(path);
     *opened = f != nullptr;
     *read_error = 0;
@@ -408,7 +408,7 @@ void save_user_cases() {
     if (count <= 0) {
         // A file left behind would bring back cases that are gone.
         remove(final_path);
-    } else if (FILE* f = fopen(tmp_path, "wb")) {
+    } else if (FILE* f = fopen(tmp_path, "wbe")) {
         std::vector<unsigned char> bytes((size_t)count * kCaseBytes);
         for (int i = 0; i < count; i++) ann_put_floats_le(&bytes[(size_t)i * kCaseBytes], ucases[builtin_ucases_count + i]->v, 5);
         bool written = write_all(f, bytes);
@@ -432,7 +432,7 @@ void save_user_cases() {
 
 void save_weights() {
     char* path = data_dir_path("weights.bin");
-    FILE* f = fopen(path, "wb");
+    FILE* f = fopen(path, "wbe");
     if (!f) {
         log_error("ERROR: cannot save ANN weights! (a problem with %s file?)\n", path);
         free(path);

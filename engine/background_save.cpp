@@ -5,6 +5,7 @@
 #include "engine/background_save.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
+#include "engine/descriptors.h"
 #include "engine/dbfolder.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -51,15 +52,6 @@ int save_parts(int what) {
     if ((what & BG_SAVE_ITEMS) && save_elements(0)) failed |= BG_SAVE_ITEMS;
     if ((what & BG_SAVE_QUEUE) && save_queue()) failed |= BG_SAVE_QUEUE;
     return failed;
-}
-
-static void close_descriptors_but(int kept) {
-    if (kept < 3) {
-        close_range(3, ~0U, 0);
-        return;
-    }
-    if (kept > 3) close_range(3, (unsigned)kept - 1, 0);
-    close_range((unsigned)kept + 1, ~0U, 0);
 }
 
 [[noreturn]] static void write_in_child(int what) {

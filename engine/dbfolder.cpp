@@ -62,7 +62,7 @@ static bool pid_is_running_copy(int pid) {
     if (kill(pid, 0) != 0 && errno == ESRCH) return false;
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/cmdline", pid);
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen(path, "re");
     if (!f) return true;
     char cmd[64] = {0};
     size_t n = fread(cmd, 1, sizeof cmd - 1, f);

@@ -66,10 +66,10 @@ void add_cases_to_memory(const std::string& bytes) {
 
 void append_user_cases(const std::string& folder) {
     std::string theirs = folder + "user_cases.bin";
-    FILE* in = fopen(theirs.c_str(), "rb");
+    FILE* in = fopen(theirs.c_str(), "rbe");
     if (!in) return;
     char* ours = data_dir_path("user_cases.bin");
-    FILE* out = fopen(ours, "ab");
+    FILE* out = fopen(ours, "abe");
     if (out) {
         std::string copied;
         char block[16384];

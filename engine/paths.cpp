@@ -20,7 +20,7 @@ char* data_dir_path(const char* name) { return xstrdup(folder_file(name).c_str()
 std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
 
 int file_exists(const char* path) {
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen(path, "re");
     if (!f) return 0;
     fclose(f);
     return 1;

@@ -33,7 +33,7 @@ char* remove_carriage_returns(char* text) {
 }
 
 int detect_import_format(const char* path) {
-    FILE* f = fopen(path, "rt");
+    FILE* f = fopen(path, "rte");
     if (!f) return IMPORT_FORMAT_UNKNOWN;
     // Pieces of at most 255 bytes: a long line arrives as several pieces.
     char piece[256];

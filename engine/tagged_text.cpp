@@ -177,8 +177,8 @@ static void copy_one(const std::string& name, const char* folder, std::vector<st
     char* src = dst ? safe_join(folder, name.c_str()) : nullptr;
     if (src && !file_exists(dst) && file_exists(src)) {
         create_dirs_for_fname(dst);
-        FILE* out = fopen(dst, "wb");
-        FILE* in = out ? fopen(src, "rb") : nullptr;
+        FILE* out = fopen(dst, "wbe");
+        FILE* in = out ? fopen(src, "rbe") : nullptr;
         if (!out) {
             log_error("%s(), cannot open dstFileName(%s)\n", "copy_file", dst);
         } else if (!in) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +64,7 @@ bool writeOptionsStore(FXRegistry& store) {
     if (!settingsFile && !FXStat::exists(folder)) mkdir(folder.text(), 0700);
 
     std::string temporary = std::string(path.text()) + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
+    int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
         log_error("Cannot write the options to %s: %s\n", path.text(), strerror(errno));
         return false;

@@ -90,7 +90,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
                                        "przez Tessavoran."));
         return 1;
     }
-    FILE* readable = fopen(path, "rb");
+    FILE* readable = fopen(path, "rbe");
     if (!readable) {
         myMessageBox::warning(this, MBOX_OK, noItems, langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
                               strerror(errno));

@@ -152,7 +152,7 @@ long vd_window::onCmdDropSound(FXObject* sender, FXSelector, void* ptr) {
 }
 
 long vd_window::onDefaultSoundPlayer(FXObject*, FXSelector, void*) {
-    FILE* f = fopen("/usr/bin/afplay", "r");
+    FILE* f = fopen("/usr/bin/afplay", "re");
     if (!f) return 1;
     fclose(f);
     theApp->sound_app_path = "/usr/bin/afplay";
@@ -211,7 +211,7 @@ FXString downloadedFileName(const FXString& url) {
 static bool claimFreeName(FXString& target) {
     for (int tries = 0; tries < 9000; tries++) {
         if (makeUniqueFileName(target, 9000)) return false;
-        int fd = open(target.text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        int fd = open(target.text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             close(fd);
             return true;

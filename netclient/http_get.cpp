@@ -125,7 +125,7 @@ static int read_headers(int socket, int depth, http_reply* reply) {
 
 // Writes the body to file; the file is removed unless all of it arrived.
 static int save_body(int socket, const char* file, long long length) {
-    FILE* out = fopen(file, "wb");
+    FILE* out = fopen(file, "wbe");
     if (!out) return HTTP_CANNOT_CREATE;
     char block[HTTP_BLOCK];
     int result = HTTP_SAVED;

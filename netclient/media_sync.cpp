@@ -87,7 +87,7 @@ int media_scan_visit(const char* path, const struct stat* st, int type, FTW*) {
 
 // Sends exactly the listed size of file k: the server counts on it.
 void upload(const media_file& f) {
-    FILE* in = fopen(f.path.c_str(), "rb");
+    FILE* in = fopen(f.path.c_str(), "rbe");
     if (!in) {
         log_error("netsync_media: cannot open \"%s\"; %s\n", f.path.c_str(), strerror(errno));
         net_raise(EXC_MEDIA_CANNOT_OPEN);
@@ -218,7 +218,7 @@ int receiveFile(int socket, const char* path, int size, int overwrite) {
         made = make_missing_dirs(path);
         if (overwrite || !file_exists(path)) {
             temp = std::string(path) + ".XXXXXX";
-            fd = mkstemp(&temp[0]);
+            fd = mkostemp(&temp[0], O_CLOEXEC);
             if (fd < 0) {
                 log_error("%s(), cannot open the file %s\n", "receiveFile", path);
             } else {

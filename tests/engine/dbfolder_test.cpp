@@ -9,6 +9,7 @@
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
+#include "engine/descriptors.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -24,9 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <new>
+#include <set>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -991,6 +994,39 @@ TEST_F(DbFolder, ASaveInTheBackgroundWritesTheStateOfItsStart) {
     for (const char* name : {"elements.bin", "elements.xml", "queue.txt"})
         EXPECT_EQ(generations_in(read_file(name)), "3") << name;
     for (const char* left : {"elements.tmp", "queue.tmp"}) EXPECT_FALSE(exists(left)) << left;
+}
+
+// The save's child keeps of this process's descriptors only the standard
+// three and the folder's lock, whether close_range closes the rest or, where
+// the kernel has none, the list in /proc/self/fd does.
+TEST_F(DbFolder, TheSavesChildKeepsNoDescriptorButTheStandardThreeAndTheLock) {
+    TempDir marks;
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    int held = open(path("held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 3);
+    for (int missing : {0, 1}) {
+        SCOPED_TRACE(missing);
+        fill(missing + 1, 3, 2);
+        descriptor_closers_missing = missing;
+        heldSave::holdAt("elements.bin", marks.slashed());
+        background_save_start(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+        descriptor_closers_missing = 0;
+        ASSERT_TRUE(eventually(heldSave::reached));
+        std::set<int> listed;
+        const std::string fds = "/proc/" + ::read_file(marks.file("reached")) + "/fd";
+        if (DIR* dir = opendir(fds.c_str())) {
+            while (dirent* entry = readdir(dir))
+                if (entry->d_name[0] != '.') listed.insert(atoi(entry->d_name));
+            closedir(dir);
+        }
+        heldSave::release();
+        int failed = -1;
+        ASSERT_EQ(background_save_outcome(&failed, true), 1);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(listed, (std::set<int>{0, 1, 2, folder_lock_descriptor()})) << fds;
+    }
+    close(held);
+    EXPECT_EQ(vd_deinit(0), 0);
 }
 
 // A save in the background that fails reports the parts it did not write,
