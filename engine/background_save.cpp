@@ -47,6 +47,16 @@ static int damaged_noted() {
 }
 
 int save_parts(int what) {
+    const int items = what & (BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS);
+    if (items && (what & BG_SAVE_QUEUE)) {
+        // An item learned or put back moves between the two files: they
+        // are committed as one step, as the exit's save commits them.
+        switch (save_queue_and_items(!(what & BG_SAVE_ITEMS))) {
+        case 0: return 0;
+        case 2: return BG_SAVE_ITEMS;  // all but elements.xml
+        default: return what;          // nothing, or not yet in place
+        }
+    }
     int failed = 0;
     if ((what & BG_SAVE_ITEMS_BIN) && save_elements(1)) failed |= BG_SAVE_ITEMS_BIN;
     if ((what & BG_SAVE_ITEMS) && save_elements(0)) failed |= BG_SAVE_ITEMS;

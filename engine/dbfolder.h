@@ -35,6 +35,12 @@ int vd_deinit(int fast, bool exiting = false);
 // background under way.
 int save_all(int fast);
 int save_elements(int bin_only);
+// The files of save_all, queue.txt and elements.bin committed as one step,
+// without recording the database as saved (the save in the background
+// writes them so): the results of save_all, and 3 when they are committed
+// but a rename failed, so that they wait beside the commit mark for the
+// next save or the next open to put them in place.
+int save_queue_and_items(int bin_only);
 // The result of the last save_all, so that a caller whose vd_deinit failed
 // can tell whether the changes reached the folder (2) or not (1).
 extern int last_save_result;

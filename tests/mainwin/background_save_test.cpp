@@ -6,6 +6,7 @@
 // with it loses nothing it was told was saved.
 #include "collection/tn_open_dialog.h"
 #include "engine/background_save.h"
+#include "engine/grading.h"
 #include "held_save.h"
 #include "main_window_fixture.h"
 #include "temp_dir.h"
@@ -205,8 +206,9 @@ TEST_F(BackgroundSaveTest, ASaveOfAddedItemsFollowsTheSaveUnderWay) {
     EXPECT_FALSE(firstEndedMeanwhile);
     EXPECT_EQ(modals().pending(), 0u);
     // The item data changed meanwhile go with the queue, elements.bin alone
-    // by the quick-save countdown.
-    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nchild elements.bin\nchild queue.txt\n");
+    // by the quick-save countdown, the two committed as one.
+    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nchild save.commit\nchild queue.txt\n"
+                                 "child elements.bin\n");
     EXPECT_FALSE(window->saveHeld);
     EXPECT_FALSE(saveUnderWay());
     EXPECT_EQ(window->autosaveFlags, 0);
@@ -224,7 +226,7 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
     setAnswer(1700000002, "first");
     window->requestAutosave(SAVE_ITEMS_FULL);
     ASSERT_TRUE(runUntil([this] { return window->autosaveFlags == 0 && !saveUnderWay(); }));
-    for (int step = 1; step <= 4; step++) {
+    for (int step = 1; step <= 5; step++) {
         SCOPED_TRACE(step);
         pid_t child = fork();
         if (child == 0) {
@@ -247,13 +249,62 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
         std::string answer = item->a;
         EXPECT_TRUE(answer == "first" || answer == "second") << answer;
         if (step == 1) {
-            EXPECT_EQ(answer, "first") << "killed before its first rename";
-        } else if (step == 4) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with three steps ends";
-            EXPECT_EQ(answer, "second");
+            EXPECT_EQ(answer, "first") << "killed before its commit";
+        } else {
+            EXPECT_EQ(answer, "second") << "committed: the open puts what waits in place";
         }
+        if (step == 5) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with four steps ends";
         EXPECT_EQ(get_elem_count(), 3);
         setAnswer(1700000002, "first");
+        ASSERT_EQ(save_all(0), 0);
+    }
+}
+
+// With "save after learning" (every change saved at once), an item learned
+// from the queue is saved by a child of its own; the child and the program
+// are killed together at each step of that save. The queue and the items
+// are one step: whatever the step, the next open finds the item once,
+// learned or still queued, and no temporary of the save.
+TEST_F(BackgroundSaveTest, KilledWhileSavingALearnedItemTheItemIsThereOnce) {
+    theApp->save_items_ac = 0;
+    openWindow(makeSample());
+    runUntilIdle();
+    const char* const question = "Queued question";
+    for (int step = 1; step <= 5; step++) {
+        SCOPED_TRACE(step);
+        pid_t child = fork();
+        if (child == 0) {
+            // The program as it goes on after the grade: no event loop,
+            // whose display is the test's.
+            heldSave::killGroupAtStep(step);
+            introduce_elq(4, find_elq_by_q(question, -1));
+            window->autosaveFlags = SAVE_ITEMS_FULL | SAVE_QUEUE;
+            window->startBackgroundSave();
+            int failed = -1;
+            background_save_outcome(&failed, true);
+            _exit(failed == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        remove_lockfile();
+        engine_reset();
+        ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+        int learned = 0, queued = 0;
+        for (elem* e = elem_list; e; e = e->next) learned += strcmp(e->q, question) == 0;
+        for (elem_queue* q = queue_list; q; q = q->next) queued += strcmp(q->q, question) == 0;
+        EXPECT_EQ(learned + queued, 1) << learned << " learned, " << queued << " queued";
+        for (const char* temporary : {"elements.tmp", "queue.tmp", "save.commit"})
+            EXPECT_FALSE(heldSave::exists(db + temporary)) << temporary;
+        if (step == 5) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with four steps ends";
+            EXPECT_EQ(learned, 1);
+        }
+        // Queued again for the next step.
+        for (elem* e = elem_list; e; e = e->next)
+            if (strcmp(e->q, question) == 0) {
+                elem_to_queue(e);
+                break;
+            }
         ASSERT_EQ(save_all(0), 0);
     }
 }
