@@ -3,7 +3,8 @@
 // meanwhile waits for the save that follows, a failed or killed child is
 // reported with its changes kept, the exit and switching databases wait for
 // it, the save of added items follows it, and the program killed together
-// with it loses nothing it was told was saved.
+// with it loses nothing it was told was saved, nor finds a learned item
+// twice.
 #include "collection/tn_open_dialog.h"
 #include "engine/background_save.h"
 #include "engine/grading.h"
@@ -11,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "temp_dir.h"
 #include <fxkeys.h>
+#include <functional>
 #include <sys/wait.h>
 
 namespace {
@@ -29,6 +31,29 @@ protected:
         item->a = strdup(text);
     }
     bool saveUnderWay() const { return window->savingFlags != 0; }
+    // The program as it goes on after a change, forked (no event loop,
+    // whose display is the test's): `change`, then its save of `flags` in the
+    // background, whose child kills itself and the program together at its
+    // step-th step. Once they have gone, the folder is opened anew as the
+    // next start opens it. The program's exit status: 0 when the save ended.
+    int killedWhileSaving(int step, int flags, const std::function<void()>& change) {
+        pid_t program = fork();
+        if (program == 0) {
+            heldSave::killGroupAtStep(step);
+            change();
+            window->autosaveFlags = flags;
+            window->startBackgroundSave();
+            int failed = -1;
+            background_save_outcome(&failed, true);
+            _exit(failed == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(program, &status, 0);
+        remove_lockfile();
+        engine_reset();
+        EXPECT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+        return status;
+    }
     // The answer of the item 1700000002 as the folder's elements.xml holds it.
     std::string answerInXml() const {
         std::string xml = read_file(db + "elements.xml");
@@ -228,22 +253,7 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
     ASSERT_TRUE(runUntil([this] { return window->autosaveFlags == 0 && !saveUnderWay(); }));
     for (int step = 1; step <= 5; step++) {
         SCOPED_TRACE(step);
-        pid_t child = fork();
-        if (child == 0) {
-            // The program as it goes on: no event loop, whose display is the test's.
-            heldSave::killGroupAtStep(step);
-            setAnswer(1700000002, "second");
-            window->autosaveFlags = SAVE_ITEMS_FULL | SAVE_QUEUE;
-            window->startBackgroundSave();
-            int failed = -1;
-            background_save_outcome(&failed, true);
-            _exit(failed == 0 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        remove_lockfile();
-        engine_reset();
-        ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+        int status = killedWhileSaving(step, SAVE_ITEMS_FULL | SAVE_QUEUE, [this] { setAnswer(1700000002, "second"); });
         elem* item = itemById(1700000002);
         ASSERT_NE(item, nullptr);
         std::string answer = item->a;
@@ -272,23 +282,9 @@ TEST_F(BackgroundSaveTest, KilledWhileSavingALearnedItemTheItemIsThereOnce) {
     const char* const question = "Queued question";
     for (int step = 1; step <= 5; step++) {
         SCOPED_TRACE(step);
-        pid_t child = fork();
-        if (child == 0) {
-            // The program as it goes on after the grade: no event loop,
-            // whose display is the test's.
-            heldSave::killGroupAtStep(step);
-            introduce_elq(4, find_elq_by_q(question, -1));
-            window->autosaveFlags = SAVE_ITEMS_FULL | SAVE_QUEUE;
-            window->startBackgroundSave();
-            int failed = -1;
-            background_save_outcome(&failed, true);
-            _exit(failed == 0 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        remove_lockfile();
-        engine_reset();
-        ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+        // The grade's save: what requestAutosave leaves flagged after it.
+        int status = killedWhileSaving(step, SAVE_ITEMS_FULL | SAVE_QUEUE,
+                                       [question] { introduce_elq(4, find_elq_by_q(question, -1)); });
         int learned = 0, queued = 0;
         for (elem* e = elem_list; e; e = e->next) learned += strcmp(e->q, question) == 0;
         for (elem_queue* q = queue_list; q; q = q->next) queued += strcmp(q->q, question) == 0;
