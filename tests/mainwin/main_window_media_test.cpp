@@ -567,6 +567,13 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     EXPECT_EQ(window->answerSound, (db + "snds/-x y.wav").c_str());
     window->setAnswerSound(outsideSound.c_str());
     EXPECT_NE(access((db + "snds/-x y_0.wav").c_str(), F_OK), 0);
+    // One of the database folder's own, named through a symbolic link to the
+    // folder, stays where it is.
+    std::string link = gui().folder().file("dblink");
+    ASSERT_EQ(symlink(db.substr(0, db.size() - 1).c_str(), link.c_str()), 0);
+    window->setAnswerSound((link + "/-odd name.wav").c_str());
+    EXPECT_EQ(window->answerSound, (link + "/-odd name.wav").c_str());
+    EXPECT_NE(access((db + "snds/-odd name.wav").c_str(), F_OK), 0);
     // "<snd>" without "</snd>" leaves the text and sets no sound.
     window->showQuestion("Broken<snd>x.wav", 0);
     EXPECT_EQ(window->questionArea->getText(), "Broken<snd>x.wav");
