@@ -15,7 +15,9 @@ extern void (*vd_close_server_hook)();
 
 // Opens the folder. An item file or queue.txt that exists but cannot be
 // read, or a save committed earlier that cannot be put in place, ends the
-// process with a message, the folder left as it was. With indexes_ahead the
+// process with a message, the folder left as it was. A committed save whose
+// renames wait is put in place first; the temporaries that killed saves left
+// are removed then. With indexes_ahead the
 // item store's look-ups by id and by stick partner are built on threads of
 // their own once the lists are loaded, ready before a window's first command
 // asks them; a run that asks them little or never (the command line) leaves
