@@ -578,7 +578,7 @@ std::vector<elem*> diff_items_manager::selectedItems() const {
 long diff_items_manager::onCmdExportDifficult(FXObject*, FXSelector sel, void*) {
     FXString path;
     if (!chooseExportFile(this, path)) return 1;
-    FILE* f = fopen(path.text(), "w");
+    FILE* f = fopen(path.text(), "we");
     if (!f) {
         tellCannotCreate(this, errno);
         return 1;

@@ -20,7 +20,7 @@ bool chooseExportFile(FXWindow* owner, FXString& path, bool* replace) {
     if (!dialog.execute(PLACEMENT_CURSOR)) return false;
     path = dialog.getFilename();
     if (replace) *replace = false;
-    if (FILE* existing = fopen(path.text(), "r")) {
+    if (FILE* existing = fopen(path.text(), "re")) {
         fclose(existing);
         if (myMessageBox::question(owner, MBOX_YES_NO, langText("File Exists", "Plik już istnieje"), "%s",
                                    langText("File with this filename already exists!\nOverwrite it?",

@@ -42,7 +42,7 @@ void knowledge_manager::exportCategories(int format, const FXString& name, bool 
 }
 
 void knowledge_manager::exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries) {
-    FILE* f = fopen(name.text(), "w");
+    FILE* f = fopen(name.text(), "we");
     if (!f) {
         tellCannotCreate(this, errno);
         return;

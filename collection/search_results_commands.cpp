@@ -216,7 +216,7 @@ long search_results::onCmdSetSounds(FXObject*, FXSelector, void*) {
 void search_results::exportSelected(exportFormat format) {
     FXString path;
     if (!chooseExportFile(this, path)) return;
-    FILE* f = fopen(path.text(), "w");
+    FILE* f = fopen(path.text(), "we");
     if (!f) {
         tellCannotCreate(this, errno);
         return;

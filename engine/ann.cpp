@@ -50,7 +50,7 @@ int shortfall_percent(int a, int b) {
 std::vector<unsigned char> read_data_file(const char* name, size_t limit, bool* opened, int* read_error) {
     std::vector<unsigned char> data;
     char* path = data_dir_path(name);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen(path, "rbe");
     free(path);
     *opened = f != nullptr;
     *read_error = 0;

@@ -38,11 +38,25 @@ static bool archive_name(const char* folder, const char* weekday, std::string& o
     return out.size() <= MAX_ARCHIVE_NAME;
 }
 
+// The archive's file as minizip opens it, with its own modes, close-on-exec.
+static voidpf open_archive_file(voidpf, const void* filename, int mode) {
+    const char* how;
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ)
+        how = "rbe";
+    else if (mode & ZLIB_FILEFUNC_MODE_EXISTING)
+        how = "r+be";
+    else if (mode & ZLIB_FILEFUNC_MODE_CREATE)
+        how = "wbe";
+    else
+        return nullptr;
+    return filename ? fopen(static_cast<const char*>(filename), how) : nullptr;
+}
+
 // Results of add_file_to_backup.
 enum { STORED = 0, MISSING = 1, NO_ARCHIVE = 2, FAILED = 3 };
 
 int add_file_to_backup(const char* archive, const char* entry, const char* path, char* buffer, int create) {
-    FILE* src = fopen(path, "rb");
+    FILE* src = fopen(path, "rbe");
     if (!src) {
         if (errno != ENOENT) log_error("ERROR: cannot read \"%s\" for the backup; %s\n", path, strerror(errno));
         return MISSING;
@@ -55,7 +69,10 @@ int add_file_to_backup(const char* archive, const char* entry, const char* path,
         fclose(src);
         return MISSING;
     }
-    zipFile zf = zipOpen64(archive, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+    zlib_filefunc64_def files;
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = open_archive_file;
+    zipFile zf = zipOpen2_64(archive, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP, nullptr, &files);
     if (!zf) {
         fclose(src);
         return NO_ARCHIVE;

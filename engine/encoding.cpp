@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 static bool read_whole_file(const char* file, std::string& out) {
-    FILE* f = fopen(file, "rb");
+    FILE* f = fopen(file, "rbe");
     if (!f) return false;
     char buf[65536];
     size_t got;
@@ -111,12 +111,12 @@ int convert_to_utf8(const char* destination, const char* source, int encoding) {
     }
     iconv_t cd = iconv_open("UTF-8", from);
     if (cd == (iconv_t)-1) return 1;
-    int in = open(source, O_RDONLY);
+    int in = open(source, O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         iconv_close(cd);
         return 1;
     }
-    int out = open(destination, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int out = open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0) {
         close(in);
         iconv_close(cd);

@@ -16,7 +16,9 @@ char* io_buffer = nullptr;
 static FILE* io_buffer_owner = nullptr;
 
 FILE* open_io_stream(const char* path, const char* mode) {
-    FILE* f = fopen(path, mode);
+    char closing[8];  // the mode, close-on-exec
+    snprintf(closing, sizeof closing, "%se", mode);
+    FILE* f = fopen(path, closing);
     if (!f) return nullptr;
     if (!io_buffer_owner) {
         if (!io_buffer) io_buffer = (char*)xmalloc(IO_BUFFER_SIZE);

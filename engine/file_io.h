@@ -20,6 +20,7 @@
 // freed by file_io_reset, so opening and closing a folder need not manage it.
 extern char* io_buffer;
 
+// fopen with the mode, close-on-exec, lent io_buffer when it is free.
 FILE* open_io_stream(const char* path, const char* mode);
 // Closes a stream that was only read; a failed close is logged with
 // "Cannot close \"%s\"; %s\n".

@@ -15,9 +15,7 @@
 #include "engine/xml_format.h"
 #include "engine/xml_old_format.h"
 
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,10 +66,10 @@ void add_cases_to_memory(const std::string& bytes) {
 
 void append_user_cases(const std::string& folder) {
     std::string theirs = folder + "user_cases.bin";
-    FILE* in = fopen(theirs.c_str(), "rb");
+    FILE* in = fopen(theirs.c_str(), "rbe");
     if (!in) return;
     char* ours = data_dir_path("user_cases.bin");
-    FILE* out = fopen(ours, "ab");
+    FILE* out = fopen(ours, "abe");
     if (out) {
         std::string copied;
         char block[16384];
@@ -89,11 +87,6 @@ void append_user_cases(const std::string& folder) {
     free(ours);
 }
 
-bool same_folder(const char* a, const char* b) {
-    char ra[PATH_MAX], rb[PATH_MAX];
-    return realpath(a, ra) && realpath(b, rb) && strcmp(ra, rb) == 0;
-}
-
 }  // namespace
 
 int merge_database(const char* folder_arg) {
@@ -101,7 +94,7 @@ int merge_database(const char* folder_arg) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     // Merging a folder into itself would double every item and append
     // user_cases.bin to itself without end.
-    if (same_folder(folder.c_str(), path_to_data_dir)) return MERGE_SAME_FOLDER;
+    if (same_path(folder.c_str(), path_to_data_dir)) return MERGE_SAME_FOLDER;
 
     std::string path = folder + "elements.xml";
     FILE* f = open_io_stream(path.c_str(), "r");

@@ -1,4 +1,5 @@
-// The open folder's path and the helpers that build file names from it.
+// The open folder's path, the helpers that build file names from it, and
+// the one comparison of paths.
 #pragma once
 #include <cstddef>
 #include <ctime>
@@ -33,5 +34,25 @@ char* safe_join_len(const char* folder, const char* name, size_t len);
 // refusals together: null with *refusal saying why ("it leads outside the
 // folder", ...).
 char* join_inside(const char* folder, const char* name, size_t len, const char** refusal);
+
+// The one comparison of paths for the whole program. A folder or a file may
+// be spelled many ways (a final '/', "./", "//", "..", a symbolic link on
+// the way); these tell the place itself. Relative paths are taken from the
+// working folder.
+
+// The path with "//" and "." components gone and each ".." taken with the
+// name before it; no final '/' but the root's. Nothing is looked up.
+std::string simplified_path(const char* path);
+// Whether a and b name the same folder or file: the same device and inode
+// when both can be looked up, else the same simplified path.
+bool same_path(const char* a, const char* b);
+// Whether a and b name the same entry of the same folder: equal last names
+// in folders that same_path finds the same. The names are compared first,
+// so that many paths are told apart without a look at the disk.
+bool same_entry(const char* a, const char* b);
+// Whether the absolute path lies inside folder, below one of its own
+// folders that same_path finds the same as folder; *rest (when not null)
+// is then the simplified rest of the path below it.
+bool path_inside(const char* path, const char* folder, std::string* rest);
 
 void paths_reset();

@@ -33,7 +33,7 @@ char* remove_carriage_returns(char* text) {
 }
 
 int detect_import_format(const char* path) {
-    FILE* f = fopen(path, "rt");
+    FILE* f = fopen(path, "rte");
     if (!f) return IMPORT_FORMAT_UNKNOWN;
     // Pieces of at most 255 bytes: a long line arrives as several pieces.
     char piece[256];
@@ -234,7 +234,7 @@ class tab_import : public import_reader {
 public:
     tab_import(const char* path, int category) : category_(category) {
         std::string queue_file = std::string(path_to_data_dir) + "queue.txt";
-        if (queue_file == path) {
+        if (same_path(queue_file.c_str(), path)) {
             log_error("ERROR: tn_import(): f_in_name the same as QUEUE_FILE, aborting!\n");
             return;
         }

@@ -678,7 +678,7 @@ public:
         }
         const char* slash = strrchr(path, '/');
         folder_ = slash ? std::string(path, slash + 1) : std::string("./");
-        copy_media_ = path_to_data_dir[0] && folder_ != path_to_data_dir;
+        copy_media_ = path_to_data_dir[0] && !same_path(folder_.c_str(), path_to_data_dir);
         for (long i = 0; i < s.cut; i++) count_cut_text();
         adopt_queue_blocks(s.blocks, s.records_used, s.texts_in_block);
         s.blocks = load_blocks();

@@ -7,7 +7,7 @@
 #include <cstring>
 
 bool importNeedsTarget(const char* path, int format) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen(path, "rbe");
     if (!f) return true;
     char line[8192];
     int depth = 0;

@@ -70,7 +70,7 @@ bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t no
 std::string readQuotesText(const std::string& folder, bool* recognised) {
     *recognised = true;
     std::string file = folder + "quotes.txt";
-    FILE* probe = fopen(file.c_str(), "rb");
+    FILE* probe = fopen(file.c_str(), "rbe");
     if (!probe) return "";
     fclose(probe);
     utf8File readable(file.c_str(), (folder + "quotes.tmp").c_str());
@@ -79,7 +79,7 @@ std::string readQuotesText(const std::string& folder, bool* recognised) {
         return "";
     }
     std::string text;
-    if (FILE* f = fopen(readable.path.c_str(), "rb")) {
+    if (FILE* f = fopen(readable.path.c_str(), "rbe")) {
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);

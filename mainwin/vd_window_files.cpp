@@ -90,7 +90,7 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
                                        "przez Tessavoran."));
         return 1;
     }
-    FILE* readable = fopen(path, "rb");
+    FILE* readable = fopen(path, "rbe");
     if (!readable) {
         myMessageBox::warning(this, MBOX_OK, noItems, langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
                               strerror(errno));
@@ -191,18 +191,12 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-// Whether two paths name the same folder, however they are spelled.
-static bool sameFolder(const char* a, const char* b) {
-    struct stat sa, sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     FXString folder;
     if (!chooseMergeFolder(folder)) return 1;
     if (folder.empty() || folder[folder.length() - 1] != '/') folder.append('/');
     const char* errorTitle = langText("Error", "Błąd");
-    if (folder == path_to_data_dir || sameFolder(folder.text(), path_to_data_dir)) {
+    if (same_path(folder.text(), path_to_data_dir)) {
         myMessageBox::error(this, MBOX_OK, errorTitle, "%s",
                             langText("Cannot merge database with itself.", "Nie można złączyć bazy samej ze sobą."));
         return 1;

@@ -63,7 +63,7 @@ static FXString copyInto(const FXString& folder, const FXString& path) {
 void vd_window::copySoundIntoDatabase(FXString& path) {
     if (theApp->sounds_handling != 0) return;
     FXString folder = mediaFolder(theApp->snds_from_internet_path);
-    if (path.find(path_to_data_dir) >= 0) return;
+    if (insideMediaFolder(path, path_to_data_dir)) return;
     if (!mediaFolderReady(folder)) {
         myMessageBox::warning(this, MBOX_OK, langText("Problem With Copying Sound", "Problem ze skopiowaniem dźwięku"),
                               langText("Seems that directory for saving sounds, that is set in settings, doesn't "
@@ -160,7 +160,7 @@ long vd_window::onCmdDropSound(FXObject* sender, FXSelector, void* ptr) {
 }
 
 long vd_window::onDefaultSoundPlayer(FXObject*, FXSelector, void*) {
-    FILE* f = fopen("/usr/bin/afplay", "r");
+    FILE* f = fopen("/usr/bin/afplay", "re");
     if (!f) return 1;
     fclose(f);
     theApp->sound_app_path = "/usr/bin/afplay";
@@ -304,12 +304,10 @@ void vd_window::offerDeleteStaleImage(const FXString& path) {
     // Only files in the database folder are the program's to delete: an
     // image chosen from elsewhere, or named by an imported text, is the user's.
     char* real = realpath(absolute.text(), nullptr);
-    char* folder = realpath(path_to_data_dir, nullptr);
     struct stat st;
-    bool inside = real && folder && strncmp(real, folder, strlen(folder)) == 0 && real[strlen(folder)] == '/' &&
-                  lstat(absolute.text(), &st) == 0 && S_ISREG(st.st_mode);
+    bool inside = real && path_inside(real, path_to_data_dir, nullptr) && lstat(absolute.text(), &st) == 0 &&
+                  S_ISREG(st.st_mode);
     free(real);
-    free(folder);
     if (!inside) return;
     imgDeleteDialog dialog(this, path.text());
     if (dialog.execute(PLACEMENT_OWNER) == 1) remove(absolute.text());
@@ -350,7 +348,8 @@ long vd_window::onCmdSetImage(FXObject* sender, FXSelector sel, void* ptr) {
             chosen = FXString();
         } else if (got == 1) {
             chosen = downloaded;
-        } else if (theApp->images_handling == 0 && chosen.find(path_to_data_dir) < 0 && chosen.find(folder) < 0) {
+        } else if (theApp->images_handling == 0 && !insideMediaFolder(chosen, path_to_data_dir) &&
+                   !insideMediaFolder(chosen, folder)) {
             FXString copy = copyInto(folder, chosen);
             if (!copy.empty()) {
                 chosen = copy;
@@ -381,11 +380,9 @@ long vd_window::onCmdSetImage(FXObject* sender, FXSelector sel, void* ptr) {
         imageTakesPane(answer, shown && (answer ? answerArea : questionArea)->getLength() == 0);
         (answer ? answerPane : questionPane)->recalc();
     }
-    if (!old.empty() && old != chosen && old != questionImage && old != answerImage) {
-        FXString stored = old;
-        toRelativeMediaPath(stored);
-        if (!isMediaFileUsed(stored.text())) offerDeleteStaleImage(old);
-    }
+    if (!old.empty() && !sameMediaFile(old, questionImage) && !sameMediaFile(old, answerImage) &&
+        !isMediaFileUsed(old.text()))
+        offerDeleteStaleImage(old);
     return 1;
 }
 

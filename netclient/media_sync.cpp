@@ -88,7 +88,7 @@ int media_scan_visit(const char* path, const struct stat* st, int type, FTW*) {
 
 // Sends exactly the listed size of file k: the server counts on it.
 void upload(const media_file& f) {
-    FILE* in = fopen(f.path.c_str(), "rb");
+    FILE* in = fopen(f.path.c_str(), "rbe");
     if (!in) {
         log_error("netsync_media: cannot open \"%s\"; %s\n", f.path.c_str(), strerror(errno));
         net_raise(EXC_MEDIA_CANNOT_OPEN);

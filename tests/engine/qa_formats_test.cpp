@@ -11,6 +11,8 @@
 #include "file_fixture.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -125,6 +127,21 @@ TEST_F(QaFormats, TabImport) {
     Pairs expect = {{"kot", "cat"}, {"pies", "dog\twith a tab"}, {"", ""}};
     EXPECT_EQ(queued(0), expect);
     EXPECT_EQ(tn_import(file("tab.txt").c_str(), 0), 0);  // every pair is queued already
+}
+
+// The tab import never reads the open folder's own queue file into the
+// queue, however the path spells the folder.
+TEST_F(QaFormats, TabImportRefusesTheFoldersOwnQueueFileInAnySpelling) {
+    const std::string db = file("db"), link = file("link");
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(db.c_str(), link.c_str()), 0);
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", db.c_str());
+    write_file(db + "/queue.txt", "kot\tcat\n");
+    for (const std::string& path : {db + "/queue.txt", db + "//queue.txt", db + "/./queue.txt", link + "/queue.txt"}) {
+        std::string log = capture_log([&] { EXPECT_EQ(tn_import(path.c_str(), 0), 0) << path; });
+        EXPECT_NE(log.find("the same as QUEUE_FILE"), std::string::npos) << path;
+    }
+    EXPECT_EQ(get_elq_count(), 0);
 }
 
 // A file of many blocks, its first block far denser than the rest: every

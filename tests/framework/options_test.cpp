@@ -544,7 +544,9 @@ TEST_F(OptionsTest, AKilledSaveLeavesTheFileWholeAndItsTemporaryGoesWithTheNext)
         SCOPED_TRACE(ownFile ? "settings file" : "registry");
         const std::string path = ownFile ? settingsPath : registry;
         settingsFile = ownFile ? &settingsPath[0] : nullptr;
-        if (!ownFile) ASSERT_TRUE(reload().saveSettings());
+        if (!ownFile) {
+            ASSERT_TRUE(reload().saveSettings());
+        }
         writeFile(path, "[SETTINGS]\ntitle=kept\n");
         myApp& a = reload();
         a.title = "changed";
