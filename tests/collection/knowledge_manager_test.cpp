@@ -17,6 +17,8 @@
 #include "framework/app.h"
 #include "framework/my_dialog.h"
 #include "gui/find_widget.h"
+#include "gui/popup_click.h"
+#include "interrupted_export.h"
 #include "knowledge_manager_fixture.h"
 
 namespace {
@@ -584,6 +586,64 @@ TEST_F(KnowledgeManagerTest, ExportOfItemsWritesTheChosenItemsInTreeOrder) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     command(knowledge_manager::ID_EXPORT_TAB);
     EXPECT_EQ(fileText(fresh), "Late item\tlate answer\n");
+}
+
+// The child run of the test below: the chosen items exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(KnowledgeManagerTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path(), folder.path()});
+    if (!target) GTEST_SKIP() << "run by AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    open();
+    choose({"Katze", "Apfel"});
+    modals().arm(answerFileDialog(target));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().armProgress(killTheProgram());
+    steppedWorkHeld = true;
+    command(knowledge_manager::ID_EXPORT_CSV);
+    ADD_FAILURE() << "the export ended without its progress dialog";
+}
+
+// The chosen items exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir files;
+    const std::string path = files.write("old.txt", "old contents", 0600);
+    EXPECT_TRUE(exportKilledInAChild("KnowledgeManagerTest.ExportKilledOnItsWay", path));
+    EXPECT_EQ(fileText(path), "old contents");
+    EXPECT_EQ(namesIn(files.path()), (std::set<std::string>{"old.txt", "old.txt.tessavoran-part"}));
+    EXPECT_EQ(permissionsOf(path + ".tessavoran-part"), 0600u) << "the new contents were readable by others";
+
+    open();
+    choose({"Katze", "Apfel"});
+    FXint x, y;
+    ASSERT_TRUE(pointOf(entry("Apfel"), x, y));
+    auto exportByClicks = [&] {
+        gui::PopupClick export_(app(), input(), "Export",
+                                [](FXMenuCommand* c) { return c->getText() == "Export To CSV Format..."; });
+        modals().arm(answerFileDialog(path));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        input().focus(window);
+        input().moveTo(tree(), x, y);
+        ASSERT_TRUE(export_.rightClickThrough(modals()));
+    };
+    {
+        fileSizeLimit diskFull(8);
+        exportByClicks();
+    }
+    EXPECT_EQ(modals().shown().back().caption, "Cannot Write File");
+    EXPECT_EQ(modals().shown().back().texts.at(0), std::string("Cannot write file.\n") + strerror(EFBIG));
+    EXPECT_EQ(fileText(path), "old contents");
+    EXPECT_EQ(namesIn(files.path()), std::set<std::string>{"old.txt"});
+
+    exportByClicks();
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
+    EXPECT_EQ(fileText(path), "Apfel,apple\nKatze,cat\n");
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    EXPECT_EQ(namesIn(files.path()), std::set<std::string>{"old.txt"});
 }
 
 namespace {

@@ -27,6 +27,8 @@
 #include "framework/app.h"
 #include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
+#include "gui/popup_click.h"
+#include "interrupted_export.h"
 #include "temp_dir.h"
 
 namespace {
@@ -841,6 +843,93 @@ TEST_F(SearchResultsTest, ExportsMatchTheEnginesExporters) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     send(search_results::ID_EXPORT_SM);
     EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
+}
+
+// The child run of the test below: the chosen rows exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(SearchResultsTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path()});
+    if (!target) GTEST_SKIP() << "run by AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    open();
+    select({"Apfel", "Brot"});
+    modals().arm(answerFileDialog(target));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().armProgress(killTheProgram());
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_CSV);
+    ADD_FAILURE() << "the export ended without its progress dialog";
+}
+
+// The chosen rows exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(SearchResultsTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir folder;
+    const std::string path = folder.write("old.txt", "old contents", 0600);
+    EXPECT_TRUE(exportKilledInAChild("SearchResultsTest.ExportKilledOnItsWay", path));
+    EXPECT_EQ(read_file(path), "old contents");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"old.txt", "old.txt.tessavoran-part"}));
+    EXPECT_EQ(permissionsOf(path + ".tessavoran-part"), 0600u) << "the new contents were readable by others";
+
+    open();
+    window->resize(600, 400);
+    select({"Apfel", "Brot"});
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOfRow(list(), rowOf("Brot"), x, y));
+    auto exportByClicks = [&] {
+        gui::PopupClick entry(app(), input(), "Export",
+                              [](FXMenuCommand* c) { return c->getText() == "Export To CSV Format..."; });
+        modals().arm(answerFileDialog(path));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        input().focus(window);
+        input().moveTo(list(), x, y);
+        ASSERT_TRUE(entry.rightClickThrough(modals()));
+    };
+    {
+        fileSizeLimit diskFull(8);
+        exportByClicks();
+    }
+    EXPECT_EQ(modals().shown().back().caption, "Cannot Write File");
+    EXPECT_EQ(modals().shown().back().texts.at(0), std::string("Cannot write file.\n") + strerror(EFBIG));
+    EXPECT_EQ(read_file(path), "old contents");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
+
+    exportByClicks();
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
+    std::string expected;
+    for (const std::string& q : rows())
+        if (q == "Apfel" || q == "Brot") expected += q + ",answer " + q + "\n";
+    EXPECT_EQ(read_file(path), expected);
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
+}
+
+// A change to the database while the chosen rows are exported starts the
+// export again over the rows as they then stand: a row whose item went
+// meanwhile is left out, and no freed item is read.
+TEST_F(SearchResultsTest, AnExportBegunAgainAfterAChangeLeavesOutWhatWentMeanwhile) {
+    TempDir folder;
+    const std::string path = folder.file("export.txt");
+    open();
+    select({"Apfel", "Hund", "Brot"});
+    modals().arm(answerFileDialog(path));
+    modals().armProgress(gui::ModalSeam::letGo([&] {
+        delete_elem(hund);
+        hund = nullptr;
+    }));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_TAB);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
+    std::string expected;
+    for (const std::string& q : rows())
+        if (q == "Apfel" || q == "Brot") expected += q + "\tanswer " + q + "\n";
+    EXPECT_EQ(read_file(path), expected);
 }
 
 // The pop-up offers Edit for one row only and Move To The Queue only
