@@ -1,25 +1,11 @@
 // Reading and writing the custom quotes file.
 #include "settingsdlg/quotes_file.h"
 
+#include "engine/whole_file.h"
 #include "framework/quotes.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-bool writeAll(int fd, const char* data, FXint length) {
-    while (length > 0) {
-        ssize_t n = write(fd, data, (size_t)length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        length -= (FXint)n;
-    }
-    return true;
-}
-
-}  // namespace
 
 FXString quotesFilePath(const char* folder) {
     return FXString(folder) + "quotes.txt";
@@ -43,10 +29,12 @@ bool readQuotesFile(const FXString& path, FXString& text) {
 }
 
 bool writeQuotesFile(const FXString& path, const FXString& text) {
-    int fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool written = writeAll(fd, text.text(), text.length());
-    return close(fd) == 0 && written;
+    // Written whole beside the old file, which it replaces only then: a full
+    // disk or a crash on the way loses none of the quotes the user had.
+    whole_file file(path.text(), true);
+    if (file.open() != 0) return false;
+    fwrite(text.text(), 1, (size_t)text.length(), file.stream());
+    return file.commit() == 0;
 }
 
 FXString builtInQuotes() {

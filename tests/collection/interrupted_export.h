@@ -1,11 +1,10 @@
 // Exports of chosen items interrupted on their way, as the collection
-// windows' tests bring them about: the disk full (this process's file size
-// limit) and the program killed (a run of the test program in a child
-// process, killed at the export's progress dialog).
+// windows' tests bring them about: the disk full (fileSizeLimit) and the
+// program killed (a run of the test program in a child process, killed at
+// the export's progress dialog).
 #pragma once
 #include <dirent.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,31 +17,10 @@
 
 #include <fx.h>
 
+#include "file_size_limit.h"
 #include "gui/gui_app.h"
 #include "gui/modal_seam.h"
 #include "temp_dir.h"
-
-// While it exists, no file this process writes grows past `bytes`: a write
-// past that fails (EFBIG) as one on a full disk does, instead of ending the
-// process.
-class fileSizeLimit {
-public:
-    explicit fileSizeLimit(rlim_t bytes) : handler(signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const struct rlimit small = {bytes, saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~fileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, handler);
-    }
-    fileSizeLimit(const fileSizeLimit&) = delete;
-    fileSizeLimit& operator=(const fileSizeLimit&) = delete;
-
-private:
-    struct rlimit saved;    // the limit to put back
-    sighandler_t handler;   // the signal's handler to put back
-};
 
 // Name, for the child run, the file its export replaces and the file where
 // it lists the folders it made, which its killing leaves behind.

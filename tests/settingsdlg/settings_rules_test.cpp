@@ -2,7 +2,10 @@
 #include "settingsdlg/settings_rules.h"
 #include "framework/quotes.h"
 #include "settingsdlg/quotes_file.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
+#include <dirent.h>
+#include <sys/stat.h>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -182,6 +185,29 @@ TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
+}
+
+// Quotes written back on a full disk (here the file size limit) keep the
+// file as it was, and leave nothing beside it; a private file stays private.
+TEST(QuotesFileTest, AWriteThatFailsKeepsTheQuotesTheUserHad) {
+    TempDir folder;
+    const FXString path = quotesFilePath((folder.path() + "/").c_str());
+    write_file(path.text(), "First quote\nSecond quote\n", 0600);
+    {
+        fileSizeLimit diskFull(8);
+        EXPECT_FALSE(writeQuotesFile(path, "A third quote, longer than the limit"));
+    }
+    EXPECT_EQ(read_file(path.text()), "First quote\nSecond quote\n");
+    DIR* d = opendir(folder.path().c_str());
+    int names = 0;
+    while (dirent* e = readdir(d)) names += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(names, 1);
+    ASSERT_TRUE(writeQuotesFile(path, "A third quote"));
+    EXPECT_EQ(read_file(path.text()), "A third quote");
+    struct stat st;
+    ASSERT_EQ(stat(path.text(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {
