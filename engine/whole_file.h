@@ -1,6 +1,7 @@
 // A file written in place of another only once whole: its bytes go to a
 // temporary beside the target that takes the target's name once written and
-// synced. Every export writes its file this way.
+// synced. Every export writes its file this way, and so do the custom
+// quotes.
 #pragma once
 #include <cstdio>
 #include <memory>
