@@ -13,7 +13,9 @@ public:
         const struct rlimit small = {bytes, saved.rlim_max};
         setrlimit(RLIMIT_FSIZE, &small);
     }
-    ~fileSizeLimit() {
+    ~fileSizeLimit() { lift(); }
+    // Puts the limit back as it was before its time (a picture to take).
+    void lift() {
         setrlimit(RLIMIT_FSIZE, &saved);
         signal(SIGXFSZ, handler);
     }

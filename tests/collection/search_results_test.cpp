@@ -879,26 +879,32 @@ TEST_F(SearchResultsTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplace
     settle();
     FXint x, y;
     ASSERT_TRUE(pointOfRow(list(), rowOf("Brot"), x, y));
-    auto exportByClicks = [&] {
+    auto exportByClicks = [&](const gui::ModalSeam::Answer& told) {
         gui::PopupClick entry(app(), input(), "Export",
                               [](FXMenuCommand* c) { return c->getText() == "Export To CSV Format..."; });
         modals().arm(answerFileDialog(path));
         modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        modals().arm(told);
         input().focus(window);
         input().moveTo(list(), x, y);
         ASSERT_TRUE(entry.rightClickThrough(modals()));
     };
     {
         fileSizeLimit diskFull(8);
-        exportByClicks();
+        const gui::ModalSeam::Answer told = lookAtModal(
+            "search_results_export_failed_en", {"Cannot write file.\nFile too large"},
+            gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        exportByClicks([&](FXTopWindow* box) {
+            diskFull.lift();
+            told(box);
+        });
     }
     EXPECT_EQ(modals().shown().back().caption, "Cannot Write File");
     EXPECT_EQ(modals().shown().back().texts.at(0), std::string("Cannot write file.\n") + strerror(EFBIG));
     EXPECT_EQ(read_file(path), "old contents");
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
 
-    exportByClicks();
+    exportByClicks(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
     std::string expected;
     for (const std::string& q : rows())
@@ -917,10 +923,11 @@ TEST_F(SearchResultsTest, AnExportBegunAgainAfterAChangeLeavesOutWhatWentMeanwhi
     open();
     select({"Apfel", "Hund", "Brot"});
     modals().arm(answerFileDialog(path));
-    modals().armProgress(gui::ModalSeam::letGo([&] {
-        delete_elem(hund);
-        hund = nullptr;
-    }));
+    modals().armProgress(lookAtModal("search_results_export_en", {"Exporting questions and answers..."},
+                                     gui::ModalSeam::letGo([&] {
+                                         delete_elem(hund);
+                                         hund = nullptr;
+                                     })));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
     steppedWorkHeld = true;
     send(search_results::ID_EXPORT_TAB);
@@ -992,6 +999,33 @@ TEST_F(SearchResultsPolishTest, PolishLooks) {
     send(search_results::ID_DELETE_SELECTED);
     EXPECT_EQ(modals().shown().at(0).caption, "Kasowanie elementu");
     EXPECT_EQ(modals().shown().at(0).texts.at(0), "Czy skasować wybrany element?");
+
+    // The export under its progress dialog, and over a full disk.
+    TempDir folder;
+    const std::string path = folder.file("eksport.txt");
+    modals().arm(answerFileDialog(path));
+    modals().armProgress(lookAtModal("search_results_export_pl", {"Eksportowanie pytań i odpowiedzi..."},
+                                     gui::ModalSeam::letGo()));
+    modals().arm(lookAtModal("search_results_exported_pl", {}, gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_TN);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().texts.at(0), "1 elementów zostało zapisanych w pliku " + path);
+    modals().arm(answerFileDialog(path));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    {
+        fileSizeLimit diskFull(8);
+        const gui::ModalSeam::Answer told = lookAtModal("search_results_export_failed_pl", {},
+                                                        gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        modals().arm([&](FXTopWindow* box) {
+            diskFull.lift();
+            told(box);
+        });
+        send(search_results::ID_EXPORT_TN);
+    }
+    EXPECT_EQ(modals().shown().back().caption, "Nie można zapisać pliku");
+    EXPECT_EQ(modals().shown().back().texts.at(0).rfind("Nie można zapisać pliku.\n", 0), 0u);
+    EXPECT_EQ(read_file(path), "<category name=\"Languages\">\n\n<q>Apfel</q>\n<a>answer Apfel</a>\n\n</category>\n\n");
 }
 
 }  // namespace
