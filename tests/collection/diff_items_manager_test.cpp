@@ -7,7 +7,6 @@
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "gui/find_widget.h"
-#include "gui/popup_click.h"
 
 #include <algorithm>
 #include <set>
@@ -328,12 +327,7 @@ TEST_F(DiffItemsManagerTest, ExportKilledOnItsWay) {
     plant();
     open();
     select({low, hard});
-    modals().arm(answerFileDialog(target));
-    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-    modals().armProgress(killTheProgram());
-    steppedWorkHeld = true;
-    send(diff_items_manager::ID_EXPORT_CSV);
-    ADD_FAILURE() << "the export ended without its progress dialog";
+    exportAndBeKilled(modals(), target, [&] { send(diff_items_manager::ID_EXPORT_CSV); });
 }
 
 // The chosen rows exported over a private file, killed on the way (in a
@@ -343,42 +337,16 @@ TEST_F(DiffItemsManagerTest, ExportKilledOnItsWay) {
 // exports by their pop-up entry, clicked.
 TEST_F(DiffItemsManagerTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
     TempDir folder;
-    const std::string path = folder.write("old.txt", "old contents", 0600);
-    EXPECT_TRUE(exportKilledInAChild("DiffItemsManagerTest.ExportKilledOnItsWay", path));
-    EXPECT_EQ(read_file(path), "old contents");
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"old.txt", "old.txt.tessavoran-part"}));
-    EXPECT_EQ(permissionsOf(path + ".tessavoran-part"), 0600u) << "the new contents were readable by others";
-
+    const std::string path = killedExportLeftTheFileWhole(folder, "DiffItemsManagerTest.ExportKilledOnItsWay");
     plant();
     open();
     select({low, hard});
     settle();
     FXint x, y;
     ASSERT_TRUE(pointOfRow(dialog->getList(), dialog->getList()->findItemByData(hard), x, y));
-    auto exportByClicks = [&] {
-        gui::PopupClick entry(app(), input(), "Export",
-                              [](FXMenuCommand* c) { return c->getText() == "Export To CSV Format..."; });
-        modals().arm(answerFileDialog(path));
-        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-        input().focus(dialog);
-        input().moveTo(dialog->getList(), x, y);
-        ASSERT_TRUE(entry.rightClickThrough(modals()));
-    };
-    {
-        fileSizeLimit diskFull(8);
-        exportByClicks();
-    }
-    EXPECT_EQ(modals().shown().back().caption, "Cannot Write File");
-    EXPECT_EQ(modals().shown().back().texts.at(0), std::string("Cannot write file.\n") + strerror(EFBIG));
-    EXPECT_EQ(read_file(path), "old contents");
-    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
-
-    exportByClicks();
-    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
-    EXPECT_EQ(read_file(path), "low grade,answer\nhard,answer\n");
-    EXPECT_EQ(permissionsOf(path), 0600u);
-    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
+    chosenExportByClicks clicks{app(), input(), modals(), dialog, dialog->getList(), x, y, path, folder.path()};
+    clicks.onAFullDisk();
+    clicks.whole("low grade,answer\nhard,answer\n", 2);
 }
 
 TEST_F(DiffItemsManagerTest, ThresholdsRowShownAndLookedAt) {

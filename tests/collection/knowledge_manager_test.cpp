@@ -17,7 +17,6 @@
 #include "framework/app.h"
 #include "framework/my_dialog.h"
 #include "gui/find_widget.h"
-#include "gui/popup_click.h"
 #include "interrupted_export.h"
 #include "knowledge_manager_fixture.h"
 
@@ -595,12 +594,7 @@ TEST_F(KnowledgeManagerTest, ExportKilledOnItsWay) {
     if (!target) GTEST_SKIP() << "run by AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
     open();
     choose({"Katze", "Apfel"});
-    modals().arm(answerFileDialog(target));
-    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-    modals().armProgress(killTheProgram());
-    steppedWorkHeld = true;
-    command(knowledge_manager::ID_EXPORT_CSV);
-    ADD_FAILURE() << "the export ended without its progress dialog";
+    exportAndBeKilled(modals(), target, [&] { command(knowledge_manager::ID_EXPORT_CSV); });
 }
 
 // The chosen items exported over a private file, killed on the way (in a
@@ -610,40 +604,14 @@ TEST_F(KnowledgeManagerTest, ExportKilledOnItsWay) {
 // exports by their pop-up entry, clicked.
 TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
     TempDir files;
-    const std::string path = files.write("old.txt", "old contents", 0600);
-    EXPECT_TRUE(exportKilledInAChild("KnowledgeManagerTest.ExportKilledOnItsWay", path));
-    EXPECT_EQ(fileText(path), "old contents");
-    EXPECT_EQ(namesIn(files.path()), (std::set<std::string>{"old.txt", "old.txt.tessavoran-part"}));
-    EXPECT_EQ(permissionsOf(path + ".tessavoran-part"), 0600u) << "the new contents were readable by others";
-
+    const std::string path = killedExportLeftTheFileWhole(files, "KnowledgeManagerTest.ExportKilledOnItsWay");
     open();
     choose({"Katze", "Apfel"});
     FXint x, y;
     ASSERT_TRUE(pointOf(entry("Apfel"), x, y));
-    auto exportByClicks = [&] {
-        gui::PopupClick export_(app(), input(), "Export",
-                                [](FXMenuCommand* c) { return c->getText() == "Export To CSV Format..."; });
-        modals().arm(answerFileDialog(path));
-        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-        input().focus(window);
-        input().moveTo(tree(), x, y);
-        ASSERT_TRUE(export_.rightClickThrough(modals()));
-    };
-    {
-        fileSizeLimit diskFull(8);
-        exportByClicks();
-    }
-    EXPECT_EQ(modals().shown().back().caption, "Cannot Write File");
-    EXPECT_EQ(modals().shown().back().texts.at(0), std::string("Cannot write file.\n") + strerror(EFBIG));
-    EXPECT_EQ(fileText(path), "old contents");
-    EXPECT_EQ(namesIn(files.path()), std::set<std::string>{"old.txt"});
-
-    exportByClicks();
-    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
-    EXPECT_EQ(fileText(path), "Apfel,apple\nKatze,cat\n");
-    EXPECT_EQ(permissionsOf(path), 0600u);
-    EXPECT_EQ(namesIn(files.path()), std::set<std::string>{"old.txt"});
+    chosenExportByClicks clicks{app(), input(), modals(), window, tree(), x, y, path, files.path()};
+    clicks.onAFullDisk();
+    clicks.whole("Apfel,apple\nKatze,cat\n", 2);
 }
 
 namespace {

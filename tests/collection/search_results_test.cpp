@@ -27,7 +27,6 @@
 #include "framework/app.h"
 #include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
-#include "gui/popup_click.h"
 #include "interrupted_export.h"
 #include "temp_dir.h"
 
@@ -852,12 +851,7 @@ TEST_F(SearchResultsTest, ExportKilledOnItsWay) {
     if (!target) GTEST_SKIP() << "run by AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
     open();
     select({"Apfel", "Brot"});
-    modals().arm(answerFileDialog(target));
-    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-    modals().armProgress(killTheProgram());
-    steppedWorkHeld = true;
-    send(search_results::ID_EXPORT_CSV);
-    ADD_FAILURE() << "the export ended without its progress dialog";
+    exportAndBeKilled(modals(), target, [&] { send(search_results::ID_EXPORT_CSV); });
 }
 
 // The chosen rows exported over a private file, killed on the way (in a
@@ -867,51 +861,20 @@ TEST_F(SearchResultsTest, ExportKilledOnItsWay) {
 // exports by their pop-up entry, clicked.
 TEST_F(SearchResultsTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
     TempDir folder;
-    const std::string path = folder.write("old.txt", "old contents", 0600);
-    EXPECT_TRUE(exportKilledInAChild("SearchResultsTest.ExportKilledOnItsWay", path));
-    EXPECT_EQ(read_file(path), "old contents");
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"old.txt", "old.txt.tessavoran-part"}));
-    EXPECT_EQ(permissionsOf(path + ".tessavoran-part"), 0600u) << "the new contents were readable by others";
-
+    const std::string path = killedExportLeftTheFileWhole(folder, "SearchResultsTest.ExportKilledOnItsWay");
     open();
     window->resize(600, 400);
     select({"Apfel", "Brot"});
     settle();
     FXint x, y;
     ASSERT_TRUE(pointOfRow(list(), rowOf("Brot"), x, y));
-    auto exportByClicks = [&](const gui::ModalSeam::Answer& told) {
-        gui::PopupClick entry(app(), input(), "Export",
-                              [](FXMenuCommand* c) { return c->getText() == "Export To CSV Format..."; });
-        modals().arm(answerFileDialog(path));
-        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-        modals().arm(told);
-        input().focus(window);
-        input().moveTo(list(), x, y);
-        ASSERT_TRUE(entry.rightClickThrough(modals()));
-    };
-    {
-        fileSizeLimit diskFull(8);
-        const gui::ModalSeam::Answer told = lookAtModal(
-            "search_results_export_failed_en", {"Cannot write file.\nFile too large"},
-            gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-        exportByClicks([&](FXTopWindow* box) {
-            diskFull.lift();
-            told(box);
-        });
-    }
-    EXPECT_EQ(modals().shown().back().caption, "Cannot Write File");
-    EXPECT_EQ(modals().shown().back().texts.at(0), std::string("Cannot write file.\n") + strerror(EFBIG));
-    EXPECT_EQ(read_file(path), "old contents");
-    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
-
-    exportByClicks(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
-    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
+    chosenExportByClicks clicks{app(), input(), modals(), window, list(), x, y, path, folder.path()};
+    clicks.onAFullDisk(lookAtModal("search_results_export_failed_en", {"Cannot write file.\nFile too large"},
+                                   gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
     std::string expected;
     for (const std::string& q : rows())
         if (q == "Apfel" || q == "Brot") expected += q + ",answer " + q + "\n";
-    EXPECT_EQ(read_file(path), expected);
-    EXPECT_EQ(permissionsOf(path), 0600u);
-    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"old.txt"});
+    clicks.whole(expected, 2);
 }
 
 // A change to the database while the chosen rows are exported starts the

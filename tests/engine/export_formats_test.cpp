@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -136,17 +135,6 @@ TEST_F(ExportWriter, ChosenItemsInSlicesAreTheWritersBytes) {
     ASSERT_EQ(job.begin(), 0);
     EXPECT_EQ(job.finish(), 3);
     EXPECT_EQ(read_file(again), "q0\ta\n0\nq1\ta\n1\nq2\ta\n2\n");
-}
-
-// The names in a folder.
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> out;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
-    }
-    return out;
 }
 
 // The permission bits of the file at path.

@@ -6,7 +6,6 @@
 #include "file_fixture.h"
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/inotify.h>
@@ -19,16 +18,6 @@ namespace {
 mode_t mode_of(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> out;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
-    }
-    return out;
 }
 
 // The process's file-creation mask set while it exists.
