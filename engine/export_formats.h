@@ -100,9 +100,9 @@ struct item_export_writer {
 // An item as the export of chosen items writes it: its texts as stored
 // (markup and media tags included) and its category's index.
 struct exported_item {
-    const char* question;
-    const char* answer;
-    int category;
+    const char* question;  // the question's text
+    const char* answer;    // the answer's text
+    int category;          // the category's index
 };
 
 // The items a window chose, as the export of chosen items reads them:
