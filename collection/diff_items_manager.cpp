@@ -3,7 +3,6 @@
 // main window, and editing, deleting, re-queueing and exporting items.
 #include "collection/diff_items_manager.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fxkeys.h>
 
@@ -568,22 +567,19 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-std::vector<elem*> diff_items_manager::selectedItems() const {
-    std::vector<elem*> items;
-    for (int i = 0; i < difficultList->getNumItems(); i++)
-        if (difficultList->isItemSelected(i)) items.push_back(static_cast<elem*>(difficultList->getItemData(i)));
-    return items;
-}
-
 long diff_items_manager::onCmdExportDifficult(FXObject*, FXSelector sel, void*) {
     FXString path;
-    if (!chooseExportFile(this, path)) return 1;
-    FILE* f = fopen(path.text(), "we");
-    if (!f) {
-        tellCannotCreate(this, errno);
-        return 1;
-    }
-    int written = writeDifficultExport(f, selectedItems(), FXSELID(sel) - ID_EXPORT_TN);
-    finishExportFile(this, f, written, path);
+    bool replace = false;
+    if (!chooseExportFile(this, path, &replace)) return 1;
+    // The chosen rows, top to bottom, read as the export goes.
+    chosen_items items;
+    items.gather = [this] { return (size_t)difficultList->getNumItems(); };
+    items.item = [this](size_t place, exported_item* out) {
+        if (!difficultList->isItemSelected((FXint)place)) return false;
+        const elem* e = static_cast<const elem*>(difficultList->getItemData((FXint)place));
+        *out = {e->q, e->a, e->ctgr};
+        return true;
+    };
+    exportChosenItems(this, (exportFormat)(FXSELID(sel) - ID_EXPORT_TN), path, replace, items);
     return 1;
 }

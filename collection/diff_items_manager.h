@@ -36,7 +36,6 @@ private:
     void updateTitle();
     void updateSortHelp();
     void sortList();
-    std::vector<elem*> selectedItems() const;
 
 public:
     // Whether the thresholds row is shown; false at the start of a run.

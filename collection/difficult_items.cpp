@@ -1,4 +1,4 @@
-// Thresholds, lifetime, sort keys and export of the difficult items manager.
+// Thresholds, lifetime and sort keys of the difficult items manager.
 #include "collection/difficult_items.h"
 
 #include <algorithm>
@@ -51,11 +51,4 @@ void sortDifficult(std::vector<elem*>& items, int key, bool ascending) {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const std::pair<double, elem*>& x, const std::pair<double, elem*>& y) { return x.first < y.first; });
     for (size_t i = 0; i < items.size(); i++) items[i] = keyed[i].second;
-}
-
-int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format) {
-    item_export_writer writer(f, (exportFormat)format);
-    for (const elem* e : items) writer.write(e->q, e->a, e->ctgr);
-    writer.finish();
-    return writer.written;
 }

@@ -1,12 +1,9 @@
 // What makes a learning item difficult, without a window: the four
-// thresholds, the lifetime, the five sort keys and the export of chosen
-// items in the four text formats.
+// thresholds, the lifetime and the five sort keys.
 #pragma once
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
-#include "engine/export_formats.h"
 #include "engine/items.h"
 
 enum {
@@ -47,7 +44,3 @@ enum {
 int compareDifficult(const elem* a, const elem* b, int key, bool ascending);
 // A stable sort of items by compareDifficult.
 void sortDifficult(std::vector<elem*>& items, int key, bool ascending);
-
-// Writes the items through the export writer in the format (an
-// exportFormat). Returns the number written.
-int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format);

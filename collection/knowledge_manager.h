@@ -311,7 +311,9 @@ private:
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
     int itemsInCategories(const std::vector<u16>& ids);
     void exportCategories(int format, const FXString& name, bool replace);
-    void exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries);
+    // The entries were collected at the database's change count `collected`.
+    void exportItems(int format, const FXString& name, bool replace, std::vector<FXTreeItem*>& entries,
+                     unsigned long collected);
     // The category chooser: the chosen category's id, -1 when cancelled.
     int chooseCategoryId(const char* title);
     void noteDragged();

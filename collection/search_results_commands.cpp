@@ -1,7 +1,6 @@
 // The search results' commands on the selected rows: the pop-up menu,
 // deleting, moving back to the queue, changing the category, setting images
 // and sounds, and exporting.
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -215,22 +214,20 @@ long search_results::onCmdSetSounds(FXObject*, FXSelector, void*) {
 
 void search_results::exportSelected(exportFormat format) {
     FXString path;
-    if (!chooseExportFile(this, path)) return;
-    FILE* f = fopen(path.text(), "we");
-    if (!f) {
-        tellCannotCreate(this, errno);
-        return;
-    }
-    itemIndex index;
-    item_export_writer writer(f, format);
-    for (int i : selectedRows()) {
+    bool replace = false;
+    if (!chooseExportFile(this, path, &replace)) return;
+    // The rows are read as the export goes, each item looked up by its id:
+    // a row whose item is gone meanwhile is passed over.
+    chosen_items items;
+    items.gather = [this] { return (size_t)resultList->getNumItems(); };
+    items.item = [this](size_t place, exported_item* out) {
         elem* item;
         elem_queue* queued;
-        if (!itemOf(row(i), item, queued, &index)) continue;
-        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, item ? item->ctgr : queued->ctgr);
-    }
-    writer.finish();
-    finishExportFile(this, f, writer.written, path);
+        if (!resultList->isItemSelected((FXint)place) || !itemOf(row((int)place), item, queued)) return false;
+        *out = item ? exported_item{item->q, item->a, item->ctgr} : exported_item{queued->q, queued->a, queued->ctgr};
+        return true;
+    };
+    exportChosenItems(this, format, path, replace, items);
 }
 
 long search_results::onCmdExport(FXObject*, FXSelector sel, void*) {

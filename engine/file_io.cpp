@@ -65,7 +65,7 @@ void keep_permissions(const char* replaced, int fd) {
 }
 
 void keep_permissions(const char* replaced, const char* temporary) {
-    const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     keep_permissions(replaced, fd);
     close(fd);

@@ -32,15 +32,11 @@ private:
 }  // namespace
 
 std::thread start_helper_thread(const char* name, std::function<void()> work) {
-    std::thread started;
-    {
-        helper_mask_held held;
-        // Named by itself before its work: named from outside, the work could
-        // begin under the program's name.
-        started = std::thread([called = std::string(name), work = std::move(work)] {
-            pthread_setname_np(pthread_self(), called.c_str());
-            work();
-        });
-    }
-    return started;
+    helper_mask_held held;
+    // The thread names itself before its work: named by its starter, it
+    // could run a while under the starter's name.
+    return std::thread([named = std::string(name), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), named.c_str());
+        work();
+    });
 }

@@ -8,8 +8,9 @@ FXString quotesFilePath(const char* folder);
 // The file's text without carriage returns; a missing file is created
 // empty. False when it can neither be read nor created.
 bool readQuotesFile(const FXString& path, FXString& text);
-// Replaces the file by one holding text, creating it when missing, keeping
-// its permissions; false (the old file whole) when it cannot be written.
+// Replaces the file by one that holds text, once that one is whole,
+// creating it when missing, keeping its permissions; false (the file as it
+// was) when it cannot be written whole.
 bool writeQuotesFile(const FXString& path, const FXString& text);
 // The built-in quotes of the interface language, one a line, with no line
 // end after the last.

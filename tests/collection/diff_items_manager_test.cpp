@@ -17,6 +17,7 @@
 #include "engine/categories.h"
 #include "engine/paths.h"
 #include "engine_main_window.h"
+#include "interrupted_export.h"
 #include "framework/progress_dialog.h"
 #include "temp_dir.h"
 
@@ -316,6 +317,36 @@ TEST_F(DiffItemsManagerTest, ExportWritesTheChosenRowsInListOrder) {
     send(diff_items_manager::ID_EXPORT_SM);
     EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
     EXPECT_EQ(modals().shown().back().texts.at(0), "Cannot create file.\nNo such file or directory");
+}
+
+// The child run of the test below: the chosen rows exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(DiffItemsManagerTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path()});
+    if (!target) GTEST_SKIP() << "run by AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    plant();
+    open();
+    select({low, hard});
+    exportAndBeKilled(modals(), target, [&] { send(diff_items_manager::ID_EXPORT_CSV); });
+}
+
+// The chosen rows exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(DiffItemsManagerTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir folder;
+    const std::string path = killedExportLeftTheFileWhole(folder, "DiffItemsManagerTest.ExportKilledOnItsWay");
+    plant();
+    open();
+    select({low, hard});
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOfRow(dialog->getList(), dialog->getList()->findItemByData(hard), x, y));
+    chosenExportByClicks clicks{app(), input(), modals(), dialog, dialog->getList(), x, y, path, folder.path()};
+    clicks.onAFullDisk();
+    clicks.whole("low grade,answer\nhard,answer\n", 2);
 }
 
 TEST_F(DiffItemsManagerTest, ThresholdsRowShownAndLookedAt) {

@@ -27,6 +27,7 @@
 #include "framework/app.h"
 #include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
+#include "interrupted_export.h"
 #include "temp_dir.h"
 
 namespace {
@@ -843,6 +844,64 @@ TEST_F(SearchResultsTest, ExportsMatchTheEnginesExporters) {
     EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
 }
 
+// The child run of the test below: the chosen rows exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(SearchResultsTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path()});
+    if (!target) GTEST_SKIP() << "run by AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    open();
+    select({"Apfel", "Brot"});
+    exportAndBeKilled(modals(), target, [&] { send(search_results::ID_EXPORT_CSV); });
+}
+
+// The chosen rows exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(SearchResultsTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir folder;
+    const std::string path = killedExportLeftTheFileWhole(folder, "SearchResultsTest.ExportKilledOnItsWay");
+    open();
+    window->resize(600, 400);
+    select({"Apfel", "Brot"});
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOfRow(list(), rowOf("Brot"), x, y));
+    chosenExportByClicks clicks{app(), input(), modals(), window, list(), x, y, path, folder.path()};
+    clicks.onAFullDisk(lookAtModal("search_results_export_failed_en", {"Cannot write file.\nFile too large"},
+                                   gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+    std::string expected;
+    for (const std::string& q : rows())
+        if (q == "Apfel" || q == "Brot") expected += q + ",answer " + q + "\n";
+    clicks.whole(expected, 2);
+}
+
+// A change to the database while the chosen rows are exported starts the
+// export again over the rows as they then stand: a row whose item went
+// meanwhile is left out, and no freed item is read.
+TEST_F(SearchResultsTest, AnExportBegunAgainAfterAChangeLeavesOutWhatWentMeanwhile) {
+    TempDir folder;
+    const std::string path = folder.file("export.txt");
+    open();
+    select({"Apfel", "Hund", "Brot"});
+    modals().arm(answerFileDialog(path));
+    modals().armProgress(lookAtModal("search_results_export_en", {"Exporting questions and answers..."},
+                                     gui::ModalSeam::letGo([&] {
+                                         delete_elem(hund);
+                                         hund = nullptr;
+                                     })));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_TAB);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
+    std::string expected;
+    for (const std::string& q : rows())
+        if (q == "Apfel" || q == "Brot") expected += q + "\tanswer " + q + "\n";
+    EXPECT_EQ(read_file(path), expected);
+}
+
 // The pop-up offers Edit for one row only and Move To The Queue only
 // without queued rows; it does not open without a selection.
 TEST_F(SearchResultsTest, PopupEntriesFollowTheSelection) {
@@ -903,6 +962,33 @@ TEST_F(SearchResultsPolishTest, PolishLooks) {
     send(search_results::ID_DELETE_SELECTED);
     EXPECT_EQ(modals().shown().at(0).caption, "Kasowanie elementu");
     EXPECT_EQ(modals().shown().at(0).texts.at(0), "Czy skasować wybrany element?");
+
+    // The export under its progress dialog, and over a full disk.
+    TempDir folder;
+    const std::string path = folder.file("eksport.txt");
+    modals().arm(answerFileDialog(path));
+    modals().armProgress(lookAtModal("search_results_export_pl", {"Eksportowanie pytań i odpowiedzi..."},
+                                     gui::ModalSeam::letGo()));
+    modals().arm(lookAtModal("search_results_exported_pl", {}, gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_TN);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().texts.at(0), "1 elementów zostało zapisanych w pliku " + path);
+    modals().arm(answerFileDialog(path));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    {
+        fileSizeLimit diskFull(8);
+        const gui::ModalSeam::Answer told = lookAtModal("search_results_export_failed_pl", {},
+                                                        gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        modals().arm([&](FXTopWindow* box) {
+            diskFull.lift();
+            told(box);
+        });
+        send(search_results::ID_EXPORT_TN);
+    }
+    EXPECT_EQ(modals().shown().back().caption, "Nie można zapisać pliku");
+    EXPECT_EQ(modals().shown().back().texts.at(0).rfind("Nie można zapisać pliku.\n", 0), 0u);
+    EXPECT_EQ(read_file(path), "<category name=\"Languages\">\n\n<q>Apfel</q>\n<a>answer Apfel</a>\n\n</category>\n\n");
 }
 
 }  // namespace

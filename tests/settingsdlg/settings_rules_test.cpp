@@ -3,10 +3,12 @@
 #include "framework/quotes.h"
 #include "settingsdlg/quotes_file.h"
 #include "killed_writes.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
+#include <dirent.h>
+#include <sys/stat.h>
 #include <array>
 #include <set>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +207,29 @@ TEST(QuotesFileTest, AWriteKilledPartWayLeavesTheQuotesWhole) {
     struct stat st;
     ASSERT_EQ(stat(path.text(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Quotes written back on a full disk (here the file size limit) keep the
+// file as it was, and leave nothing beside it; a private file stays private.
+TEST(QuotesFileTest, AWriteThatFailsKeepsTheQuotesTheUserHad) {
+    TempDir folder;
+    const FXString path = quotesFilePath((folder.path() + "/").c_str());
+    write_file(path.text(), "First quote\nSecond quote\n", 0600);
+    {
+        fileSizeLimit diskFull(8);
+        EXPECT_FALSE(writeQuotesFile(path, "A third quote, longer than the limit"));
+    }
+    EXPECT_EQ(read_file(path.text()), "First quote\nSecond quote\n");
+    DIR* d = opendir(folder.path().c_str());
+    int names = 0;
+    while (dirent* e = readdir(d)) names += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(names, 1);
+    ASSERT_TRUE(writeQuotesFile(path, "A third quote"));
+    EXPECT_EQ(read_file(path.text()), "A third quote");
+    struct stat st;
+    ASSERT_EQ(stat(path.text(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {
