@@ -1,13 +1,20 @@
 // Files written whole under a fixed temporary name and renamed into place:
-// the temporary's making and safe take-over, its lock, and the move.
+// the temporary's making and safe take-over, its lock, its sync (here or on
+// a helper thread), the permissions it takes, and the move.
 #include "engine/replacing_file.h"
 #include "engine/file_io.h"
+#include "engine/helper_thread.h"
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -15,8 +22,10 @@ namespace {
 
 // How many names ("<temporary>", "<temporary>1", ...) are tried.
 const int kTemporaryNames = 100;
-// How often one name is tried again when it changed hands while it was opened.
+// How often one name is tried again when it changed hands while it was looked at.
 const int kNameAttempts = 8;
+// How long sync_ended waits for the sync before the caller has its turn.
+const auto kSyncWait = std::chrono::milliseconds(5);
 
 // Whether `name` still names the file open as fd.
 bool names_file(const std::string& name, int fd) {
@@ -33,47 +42,96 @@ std::string temporary_after(const std::string& target) {
     return target.substr(0, component + std::min(target.size() - component, room)) + TEMPORARY_SUFFIX;
 }
 
-// Outcome of one try at a temporary's name.
-enum name_try { TAKEN, NOT_OURS, CHANGED_HANDS, FAILED };
+// Takes a lock on the temporary open for writing as fd, which holds it until
+// the descriptor is closed: true when it is taken; otherwise
+// *held_by_another tells whether a writer under way holds it (false: the
+// file system has no such locks).
+bool lock_temporary(int fd, bool* held_by_another) {
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    *held_by_another = errno == EAGAIN || errno == EACCES;
+    return false;
+}
 
-// Makes the temporary `name`, or opens the one a killed writer left there:
-// a regular file of this user with one name, that no writer holds locked,
-// and still the file of that name once locked. Its descriptor in *fd,
-// locked, empty and for its owner alone.
-name_try try_name(const std::string& name, int* fd) {
-    bool made = true;
-    *fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (*fd < 0 && errno == EEXIST) {
-        made = false;
-        // Not blocking: a pipe under the name must not hold the writer.
-        *fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (*fd < 0) return errno == ENOENT ? CHANGED_HANDS : NOT_OURS;
-    }
-    if (*fd < 0) return FAILED;
-    struct stat held;
+// Outcome of one try at a temporary's name.
+enum name_try {
+    TAKEN,     // the temporary is made and locked
+    NOT_OURS,  // what has the name is no leftover: the next name is tried
+    AGAIN,     // the name changed hands meanwhile, or was freed: it is tried again
+    FAILED,    // the temporary cannot be made (errno says why)
+};
+
+// Removes what a writer killed on its way left under `name`: a regular file
+// of this user with no other name, that no writer under way holds locked
+// and that the name still holds once it is locked. No writer that can tell
+// whether another holds it takes it; without locks, none can.
+name_try clear_leftover(const std::string& name) {
+    struct stat named, held;
+    if (lstat(name.c_str(), &named) != 0) return errno == ENOENT ? AGAIN : NOT_OURS;
+    if (!S_ISREG(named.st_mode) || named.st_uid != geteuid() || named.st_nlink != 1) return NOT_OURS;
+    // Not blocking, should a pipe come under the name after it was looked at.
+    const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? AGAIN : NOT_OURS;
     bool another = false;
-    name_try result = TAKEN;
-    if (fstat(*fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid() || held.st_nlink != 1)
+    name_try result = NOT_OURS;
+    if (fstat(fd, &held) != 0)
         result = NOT_OURS;
-    else if (!lock_temporary(*fd, &another) && (another || !made))
-        result = NOT_OURS;
-    else if (!names_file(name, *fd))
-        result = CHANGED_HANDS;  // renamed or removed by the writer that had it
-    else if (ftruncate(*fd, 0) != 0 || fchmod(*fd, 0600) != 0 || fcntl(*fd, F_SETFL, 0) != 0)
-        result = FAILED;
-    if (result == TAKEN) return TAKEN;
-    const int error = errno;
+    else if (held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        result = AGAIN;
+    else if (held.st_nlink == 1 && lock_temporary(fd, &another))
+        result = !names_file(name, fd) || unlink(name.c_str()) == 0 ? AGAIN : NOT_OURS;
+    close(fd);
+    return result;
+}
+
+// Makes the temporary `name`, or clears the leftover there for the next try:
+// its descriptor in *fd, locked, empty and for its owner alone.
+name_try try_name(const std::string& name, int* fd) {
+    *fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (*fd < 0) return errno == EEXIST ? clear_leftover(name) : FAILED;
+    // Another writer may take the new file for a leftover between its
+    // making and its lock: it is then that writer's.
+    bool another = false;
+    if ((lock_temporary(*fd, &another) || !another) && names_file(name, *fd)) return TAKEN;
     close(*fd);
     *fd = -1;
-    errno = error;
-    return result;
+    return AGAIN;
 }
 
 // The permission bits a new file is given: mode less the file-creation mask.
 mode_t less_creation_mask(mode_t mode) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mode & ~mask;
+    // The mask is read, not set and put back: for that moment it would hold
+    // for the files other threads make.
+    unsigned mask = 0;
+    bool known = false;
+    if (FILE* status = fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!known && fgets(line, sizeof line, status)) known = sscanf(line, "Umask: %o", &mask) == 1;
+        fclose(status);
+    }
+    if (!known) {
+        mask = umask(022);
+        umask((mode_t)mask);
+    }
+    return mode & ~(mode_t)mask;
+}
+
+// Gives the temporary, open as fd, the name `to` without taking it from a
+// file that has it, also on a file system without links: 0, or the errno
+// of the failed step (EEXIST: the name is taken).
+int place_unless_taken(const std::string& temporary, int fd, const std::string& to) {
+    // A link is refused a name that is taken, so a file that came meanwhile stays.
+    if (link(temporary.c_str(), to.c_str()) == 0) {
+        if (names_file(temporary, fd)) unlink(temporary.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    // A file system without links (FAT): the name is looked at, then taken.
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) return EEXIST;
+    return rename(temporary.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Makes a rename or removal in the folder of `path` durable.
@@ -86,25 +144,34 @@ void sync_folder_of(const std::string& path) {
     close(fd);
 }
 
+// The errno of a failed sync of fd; 0 once it is synced (or cannot be: a
+// file system without syncs).
+int sync_error_of(int fd) { return fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? errno : 0; }
+
 }  // namespace
 
-bool lock_temporary(int fd, bool* held_by_another) {
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
-    *held_by_another = errno == EAGAIN || errno == EACCES;
-    return false;
-}
+// A temporary's sync on a helper thread, with a descriptor of its own that
+// the thread closes; a writer dropped meanwhile leaves the thread to end by
+// itself.
+struct replacing_file::background_sync {
+    std::mutex lock;             // guards the fields below
+    std::condition_variable cv;  // told when the thread ends
+    bool ended = false;          // the file is synced and the descriptor closed
+    int error = 0;               // errno of a failed sync or close; 0 when none failed
 
-int place_unless_taken(const std::string& temporary, const std::string& to) {
-    if (link(temporary.c_str(), to.c_str()) == 0) return unlink(temporary.c_str()) == 0 ? 0 : errno;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-    // A file system without links (FAT): the name is looked at, then taken.
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) return EEXIST;
-    return rename(temporary.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
+    void run(int fd) {
+        int failed = sync_error_of(fd);
+        if (close(fd) != 0 && !failed) failed = errno;
+        std::lock_guard<std::mutex> hold(lock);
+        error = failed;
+        ended = true;
+        cv.notify_all();
+    }
+};
+
+replacing_file::replacing_file() = default;
+
+replacing_file::~replacing_file() { drop(); }
 
 int replacing_file::open(const std::string& target, const char* temporary) {
     drop();
@@ -112,8 +179,8 @@ int replacing_file::open(const std::string& target, const char* temporary) {
     const std::string base = temporary ? temporary : temporary_after(target);
     for (int k = 0; k < kTemporaryNames; k++) {
         const std::string name = k ? base + std::to_string(k) : base;
-        name_try tried = CHANGED_HANDS;
-        for (int attempt = 0; attempt < kNameAttempts && tried == CHANGED_HANDS; attempt++) tried = try_name(name, &fd_);
+        name_try tried = AGAIN;
+        for (int attempt = 0; attempt < kNameAttempts && tried == AGAIN; attempt++) tried = try_name(name, &fd_);
         if (tried == TAKEN) {
             name_ = name;
             return fd_;
@@ -122,6 +189,45 @@ int replacing_file::open(const std::string& target, const char* temporary) {
     }
     errno = EEXIST;
     return -1;
+}
+
+int replacing_file::sync() {
+    if (fd_ < 0) return EBADF;
+    while (!sync_ended()) {
+    }
+    if (!synced_) sync_error_ = sync_error_of(fd_);
+    synced_ = true;
+    return sync_error_;
+}
+
+void replacing_file::start_sync() {
+    if (fd_ < 0 || synced_ || background_) return;
+    off_thread_ = true;
+    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        sync_error_ = errno;
+        synced_ = true;
+        return;
+    }
+    auto sync = std::make_shared<background_sync>();
+    try {
+        start_helper_thread("file sync", [sync, fd] { sync->run(fd); }).detach();
+    } catch (const std::system_error&) {
+        sync->run(fd);  // no thread to be had: here and now
+    }
+    background_ = sync;
+}
+
+bool replacing_file::sync_ended() {
+    if (!background_) return true;
+    {
+        std::unique_lock<std::mutex> hold(background_->lock);
+        if (!background_->cv.wait_for(hold, kSyncWait, [this] { return background_->ended; })) return false;
+        sync_error_ = background_->error;
+    }
+    synced_ = true;
+    background_.reset();
+    return true;
 }
 
 int replacing_file::commit(mode_t mode, permissions p, bool replace, const std::string& as) {
@@ -134,12 +240,12 @@ int replacing_file::commit(mode_t mode, permissions p, bool replace, const std::
         keep_permissions(to.c_str(), fd_);
     else
         fchmod(fd_, less_creation_mask(mode));
-    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return errno;
-    // A writer that wrote by the name (the toolkit's) must have reached this file.
+    if (int error = sync()) return error;
+    // A writer that wrote by the name (the toolkit's, the archive's) must have reached this file.
     if (!names_file(name_, fd_)) return ESTALE;
-    const int error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_unless_taken(name_, to);
+    const int error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_unless_taken(name_, fd_, to);
     if (error) return error;
-    sync_folder_of(to);
+    if (!off_thread_) sync_folder_of(to);
     release();
     return 0;
 }
@@ -153,6 +259,10 @@ void replacing_file::release() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     name_.clear();
+    synced_ = false;
+    sync_error_ = 0;
+    background_.reset();
+    off_thread_ = false;
 }
 
 int write_whole_file(const std::string& target, const void* bytes, size_t n, mode_t mode, const char* temporary,
@@ -166,7 +276,7 @@ int write_whole_file(const std::string& target, const void* bytes, size_t n, mod
     }
     if (!error) {
         at = SYNCING_TEMPORARY;
-        if (fsync(file.fd()) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+        error = file.sync();
     }
     if (!error) {
         at = PLACING_TEMPORARY;

@@ -1,17 +1,24 @@
 // A file written whole beside the file it is to become and only then given
 // that name, so that a kill, a full disk or a failed write never leaves a
 // part of it under the name: the name holds the old file or the new one.
+// Every file the program writes in place of another goes this way (the
+// exports through whole_file, which adds a stream).
 //
 // The temporary's name is fixed ("<name>.tessavoran-part", the name cut
 // short should it be too long for the system, unless the writer has a name
 // of its own), so that the one a killed writer left is taken over by
 // the next write of the same file instead of piling up. Only a file that can
 // be nothing but such a leftover is taken over: a regular file of this user
-// with no other name, reached without following a symbolic link, that no
-// writer under way holds (each holds a lock on its temporary while it has
-// it). While another writer holds the name, the next of "<temporary>1",
-// "<temporary>2", ... that is free or a leftover is used.
+// with no other name, looked at by its name before it is opened (a pipe or a
+// device is never opened) and by its descriptor after, that no writer under
+// way holds (each holds a lock on its temporary while it has it). It is
+// removed and the temporary made anew, so that nothing opened on the
+// leftover reads what is written now. While another writer holds the name,
+// the next of "<temporary>1", "<temporary>2", ... that is free or a leftover
+// is used. The temporary's name is renamed, linked or removed only while it
+// still names the file written.
 #pragma once
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -26,9 +33,9 @@ public:
         EXACTLY,   // the mode given, whatever the old file had (a file that holds a secret)
     };
 
-    replacing_file() = default;
+    replacing_file();
     // A temporary never put in place is removed.
-    ~replacing_file() { drop(); }
+    ~replacing_file();
     replacing_file(const replacing_file&) = delete;
     replacing_file& operator=(const replacing_file&) = delete;
 
@@ -42,35 +49,43 @@ public:
     // The temporary's name while it is open.
     const std::string& temporary() const { return name_; }
 
+    // Syncs the written temporary, once: 0, or the errno of the failed sync.
+    // A sync started by start_sync is waited for.
+    int sync();
+    // Starts the sync on a helper thread of its own, so that a caller that
+    // writes a slice at a time never waits for the disk. Nothing is written
+    // to the temporary after it. The commit that follows waits for no disk
+    // of its own either: the folder's new entry is left to the system's pace
+    // (after a crash the name holds the old file or the new, both whole).
+    void start_sync();
+    // Waits a moment for the sync start_sync began: true once it has ended
+    // (sync then tells how), or when none was begun.
+    bool sync_ended();
+
     // Gives the written temporary the name `as` (the target given to open
     // when empty), synced first, with the permissions p and mode give. With
     // replace false a file that has the name stays, and the temporary waits
     // for another name. 0 once the file has the name; EEXIST when the name is
-    // taken and may not be replaced; otherwise the errno of the step that
+    // taken and may not be replaced; ESTALE when the temporary's name no
+    // longer holds the file written; otherwise the errno of the step that
     // failed. The temporary stays until put in place or dropped.
     int commit(mode_t mode, permissions p = KEEP_OLD, bool replace = true, const std::string& as = std::string());
     // Removes the temporary, when its name still holds it, and lets it go.
     void drop();
 
 private:
+    struct background_sync;
     // Lets go of the temporary's descriptor and name.
     void release();
 
-    std::string target_;  // the file the temporary is to become
-    std::string name_;    // the temporary's name; empty while none is open
-    int fd_ = -1;         // the temporary, locked; -1 while none is open
+    std::string target_;                          // the file the temporary is to become
+    std::string name_;                            // the temporary's name; empty while none is open
+    int fd_ = -1;                                 // the temporary, locked; -1 while none is open
+    bool synced_ = false;                         // the temporary's sync has ended, as sync_error_ tells
+    int sync_error_ = 0;                          // errno of the failed sync; 0 when none failed
+    std::shared_ptr<background_sync> background_; // the sync on its helper thread, until seen to end
+    bool off_thread_ = false;                     // the sync was started on a helper thread
 };
-
-// Takes a lock on the temporary open for writing as fd, which holds it until
-// the descriptor is closed: true when it is taken, or when the file system
-// has no locks (only a writer that can tell whether another holds a
-// temporary takes one over); false, *held_by_another telling whether a
-// writer under way holds it, otherwise.
-bool lock_temporary(int fd, bool* held_by_another);
-// Gives the temporary the name `to` without taking it from a file that has
-// it, also on a file system without links: 0, or the errno of the failed
-// step (EEXIST: the name is taken).
-int place_unless_taken(const std::string& temporary, const std::string& to);
 
 // Steps of write_whole_file and copy_whole_file.
 enum whole_file_step { OPENING_SOURCE, OPENING_TEMPORARY, WRITING_TEMPORARY, SYNCING_TEMPORARY, PLACING_TEMPORARY };

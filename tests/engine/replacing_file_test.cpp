@@ -34,17 +34,24 @@ TEST(ReplacingFile, TheTemporaryAKilledWriterLeftIsTakenOver) {
             replacing_file f;
             if (f.open(target) >= 0) writeText(f, std::string(100, 'x'));
         }));
-    EXPECT_EQ(namesInFolder(dir.path()), (std::set<std::string>{"notes.txt", "notes.txt" TEMPORARY_SUFFIX}));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"notes.txt", "notes.txt" TEMPORARY_SUFFIX}));
     EXPECT_EQ(read_file(target), "old");
+    // Whoever opened the leftover (it may have been readable to others)
+    // reads none of what is written now.
+    const int earlier = open((target + TEMPORARY_SUFFIX).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(earlier, 0);
 
     replacing_file f;
     ASSERT_GE(f.open(target), 0);
     EXPECT_EQ(f.temporary(), target + TEMPORARY_SUFFIX);
     EXPECT_EQ(lseek(f.fd(), 0, SEEK_END), 0) << "emptied";
     ASSERT_TRUE(writeText(f, "new"));
+    char seen[16];
+    EXPECT_EQ(pread(earlier, seen, sizeof seen, 0), 10) << "the leftover as the killed writer left it";
+    close(earlier);
     ASSERT_EQ(f.commit(0666), 0);
     EXPECT_EQ(read_file(target), "new");
-    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{"notes.txt"});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"notes.txt"});
 }
 
 // A name that leaves no room for the ending has its temporary cut short.
@@ -56,7 +63,7 @@ TEST(ReplacingFile, ALongNameHasItsTemporaryCutShort) {
     EXPECT_EQ(f.temporary(), dir.file(name.substr(0, 255 - 18) + TEMPORARY_SUFFIX));
     ASSERT_TRUE(writeText(f, "new"));
     ASSERT_EQ(f.commit(0666), 0);
-    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{name});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
 }
 
 // What is not a killed writer's leftover stays as it is, and the writer
@@ -94,7 +101,7 @@ TEST(ReplacingFile, AnythingElseUnderTheNameIsLeftAlone) {
         struct stat after;
         ASSERT_EQ(lstat(temporary.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(namesInFolder(dir.path()), (std::set<std::string>{"notes.txt", "kept.txt", "notes.txt" TEMPORARY_SUFFIX}));
+        EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"notes.txt", "kept.txt", "notes.txt" TEMPORARY_SUFFIX}));
         if (underWay.fd() >= 0) {
             EXPECT_EQ(lseek(underWay.fd(), 0, SEEK_CUR), 0);
             underWay.drop();
@@ -103,7 +110,7 @@ TEST(ReplacingFile, AnythingElseUnderTheNameIsLeftAlone) {
         }
         write_file(target, "old");
     }
-    EXPECT_EQ(namesInFolder(dir.path()), (std::set<std::string>{"notes.txt", "kept.txt"}));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"notes.txt", "kept.txt"}));
 }
 
 // Without leave to replace, a file that has the name stays and the written
@@ -119,11 +126,11 @@ TEST(ReplacingFile, ANameTakenMeanwhileIsKeptUnlessReplacing) {
     EXPECT_EQ(read_file(target), "came meanwhile");
     ASSERT_EQ(f.commit(0666, replacing_file::KEEP_OLD, false, dir.file("photo_0.png")), 0);
     EXPECT_EQ(read_file(dir.file("photo_0.png")), "downloaded");
-    EXPECT_EQ(namesInFolder(dir.path()), (std::set<std::string>{"photo.png", "photo_0.png"}));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"photo.png", "photo_0.png"}));
 
     ASSERT_GE(f.open(target), 0);
     f.drop();
-    EXPECT_EQ(namesInFolder(dir.path()), (std::set<std::string>{"photo.png", "photo_0.png"}));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"photo.png", "photo_0.png"}));
 }
 
 // The temporary is its owner's alone while written; the file keeps the
@@ -169,17 +176,17 @@ TEST(ReplacingFile, ACopyCutOffLeavesNothingUnderTheName) {
     EXPECT_EQ(copy_whole_file(src.file("missing.png"), target, false), ENOENT);
     ASSERT_EQ(mkfifo(src.file("pipe").c_str(), 0600), 0);
     EXPECT_EQ(copy_whole_file(src.file("pipe"), target, false), EINVAL);
-    EXPECT_TRUE(namesInFolder(dir.path()).empty());
+    EXPECT_TRUE(names_in(dir.path()).empty());
 
     // Blocks beyond the first 4096 bytes are written in another call: the kill comes with it.
     for (int kills = 0; kills < 3; kills++)
         ASSERT_TRUE(killedWhileWriting(4096, [&] { copy_whole_file(photo, target, false); }));
-    const std::set<std::string> left = namesInFolder(dir.path());
+    const std::set<std::string> left = names_in(dir.path());
     EXPECT_EQ(left.count("a.png"), 0u);
     EXPECT_EQ(left.size(), 1u) << "one temporary, whatever the kills";
 
     ASSERT_EQ(copy_whole_file(photo, target, false), 0);
-    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{"a.png"});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"a.png"});
     EXPECT_TRUE(read_file(target) == picture);
 
     const std::string other = src.write("b.png", "other");
@@ -187,7 +194,7 @@ TEST(ReplacingFile, ACopyCutOffLeavesNothingUnderTheName) {
     EXPECT_TRUE(read_file(target) == picture);
     EXPECT_EQ(copy_whole_file(other, target, true), 0);
     EXPECT_EQ(read_file(target), "other");
-    EXPECT_EQ(namesInFolder(dir.path()), std::set<std::string>{"a.png"});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"a.png"});
 }
 
 }  // namespace
