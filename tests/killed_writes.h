@@ -2,13 +2,12 @@
 // the file being written, for the tests of what such a write leaves behind:
 // the system's limit on the size of a file a process writes ends the write
 // there, with the signal that kills the process or, the signal ignored,
-// with the error a full disk gives.
+// with the error a full disk gives (fileSizeLimit).
 #pragma once
+#include "file_size_limit.h"
 #include <csignal>
-#include <dirent.h>
+#include <cstdio>
 #include <functional>
-#include <set>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,37 +37,4 @@ inline bool killedWhileWriting(rlim_t bytes, const std::function<void()>& write)
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
-}
-
-// While it lives, a write of this process past `bytes` into any file fails
-// as on a full disk (EFBIG, the signal ignored).
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes) {
-        saved_signal_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        struct rlimit small = {bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, saved_signal_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    struct rlimit saved_;        // the limit before
-    sighandler_t saved_signal_;  // the signal's handling before
-};
-
-// The names in a folder, "." and ".." left out.
-inline std::set<std::string> namesInFolder(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
 }

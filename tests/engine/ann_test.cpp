@@ -3,6 +3,7 @@
 // multipliers, and the weights.bin and user_cases.bin files.
 #include "engine/ann_builtin.h"
 #include "killed_writes.h"
+#include "temp_dir.h"
 #include "scheduling_fixture.h"
 
 #include <cmath>
@@ -401,22 +402,22 @@ TEST_F(AnnTest, AKillOrAFullDiskDuringASaveLeavesTheFileWhole) {
         ASSERT_EQ(chmod(file_path(r.file).c_str(), 0640), 0);
         for (int kills = 0; kills < 3; kills++) ASSERT_TRUE(killedWhileWriting(100, r.save));
         EXPECT_EQ(read_file(r.file), old);
-        EXPECT_EQ(namesInFolder(folder_.path()).count(r.temporary), 1u) << "one temporary, whatever the kills";
+        EXPECT_EQ(names_in(folder_.path()).count(r.temporary), 1u) << "one temporary, whatever the kills";
 
         remove(file_path("error.log").c_str());
         {
-            FullDisk full(100);
+            fileSizeLimit full(100);
             r.save();
         }
         EXPECT_EQ(read_file(r.file), old);
-        EXPECT_EQ(namesInFolder(folder_.path()).count(r.temporary), 0u);
+        EXPECT_EQ(names_in(folder_.path()).count(r.temporary), 0u);
         EXPECT_NE(error_log().find("ERROR: cannot"), std::string::npos) << error_log();
 
         r.save();
         std::vector<unsigned char> saved = read_file(r.file);
         EXPECT_EQ(saved.size(), r.size);
         EXPECT_NE(saved, old);
-        EXPECT_EQ(namesInFolder(folder_.path()).count(r.temporary), 0u);
+        EXPECT_EQ(names_in(folder_.path()).count(r.temporary), 0u);
         struct stat st;
         ASSERT_EQ(stat(file_path(r.file).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);

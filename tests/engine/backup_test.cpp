@@ -174,7 +174,7 @@ TEST_F(Backup, ATemporaryLeftIsTakenOverAndALinkUnderItsNameLeftAlone) {
     for (int kills = 0; kills < 2; kills++)
         ASSERT_TRUE(killedWhileWriting(50000, [&] { make_backup_zip(backups.c_str()); }));
     EXPECT_FALSE(exists(archive("monday")));
-    EXPECT_EQ(namesInFolder(backups), std::set<std::string>{temporary.substr(backups.size() + 1)});
+    EXPECT_EQ(names_in(backups), std::set<std::string>{temporary.substr(backups.size() + 1)});
     ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
     EXPECT_EQ(names_of(read_archive(archive("monday"))), (std::vector<std::string>{"queue.txt", "elements.bin"}));
     EXPECT_FALSE(exists(temporary));
@@ -189,7 +189,7 @@ TEST_F(Backup, ATemporaryLeftIsTakenOverAndALinkUnderItsNameLeftAlone) {
     struct stat st;
     ASSERT_EQ(lstat(temporary.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(namesInFolder(backups).size(), 2u);
+    EXPECT_EQ(names_in(backups).size(), 2u);
 }
 
 TEST_F(Backup, AWeekLaterTheArchiveIsMadeAnewEvenWithoutQueue) {

@@ -394,7 +394,7 @@ TEST_F(TaggedTextTest, AnImportKilledWhileItCopiesAnImageLeavesNoPartOfIt) {
 
     EXPECT_EQ(append_queue(src.file("in.txt").c_str(), 0), 1);
     EXPECT_TRUE(read_file(folder + "imgs/pic.png") == picture);
-    EXPECT_EQ(namesInFolder(folder + "imgs"), std::set<std::string>{"pic.png"});
+    EXPECT_EQ(names_in(folder + "imgs"), std::set<std::string>{"pic.png"});
 }
 
 // A queue larger than the reader's chunks, its lines crossing from one

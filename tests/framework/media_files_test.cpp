@@ -39,7 +39,7 @@ TEST(MediaCopyTarget, NumbersPastDifferentFilesAndReusesAnEqualOne) {
     FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_FALSE(there);
-    EXPECT_EQ(namesInFolder(db.path()), (std::set<std::string>{"a.png", "a_0.png"})) << "nothing made before the copy";
+    EXPECT_EQ(names_in(db.path()), (std::set<std::string>{"a.png", "a_0.png"})) << "nothing made before the copy";
 
     ASSERT_EQ(copy_whole_file(photo, target.text(), false), 0);
     EXPECT_EQ(read_file(target.text()), "PICTURE");
@@ -50,7 +50,7 @@ TEST(MediaCopyTarget, NumbersPastDifferentFilesAndReusesAnEqualOne) {
     target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_TRUE(there);
-    EXPECT_EQ(namesInFolder(db.path()), (std::set<std::string>{"a.png", "a_0.png", "a_1.png"}));
+    EXPECT_EQ(names_in(db.path()), (std::set<std::string>{"a.png", "a_0.png", "a_1.png"}));
 
 }
 

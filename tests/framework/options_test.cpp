@@ -6,6 +6,7 @@
 #include "framework/option_handover.h"
 #include "framework/shortcuts.h"
 #include "killed_writes.h"
+#include "temp_dir.h"
 #include "options_file.h"
 #include <fxkeys.h>
 #include "engine/log.h"
@@ -552,15 +553,15 @@ TEST_F(OptionsTest, AKilledSaveLeavesTheFileWholeAndItsTemporaryGoesWithTheNext)
         a.title = "changed";
         handOverCredentials("learner", "secret");
         const std::string folder = path.substr(0, path.rfind('/'));
-        const std::set<std::string> before = namesInFolder(folder);
+        const std::set<std::string> before = names_in(folder);
         // The toolkit writes the file a piece at a time: a limit of one byte
         // kills the save right after its first piece.
         for (int kills = 0; kills < 3; kills++) ASSERT_TRUE(killedWhileWriting(1, [&] { a.saveSettings(); }));
         EXPECT_EQ(readFile(path), "[SETTINGS]\ntitle=kept\n");
-        EXPECT_EQ(namesInFolder(folder).size(), before.size() + 1) << "one temporary, whatever the kills";
+        EXPECT_EQ(names_in(folder).size(), before.size() + 1) << "one temporary, whatever the kills";
 
         ASSERT_TRUE(a.saveSettings());
-        EXPECT_EQ(namesInFolder(folder), before);
+        EXPECT_EQ(names_in(folder), before);
         EXPECT_EQ(optionsEntry(path, "SETTINGS", "title"), "changed");
         EXPECT_EQ(permissionBits(path), 0600u);
     }

@@ -92,7 +92,7 @@ TEST_F(ImageDownloadTest, ADownloadKilledPartWayLeavesNoPartOfAnImage) {
     EXPECT_EQ(gui::runTestsInChild("ImageDownloadTest.KilledRun", {{kFolder, folder}, {kPort, std::to_string(server->port())}}),
               128 + SIGXFSZ);
     ASSERT_EQ(server->requests().size(), 1u) << "the killed run asked for the image";
-    const std::set<std::string> left = namesInFolder(images);
+    const std::set<std::string> left = names_in(images);
     EXPECT_EQ(left.count("photo.png"), 0u) << "a part of the image under its name";
     EXPECT_EQ(left.size(), 1u) << "the download's temporary";
 
@@ -100,7 +100,7 @@ TEST_F(ImageDownloadTest, ADownloadKilledPartWayLeavesNoPartOfAnImage) {
     openOnItem(folder);
     downloadByKeys(kAddress);
     EXPECT_EQ(std::string(window->questionImage.text()), folder + "imgs/photo.png");
-    EXPECT_EQ(namesInFolder(images), std::set<std::string>{"photo.png"});
+    EXPECT_EQ(names_in(images), std::set<std::string>{"photo.png"});
     EXPECT_TRUE(read_file(images + "/photo.png") == body);
     ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
     EXPECT_EQ(window->questionImageView->getImage()->getWidth(), 120);

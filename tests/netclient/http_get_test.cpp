@@ -194,19 +194,19 @@ TEST_F(HttpGetTest, ADownloadKilledPartWayLeavesNothingUnderTheName) {
     // The body is written in blocks of 512 bytes: the kill comes with the third.
     for (int kills = 0; kills < 3; kills++)
         ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); }));
-    const std::set<std::string> left = namesInFolder(dir);
+    const std::set<std::string> left = names_in(dir);
     EXPECT_EQ(left.count("image.png"), 0u);
     EXPECT_EQ(left.size(), 1u) << "one temporary, whatever the kills";
     {
-        FullDisk full(1024);
+        fileSizeLimit full(1024);
         EXPECT_EQ(http_get_file(url("/big.png").c_str(), target.c_str()), HTTP_CANNOT_CREATE);
     }
-    EXPECT_TRUE(namesInFolder(dir).empty());
+    EXPECT_TRUE(names_in(dir).empty());
 
     for (int kills = 0; kills < 2; kills++)
         ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); }));
     ASSERT_EQ(http_get_file(url("/big.png").c_str(), target.c_str()), HTTP_SAVED);
-    EXPECT_EQ(namesInFolder(dir), std::set<std::string>{"image.png"});
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"image.png"});
     std::string content;
     ASSERT_TRUE(saved(&content));
     EXPECT_TRUE(content == body);

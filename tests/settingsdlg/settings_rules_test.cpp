@@ -199,11 +199,11 @@ TEST(QuotesFileTest, AWriteKilledPartWayLeavesTheQuotesWhole) {
     for (int kills = 0; kills < 3; kills++)
         ASSERT_TRUE(killedWhileWriting(4096, [&] { writeQuotesFile(path, typed.c_str()); }));
     EXPECT_TRUE(read_file(path.text()) == old);
-    EXPECT_EQ(namesInFolder(folder.path()).size(), 2u) << "one temporary, whatever the kills";
+    EXPECT_EQ(names_in(folder.path()).size(), 2u) << "one temporary, whatever the kills";
 
     ASSERT_TRUE(writeQuotesFile(path, typed.c_str()));
     EXPECT_TRUE(read_file(path.text()) == typed);
-    EXPECT_EQ(namesInFolder(folder.path()), std::set<std::string>{"quotes.txt"});
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"quotes.txt"});
     struct stat st;
     ASSERT_EQ(stat(path.text(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
