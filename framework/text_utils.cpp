@@ -153,6 +153,18 @@ bool lowerUtf8(const char* text, int length, std::string& lowered) {
     return true;
 }
 
+bool wellFormedUtf8(const char* text, int length, std::string& out) {
+    int i = 0, step = 1;
+    while (i < length && utf8CharAt(text + i, length - i, step) >= 0) i += step;
+    if (i == length) return true;
+    out.assign(text, size_t(i));
+    for (; i < length; i += step) {
+        if (utf8CharAt(text + i, length - i, step) >= 0) out.append(text + i, size_t(step));
+        else out += "\xEF\xBF\xBD";
+    }
+    return false;
+}
+
 // Tags are told apart by their length and the place of '>', not by name. The
 // text is compacted in one pass: r reads, w writes, and "removing" bytes means
 // reading past them, so positions after r are the positions of the shortened text.
