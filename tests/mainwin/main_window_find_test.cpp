@@ -2,7 +2,8 @@
 // search, whose count reaches the status line in each match mode; a bad
 // regular expression says why, and so does one whose match over a long item
 // reaches its bound; the bar's options change only in Find; OK keeps the
-// query for the next Find; every way out of Find ends the live search, which
+// query for the next Find; an import while Find shows counts again; every
+// way out of Find ends the live search, which
 // never writes over another screen's status line; items deleted between two
 // steps of OK's look for the first match are not read
 // again.
@@ -17,7 +18,9 @@
 #include "framework/search_panel.h"
 #include "gui/list_wheel.h"
 #include "main_window_fixture.h"
+#include "mainwin/import_dialog.h"
 #include "menu_clicks.h"
+#include "temp_dir.h"
 
 #include <fxkeys.h>
 
@@ -226,6 +229,30 @@ TEST_F(FindTest, APatternTooComplexForALongItemEndsTheSearchWithItsMessage) {
     typeAndReturn(".*.*124989");
     typeAndReturn("Code|.*.*124989");  // "Code 7" matches first
     screenshot("find_too_complex_en", window);
+}
+
+// The import into the queue, the one change a user can make with Find on
+// the screen, made from the menu once the live count has ended: the count
+// starts again, and counts the items imported too.
+TEST_F(FindTest, AnImportWhileFindShowsCountsAgain) {
+    TempDir files;
+    const std::string file = files.write("capitals.txt", "Capital of Spain?\tMadrid\nCapital of Italy?\tRome\n");
+    openWindow(makeSample());
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    typeQuery("capital", "1 matches.");
+    modals().arm([file](FXTopWindow* d) {
+        static_cast<importDialog*>(d)->setFilename(file.c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::clickButton(input(), "Select"));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_IMPORT_FILE));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 questions-and-answers have been imported to the queue.");
+    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_TRUE(runUntil([&] { return status() == "3 matches."; })) << status();
 }
 
 // The live search's clocks replaced: every reading moves both on by the same
