@@ -176,6 +176,10 @@ bool escapeClass(unsigned char letter, charSet& out) {
 
 // A count no text reaches; lengths are counted up to it.
 const long long kBeyond = 1LL << 40;
+// The code units a repeated group may come to, written out once for each
+// count, before it is called as a subroutine instead: PCRE2 compiles a
+// pattern of some 65,000 at most.
+const long long kSubroutineWeight = 2000;
 
 long long sum(long long a, long long b) { return std::min(a + b, kBeyond); }
 
@@ -201,6 +205,7 @@ private:
         long long least = 0;       // the fewest characters it takes (kBeyond: it never matches)
         bool quantifiable = true;  // one item a quantifier may follow (not an assertion)
         bool group = false;        // a group, which PCRE2 copies for each count of a repeat
+        long long weight = 0;      // about the code units PCRE2 compiles it to
     };
     // One element inside a class: a character (-1 when it is a stray byte,
     // which no character matches) or a set from a class escape.
@@ -217,12 +222,14 @@ private:
         out.text = s.written();
         out.least = out.text == "(?:(*FAIL))" ? kBeyond : 1;
         out.group = out.least == kBeyond;
+        out.weight = (long long)out.text.size() + (out.text[0] == '[' ? 32 : 0);  // a class is a bitmap
         return out;
     }
     part assertion(const std::string& text) {
         part out;
         out.text = text;
         out.quantifiable = false;
+        out.weight = (long long)text.size();
         return out;
     }
 
@@ -233,6 +240,7 @@ private:
             part next = sequence(icase, newline);
             out.text += "|" + next.text;
             out.least = std::min(out.least, next.least);
+            out.weight += next.weight + 3;
         }
         return out;
     }
@@ -243,6 +251,7 @@ private:
             part next = piece(icase, newline);
             out.text += next.text;
             out.least = sum(out.least, next.least);
+            out.weight = std::min(kBeyond, out.weight + next.weight);
         }
         return out;
     }
@@ -304,6 +313,7 @@ private:
             never.text = "(?:(*FAIL))";
             never.least = kBeyond;
             never.group = true;
+            never.weight = 8;
             return never;
         }
         if (max >= 0 && max >= longest / each) max = -1;
@@ -318,19 +328,22 @@ private:
             quantifier = "{" + std::to_string(min) + "," + std::to_string(max) + "}";
         if (lazy) quantifier += "?";
         if (takes) quantifier += "+";
-        // PCRE2 writes a repeated group out once for each count: a group of
-        // some size counted in the hundreds is called as a subroutine, which
-        // it writes out once.
-        const long long copies = std::max(min, max);
-        if (a.group && copies > 1 && (long long)a.text.size() * copies > 2000) {
+        // PCRE2 writes a repeated group out once for each count it may take
+        // (a single character or class it counts): a group that would come
+        // to some thousands of code units so is called as a subroutine,
+        // which it writes out once.
+        part out;
+        const long long copies = a.group ? (max < 0 ? min + 1 : max) : 1;
+        if (copies > 1 && a.weight > kSubroutineWeight / copies) {
             std::string name = "g" + std::to_string(++subroutines);
             definitions += "(?<" + name + ">" + a.text + ")";
             a.text = "(?&" + name + ")";
+            a.weight = 10;
         }
-        part out;
         out.text = a.text + quantifier;
         out.least = min == 0 ? 0 : std::min(kBeyond, min * each);
         out.group = true;
+        out.weight = std::min(kBeyond, (a.weight + 6) * copies);
         return out;
     }
 
@@ -374,6 +387,7 @@ private:
         out.least = lookahead ? 0 : body.least;
         out.quantifiable = !lookahead;
         out.group = true;
+        out.weight = body.weight + 6;
         return out;
     }
 

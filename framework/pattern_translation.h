@@ -8,7 +8,12 @@
 // character where the toolkit took one byte of it (\w, \d, \s and the word
 // assertions stay ASCII as it defines them, and a character escape above
 // 127 is the character of that number); and a possessive repeat takes what
-// it matches, where the toolkit's takes nothing, as a lookahead would.
+// it matches, where the toolkit's takes nothing, as a lookahead would. Two
+// faults of the toolkit's matcher are not kept either: its counted repeat of
+// a group counts an iteration again when the match backtracks into the
+// group, so that "(a|ab){2}" finds "ab" and "^(a|ab){2}$" misses "aba"; and
+// a repeated newline in its case-insensitive group never matches
+// ("(?i\n+)"). Here each means what it says.
 #pragma once
 #include <string>
 

@@ -46,8 +46,9 @@ const int kLongestSearchText = MAX_TEXT_CREATE;
 
 // The syntax and meaning are the toolkit's, as its parser reads a pattern
 // with the newline flag (framework/pattern_translation.h says what differs:
-// a text is read as UTF-8 characters, and a possessive repeat takes what it
-// matches). Case is the caller's: it lower-cases both sides.
+// a text is read as UTF-8 characters, a possessive repeat takes what it
+// matches, and two faults of the toolkit's matcher are not kept). Case is
+// the caller's: it lower-cases both sides.
 class searchPattern {
 public:
     searchPattern() {}

@@ -232,6 +232,23 @@ TEST_F(SearchPattern, APolishLetterIsOneCharacter) {
     EXPECT_EQ(ours(lowerPattern("ZAŻÓŁĆ"), text), "match");
 }
 
+// Two faults of the toolkit's matcher are not kept: its counted repeat of a
+// group counts an iteration again when the match backtracks into the group,
+// and a repeated newline in its case-insensitive group never matches. Each
+// pattern means what it says.
+TEST_F(SearchPattern, TheToolkitsMatcherFaultsAreNotKept) {
+    const Row rows[] = {
+        {"(a|ab){2}c", "abc", "no match"},  // one "ab" is no two iterations
+        {"(xa*){2}", "xa", "no match"},
+        {"^(a|ab){2}$", "aba", "match"},  // "ab", then "a"
+        {"^(a|ab){2}$", "abab", "match"},
+        {"^(a|ab){2,3}c", "aababc", "match"},
+        {"(?i\\n+)", "\n", "match"},
+        {"(?ia\\n{2}b)", "A\n\nB", "match"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(ours(row.pattern, row.text), row.toolkit) << row.pattern << " in " << row.text;
+}
+
 // The toolkit's parser recurses once for each group it nests, and a pattern
 // some thousands deep ended the program there: it is refused before.
 TEST_F(SearchPattern, APatternNestedTooDeepIsRefused) {
