@@ -355,6 +355,19 @@ protected:
         steppedWorkHeld = false;
         runUntilIdle();
     }
+    // The held slice of the live search let go, and the search run out:
+    // whether a count reached the status line meanwhile.
+    bool countShownOnceLetGo() {
+        window->letSearchGo(-1);
+        bool counted = false;
+        EXPECT_TRUE(runUntil([&] {
+            counted = counted || status().find("matches") != std::string::npos;
+            return !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH);
+        }));
+        runUntilIdle();
+        return counted;
+    }
     // The slices after the last start of the live search that went on where
     // the one before had stopped on its budget.
     int continuedSlices() {
@@ -462,15 +475,7 @@ TEST_F(FindLeftTest, LeavingFindInTheMiddleOfACountEndsTheLiveSearch) {
         runUntilIdle();
         const std::string ownStatus = status();
         // The slice that was to come next is let go, as if it were still due.
-        window->letSearchGo(-1);
-        bool counted = false;
-        EXPECT_TRUE(runUntil([&] {
-            counted = counted || status().find("matches") != std::string::npos;
-            return !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE) &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH);
-        })) << way.name;
-        runUntilIdle();
-        EXPECT_FALSE(counted) << way.name;
+        EXPECT_FALSE(countShownOnceLetGo()) << way.name;
         EXPECT_EQ(status(), ownStatus) << way.name;
         if (openKnowledgeManager) {
             openKnowledgeManager->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
@@ -503,15 +508,7 @@ TEST_F(FindLargeTest, ASliceDueWhenFindIsLeftWritesNothingOnTheReturn) {
     ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
     ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
     ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_FIND && status() == prompt; })) << status();
-    window->letSearchGo(-1);
-    bool counted = false;
-    EXPECT_TRUE(runUntil([&] {
-        counted = counted || status().find("matches") != std::string::npos;
-        return !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE) &&
-               !app()->hasChore(window, vd_window::ID_SEARCH);
-    }));
-    runUntilIdle();
-    EXPECT_FALSE(counted) << status();
+    EXPECT_FALSE(countShownOnceLetGo()) << status();
     EXPECT_EQ(status(), prompt);
 }
 
