@@ -128,6 +128,12 @@ size_t escapeEnd(const std::string& p, size_t i, int& value) {
     size_t end = i + 2;
     switch (e) {
     case 'n': value = '\n'; break;
+    case 'a': value = 0x07; break;
+    case 'e': value = 0x1B; break;
+    case 't': value = '\t'; break;
+    case 'f': value = '\f'; break;
+    case 'r': value = '\r'; break;
+    case 'v': value = 0x0B; break;
     case 'c':
         if (end < p.size()) value = ((p[end] >= 'a' && p[end] <= 'z' ? p[end] - 0x20 : p[end]) - '@') & 0xFF;
         end++;
@@ -142,6 +148,11 @@ size_t escapeEnd(const std::string& p, size_t i, int& value) {
         for (int k = 0; k < 3 && end < p.size() && p[end] >= '0' && p[end] <= '7'; k++, end++)
             value = value * 8 + (p[end] - '0');
         value &= 0xFF;
+        break;
+    default:
+        // Any other character escaped is itself, but for the class escapes,
+        // the assertions and the back references.
+        if (!strchr("wWsSdDlLhHuUpPbB<>AZ123456789", e)) value = static_cast<unsigned char>(e);
         break;
     }
     return std::min(end, p.size());
