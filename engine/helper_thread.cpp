@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -31,11 +32,11 @@ private:
 }  // namespace
 
 std::thread start_helper_thread(const char* name, std::function<void()> work) {
-    std::thread started;
-    {
-        helper_mask_held held;
-        started = std::thread(std::move(work));
-    }
-    pthread_setname_np(started.native_handle(), name);
-    return started;
+    helper_mask_held held;
+    // The thread names itself before its work: named by the caller once
+    // started, it could be well into its work unnamed.
+    return std::thread([called = std::string(name), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), called.c_str());
+        work();
+    });
 }
