@@ -14,10 +14,10 @@
 #include "framework/item_search.h"
 #include "mainwin/import_target.h"
 #include "support/collection.h"
+#include "support/live_search.h"
 #include "support/minimum.h"
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -43,20 +43,7 @@ void BM_LiveSearchPass(benchmark::State& state) {
     const char* query = state.range(0) == FIND_REGEX ? "^zq[0-9]+x$" : "zqxj";
     double longest = 0;
     long slices = 0;
-    for (auto _ : state) {
-        FXString error;
-        bool continuing = false;
-        int result;
-        do {
-            auto begin = std::chrono::steady_clock::now();
-            result = searchSlice(query, "", continuing, nullptr, nullptr, &error);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-            longest = std::max(longest, ms);
-            continuing = true;
-            slices++;
-        } while (result == -1);
-        benchmark::DoNotOptimize(result);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(liveSearchPass(query, longest, &slices));
     state.counters["longest_slice_ms"] = longest;
     state.counters["slices_per_pass"] = double(slices) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * get_total_count());

@@ -114,6 +114,9 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     listsChangeInSteps = true;
     const int count = importInSteps(this, path, format, target);
     endListChangeInSteps(count > 0 ? SAVE_QUEUE : 0);
+    // The counts shown are of the queue before the import, or of a part of
+    // it that a Cancel took back.
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
     if (count < 0) return 1;
     if (count > 0) {
         myMessageBox::information(this, MBOX_OK, "Import",
@@ -130,7 +133,6 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     arrangeAnswerButtons();
     // The idle status counts the queue, which the import may have begun.
     if (count > 0 && screenMode == SCREEN_IDLE) setStatusText(learningStatusText(theApp->status_bar_verbosity));
-    getApp()->addChore(this, ID_REFRESH_COUNTERS);
     return 1;
 }
 
