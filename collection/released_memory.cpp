@@ -4,6 +4,8 @@
 #include "collection/released_memory.h"
 #include "engine/helper_thread.h"
 
+#include <fx.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -77,3 +79,15 @@ memoryReleaser& releaser() {
 }  // namespace
 
 void releaseOnHelper(std::unique_ptr<releasedMemory> memory) { releaser().add(std::move(memory)); }
+
+void releaseRowsOnHelper(std::vector<FXListItem*> rows) {
+    struct releasedRows : releasedMemory {
+        std::vector<FXListItem*> rows;  // what the helper deletes
+        ~releasedRows() {
+            for (FXListItem* r : rows) delete r;
+        }
+    };
+    std::unique_ptr<releasedRows> memory(new releasedRows);
+    memory->rows.swap(rows);
+    releaseOnHelper(std::move(memory));
+}
