@@ -12,7 +12,6 @@
 #include "collection/export_file.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
-#include "collection/released_memory.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -201,8 +200,7 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
 
 diff_items_manager::~diff_items_manager() {
     getApp()->removeChore(this, ID_SHOW_DIFFICULT_ROW);
-    // A million rows take longer to free than a frame.
-    releaseRowsOnHelper(difficultList->takeRows());
+    releaseRows(difficultList->takeRows());
     delete windowIcon;
     delete itemIcon;
     for (FXIcon* icon : menuIcons) delete icon;
@@ -256,10 +254,9 @@ void diff_items_manager::fillDifficultList() {
     // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths;
     std::vector<char> known;
-    // A million rows take longer to free than a frame.
-    releaseRowsOnHelper(difficultList->takeRows());
+    releaseRows(difficultList->takeRows());
     const bool filled = work.through([&] {
-        releaseRowsOnHelper(std::vector<FXListItem*>(rows.begin(), rows.end()));
+        releaseRows(std::vector<FXListItem*>(rows.begin(), rows.end()));
         rows.clear();
         items.clear();
         bool complete = true;
@@ -286,7 +283,7 @@ void diff_items_manager::fillDifficultList() {
         return complete;
     });
     if (!filled) {
-        releaseRowsOnHelper(std::vector<FXListItem*>(rows.begin(), rows.end()));
+        releaseRows(std::vector<FXListItem*>(rows.begin(), rows.end()));
         updateTitle();
         difficultInfo->setText(searchCancelledText());
         difficultInfo->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);

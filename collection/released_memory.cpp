@@ -4,8 +4,6 @@
 #include "collection/released_memory.h"
 #include "engine/helper_thread.h"
 
-#include <fx.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -79,15 +77,3 @@ memoryReleaser& releaser() {
 }  // namespace
 
 void releaseOnHelper(std::unique_ptr<releasedMemory> memory) { releaser().add(std::move(memory)); }
-
-void releaseRowsOnHelper(std::vector<FXListItem*> rows) {
-    struct releasedRows : releasedMemory {
-        std::vector<FXListItem*> rows;  // what the helper deletes
-        ~releasedRows() {
-            for (FXListItem* r : rows) delete r;
-        }
-    };
-    std::unique_ptr<releasedRows> memory(new releasedRows);
-    memory->rows.swap(rows);
-    releaseOnHelper(std::move(memory));
-}

@@ -6,11 +6,6 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <vector>
-
-namespace FX {
-class FXListItem;
-}
 
 // What the helper frees: whatever its destructor frees. Plain memory only,
 // which nothing reads any more: no toolkit object, no item of the engine.
@@ -22,11 +17,6 @@ struct releasedMemory {
 // the order given; with no thread to be had, frees it at once. The
 // program's end waits for what is still to be freed.
 void releaseOnHelper(std::unique_ptr<releasedMemory> memory);
-
-// The rows a list gave up (itemList::takeRows), deleted on the helper
-// thread. A row that owns no icon of its own (none of the windows' rows
-// does) is its text and a few numbers: plain memory.
-void releaseRowsOnHelper(std::vector<FX::FXListItem*> rows);
 
 // The containers, moved out of their owner and left empty there, freed on
 // the helper thread.

@@ -11,7 +11,6 @@
 #include "collection/collection_icons.h"
 #include "collection/km_icons.h"
 #include "collection/manager_dialogs.h"
-#include "collection/released_memory.h"
 #include "engine/categories.h"
 #include "framework/app.h"
 #include "framework/button_row.h"
@@ -157,8 +156,7 @@ search_results::search_results(FXWindow* owner, int* categories)
 search_results::~search_results() {
     getApp()->removeChore(this, ID_CHECK_ROWS);
     mark_db_modified();
-    // Hundreds of thousands of rows take longer to free than a frame.
-    releaseRowsOnHelper(resultList->takeRows());
+    releaseRows(resultList->takeRows());
     if (sortQueueIcon == queueIcon) sortQueueIcon = nullptr;
     delete windowIcon;
     delete itemIcon;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "framework/freed_blocks.h"
+
 FXDEFMAP(itemList) itemListMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, itemList::onPaint),
 };
@@ -17,6 +19,52 @@ const FXuint kSelectionModes = LIST_SINGLESELECT | LIST_BROWSESELECT | LIST_MULT
 // How many rows ahead a walk of many rows asks for a row's memory: rows
 // lie far apart, and waiting for each in turn takes most of the walk.
 const size_t kAhead = 16;
+
+// Rows deleted by one step of their release: about a millisecond's work.
+const size_t kRowsPerRelease = 8192;
+
+// The rows waiting to be deleted, and the chore that deletes them.
+class rowReleaser : public FXObject {
+    FXDECLARE(rowReleaser)
+public:
+    enum { ID_STEP = 1 };
+    rowReleaser() {}
+    ~rowReleaser() {
+        for (std::vector<FXListItem*>& rows : waiting)
+            for (FXListItem* r : rows) delete r;
+    }
+    void add(std::vector<FXListItem*>&& rows) {
+        if (rows.empty()) return;
+        waiting.push_back(std::move(rows));
+        FXApp::instance()->addChore(this, ID_STEP);
+    }
+    bool pending() const { return !waiting.empty(); }
+    long onStep(FXObject*, FXSelector, void*) {
+        for (size_t n = 0; n < kRowsPerRelease && !waiting.empty(); n++) {
+            std::vector<FXListItem*>& rows = waiting.back();
+            delete rows.back();
+            rows.pop_back();
+            if (rows.empty()) waiting.pop_back();
+        }
+        mergeFreedBlocks();
+        if (!waiting.empty()) FXApp::instance()->addChore(this, ID_STEP);
+        return 1;
+    }
+
+private:
+    rowReleaser(const rowReleaser&);
+    rowReleaser& operator=(const rowReleaser&);
+
+    std::vector<std::vector<FXListItem*>> waiting;  // the rows handed over, each list deleted from its end
+};
+
+FXDEFMAP(rowReleaser) rowReleaserMap[] = {FXMAPFUNC(SEL_CHORE, rowReleaser::ID_STEP, rowReleaser::onStep)};
+FXIMPLEMENT(rowReleaser, FXObject, rowReleaserMap, ARRAYNUMBER(rowReleaserMap))
+
+rowReleaser& releaser() {
+    static rowReleaser one;
+    return one;
+}
 
 }  // namespace
 
@@ -332,3 +380,7 @@ std::vector<FXListItem*> itemList::takeRows() {
     recalc();
     return rows;
 }
+
+void releaseRows(std::vector<FXListItem*> rows) { releaser().add(std::move(rows)); }
+
+bool rowsReleasePending() { return releaser().pending(); }

@@ -166,3 +166,12 @@ public:
     // afterwards, with nothing chosen.
     std::vector<FXListItem*> takeRows();
 };
+
+// Rows a list let go (itemList::takeRows), deleted a slice at a time while
+// the application is idle: hundreds of thousands of rows take longer to
+// free than a frame, and freeing them on a thread of their own would hold
+// the memory allocator's lock against the program's while it lasts. What is
+// left at the program's end is deleted then.
+void releaseRows(std::vector<FXListItem*> rows);
+// Whether rows wait to be deleted.
+bool rowsReleasePending();
