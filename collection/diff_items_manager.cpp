@@ -509,7 +509,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT_DIFFICULT);
-    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_DIFFICULT);
+    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", menuIcons[1], this, ID_DELETE_DIFFICULT);
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);

@@ -439,7 +439,7 @@ long duplicate_manager::popupMenu(itemList* list, FXSelector editId, FXSelector 
     if (current < 0 || !list->isItemSelected(current)) return 0;
     FXMenuPane menu(this);
     if (list->getNumSelected() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
-    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
+    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", deleteIcon, this, deleteId);
     popUpRowMenu(menu, event);
     return 1;
 }

@@ -29,12 +29,12 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     if (rows.size() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT);
-    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_SELECTED);
+    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", menuIcons[1], this, ID_DELETE_SELECTED);
     if (!anyQueued)
         new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this,
                           ID_MOVE_SELECTED_TO_QUEUE);
-    new FXMenuCommand(&menu, langText("Change category...\tCtrl+O", "Zmień kategorię...\tCtrl+O"), menuIcons[3], this,
-                      ID_CHANGE_CATEGORY);
+    rowMenuEntry(&menu, langText("Change category...", "Zmień kategorię..."), "Ctrl+O", menuIcons[3], this,
+                 ID_CHANGE_CATEGORY);
     new FXMenuCommand(&menu, langText("Set images...", "Ustaw obrazki..."), menuIcons[4], this, ID_SET_IMAGES);
     new FXMenuCommand(&menu, langText("Set sounds...", "Ustaw dźwięki..."), menuIcons[5], this, ID_SET_SOUNDS);
     new FXMenuSeparator(&menu);
