@@ -42,6 +42,7 @@ struct listShape {
     bool even;
     const char* name;
 };
+void PrintTo(const listShape& shape, std::ostream* out) { *out << shape.name; }
 
 class ItemListTest : public gui::GuiTest, public ::testing::WithParamInterface<listShape> {
 protected:
