@@ -284,6 +284,8 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
         return false;
     }
     resultList->appendRows(found);
+    rowsOrder = order;
+    rowsAscending = sortAscending;
     rememberLists();
     setTitleCount();
     showFirstRow();
@@ -399,37 +401,53 @@ std::vector<int> search_results::selectedRows() { return resultList->getSelected
 
 // ---- Sorting ----
 
-void search_results::sortRows(bool showFirst) {
-    std::vector<elem*> items;
-    std::vector<elem_queue*> queued;
-    // Rows whose items went are dropped first.
-    for (bool looked = false; !looked;) {
-        items.assign((size_t)resultList->getNumItems(), nullptr);
-        queued.assign(items.size(), nullptr);
-        std::vector<FXint> gone;
-        for (size_t i = 0; i < items.size(); i++)
-            if (!itemOf(row((int)i), items[i], queued[i])) gone.push_back((FXint)i);
-        rememberLists();
-        looked = gone.empty();
-        dropVanishedRows(gone);
-    }
-    if (!resultList->getNumItems()) return;
-    int order = sortByBox->getCurrentItem();
+bool search_results::sortRows(bool showFirst) {
+    const int order = sortByBox->getCurrentItem();
+    const bool caseSensitive = theApp->searchCaseSensitive;
     std::vector<uint32_t> pattern, buffer;
-    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), theApp->searchCaseSensitive);
-    std::vector<matchRow*> rows(items.size());
-    for (size_t i = 0; i < rows.size(); i++) {
-        matchRow* r = row((int)i);
-        rows[i] = r;
-        if (order == SORT_ROW_TEXT) continue;
-        r->question = items[i] ? items[i]->q : queued[i]->q;
-        r->key = sortKeyOf(order, items[i], queued[i], pattern, theApp->searchCaseSensitive, buffer);
+    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), caseSensitive);
+    // The check of the rows takes rows away: it waits for the sort.
+    const bool checking = check.running;
+    check.running = false;
+    getApp()->removeChore(this, ID_CHECK_ROWS);
+    steppedWork work(this, langText("Matched Elements", "Pasujące elementy"),
+                     langText("Sorting items...", "Sortowanie elementów..."));
+    auto step = [&work] { return work.step(); };
+    std::vector<matchRow*> rows;
+    std::vector<FXint> gone;
+    const bool sorted = work.through([&] {
+        rows.assign((size_t)resultList->getNumItems(), nullptr);
+        gone.clear();
+        for (size_t i = 0; i < rows.size(); i++) {
+            matchRow* r = row((int)i);
+            rows[i] = r;
+            elem* item;
+            elem_queue* queued;
+            if (!itemOf(r, item, queued))
+                gone.push_back((FXint)i);
+            else if (order != SORT_ROW_TEXT) {
+                r->question = item ? item->q : queued->q;
+                r->key = sortKeyOf(order, item, queued, pattern, caseSensitive, buffer);
+            }
+            if ((i + 1) % kRowsPerCheck == 0 && !step()) return false;
+        }
+        return !gone.empty() || sortMatchRows(rows, order, sortAscending, step);
+    });
+    if (checking) checkRows();
+    if (!sorted) return false;
+    rememberLists();
+    // Rows whose items went are dropped, and the rest sorted.
+    if (!gone.empty()) {
+        dropVanishedRows(gone);
+        return !resultList->getNumItems() || sortRows(showFirst);
     }
     if (showFirst) resultList->killSelection();
-    sortMatchRows(rows, order, sortAscending);
     resultList->arrange(rows);
     resultList->setAnchorItem(resultList->getCurrentItem());
+    rowsOrder = order;
+    rowsAscending = sortAscending;
     if (showFirst) showFirstRow();
+    return true;
 }
 
 void search_results::showFirstRow() {
@@ -442,17 +460,25 @@ void search_results::showFirstRow() {
 
 long search_results::onCmdSortBy(FXObject*, FXSelector, void*) {
     theApp->find_sort_by = sortByBox->getCurrentItem();
-    sortRows(true);
+    // A sort the user cancelled leaves the order the rows stand in.
+    if (!sortRows(true)) {
+        sortByBox->setCurrentItem(rowsOrder);
+        theApp->find_sort_by = rowsOrder;
+    }
     return 1;
 }
 
 long search_results::onCmdSortDirection(FXObject*, FXSelector, void* ptr) {
     sortAscending = (FXival)ptr == 1;
+    if (!sortRows(false)) {
+        sortAscending = rowsAscending;
+        directionBox->setCurrentItem(sortAscending ? 1 : 0);
+        return 1;
+    }
     if (sortAscending)
         getApp()->reg().writeBoolEntry(kSection, "sort_asscending", true);
     else
         getApp()->reg().deleteEntry(kSection, "sort_asscending");
-    sortRows(false);
     return 1;
 }
 

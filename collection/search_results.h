@@ -47,6 +47,8 @@ protected:
         FXint next = 0;                  // the next row to look at
         std::vector<FXint> gone;         // the rows looked at whose items are gone
     } check;
+    int rowsOrder = 0;                 // the order the rows stand in (SORT_ROW_TEXT ...)
+    bool rowsAscending = false;        // and its direction
     elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
     elem_queue* shownElq = nullptr;    // (compared with currentElem/currentElq, never read through)
     u32 shownId = 0;                   // its id, 0 = none shown
@@ -81,7 +83,11 @@ private:
     bool listsChanged() const;
     // Starts the check of the rows against the lists, unless one is under way.
     void checkRows();
-    void sortRows(bool showFirst);
+    // The rows sorted again by the order and direction the boxes show, a
+    // slice at a time; with showFirst the first row alone chosen and shown
+    // afterwards. False when the user cancelled it: the rows, and the boxes,
+    // stay as they were.
+    bool sortRows(bool showFirst);
     // The first row selected and its item shown.
     void showFirstRow();
     void setTitleCount();

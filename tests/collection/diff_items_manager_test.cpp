@@ -221,6 +221,29 @@ TEST_F(DiffItemsManagerTest, SortKeysAndDirection) {
     EXPECT_EQ(listed().front(), zero);
 }
 
+// A sort that takes long shows its progress; Cancel clicked there leaves
+// the rows in the order they stood in, and the key that ordered them.
+TEST_F(DiffItemsManagerTest, CancelledSortLeavesTheRowsAsTheyStood) {
+    plant();
+    app()->reg().writeBoolEntry(kSection, "threshold_reviews_enabled", false);
+    app()->reg().writeBoolEntry(kSection, "threshold_interval_enabled", false);
+    open();
+    const std::vector<elem*> before = listed();
+    input().focus(dialog);
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    // A notch of the wheel over the sort key's box.
+    input().moveTo(gui::findWidget<FXListBox>(dialog));
+    input().pressButton(5);
+    input().releaseButton(5);
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1 && !app()->getModalWindow(); }));
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Sorting items...");
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(gui::findWidget<FXListBox>(dialog)->getCurrentItem(), SORT_DIFFICULTY);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "sort_func"));
+}
+
 TEST_F(DiffItemsManagerTest, DeleteAndMoveToQueueReachTheEngine) {
     plant();
     open();

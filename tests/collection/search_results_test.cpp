@@ -545,6 +545,29 @@ TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
     EXPECT_TRUE(modals().failures().empty());
 }
 
+// A sort that takes long shows its progress; Cancel clicked there leaves
+// the rows in the order they stood in, and the box showing it.
+TEST_F(SearchResultsTest, CancelledSortLeavesTheRowsAsTheyStood) {
+    theApp->find_sort_by = SORT_QUESTION;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    open();
+    const std::vector<std::string> before = rows();
+    input().focus(window);
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    // A notch of the wheel over the sort box.
+    input().moveTo(window->getSortBox());
+    input().pressButton(5);
+    input().releaseButton(5);
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1 && !app()->getModalWindow(); }));
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Sorting items...");
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(window->getSortBox()->getCurrentItem(), SORT_QUESTION);
+    EXPECT_EQ(theApp->find_sort_by, SORT_QUESTION);
+}
+
 // A match deleted while the fill's progress dialog ran the events is not
 // listed: the fill starts again over the items as they now stand.
 TEST_F(SearchResultsTest, MatchDeletedWhileFillingIsNotListed) {
