@@ -367,9 +367,10 @@ long diff_items_manager::onCmdSortKind(FXObject*, FXSelector, void* ptr) {
 }
 
 long diff_items_manager::onCmdSortOrder(FXObject*, FXSelector, void* ptr) {
+    const bool previous = sortAscending;
     sortAscending = (FXival)ptr == 1;
     if (!sortList()) {
-        sortAscending = !sortAscending;
+        sortAscending = previous;
         sortOrderList->setCurrentItem(sortAscending ? 1 : 0);
         return 1;
     }
