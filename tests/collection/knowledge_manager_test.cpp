@@ -668,10 +668,15 @@ TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
                               "Answers Font...", "-", "Questions/Answers Images..."}));
         }
     }
-    FXMenuPane menu(window), exports(window), settings(window);
-    window->fillPopup(&menu, &exports, &settings, 1, nullptr);
-    EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
-                                             "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+    {
+        FXMenuPane menu(window), exports(window), settings(window);
+        window->fillPopup(&menu, &exports, &settings, 1, nullptr);
+        EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
+                                                 "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+    }
+    // The keys the entries show stay the window's once the menus are gone.
+    for (FXuint key : {KEY_Delete, KEY_F1, KEY_F2})
+        EXPECT_TRUE(window->getAccelTable()->hasAccel(MKUINT(key, 0))) << "key " << key;
 }
 
 TEST_F(KnowledgeManagerTest, CategoryImagesAreSetForTheCategoryAboveTheCurrentEntry) {
