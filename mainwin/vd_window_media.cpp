@@ -10,6 +10,7 @@
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
 #include "engine/categories.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "framework/app.h"
@@ -44,12 +45,16 @@ static bool mediaFolderReady(const FXString& folder) {
 }
 
 // The copy of a file in folder: an equal file there already, or a new copy
-// under a free name. Empty when it cannot be made.
+// under a free name. Empty when it cannot be made. The file is opened once,
+// and only when regular: a pipe of its name would keep the window waiting.
 static FXString copyInto(const FXString& folder, const FXString& path) {
+    const int fd = open_regular_file(path.text());
+    if (fd < 0) return FXString();
     bool there = false;
-    FXString target = mediaCopyTarget(folder, path, &there);
-    if (target.empty() || there) return target;
-    return copyIntoReservedTarget(path, target) ? target : FXString();
+    FXString target = mediaCopyTarget(folder, path, fd, &there);
+    if (!target.empty() && !there && !copyIntoReservedTarget(fd, target)) target = FXString();
+    close(fd);
+    return target;
 }
 
 void vd_window::copySoundIntoDatabase(FXString& path) {
