@@ -11,18 +11,13 @@
 #include "language_fixture.h"
 #include "mainwin/import_dialog.h"
 #include "menu_clicks.h"
+#include "pipe_writer.h"
 #include "temp_dir.h"
 
 #include <FXUTF16Codec.h>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fxkeys.h>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,40 +55,6 @@ std::string utf16le(const std::string& utf8) {
     const FXString wide = codec.utf2mb(FXString(utf8.c_str()));
     return std::string("\xFF\xFE", 2) + std::string(wide.text(), size_t(wide.length()));
 }
-
-// Opens and at once closes a pipe's writing end now and then once `after`
-// has passed, until stopped: a reader that waits on the pipe's writer then
-// reads its end, and is told (`reached`). Before `after` nothing is done, so
-// a reader's opening that waits on nothing is never taken for one that waits.
-class pipeWriter {
-public:
-    pipeWriter(const std::string& pipe, std::chrono::milliseconds after)
-        : thread_([this, pipe, after] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (wake_.wait_for(lock, after, [this] { return stop_; })) return;
-              while (!wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; })) {
-                  const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (fd < 0) continue;
-                  reached = true;
-                  close(fd);
-              }
-          }) {}
-    ~pipeWriter() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    std::atomic<bool> reached{false};  // a reader waited on the pipe
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 class ImportFileTest : public LanguageWindowTest {
 protected:

@@ -2,9 +2,12 @@
 #include "settingsdlg/settings_rules.h"
 #include "framework/quotes.h"
 #include "settingsdlg/quotes_file.h"
+#include "patience.h"
+#include "pipe_writer.h"
 #include "temp_dir.h"
 #include <array>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,7 +164,7 @@ TEST(SettingsRulesTest, GradeLabelsByMode) {
 }
 
 // The custom quotes file: created empty when missing, read without carriage
-// returns, written back byte for byte.
+// returns, written back byte for byte; a pipe of its name is refused.
 TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     TempDir folder;
     std::string dir = folder.path() + "/";
@@ -182,6 +185,13 @@ TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
+
+    // A pipe of the name is refused, and its writer never waited for.
+    unlink(path.text());
+    ASSERT_EQ(mkfifo(path.text(), 0600), 0);
+    pipeWriter writer(path.text(), std::chrono::milliseconds(patienceMs / 4));
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_FALSE(writer.reached) << "the reading waited on the pipe's writer";
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {
