@@ -129,10 +129,19 @@ bool text_file::utf8_test(const unsigned char* b, size_t got) {
             while (i < got && b[i] < 0x80) i++;
             continue;
         }
-        if (c >= 0xC2 && c <= 0xDF) continuations_ = 1;
-        else if (c >= 0xE0 && c <= 0xEF) continuations_ = 2, low_ = c == 0xE0 ? 0xA0 : 0x80, high_ = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4) continuations_ = 3, low_ = c == 0xF0 ? 0x90 : 0x80, high_ = c == 0xF4 ? 0x8F : 0xBF;
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF) {
+            continuations_ = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            continuations_ = 2;
+            low_ = c == 0xE0 ? 0xA0 : 0x80;
+            high_ = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            continuations_ = 3;
+            low_ = c == 0xF0 ? 0x90 : 0x80;
+            high_ = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
         i++;
     }
     return true;
@@ -148,14 +157,14 @@ bool text_file::detect_encoding(size_t bytes) {
     if (phase_ == DETECT_MARKS) {
         // A file of fewer than four bytes has no mark.
         unsigned char b[4];
-        const size_t got = read_at(b, 4, 0, &error);
-        int marked = ENC_UNKNOWN;
-        if (error || got < 4) marked = ENC_UNKNOWN;
-        else if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) marked = ENC_UTF8_BOM;
-        else if (b[0] == 0xFE && b[1] == 0xFF) marked = ENC_UTF16BE;
-        else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) marked = ENC_UTF32LE;
-        else if (b[0] == 0xFF && b[1] == 0xFE) marked = ENC_UTF16LE;
-        else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) marked = ENC_UTF32BE;
+        int marked = ENC_UNKNOWN;  // none
+        if (read_at(b, 4, 0, &error) == 4) {
+            if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) marked = ENC_UTF8_BOM;
+            else if (b[0] == 0xFE && b[1] == 0xFF) marked = ENC_UTF16BE;
+            else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) marked = ENC_UTF32LE;
+            else if (b[0] == 0xFF && b[1] == 0xFE) marked = ENC_UTF16LE;
+            else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) marked = ENC_UTF32BE;
+        }
         if (error || marked != ENC_UNKNOWN) {
             if (!error) encoding_ = marked;
             phase_ = DETECT_DONE;

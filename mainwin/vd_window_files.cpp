@@ -77,6 +77,7 @@ enum fileExamination {
 static fileExamination examineInSteps(FXWindow* owner, text_file& file, int* format, bool* needsTarget) {
     steppedWork work(owner, "Import",
                      langText("Importing questions and answers...", "Importowanie pytań i odpowiedzi..."));
+    // The readings under way: a step that ends in one goes on with it.
     std::unique_ptr<importText> guessed, scanned;
     std::unique_ptr<import_format_guess> guess;
     std::unique_ptr<importTargetScan> scan;
@@ -93,6 +94,8 @@ static fileExamination examineInSteps(FXWindow* owner, text_file& file, int* for
             while (!guess->step(EXAMINED_LINES_PER_STEP))
                 if (!work.step()) return false;
             *format = guess->format();
+            guess.reset();
+            guessed.reset();
         }
         if (*format < IMPORT_FORMAT_TAGGED || *format > IMPORT_FORMAT_CSV) return true;
         if (!scan) {
