@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -31,11 +32,11 @@ private:
 }  // namespace
 
 std::thread start_helper_thread(const char* name, std::function<void()> work) {
-    std::thread started;
-    {
-        helper_mask_held held;
-        started = std::thread(std::move(work));
-    }
-    pthread_setname_np(started.native_handle(), name);
-    return started;
+    helper_mask_held held;
+    // Named by itself before its work, which may otherwise be under way,
+    // or done, before the starter names it.
+    return std::thread([own = std::string(name), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), own.c_str());
+        work();
+    });
 }
