@@ -8,7 +8,9 @@
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "engine/export_formats.h"
+#include "engine/file_io.h"
 #include "engine/qa_formats.h"
+#include "engine/queue_import.h"
 #include "engine/tagged_text.h"
 #include "framework/app.h"
 #include "framework/item_search.h"
@@ -63,10 +65,19 @@ void BM_ImportTabFile(benchmark::State& state) {
         state.PauseTiming();
         free_queue();
         state.ResumeTiming();
-        utf8File file(path.c_str(), (bench_folder() + "import.tmp").c_str());
-        int format = detect_import_format(file.path.c_str());
-        benchmark::DoNotOptimize(importNeedsTarget(file.path.c_str(), format));
-        count = tn_import(file.path.c_str(), 0);
+        text_file file(path.c_str());
+        file.detect_encoding(SIZE_MAX);
+        FILE* text = file.open_stream();
+        import_format_guess guess(text);
+        guess.step(SIZE_MAX);
+        rewind(text);
+        importTargetScan scan(text, guess.format());
+        scan.step(SIZE_MAX);
+        benchmark::DoNotOptimize(scan.needed());
+        close_read_stream(text, path.c_str());
+        queue_import job(file, guess.format(), 0);
+        job.step(SIZE_MAX);
+        count = job.count();
     }
     if (count != kItems) state.SkipWithError("not every line was imported");
     state.SetItemsProcessed(state.iterations() * kItems);

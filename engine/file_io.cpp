@@ -19,13 +19,45 @@ FILE* open_io_stream(const char* path, const char* mode) {
     char closing[8];  // the mode, close-on-exec
     snprintf(closing, sizeof closing, "%se", mode);
     FILE* f = fopen(path, closing);
-    if (!f) return nullptr;
+    return f ? lend_io_buffer(f) : nullptr;
+}
+
+FILE* lend_io_buffer(FILE* f) {
     if (!io_buffer_owner) {
         if (!io_buffer) io_buffer = (char*)xmalloc(IO_BUFFER_SIZE);
         setvbuf(f, io_buffer, _IOFBF, IO_BUFFER_SIZE);
         io_buffer_owner = f;
     }
     return f;
+}
+
+int open_regular_file(const char* path, struct stat* st) {
+    struct stat own;
+    if (!st) st = &own;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int err = fstat(fd, st) != 0 ? errno : S_ISREG(st->st_mode) ? -1 : 0;
+    if (err >= 0) {
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    // A regular file's reads never wait: the flag only served the open.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* open_regular_stream(const char* path) {
+    const int fd = open_regular_file(path);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "r");
+    if (!f) {
+        const int err = errno;
+        close(fd);
+        errno = err;
+        return nullptr;
+    }
+    return lend_io_buffer(f);
 }
 
 static int release_and_close(FILE* f) {

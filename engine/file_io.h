@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 #define IO_BUFFER_SIZE 16384
 
 // Result of the item file loaders when the file exists but reading it
@@ -22,6 +24,18 @@ extern char* io_buffer;
 
 // fopen with the mode, close-on-exec, lent io_buffer when it is free.
 FILE* open_io_stream(const char* path, const char* mode);
+// Gives a stream just opened io_buffer when it is free, as open_io_stream
+// does; the stream.
+FILE* lend_io_buffer(FILE* f);
+// Opens the file at path for reading, its opening never waiting on a pipe's
+// writer nor making it the program's terminal: a descriptor (close-on-exec)
+// of the regular file it names, its status in *st when given. -1 otherwise,
+// errno then the open's reason, or 0 when the path names anything but a
+// regular file (a pipe or a device would keep its reader waiting).
+int open_regular_file(const char* path, struct stat* st = nullptr);
+// The same as a stream for reading, with io_buffer lent; null otherwise,
+// errno as above.
+FILE* open_regular_stream(const char* path);
 // Closes a stream that was only read; a failed close is logged with
 // "Cannot close \"%s\"; %s\n".
 void close_read_stream(FILE* f, const char* path);

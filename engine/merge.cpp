@@ -5,6 +5,7 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
+#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/le_bytes.h"
@@ -66,7 +67,7 @@ void add_cases_to_memory(const std::string& bytes) {
 
 void append_user_cases(const std::string& folder) {
     std::string theirs = folder + "user_cases.bin";
-    FILE* in = fopen(theirs.c_str(), "rbe");
+    FILE* in = open_regular_stream(theirs.c_str());
     if (!in) return;
     char* ours = data_dir_path("user_cases.bin");
     FILE* out = fopen(ours, "abe");
@@ -96,8 +97,10 @@ int merge_database(const char* folder_arg) {
     // user_cases.bin to itself without end.
     if (same_path(folder.c_str(), path_to_data_dir)) return MERGE_SAME_FOLDER;
 
+    // The other folder's files are opened only when regular: a pipe of the
+    // name would keep the merge waiting for a writer.
     std::string path = folder + "elements.xml";
-    FILE* f = open_io_stream(path.c_str(), "r");
+    FILE* f = open_regular_stream(path.c_str());
     if (!f) return MERGE_NO_DATABASE;
     set_cats_sorted(0);  // categories are about to be added
     xml_header header;
@@ -134,6 +137,7 @@ int merge_database(const char* folder_arg) {
     }
 
     append_user_cases(folder);
-    append_queue((folder + "queue.txt").c_str(), 0);
+    text_file queue((folder + "queue.txt").c_str());
+    append_queue(queue, 0);
     return MERGE_DONE;
 }

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 char path_to_data_dir[256];
@@ -20,9 +22,9 @@ char* data_dir_path(const char* name) { return xstrdup(folder_file(name).c_str()
 std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
 
 int file_exists(const char* path) {
-    FILE* f = fopen(path, "re");
-    if (!f) return 0;
-    fclose(f);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    close(fd);
     return 1;
 }
 
@@ -32,23 +34,23 @@ time_t data_file_mtime(const char* name) {
     return st.st_mtime;
 }
 
-void make_dirs(const char* path) {
+void make_dirs(const char* path, std::vector<std::string>* made) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     for (size_t i = 1; i <= p.size(); i++) {
         if (i == p.size() || p[i] == '/') {
             std::string part = p.substr(0, i);
             struct stat st;
-            if (stat(part.c_str(), &st) != 0) mkdir(part.c_str(), 0777);
+            if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0777) == 0 && made) made->push_back(part);
         }
     }
 }
 
-int create_dirs_for_fname(const char* path) {
+int create_dirs_for_fname(const char* path, std::vector<std::string>* made) {
     const char* slash = strrchr(path, '/');
     if (!slash) return 1;
     std::string dir(path, slash - path + 1);
-    make_dirs(dir.c_str());
+    make_dirs(dir.c_str(), made);
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

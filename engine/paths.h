@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // The open database folder, always ending in '/'; empty while none is open.
 extern char path_to_data_dir[256];
@@ -13,10 +14,14 @@ extern int database_open;
 char* data_dir_path(const char* name);
 // The same, as a string of its own.
 std::string folder_file(const char* name);
+// Whether the file can be opened for reading; asking never waits on a pipe.
 int file_exists(const char* path);
 time_t data_file_mtime(const char* name);
-void make_dirs(const char* path);
-int create_dirs_for_fname(const char* path);
+// Makes the folder and every missing one above it; those it made are added
+// to *made (when given), the outermost first.
+void make_dirs(const char* path, std::vector<std::string>* made = nullptr);
+// The same for the folder of a file's path; 1 when that folder is there.
+int create_dirs_for_fname(const char* path, std::vector<std::string>* made = nullptr);
 // The folder part of a file path and a prefix joined with a relative name:
 // helpers of the engine's interface that the program's own joins no longer
 // need (names from outside go through the checked join below).

@@ -286,29 +286,20 @@ int write_whole_file(const std::string& target, const void* bytes, size_t n, mod
     return error;
 }
 
-int copy_whole_file(const std::string& source, const std::string& target, bool replace, whole_file_step* step) {
+int copy_whole_file(int source, const std::string& target, bool replace, whole_file_step* step) {
     replacing_file copy;
-    whole_file_step at = OPENING_SOURCE;
-    // Not blocking, so that a pipe under the source's name is refused, not waited on.
-    const int in = ::open(source.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    int error = in < 0 ? errno : fstat(in, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
-    if (!error && fcntl(in, F_SETFL, 0) != 0) error = errno;
-    if (!error) {
-        at = OPENING_TEMPORARY;
-        if (copy.open(target) < 0) error = errno;
-    }
+    whole_file_step at = OPENING_TEMPORARY;
+    int error = copy.open(target) < 0 ? errno : 0;
     if (!error) {
         at = WRITING_TEMPORARY;
         std::vector<char> block(1 << 16);
         for (size_t got = 0; !error;) {
-            ssize_t n = pread_fully(in, block.data(), block.size(), got, &error);
+            ssize_t n = pread_fully(source, block.data(), block.size(), got, &error);
             if (!error && n > 0) write_fully(copy.fd(), block.data(), (size_t)n, &error);
             if ((size_t)n < block.size()) break;
             got += (size_t)n;
         }
     }
-    if (in >= 0) close(in);
     if (!error) {
         at = PLACING_TEMPORARY;
         error = copy.commit(0666, replacing_file::KEEP_OLD, replace);

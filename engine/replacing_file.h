@@ -88,7 +88,7 @@ private:
 };
 
 // Steps of write_whole_file and copy_whole_file.
-enum whole_file_step { OPENING_SOURCE, OPENING_TEMPORARY, WRITING_TEMPORARY, SYNCING_TEMPORARY, PLACING_TEMPORARY };
+enum whole_file_step { OPENING_TEMPORARY, WRITING_TEMPORARY, SYNCING_TEMPORARY, PLACING_TEMPORARY };
 
 // Writes n bytes as the file `target` through its temporary (see above; the
 // permissions as replacing_file::commit gives them). 0, or the errno of the
@@ -96,10 +96,12 @@ enum whole_file_step { OPENING_SOURCE, OPENING_TEMPORARY, WRITING_TEMPORARY, SYN
 // the old file whole and no temporary.
 int write_whole_file(const std::string& target, const void* bytes, size_t n, mode_t mode,
                      const char* temporary = nullptr, whole_file_step* step = nullptr);
-// Copies the regular file `source` as `target` through the target's
-// temporary (see above; the permissions as replacing_file::commit gives
-// them with 0666), replacing a file that has the name only when `replace`.
-// 0, or the errno of the step that failed (EEXIST: the name is taken), that
-// step then in *step when given. Nothing is left of a failed copy.
-int copy_whole_file(const std::string& source, const std::string& target, bool replace,
-                    whole_file_step* step = nullptr);
+// Copies the regular file open as `source` (opened once by the caller, as
+// open_regular_file opens it, so that the file looked at is the file copied;
+// read from its start, its offset left alone) as `target` through the
+// target's temporary (see above; the permissions as replacing_file::commit
+// gives them with 0666), replacing a file that has the name only when
+// `replace`. 0, or the errno of the step that failed (EEXIST: the name is
+// taken), that step then in *step when given. Nothing is left of a failed
+// copy.
+int copy_whole_file(int source, const std::string& target, bool replace, whole_file_step* step = nullptr);

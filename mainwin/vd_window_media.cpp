@@ -10,6 +10,7 @@
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
 #include "engine/categories.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
@@ -47,17 +48,22 @@ static bool mediaFolderReady(const FXString& folder) {
 // under a free name (a name another program takes meanwhile is left to it).
 // The copy takes its name only once whole, so one cut off, even by a kill,
 // leaves no part of a file that the next copy would pass by for a numbered
-// name. Empty when it cannot be made.
+// name. Empty when it cannot be made. The file is opened once, and only
+// when regular (a pipe of its name would keep the window waiting): the file
+// compared with those in the folder is the file copied.
 static FXString copyInto(const FXString& folder, const FXString& path) {
+    const int fd = open_regular_file(path.text());
+    if (fd < 0) return FXString();
+    FXString copy;
     for (int tries = 0; tries < 100; tries++) {
         bool there = false;
-        FXString target = mediaCopyTarget(folder, path, &there);
-        if (target.empty() || there) return target;
-        int error = copy_whole_file(path.text(), target.text(), false);
-        if (!error) return target;
+        FXString target = mediaCopyTarget(folder, path, fd, &there);
+        const int error = target.empty() || there ? 0 : copy_whole_file(fd, target.text(), false);
+        if (!error) copy = target;
         if (error != EEXIST) break;
     }
-    return FXString();
+    close(fd);
+    return copy;
 }
 
 void vd_window::copySoundIntoDatabase(FXString& path) {

@@ -5,6 +5,7 @@
 #include "framework/quotes.h"
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FXString quotesFilePath(const char* folder) {
@@ -12,8 +13,15 @@ FXString quotesFilePath(const char* folder) {
 }
 
 bool readQuotesFile(const FXString& path, FXString& text) {
-    int fd = open(path.text(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: a pipe of the name would keep the dialog
+    // waiting on its writer.
+    int fd = open(path.text(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return false;
+    }
     if (fd < 0) return false;
     text = FXString();
     char buffer[8192];

@@ -6,7 +6,8 @@
 // The quotes file of the database folder folder (ending in '/').
 FXString quotesFilePath(const char* folder);
 // The file's text without carriage returns; a missing file is created
-// empty. False when it can neither be read nor created.
+// empty. False when it can neither be read nor created, or is no regular
+// file.
 bool readQuotesFile(const FXString& path, FXString& text);
 // Replaces the file by one that holds text, once that one is whole,
 // creating it when missing, keeping its permissions; false (the file as it

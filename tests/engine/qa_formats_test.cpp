@@ -4,9 +4,11 @@
 #include "engine/categories.h"
 #include "engine/encoding.h"
 #include "engine/engine.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/queue_import.h"
 #include "engine/tagged_text.h"
 #include "file_fixture.h"
 #include <gtest/gtest.h>
@@ -346,17 +348,23 @@ TEST_F(QaFormats, ExportThenImportGivesTheSameItems) {
     }
 }
 
-TEST_F(QaFormats, Utf16FileImportsThroughItsUtf8Copy) {
+TEST_F(QaFormats, Utf16FileImportsConvertedAsItIsRead) {
     std::u16string text = u"\uFEFFżółw\tturtle\r\nźrebię\tfoal\r\n";
     std::string bytes;
     for (char16_t c : text) {
         bytes += (char)(c & 0xFF);
         bytes += (char)(c >> 8);
     }
-    std::string src = put("utf16.txt", bytes);
-    utf8File copy(src.c_str(), file("import.tmp").c_str());
-    ASSERT_TRUE(copy.isTemporary);
-    EXPECT_EQ(detect_import_format(copy.path.c_str()), IMPORT_FORMAT_TAB);
-    EXPECT_EQ(tn_import(copy.path.c_str(), 0), 2);
+    text_file src(put("utf16.txt", bytes).c_str());
+    ASSERT_TRUE(src.detect_encoding(SIZE_MAX));
+    ASSERT_EQ(src.encoding(), ENC_UTF16LE);
+    FILE* f = src.open_stream();
+    import_format_guess guess(f);
+    EXPECT_TRUE(guess.step(SIZE_MAX));
+    close_read_stream(f, src.path().c_str());
+    EXPECT_EQ(guess.format(), IMPORT_FORMAT_TAB);
+    queue_import job(src, IMPORT_FORMAT_TAB, 0);
+    EXPECT_TRUE(job.step(SIZE_MAX));
+    EXPECT_EQ(job.count(), 2);
     EXPECT_EQ(queued(0), (Pairs{{"żółw", "turtle"}, {"źrebię", "foal"}}));
 }

@@ -168,33 +168,40 @@ TEST(ReplacingFile, PermissionsOfTheTemporaryAndOfTheFile) {
 // A copy that fails, or is killed part way, leaves nothing under the name;
 // a killed one leaves one temporary beside it, which the next copy to the
 // name takes over. A name taken is left as it is unless replacing; a source
-// that is not a regular file is refused, never waited on.
+// that is not a regular file is refused by its opening, never waited on.
 TEST(ReplacingFile, ACopyCutOffLeavesNothingUnderTheName) {
     TempDir src, dir;
     const std::string picture(20000, 'p');
     const std::string photo = src.write("a.png", picture), target = dir.file("a.png");
-    EXPECT_EQ(copy_whole_file(src.file("missing.png"), target, false), ENOENT);
+    EXPECT_EQ(open_regular_file(src.file("missing.png").c_str()), -1);
+    EXPECT_EQ(errno, ENOENT);
     ASSERT_EQ(mkfifo(src.file("pipe").c_str(), 0600), 0);
-    EXPECT_EQ(copy_whole_file(src.file("pipe"), target, false), EINVAL);
+    EXPECT_EQ(open_regular_file(src.file("pipe").c_str()), -1);
+    EXPECT_EQ(errno, 0) << "no regular file";
     EXPECT_TRUE(names_in(dir.path()).empty());
 
+    const int source = open_regular_file(photo.c_str());
+    ASSERT_GE(source, 0);
     // Blocks beyond the first 4096 bytes are written in another call: the kill comes with it.
     for (int kills = 0; kills < 3; kills++)
-        ASSERT_TRUE(killedWhileWriting(4096, [&] { copy_whole_file(photo, target, false); }));
+        ASSERT_TRUE(killedWhileWriting(4096, [&] { copy_whole_file(source, target, false); }));
     const std::set<std::string> left = names_in(dir.path());
     EXPECT_EQ(left.count("a.png"), 0u);
     EXPECT_EQ(left.size(), 1u) << "one temporary, whatever the kills";
 
-    ASSERT_EQ(copy_whole_file(photo, target, false), 0);
+    ASSERT_EQ(copy_whole_file(source, target, false), 0);
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"a.png"});
     EXPECT_TRUE(read_file(target) == picture);
+    close(source);
 
-    const std::string other = src.write("b.png", "other");
+    const int other = open_regular_file(src.write("b.png", "other").c_str());
+    ASSERT_GE(other, 0);
     EXPECT_EQ(copy_whole_file(other, target, false), EEXIST);
     EXPECT_TRUE(read_file(target) == picture);
     EXPECT_EQ(copy_whole_file(other, target, true), 0);
     EXPECT_EQ(read_file(target), "other");
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"a.png"});
+    close(other);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "settingsdlg/quotes_file.h"
 #include "killed_writes.h"
 #include "file_size_limit.h"
+#include "patience.h"
+#include "pipe_writer.h"
 #include "temp_dir.h"
 #include <dirent.h>
 #include <sys/stat.h>
@@ -166,7 +168,7 @@ TEST(SettingsRulesTest, GradeLabelsByMode) {
 }
 
 // The custom quotes file: created empty when missing, read without carriage
-// returns, written back byte for byte.
+// returns, written back byte for byte; a pipe of its name is refused.
 TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     TempDir folder;
     std::string dir = folder.path() + "/";
@@ -187,6 +189,13 @@ TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
+
+    // A pipe of the name is refused, and its writer never waited for.
+    unlink(path.text());
+    ASSERT_EQ(mkfifo(path.text(), 0600), 0);
+    pipeWriter writer(path.text(), std::chrono::milliseconds(patienceMs / 4));
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_FALSE(writer.reached) << "the reading waited on the pipe's writer";
 }
 
 // A write killed part way leaves the quotes as they were, with their
