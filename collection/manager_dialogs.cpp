@@ -44,13 +44,6 @@ bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
     return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
 }
 
-int selectedRowCount(const FXList* list) {
-    int count = 0;
-    for (int i = 0; i < list->getNumItems(); i++)
-        if (list->isItemSelected(i)) count++;
-    return count;
-}
-
 void popUpRowMenu(FXMenuPane& menu, const FXEvent* event) {
     menu.create();
     menu.popup(NULL, event->root_x, event->root_y);

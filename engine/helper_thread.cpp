@@ -33,8 +33,8 @@ private:
 
 std::thread start_helper_thread(const char* name, std::function<void()> work) {
     helper_mask_held held;
-    // Named by itself before its work: named by the starter after its
-    // creation, it could already be at work (and be looked at) unnamed.
+    // The thread names itself before its work: named by its starter, it
+    // could run a while under the starter's name.
     return std::thread([named = std::string(name), work = std::move(work)] {
         pthread_setname_np(pthread_self(), named.c_str());
         work();

@@ -5,6 +5,7 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
+#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/le_bytes.h"
@@ -15,9 +16,7 @@
 #include "engine/xml_format.h"
 #include "engine/xml_old_format.h"
 
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,10 @@ void add_cases_to_memory(const std::string& bytes) {
 
 void append_user_cases(const std::string& folder) {
     std::string theirs = folder + "user_cases.bin";
-    FILE* in = fopen(theirs.c_str(), "rb");
+    FILE* in = open_regular_stream(theirs.c_str());
     if (!in) return;
     char* ours = data_dir_path("user_cases.bin");
-    FILE* out = fopen(ours, "ab");
+    FILE* out = fopen(ours, "abe");
     if (out) {
         std::string copied;
         char block[16384];
@@ -89,11 +88,6 @@ void append_user_cases(const std::string& folder) {
     free(ours);
 }
 
-bool same_folder(const char* a, const char* b) {
-    char ra[PATH_MAX], rb[PATH_MAX];
-    return realpath(a, ra) && realpath(b, rb) && strcmp(ra, rb) == 0;
-}
-
 }  // namespace
 
 int merge_database(const char* folder_arg) {
@@ -101,10 +95,12 @@ int merge_database(const char* folder_arg) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     // Merging a folder into itself would double every item and append
     // user_cases.bin to itself without end.
-    if (same_folder(folder.c_str(), path_to_data_dir)) return MERGE_SAME_FOLDER;
+    if (same_path(folder.c_str(), path_to_data_dir)) return MERGE_SAME_FOLDER;
 
+    // The other folder's files are opened only when regular: a pipe of the
+    // name would keep the merge waiting for a writer.
     std::string path = folder + "elements.xml";
-    FILE* f = open_io_stream(path.c_str(), "r");
+    FILE* f = open_regular_stream(path.c_str());
     if (!f) return MERGE_NO_DATABASE;
     set_cats_sorted(0);  // categories are about to be added
     xml_header header;
@@ -141,6 +137,7 @@ int merge_database(const char* folder_arg) {
     }
 
     append_user_cases(folder);
-    append_queue((folder + "queue.txt").c_str(), 0);
+    text_file queue((folder + "queue.txt").c_str());
+    append_queue(queue, 0);
     return MERGE_DONE;
 }

@@ -18,7 +18,8 @@ PopupClick::PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCo
     app_->addTimeout(this, 0, LOOK_MS);
 }
 
-PopupClick::PopupClick(FXApp* app, RealInput& input, const FXString& cascade, std::function<bool(FXMenuCommand*)> pick)
+PopupClick::PopupClick(FXApp* app, RealInput& input, const std::string& cascade,
+                       std::function<bool(FXMenuCommand*)> pick)
     : PopupClick(app, input, std::move(pick)) {
     cascade_ = cascade;
 }
@@ -33,33 +34,34 @@ PopupClick::~PopupClick() {
 // click sent with the move goes to the menu, which closes.
 long PopupClick::handle(FXObject*, FXSelector, void*) {
     FXWindow* modal = app_->getModalWindow();
-    FXWindow* pane = modal && modal->isMemberOf(FXMETACLASS(FXMenuPane)) ? modal : nullptr;
-    if (pane && !cascade_.empty()) {
-        // Through the cascade: its pane holds the entry once it is up.
-        FXMenuCascade* cascade = nullptr;
-        for (FXWindow* w = pane->getFirst(); w && !cascade; w = w->getNext())
-            if (w->isMemberOf(FXMETACLASS(FXMenuCascade)) && static_cast<FXMenuCascade*>(w)->getText() == cascade_)
-                cascade = static_cast<FXMenuCascade*>(w);
-        if (cascade && !onCascade_) {
-            input_.moveTo(cascade);
-            onCascade_ = true;
+    if (!clicked && modal && modal->isMemberOf(FXMETACLASS(FXMenuPane))) {
+        // The pane that holds the entry: the menu, or its cascade's once shown.
+        FXWindow* pane = cascade_.empty() ? modal : nullptr;
+        if (!cascade_.empty() && !cascadeEntry_) {
+            for (FXWindow* w = modal->getFirst(); w && !cascadeEntry_; w = w->getNext())
+                if (w->isMemberOf(FXMETACLASS(FXMenuCascade)) && static_cast<FXMenuCascade*>(w)->getText() == cascade_.c_str())
+                    cascadeEntry_ = static_cast<FXMenuCascade*>(w);
+            if (cascadeEntry_) {
+                underMenu = inputGrabs(app_);
+                input_.moveTo(cascadeEntry_);
+            }
+        } else if (cascadeEntry_ && cascadeEntry_->getMenu()->shown()) {
+            pane = cascadeEntry_->getMenu();
         }
-        pane = cascade && cascade->getMenu() && cascade->getMenu()->shown() ? cascade->getMenu() : nullptr;
-    }
-    if (!clicked && pane) {
-        if (!entry_) {
+        if (!entry_ && pane) {
             for (FXWindow* w = pane->getFirst(); w && !entry_; w = w->getNext())
                 if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) && pick_(static_cast<FXMenuCommand*>(w))) entry_ = w;
             if (entry_) {
-                underMenu = inputGrabs(app_);
+                if (cascade_.empty()) underMenu = inputGrabs(app_);
                 input_.moveTo(entry_);
             }
-        } else if (entry_->hasFocus() || entry_->isActive()) {
+        } else if (entry_ && (entry_->hasFocus() || entry_->isActive())) {
             input_.click(entry_);
             clicked = true;
         }
     }
-    if (!clicked && std::chrono::steady_clock::now() < deadline_) app_->addTimeout(this, 0, entry_ ? TAKE_MS : LOOK_MS);
+    if (!clicked && std::chrono::steady_clock::now() < deadline_)
+        app_->addTimeout(this, 0, entry_ || cascadeEntry_ ? TAKE_MS : LOOK_MS);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <fx.h>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "gui/input_grabs.h"
 #include "gui/modal_seam.h"
@@ -19,10 +20,10 @@ public:
     // entry that `pick` chooses, moves the real pointer onto that entry and
     // clicks it once the entry has taken the pointer.
     PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick);
-    // The same for an entry of a cascade's pane: the pointer rests on the
-    // cascade whose label is `cascade` until its pane is up, then goes on to
-    // the entry there.
-    PopupClick(FXApp* app, RealInput& input, const FXString& cascade, std::function<bool(FXMenuCommand*)> pick);
+    // The same for an entry of the pane of the menu's cascade entry labelled
+    // `cascade`: the pointer rests on the cascade until its pane shows, then
+    // goes on to the entry.
+    PopupClick(FXApp* app, RealInput& input, const std::string& cascade, std::function<bool(FXMenuCommand*)> pick);
     ~PopupClick();
     long handle(FXObject*, FXSelector, void*) override;
 
@@ -42,8 +43,8 @@ private:
     FXApp* app_;
     RealInput& input_;
     std::function<bool(FXMenuCommand*)> pick_;
-    FXString cascade_;                                 // the label of the cascade to go through, empty for none
-    bool onCascade_ = false;                           // the pointer was sent to the cascade
+    std::string cascade_;                             // the label of the cascade the entry stands under; empty: none
+    FXMenuCascade* cascadeEntry_ = nullptr;           // that cascade, the pointer sent to it
     std::chrono::steady_clock::time_point deadline_;  // when to stop looking
     FXWindow* entry_ = nullptr;                       // the entry picked, the pointer sent to it
 };
