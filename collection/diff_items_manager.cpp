@@ -23,6 +23,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 #include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
 
@@ -509,7 +510,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT_DIFFICULT);
-    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", menuIcons[1], this, ID_DELETE_DIFFICULT);
+    newPopupCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_DIFFICULT);
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);

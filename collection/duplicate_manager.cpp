@@ -24,6 +24,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 #include "framework/progress_dialog.h"
 #include "framework/sliced_sort.h"
 #include "framework/text_utils.h"
@@ -439,7 +440,7 @@ long duplicate_manager::popupMenu(itemList* list, FXSelector editId, FXSelector 
     if (current < 0 || !list->isItemSelected(current)) return 0;
     FXMenuPane menu(this);
     if (list->getNumSelected() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
-    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", deleteIcon, this, deleteId);
+    newPopupCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
     popUpRowMenu(menu, event);
     return 1;
 }

@@ -114,6 +114,7 @@ void kmEntry::relinkChildren(kmEntry* parent, const std::vector<kmEntry*>& order
 
 FXTreeItem* kmTreeList::takeAllEntries() {
     FXTreeItem* first = firstitem;
+    forgetSelection();
     firstitem = lastitem = anchoritem = currentitem = extentitem = cursoritem = viewableitem = nullptr;
     recalc();
     return first;

@@ -39,17 +39,19 @@ const char* kmSortKeys::labelOf(size_t i) const {
     return order == 0 && keys[i].kind != KM_CATEGORY ? labels.data() + keys[i].text : nullptr;
 }
 
-void kmSortKeys::sort() {
-    const char* text = labels.data();
-    const bool byLabel = order == 0;
-    std::stable_sort(keys.begin(), keys.end(), [text, byLabel](const key& a, const key& b) {
-        bool ca = a.kind == KM_CATEGORY, cb = b.kind == KM_CATEGORY;
-        if (ca || cb) return ca && cb ? a.number < b.number : ca;
-        if (!byLabel) return a.number < b.number;
-        // Labels differing in their first bytes are told apart without
-        // reading them, which a large category's sort would do scattered
-        // over memory.
-        if (a.number != b.number) return (unsigned long)a.number < (unsigned long)b.number;
-        return strcmp(text + a.text, text + b.text) < 0;
-    });
+bool kmSortKeys::before::operator()(const key& a, const key& b) const {
+    bool ca = a.kind == KM_CATEGORY, cb = b.kind == KM_CATEGORY;
+    if (ca || cb) return ca && cb ? a.number < b.number : ca;
+    if (!byLabel) return a.number < b.number;
+    // Labels differing in their first bytes are told apart without reading
+    // them, which a large category's sort would do scattered over memory.
+    if (a.number != b.number) return (unsigned long)a.number < (unsigned long)b.number;
+    return strcmp(text + a.text, text + b.text) < 0;
+}
+
+void kmSortKeys::sort() { std::stable_sort(keys.begin(), keys.end(), keyOrder()); }
+
+bool kmSortKeys::sortSlice() {
+    before less = keyOrder();
+    return slices.step(keys.begin(), keys.end(), less);
 }

@@ -10,18 +10,26 @@
 #include <vector>
 
 #include "engine/items.h"
+#include "framework/sliced_sort.h"
 
 enum kmEntryKind : unsigned char;
 
 class kmSortKeys {
 public:
-    explicit kmSortKeys(int order = 0) : order(order) {}
+    // `slice` records are sorted or merged at a time by sortSlice.
+    explicit kmSortKeys(int order = 0, size_t slice = kSortSlice) : order(order), slices(slice) {}
     // Adds an entry of the tree.
     void addEntry(FXTreeItem* entry);
     // Adds a record without its entry.
     void addRecord(void* record, kmEntryKind kind);
     // Sorts what was added; equals keep the order they were added in.
     void sort();
+    // The same sort a slice of records at a time, for work done in steps:
+    // true while more is left after the slice done, false once sorted.
+    bool sortSlice();
+    // The records a slice sorts or merges unless told otherwise: a few
+    // milliseconds' work.
+    static constexpr size_t kSortSlice = 4096;
     size_t size() const { return keys.size(); }
     // The i-th entry or record added, after a sort the i-th in order.
     void* operator[](size_t i) const { return keys[i].what; }
@@ -37,9 +45,17 @@ private:
         unsigned text;      // where its label starts in labels (alphabetical order)
         kmEntryKind kind;   // what it shows
     };
+    // The order of two keys.
+    struct before {
+        const char* text;  // the labels
+        bool byLabel;      // alphabetical order
+        bool operator()(const key& a, const key& b) const;
+    };
     void add(void* what, kmEntryKind kind, const void* shown);
+    before keyOrder() const { return {labels.data(), order == 0}; }
 
     int order;               // the sort order: 0 alphabetical, 1 by next review, 2 by time of adding
     std::vector<key> keys;   // in the order added, then sorted
     std::string labels;      // the labels of the records, each ended by a zero (alphabetical order)
+    slicedStableSort<key> slices;  // the sort in slices, where sortSlice left it
 };

@@ -384,8 +384,9 @@ long knowledge_manager::onDeselected(FXObject*, FXSelector, void* ptr) {
 
 long knowledge_manager::onExpanded(FXObject*, FXSelector, void* ptr) {
     FXTreeItem* entry = (FXTreeItem*)ptr;
-    // A category whose records still come gets them in order.
-    if (!fillApart(entry, true)) sortChildren(entry);
+    // A category whose records still come gets them in order; one whose
+    // entries are all there has them sorted, in steps when they are many.
+    if (!fillApart(entry, true)) sortInSteps(entry);
     expandedEntries.insert(entry);
     return 1;
 }
@@ -445,7 +446,7 @@ void knowledge_manager::moveItemNode(void* record, int categoryIndex) {
     // Expanded now, the category sorts what it shows with the entry; one
     // open already is not sorted again when expanded: the entry joins its
     // order here, or through the category's own fill while entries still come.
-    if (!tree->expandTree(category, TRUE) && !fillApart(category, true)) sortChildren(category);
+    if (!tree->expandTree(category, TRUE) && !fillApart(category, true)) sortInSteps(category);
     tree->setCurrentItem(entry);
     tree->makeItemVisible(entry);
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <fx.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "collection/km_entry_pool.h"
 #include "collection/km_entry_table.h"
 #include "collection/km_sort_keys.h"
+#include "collection/recorded_tree_list.h"
 #include "collection/tree_selection.h"
 #include "engine/items.h"
 #include "framework/freed_blocks.h"
@@ -91,9 +93,9 @@ private:
 // The entry tree, which lets all its entries go at once (taking them out
 // one by one would visit every entry below each) and finds them by the
 // labels they show.
-class kmTreeList : public FXTreeList {
+class kmTreeList : public recordedTreeList {
 public:
-    using FXTreeList::FXTreeList;
+    using recordedTreeList::recordedTreeList;
     // Takes every entry out of the tree: the first root, the others after it.
     FXTreeItem* takeAllEntries();
     // A printable key typed in the tree makes the next entry whose label
@@ -129,9 +131,9 @@ extern FXival lastKmEntry;
 extern u32 lastKmEntryId;
 
 // Frees tree entries taken out of their tree (the roots from firstRoot on,
-// with what lies below them) and the window's sets of them, a step of
-// kmFillStep at a time while the application is idle; the first at once.
-void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets);
+// with what lies below them), a step of kmFillStep at a time while the
+// application is idle; the first at once.
+void releaseLater(FXApp* app, FXTreeItem* firstRoot);
 // Whether entries released so still wait to be freed. A seam kept on
 // purpose: tests and benchmarks wait on it for a closing's freeing to end.
 bool releasePending();
@@ -216,13 +218,18 @@ protected:
         bool entryMoved;         // an entry moved since: its record may have changed category
         bool operator==(const collectionState& o) const { return changes == o.changes && entryMoved == o.entryMoved; }
     };
+    // The records a slice of a category's sort sorts or merges: no more than
+    // a step takes, so that tests that lower the step see a small category
+    // sorted in slices too.
+    static size_t sortSlice() { return std::min<size_t>(kmSortKeys::kSortSlice, (size_t)std::max(16, kmFillStep)); }
     // A category shown expanded while the fill goes on: its records (those
-    // the filter shows) are gathered in list order, sorted as the tree
-    // sorts, then put in that order among its entries a slice at a time,
-    // each after the one before it, those standing there already moved
-    // into their places as the slices reach them. The slices begin at the
-    // current entry, so that what follows it in the view comes first and
-    // the view has room to keep it in place while those before it come.
+    // the filter shows) are gathered in list order and sorted as the tree
+    // sorts, a slice at a time, then put in that order among its entries a
+    // slice at a time, each after the one before it, those standing there
+    // already moved into their places as the slices reach them. The slices
+    // begin at the current entry, so that what follows it in the view comes
+    // first and the view has room to keep it in place while those before it
+    // come.
     struct categoryFill {
         FXTreeItem* category;              // the category's entry
         int index = -1;                    // the category's index when the gathering began, -1 before
@@ -236,7 +243,18 @@ protected:
         size_t first = 0;                  // the one the slices began with: the current entry's record, else the first
         size_t placed = 0;                 // how many of them the slices have placed, from first on and then from the start
         FXTreeItem* after = nullptr;       // the entry the next one is put after; null: after the category's sub-categories
-        categoryFill(FXTreeItem* category, int order) : category(category), records(order) {}
+        categoryFill(FXTreeItem* category, int order) : category(category), records(order, sortSlice()) {}
+    };
+    // A category whose entries are put in the order the tree sorts them in
+    // steps, as there are many: their keys taken in the order they stand in
+    // (each label made once and the entry measured with it), sorted a slice
+    // at a time, then the entries hung anew in that order at once.
+    struct categorySort {
+        FXTreeItem* category;   // the category's entry
+        FXTreeItem* next;       // the next child whose key is to be taken; null once all are
+        kmSortKeys keys;        // the children's keys in the order they stand in, then sorted
+        categorySort(FXTreeItem* category, int order)
+            : category(category), next(category->getFirst()), keys(order, sortSlice()) {}
     };
     elem* nextFillItem = nullptr;          // the next learning item in list order the fill's steps look at; null when none is left
     elem_queue* nextFillQueued = nullptr;  // likewise in the queue
@@ -246,6 +264,7 @@ protected:
     std::unordered_set<u32> partnersShown; // those of them whose record the steps met (the first of the id)
     std::vector<kmEntryTable> doomedEntries;  // entry sets a filter no longer shows, removed a step at a time, the last set first
     std::vector<categoryFill> categoryFills;  // categories shown expanded whose records come in order, the first first
+    std::vector<categorySort> categorySorts;  // categories whose entries are put in order in steps, the first first
     std::vector<bool> filledApart = std::vector<bool>(0x10000);  // per category id: its records come by a fill of its own, the walk of the lists passes them
     collectionState pendingState{};        // the collection when the steps' places were taken
 
@@ -267,6 +286,7 @@ private:
     // inASet false: a record entry already taken out of its set.
     void forgetEntry(FXTreeItem* entry, bool inASet = true);
     void stepFillsPast(FXTreeItem* entry);
+    void restartSortOf(FXTreeItem* category);
     void removeEntry(FXTreeItem* entry);
     void removeItemLeavingIcons(FXTreeItem* entry);
     void releaseEntries();
@@ -285,7 +305,9 @@ private:
     void doom(kmEntryTable& set);
     bool fillApart(FXTreeItem* category, bool now);
     void fillExpandedApart();
-    bool gatherStep(categoryFill& fill, const std::function<bool()>& take);
+    // What a step of the fill may still do (knowledge_manager_fill.cpp).
+    class stepBudget;
+    bool gatherStep(categoryFill& fill, stepBudget& take);
     // The entries a step placed among a category's entries.
     struct placedSpan {
         FXTreeItem* highest = nullptr;  // the highest in the tree, null when none: nothing above it moved
@@ -294,8 +316,11 @@ private:
         size_t lowestAt = 0;
         bool movedUp = false;           // an entry standing below the lowest was moved up among them
     };
-    bool placeStep(categoryFill& fill, const std::function<bool()>& take, placedSpan& span);
-    bool categoryFillsStep(const std::function<bool()>& take);
+    bool placeStep(categoryFill& fill, stepBudget& take, placedSpan& span);
+    bool categoryFillsStep(stepBudget& take);
+    bool sortStep(categorySort& sort, stepBudget& take);
+    bool categorySortsStep(stepBudget& take);
+    void sortStepNow();
     void endStepwiseFill();
     FXIcon* kindIcon(const FXTreeItem* entry) const;
     void showNeighbours(FXTreeItem* entry);
@@ -303,6 +328,9 @@ private:
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
     void relabel(FXTreeItem* entry);
     void sortChildren(FXTreeItem* entry);
+    // Sorts the children of the entry: at once when they are few, else a
+    // step at a time while the window is idle, the first at once when `now`.
+    void sortInSteps(FXTreeItem* entry, bool now = true);
     void closeWindow(bool rememberEntry);
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
@@ -385,10 +413,11 @@ public:
     void markPathFilled(FXTreeItem* entry);
     void updateEmptyIcons(FXTreeItem* entry);
     void setItemIcon(FXTreeItem* entry, FXIcon* icon);
-    // Whether records still wait for their entries, or entries a filter no
-    // longer shows wait for their removal.
+    // Whether records still wait for their entries, entries a filter no
+    // longer shows wait for their removal, or entries wait to be sorted.
     bool fillPending() const {
-        return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty() || !categoryFills.empty();
+        return nextFillItem || nextFillQueued || stickFill || !doomedEntries.empty() || !categoryFills.empty() ||
+               !categorySorts.empty();
     }
     // Ends the pending steps (entries to give, entries to remove) before a
     // command that takes the whole tree, as stepped work under its progress
@@ -501,7 +530,7 @@ public:
     long onDNDDrop(FXObject*, FXSelector, void*);
 
     // For the window's tests.
-    FXTreeList* getTree() const { return tree; }
+    kmTreeList* getTree() const { return tree; }
     FXListBox* getFilterList() const { return filterList; }
     FXListBox* getSortList() const { return sortList; }
     FXButton* getInvertButton() const { return invertButton; }

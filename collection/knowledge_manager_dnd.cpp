@@ -167,7 +167,7 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
         fillTree(targetId, nullptr, nullptr);
         return;
     }
-    sortChildren(target);
+    sortInSteps(target);
 }
 
 void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind) {

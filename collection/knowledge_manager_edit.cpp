@@ -18,6 +18,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 
 // ---- The selection ----------------------------------------------------------------
 
@@ -42,22 +43,15 @@ void knowledge_manager::collectEntriesBelow(FXTreeItem* category, std::vector<FX
 }
 
 // Selected entries are taken in tree order, so that what the commands do and
-// write does not depend on the order of clicks.
+// write does not depend on the order of clicks; an entry below a selected
+// category comes with the category, once.
 void knowledge_manager::collectSelectedItems(std::vector<FXTreeItem*>& entries) {
     entries.clear();
-    if (selectedEntries.empty()) return;
-    std::unordered_set<FXTreeItem*> taken;
-    std::vector<FXTreeItem*> below;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) {
-        if (!selectedEntries.count(e)) continue;
-        if (isCategoryEntry(e)) {
-            below.clear();
-            collectEntriesBelow(e, below);
-            for (FXTreeItem* b : below)
-                if (taken.insert(b).second) entries.push_back(b);
-        } else if (taken.insert(e).second) {
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) {
+        if (isCategoryEntry(e))
+            collectEntriesBelow(e, entries);
+        else
             entries.push_back(e);
-        }
     }
 }
 
@@ -155,13 +149,14 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
                                       this, ID_REMOVE_STICK);
             }
         }
-        rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", deleteIcon, this, ID_DELETE);
+        newPopupCommand(&menu, FXString(langText("Delete", "Skasuj")) + "\tDel", deleteIcon, this, ID_DELETE);
         new FXMenuSeparator(&menu);
         if (oneCategory) {
             bool up = pointed->getPrev() && isCategoryEntry(pointed->getPrev());
             bool down = pointed->getNext() && isCategoryEntry(pointed->getNext());
-            if (up) rowMenuEntry(&menu, langText("Move Up", "W górę"), "F1", moveUpIcon, this, ID_MOVE_UP);
-            if (down) rowMenuEntry(&menu, langText("Move Down", "W dół"), "F2", moveDownIcon, this, ID_MOVE_DOWN);
+            if (up) newPopupCommand(&menu, FXString(langText("Move Up", "W górę")) + "\tF1", moveUpIcon, this, ID_MOVE_UP);
+            if (down)
+                newPopupCommand(&menu, FXString(langText("Move Down", "W dół")) + "\tF2", moveDownIcon, this, ID_MOVE_DOWN);
             if (up || down) new FXMenuSeparator(&menu);
         }
         if (c < 6 && !isCategoryEntry(pointed))
@@ -172,11 +167,11 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
         bool anyItem = std::any_of(selectedEntries.begin(), selectedEntries.end(),
                                    [](FXTreeItem* e) { return entryKind(e) == KM_ITEM; });
         if (anyItem) {
-            rowMenuEntry(&menu,
-                         langText("Move To The Queue\t\tReset learning data and move to the queue.",
-                                  "Zresetuj naukę\t\tZresetuj naukę i przenieś do kolejki elementów "
-                                  "czekających na wejście do procesu nauki."),
-                         "Ctrl+Q", moveToQueueIcon, this, ID_RESET);
+            newPopupCommand(&menu,
+                            langText("Move To The Queue\tCtrl+Q\tReset learning data and move to the queue.",
+                                     "Zresetuj naukę\tCtrl+Q\tZresetuj naukę i przenieś do kolejki elementów "
+                                     "czekających na wejście do procesu nauki."),
+                            moveToQueueIcon, this, ID_RESET);
             new FXMenuSeparator(&menu);
         }
         if (oneCategory) {
@@ -258,9 +253,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     if (!finishFill()) return 1;
     if (selectedEntries.empty()) return 1;
     bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
-    std::vector<FXTreeItem*> entries;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
-        if (selectedEntries.count(e)) entries.push_back(e);
+    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries);
     std::vector<u16> categoryIds;
     for (FXTreeItem* e : entries)
         if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
@@ -591,9 +584,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
     FXTreeItem* destination = findCategoryEntry(destinationId);
     if (!destination) return;
     int destinationIndex = cat_index_by_id((u16)destinationId);
-    std::vector<FXTreeItem*> entries;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e))
-        if (selectedEntries.count(e)) entries.push_back(e);
+    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries);
     bool changed = false, merged = false;
     for (int pass = 0; pass < 2; pass++)
         for (FXTreeItem* e : entries) {
@@ -623,7 +614,7 @@ void knowledge_manager::changeCategoryTo(int destinationId) {
         fillTree(destinationId, nullptr, nullptr);
         destination = findCategoryEntry(destinationId);
     }
-    if (destination) sortChildren(destination);
+    sortInSteps(destination);
     mainWindow->applyCategoryColors(destinationIndex);
     if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
     mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
@@ -655,7 +646,7 @@ void knowledge_manager::addNewCategory(FXTreeItem* parentEntry, const FXString& 
     } else {
         mark_db_modified();
         entry = appendEntry(parentEntry, treeLabel(c->name), emptyCategoryIcon, (void*)(FXival)c->id, true);
-        if (parentEntry) sortChildren(parentEntry);
+        sortInSteps(parentEntry);
     }
     tree->makeItemVisible(entry);
 }

@@ -38,27 +38,37 @@ int64_t threadNanoseconds() {
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
-// The budget of a step that starts now: up to `records` records looked at
-// (or entries placed), until the step has had 15 ms of the processor, or 25
-// ms have passed on the clock. A busy computer gives the program less of
-// each moment: counting the processor time it got, a step there does about
-// as much work as on a quiet computer, so the fill takes no more steps, each
-// with its own cost; the clock still ends a step in time for the window to
-// answer and repaint however busy. The clocks are read every few hundred
-// records.
-std::function<bool()> budget(size_t records) {
-    const int64_t cpuEnd = threadNanoseconds() + 15000000;
-    const fillClock::time_point end = fillClock::now() + std::chrono::milliseconds(25);
-    size_t taken = 0;
-    return [records, cpuEnd, end, taken]() mutable {
-        if (!records) return false;
-        records--;
-        if (++taken % 256 == 0 && (threadNanoseconds() >= cpuEnd || fillClock::now() >= end)) records = 0;
-        return true;
-    };
-}
-
 }  // namespace
+
+// The budget of a step that starts now: up to `records` records looked at
+// (or entries placed, or records sorted), until the step has had 15 ms of
+// the processor, or 25 ms have passed on the clock. A busy computer gives
+// the program less of each moment: counting the processor time it got, a
+// step there does about as much work as on a quiet computer, so the fill
+// takes no more steps, each with its own cost; the clock still ends a step
+// in time for the window to answer and repaint however busy. The clocks are
+// read every few hundred records, and after each sorted slice.
+class knowledge_manager::stepBudget {
+public:
+    explicit stepBudget(size_t records)
+        : left(records), cpuEnd(threadNanoseconds() + 15000000), end(fillClock::now() + std::chrono::milliseconds(25)) {}
+    // Takes `records` from the budget: false once it is spent, when nothing
+    // is taken.
+    bool operator()(size_t records = 1) {
+        if (!left) return false;
+        left -= std::min(records, left);
+        const size_t before = taken;
+        taken += records;
+        if (taken / 256 != before / 256 && (threadNanoseconds() >= cpuEnd || fillClock::now() >= end)) left = 0;
+        return true;
+    }
+
+private:
+    size_t left;                    // records the step may still take
+    size_t taken = 0;               // records taken so far
+    int64_t cpuEnd;                 // the thread's processor time at which the step ends, in nanoseconds
+    fillClock::time_point end;      // the time at which the step ends
+};
 
 // ---- Records and their sets ---------------------------------------------------------
 
@@ -95,15 +105,22 @@ knowledge_manager::collectionState knowledge_manager::currentCollection() const 
 // that has its entry, and the categories filled apart gather again.
 void knowledge_manager::restartIfChanged() {
     if (currentCollection() == pendingState) return;
+    // The labels the sorts' keys were made of may have changed too.
+    for (categorySort& sort : categorySorts) sort = categorySort(sort.category, sortOrder);
     if (stickFill == 1) {
         startStickFill();
         return;
     }
-    if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
-    if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
-    partnersShown.clear();
-    fillChecksEntries = true;
-    for (categoryFill& fill : categoryFills) fill = categoryFill(fill.category, sortOrder);
+    // A fill whose walk of the lists had ended (only sorts were left) gave
+    // every record its entry; the commands that changed them since have
+    // kept the entries.
+    if (nextFillItem || nextFillQueued || stickFill || !categoryFills.empty()) {
+        if (stickFill || showsItems(currentFilter)) nextFillItem = elem_list;
+        if (stickFill || showsQueued(currentFilter)) nextFillQueued = queue_list;
+        partnersShown.clear();
+        fillChecksEntries = true;
+        for (categoryFill& fill : categoryFills) fill = categoryFill(fill.category, sortOrder);
+    }
     pendingState = currentCollection();
 }
 
@@ -179,7 +196,8 @@ bool knowledge_manager::fillApart(FXTreeItem* category, bool now) {
     categoryFills.emplace(now ? categoryFills.begin() : categoryFills.end(), category, sortOrder);
     if (now) {
         restartIfChanged();
-        categoryFillsStep(budget(SIZE_MAX));
+        stepBudget take(SIZE_MAX);
+        categoryFillsStep(take);
     }
     if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
     return true;
@@ -198,7 +216,7 @@ void knowledge_manager::fillExpandedApart() {
 // learning items through the store's index of each category's items by day,
 // which keeps list order, the queued items by a walk of the queue; then sorts
 // them. True once they are sorted.
-bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool()>& take) {
+bool knowledge_manager::gatherStep(categoryFill& fill, stepBudget& take) {
     if (fill.gathered) return true;
     if (fill.index < 0) {
         fill.index = cat_index_by_id((u16)entryCategoryId(fill.category));
@@ -227,7 +245,10 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
         elem_queue* q = fill.nextQueued;
         if (q->ctgr == fill.index && (!stickFill || stickShows(q))) fill.records.addRecord(q, KM_QUEUED);
     }
-    fill.records.sort();
+    // Sorted a slice at a time: a large category's sort in one go would hold
+    // the window.
+    while (fill.records.sortSlice())
+        if (!take(sortSlice())) return false;
     fill.gathered = true;
     // Only these can have their entry already: any other record's comes with
     // the fill, or by a change that starts the gathering again.
@@ -248,7 +269,7 @@ bool knowledge_manager::gatherStep(categoryFill& fill, const std::function<bool(
 // Each is measured as it comes, within the step; `span` gets where they
 // went: the tree shows them in the order of the records. True once all are
 // placed.
-bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()>& take, placedSpan& span) {
+bool knowledge_manager::placeStep(categoryFill& fill, stepBudget& take, placedSpan& span) {
     kmEntry* category = static_cast<kmEntry*>(fill.category);
     const size_t count = fill.records.size();
     while (fill.placed < count) {
@@ -301,7 +322,7 @@ bool knowledge_manager::placeStep(categoryFill& fill, const std::function<bool()
 
 // Steps of the categories filled apart, the first first; the entry in view
 // stays where it stands. True while any is left.
-bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
+bool knowledge_manager::categoryFillsStep(stepBudget& take) {
     FXint offset = 0;
     FXTreeItem* steady = nullptr;
     // Where the step placed entries when it placed one category's: a step
@@ -333,6 +354,75 @@ bool knowledge_manager::categoryFillsStep(const std::function<bool()>& take) {
     return !categoryFills.empty();
 }
 
+// ---- Categories sorted in steps -------------------------------------------------------
+
+void knowledge_manager::sortInSteps(FXTreeItem* entry, bool now) {
+    if (!entry) return;
+    size_t children = 0;
+    for (FXTreeItem* c = entry->getFirst(); c && children <= sortSlice(); c = c->getNext()) children++;
+    if (children <= sortSlice()) {
+        sortChildren(entry);
+        return;
+    }
+    // Steps that begin now see changes from now on.
+    if (!fillPending()) pendingState = currentCollection();
+    auto same = [entry](const categorySort& s) { return s.category == entry; };
+    categorySorts.erase(std::remove_if(categorySorts.begin(), categorySorts.end(), same), categorySorts.end());
+    categorySorts.emplace(categorySorts.begin(), entry, sortOrder);
+    if (now) sortStepNow();
+}
+
+// A step of the sorts at once, as the window would take it once idle; the
+// rest while it is.
+void knowledge_manager::sortStepNow() {
+    stepBudget take((size_t)kmFillStep);
+    categorySortsStep(take);
+    if (fillPending()) getApp()->addChore(this, ID_FILL_STEP);
+}
+
+// Takes the keys of the next children, then sorts them a slice at a time;
+// once sorted, hangs the children anew in that order, unless they are no
+// longer those whose keys were taken (entries came or went meanwhile), when
+// it begins again. True once they hang in order.
+bool knowledge_manager::sortStep(categorySort& sort, stepBudget& take) {
+    for (; sort.next; sort.next = sort.next->getNext()) {
+        if (!take()) return false;
+        sort.keys.addEntry(sort.next);
+        // The label the key was made with measures the entry, as the tree
+        // would make it again for that.
+        if (const char* label = sort.keys.labelOf(sort.keys.size() - 1))
+            static_cast<kmEntry*>(sort.next)->measure(tree, label);
+    }
+    while (sort.keys.sortSlice())
+        if (!take(sortSlice())) return false;
+    std::vector<kmEntry*> order(sort.keys.size());
+    treeEntrySet taken;
+    for (size_t i = 0; i < order.size(); i++) {
+        order[i] = static_cast<kmEntry*>(sort.keys[i]);
+        taken.insert(order[i]);
+    }
+    size_t standing = 0;
+    bool same = true;
+    for (FXTreeItem* c = sort.category->getFirst(); c && same; c = c->getNext(), standing++) same = taken.count(c) > 0;
+    if (!same || standing != order.size()) {
+        sort = categorySort(sort.category, sortOrder);
+        return false;
+    }
+    kmEntry::relinkChildren(static_cast<kmEntry*>(sort.category), order);
+    if (sort.category->isExpanded()) tree->recalc();
+    return true;
+}
+
+// Steps of the categories sorted in steps, the first first. True while any
+// is left.
+bool knowledge_manager::categorySortsStep(stepBudget& take) {
+    while (!categorySorts.empty()) {
+        if (!sortStep(categorySorts.front(), take)) break;
+        categorySorts.erase(categorySorts.begin());
+    }
+    return !categorySorts.empty();
+}
+
 // ---- A step --------------------------------------------------------------------------
 
 // Takes up to `records` steps of the pending work (an entry removed, a
@@ -342,7 +432,7 @@ bool knowledge_manager::fillStep(size_t records) {
     restartIfChanged();
     records -= removeDoomed(records);
     if (!doomedEntries.empty()) return true;
-    std::function<bool()> take = budget(records);
+    stepBudget take(records);
     if (stickFill == 1) {
         bool soft = currentFilter == KM_FILTER_SOFT_STICKED;
         auto gather = [&](auto*& next) {
@@ -358,7 +448,7 @@ bool knowledge_manager::fillStep(size_t records) {
         fillExpandedApart();
     }
     // What the user looks at first.
-    if (categoryFillsStep(take)) return true;
+    if (categoryFillsStep(take) || categorySortsStep(take)) return true;
     auto fillFrom = [&](auto*& next, kmEntryKind kind) {
         kmEntryTable& set = setFor(kind);
         auto* ahead = next;

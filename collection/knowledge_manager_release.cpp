@@ -3,9 +3,6 @@
 // step at a time while the application is idle, wherever the window went.
 #include "collection/knowledge_manager.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 // The entries and records waiting to be freed, and the chore that frees them.
@@ -17,15 +14,13 @@ public:
     ~entryReleaser() {
         while (step(SIZE_MAX)) continue;
     }
-    void add(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& newSets) {
+    void add(FXApp* app, FXTreeItem* firstRoot) {
         if (firstRoot) forests.insert(forests.begin(), firstRoot);
-        for (auto& s : newSets)
-            if (!s.empty()) sets.push_back(std::move(s));
         app->removeChore(this, ID_STEP);
         app->removeTimeout(this, ID_STEP);
         if (step((size_t)kmFillStep)) app->addChore(this, ID_STEP);
     }
-    bool pending() const { return !forests.empty() || !sets.empty(); }
+    bool pending() const { return !forests.empty(); }
     long onStep(FXObject*, FXSelector, void*) {
         // Held steps look again a little later.
         if (kmFillHeld)
@@ -36,8 +31,7 @@ public:
     }
 
 private:
-    // Frees up to `count` entries, then as many records of the sets; false
-    // once nothing is left.
+    // Frees up to `count` entries; false once none is left.
     bool step(size_t count) {
         for (size_t n = count; n && !forests.empty(); n--) {
             // Each entry after all below it; an entry's children are never
@@ -48,7 +42,6 @@ private:
             if (!next) forests.pop_back();
             delete entry;
         }
-        eraseSome(sets, count);
         mergeFreedBlocks();
         return pending();
     }
@@ -56,20 +49,8 @@ private:
         while (entry->getFirst()) entry = entry->getFirst();
         return entry;
     }
-    template <class C>
-    static void eraseSome(std::vector<C>& containers, size_t count) {
-        while (count && !containers.empty()) {
-            C& c = containers.back();
-            size_t n = std::min(count, c.size());
-            c.erase(c.begin(), std::next(c.begin(), (long)n));
-            count -= n;
-            if (c.empty()) containers.pop_back();
-        }
-    }
-
     std::vector<FXTreeItem*> forests;                                  // the first roots of entries taken out of a tree, freed the last first
     FXTreeItem* next = nullptr;                                        // the next entry to free in forests.back(); null before its walk
-    std::vector<std::unordered_set<FXTreeItem*>> sets;                 // sets of entries to empty
 };
 
 FXDEFMAP(entryReleaser) entryReleaserMap[] = {FXMAPFUNC(SEL_CHORE, entryReleaser::ID_STEP, entryReleaser::onStep),
@@ -83,8 +64,8 @@ entryReleaser& releaser() {
 
 }  // namespace
 
-void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets) {
-    releaser().add(app, firstRoot, std::move(sets));
+void releaseLater(FXApp* app, FXTreeItem* firstRoot) {
+    releaser().add(app, firstRoot);
 }
 
 bool releasePending() { return releaser().pending(); }

@@ -104,12 +104,16 @@ void knowledge_manager::forgetEntry(FXTreeItem* entry, bool inASet) {
     treeSelection::forgetEntry(entry);
     if (entry == partnerEntry) partnerEntry = nullptr;
     stepFillsPast(entry);
+    restartSortOf(entry->getParent());
     if (isCategoryEntry(entry)) {
         auto found = categoryEntryOf.find((int)(FXival)entry->getData());
         if (found != categoryEntryOf.end() && found->second == entry) categoryEntryOf.erase(found);
         categoryFills.erase(std::remove_if(categoryFills.begin(), categoryFills.end(),
                                            [entry](const categoryFill& f) { return f.category == entry; }),
                             categoryFills.end());
+        categorySorts.erase(std::remove_if(categorySorts.begin(), categorySorts.end(),
+                                           [entry](const categorySort& s) { return s.category == entry; }),
+                            categorySorts.end());
     } else if (kmEntryTable* set = inASet ? tableOf(entry) : nullptr) {
         set->erase(entry);
     }
@@ -136,26 +140,32 @@ void knowledge_manager::removeItemLeavingIcons(FXTreeItem* entry) {
     if (parent && onlyItem) updateEmptyIcons(parent);
 }
 
+// A sort of the category's entries that took their keys begins again: an
+// entry came or went.
+void knowledge_manager::restartSortOf(FXTreeItem* category) {
+    for (categorySort& sort : categorySorts)
+        if (sort.category == category) sort = categorySort(sort.category, sortOrder);
+}
+
 void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before) {
     stepFillsPast(entry);
+    restartSortOf(entry->getParent());
+    restartSortOf(parent);
     tree->moveItem(before, parent, entry);
     noteMoved();
 }
 
 // Every entry leaves the tree at once and is freed a step at a time while
-// the application is idle, with the window's records of them: freeing a
-// large collection's entries in one go would hold the window for seconds.
+// the application is idle: freeing a large collection's entries in one go
+// would hold the window for seconds.
 void knowledge_manager::releaseEntries() {
-    FXTreeItem* roots = tree->takeAllEntries();
-    std::vector<entrySet> sets;
-    sets.push_back(std::move(selectedEntries));
-    sets.push_back(std::move(expandedEntries));
-    releaseLater(getApp(), roots, std::move(sets));
+    releaseLater(getApp(), tree->takeAllEntries());
     selectedEntries.clear();
     expandedEntries.clear();
     for (kmEntryTable* t : recordTables()) t->clear();
     doomedEntries.clear();
     categoryFills.clear();
+    categorySorts.clear();
     categoryEntryOf.clear();
     partnerEntry = nullptr;
 }
@@ -229,15 +239,18 @@ void knowledge_manager::sortChildren(FXTreeItem* entry) {
 }
 
 void knowledge_manager::sortExpanded() {
-    for (FXTreeItem* e : expandedEntries) sortChildren(e);
+    for (FXTreeItem* e : expandedEntries) sortInSteps(e, false);
+    if (!categorySorts.empty()) sortStepNow();
 }
 
 long knowledge_manager::onCmdSortOrder(FXObject*, FXSelector, void*) {
     int row = sortList->getCurrentItem();
     if (row < 0 || row > 2) return 1;
     sortOrder = row;
-    // Categories still coming in order come in the new one.
+    // Categories still coming in order come in the new one, and those still
+    // being sorted are sorted by it.
     for (categoryFill& fill : categoryFills) fill = categoryFill(fill.category, sortOrder);
+    for (categorySort& sort : categorySorts) sort = categorySort(sort.category, sortOrder);
     sortExpanded();
     tree->setFocus();
     if (tree->getCurrentItem()) tree->makeItemVisible(tree->getCurrentItem());

@@ -51,13 +51,6 @@ void popUpRowMenu(FXMenuPane& menu, const FXEvent* event) {
     menu.getApp()->runModalWhileShown(&menu);
 }
 
-FXMenuCommand* rowMenuEntry(FXComposite* pane, const FXString& label, const char* key, FXIcon* icon,
-                            FXObject* target, FXSelector message) {
-    FXMenuCommand* entry = new FXMenuCommand(pane, label, icon, target, message);
-    entry->setAccelText(key);
-    return entry;
-}
-
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message) {
     return myMessageBox::question(owner, MBOX_YES_NO_DEFAULT_NO, caption, "%s", message) == MBOX_CLICKED_YES;
 }

@@ -17,6 +17,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 
 long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
@@ -28,12 +29,12 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     if (rows.size() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT);
-    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", menuIcons[1], this, ID_DELETE_SELECTED);
+    newPopupCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_SELECTED);
     if (!anyQueued)
         new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this,
                           ID_MOVE_SELECTED_TO_QUEUE);
-    rowMenuEntry(&menu, langText("Change category...", "Zmień kategorię..."), "Ctrl+O", menuIcons[3], this,
-                 ID_CHANGE_CATEGORY);
+    newPopupCommand(&menu, langText("Change category...\tCtrl+O", "Zmień kategorię...\tCtrl+O"), menuIcons[3], this,
+                    ID_CHANGE_CATEGORY);
     new FXMenuCommand(&menu, langText("Set images...", "Ustaw obrazki..."), menuIcons[4], this, ID_SET_IMAGES);
     new FXMenuCommand(&menu, langText("Set sounds...", "Ustaw dźwięki..."), menuIcons[5], this, ID_SET_SOUNDS);
     new FXMenuSeparator(&menu);

@@ -7,16 +7,22 @@
 #pragma once
 #include <fx.h>
 
-#include <unordered_set>
 #include <vector>
+
+#include "collection/tree_entry_set.h"
 
 // The next entry in tree order after e, below it first; null at the end of
 // the tree, or of within's subtree when within is given.
 FXTreeItem* nextInTree(FXTreeItem* e, FXTreeItem* within = nullptr);
 
+// Whether a comes before b in tree order (as nextInTree walks the tree,
+// collapsed entries' children too): found by their places among the
+// children of the entry above both, walking the siblings between them.
+bool beforeInTree(FXTreeItem* a, FXTreeItem* b);
+
 class treeSelection {
 public:
-    typedef std::unordered_set<FXTreeItem*> entrySet;
+    typedef treeEntrySet entrySet;
 
     const entrySet& selected() const { return selectedEntries; }
 
@@ -29,6 +35,8 @@ protected:
     // The entry left the tree: neither selected nor expanded any more.
     void forgetEntry(FXTreeItem* entry);
     // The entries of the set in tree order; with topmostOnly, without those
-    // below another entry of the set (a category taken whole).
+    // below another entry of the set (a category taken whole). Only the
+    // entries of the set, those above them and the children of an entry
+    // holding two of them are looked at, never the whole tree.
     static std::vector<FXTreeItem*> inTreeOrder(FXTreeList* tree, const entrySet& set, bool topmostOnly = false);
 };

@@ -17,12 +17,10 @@ fieldMenuIcons::~fieldMenuIcons() {
 void popUpFieldMenu(FXWindow* owner, FXTextField* field, const FXEvent* event, const fieldMenuIcons& icons) {
     if (event->moved) return;
     FXMenuPane menu(owner);
-    new FXMenuCommand(&menu, langText("Cut\tCtrl+X", "Wytnij\tCtrl+X"), icons.cut, field, FXTextField::ID_CUT_SEL);
-    new FXMenuCommand(&menu, langText("Copy\tCtrl+C", "Kopiuj\tCtrl+C"), icons.copy, field,
-                      FXTextField::ID_COPY_SEL);
-    new FXMenuCommand(&menu, langText("Paste\tCtrl+V", "Wklej\tCtrl+V"), icons.paste, field,
-                      FXTextField::ID_PASTE_SEL);
-    new FXMenuCommand(&menu, langText("Select All\tCtrl+A", "Zaznacz wszystko\tCtrl+A"), NULL, field,
-                      FXTextField::ID_SELECT_ALL);
+    newPopupCommand(&menu, langText("Cut\tCtrl+X", "Wytnij\tCtrl+X"), icons.cut, field, FXTextField::ID_CUT_SEL);
+    newPopupCommand(&menu, langText("Copy\tCtrl+C", "Kopiuj\tCtrl+C"), icons.copy, field, FXTextField::ID_COPY_SEL);
+    newPopupCommand(&menu, langText("Paste\tCtrl+V", "Wklej\tCtrl+V"), icons.paste, field, FXTextField::ID_PASTE_SEL);
+    newPopupCommand(&menu, langText("Select All\tCtrl+A", "Zaznacz wszystko\tCtrl+A"), NULL, field,
+                    FXTextField::ID_SELECT_ALL);
     popUpAtPointer(&menu, event);
 }

@@ -6,3 +6,11 @@
 // pointer with the keyboard grabbed, so that its keys (Escape, the arrows)
 // reach it and nothing under it, and runs it until it closes.
 void popUpAtPointer(FXMenuPane* menu, const FXEvent* event);
+
+// A command of a right-click menu whose text names, after a tab, the key
+// that does the same in the window ("Delete\tDel", or "label\tkey\thelp"),
+// which the menu shows only. A toolkit menu command given its key in its
+// text binds the key in its owner's table while the menu lives, and unbinds
+// it as the menu goes, taking the window's own binding of the key with it.
+FXMenuCommand* newPopupCommand(FXComposite* menu, const FXString& text, FXIcon* icon, FXObject* target,
+                               FXSelector message);

@@ -11,34 +11,89 @@
 #include <utility>
 #include <vector>
 
-namespace slicedSort {
+// The sort of one range taken up a slice at a time: it can be left between
+// two slices and taken up again, by an event loop's next step say, as long
+// as nothing else touches the range meanwhile.
+template <class T>
+class slicedStableSort {
+public:
+    explicit slicedStableSort(size_t slice) : slice(slice) {}
 
-// Merges the runs of `width` records of [from, from + count) pairwise into
-// to, calling step() after each `slice` records moved; false when a step
-// says to stop.
-template <class In, class Out, class Less, class Step>
-bool mergePass(In from, Out to, size_t count, size_t width, Less& less, size_t slice, Step& step) {
-    size_t moved = 0;
-    for (size_t start = 0; start < count; start += 2 * width) {
-        In a = from + (long)start, aEnd = from + (long)std::min(count, start + width);
-        In b = aEnd, bEnd = from + (long)std::min(count, start + 2 * width);
-        Out out = to + (long)start;
-        while (a != aEnd || b != bEnd) {
+    // Does the next slice's work on [first, last), which holds the records
+    // of the first call each time: sorts the next run, or merges the next
+    // slice's worth of records (going on into the next pass when a pass
+    // ends before that). True when a slice's work was done and more may
+    // follow; false once the range is sorted.
+    template <class It, class Less>
+    bool step(It first, It last, Less& less);
+
+private:
+    // Merges the pass's pairs of runs from `from` into `to`, from where the
+    // last step left off, until `moved` reaches a slice (true) or the pass
+    // ends (false).
+    template <class In, class Out, class Less>
+    bool merge(In from, Out to, size_t count, Less& less, size_t& moved);
+
+    size_t slice;               // records sorted, or merged, in a step
+    size_t sortedRuns = 0;      // records of the runs sorted so far
+    size_t width = 0;           // the length of the runs the pass under way merges, 0 before the first pass
+    size_t start = 0;           // where the pair of runs being merged begins
+    size_t a = 0, b = 0;        // the next record of the pair's first run and of its second
+    bool inBuffer = false;      // whether the records lie in the buffer (the last pass wrote it)
+    bool done = false;          // whether the range is sorted
+    std::vector<T> buffer;      // the other half of each pass, made at the first
+};
+
+template <class T>
+template <class In, class Out, class Less>
+bool slicedStableSort<T>::merge(In from, Out to, size_t count, Less& less, size_t& moved) {
+    for (; start < count; start += 2 * width, a = start, b = std::min(count, start + width)) {
+        const size_t aEnd = std::min(count, start + width), bEnd = std::min(count, start + 2 * width);
+        while (a < aEnd || b < bEnd) {
+            Out out = to + (long)(a + b - aEnd);
             // Equal records keep their order: the first run's go first.
-            if (b == bEnd || (a != aEnd && !less(*b, *a)))
-                *out++ = std::move(*a++);
+            if (b == bEnd || (a < aEnd && !less(*(from + (long)b), *(from + (long)a))))
+                *out = std::move(*(from + (long)a++));
             else
-                *out++ = std::move(*b++);
-            if (++moved == slice) {
-                moved = 0;
-                if (!step()) return false;
-            }
+                *out = std::move(*(from + (long)b++));
+            if (++moved == slice) return true;
         }
     }
-    return true;
+    return false;
 }
 
-}  // namespace slicedSort
+template <class T>
+template <class It, class Less>
+bool slicedStableSort<T>::step(It first, It last, Less& less) {
+    if (done) return false;
+    const size_t count = (size_t)std::distance(first, last);
+    if (sortedRuns < count) {
+        const size_t end = std::min(count, sortedRuns + slice);
+        std::stable_sort(first + (long)sortedRuns, first + (long)end, less);
+        sortedRuns = end;
+        return true;
+    }
+    if (!width && count > slice) {
+        buffer.resize(count);
+        width = slice;
+        b = width;
+    }
+    size_t moved = 0;
+    while (width && width < count) {
+        if (inBuffer ? merge(buffer.begin(), first, count, less, moved) : merge(first, buffer.begin(), count, less, moved))
+            return true;
+        // The pass is over: the next merges runs twice as long, counting its
+        // records from none.
+        inBuffer = !inBuffer;
+        width *= 2;
+        start = a = moved = 0;
+        b = std::min(count, width);
+    }
+    if (inBuffer) std::move(buffer.begin(), buffer.end(), first);
+    std::vector<T>().swap(buffer);
+    done = true;
+    return false;
+}
 
 // Sorts [first, last) by less, calling step() after each slice sorted and
 // after each slice's worth of records merged; a false step stops the sort
@@ -46,20 +101,8 @@ bool mergePass(In from, Out to, size_t count, size_t width, Less& less, size_t s
 // have been moved from).
 template <class It, class Less, class Step>
 bool stableSortInSlices(It first, It last, Less less, size_t slice, Step step) {
-    const size_t count = (size_t)std::distance(first, last);
-    for (size_t from = 0; from < count; from += slice) {
-        std::stable_sort(first + (long)from, first + (long)std::min(count, from + slice), less);
+    slicedStableSort<typename std::iterator_traits<It>::value_type> sort(slice);
+    while (sort.step(first, last, less))
         if (!step()) return false;
-    }
-    if (count <= slice) return true;
-    std::vector<typename std::iterator_traits<It>::value_type> buffer(count);
-    bool inBuffer = false;  // whether the last pass wrote the buffer
-    for (size_t width = slice; width < count; width *= 2) {
-        const bool done = inBuffer ? slicedSort::mergePass(buffer.begin(), first, count, width, less, slice, step)
-                                   : slicedSort::mergePass(first, buffer.begin(), count, width, less, slice, step);
-        if (!done) return false;
-        inBuffer = !inBuffer;
-    }
-    if (inBuffer) std::move(buffer.begin(), buffer.end(), first);
     return true;
 }

@@ -177,6 +177,50 @@ protected:
         }
     }
 
+    // Presses on one entry, moves in steps and releases over the other once
+    // the tree, as the drop target, has accepted the drag there.
+    void drag(const std::string& from, const std::string& onto) {
+        FXint tx, ty;
+        ASSERT_TRUE(pointOf(entry(onto), tx, ty)) << onto;
+        dragTo(entry(from), tx, ty, true);
+    }
+    // The same, released on the tree's empty space below its entries, which
+    // takes no drop.
+    void dragBelowTheEntries(FXTreeItem* from) {
+        FXint y = tree()->getHeight() - 4;
+        ASSERT_EQ(tree()->getItemAt(20, y), nullptr) << "room below the entries";
+        dragTo(from, 20, y, false);
+    }
+    void dragTo(FXTreeItem* from, FXint tx, FXint ty, bool onEntry) {
+        FXint fx, fy;
+        ASSERT_TRUE(from && pointOf(from, fx, fy));
+        input().focus(window);
+        settle();
+        input().moveTo(tree(), fx, fy);
+        input().pressButton(1);
+        runUntilIdle();
+        // The drag begins with a move along the pressed entry, as a hand's
+        // first move is short.
+        input().moveTo(tree(), fx + 12, fy);
+        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
+        for (int step = 1; step <= 8; step++) {
+            input().moveTo(tree(), fx + 12 + (tx - fx - 12) * step / 8, fy + (ty - fy) * step / 8);
+            runUntilIdle();
+        }
+        input().moveTo(tree(), tx + 1, ty);
+        settleDrag();
+        if (onEntry) {
+            ASSERT_NE(tree()->didAccept(), DRAG_REJECT) << "accepted there";
+        } else {
+            ASSERT_EQ(tree()->didAccept(), DRAG_REJECT) << "no entry takes it there";
+        }
+        input().releaseButton(1);
+        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() == nullptr; })) << "the drag ended";
+        runUntilIdle();
+        // No double click with the next drag's press.
+        runFor(app()->getClickSpeed() + 100);
+    }
+
     // Writes the database and opens it again from its files.
     void reload() {
         ASSERT_EQ(save_all(0), 0);

@@ -920,6 +920,11 @@ TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills
     // Entries did come before it: "filler 0" to "filler 1999" sort first.
     EXPECT_GT(static_cast<kmEntry*>(shown)->top(), tree()->getViewportHeight());
     EXPECT_EQ(tree()->getCurrentItem(), shown);
+    // All of them, in the order the sort in slices gave.
+    labels all = childLabels(shown->getParent()), sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(all.size(), 3001u);
+    EXPECT_EQ(all, sorted);
 }
 
 // Ctrl+A during the fill takes every entry: the fill ends first.
@@ -1098,4 +1103,36 @@ TEST_F(KnowledgeManagerStepsInputTest, TheItemCurrentAtClosingIsShownFirstInTheN
     ASSERT_TRUE(fillEnds());
     EXPECT_EQ(languagesNow(), languages);
     EXPECT_EQ(tree()->getCurrentItem(), entry("Apfel"));
+}
+
+// A large category expanded once every entry is there (its box clicked) is
+// sorted a step at a time, the tree drawn between the steps; an entry that
+// leaves it meanwhile (the main window deleted the item it showed) does not
+// end in it, and the steps end with the others in the order a sort in one
+// go gives.
+TEST_F(KnowledgeManagerStepsInputTest, ALargeCategoryExpandedAfterTheFillIsSortedInSteps) {
+    ASSERT_TRUE(fillEnds());
+    kmFillHeld = true;
+    expand("Zeta");
+    FXTreeItem* category = entry("Late child");
+    ASSERT_FALSE(category->isExpanded());
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOf(category, x, y));
+    while (x > 0 && tree()->hitItem(category, x, y) != 3) x--;
+    input().moveTo(tree(), x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return category->isExpanded(); }));
+    EXPECT_TRUE(window->fillPending()) << "sorted in steps";
+    settle();
+    // The item shown, then deleted by the main window, in the middle of it.
+    click("filler 7");
+    command(knowledge_manager::ID_DELETE_SHOWN);
+    EXPECT_EQ(entry("filler 7"), nullptr);
+    ASSERT_TRUE(fillEnds());
+    labels all = childLabels(category), sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(all.size(), 3000u);
+    EXPECT_EQ(all, sorted);
 }

@@ -64,3 +64,26 @@ TEST(SlicedSortTest, StopsWhenAStepSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sort left between two slices and taken up again, its records moved to
+// another vector meanwhile (as the vector's owner is moved), ends as one
+// sort in a go does.
+TEST(SlicedSortTest, TakenUpAgainAfterItsRecordsMoved) {
+    std::vector<std::pair<int, size_t>> sorted = records(16 * 16 * 3 + 5), whole = sorted;
+    slicedStableSort<std::pair<int, size_t>> sort(16);
+    auto less = byKey;
+    size_t slices = 0;
+    while (sort.step(sorted.begin(), sorted.end(), less)) {
+        slices++;
+        std::vector<std::pair<int, size_t>> moved = std::move(sorted);
+        sorted = std::move(moved);
+    }
+    EXPECT_FALSE(sort.step(sorted.begin(), sorted.end(), less)) << "nothing is left once sorted";
+    std::stable_sort(whole.begin(), whole.end(), byKey);
+    EXPECT_EQ(sorted, whole);
+    EXPECT_GT(slices, 3u * 16);
+}
+
+}  // namespace

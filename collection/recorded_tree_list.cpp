@@ -1,0 +1,133 @@
+// The tree list's record of its selected entries, and the toolkit's
+// selection walks done over that record and over the entries between the
+// anchor, the extent and the item only.
+#include "collection/recorded_tree_list.h"
+
+#include <algorithm>
+
+#include "collection/tree_selection.h"
+
+namespace {
+
+// Where the tree last laid an entry out, which the toolkit keeps to itself.
+struct laidOut : FXTreeItem {
+    static FXint top(const FXTreeItem* entry) { return entry->*(&laidOut::y); }
+};
+
+}  // namespace
+
+bool recordedTreeList::shown(const FXTreeItem* entry) const {
+    for (const FXTreeItem* p = entry->getParent(); p; p = p->getParent())
+        if (!(options & TREELIST_AUTOSELECT) && !p->isExpanded()) return false;
+    return true;
+}
+
+bool recordedTreeList::before(FXTreeItem* a, FXTreeItem* b) const {
+    // Entries shown lie one under the other in tree order once laid out.
+    if (!(flags & FLAG_RECALC) && shown(a) && shown(b)) {
+        const FXint ya = laidOut::top(a), yb = laidOut::top(b);
+        if (ya != yb) return ya < yb;
+    }
+    return beforeInTree(a, b);
+}
+
+void recordedTreeList::mark(FXTreeItem* entry, bool selected, bool notify, size_t& marked) {
+    if (!!entry->isSelected() == selected) return;
+    entry->setSelected(selected);
+    if (selected)
+        record.insert(entry);
+    else
+        record.erase(entry);
+    // An entry inside a collapsed one is not drawn: nothing to repaint.
+    // Past a few, the view is repainted once (repaintMarked).
+    if (++marked <= kRepaintedOneByOne && shown(entry)) updateItem(entry);
+    if (notify && target) target->tryHandle(this, FXSEL(selected ? SEL_SELECTED : SEL_DESELECTED, message), entry);
+}
+
+void recordedTreeList::repaintMarked(size_t marked) {
+    if (marked > kRepaintedOneByOne) update();
+}
+
+void recordedTreeList::follow(FXTreeItem* entry) {
+    if (!entry) return;
+    if (entry->isSelected())
+        record.insert(entry);
+    else
+        record.erase(entry);
+}
+
+FXbool recordedTreeList::selectItem(FXTreeItem* item, FXbool notify) {
+    FXbool changed = FXTreeList::selectItem(item, notify);
+    follow(item);
+    return changed;
+}
+
+FXbool recordedTreeList::deselectItem(FXTreeItem* item, FXbool notify) {
+    FXbool changed = FXTreeList::deselectItem(item, notify);
+    follow(item);
+    return changed;
+}
+
+FXbool recordedTreeList::toggleItem(FXTreeItem* item, FXbool notify) {
+    FXbool changed = FXTreeList::toggleItem(item, notify);
+    follow(item);
+    return changed;
+}
+
+FXbool recordedTreeList::killSelection(FXbool notify) {
+    // Taken out first: the target may select again while it hears of each.
+    entrySet selected;
+    selected.swap(record);
+    size_t marked = 0;
+    for (FXTreeItem* e : selected) mark(e, false, notify, marked);
+    repaintMarked(marked);
+    return marked > 0;
+}
+
+// The toolkit's walk meets the item, the anchor and the extent in tree
+// order as i1, i2, i3; from i1 up to i2 it selects when i1 is the item, else
+// lets go when i1 is the extent, and after i2 up to i3 likewise by i3. Only
+// those two stretches are walked here, and only when they change something.
+FXbool recordedTreeList::extendSelection(FXTreeItem* item, FXbool notify) {
+    if (!item || !anchoritem || !extentitem) return FALSE;
+    FXTreeItem* in[3] = {item, anchoritem, extentitem};
+    std::sort(in, in + 3, [this](FXTreeItem* a, FXTreeItem* b) { return before(a, b); });
+    FXTreeItem *i1 = in[0], *i2 = in[1], *i3 = in[2];
+    size_t marked = 0;
+    if (i1 == item || i1 == extentitem) {
+        const bool select = i1 == item;
+        for (FXTreeItem* e = i1; e && e != i2; e = nextInTree(e)) mark(e, select, notify, marked);
+    }
+    if (i2 != i3 && (i3 == item || i3 == extentitem)) {
+        const bool select = i3 == item;
+        FXTreeItem* e = i2;
+        do {
+            e = nextInTree(e);
+            if (e) mark(e, select, notify, marked);
+        } while (e && e != i3);
+    }
+    extentitem = item;
+    repaintMarked(marked);
+    return marked > 0;
+}
+
+void recordedTreeList::forgetBelow(FXTreeItem* entry) {
+    if (record.empty()) return;
+    record.erase(entry);
+    for (FXTreeItem* e = entry->getFirst(); e; e = nextInTree(e, entry)) record.erase(e);
+}
+
+void recordedTreeList::removeItem(FXTreeItem* item, FXbool notify) {
+    if (item) forgetBelow(item);
+    FXTreeList::removeItem(item, notify);
+}
+
+void recordedTreeList::removeItems(FXTreeItem* fm, FXTreeItem* to, FXbool notify) {
+    for (FXTreeItem* e = fm; e; e = e == to ? nullptr : e->getNext()) forgetBelow(e);
+    FXTreeList::removeItems(fm, to, notify);
+}
+
+void recordedTreeList::clearItems(FXbool notify) {
+    record.clear();
+    FXTreeList::clearItems(notify);
+}

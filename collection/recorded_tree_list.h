@@ -1,0 +1,62 @@
+// A tree list that keeps a record of its selected entries as they change,
+// so that letting the selection go and extending it touch only the entries
+// whose state changes. The toolkit's own tree walks every entry it holds for
+// both, which at a million entries holds the window for a quarter of a
+// second at every click. What it selects, in which cases, and what it tells
+// its target is the toolkit's.
+#pragma once
+#include <fx.h>
+
+#include "collection/tree_entry_set.h"
+
+class recordedTreeList : public FXTreeList {
+public:
+    typedef treeEntrySet entrySet;
+
+    using FXTreeList::FXTreeList;
+
+    // The entries selected now.
+    const entrySet& selectedItems() const { return record; }
+
+    virtual FXbool selectItem(FXTreeItem* item, FXbool notify = FALSE);
+    virtual FXbool deselectItem(FXTreeItem* item, FXbool notify = FALSE);
+    virtual FXbool toggleItem(FXTreeItem* item, FXbool notify = FALSE);
+    // As the toolkit's: every entry from the anchor to the item (in tree
+    // order, inside collapsed entries too) ends selected, and those the last
+    // extent took in beyond it are let go.
+    virtual FXbool extendSelection(FXTreeItem* item, FXbool notify = FALSE);
+    virtual FXbool killSelection(FXbool notify = FALSE);
+
+    // Entries leave the tree through these (they hide the toolkit's, which
+    // no subclass can follow), so that the record never holds one gone.
+    void removeItem(FXTreeItem* item, FXbool notify = FALSE);
+    void removeItems(FXTreeItem* fm, FXTreeItem* to, FXbool notify = FALSE);
+    void clearItems(FXbool notify = FALSE);
+
+protected:
+    // Empties the record, when a subclass takes every entry out of the tree
+    // by itself.
+    void forgetSelection() { record.clear(); }
+
+private:
+    // Whether a comes before b in tree order: by where the tree laid them out
+    // when both are shown and laid out, else by their places in the tree.
+    bool before(FXTreeItem* a, FXTreeItem* b) const;
+    // Whether the entry is shown: every entry above it expanded.
+    bool shown(const FXTreeItem* entry) const;
+    // Entries repainted one by one in one change of the selection; past
+    // that many the whole view is repainted once.
+    static const size_t kRepaintedOneByOne = 64;
+    // Selects or lets go of the entry, repainting it when shown and telling
+    // the target when asked; `marked` counts the entries whose state changed.
+    void mark(FXTreeItem* entry, bool selected, bool notify, size_t& marked);
+    // The view repainted once when more entries were marked than are
+    // repainted one by one.
+    void repaintMarked(size_t marked);
+    // The record follows the entry's state after the toolkit changed it.
+    void follow(FXTreeItem* entry);
+    // Drops the entry and those below it from the record.
+    void forgetBelow(FXTreeItem* entry);
+
+    entrySet record;  // every entry of the tree that is selected, and no other
+};
