@@ -136,11 +136,13 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
     state.counters["ms_100k"] = smallTotal * 1000 / (double)state.iterations();
     state.counters["x_100k"] = smallTotal > 0 ? largeTotal / smallTotal : 0;
 }
-// The three exact modes, and the similar questions within and across
-// categories: the similar modes' costs grow alike, and each of their runs
-// at 1,000,000 items takes seconds.
-const int kGrowthModes[][2] = {
-    {DUP_SAME_QA, 0}, {DUP_SAME_A, 0}, {DUP_SAME_Q, 1}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
+// The three exact modes, the similar questions and answers, and the
+// similar questions within and across categories: each of the similar
+// modes' runs at 1,000,000 items takes seconds. The questions and answers
+// mode meets the most alike questions (those that are only an image) with
+// answers that differ.
+const int kGrowthModes[][2] = {{DUP_SAME_QA, 0},    {DUP_SAME_A, 0},    {DUP_SAME_Q, 1},
+                               {DUP_SIMILAR_QA, 0}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
 BENCHMARK(BM_DuplicateSearchGrowth)
     ->ArgNames({"shape", "mode", "catmode"})
     ->Apply([](benchmark::internal::Benchmark* b) { onBothShapes(b, kGrowthModes); })
