@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collection/duplicate_finder.h"
+#include "framework/item_list.h"
 
 // A running search's steps (duplicate_manager.cpp).
 struct duplicateSearchSteps;
@@ -25,8 +26,8 @@ protected:
     std::unordered_map<void*, qaCache*> recordOf;  // the item of a row of either list -> its record
     std::vector<duplicateGroup> groups;   // the last search's groups, in search order
     std::unordered_map<void*, size_t> groupOf;     // a group row's item -> its index in groups
-    FXList* groupList;                    // left: one row per group, its first item
-    FXList* duplicateList;                // right: the current group's duplicates
+    itemList* groupList;                  // left: one row per group, its first item
+    itemList* duplicateList;              // right: the current group's duplicates
     FXLabel* groupInfo;                   // under the group list
     FXLabel* duplicateInfo;               // under the duplicate list
     FXListBox* modeList;                  // the six modes
@@ -46,7 +47,7 @@ private:
     bool prepareTexts(duplicateSearchSteps& steps);
     bool listGroups(duplicateSearchSteps& steps);
     void clearResults();
-    void appendRow(FXList* list, void* row);
+    itemRow* makeRow(const qaCache* record, const std::vector<FXString>& paths);
     void showItem(FXList* list, FXLabel* info);
     void deleteRowItem(void* row);
     void forgetItems(const std::vector<void*>& rows);

@@ -110,11 +110,3 @@ void matchList::arrange(const std::vector<matchRow*>& rows) {
     recalc();
     update();
 }
-
-void matchList::appendRows(const std::vector<matchRow*>& rows) {
-    FXint first = items.no();
-    items.no(first + (FXint)rows.size());
-    for (size_t i = 0; i < rows.size(); i++) items[first + (FXint)i] = rows[i];
-    if (current < 0 && items.no()) current = 0;
-    recalc();
-}

@@ -70,7 +70,4 @@ public:
     // The rows in this sequence (the same rows, reordered); the current row
     // stays current, the selection stays with its rows.
     void arrange(const std::vector<matchRow*>& rows);
-    // Appends many rows at once: the toolkit's list grows its array by one
-    // row at every append.
-    void appendRows(const std::vector<matchRow*>& rows);
 };

@@ -3,6 +3,8 @@
 #pragma once
 #include <fx.h>
 
+#include <vector>
+
 // A list row whose width is never measured: a list without a horizontal
 // scroll bar draws every row across its whole width anyway, and measuring
 // the text of many thousands of rows costs more than filling them.
@@ -39,4 +41,14 @@ public:
     itemList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts) : FXList(p, tgt, sel, opts, 0, 0, 0, 0) {}
     virtual FXint getItemAt(FXint x, FXint y) const;
     long onPaint(FXObject*, FXSelector, void*);
+    // Appends many rows at once, which the list then owns: the toolkit's
+    // list grows its array by one row at every append.
+    template <class Row>
+    void appendRows(const std::vector<Row*>& rows) {
+        const FXint first = items.no();
+        items.no(first + (FXint)rows.size());
+        for (size_t i = 0; i < rows.size(); i++) items[first + (FXint)i] = static_cast<itemRow*>(rows[i]);
+        if (current < 0 && items.no()) current = 0;
+        recalc();
+    }
 };
