@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fxkeys.h>
+#include <memory>
+#include <vector>
 
 #include "collection/cat_list_dialog.h"
 #include "collection/collection_icons.h"
@@ -256,9 +258,13 @@ void diff_items_manager::fillDifficultList() {
     // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths;
     std::vector<char> known;
+    // The rows are listed at once when all are made: a list that grows
+    // between the steps lays itself out at every step over all its rows.
+    std::vector<std::unique_ptr<itemRow>> made;
     const bool filled = work.through([&] {
         difficultList->clearItems();
         items.clear();
+        made.clear();
         bool complete = true;
         for (elem* e = elem_list; e && complete;) {
             for (size_t n = 0; n < kItemsPerStep && e; n++, e = e->next)
@@ -277,18 +283,21 @@ void diff_items_manager::fillDifficultList() {
                 known[e->ctgr] = 1;
             }
             FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
-            difficultList->appendItem(new itemRow(text, itemIcon, e));
+            made.emplace_back(new itemRow(text, itemIcon, e));
             if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = work.step();
         }
         return complete;
     });
     if (!filled) {
-        difficultList->clearItems();
         updateTitle();
         difficultInfo->setText(searchCancelledText());
         difficultInfo->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);
         return;
     }
+    std::vector<itemRow*> rows;
+    rows.reserve(made.size());
+    for (std::unique_ptr<itemRow>& r : made) rows.push_back(r.release());
+    difficultList->appendRows(rows);
     if (difficultList->getNumItems()) {
         difficultInfo->setText("");
         difficultInfo->setJustify(JUSTIFY_LEFT);

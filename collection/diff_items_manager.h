@@ -10,11 +10,12 @@
 #include <fx.h>
 
 #include "collection/difficult_items.h"
+#include "framework/item_list.h"
 
 class diff_items_manager : public FXDialogBox {
     FXDECLARE(diff_items_manager)
 protected:
-    FXList* difficultList;                      // one row per listed item; row data = the elem*
+    itemList* difficultList;                    // one row per listed item; row data = the elem*
     FXLabel* difficultInfo;                     // under the list: the shown item's statistics
     FXTextField* fields[THRESHOLD_COUNT];       // the threshold values; a disabled field is not in force
     FXListBox* sortKindList;                    // the five sort keys
