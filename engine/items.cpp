@@ -901,6 +901,11 @@ time_t mark_db_modified(time_t when) {
     return db_modified_time;
 }
 
+time_t mark_db_modified_time() {
+    db_modified_time = vd_now();
+    return db_modified_time;
+}
+
 void mark_db_saved(time_t when) { db_saved_time = when; }
 
 void set_time_of_start(time_t start) { time_of_start = start; }
