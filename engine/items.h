@@ -115,6 +115,10 @@ unsigned long get_db_change_count();
 void mark_db_saved(time_t when);
 // Sets the creation time (Unix seconds) that day numbers count from.
 void set_time_of_start(time_t start);
+// Moves every learning item's repetition days (tmtrpt and stmtrpt) on by
+// `days`, in 16-bit arithmetic, as when the database's start moves back as
+// many days; the store's index of items by day follows.
+void shift_elem_days(int days);
 
 // Items linked under day number `day`, as the store's day index counts them.
 int count_elems_on_day(u16 day);
