@@ -296,37 +296,17 @@ const char* read_category(const char* c, xml_category& cat, char* name, char (*t
 // The current form's body, a line at a time.
 class current_body : public xml_body_reader {
 public:
-    current_body(FILE* f, xml_item_sink sink, void* ctx, xml_categories& cats)
-        : f_(f), sink_(sink), ctx_(ctx), cats_(cats), buf_(XML_LINE_SIZE) {}
-    ~current_body() override {
-        if (item_) free_elem_record(item_);
-    }
-
-    bool step(size_t lines) override {
-        for (size_t n = 0; !done_ && n < lines; n++) {
-            if (read_line(f_, buf_.data(), XML_LINE_SIZE) <= 0) {
-                if (item_) {
-                    free_elem_record(item_);
-                    item_ = nullptr;
-                    ++skipped;
-                }
-                done_ = true;
-            } else {
-                line(buf_.data());
-            }
-        }
-        return done_;
-    }
+    using xml_body_reader::xml_body_reader;
 
 private:
-    void line(const char* s) {
-        if (!item_) {
+    void line(const char* s) override {
+        if (!item) {
             if (const char* c = strstr(s, "<category ")) {
                 xml_category cat;
                 char name[MAX_ATTR_VALUE + 1], texts[4][MAX_ATTR_VALUE + 1];
                 s = read_category(c, cat, name, texts);
                 cat.parent = stack_.empty() ? -1 : stack_.back();
-                stack_.push_back(cats_.category(cat));
+                stack_.push_back(cats.category(cat));
             }
             if (strstr(s, "</tessavoran>")) end_seen = 1;
             if (strstr(s, "</category>")) {
@@ -335,56 +315,33 @@ private:
             }
             const char* it = strstr(s, "<item ");
             if (!it) return;
-            cats_.need_one();
-            item_ = (elem*)xcalloc(1, sizeof(elem));
-            item_->ctgr = stack_.empty() ? 0 : (u16)stack_.back();
-            attr_ = 0;
-            in_tag_ = 1;
+            cats.need_one();
+            begin_item();
+            item->ctgr = stack_.empty() ? 0 : (u16)stack_.back();
             s = it + 5;
         }
-        if (in_tag_) {
-            s = read_tag_attrs(s, ITEM_ATTRS, N_ITEM_ATTRS, &attr_, &in_tag_, store_item_attr, item_);
-            if (in_tag_) return;
+        if (in_tag) {
+            s = read_tag_attrs(s, ITEM_ATTRS, N_ITEM_ATTRS, &attr, &in_tag, store_item_attr, item);
+            if (in_tag) return;
         }
-        switch (read_item_line(s, f_, item_, "<q>", "<a>")) {
+        switch (read_item_line(s, f, item, "<q>", "<a>")) {
         case XML_ITEM_GOES_ON: return;
         case XML_ITEM_BAD_QUESTION: stop(XML_BODY_BAD_QUESTION); return;
         case XML_ITEM_BAD_ANSWER: stop(XML_BODY_BAD_ANSWER); return;
         case XML_ITEM_ENDS: {
-            xml_body_result missing = !item_->q ? XML_BODY_MISSING_QUESTION
-                                      : !item_->a ? XML_BODY_MISSING_ANSWER : XML_BODY_OK;
+            xml_body_result missing = !item->q ? XML_BODY_MISSING_QUESTION
+                                      : !item->a ? XML_BODY_MISSING_ANSWER : XML_BODY_OK;
             if (missing != XML_BODY_OK) {
                 stop(missing);
                 return;
             }
             // Every item is saved with an id; one without is damaged.
-            if (item_->id) {
-                sink_(item_, ctx_);
-            } else {
-                free_elem_record(item_);
-                ++skipped;
-            }
-            item_ = nullptr;
+            keep_item();
         }
         }
-    }
-    void stop(xml_body_result r) {
-        free_elem_record(item_);
-        item_ = nullptr;
-        result = r;
-        done_ = true;
     }
 
-    FILE* f_;                 // the file, read up to the header
-    xml_item_sink sink_;      // where completed items go
-    void* ctx_;
-    xml_categories& cats_;    // where categories go
-    std::vector<char> buf_;   // the line being read
     std::vector<int> stack_;  // the open category elements' values, innermost last
-    elem* item_ = nullptr;    // the item being read; null outside items
-    int attr_ = 0;            // the next attribute of its start tag to look for
-    int in_tag_ = 0;          // whether its start tag goes on in the next line
-    bool done_ = false;       // the body is read, or its reading stopped
 };
 
 }  // namespace
@@ -406,6 +363,55 @@ int xml_category_table::category(const xml_category& c) {
 
 void xml_category_table::need_one() {
     if (categories_count == 0) create_root_cat();
+}
+
+xml_body_reader::xml_body_reader(FILE* f, xml_item_sink sink, void* ctx, xml_categories& cats)
+    : f(f), cats(cats), sink(sink), ctx(ctx), buf((char*)xmalloc(XML_LINE_SIZE)) {}
+
+xml_body_reader::~xml_body_reader() {
+    if (item) free_elem_record(item);
+    free(buf);
+}
+
+bool xml_body_reader::step(size_t lines) {
+    for (size_t n = 0; !done && n < lines; n++) {
+        if (read_line(f, buf, XML_LINE_SIZE) > 0) {
+            line(buf);
+            continue;
+        }
+        // An item cut off by the file's end is damaged.
+        if (item) skip_item();
+        done = true;
+    }
+    return done;
+}
+
+void xml_body_reader::begin_item() {
+    item = (elem*)xcalloc(1, sizeof(elem));
+    attr = 0;
+    in_tag = 1;
+}
+
+void xml_body_reader::keep_item() {
+    if (!item->id) {
+        skip_item();
+        return;
+    }
+    sink(item, ctx);
+    item = nullptr;
+}
+
+void xml_body_reader::skip_item() {
+    free_elem_record(item);
+    item = nullptr;
+    ++skipped;
+}
+
+void xml_body_reader::stop(xml_body_result r) {
+    free_elem_record(item);
+    item = nullptr;
+    result = r;
+    done = true;
 }
 
 std::unique_ptr<xml_body_reader> open_xml_body(FILE* f, bool old_form, xml_item_sink sink, void* ctx,

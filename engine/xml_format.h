@@ -69,16 +69,45 @@ public:
 };
 
 // The categories and items after the header, read a few lines at a time:
-// categories go to their xml_categories, completed items to the sink.
+// categories go to their xml_categories, completed items to the sink. Each
+// form reads its lines its own way (line()).
 class xml_body_reader {
 public:
-    virtual ~xml_body_reader() = default;
+    xml_body_reader(FILE* f, xml_item_sink sink, void* ctx, xml_categories& cats);
+    virtual ~xml_body_reader();
+    xml_body_reader(const xml_body_reader&) = delete;
+    xml_body_reader& operator=(const xml_body_reader&) = delete;
     // Reads up to `lines` more lines; true once the body is read, or its
     // reading stopped at a question or answer that cannot be read (result).
-    virtual bool step(size_t lines) = 0;
+    bool step(size_t lines);
     xml_body_result result = XML_BODY_OK;
     int end_seen = 0;  // whether "</tessavoran>" was met
     int skipped = 0;   // items left out as damaged (without an id, or cut off by the end of the file)
+
+protected:
+    // Reads one line of the body.
+    virtual void line(const char* s) = 0;
+    // Begins an item, its start tag's attributes to be looked for.
+    void begin_item();
+    // The item read is complete: it goes to the sink, or is skipped as
+    // damaged when it has no id.
+    void keep_item();
+    // The item read is left out as damaged.
+    void skip_item();
+    // Stops the reading with a result, the item being read dropped.
+    void stop(xml_body_result r);
+
+    FILE* f;                // the file, read up to the header
+    xml_categories& cats;   // where categories go
+    elem* item = nullptr;   // the item being read; null outside items
+    int attr = 0;           // the next attribute of its start tag to look for
+    int in_tag = 0;         // whether its start tag goes on in the next line
+
+private:
+    xml_item_sink sink;     // where completed items go
+    void* ctx;
+    char* buf;              // the line being read, XML_LINE_SIZE bytes
+    bool done = false;      // the body is read, or its reading stopped
 };
 // The body's reader of the form the header told (xml_old_format.h holds
 // the older form's).

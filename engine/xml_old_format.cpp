@@ -5,7 +5,6 @@
 #include "engine/xml_reading.h"
 #include "engine/log.h"
 #include <cstring>
-#include <vector>
 
 #define MAX_NAME 128
 
@@ -19,35 +18,15 @@ void store_old_attr(int i, const char* value, const char* end, void* ctx);
 // The older form's body, a line at a time.
 class old_body : public xml_body_reader {
 public:
-    old_body(FILE* f, xml_item_sink sink, void* ctx, xml_categories& cats)
-        : f_(f), sink_(sink), ctx_(ctx), cats_(cats), buf_(XML_LINE_SIZE) {}
-    ~old_body() override {
-        if (item_) free_elem_record(item_);
-    }
-
-    bool step(size_t lines) override {
-        for (size_t n = 0; !done_ && n < lines; n++) {
-            if (read_line(f_, buf_.data(), XML_LINE_SIZE) <= 0) {
-                if (item_) {
-                    free_elem_record(item_);
-                    item_ = nullptr;
-                    ++skipped;
-                }
-                done_ = true;
-            } else {
-                line(buf_.data());
-            }
-        }
-        return done_;
-    }
+    using xml_body_reader::xml_body_reader;
 
     // An item's category attribute: its category, as a root.
     void itemCategory(const char* value) {
         char name[MAX_NAME + 1];
         copy_quoted(value, name, MAX_NAME);
-        item_->ctgr = (u16)cats_.category(xml_category{name, -1, {0, 0, 0, 0}, {nullptr, nullptr, nullptr, nullptr}});
+        item->ctgr = (u16)cats.category(xml_category{name, -1, {0, 0, 0, 0}, {nullptr, nullptr, nullptr, nullptr}});
     }
-    elem* item() { return item_; }
+    elem* current() { return item; }
     bool has_id = false;  // whether the item being read gave its id
 
 private:
@@ -59,11 +38,11 @@ private:
         char name[MAX_NAME + 1] = {0};
         if (const char* p = strstr(c, "name="))
             if (!copy_quoted(p + 5, name, MAX_NAME)) return false;
-        cats_.category(xml_category{name, -1, {colour, colour, 0, 0}, {nullptr, nullptr, nullptr, nullptr}});
+        cats.category(xml_category{name, -1, {colour, colour, 0, 0}, {nullptr, nullptr, nullptr, nullptr}});
         return true;
     }
 
-    void line(const char* s) {
+    void line(const char* s) override {
         for (;;) {
             if (!in_comment_ && strncmp(s, "<!--", 4) == 0) {
                 in_comment_ = true;
@@ -76,7 +55,7 @@ private:
             s = e + 3;
         }
         if (in_comment_) return;
-        if (!item_) {
+        if (!item) {
             if (const char* c = strstr(s, "<category ")) {
                 if (!category(c)) return;
                 s = c + 10;
@@ -84,53 +63,33 @@ private:
             if (strstr(s, "</tessavoran>")) end_seen = 1;
             const char* it = strstr(s, "<item ");
             if (!it) return;
-            item_ = (elem*)xcalloc(1, sizeof(elem));
+            begin_item();
             has_id = false;
-            attr_ = 0;
-            in_tag_ = 1;
             s = it + 5;
         }
-        if (in_tag_) {
-            s = read_tag_attrs(s, OLD_ITEM_ATTRS, N_OLD_ITEM_ATTRS, &attr_, &in_tag_, store_old_attr, this);
-            if (in_tag_) return;
+        if (in_tag) {
+            s = read_tag_attrs(s, OLD_ITEM_ATTRS, N_OLD_ITEM_ATTRS, &attr, &in_tag, store_old_attr, this);
+            if (in_tag) return;
         }
-        switch (read_item_line(s, f_, item_, "<Q>", "<A>")) {
+        switch (read_item_line(s, f, item, "<Q>", "<A>")) {
         case XML_ITEM_GOES_ON: return;
         case XML_ITEM_BAD_QUESTION: stop(XML_BODY_BAD_QUESTION); return;
         case XML_ITEM_BAD_ANSWER: stop(XML_BODY_BAD_ANSWER); return;
         case XML_ITEM_ENDS:
-            cats_.need_one();
-            if (has_id && item_->id && item_->q && item_->a) {
-                sink_(item_, ctx_);
-            } else {
-                free_elem_record(item_);
-                ++skipped;
-            }
-            item_ = nullptr;
+            cats.need_one();
+            if (has_id && item->q && item->a)
+                keep_item();
+            else
+                skip_item();
         }
     }
-    void stop(xml_body_result r) {
-        free_elem_record(item_);
-        item_ = nullptr;
-        result = r;
-        done_ = true;
-    }
 
-    FILE* f_;                 // the file, read up to the header
-    xml_item_sink sink_;      // where completed items go
-    void* ctx_;
-    xml_categories& cats_;    // where categories go
-    std::vector<char> buf_;   // the line being read
-    elem* item_ = nullptr;    // the item being read; null outside items
-    int attr_ = 0;            // the next attribute of its start tag to look for
-    int in_tag_ = 0;          // whether its start tag goes on in the next line
-    bool in_comment_ = false; // whether a comment goes on
-    bool done_ = false;       // the body is read, or its reading stopped
+    bool in_comment_ = false;  // whether a comment goes on
 };
 
 void store_old_attr(int i, const char* value, const char* end, void* ctx) {
     old_body* body = (old_body*)ctx;
-    elem* e = body->item();
+    elem* e = body->current();
     if (i == 3) {
         body->itemCategory(value);
         return;

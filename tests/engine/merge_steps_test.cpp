@@ -7,32 +7,19 @@
 #include "engine/merge.h"
 #include "engine/ann.h"
 #include "engine/categories.h"
-#include "engine/paths.h"
-#include "file_fixture.h"
+#include "merge_fixture.h"
 
 #include <cstring>
 #include <sys/stat.h>
-#include "process_state.h"
 
 namespace {
 
-const time_t kNow = 1700000000;
-const time_t kOurStart = 1690000000;  // 115 days before now
-const int kDay = 86400;
-
-class MergeStepsTest : public FileTest {
+class MergeStepsTest : public MergeFixture {
 protected:
-    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
-    TempDir other;
-
     // This database: two categories, one with colours, items over days, a
     // queued item and a training case in user_cases.bin.
     void SetUp() override {
-        engine_reset();
-        vd_set_now(kNow);
-        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.path().c_str());
-        time_of_start = kOurStart;
-        create_root_cat();
+        openOurs();
         int lang = find_or_add_cat("Języki", -1);
         categories[lang]->qbgclr = 0xFF111111;
         categories[lang]->qfont = xstrdup("Mono,90");
@@ -42,9 +29,6 @@ protected:
         write_file(dir.file("user_cases.bin"), std::string(20, '\x01'));
         mark_db_saved(mark_db_modified(1650000000));
     }
-
-    std::string folder() const { return other.path() + "/"; }
-    void put(const std::string& name, const std::string& bytes) const { write_file(other.file(name), bytes); }
 
     // The other folder, started `offsetDays` after ours, of the current or
     // the older form: nested categories, one stated twice with other

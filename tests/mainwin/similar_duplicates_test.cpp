@@ -7,14 +7,13 @@
 #include "collection/duplicate_finder.h"
 #include "collection/duplicate_manager.h"
 #include "collection/item_rows.h"
+#include "duplicate_manager_steps.h"
 #include "engine/categories.h"
-#include "gui/find_widget.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
 
 #include <algorithm>
 #include <fxkeys.h>
-#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -88,16 +87,7 @@ TEST_P(SimilarDuplicatesTest, GroupsListedInTheOrderOfTheirTexts) {
         };
     };
     // A notch of the wheel over the modes: from Same answer to Similar question and answer.
-    auto turnWheel = [&](FXTopWindow* d) {
-        FXWindow* modes = gui::findWidget(d, [](FXWindow* w) {
-            return w->isMemberOf(FXMETACLASS(FXListBox)) && w->getSelector() == duplicate_manager::ID_DUPLICATE_MODE;
-        });
-        ASSERT_NE(modes, nullptr);
-        input().focus(d);
-        input().moveTo(modes);
-        input().pressButton(5);
-        input().releaseButton(5);
-    };
+    const gui::ModalSeam::Answer turnWheel = duplicateSteps::turnModesWheel(input());
     std::vector<std::string> listed;
     auto clickFirstGroup = [&](FXTopWindow* d) {
         duplicate_manager* manager = static_cast<duplicate_manager*>(d);
@@ -119,13 +109,7 @@ TEST_P(SimilarDuplicatesTest, GroupsListedInTheOrderOfTheirTexts) {
         input().focus(d);
         input().tapKey(KEY_Escape);
     };
-    typedef std::function<bool(FXTopWindow*)> state;
-    auto inTurn = [](gui::ModalSeam::Answer act, state shown, gui::ModalSeam::Answer next) {
-        return gui::ModalSeam::when(act, shown, [shown, next](FXTopWindow* d) {
-            EXPECT_TRUE(shown(d)) << d->getTitle().text();
-            next(d);
-        });
-    };
+    using duplicateSteps::inTurn;
     auto nothing = [](FXTopWindow*) {};
     // Same answer finds no answers equal within a category; Similar question
     // and answer the three groups.
