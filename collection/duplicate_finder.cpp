@@ -86,6 +86,24 @@ const int kStepsPerReport = 64;
 // Values an array grows by between reports when it is filled at once.
 const size_t kFillSlice = 16384;
 
+// Entries whose record, and whose texts, are asked for ahead of their turn
+// in a walk over entries scattered in memory: at a million items the texts
+// lie far beyond the processor's caches, and a walk that waits on each in
+// turn waits most of its time.
+const int kAhead = 16;
+
+// Asks for the record of the entry at `at` + 2 kAhead and for the texts of
+// the one at `at` + kAhead, of entries[0, n) (positions in cache through
+// `order` when given): the texts of the mode, or both.
+void askAhead(const std::vector<qaCache*>& cache, const uint32_t* order, int at, int n, bool both, int mode) {
+    auto entry = [&](int p) { return cache[order ? order[p] : (size_t)p]; };
+    if (at + 2 * kAhead < n) __builtin_prefetch(entry(at + 2 * kAhead));
+    if (at + kAhead >= n) return;
+    const qaCache* e = entry(at + kAhead);
+    if (both || (mode != DUP_SIMILAR_A && mode != DUP_SAME_A)) __builtin_prefetch(e->question);
+    if (both || mode == DUP_SIMILAR_A || mode == DUP_SAME_A) __builtin_prefetch(e->answer);
+}
+
 // The reports of one search.
 struct reporter {
     duplicateProgress progress;  // null: nothing to tell, never cancelled
@@ -564,6 +582,13 @@ struct keyTable {
         }
         return true;
     }
+    // Asks for the memory a find of the key reads, so that the finds of
+    // many keys wait on it together.
+    void ahead(uint64_t key) const {
+        if (slots.empty()) return;
+        __builtin_prefetch(&bits[((key >> 24) & bitMask) >> 6]);
+        __builtin_prefetch(&slots[key & mask]);
+    }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
         if (slots.empty()) return false;
         uint64_t bit = (key >> 24) & bitMask;
@@ -663,6 +688,12 @@ struct matchedIndex {
         b->signs()[b->used] = sign;
         b->used++;
         s.first->count++;
+    }
+    // Asks for the memory a find of the key reads.
+    void ahead(uint64_t key) const {
+        const uint64_t bit = bitOf(key);
+        __builtin_prefetch(&bits[bit >> 6]);
+        __builtin_prefetch(&slots[key & (slots.size() - 1)]);
     }
     // The key's first block, or null.
     const matchedBlock* find(uint64_t key) const {
@@ -777,12 +808,11 @@ private:
                     std::vector<uint32_t>& entries, std::vector<signature>& runSigns);
     void decodeOwnAnswer();
     bool testPending(bool before);
-    template <class Find>
-    size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Find&& find,
+    template <class Ahead, class Find>
+    size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead, Find&& find,
                         std::vector<chosenRun>& out);
     size_t answerRuns(int m, std::vector<chosenRun>& out);
-    template <class Find>
-    bool scan(bool before, Find&& find, size_t budget);
+    bool scan(bool before, size_t budget);
     size_t inMatched(uint64_t key, run& r) const;
     size_t inAll(uint64_t key, int m, run& r) const;
     size_t inAnswers(const shelf& s, uint64_t key, int m, run& r) const;
@@ -852,6 +882,7 @@ void similarSearch::piecesOf(const std::vector<uint32_t>& t, int cat, Take&& tak
 bool similarSearch::measureTexts() {
     lengths.reserve((size_t)n);
     for (int e = 0; e < n; e++) {
+        askAhead(cache, nullptr, e, n, false, mode);
         lengths.push_back((uint16_t)charCount(textOf(e)));
         maxLength = std::max(maxLength, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
@@ -896,6 +927,7 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     for (int p = from; p < to; p++) {
         const uint32_t e = order[p];
         const uint32_t text = (uint32_t)(p - from);
+        askAhead(cache, order.data(), p, to, false, mode);
         decodeUtf8(textOf((int)e), chars);
         signs[text] = signatureOf(chars);
         piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
@@ -915,6 +947,7 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
     size_t count = 0;
     int longest = 0;
     for (int p = s.from; p < s.to; p++) {
+        askAhead(cache, order.data(), p, s.to, false, DUP_SIMILAR_A);
         const int m = charCount(cache[order[p]]->answerText());
         count += (size_t)piecesPerText(m);
         longest = std::max(longest, m);
@@ -928,6 +961,7 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
     for (int p = s.from; p < s.to; p++) {
         const uint32_t e = order[p];
         const uint32_t text = (uint32_t)(p - s.from);
+        askAhead(cache, order.data(), p, s.to, false, DUP_SIMILAR_A);
         decodeUtf8(cache[e]->answerText(), chars);
         signs[text] = signatureOf(chars);
         piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
@@ -1045,8 +1079,9 @@ bool similarSearch::testPending(bool before) {
 // Of the cut of a text of length m for allowance k, the runs of the k + 1
 // pieces whose runs are shortest, each at every allowed shift of the text
 // looking (own characters long, h its prefix hashes), appended to out with
-// the signature bound; their entries counted. find(key, run) gives a
-// piece's run and the entries it holds.
+// the signature bound; their entries counted. ahead(key) asks for the
+// memory the look-up of a piece's key reads, before any is read;
+// find(key, run) then gives the piece's run and the entries it holds.
 //
 // A text within k edits keeps at least s - k of its s pieces, each at an
 // allowed shift; so any k + 1 of its pieces hold a kept one, and its rarest
@@ -1054,9 +1089,9 @@ bool similarSearch::testPending(bool before) {
 // reappears moved by d places has at least |d| edits before it and at least
 // |own - m - d| after it, so only the shifts with |d| + |own - m - d| <= k
 // are looked up.
-template <class Find>
-size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Find&& find,
-                                   std::vector<chosenRun>& out) {
+template <class Ahead, class Find>
+size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead,
+                                   Find&& find, std::vector<chosenRun>& out) {
     const int lengthening = own - m;
     const int s = piecesFor(k);
     // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
@@ -1064,26 +1099,32 @@ size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k,
     const int lowest = std::min(0, lengthening) - spare;
     const int shifts = std::abs(lengthening) + 2 * spare + 1;
     run runs[kMaxPieces][2 * kMaxAllowance + 1];
+    // The key of each piece at each shift; 0 where there is none to look up.
+    uint64_t keys[kMaxPieces][2 * kMaxAllowance + 1];
+    for (int j = 0; j < s; j++) {
+        int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+        const uint64_t scheme = pieceScheme(m, k, j, category);
+        for (int d = 0; d < shifts; d++) {
+            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr};
+            keys[j][d] = 0;
+            int start = a + lowest + d;
+            if (start < 0 || start + l > own) continue;
+            const uint64_t key = pieceKey(h.piece(start, l, powers), scheme);
+            // A text holds one key per piece, so it stands in one run of
+            // the piece; places of a periodic text that give one key twice
+            // are looked up once.
+            if (std::find(keys[j], keys[j] + d, key) != keys[j] + d) continue;
+            keys[j][d] = key;
+            ahead(key);
+        }
+    }
     size_t cost[kMaxPieces];
     int cheapest[kMaxPieces];
     for (int j = 0; j < s; j++) {
-        int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
         cost[j] = 0;
         cheapest[j] = j;
-        // A text holds one key per piece, so it stands in one run of the
-        // piece; places of a periodic text that give one key twice are
-        // looked up once.
-        uint64_t keys[2 * kMaxAllowance + 1];
-        const uint64_t scheme = pieceScheme(m, k, j, category);
-        for (int d = 0; d < shifts; d++) {
-            run& r = runs[j][d];
-            r = run{nullptr, nullptr, nullptr, nullptr};
-            int start = a + lowest + d;
-            if (start < 0 || start + l > own) continue;
-            keys[d] = pieceKey(h.piece(start, l, powers), scheme);
-            if (std::find(keys, keys + d, keys[d]) != keys + d) continue;
-            cost[j] += find(keys[d], r);
-        }
+        for (int d = 0; d < shifts; d++)
+            if (keys[j][d]) cost[j] += find(keys[j][d], runs[j][d]);
         // At most kMaxPieces pieces: ordered by insertion.
         for (int x = j; x > 0 && cost[cheapest[x]] < cost[cheapest[x - 1]]; x--) std::swap(cheapest[x], cheapest[x - 1]);
     }
@@ -1109,8 +1150,9 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
     for (int other = std::max(0, own - kMaxAllowance); other <= own + kMaxAllowance; other++) {
         const int k = allowed_edits(std::max(own, other));
         if (std::abs(own - other) > k) continue;
-        total += cheapestRuns(answerHashes, own, other, k, 2 * k,
-                              [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
+        total += cheapestRuns(
+            answerHashes, own, other, k, 2 * k, [&](uint64_t key) { s.answerTable.ahead(key); },
+            [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
     }
     return total;
 }
@@ -1119,14 +1161,12 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
 // entries (true at the first match), or over those after it in the index
 // of all (collecting every match in found). The entries before are no
 // longer than it, those after no shorter. Each text of length m is looked
-// for through its cut for the allowance of the longer text. The run of a
-// piece's key in shelf m comes from find(key, m, run), which returns the
-// entries it holds; the walk stops, returning true, once it has taken more
-// than budget steps. An entry whose signature is too far cannot match and
+// for through its cut for the allowance of the longer text, in the index
+// of matched entries (inMatched) or in shelf m (inAll); the walk stops,
+// returning true, once it has taken more than budget steps. An entry whose signature is too far cannot match and
 // is passed over. Where both texts are compared, the later entries are
 // found through the answer's pieces where those bring fewer.
-template <class Find>
-bool similarSearch::scan(bool before, Find&& find, size_t budget) {
+bool similarSearch::scan(bool before, size_t budget) {
     walks = 0;
     stamp++;
     pendingCount = 0;
@@ -1134,8 +1174,17 @@ bool similarSearch::scan(bool before, Find&& find, size_t budget) {
         const int k = allowed_edits(std::max(m, len));
         if (std::abs(len - m) > k) continue;
         chosen.clear();
+        const shelf& all = window[m % (kMaxAllowance + 1)];
         const size_t cost =
-            cheapestRuns(ph, len, m, k, 2 * k, [&](uint64_t key, run& r) { return find(key, m, r); }, chosen);
+            before ? cheapestRuns(
+                         ph, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
+                         [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
+                   : cheapestRuns(
+                         ph, len, m, k, 2 * k,
+                         [&](uint64_t key) {
+                             if (all.length == m) all.table.ahead(key);
+                         },
+                         [&](uint64_t key, run& r) { return inAll(key, m, r); }, chosen);
         if (cost == 0) continue;
         const signature* against = &ownSignature;
         std::vector<chosenRun>* walked = &chosen;
@@ -1205,9 +1254,7 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
     ownAnswerDecoded = false;
     found.clear();
     ph.build(own.chars.data(), len);
-    auto matchedRun = [this](uint64_t key, int, run& r) { return inMatched(key, r); };
-    if (!earlier[i] && !matched.empty() && scan(true, matchedRun, SIZE_MAX)) earlier[i] = 1;
-    auto allRun = [this](uint64_t key, int m, run& r) { return inAll(key, m, r); };
+    if (!earlier[i] && !matched.empty() && scan(true, SIZE_MAX)) earlier[i] = 1;
     if (earlier[i]) {
         // An entry in a group marks the later entries that match it itself,
         // for about what a group's first entry walks, while all such marking
@@ -1216,13 +1263,13 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         // it joins the index of matched entries, where later entries look
         // for it.
         const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
-        const bool walkedOut = allowed < 1 || scan(false, allRun, (size_t)std::min(allowed, 1e18));
+        const bool walkedOut = allowed < 1 || scan(false, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
         if (walkedOut) piecesOf(own.chars, category, [&](uint64_t key) { matched.add(key, (uint32_t)i, ownSignature); });
         for (int y : found) earlier[y] = 1;
         return;
     }
-    scan(false, allRun, SIZE_MAX);
+    scan(false, SIZE_MAX);
     headWalks += walks;
     std::sort(found.begin(), found.end());
     for (int y : found) {
@@ -1260,6 +1307,7 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
         for (int p = from; p < to; p++) {
             // A look-up can take a millisecond: each is told.
             if (!report.tell()) return false;
+            askAhead(cache, order.data(), p, to, mode == DUP_SIMILAR_QA, mode);
             i = (int)order[p];
             len = lengths[i];
             if (len != windowLength || p == from) {
@@ -1291,6 +1339,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     std::unique_ptr<uint16_t[]> lengths(new uint16_t[(size_t)n]);
     int longest = 0;
     for (int e = 0; e < n; e++) {
+        askAhead(cache, nullptr, e, n, false, mode);
         lengths[e] = (uint16_t)charCount(comparedText(cache[e], mode));
         longest = std::max(longest, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
@@ -1344,6 +1393,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         std::vector<uint64_t> classHash;
         classHash.reserve((size_t)n);
         for (int e = 0; e < n; e++) {
+            askAhead(cache, nullptr, e, n, true, mode);
             const uint64_t h = hashOf(cache[e]);
             size_t at = h & (size - 1);
             uint32_t* slot = slots.data();
