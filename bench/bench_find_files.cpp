@@ -8,16 +8,18 @@
 #include "engine/items.h"
 #include "engine/paths.h"
 #include "engine/export_formats.h"
+#include "engine/file_io.h"
 #include "engine/qa_formats.h"
+#include "engine/queue_import.h"
 #include "engine/tagged_text.h"
 #include "framework/app.h"
 #include "framework/item_search.h"
 #include "mainwin/import_target.h"
 #include "support/collection.h"
+#include "support/live_search.h"
 #include "support/minimum.h"
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -43,20 +45,7 @@ void BM_LiveSearchPass(benchmark::State& state) {
     const char* query = state.range(0) == FIND_REGEX ? "^zq[0-9]+x$" : "zqxj";
     double longest = 0;
     long slices = 0;
-    for (auto _ : state) {
-        FXString error;
-        bool continuing = false;
-        int result;
-        do {
-            auto begin = std::chrono::steady_clock::now();
-            result = searchSlice(query, "", continuing, nullptr, nullptr, &error);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-            longest = std::max(longest, ms);
-            continuing = true;
-            slices++;
-        } while (result == -1);
-        benchmark::DoNotOptimize(result);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(liveSearchPass(query, longest, &slices));
     state.counters["longest_slice_ms"] = longest;
     state.counters["slices_per_pass"] = double(slices) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * get_total_count());
@@ -76,10 +65,19 @@ void BM_ImportTabFile(benchmark::State& state) {
         state.PauseTiming();
         free_queue();
         state.ResumeTiming();
-        utf8File file(path.c_str(), (bench_folder() + "import.tmp").c_str());
-        int format = detect_import_format(file.path.c_str());
-        benchmark::DoNotOptimize(importNeedsTarget(file.path.c_str(), format));
-        count = tn_import(file.path.c_str(), 0);
+        text_file file(path.c_str());
+        file.detect_encoding(SIZE_MAX);
+        FILE* text = file.open_stream();
+        import_format_guess guess(text);
+        guess.step(SIZE_MAX);
+        rewind(text);
+        importTargetScan scan(text, guess.format());
+        scan.step(SIZE_MAX);
+        benchmark::DoNotOptimize(scan.needed());
+        close_read_stream(text, path.c_str());
+        queue_import job(file, guess.format(), 0);
+        job.step(SIZE_MAX);
+        count = job.count();
     }
     if (count != kItems) state.SkipWithError("not every line was imported");
     state.SetItemsProcessed(state.iterations() * kItems);

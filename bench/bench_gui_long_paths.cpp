@@ -16,7 +16,13 @@
 //   clicked and the file chosen, then Return in the category chooser,
 //   measured from there until the box that tells how many items came in
 //   shows; and the same for a 400,000-line file at 1,000,000 items
-//   ("BM_ImportLongTabFile").
+//   ("BM_ImportLongTabFile");
+// - the same import of the 400,000-line file measured from the Return in
+//   the import's file dialog, the file's checks and the category chooser
+//   (Return there as soon as it has the focus) within the measure, in UTF-8
+//   ("BM_ImportLongTabFileFromTheFileDialog") and in UTF-16, converted as it
+//   is read ("BM_ImportLongUtf16FileFromTheFileDialog"); each with the time
+//   cat takes to read the same file ("cat_ms") beside its wall time.
 // Each reports its wall time, the longest stall of the main window
 // meanwhile ("main_stall_ms": the stall meter exposes its status line), that
 // of any window of the program ("longest_stall_ms") and the processor time
@@ -36,15 +42,20 @@
 #include "mainwin/import_dialog.h"
 #include "mainwin/vd_window.h"
 #include "tests/mainwin/menu_clicks.h"
+#include <FXUTF16Codec.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <fcntl.h>
 #include <fxkeys.h>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,7 +182,41 @@ std::string importFileOf(int lines, int repetition) {
     return path;
 }
 
-void importTabFile(benchmark::State& state, int lines) {
+// The same file in UTF-16, little-endian with its mark, under a name the
+// dialog's pattern shows.
+std::string inUtf16(const std::string& path) {
+    const std::string converted = path.substr(0, path.rfind('.')) + "_utf16.txt";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FXUTF16LECodec codec;
+    const FXString wide = codec.utf2mb(FXString(text.c_str(), (FXint)text.size()));
+    std::ofstream out(converted, std::ios::binary);
+    out << "\xFF\xFE";
+    out.write(wide.text(), wide.length());
+    return converted;
+}
+
+// Milliseconds cat takes to read the file, as a fresh process.
+double catMs(const std::string& path) {
+    typedef std::chrono::steady_clock clock;
+    const clock::time_point start = clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        dup2(null, 1);
+        execl("/bin/cat", "cat", path.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return std::chrono::duration<double, std::milli>(clock::now() - start).count();
+}
+
+// Where the measure of an import starts: at Return in the category
+// chooser, or at Return in the file dialog (the file in UTF-8 or UTF-16).
+enum importStart { FROM_CHOOSER, FROM_FILE_DIALOG, FROM_FILE_DIALOG_UTF16 };
+
+void importTabFile(benchmark::State& state, int lines, importStart from = FROM_CHOOSER) {
     int repetition = 0;
     std::string path = importFileOf(lines, repetition);
     vd_window* window = benchUsersWindow((int)state.range(0));
@@ -184,6 +229,7 @@ void importTabFile(benchmark::State& state, int lines) {
     };
     for (auto _ : state) {
         path = importFileOf(lines, ++repetition);
+        if (from == FROM_FILE_DIALOG_UTF16) path = inUtf16(path);
         u32 lastQueued = 0;
         for (elem_queue* q = queue_list; q; q = q->next) lastQueued = std::max(lastQueued, q->id);
         const int queued = get_elq_count();
@@ -192,26 +238,45 @@ void importTabFile(benchmark::State& state, int lines) {
             state.SkipWithError("the menu entry of Import could not be reached");
             return;
         }
-        const std::vector<userStep> leadIn = {
+        std::vector<userStep> leadIn = {
             {nullptr, [entry] { benchInput().click(entry); }},
             {[] { return benchWindowOf<importDialog>() != nullptr; },
              [&] {
                  benchWindowOf<importDialog>()->setFilename(path.c_str());
                  benchInput().focus(benchWindowOf<importDialog>());
              }},
-            // The chooser comes where the pointer is: away from the status
-            // line, which stays uncovered for the meter.
+        };
+        // The chooser comes where the pointer is: away from the status
+        // line, which stays uncovered for the meter.
+        const std::vector<userStep> returnInTheFileDialog = {
             {[] { return benchWindowOf<importDialog>()->hasFocus(); },
              [] {
                  benchInput().moveToScreen(0, 0);
                  benchInput().tapKey(KEY_Return);
              }},
+        };
+        const std::vector<userStep> chooserFocused = {
             {[&] { return chooser() && clickable(gui::findButton(chooser(), FXDialogBox::ID_ACCEPT)); },
              [&] { benchInput().focus(chooser()); }},
-            {[&] { return chooser()->hasFocus(); }, [&] { load = busyLoadIf(state.range(1)); }},
         };
-        const std::vector<userStep> steps = {{nullptr, [] { benchInput().tapKey(KEY_Return); }},
-                                             {[&] { return box() != nullptr; }, nullptr}};
+        const userStep returnInTheChooser = {[&] { return chooser()->hasFocus(); },
+                                             [] { benchInput().tapKey(KEY_Return); }};
+        const userStep boxShown = {[&] { return box() != nullptr; }, nullptr};
+        std::vector<userStep> steps;
+        if (from == FROM_CHOOSER) {
+            leadIn.insert(leadIn.end(), returnInTheFileDialog.begin(), returnInTheFileDialog.end());
+            leadIn.insert(leadIn.end(), chooserFocused.begin(), chooserFocused.end());
+            leadIn.push_back({[&] { return chooser()->hasFocus(); }, [&] { load = busyLoadIf(state.range(1)); }});
+            steps = {{nullptr, returnInTheChooser.act}, boxShown};
+        } else {
+            leadIn.push_back({[] { return benchWindowOf<importDialog>()->hasFocus(); },
+                              [&] { load = busyLoadIf(state.range(1)); }});
+            steps = returnInTheFileDialog;
+            steps.front().ready = nullptr;
+            steps.insert(steps.end(), chooserFocused.begin(), chooserFocused.end());
+            steps.push_back(returnInTheChooser);
+            steps.push_back(boxShown);
+        }
         FXString told;
         const userActionFigures figures = measureUserSteps(
             app, window->statusLine, steps,
@@ -226,6 +291,7 @@ void importTabFile(benchmark::State& state, int lines) {
             return;
         }
         reportUserAction(state, figures);
+        if (from != FROM_CHOOSER) state.counters["cat_ms"] = catMs(path);
         // The queue as it was, in the folder too, for the next repetition
         // and the other paths.
         delete_elqs_if([](const elem_queue* q, void* last) { return q->id > *static_cast<u32*>(last); }, &lastQueued);
@@ -236,6 +302,12 @@ void importTabFile(benchmark::State& state, int lines) {
 
 void BM_ImportTabFile(benchmark::State& state) { importTabFile(state, 20000); }
 void BM_ImportLongTabFile(benchmark::State& state) { importTabFile(state, 400000); }
+void BM_ImportLongTabFileFromTheFileDialog(benchmark::State& state) {
+    importTabFile(state, 400000, FROM_FILE_DIALOG);
+}
+void BM_ImportLongUtf16FileFromTheFileDialog(benchmark::State& state) {
+    importTabFile(state, 400000, FROM_FILE_DIALOG_UTF16);
+}
 
 // The paths at 100,000 items, then at 1,000,000.
 const int registered = registerUserPaths({
@@ -245,6 +317,12 @@ const int registered = registerUserPaths({
     {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
 });
 // The import of a long file at 1,000,000 items, beside the floor above.
-const int registeredLong = registerUserPaths({{"BM_ImportLongTabFile", BM_ImportLongTabFile}}, {1000000});
+const int registeredLong = registerUserPaths(
+    {
+        {"BM_ImportLongTabFile", BM_ImportLongTabFile},
+        {"BM_ImportLongTabFileFromTheFileDialog", BM_ImportLongTabFileFromTheFileDialog},
+        {"BM_ImportLongUtf16FileFromTheFileDialog", BM_ImportLongUtf16FileFromTheFileDialog},
+    },
+    {1000000});
 
 }  // namespace

@@ -3,10 +3,8 @@
 // main window, and editing, deleting, re-queueing and exporting items.
 #include "collection/diff_items_manager.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fxkeys.h>
-#include <memory>
 #include <vector>
 
 #include "collection/cat_list_dialog.h"
@@ -119,13 +117,8 @@ FXString withoutPeriod(const char* text) {
 // A field's number: its text read as a decimal integer, 0 when there is none.
 int fieldValue(const FXTextField* field) { return (int)strtol(field->getText().text(), nullptr, 10); }
 
-// The sort FXList::sortItems uses; the key and direction of the dialog that sorts.
-int listSortKey = SORT_DIFFICULTY;
-bool listSortAscending = false;
-FXint byDifficultKey(const FXListItem* a, const FXListItem* b) {
-    return compareDifficult(static_cast<const elem*>(a->getData()), static_cast<const elem*>(b->getData()),
-                            listSortKey, listSortAscending);
-}
+// The item a row lists.
+elem* itemOfRow(const itemRow* row) { return static_cast<elem*>(row->getData()); }
 
 }  // namespace
 
@@ -143,7 +136,7 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
 
     FXVerticalFrame* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     difficultList = new itemList(frame, this, ID_DIFFICULT_LIST,
-                                 LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+                                 LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y, true);
     difficultInfo = new FXLabel(frame, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
 
     thresholdsFrame = new FXHorizontalFrame(frame, LAYOUT_CENTER_X, 0, 0, 0, 0, 1, 1, 8, 8, 1, 1);
@@ -207,6 +200,7 @@ diff_items_manager::diff_items_manager(FXWindow* owner)
 
 diff_items_manager::~diff_items_manager() {
     getApp()->removeChore(this, ID_SHOW_DIFFICULT_ROW);
+    releaseRows(difficultList->takeRows());
     delete windowIcon;
     delete itemIcon;
     for (FXIcon* icon : menuIcons) delete icon;
@@ -254,17 +248,17 @@ void diff_items_manager::fillDifficultList() {
     steppedWork work(shown() ? static_cast<FXWindow*>(this) : getOwner(),
                      langText("Difficult Items Manager", "Menedżer trudnych elementów"),
                      langText("Loading items...", "Wczytywanie elementów..."));
+    auto step = [&work] { return work.step(); };
     std::vector<elem*> items;
+    std::vector<itemRow*> rows;
     // Many rows share a category: each path is made once, when first needed.
     std::vector<FXString> paths;
     std::vector<char> known;
-    // The rows are listed at once when all are made: a list that grows
-    // between the steps lays itself out at every step over all its rows.
-    std::vector<std::unique_ptr<itemRow>> made;
+    releaseRows(difficultList->takeRows());
     const bool filled = work.through([&] {
-        difficultList->clearItems();
+        releaseRows(std::vector<FXListItem*>(rows.begin(), rows.end()));
+        rows.clear();
         items.clear();
-        made.clear();
         bool complete = true;
         for (elem* e = elem_list; e && complete;) {
             for (size_t n = 0; n < kItemsPerStep && e; n++, e = e->next)
@@ -272,7 +266,7 @@ void diff_items_manager::fillDifficultList() {
             complete = !e || work.step();
         }
         if (complete) {
-            sortDifficult(items, sortKey, sortAscending);
+            complete = sortDifficult(items, [](elem* e) { return e; }, sortKey, sortAscending, step);
             paths.assign(get_cat_count(), FXString::null);
             known.assign(paths.size(), 0);
         }
@@ -283,20 +277,18 @@ void diff_items_manager::fillDifficultList() {
                 known[e->ctgr] = 1;
             }
             FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
-            made.emplace_back(new itemRow(text, itemIcon, e));
+            rows.push_back(new itemRow(text, itemIcon, e));
             if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = work.step();
         }
         return complete;
     });
     if (!filled) {
+        releaseRows(std::vector<FXListItem*>(rows.begin(), rows.end()));
         updateTitle();
         difficultInfo->setText(searchCancelledText());
         difficultInfo->setJustify(JUSTIFY_CENTER_X | JUSTIFY_CENTER_Y);
         return;
     }
-    std::vector<itemRow*> rows;
-    rows.reserve(made.size());
-    for (std::unique_ptr<itemRow>& r : made) rows.push_back(r.release());
     difficultList->appendRows(rows);
     if (difficultList->getNumItems()) {
         difficultInfo->setText("");
@@ -339,21 +331,35 @@ void diff_items_manager::updateSortHelp() {
     sortKindList->setTipText(withoutPeriod(help));
 }
 
-void diff_items_manager::sortList() {
-    listSortKey = sortKey;
-    listSortAscending = sortAscending;
-    difficultList->setSortFunc(byDifficultKey);
-    difficultList->sortItems();
+bool diff_items_manager::sortList() {
+    steppedWork work(this, langText("Difficult Items Manager", "Menedżer trudnych elementów"),
+                     langText("Sorting items...", "Sortowanie elementów..."));
+    auto step = [&work] { return work.step(); };
+    std::vector<itemRow*> rows;
+    const bool sorted = work.through([&] {
+        rows.resize((size_t)difficultList->getNumItems());
+        for (size_t i = 0; i < rows.size(); i++) rows[i] = static_cast<itemRow*>(difficultList->getItem((FXint)i));
+        return sortDifficult(rows, itemOfRow, sortKey, sortAscending, step);
+    });
+    if (sorted) difficultList->arrange(rows);
+    return sorted;
 }
 
 long diff_items_manager::onCmdSortKind(FXObject*, FXSelector, void* ptr) {
+    const int previous = sortKey;
     int chosen = (int)(FXival)ptr;
     sortKey = chosen >= 1 && chosen < SORT_KEY_COUNT ? chosen : SORT_DIFFICULTY;
+    // A sort the user cancelled leaves the rows as they were, and the key
+    // that ordered them.
+    if (!sortList()) {
+        sortKey = previous;
+        sortKindList->setCurrentItem(sortKey);
+        return 1;
+    }
     if (sortKey == SORT_DIFFICULTY)
         getApp()->reg().deleteEntry(kSection, "sort_func");
     else
         getApp()->reg().writeIntEntry(kSection, "sort_func", sortKey);
-    sortList();
     int current = difficultList->getCurrentItem();
     if (current >= 0 && difficultList->isItemSelected(current)) difficultList->makeItemVisible(current);
     updateSortHelp();
@@ -361,12 +367,17 @@ long diff_items_manager::onCmdSortKind(FXObject*, FXSelector, void* ptr) {
 }
 
 long diff_items_manager::onCmdSortOrder(FXObject*, FXSelector, void* ptr) {
+    const bool previous = sortAscending;
     sortAscending = (FXival)ptr == 1;
+    if (!sortList()) {
+        sortAscending = previous;
+        sortOrderList->setCurrentItem(sortAscending ? 1 : 0);
+        return 1;
+    }
     if (sortAscending)
         getApp()->reg().writeBoolEntry(kSection, "sort_ascending", true);
     else
         getApp()->reg().deleteEntry(kSection, "sort_ascending");
-    sortList();
     return 1;
 }
 
@@ -499,7 +510,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT_DIFFICULT);
-    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_DIFFICULT);
+    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", menuIcons[1], this, ID_DELETE_DIFFICULT);
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
@@ -519,7 +530,7 @@ long diff_items_manager::onCmdEditDifficult(FXObject*, FXSelector, void*) {
 }
 
 long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
-    int count = selectedRowCount(difficultList);
+    int count = difficultList->getNumSelected();
     if (count == 0) return 1;
     bool yes = count == 1 ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
                                            langText("Delete selected element?", "Czy skasować wybrany element?"))
@@ -529,12 +540,12 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
                                                           count)
                                                .text());
     if (!yes) return 1;
-    for (int i = difficultList->getNumItems() - 1; i >= 0; i--)
-        if (difficultList->isItemSelected(i)) {
-            elem* e = static_cast<elem*>(difficultList->getItemData(i));
-            difficultList->removeItem(i);
-            mainWindow->deleteItem(e);
-        }
+    const std::vector<FXint> rows = difficultList->getSelectedIndices();
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        elem* e = static_cast<elem*>(difficultList->getItemData(*i));
+        difficultList->removeItem(*i);
+        mainWindow->deleteItem(e);
+    }
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
@@ -549,12 +560,11 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
 
 long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    int count = selectedRowCount(difficultList);
+    int count = difficultList->getNumSelected();
     if (count == 0) return 1;
     if (count == 1) {
         if (!confirmedReset(this, false)) return 1;
-        int row = 0;
-        while (!difficultList->isItemSelected(row)) row++;
+        int row = difficultList->getSelectedIndices().front();
         elem* e = static_cast<elem*>(difficultList->getItemData(row));
         difficultList->removeItem(row);
         if (!mainWindow->resetItem(e)) tellDuplicateDiscarded(this);
@@ -564,12 +574,12 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     }
     if (!confirmedReset(this, true)) return 1;
     int discarded = 0;
-    for (int i = difficultList->getNumItems() - 1; i >= 0; i--)
-        if (difficultList->isItemSelected(i)) {
-            elem* e = static_cast<elem*>(difficultList->getItemData(i));
-            difficultList->removeItem(i);
-            if (!mainWindow->resetItem(e)) discarded++;
-        }
+    const std::vector<FXint> rows = difficultList->getSelectedIndices();
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        elem* e = static_cast<elem*>(difficultList->getItemData(*i));
+        difficultList->removeItem(*i);
+        if (!mainWindow->resetItem(e)) discarded++;
+    }
     tellDuplicatesDiscarded(this, discarded);
     difficultList->update();
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
@@ -577,22 +587,19 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-std::vector<elem*> diff_items_manager::selectedItems() const {
-    std::vector<elem*> items;
-    for (int i = 0; i < difficultList->getNumItems(); i++)
-        if (difficultList->isItemSelected(i)) items.push_back(static_cast<elem*>(difficultList->getItemData(i)));
-    return items;
-}
-
 long diff_items_manager::onCmdExportDifficult(FXObject*, FXSelector sel, void*) {
     FXString path;
-    if (!chooseExportFile(this, path)) return 1;
-    FILE* f = fopen(path.text(), "w");
-    if (!f) {
-        tellCannotCreate(this, errno);
-        return 1;
-    }
-    int written = writeDifficultExport(f, selectedItems(), FXSELID(sel) - ID_EXPORT_TN);
-    finishExportFile(this, f, written, path);
+    bool replace = false;
+    if (!chooseExportFile(this, path, &replace)) return 1;
+    // The chosen rows, top to bottom, read as the export goes.
+    chosen_items items;
+    items.gather = [this] { return (size_t)difficultList->getNumItems(); };
+    items.item = [this](size_t place, exported_item* out) {
+        if (!difficultList->isItemSelected((FXint)place)) return false;
+        const elem* e = static_cast<const elem*>(difficultList->getItemData((FXint)place));
+        *out = {e->q, e->a, e->ctgr};
+        return true;
+    };
+    exportChosenItems(this, (exportFormat)(FXSELID(sel) - ID_EXPORT_TN), path, replace, items);
     return 1;
 }

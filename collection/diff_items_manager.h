@@ -15,7 +15,7 @@
 class diff_items_manager : public FXDialogBox {
     FXDECLARE(diff_items_manager)
 protected:
-    itemList* difficultList;                    // one row per listed item; row data = the elem*
+    itemList* difficultList;                    // one row per listed item (even rows); row data = the elem*
     FXLabel* difficultInfo;                     // under the list: the shown item's statistics
     FXTextField* fields[THRESHOLD_COUNT];       // the threshold values; a disabled field is not in force
     FXListBox* sortKindList;                    // the five sort keys
@@ -36,8 +36,9 @@ private:
     void showNoneFound();
     void updateTitle();
     void updateSortHelp();
-    void sortList();
-    std::vector<elem*> selectedItems() const;
+    // The rows sorted again by the key and direction, a slice at a time;
+    // false when the user cancelled it, the rows left as they were.
+    bool sortList();
 
 public:
     // Whether the thresholds row is shown; false at the start of a run.
@@ -108,7 +109,7 @@ public:
     long onUpdShowThresholds(FXObject*, FXSelector, void*);
     long onReleaseSwitch(FXObject*, FXSelector, void*);
 
-    FXList* getList() const { return difficultList; }
+    itemList* getList() const { return difficultList; }
     FXLabel* getInfo() const { return difficultInfo; }
     FXTextField* getField(int threshold) const { return fields[threshold]; }
     FXHorizontalFrame* getThresholdsFrame() const { return thresholdsFrame; }

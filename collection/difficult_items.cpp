@@ -1,4 +1,4 @@
-// Thresholds, lifetime, sort keys and export of the difficult items manager.
+// Thresholds, lifetime and sort keys of the difficult items manager.
 #include "collection/difficult_items.h"
 
 #include <algorithm>
@@ -21,11 +21,7 @@ float approximateDifficulty(const elem* e) {
     return (float)e->rp / (float)e->ivl;
 }
 
-namespace {
-
-// The item's key for a sort, larger meaning "more" in the sense the
-// descending order puts first; a smaller id is a longer lifetime.
-double sortValue(const elem* e, int key) {
+double difficultSortValue(const elem* e, int key) {
     switch (key) {
     case SORT_REVIEWS: return e->rp;
     case SORT_INTERVAL: return e->ivl;
@@ -35,27 +31,12 @@ double sortValue(const elem* e, int key) {
     }
 }
 
-}  // namespace
-
 int compareDifficult(const elem* a, const elem* b, int key, bool ascending) {
-    double x = sortValue(a, key), y = sortValue(b, key);
+    double x = difficultSortValue(a, key), y = difficultSortValue(b, key);
     int c = x < y ? -1 : (y < x ? 1 : 0);
     return ascending ? c : -c;
 }
 
 void sortDifficult(std::vector<elem*>& items, int key, bool ascending) {
-    // Each key once, not once per comparison.
-    std::vector<std::pair<double, elem*>> keyed;
-    keyed.reserve(items.size());
-    for (elem* e : items) keyed.push_back({ascending ? sortValue(e, key) : -sortValue(e, key), e});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const std::pair<double, elem*>& x, const std::pair<double, elem*>& y) { return x.first < y.first; });
-    for (size_t i = 0; i < items.size(); i++) items[i] = keyed[i].second;
-}
-
-int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format) {
-    item_export_writer writer(f, (exportFormat)format);
-    for (const elem* e : items) writer.write(e->q, e->a, e->ctgr);
-    writer.finish();
-    return writer.written;
+    sortDifficult(items, [](elem* e) { return e; }, key, ascending, nullptr);
 }

@@ -1,13 +1,14 @@
 // What makes a learning item difficult, without a window: the four
-// thresholds, the lifetime, the five sort keys and the export of chosen
-// items in the four text formats.
+// thresholds, the lifetime and the five sort keys.
 #pragma once
-#include <cstdio>
+#include <algorithm>
 #include <ctime>
+#include <functional>
+#include <utility>
 #include <vector>
 
-#include "engine/export_formats.h"
 #include "engine/items.h"
+#include "framework/sliced_sort.h"
 
 enum {
     THRESHOLD_REVIEWS = 0,   // rp > value
@@ -45,9 +46,34 @@ enum {
 // Negative to put a before b, positive for after, 0 for equal keys.
 // Descending (ascending false) puts the larger key first.
 int compareDifficult(const elem* a, const elem* b, int key, bool ascending);
+// The number a sort by the key compares, larger meaning "more" in the sense
+// the descending order puts first: a smaller id is a longer lifetime.
+double difficultSortValue(const elem* e, int key);
 // A stable sort of items by compareDifficult.
 void sortDifficult(std::vector<elem*>& items, int key, bool ascending);
 
-// Writes the items through the export writer in the format (an
-// exportFormat). Returns the number written.
-int writeDifficultExport(FILE* f, const std::vector<elem*>& items, int format);
+// Records (items, or rows that hold them) sorted stably by compareDifficult
+// of the item itemOf(record) gives. With a step, a slice at a time, step()
+// called between the slices: a million items' keys are read from memory
+// far apart, and sorting them takes longer than a frame; a false step stops
+// the sort, the records left in no order, and it returns false.
+template <class Record, class ItemOf>
+bool sortDifficult(std::vector<Record>& records, ItemOf itemOf, int key, bool ascending,
+                   const std::function<bool()>& step) {
+    const size_t slice = 4096;
+    std::vector<std::pair<double, Record>> keyed;
+    keyed.reserve(records.size());
+    for (size_t i = 0; i < records.size(); i++) {
+        const double value = difficultSortValue(itemOf(records[i]), key);
+        keyed.emplace_back(ascending ? value : -value, records[i]);
+        if (step && (i + 1) % slice == 0 && !step()) return false;
+    }
+    auto less = [](const std::pair<double, Record>& x, const std::pair<double, Record>& y) { return x.first < y.first; };
+    if (step) {
+        if (!stableSortInSlices(keyed.begin(), keyed.end(), less, slice, step)) return false;
+    } else {
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+    }
+    for (size_t i = 0; i < records.size(); i++) records[i] = keyed[i].second;
+    return true;
+}

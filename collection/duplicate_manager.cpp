@@ -152,11 +152,11 @@ duplicate_manager::duplicate_manager(FXWindow* owner)
     FXHorizontalFrame* columns = new FXHorizontalFrame(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y | PACK_UNIFORM_WIDTH, 0,
                                                        0, 0, 0, 1, 1, 1, 1, 1, 1);
     FXVerticalFrame* left = new FXVerticalFrame(columns, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    groupList = new itemList(left, this, ID_GROUP_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    groupList = new itemList(left, this, ID_GROUP_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y, true);
     groupInfo = new FXLabel(left, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
     FXVerticalFrame* right = new FXVerticalFrame(columns, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     duplicateList =
-        new itemList(right, this, ID_DUPLICATE_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        new itemList(right, this, ID_DUPLICATE_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y, true);
     duplicateInfo = new FXLabel(right, "", NULL, FRAME_SUNKEN | JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
 
     FXHorizontalFrame* bottom = new FXHorizontalFrame(frame, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 1, 1, 1);
@@ -446,14 +446,14 @@ long duplicate_manager::onChoreShowGroupRow(FXObject*, FXSelector, void* ptr) {
     return 1;
 }
 
-long duplicate_manager::popupMenu(FXList* list, FXSelector editId, FXSelector deleteId, void* ptr) {
+long duplicate_manager::popupMenu(itemList* list, FXSelector editId, FXSelector deleteId, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
     if (event->moved) return 0;
     int current = list->getCurrentItem();
     if (current < 0 || !list->isItemSelected(current)) return 0;
     FXMenuPane menu(this);
-    if (selectedRowCount(list) == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
-    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
+    if (list->getNumSelected() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
+    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", deleteIcon, this, deleteId);
     popUpRowMenu(menu, event);
     return 1;
 }
@@ -535,16 +535,13 @@ void duplicate_manager::deleteRowItem(void* row) {
 // Asks, then deletes the items of the list's selected rows and their rows;
 // the main window's shown item is gone with them. False when nothing was
 // deleted.
-bool duplicate_manager::deleteSelectedRows(FXList* list) {
-    int count = selectedRowCount(list);
+bool duplicate_manager::deleteSelectedRows(itemList* list) {
+    int count = list->getNumSelected();
     if (count == 0 || !confirmDelete(count)) return false;
     std::vector<void*> rows;
-    std::vector<int> indices;
-    for (int i = list->getNumItems() - 1; i >= 0; i--)
-        if (list->isItemSelected(i)) {
-            rows.push_back(list->getItemData(i));
-            indices.push_back(i);
-        }
+    std::vector<int> indices = list->getSelectedIndices();
+    std::reverse(indices.begin(), indices.end());
+    for (int i : indices) rows.push_back(list->getItemData(i));
     forgetItems(rows);
     for (void* row : rows) deleteRowItem(row);
     for (int i : indices) list->removeItem(i);

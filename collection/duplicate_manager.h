@@ -26,8 +26,8 @@ protected:
     std::unordered_map<void*, qaCache*> recordOf;  // the item of a row of either list -> its record
     std::vector<duplicateGroup> groups;   // the last search's groups, in search order
     std::unordered_map<void*, size_t> groupOf;     // a group row's item -> its index in groups
-    itemList* groupList;                  // left: one row per group, its first item
-    itemList* duplicateList;              // right: the current group's duplicates
+    itemList* groupList;                  // left: one row per group, its first item (even rows)
+    itemList* duplicateList;              // right: the current group's duplicates (even rows)
     FXLabel* groupInfo;                   // under the group list
     FXLabel* duplicateInfo;               // under the duplicate list
     FXListBox* modeList;                  // the six modes
@@ -53,8 +53,8 @@ private:
     void forgetItems(const std::vector<void*>& rows);
     void updateTitle();
     bool confirmDelete(int count);
-    bool deleteSelectedRows(FXList* list);
-    long popupMenu(FXList* list, FXSelector editId, FXSelector deleteId, void* ptr);
+    bool deleteSelectedRows(itemList* list);
+    long popupMenu(itemList* list, FXSelector editId, FXSelector deleteId, void* ptr);
 
 public:
     // The category mode, one value for the whole run: 0 "Same category", 1
@@ -106,8 +106,8 @@ public:
     long onCmdDeleteDuplicate(FXObject*, FXSelector, void*);
     long onCmdDeleteFocused(FXObject*, FXSelector, void*);
 
-    FXList* getGroupList() const { return groupList; }
-    FXList* getDuplicateList() const { return duplicateList; }
+    itemList* getGroupList() const { return groupList; }
+    itemList* getDuplicateList() const { return duplicateList; }
     FXLabel* getGroupInfo() const { return groupInfo; }
     int getMode() const { return mode; }
 };

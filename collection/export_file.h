@@ -1,18 +1,20 @@
 // The export file of the collection windows: choosing it (with the question
-// whether an existing file may be replaced) and telling how writing it ended.
+// whether an existing file may be replaced), writing the chosen items to it
+// in steps, and telling how the export ended.
 #pragma once
-#include <cstdio>
 #include <fx.h>
 
-// Asks for the file, starting at "export.txt" in the database folder. An
-// existing file the user agreed to replace is removed at once, or, with
-// `replace` given, left for an export that replaces it only once whole
-// (*replace tells whether there is one). False when the user gave up.
-bool chooseExportFile(FXWindow* owner, FXString& path, bool* replace = nullptr);
-// The "Cannot Create File" box with the system's reason.
-void tellCannotCreate(FXWindow* owner, int error);
-// Closes the file and tells how many items it holds, or that writing failed
-// (a full disk shows only when the buffered text is flushed).
-void finishExportFile(FXWindow* owner, FILE* file, int written, const FXString& path);
-// "%d items saved in file %s".
-void tellExported(FXWindow* owner, int written, const FXString& path);
+#include "engine/export_formats.h"
+
+// Asks for the file, starting at "export.txt" in the database folder, and
+// whether a file of that name may be replaced; *replace tells whether there
+// is one (it is replaced only by a whole export). False when the user gave
+// up.
+bool chooseExportFile(FXWindow* owner, FXString& path, bool* replace);
+// Writes the chosen items to path in the format, in steps under the
+// window's progress dialog, and tells how it ended.
+void exportChosenItems(FXWindow* owner, exportFormat format, const FXString& path, bool replace,
+                       const chosen_items& items);
+// Tells how an export ended, from what exportInSteps gave (and its error):
+// nothing after a Cancel, the count of items saved, or why none were.
+void tellExportOutcome(FXWindow* owner, int result, int error, const FXString& path);

@@ -18,6 +18,7 @@
 #include "collection/km_sort_keys.h"
 #include "collection/tree_selection.h"
 #include "engine/items.h"
+#include "framework/freed_blocks.h"
 
 // Kinds of tree entries.
 enum kmEntryKind : unsigned char { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
@@ -131,10 +132,6 @@ extern u32 lastKmEntryId;
 // with what lies below them) and the window's sets of them, a step of
 // kmFillStep at a time while the application is idle; the first at once.
 void releaseLater(FXApp* app, FXTreeItem* firstRoot, std::vector<std::unordered_set<FXTreeItem*>>&& sets);
-// Merges the blocks freed since the last call, after a step that freed many:
-// left to pile up, they are all merged at once by the next large allocation
-// or release, which then holds the window for as long as they took to free.
-void mergeFreedBlocks();
 // Whether entries released so still wait to be freed. A seam kept on
 // purpose: tests and benchmarks wait on it for a closing's freeing to end.
 bool releasePending();
@@ -311,7 +308,9 @@ private:
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
     int itemsInCategories(const std::vector<u16>& ids);
     void exportCategories(int format, const FXString& name, bool replace);
-    void exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries);
+    // The entries were collected at the database's change count `collected`.
+    void exportItems(int format, const FXString& name, bool replace, std::vector<FXTreeItem*>& entries,
+                     unsigned long collected);
     // The category chooser: the chosen category's id, -1 when cancelled.
     int chooseCategoryId(const char* title);
     void noteDragged();

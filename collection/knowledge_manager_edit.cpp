@@ -155,14 +155,13 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
                                       this, ID_REMOVE_STICK);
             }
         }
-        new FXMenuCommand(&menu, FXString(langText("Delete", "Skasuj")) + "\tDel", deleteIcon, this, ID_DELETE);
+        rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", deleteIcon, this, ID_DELETE);
         new FXMenuSeparator(&menu);
         if (oneCategory) {
             bool up = pointed->getPrev() && isCategoryEntry(pointed->getPrev());
             bool down = pointed->getNext() && isCategoryEntry(pointed->getNext());
-            if (up) new FXMenuCommand(&menu, FXString(langText("Move Up", "W górę")) + "\tF1", moveUpIcon, this, ID_MOVE_UP);
-            if (down)
-                new FXMenuCommand(&menu, FXString(langText("Move Down", "W dół")) + "\tF2", moveDownIcon, this, ID_MOVE_DOWN);
+            if (up) rowMenuEntry(&menu, langText("Move Up", "W górę"), "F1", moveUpIcon, this, ID_MOVE_UP);
+            if (down) rowMenuEntry(&menu, langText("Move Down", "W dół"), "F2", moveDownIcon, this, ID_MOVE_DOWN);
             if (up || down) new FXMenuSeparator(&menu);
         }
         if (c < 6 && !isCategoryEntry(pointed))
@@ -173,11 +172,11 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
         bool anyItem = std::any_of(selectedEntries.begin(), selectedEntries.end(),
                                    [](FXTreeItem* e) { return entryKind(e) == KM_ITEM; });
         if (anyItem) {
-            new FXMenuCommand(&menu,
-                              langText("Move To The Queue\tCtrl+Q\tReset learning data and move to the queue.",
-                                       "Zresetuj naukę\tCtrl+Q\tZresetuj naukę i przenieś do kolejki elementów "
-                                       "czekających na wejście do procesu nauki."),
-                              moveToQueueIcon, this, ID_RESET);
+            rowMenuEntry(&menu,
+                         langText("Move To The Queue\t\tReset learning data and move to the queue.",
+                                  "Zresetuj naukę\t\tZresetuj naukę i przenieś do kolejki elementów "
+                                  "czekających na wejście do procesu nauki."),
+                         "Ctrl+Q", moveToQueueIcon, this, ID_RESET);
             new FXMenuSeparator(&menu);
         }
         if (oneCategory) {

@@ -1,14 +1,11 @@
-// The knowledge manager's export: whole categories through the stepped
-// export when only categories are chosen, else the chosen items written by
-// the window in the order it collects them.
-#include <cerrno>
-
+// The knowledge manager's export, in steps: whole categories when only
+// categories are chosen, else the chosen items in the order the window
+// collects them.
 #include "collection/export_file.h"
 #include "collection/knowledge_manager.h"
 #include "engine/categories.h"
 #include "engine/export_formats.h"
-#include "framework/language.h"
-#include "framework/message_box.h"
+#include "engine/items.h"
 #include "framework/stepped_export.h"
 
 int* knowledge_manager::selectedCategorySet() {
@@ -23,39 +20,37 @@ int* knowledge_manager::selectedCategorySet() {
 
 void knowledge_manager::exportCategories(int format, const FXString& name, bool replace) {
     int* set = selectedCategorySet();
+    category_export job((exportFormat)format, name.text(), set, replace);
     int error = 0;
-    int count = exportInSteps(this, (exportFormat)format, name, set, replace, &error);
+    const int result = exportInSteps(this, job, &error);
     free(set);
-    if (count == EXPORT_CANCELLED) return;
-    // The exporters' failures are told as such, never as a number of items.
-    if (count == -1)
-        myMessageBox::information(this, MBOX_OK, langText("Nothing To Export", "Brak elementów"), "%s",
-                                  langText("The database holds no items to export.",
-                                           "Baza nie zawiera żadnych elementów do eksportu."));
-    else if (count == -2)
-        myMessageBox::error(this, MBOX_OK, langText("File Exists", "Plik już istnieje"), "%s",
-                            langText("File with this filename already exists!", "Plik o tej nazwie już istnieje."));
-    else if (count < 0)
-        tellCannotCreate(this, error);
-    else
-        tellExported(this, count, name);
+    tellExportOutcome(this, result, error, name);
 }
 
-void knowledge_manager::exportItems(int format, const FXString& name, const std::vector<FXTreeItem*>& entries) {
-    FILE* f = fopen(name.text(), "w");
-    if (!f) {
-        tellCannotCreate(this, errno);
-        return;
-    }
-    item_export_writer writer(f, (exportFormat)format);
-    for (FXTreeItem* e : entries) {
-        elem* item = entryItem(e);
-        elem_queue* queued = entryQueued(e);
-        if (!item && !queued) continue;
-        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, item ? item->ctgr : queued->ctgr);
-    }
-    writer.finish();
-    finishExportFile(this, f, writer.written, name);
+void knowledge_manager::exportItems(int format, const FXString& name, bool replace,
+                                    std::vector<FXTreeItem*>& entries, unsigned long collected) {
+    // The entries collected for the command serve while the database is as
+    // it was then; after a change they are collected again, as some may be
+    // gone.
+    chosen_items items;
+    items.gather = [this, &entries, collected]() mutable {
+        if (get_db_change_count() != collected) {
+            collectSelectedItems(entries);
+            collected = get_db_change_count();
+        }
+        return entries.size();
+    };
+    items.item = [&entries](size_t place, exported_item* out) {
+        const FXTreeItem* e = entries[place];
+        if (const elem* item = entryItem(e))
+            *out = {item->q, item->a, item->ctgr};
+        else if (const elem_queue* queued = entryQueued(e))
+            *out = {queued->q, queued->a, queued->ctgr};
+        else
+            return false;
+        return true;
+    };
+    exportChosenItems(this, (exportFormat)format, name, replace, items);
 }
 
 long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
@@ -66,12 +61,13 @@ long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
     const bool categories = onlyCategoriesSelected();
     std::vector<FXTreeItem*> entries;
     if (!categories) collectSelectedItems(entries);
+    const unsigned long collected = get_db_change_count();
     FXString name;
     bool replace = false;
-    if (!chooseExportFile(this, name, categories ? &replace : nullptr)) return 1;
+    if (!chooseExportFile(this, name, &replace)) return 1;
     if (categories)
         exportCategories(format, name, replace);
     else
-        exportItems(format, name, entries);
+        exportItems(format, name, replace, entries, collected);
     return 1;
 }

@@ -3,16 +3,8 @@
 // step at a time while the application is idle, wherever the window went.
 #include "collection/knowledge_manager.h"
 
-#include <cstdlib>
 #include <algorithm>
 #include <iterator>
-
-void mergeFreedBlocks() {
-    // Asking for a large block makes the allocator merge the small ones
-    // freed before.
-    void* volatile block = malloc(4096);
-    free(block);
-}
 
 namespace {
 

@@ -44,18 +44,18 @@ bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
     return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
 }
 
-int selectedRowCount(const FXList* list) {
-    int count = 0;
-    for (int i = 0; i < list->getNumItems(); i++)
-        if (list->isItemSelected(i)) count++;
-    return count;
-}
-
 void popUpRowMenu(FXMenuPane& menu, const FXEvent* event) {
     menu.create();
     menu.popup(NULL, event->root_x, event->root_y);
     menu.grabKeyboard();
     menu.getApp()->runModalWhileShown(&menu);
+}
+
+FXMenuCommand* rowMenuEntry(FXComposite* pane, const FXString& label, const char* key, FXIcon* icon,
+                            FXObject* target, FXSelector message) {
+    FXMenuCommand* entry = new FXMenuCommand(pane, label, icon, target, message);
+    entry->setAccelText(key);
+    return entry;
 }
 
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message) {

@@ -1,6 +1,6 @@
 // What the collection windows share: their stored geometry and place,
-// pointer positions over windows, counting the chosen rows, the rows' pop-up
-// menu and the confirmations that have No as the default.
+// pointer positions over windows, the rows' pop-up menu and the
+// confirmations that have No as the default.
 #pragma once
 #include <fx.h>
 
@@ -15,10 +15,15 @@ void saveDialogGeometry(FXTopWindow* window, const char* section);
 void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement);
 // Whether a position on the screen lies inside the window.
 bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY);
-// The selected rows of a list.
-int selectedRowCount(const FXList* list);
 // Pops the menu up where the pointer was released and runs it until it closes.
 void popUpRowMenu(FXMenuPane& menu, const FXEvent* event);
+// An entry of a rows' pop-up that shows the key of its command beside its
+// label (label: the label, then optionally a tab, a tab and the help text).
+// The key stays the window's: the toolkit would bind it to the entry for as
+// long as the pop-up lives and take it out of the window's keys as it goes,
+// and the key would do nothing after the first pop-up.
+FXMenuCommand* rowMenuEntry(FXComposite* pane, const FXString& label, const char* key, FXIcon* icon,
+                            FXObject* target, FXSelector message);
 // A Yes/No question with No the default; true for Yes only.
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message);
 // After one chosen learning item went back to the queue where an equal item

@@ -34,6 +34,7 @@ FXDEFMAP(search_results) search_resultsMap[] = {
     FXMAPFUNC(SEL_SELECTED, search_results::ID_RESULT_LIST, search_results::showCurrentRow),
     FXMAPFUNC(SEL_UPDATE, search_results::ID_RESULT_LIST, search_results::onUpdList),
     FXMAPFUNC(SEL_COMMAND, search_results::ID_SWITCH_FOCUS, search_results::onSwitchFocus),
+    FXMAPFUNC(SEL_CHORE, search_results::ID_CHECK_ROWS, search_results::onChoreCheckRows),
     // Sorting.
     FXMAPFUNC(SEL_COMMAND, search_results::ID_SORT_BY, search_results::onCmdSortBy),
     FXMAPFUNC(SEL_COMMAND, search_results::ID_SORT_DIRECTION, search_results::onCmdSortDirection),
@@ -60,6 +61,9 @@ FXIcon* search_results::sortQueueIcon = nullptr;
 namespace {
 
 const char kSection[] = "Search Results";
+
+// Rows checked against the lists between two steps of the check.
+const FXint kRowsPerCheck = 4096;
 
 // The texts of the six orders, English and Polish.
 const char* const kOrders[SORT_ORDER_COUNT][2] = {
@@ -124,7 +128,8 @@ search_results::search_results(FXWindow* owner, int* categories)
 
     FXHorizontalFrame* frame = new FXHorizontalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y,
                                                      0, 0, 0, 0, 0, 0, 0, 0);
-    resultList = new matchList(frame, this, ID_RESULT_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    resultList = new itemList(frame, this, ID_RESULT_LIST, LIST_EXTENDEDSELECT | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y,
+                              true);
     resultList->setFocus();
 
     int order = theApp->find_sort_by;
@@ -150,7 +155,9 @@ search_results::search_results(FXWindow* owner, int* categories)
 }
 
 search_results::~search_results() {
+    getApp()->removeChore(this, ID_CHECK_ROWS);
     mark_db_modified_time();
+    releaseRows(resultList->takeRows());
     if (sortQueueIcon == queueIcon) sortQueueIcon = nullptr;
     delete windowIcon;
     delete itemIcon;
@@ -278,6 +285,8 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
         return false;
     }
     resultList->appendRows(found);
+    rowsOrder = order;
+    rowsAscending = sortAscending;
     rememberLists();
     setTitleCount();
     showFirstRow();
@@ -313,30 +322,6 @@ bool search_results::itemOf(const matchRow* r, elem*& item, elem_queue*& queued,
     return item || queued;
 }
 
-void search_results::itemsOfRows(const itemIndex& index, std::vector<elem*>& items,
-                                 std::vector<elem_queue*>& queued) const {
-    size_t count = (size_t)resultList->getNumItems();
-    items.assign(count, nullptr);
-    queued.assign(count, nullptr);
-    // The rows' ids sorted like the index, then both walked side by side:
-    // no look-up jumps about the index.
-    std::vector<std::pair<u32, int>> wanted[2];
-    for (size_t i = 0; i < count; i++) {
-        const matchRow* r = row((int)i);
-        wanted[r->queued].emplace_back(r->id, (int)i);
-    }
-    for (auto& w : wanted) std::sort(w.begin(), w.end());
-    auto join = [](const std::vector<std::pair<u32, int>>& rows, const auto& records, auto& out) {
-        size_t k = 0;
-        for (const auto& w : rows) {
-            while (k < records.size() && records[k].first < w.first) k++;
-            if (k < records.size() && records[k].first == w.first) out[(size_t)w.second] = records[k].second;
-        }
-    };
-    join(wanted[0], index.items, items);
-    join(wanted[1], index.queued, queued);
-}
-
 void search_results::setRowItem(int index, elem* item, elem_queue* queued) {
     matchRow* r = row(index);
     r->queued = queued != nullptr;
@@ -350,60 +335,120 @@ void search_results::rememberLists() { seenChanges = get_db_change_count(); }
 
 bool search_results::listsChanged() const { return seenChanges != get_db_change_count(); }
 
-void search_results::dropVanishedRows(const itemIndex& index) {
+void search_results::checkRows() {
+    if (check.running) return;
+    check.running = true;
+    check.changes = get_db_change_count();
+    check.arrangement = resultList->getArrangement();
+    check.next = 0;
+    check.gone.clear();
+    getApp()->addChore(this, ID_CHECK_ROWS);
+}
+
+long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
+    if (!check.running) return 1;
+    // Rows added, taken away or put in another order: the walk starts again.
+    if (check.arrangement != resultList->getArrangement()) {
+        check.running = false;
+        checkRows();
+        return 1;
+    }
+    const FXint end = FXMIN(resultList->getNumItems(), check.next + kRowsPerCheck);
+    for (FXint i = check.next; i < end; i++) {
+        elem* item;
+        elem_queue* queued;
+        if (!itemOf(row(i), item, queued)) check.gone.push_back(i);
+    }
+    check.next = end;
+    if (end < resultList->getNumItems()) {
+        getApp()->addChore(this, ID_CHECK_ROWS);
+        return 1;
+    }
+    check.running = false;
+    // Items that went while the walk went on may lie behind it: again.
+    if (check.changes != get_db_change_count()) {
+        checkRows();
+        return 1;
+    }
+    std::vector<FXint> gone;
+    gone.swap(check.gone);
+    seenChanges = check.changes;
+    if (!gone.empty()) dropVanishedRows(gone);
+    return 1;
+}
+
+void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
     bool dropped = false;
-    std::vector<elem*> items;
-    std::vector<elem_queue*> queued;
-    itemsOfRows(index, items, queued);
-    for (int i = resultList->getNumItems() - 1; i >= 0; i--) {
-        const matchRow* r = row(i);
-        if (items[(size_t)i] || queued[(size_t)i]) continue;
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
+        const matchRow* r = row(*i);
+        elem* item;
+        elem_queue* queued;
+        if (itemOf(r, item, queued)) continue;
         if (shownId && r->id == shownId && r->queued == shownQueued) {
             // The shown item was deleted elsewhere: nothing is left to store.
             if (mainWindow->getCurrentElem() == shownElem && mainWindow->getCurrentElq() == shownElq)
                 mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
             shownId = 0;
         }
-        resultList->removeItem(i);
+        resultList->removeItem(*i);
         dropped = true;
     }
-    rememberLists();
     if (!dropped) return;
     setTitleCount();
     if (!resultList->getNumItems() && shown()) closeToFind();
 }
 
-std::vector<int> search_results::selectedRows() const {
-    std::vector<int> rows;
-    for (int i = 0; i < resultList->getNumItems(); i++)
-        if (resultList->isItemSelected(i)) rows.push_back(i);
-    return rows;
-}
+std::vector<int> search_results::selectedRows() { return resultList->getSelectedIndices(); }
 
 // ---- Sorting ----
 
-void search_results::sortRows(bool showFirst) {
-    itemIndex index;
-    dropVanishedRows(index);
-    if (!resultList->getNumItems()) return;
-    int order = sortByBox->getCurrentItem();
+bool search_results::sortRows(bool showFirst) {
+    const int order = sortByBox->getCurrentItem();
+    const bool caseSensitive = theApp->searchCaseSensitive;
     std::vector<uint32_t> pattern, buffer;
-    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), theApp->searchCaseSensitive);
-    std::vector<matchRow*> rows((size_t)resultList->getNumItems());
-    std::vector<elem*> items;
-    std::vector<elem_queue*> queued;
-    if (order != SORT_ROW_TEXT) itemsOfRows(index, items, queued);
-    for (size_t i = 0; i < rows.size(); i++) {
-        matchRow* r = row((int)i);
-        rows[i] = r;
-        if (order == SORT_ROW_TEXT) continue;
-        r->question = items[i] ? items[i]->q : queued[i]->q;
-        r->key = sortKeyOf(order, items[i], queued[i], pattern, theApp->searchCaseSensitive, buffer);
+    if (order == SORT_SIMILARITY) pattern = similarityPattern(mainWindow->getFindQuestion(), caseSensitive);
+    // The check of the rows takes rows away: it waits for the sort.
+    const bool checking = check.running;
+    check.running = false;
+    getApp()->removeChore(this, ID_CHECK_ROWS);
+    steppedWork work(this, langText("Matched Elements", "Pasujące elementy"),
+                     langText("Sorting items...", "Sortowanie elementów..."));
+    auto step = [&work] { return work.step(); };
+    std::vector<matchRow*> rows;
+    std::vector<FXint> gone;
+    const bool sorted = work.through([&] {
+        rows.assign((size_t)resultList->getNumItems(), nullptr);
+        gone.clear();
+        for (size_t i = 0; i < rows.size(); i++) {
+            matchRow* r = row((int)i);
+            rows[i] = r;
+            elem* item;
+            elem_queue* queued;
+            if (!itemOf(r, item, queued))
+                gone.push_back((FXint)i);
+            else if (order != SORT_ROW_TEXT) {
+                r->question = item ? item->q : queued->q;
+                r->key = sortKeyOf(order, item, queued, pattern, caseSensitive, buffer);
+            }
+            if ((i + 1) % kRowsPerCheck == 0 && !step()) return false;
+        }
+        return !gone.empty() || sortMatchRows(rows, order, sortAscending, step);
+    });
+    if (checking) checkRows();
+    if (!sorted) return false;
+    rememberLists();
+    // Rows whose items went are dropped, and the rest sorted.
+    if (!gone.empty()) {
+        dropVanishedRows(gone);
+        return !resultList->getNumItems() || sortRows(showFirst);
     }
     if (showFirst) resultList->killSelection();
-    sortMatchRows(rows, order, sortAscending);
     resultList->arrange(rows);
+    resultList->setAnchorItem(resultList->getCurrentItem());
+    rowsOrder = order;
+    rowsAscending = sortAscending;
     if (showFirst) showFirstRow();
+    return true;
 }
 
 void search_results::showFirstRow() {
@@ -416,17 +461,25 @@ void search_results::showFirstRow() {
 
 long search_results::onCmdSortBy(FXObject*, FXSelector, void*) {
     theApp->find_sort_by = sortByBox->getCurrentItem();
-    sortRows(true);
+    // A sort the user cancelled leaves the order the rows stand in.
+    if (!sortRows(true)) {
+        sortByBox->setCurrentItem(rowsOrder);
+        theApp->find_sort_by = rowsOrder;
+    }
     return 1;
 }
 
 long search_results::onCmdSortDirection(FXObject*, FXSelector, void* ptr) {
     sortAscending = (FXival)ptr == 1;
+    if (!sortRows(false)) {
+        sortAscending = rowsAscending;
+        directionBox->setCurrentItem(sortAscending ? 1 : 0);
+        return 1;
+    }
     if (sortAscending)
         getApp()->reg().writeBoolEntry(kSection, "sort_asscending", true);
     else
         getApp()->reg().deleteEntry(kSection, "sort_asscending");
-    sortRows(false);
     return 1;
 }
 
@@ -456,7 +509,7 @@ long search_results::showCurrentRow(FXObject*, FXSelector, void*) {
     elem* item;
     elem_queue* queued;
     if (!itemOf(row(current), item, queued)) {
-        dropVanishedRows(itemIndex());
+        dropVanishedRows({current});
         return 1;
     }
     if ((item && item == mainWindow->getCurrentElem()) || (queued && queued == mainWindow->getCurrentElq())) return 1;
@@ -501,8 +554,8 @@ long search_results::onCmdShowIt(FXObject*, FXSelector, void*) {
 }
 
 long search_results::onUpdList(FXObject*, FXSelector, void*) {
-    if (shown() && listsChanged()) dropVanishedRows(itemIndex());
-    if (selectedRowCount(resultList) == 1)
+    if (shown() && listsChanged()) checkRows();
+    if (resultList->getNumSelected() == 1)
         showButton->enable();
     else
         showButton->disable();

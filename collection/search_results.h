@@ -22,7 +22,7 @@
 class search_results : public FXDialogBox, public searchResultsList {
     FXDECLARE(search_results)
 protected:
-    matchList* resultList;        // the rows (matchRow), extended selection
+    itemList* resultList;         // the rows (matchRow), even, extended selection
     FXIcon* windowIcon;           // the window's icon, owned
     FXIcon* itemIcon;             // a learning item's row, owned
     FXIcon* queueIcon;            // a queued item's row, owned
@@ -38,6 +38,17 @@ protected:
     // The store's change count when the rows were last checked against the
     // lists: a change since means rows may have lost their items.
     unsigned long seenChanges = 0;
+    // The check of the rows against the lists under way, a slice of rows at
+    // a time (a walk of every row takes longer than a frame).
+    struct rowCheck {
+        bool running = false;            // whether a check is under way
+        unsigned long changes = 0;       // the store's change count when it began
+        unsigned long arrangement = 0;   // the list's arrangement it walks
+        FXint next = 0;                  // the next row to look at
+        std::vector<FXint> gone;         // the rows looked at whose items are gone
+    } check;
+    int rowsOrder = 0;                 // the order the rows stand in (SORT_ROW_TEXT ...)
+    bool rowsAscending = false;        // and its direction
     elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
     elem_queue* shownElq = nullptr;    // (compared with currentElem/currentElq, never read through)
     u32 shownId = 0;                   // its id, 0 = none shown
@@ -49,8 +60,8 @@ private:
     search_results(const search_results&);
     search_results& operator=(const search_results&);
 
-    // Items by id, made from the lists for one command or one sort: each
-    // list's (id, item) pairs sorted by id.
+    // Items by id, made from the lists for an export: each list's (id, item)
+    // pairs sorted by id.
     struct itemIndex {
         std::vector<std::pair<u32, elem*>> items;
         std::vector<std::pair<u32, elem_queue*>> queued;
@@ -58,27 +69,32 @@ private:
     };
     matchRow* row(int index) const { return static_cast<matchRow*>(resultList->getItem(index)); }
     // The row's item, exactly one of the two; false (both null) when it is
-    // gone. Without an index the lists are searched.
+    // gone. Without an index it is looked up in the store.
     bool itemOf(const matchRow* r, elem*& item, elem_queue*& queued, const itemIndex* index = nullptr) const;
-    // Every row's item at once (null where it is gone), by row index.
-    void itemsOfRows(const itemIndex& index, std::vector<elem*>& items, std::vector<elem_queue*>& queued) const;
     FXString rowText(int category, const char* question);
     matchRow* makeRow(bool queued, u32 id, int category, const char* question);
     // Makes the row name this item (after the item was moved to the queue).
     void setRowItem(int index, elem* item, elem_queue* queued);
-    // Drops the rows whose items are gone; the shown one leaves the main
-    // window's screen unstored, and the last one gone closes the window.
-    void dropVanishedRows(const itemIndex& index);
+    // Drops the rows at these indices, top to bottom, whose items are gone;
+    // the shown one leaves the main window's screen unstored, and the last
+    // one gone closes the window.
+    void dropVanishedRows(const std::vector<FXint>& rows);
     void rememberLists();
     bool listsChanged() const;
-    void sortRows(bool showFirst);
+    // Starts the check of the rows against the lists, unless one is under way.
+    void checkRows();
+    // The rows sorted again by the order and direction the boxes show, a
+    // slice at a time; with showFirst the first row alone chosen and shown
+    // afterwards. False when the user cancelled it: the rows, and the boxes,
+    // stay as they were.
+    bool sortRows(bool showFirst);
     // The first row selected and its item shown.
     void showFirstRow();
     void setTitleCount();
     // The row after one was removed at index: made current and shown.
     void showRowAfterRemoval(int index);
     // The selected rows' indices, top to bottom.
-    std::vector<int> selectedRows() const;
+    std::vector<int> selectedRows();
     // The shown item's corrections stored, while it still exists; release
     // also takes it off the screen's current item (before commands that
     // change items).
@@ -114,6 +130,7 @@ public:
         ID_SORT_DIRECTION,
         ID_SET_IMAGES,
         ID_SET_SOUNDS,
+        ID_CHECK_ROWS,
         ID_LAST
     };
 
@@ -143,6 +160,7 @@ public:
     long showCurrentRow(FXObject*, FXSelector, void*);
     long onUpdList(FXObject*, FXSelector, void*);
     long onSwitchFocus(FXObject*, FXSelector, void*);
+    long onChoreCheckRows(FXObject*, FXSelector, void*);
 
     // Sorting.
     long onCmdSortBy(FXObject*, FXSelector, void*);
@@ -162,7 +180,7 @@ public:
     long onCmdSetSounds(FXObject*, FXSelector, void*);
     long onCmdExport(FXObject*, FXSelector, void*);
 
-    FXList* getList() const { return resultList; }
+    itemList* getList() const { return resultList; }
     FXListBox* getSortBox() const { return sortByBox; }
     FXListBox* getDirectionBox() const { return directionBox; }
     FXButton* getShowButton() const { return showButton; }

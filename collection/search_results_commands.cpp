@@ -1,7 +1,6 @@
 // The search results' commands on the selected rows: the pop-up menu,
 // deleting, moving back to the queue, changing the category, setting images
 // and sounds, and exporting.
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,19 +21,19 @@
 long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
     if (event->moved) return 0;
-    std::vector<int> rows = selectedRows();
+    const std::vector<itemRow*>& rows = resultList->getSelectedRows();
     if (rows.empty()) return 0;
     bool anyQueued = false;
-    for (int i : rows) anyQueued = anyQueued || row(i)->queued;
+    for (const itemRow* r : rows) anyQueued = anyQueued || static_cast<const matchRow*>(r)->queued;
     FXMenuPane menu(this);
     FXMenuPane exportMenu(this);
     if (rows.size() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), menuIcons[0], this, ID_EDIT);
-    new FXMenuCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), menuIcons[1], this, ID_DELETE_SELECTED);
+    rowMenuEntry(&menu, langText("Delete", "Skasuj"), "Del", menuIcons[1], this, ID_DELETE_SELECTED);
     if (!anyQueued)
         new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this,
                           ID_MOVE_SELECTED_TO_QUEUE);
-    new FXMenuCommand(&menu, langText("Change category...\tCtrl+O", "Zmień kategorię...\tCtrl+O"), menuIcons[3], this,
-                      ID_CHANGE_CATEGORY);
+    rowMenuEntry(&menu, langText("Change category...", "Zmień kategorię..."), "Ctrl+O", menuIcons[3], this,
+                 ID_CHANGE_CATEGORY);
     new FXMenuCommand(&menu, langText("Set images...", "Ustaw obrazki..."), menuIcons[4], this, ID_SET_IMAGES);
     new FXMenuCommand(&menu, langText("Set sounds...", "Ustaw dźwięki..."), menuIcons[5], this, ID_SET_SOUNDS);
     new FXMenuSeparator(&menu);
@@ -45,7 +44,7 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
 }
 
 long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
-    bool one = selectedRowCount(resultList) == 1;
+    bool one = resultList->getNumSelected() == 1;
     bool yes = one ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
                                     langText("Delete selected element?", "Czy skasować wybrany element?"))
                    : confirmedByYes(this, langText("Deleting Elements", "Kasowanie elementów"),
@@ -54,11 +53,10 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     // Read after the question: rows may have lost their items meanwhile.
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    itemIndex index;
     for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
         elem* item;
         elem_queue* queued;
-        if (itemOf(row(*i), item, queued, &index)) {
+        if (itemOf(row(*i), item, queued)) {
             if (queued)
                 mainWindow->deleteQueueItem(queued);
             else
@@ -83,18 +81,17 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
 }
 
 long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
-    bool one = selectedRowCount(resultList) == 1;
+    bool one = resultList->getNumSelected() == 1;
     if (!confirmedReset(this, !one)) return 1;
     std::vector<int> rows = selectedRows();
     releaseShownItem();
     if (one) getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    itemIndex index;
     int discarded = 0;
     for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
         elem* item;
         elem_queue* queued;
         // Queued rows are not offered this command; a row whose item is gone is dropped.
-        if (itemOf(row(*i), item, queued, &index) && queued) continue;
+        if (itemOf(row(*i), item, queued) && queued) continue;
         elem_queue* requeued = item ? mainWindow->resetItem(item) : nullptr;
         if (requeued) {
             setRowItem(*i, nullptr, requeued);
@@ -127,12 +124,11 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     }
     if (chosen < 0 || chosen >= categories_count) return 1;
     std::vector<int> rows = selectedRows();
-    itemIndex index;
     int changed = 0;
     for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
         elem* item;
         elem_queue* queued;
-        if (!itemOf(row(*i), item, queued, &index)) continue;
+        if (!itemOf(row(*i), item, queued)) continue;
         if (item)
             set_elem_category(item, chosen);
         else
@@ -174,12 +170,11 @@ void search_results::setMedia(bool sounds) {
         picker.getAImg(answerPath);
     }
     std::vector<int> rows = selectedRows();
-    itemIndex index;
     int changed = 0, tooLong = 0;
     for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
         elem* item;
         elem_queue* queued;
-        if (!itemOf(row(*i), item, queued, &index)) continue;
+        if (!itemOf(row(*i), item, queued)) continue;
         char*& question = item ? item->q : queued->q;
         char*& answer = item ? item->a : queued->a;
         FXString q(question), a(answer);
@@ -215,22 +210,20 @@ long search_results::onCmdSetSounds(FXObject*, FXSelector, void*) {
 
 void search_results::exportSelected(exportFormat format) {
     FXString path;
-    if (!chooseExportFile(this, path)) return;
-    FILE* f = fopen(path.text(), "w");
-    if (!f) {
-        tellCannotCreate(this, errno);
-        return;
-    }
-    itemIndex index;
-    item_export_writer writer(f, format);
-    for (int i : selectedRows()) {
+    bool replace = false;
+    if (!chooseExportFile(this, path, &replace)) return;
+    // The rows are read as the export goes, each item looked up by its id:
+    // a row whose item is gone meanwhile is passed over.
+    chosen_items items;
+    items.gather = [this] { return (size_t)resultList->getNumItems(); };
+    items.item = [this](size_t place, exported_item* out) {
         elem* item;
         elem_queue* queued;
-        if (!itemOf(row(i), item, queued, &index)) continue;
-        writer.write(item ? item->q : queued->q, item ? item->a : queued->a, item ? item->ctgr : queued->ctgr);
-    }
-    writer.finish();
-    finishExportFile(this, f, writer.written, path);
+        if (!resultList->isItemSelected((FXint)place) || !itemOf(row((int)place), item, queued)) return false;
+        *out = item ? exported_item{item->q, item->a, item->ctgr} : exported_item{queued->q, queued->a, queued->ctgr};
+        return true;
+    };
+    exportChosenItems(this, format, path, replace, items);
 }
 
 long search_results::onCmdExport(FXObject*, FXSelector sel, void*) {

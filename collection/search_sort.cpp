@@ -98,15 +98,3 @@ bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending, cons
     for (size_t i = 0; i < rows.size(); i++) rows[i] = keys[i].second;
     return true;
 }
-
-FXIMPLEMENT(matchList, itemList, nullptr, 0)
-
-void matchList::arrange(const std::vector<matchRow*>& rows) {
-    FXListItem* currentRow = current >= 0 ? items[current] : nullptr;
-    for (size_t i = 0; i < rows.size(); i++) items[(FXint)i] = rows[i];
-    current = anchor = extent = -1;
-    for (FXint i = 0; i < items.no(); i++)
-        if (items[i] == currentRow) current = anchor = extent = i;
-    recalc();
-    update();
-}

@@ -22,7 +22,7 @@ public:
     // Takes the text over, leaving text empty.
     matchRow(FXString& text, FXIcon* icon, bool isQueued, u32 itemId)
         : itemRow(FXString::null, icon, nullptr), queued(isQueued), id(itemId) {
-        label.adopt(text);
+        adoptText(text);
     }
     bool queued;                       // a queued item's row, else a learning item's
     u32 id;                            // the item's id (queued items count their own ids)
@@ -52,22 +52,3 @@ long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const
 // left in some order, and returns false.
 bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending,
                    const std::function<bool()>& step = nullptr);
-
-// The list of the matches: its rows can be put in a new sequence at once,
-// which the toolkit's list offers only by moving one row at a time.
-class matchList : public itemList {
-    FXDECLARE(matchList)
-protected:
-    matchList() {}
-
-private:
-    matchList(const matchList&);
-    matchList& operator=(const matchList&);
-
-public:
-    matchList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts)
-        : itemList(p, tgt, sel, opts) {}
-    // The rows in this sequence (the same rows, reordered); the current row
-    // stays current, the selection stays with its rows.
-    void arrange(const std::vector<matchRow*>& rows);
-};

@@ -5,11 +5,11 @@
 
 #include "engine/ann_builtin.h"
 #include "engine/clock.h"
-#include "engine/file_io.h"
 #include "engine/intervals.h"
 #include "engine/le_bytes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "engine/schedule.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ int shortfall_percent(int a, int b) {
 std::vector<unsigned char> read_data_file(const char* name, size_t limit, bool* opened, int* read_error) {
     std::vector<unsigned char> data;
     char* path = data_dir_path(name);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen(path, "rbe");
     free(path);
     *opened = f != nullptr;
     *read_error = 0;
@@ -195,10 +195,6 @@ void remove_user_case(int i) {
 }
 
 int decode_target_days(float target) { return clamp_to_int(target * target * 2048.0f + 0.5f, 0, 2048); }
-
-bool write_all(FILE* f, const std::vector<unsigned char>& bytes) {
-    return fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-}
 
 }  // namespace
 
@@ -400,52 +396,58 @@ void is_it_bad_ucase() {
     }
 }
 
+// Writes bytes as the folder's file `name` through its temporary `temporary`
+// (synced, then renamed; the file keeps its permissions), so a kill or a full
+// disk leaves the old file whole. The errno of a failure in *error and the
+// step it came at; a failed sync or rename is logged here, the caller logs a
+// failure to open or to write the temporary in its own words.
+static whole_file_step save_folder_file(const char* name, const char* temporary, const std::vector<unsigned char>& bytes,
+                                        int* error) {
+    char* final_path = data_dir_path(name);
+    char* tmp_path = data_dir_path(temporary);
+    whole_file_step step;
+    *error = write_whole_file(final_path, bytes.data(), bytes.size(), 0666, tmp_path, &step);
+    if (*error && step == SYNCING_TEMPORARY) log_error("Cannot close \"%s\"; %s\n", tmp_path, strerror(*error));
+    if (*error && step == PLACING_TEMPORARY)
+        log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp_path, final_path, strerror(*error));
+    free(final_path);
+    free(tmp_path);
+    return step;
+}
+
 void save_user_cases() {
     if (!ucases) return;
-    char* final_path = data_dir_path("user_cases.bin");
-    char* tmp_path = data_dir_path("user_cases.tmp");
     int count = ucases_count - builtin_ucases_count;
     if (count <= 0) {
         // A file left behind would bring back cases that are gone.
+        char* final_path = data_dir_path("user_cases.bin");
         remove(final_path);
-    } else if (FILE* f = fopen(tmp_path, "wb")) {
-        std::vector<unsigned char> bytes((size_t)count * kCaseBytes);
-        for (int i = 0; i < count; i++) ann_put_floats_le(&bytes[(size_t)i * kCaseBytes], ucases[builtin_ucases_count + i]->v, 5);
-        bool written = write_all(f, bytes);
-        int write_error = errno;
-        bool closed = fclose(f) == 0;
-        if (!written) log_error("ERROR: cannot write %s; %s\n", tmp_path, strerror(write_error));
-        if (!closed) log_error("Cannot close \"%s\"; %s\n", tmp_path, strerror(errno));
-        if (!written || !closed) {
-            remove(tmp_path);
-        } else {
-            keep_permissions(final_path, tmp_path);
-            if (rename(tmp_path, final_path) != 0)
-                log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", tmp_path, final_path, strerror(errno));
-        }
-    } else {
-        log_error("ERROR: cannot open %s, ferror(file)=%d, aborting optimization.\n", tmp_path, errno);
+        free(final_path);
+        return;
     }
-    free(final_path);
+    std::vector<unsigned char> bytes((size_t)count * kCaseBytes);
+    for (int i = 0; i < count; i++) ann_put_floats_le(&bytes[(size_t)i * kCaseBytes], ucases[builtin_ucases_count + i]->v, 5);
+    int error;
+    whole_file_step step = save_folder_file("user_cases.bin", "user_cases.tmp", bytes, &error);
+    if (!error) return;
+    char* tmp_path = data_dir_path("user_cases.tmp");
+    if (step == OPENING_TEMPORARY)
+        log_error("ERROR: cannot open %s, ferror(file)=%d, aborting optimization.\n", tmp_path, error);
+    else if (step == WRITING_TEMPORARY)
+        log_error("ERROR: cannot write %s; %s\n", tmp_path, strerror(error));
     free(tmp_path);
 }
 
 void save_weights() {
-    char* path = data_dir_path("weights.bin");
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        log_error("ERROR: cannot save ANN weights! (a problem with %s file?)\n", path);
-        free(path);
-        return;
-    }
     std::vector<unsigned char> bytes(kWeightBytes);
     ann_put_floats_le(bytes.data(), ann_weights, ANN_WEIGHTS);
-    bool written = write_all(f, bytes);
-    if (fclose(f) != 0)
-        log_error("Cannot close \"%s\"; %s\n", path, strerror(errno));
-    else if (!written)
+    int error;
+    whole_file_step step = save_folder_file("weights.bin", "weights.tmp", bytes, &error);
+    if (error && (step == OPENING_TEMPORARY || step == WRITING_TEMPORARY)) {
+        char* path = data_dir_path("weights.bin");
         log_error("ERROR: cannot save ANN weights! (a problem with %s file?)\n", path);
-    free(path);
+        free(path);
+    }
 }
 
 void set_grade_multipliers(int* p) {

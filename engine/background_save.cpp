@@ -5,6 +5,7 @@
 #include "engine/background_save.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
+#include "engine/descriptors.h"
 #include "engine/dbfolder.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -46,20 +47,21 @@ static int damaged_noted() {
 }
 
 int save_parts(int what) {
+    const int items = what & (BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS);
+    if (items && (what & BG_SAVE_QUEUE)) {
+        // An item learned or put back moves between the two files: they
+        // are committed as one step, as the exit's save commits them.
+        switch (save_queue_and_items(!(what & BG_SAVE_ITEMS))) {
+        case 0: return 0;
+        case 2: return BG_SAVE_ITEMS;  // all but elements.xml
+        default: return what;          // nothing, or not yet in place
+        }
+    }
     int failed = 0;
     if ((what & BG_SAVE_ITEMS_BIN) && save_elements(1)) failed |= BG_SAVE_ITEMS_BIN;
     if ((what & BG_SAVE_ITEMS) && save_elements(0)) failed |= BG_SAVE_ITEMS;
     if ((what & BG_SAVE_QUEUE) && save_queue()) failed |= BG_SAVE_QUEUE;
     return failed;
-}
-
-static void close_descriptors_but(int kept) {
-    if (kept < 3) {
-        close_range(3, ~0U, 0);
-        return;
-    }
-    if (kept > 3) close_range(3, (unsigned)kept - 1, 0);
-    close_range((unsigned)kept + 1, ~0U, 0);
 }
 
 [[noreturn]] static void write_in_child(int what) {

@@ -3,14 +3,18 @@
 // synced and renamed; the caller asks for the outcome later.
 #pragma once
 
-// The parts of a background save, written in this order (bits).
+// The parts of a background save (bits). The queue with either item part
+// is written as save_all writes them (save_queue_and_items): queue.txt and
+// elements.bin committed as one step, then elements.xml for BG_SAVE_ITEMS.
 #define BG_SAVE_ITEMS_BIN 1  // elements.bin alone, as save_elements(1)
 #define BG_SAVE_ITEMS 2      // elements.bin and elements.xml, as save_elements(0)
 #define BG_SAVE_QUEUE 4      // queue.txt, as save_queue
 #define BG_SAVE_ALL (BG_SAVE_ITEMS_BIN | BG_SAVE_ITEMS | BG_SAVE_QUEUE)
 
-// Writes the parts `what` here and now, in their order; the parts that
-// failed (each part's messages logged).
+// Writes the parts `what` here and now; the parts that failed (each part's
+// messages logged). The queue and the items committed together fail
+// together, but for elements.xml, written after them; a commit whose
+// renames wait counts as failed as a whole.
 int save_parts(int what);
 // Starts writing the parts `what` of the open database as it is now, with
 // the writers and the renames of the saves in the foreground. A save still

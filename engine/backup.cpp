@@ -1,16 +1,16 @@
 // Weekday backup archives (minizip): one per database folder and weekday,
-// written to a temporary beside it and renamed over last week's when whole.
+// written to a temporary beside it and renamed over last week's when whole
+// and synced.
 #include "engine/backup.h"
 #include "engine/background_save.h"
 #include "engine/clock.h"
-#include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <minizip/zip.h>
 #include <string>
 #include <sys/stat.h>
@@ -38,23 +38,25 @@ static bool archive_name(const char* folder, const char* weekday, std::string& o
     return out.size() <= MAX_ARCHIVE_NAME;
 }
 
-static bool flush_to_disk(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
+// The archive's file as minizip opens it, with its own modes, close-on-exec.
+static voidpf open_archive_file(voidpf, const void* filename, int mode) {
+    const char* how;
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ)
+        how = "rbe";
+    else if (mode & ZLIB_FILEFUNC_MODE_EXISTING)
+        how = "r+be";
+    else if (mode & ZLIB_FILEFUNC_MODE_CREATE)
+        how = "wbe";
+    else
+        return nullptr;
+    return filename ? fopen(static_cast<const char*>(filename), how) : nullptr;
 }
 
 // Results of add_file_to_backup.
 enum { STORED = 0, MISSING = 1, NO_ARCHIVE = 2, FAILED = 3 };
 
-int add_file_to_backup(const char* weekday, const char* folder, const char* entry, const char* path, char* buffer,
-                       int create) {
-    std::string name;
-    if (!archive_name(folder, weekday, name)) return NO_ARCHIVE;
-    name += ".tmp";
-    FILE* src = fopen(path, "rb");
+int add_file_to_backup(const char* archive, const char* entry, const char* path, char* buffer, int create) {
+    FILE* src = fopen(path, "rbe");
     if (!src) {
         if (errno != ENOENT) log_error("ERROR: cannot read \"%s\" for the backup; %s\n", path, strerror(errno));
         return MISSING;
@@ -67,7 +69,10 @@ int add_file_to_backup(const char* weekday, const char* folder, const char* entr
         fclose(src);
         return MISSING;
     }
-    zipFile zf = zipOpen64(name.c_str(), create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+    zlib_filefunc64_def files;
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = open_archive_file;
+    zipFile zf = zipOpen2_64(archive, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP, nullptr, &files);
     if (!zf) {
         fclose(src);
         return NO_ARCHIVE;
@@ -95,7 +100,7 @@ int add_file_to_backup(const char* weekday, const char* folder, const char* entr
         if (zipCloseFileInZip(zf) == ZIP_OK && ok) result = STORED;
     }
     if (fclose(src) != 0) log_error("Cannot close \"%s\"; %s\n", path, strerror(errno));
-    if (zipClose(zf, nullptr) != ZIP_OK || !flush_to_disk(name.c_str())) result = FAILED;
+    if (zipClose(zf, nullptr) != ZIP_OK) result = FAILED;
     return result;
 }
 
@@ -108,7 +113,12 @@ int make_backup_zip(const char* folder) {
     const char* weekday = weekday_names[local.tm_wday];
     std::string name;
     if (!archive_name(folder, weekday, name)) return 2;
-    std::string temporary = name + ".tmp";
+    // The temporary a killed backup left is taken over only when it is one:
+    // a file another put under its name, a link above all, is left alone.
+    // The archive's library writes the temporary by its name; its descriptor
+    // holds it meanwhile.
+    replacing_file archive;
+    if (archive.open(name, (name + ".tmp").c_str()) < 0) return 2;
 
     std::vector<char> buffer(BACKUP_COPY_SIZE);
     const char* const entries[] = {"queue.txt", "elements.bin", "user_cases.bin"};
@@ -121,7 +131,7 @@ int make_backup_zip(const char* folder) {
         char* path = data_dir_path(entry);
         // The first file stored creates the archive anew, so nothing of last
         // week's archive is carried over.
-        int r = add_file_to_backup(weekday, folder, entry, path, buffer.data(), !stored);
+        int r = add_file_to_backup(archive.temporary().c_str(), entry, path, buffer.data(), !stored);
         // A file that is there but cannot be read is missing from the archive,
         // which is still made from the others.
         if (r == MISSING && counts && access(path, F_OK) == 0) failures++;
@@ -136,13 +146,14 @@ int make_backup_zip(const char* folder) {
     }
     if (broken && failures == 0) failures = 1;
     if (no_archive) failures = 2;
-    if (stored && !broken) keep_permissions(name.c_str(), temporary.c_str());
-    if (stored && !broken && rename(temporary.c_str(), name.c_str()) != 0) {
-        log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", temporary.c_str(), name.c_str(), strerror(errno));
-        failures = 2;
-    }
     // A broken archive must not replace last week's whole one, and with
-    // nothing to store last week's stays too.
-    unlink(temporary.c_str());
+    // nothing to store last week's stays too: the temporary goes with archive.
+    if (stored && !broken) {
+        if (int error = archive.commit(0666)) {
+            log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", archive.temporary().c_str(), name.c_str(),
+                      strerror(error));
+            failures = 2;
+        }
+    }
     return failures;
 }

@@ -62,7 +62,7 @@ static bool pid_is_running_copy(int pid) {
     if (kill(pid, 0) != 0 && errno == ESRCH) return false;
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/cmdline", pid);
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen(path, "re");
     if (!f) return true;
     char cmd[64] = {0};
     size_t n = fread(cmd, 1, sizeof cmd - 1, f);
@@ -393,9 +393,7 @@ static int drop_leftover_temporary() {
 }
 
 // The item files, with the queue's temporary (already written) committed
-// together with elements.bin when with_queue. 0 all written; 1 nothing
-// written (the folder holds its old state); 2 elements.bin (and the queue)
-// saved, elements.xml not.
+// together with elements.bin when with_queue: a save_queue_and_items result.
 static int save_item_files(int bin_only, bool with_queue) {
     sort_cats();
     if (!bin_only && drop_leftover_temporary()) {
@@ -409,7 +407,7 @@ static int save_item_files(int bin_only, bool with_queue) {
     }
     commit_result committed = commit_temporaries(with_queue);
     if (committed == COMMIT_FAILED) return 1;
-    if (committed == COMMIT_PENDING) return 2;
+    if (committed == COMMIT_PENDING) return 3;
     if (bin_only) return 0;
     if (save_xml(tmp.c_str()) || replace_by_temporary("elements.tmp", "elements.xml")) {
         remove_temporary("elements.tmp");
@@ -436,13 +434,20 @@ int db_has_unsaved_changes() { return db_modified_time != db_saved_time; }
 
 int last_save_result = 0;
 
-int save_all(int fast) {
+int save_queue_and_items(int bin_only) {
     background_save_settle();
-    time_t changed = db_modified_time;
     if (finish_committed_save()) return 1;
     sort_cats();
     std::string queue_tmp = folder_file("queue.tmp");
-    int result = write_queue_file(queue_tmp.c_str()) ? 1 : save_item_files(fast, true);
+    return write_queue_file(queue_tmp.c_str()) ? 1 : save_item_files(bin_only, true);
+}
+
+int save_all(int fast) {
+    time_t changed = db_modified_time;
+    int result = save_queue_and_items(fast);
+    // Committed, the queue and the items count as saved: what waits of the
+    // renames the next save or the next open puts in place.
+    if (result == 3) result = 2;
     // With 2 the queue and the items are saved; only elements.xml lags.
     if (result != 1) mark_db_saved(saved_mark(changed));
     last_save_result = result;
@@ -570,10 +575,12 @@ int vd_init(const char* path, bool indexes_ahead) {
                   path_to_data_dir);
         quit_open();
     }
-    // With no save awaiting its renames, a queue's temporary is what a save
-    // killed before its commit left: nothing reads it, and a save of the
-    // items alone would leave it there for good.
-    remove_temporary("queue.tmp");
+    // With no save awaiting its renames, the temporaries are what saves
+    // killed before their commit (or while writing elements.xml, or the
+    // training cases and the network's weights) left: nothing reads them, and
+    // they would stay for good.
+    for (const char* temporary : {"queue.tmp", "elements.tmp", "user_cases.tmp", "weights.tmp"})
+        remove_temporary(temporary);
     clear_items();
     free_categories();
     time_t loaded_time;

@@ -15,7 +15,9 @@ extern void (*vd_close_server_hook)();
 
 // Opens the folder. An item file or queue.txt that exists but cannot be
 // read, or a save committed earlier that cannot be put in place, ends the
-// process with a message, the folder left as it was. With indexes_ahead the
+// process with a message, the folder left as it was. A committed save whose
+// renames wait is put in place first; the temporaries that killed saves left
+// are removed then. With indexes_ahead the
 // item store's look-ups by id and by stick partner are built on threads of
 // their own once the lists are loaded, ready before a window's first command
 // asks them; a run that asks them little or never (the command line) leaves
@@ -35,6 +37,12 @@ int vd_deinit(int fast, bool exiting = false);
 // background under way.
 int save_all(int fast);
 int save_elements(int bin_only);
+// The files of save_all, queue.txt and elements.bin committed as one step,
+// without recording the database as saved (the save in the background
+// writes them so): the results of save_all, and 3 when they are committed
+// but a rename failed, so that they wait beside the commit mark for the
+// next save or the next open to put them in place.
+int save_queue_and_items(int bin_only);
 // The result of the last save_all, so that a caller whose vd_deinit failed
 // can tell whether the changes reached the folder (2) or not (1).
 extern int last_save_result;

@@ -1,180 +1,362 @@
 // Encoding detection (byte-order marks, a UTF-8 test, Polish code-page
-// statistics) and the conversion of a file into a temporary UTF-8 copy.
+// letters), taken a part at a time over the file opened once, and the
+// reading of that file as UTF-8, converted as it is read.
 #include "engine/encoding.h"
+#include "engine/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-static bool read_whole_file(const char* file, std::string& out) {
-    FILE* f = fopen(file, "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, got);
-    fclose(f);
-    return true;
+int (*text_file_read_fault)(size_t offset) = nullptr;
+
+namespace {
+// Bytes the detection reads at once.
+const size_t kDetectChunk = 64u << 10;
+// Bytes of the file a converting reading reads and converts at once.
+const size_t kConvertBlock = 64u << 10;
+// What a sequence the converter cannot read becomes: U+FFFD.
+const char kReplacement[] = "\xEF\xBF\xBD";
+
+// The converter's name of an encoding that converts, and the bytes passed
+// over a sequence it cannot read; null for UTF-8 and unknown text.
+const char* converter_name(int encoding, size_t* unit) {
+    switch (encoding) {
+    case ENC_UTF16BE: *unit = 2; return "UTF-16BE";
+    case ENC_UTF16LE: *unit = 2; return "UTF-16LE";
+    case ENC_UTF32BE: *unit = 4; return "UTF-32BE";
+    case ENC_UTF32LE: *unit = 4; return "UTF-32LE";
+    case ENC_ISO8859_2: *unit = 1; return "ISO-8859-2";
+    case ENC_CP1250: *unit = 1; return "CP1250";
+    default: return nullptr;
+    }
+}
+
+bool read_as_it_is(int encoding) { return encoding == ENC_UTF8 || encoding == ENC_UTF8_BOM; }
+
+// Polish letters give the two code pages away: some sit at places only one
+// of them uses, others at places both share. `count` holds how often each
+// byte value occurs in the file.
+int guess_code_page(const std::vector<size_t>& count) {
+    const bool cp1250_defined = !count[0x81] && !count[0x88] && !count[0x90] && !count[0x98];
+    bool no_c1_controls = true;
+    for (int c = 0x80; c <= 0x9F; c++) no_c1_controls = no_c1_controls && !count[c];
+    auto sum = [&count](std::initializer_list<int> bytes) {
+        size_t n = 0;
+        for (int c : bytes) n += count[c];
+        return n;
+    };
+    const size_t w = sum({0xA5, 0x8C, 0x9C, 0x9F, 0xB9, 0x8F});
+    const size_t iso = sum({0xA1, 0xB1, 0xB6, 0xBC, 0xAC, 0xA6});
+    // 0xA3 is listed twice among the shared letters.
+    const size_t common = sum({0xF3, 0xA3, 0xEA, 0xCA, 0xB3, 0xA3, 0xE6, 0xC6, 0xF1, 0xD1, 0xBF});
+    if (cp1250_defined && w > 0 && iso == 0 && 2 * common > w) return ENC_CP1250;
+    if (no_c1_controls && iso > 0 && w == 0 && 2 * common > iso) return ENC_ISO8859_2;
+    return ENC_UNKNOWN;
+}
+}  // namespace
+
+text_file::text_file(const char* path, bool regular_only) : path_(path) {
+    struct stat st;
+    fd_ = regular_only ? open_regular_file(path, &st) : open(path, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        open_errno_ = errno;
+        return;
+    }
+    seekable_ = regular_only || (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode));
+    size_ = seekable_ ? (size_t)st.st_size : 0;
+}
+
+text_file::~text_file() {
+    if (fd_ >= 0) close(fd_);
+}
+
+const char* text_file::why_unreadable() const {
+    if (fd_ >= 0) return "its encoding cannot be converted to UTF-8";
+    return open_errno_ ? strerror(open_errno_) : "not a regular file";
+}
+
+// What is not seekable is read once, from its start: its offsets are those
+// of that one reading.
+static size_t read_fully(int fd, void* buf, size_t n, int* error) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = read(fd, (char*)buf + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) *error = errno;
+        if (r <= 0) break;
+        got += (size_t)r;
+    }
+    return got;
+}
+
+size_t text_file::read_at(void* buf, size_t n, size_t offset, int* error) {
+    int fault = text_file_read_fault ? text_file_read_fault(offset) : 0;
+    size_t got = fault ? 0 : seekable_ ? pread_fully(fd_, buf, n, offset, &fault) : read_fully(fd_, buf, n, &fault);
+    if (fault) {
+        *error = fault;
+        if (!read_errno_) read_errno_ = fault;
+    }
+    return got;
 }
 
 // Well-formed UTF-8 only: a byte of an 8-bit code page followed by letters
 // must not pass, or its text would be stored as broken UTF-8. Each sequence
 // has the continuation bytes 0x80-0xBF, and the ranges its lead byte allows
-// rule out overlong forms, surrogates and code points above U+10FFFF.
-static bool passes_utf8_test(const std::string& data) {
-    const unsigned char* b = (const unsigned char*)data.data();
-    const size_t size = data.size();
-    for (size_t i = 0; i < size;) {
-        unsigned char c = b[i];
-        if (c < 0x80) {
+// rule out overlong forms, surrogates and code points above U+10FFFF. A
+// sequence may run on into the next part.
+bool text_file::utf8_test(const unsigned char* b, size_t got) {
+    for (size_t i = 0; i < got;) {
+        const unsigned char c = b[i];
+        if (continuations_) {
+            if (c < low_ || c > high_) return false;
+            low_ = 0x80, high_ = 0xBF;
+            continuations_--;
             i++;
             continue;
         }
-        size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-        if (c >= 0xC2 && c <= 0xDF) length = 2;
-        else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-        else return false;
-        if (size - i < length || b[i + 1] < low || b[i + 1] > high) return false;
-        for (size_t k = 2; k < length; k++)
-            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return false;
-        i += length;
-    }
-    return true;
-}
-
-// Polish letters give the two code pages away: some sit at places only one of
-// them uses, others at places both share.
-static int guess_code_page(const std::string& data) {
-    bool cp1250_defined = true, no_c1_controls = true;
-    long w = 0, iso = 0, common = 0;
-    for (unsigned char c : data) {
-        if (c == 0x81 || c == 0x88 || c == 0x90 || c == 0x98) cp1250_defined = false;
-        if (c >= 0x80 && c <= 0x9F) no_c1_controls = false;
-        switch (c) {
-            case 0xA5: case 0x8C: case 0x9C: case 0x9F: case 0xB9: case 0x8F: w++; break;
-            case 0xA1: case 0xB1: case 0xB6: case 0xBC: case 0xAC: case 0xA6: iso++; break;
-            case 0xA3: common += 2; break;  // listed twice among the shared letters
-            case 0xF3: case 0xEA: case 0xCA: case 0xB3: case 0xE6: case 0xC6: case 0xF1: case 0xD1: case 0xBF:
-                common++;
-                break;
-            default: break;
+        if (c < 0x80) {
+            // Plain ASCII, the most of most files, eight bytes at a time.
+            for (uint64_t eight; i + 8 <= got; i += 8) {
+                memcpy(&eight, b + i, 8);
+                if (eight & 0x8080808080808080ull) break;
+            }
+            while (i < got && b[i] < 0x80) i++;
+            continue;
         }
-    }
-    if (cp1250_defined && w > 0 && iso == 0 && 2 * common > w) return ENC_CP1250;
-    if (no_c1_controls && iso > 0 && w == 0 && 2 * common > iso) return ENC_ISO8859_2;
-    return ENC_UNKNOWN;
-}
-
-int detect_text_encoding(const char* file) {
-    std::string data;
-    if (!read_whole_file(file, data)) return ENC_UTF8;
-    if (data.size() >= 4) {
-        const unsigned char* b = (const unsigned char*)data.data();
-        if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8_BOM;
-        if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
-        if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) return ENC_UTF32LE;
-        if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
-        if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) return ENC_UTF32BE;
-    }
-    if (passes_utf8_test(data)) return ENC_UTF8;
-    return guess_code_page(data);
-}
-
-static bool write_all(int fd, const char* data, size_t len) {
-    while (len > 0) {
-        ssize_t put = write(fd, data, len);
-        if (put < 0) {
-            if (errno == EINTR) continue;
+        if (c >= 0xC2 && c <= 0xDF) {
+            continuations_ = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            continuations_ = 2;
+            low_ = c == 0xE0 ? 0xA0 : 0x80;
+            high_ = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            continuations_ = 3;
+            low_ = c == 0xF0 ? 0x90 : 0x80;
+            high_ = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
             return false;
         }
-        data += put;
-        len -= (size_t)put;
+        i++;
     }
     return true;
 }
 
-int convert_to_utf8(const char* destination, const char* source, int encoding) {
-    const char* from;
-    size_t unit;  // bytes skipped over a sequence the codec cannot read
-    switch (encoding) {
-        case ENC_UTF16BE: from = "UTF-16BE"; unit = 2; break;
-        case ENC_UTF16LE: from = "UTF-16LE"; unit = 2; break;
-        case ENC_UTF32BE: from = "UTF-32BE"; unit = 4; break;
-        case ENC_UTF32LE: from = "UTF-32LE"; unit = 4; break;
-        case ENC_ISO8859_2: from = "ISO-8859-2"; unit = 1; break;
-        case ENC_CP1250: from = "CP1250"; unit = 1; break;
-        default: return 1;
+bool text_file::detect_encoding(size_t bytes) {
+    if (phase_ == DETECT_DONE) return true;
+    int error = 0;
+    if (fd_ < 0) {
+        phase_ = DETECT_DONE;
+        return true;
     }
-    iconv_t cd = iconv_open("UTF-8", from);
-    if (cd == (iconv_t)-1) return 1;
-    int in = open(source, O_RDONLY);
-    if (in < 0) {
-        iconv_close(cd);
-        return 1;
-    }
-    int out = open(destination, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0) {
-        close(in);
-        iconv_close(cd);
-        return 1;
-    }
-    static const char replacement[] = "\xEF\xBF\xBD";
-    // Blocks of 128 bytes; a sequence cut by a block's end (a surrogate pair,
-    // say) is carried over to the next block rather than broken.
-    char inbuf[128 + 8];
-    char outbuf[1024];
-    size_t pending = 0;
-    bool ok = true;
-    for (;;) {
-        ssize_t got = read(in, inbuf + pending, 128);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        char* src = inbuf;
-        size_t left = pending + (size_t)got;
-        while (left > 0 && ok) {
-            char* dst = outbuf;
-            size_t room = sizeof outbuf;
-            size_t r = iconv(cd, &src, &left, &dst, &room);
-            ok = write_all(out, outbuf, (size_t)(dst - outbuf));
-            if (r != (size_t)-1 || errno == E2BIG) continue;
-            if (errno == EINVAL) break;  // incomplete sequence: wait for more bytes
-            size_t skip = left < unit ? left : unit;
-            src += skip;
-            left -= skip;
-            ok = ok && write_all(out, replacement, 3);
+    if (phase_ == DETECT_MARKS) {
+        // A file of fewer than four bytes has no mark.
+        unsigned char b[4];
+        int marked = ENC_UNKNOWN;  // none
+        if (read_at(b, 4, 0, &error) == 4) {
+            if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) marked = ENC_UTF8_BOM;
+            else if (b[0] == 0xFE && b[1] == 0xFF) marked = ENC_UTF16BE;
+            else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) marked = ENC_UTF32LE;
+            else if (b[0] == 0xFF && b[1] == 0xFE) marked = ENC_UTF16LE;
+            else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) marked = ENC_UTF32BE;
         }
-        memmove(inbuf, src, left);
-        pending = left;
-        if (!ok) break;
+        if (error || marked != ENC_UNKNOWN) {
+            if (!error) encoding_ = marked;
+            phase_ = DETECT_DONE;
+            return true;
+        }
+        phase_ = DETECT_UTF8;
     }
-    if (ok && pending > 0) write_all(out, replacement, 3);
-    close(in);
-    close(out);
+    chunk_.resize(kDetectChunk);
+    for (size_t budget = bytes; phase_ != DETECT_DONE;) {
+        if (budget == 0) return false;
+        const size_t want = std::min(budget, kDetectChunk);
+        budget -= want;
+        const size_t got = read_at(chunk_.data(), want, detected_to_, &error);
+        if (error) {
+            phase_ = DETECT_DONE;
+            break;
+        }
+        detected_to_ += got;
+        const bool end = got < want;
+        if (phase_ == DETECT_UTF8) {
+            // A sequence the file's end cuts short fails the test too.
+            if (utf8_test(chunk_.data(), got) && !(end && continuations_)) {
+                if (end) phase_ = DETECT_DONE;
+                continue;
+            }
+            phase_ = DETECT_LETTERS;
+            detected_to_ = 0;
+            letters_.assign(256, 0);
+            continue;
+        }
+        for (size_t i = 0; i < got; i++) letters_[chunk_[i]]++;
+        if (end) {
+            encoding_ = guess_code_page(letters_);
+            phase_ = DETECT_DONE;
+        }
+    }
+    chunk_ = std::vector<unsigned char>();
+    return true;
+}
+
+bool text_file::convertible() const {
+    if (read_as_it_is(encoding_)) return true;
+    size_t unit;
+    const char* name = converter_name(encoding_, &unit);
+    if (!name) return false;
+    iconv_t cd = iconv_open("UTF-8", name);
+    if (cd == (iconv_t)-1) return false;
     iconv_close(cd);
+    return true;
+}
+
+size_t text_file::utf8_size() const { return fd_ >= 0 && read_as_it_is(encoding_) ? size_ : 0; }
+
+int detect_text_encoding(const char* file) {
+    text_file f(file);
+    f.detect_encoding(SIZE_MAX);
+    return f.read_errno() ? ENC_UTF8 : f.encoding();
+}
+
+text_reading::text_reading(text_file& file) : file_(file), converter_((void*)(iconv_t)-1) {
+    if (!file.opened()) return;
+    const char* name = converter_name(file.encoding(), &unit_);
+    if (name) {
+        iconv_t cd = iconv_open("UTF-8", name);
+        if (cd == (iconv_t)-1) return;
+        converter_ = (void*)cd;
+        in_.resize(kConvertBlock + 8);
+    } else if (file.encoding() == ENC_UNKNOWN) {
+        return;
+    }
+    ready_ = true;
+}
+
+text_reading::~text_reading() {
+    if (converter_ != (void*)(iconv_t)-1) iconv_close((iconv_t)converter_);
+}
+
+void text_reading::restart() {
+    offset_ = handed_ = pending_ = out_at_ = 0;
+    out_.clear();
+    at_end_ = false;
+    failed_ = 0;
+    if (converter_ != (void*)(iconv_t)-1) iconv((iconv_t)converter_, nullptr, nullptr, nullptr, nullptr);
+}
+
+size_t text_reading::read(char* buf, size_t n) {
+    if (!ready_ || failed_) return 0;
+    size_t done = 0;
+    if (converter_ == (void*)(iconv_t)-1) {
+        int error = 0;
+        done = file_.read_at(buf, n, offset_, &error);
+        offset_ += done;
+        failed_ = error;
+    } else {
+        while (done < n && !failed_) {
+            if (out_at_ == out_.size()) {
+                if (at_end_) break;
+                convert_block();
+                continue;
+            }
+            const size_t take = std::min(n - done, out_.size() - out_at_);
+            memcpy(buf + done, out_.data() + out_at_, take);
+            out_at_ += take;
+            done += take;
+        }
+    }
+    handed_ += done;
+    return done;
+}
+
+// Each sequence is converted whole: one that a block's end cuts (a
+// surrogate pair, say) waits for the next block; one the converter cannot
+// read becomes U+FFFD, passing over one unit of the encoding.
+void text_reading::convert_block() {
+    out_.clear();
+    out_at_ = 0;
+    int error = 0;
+    const size_t got = file_.read_at(in_.data() + pending_, kConvertBlock, offset_, &error);
+    offset_ += got;
+    if (error) {
+        failed_ = error;
+        return;
+    }
+    if (got == 0) {
+        at_end_ = true;
+        if (pending_ > 0) out_ = kReplacement;
+        pending_ = 0;
+        return;
+    }
+    iconv_t cd = (iconv_t)converter_;
+    char* src = in_.data();
+    size_t left = pending_ + got;
+    char block[16384];
+    while (left > 0) {
+        char* dst = block;
+        size_t room = sizeof block;
+        const size_t r = iconv(cd, &src, &left, &dst, &room);
+        out_.append(block, (size_t)(dst - block));
+        if (r != (size_t)-1 || errno == E2BIG) continue;
+        if (errno == EINVAL) break;  // an incomplete sequence: the next block completes it
+        const size_t skip = std::min(left, unit_);
+        src += skip;
+        left -= skip;
+        out_ += kReplacement;
+    }
+    memmove(in_.data(), src, left);
+    pending_ = left;
+}
+
+namespace {
+ssize_t reading_read(void* cookie, char* buf, size_t size) {
+    text_reading* r = static_cast<text_reading*>(cookie);
+    const size_t got = r->read(buf, size);
+    if (got == 0 && r->failed()) {
+        errno = r->failed();
+        return -1;
+    }
+    return (ssize_t)got;
+}
+
+// Only the start can be gone back to (rewind), and the place told.
+int reading_seek(void* cookie, off64_t* at, int whence) {
+    text_reading* r = static_cast<text_reading*>(cookie);
+    if (whence == SEEK_SET && *at == 0) {
+        r->restart();
+        return 0;
+    }
+    if (whence == SEEK_CUR && *at == 0) {
+        *at = (off64_t)r->position();
+        return 0;
+    }
+    errno = ESPIPE;
+    return -1;
+}
+
+int reading_close(void* cookie) {
+    delete static_cast<text_reading*>(cookie);
     return 0;
 }
+}  // namespace
 
-utf8File::utf8File(const char* file, const char* temporary) : isTemporary(false) {
-    int encoding = detect_text_encoding(file);
-    switch (encoding) {
-        case ENC_UTF8:
-        case ENC_UTF8_BOM:
-            path = file;
-            break;
-        case ENC_UNKNOWN:
-            break;
-        default:
-            convert_to_utf8(temporary, file, encoding);
-            path = temporary;
-            isTemporary = true;
-            break;
+FILE* text_file::open_stream() {
+    text_reading* reading = new text_reading(*this);
+    if (!reading->ready()) {
+        delete reading;
+        errno = fd_ < 0 ? open_errno_ : EINVAL;
+        return nullptr;
     }
-}
-
-utf8File::~utf8File() {
-    if (isTemporary) unlink(path.c_str());
+    FILE* f = fopencookie(reading, "r", cookie_io_functions_t{reading_read, nullptr, reading_seek, reading_close});
+    if (!f) {
+        delete reading;
+        return nullptr;
+    }
+    return lend_io_buffer(f);
 }

@@ -1,27 +1,14 @@
-// The exports: whole categories written a slice at a time into a temporary
-// that a thread of its own syncs before it takes the target's name (the
-// one-go export is the same slices in a row), and the chosen-items writer;
-// both on the formats' own row writers.
+// The exports, written a slice at a time into a whole_file (the one-go
+// export is the same slices in a row): whole categories, and chosen items
+// through the chosen-items writer; both on the formats' own row writers.
 #include "engine/export_formats.h"
 #include "engine/categories.h"
 #include "engine/file_io.h"
-#include "engine/helper_thread.h"
 #include "engine/items.h"
-#include "engine/log.h"
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <fcntl.h>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <system_error>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,12 +16,6 @@ namespace {
 // Records looked at, or items written, in one slice: well under a
 // millisecond of items of users' sizes.
 const size_t kSliceRecords = 1024;
-// How long a slice waits for the sync before the caller has its turn.
-const auto kSyncWait = std::chrono::milliseconds(5);
-// The stream buffer of the temporary: large writes, few calls.
-const size_t kBufferSize = 1 << 16;
-// How many names beside the target are tried for the temporary.
-const int kTemporaryNames = 100;
 
 typedef void (*row_writer)(FILE*, const char*, const char*);
 
@@ -49,150 +30,55 @@ row_writer rows_of(exportFormat format) {
     }
 }
 
-// A written file's sync, run on a thread of its own with a descriptor of
-// its own, so that the disk's pace never holds a slice; an export dropped
-// meanwhile leaves the thread to end by itself.
-struct file_sync {
-    std::mutex lock;             // guards the fields below
-    std::condition_variable cv;  // told when the thread ends
-    bool ended = false;          // the file is synced and the descriptor closed
-    int error = 0;               // errno of a failed sync or close; 0 when none failed
-};
+}  // namespace
 
-void sync_and_close(int fd, file_sync* sync) {
-    int error = 0;
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-    if (close(fd) != 0 && !error) error = errno;
-    std::lock_guard<std::mutex> hold(sync->lock);
-    sync->error = error;
-    sync->ended = true;
-    sync->cv.notify_all();
+export_job::export_job(const char* path, bool replace) : file(path, replace) {}
+
+export_job::~export_job() {}
+
+int export_job::begin() {
+    file.drop();
+    at = DONE;
+    count = 0;
+    if (!plan()) return -1;
+    const int opened = file.open();
+    if (opened < 0) return opened;
+    at = WRITING;
+    return 0;
 }
 
-std::shared_ptr<file_sync> start_sync(int fd) {
-    auto sync = std::make_shared<file_sync>();
-    try {
-        start_helper_thread("export sync", [sync, fd] { sync_and_close(fd, sync.get()); }).detach();
-    } catch (const std::system_error&) {
-        sync_and_close(fd, sync.get());  // no thread to be had: here and now
+bool export_job::step() {
+    switch (at) {
+    case WRITING:
+        // A failed write (a full disk) ends the writing: the file is not whole.
+        if (write_slice(file.stream()) || ferror(file.stream())) {
+            file.close();
+            at = SYNCING;
+        }
+        return true;
+    case SYNCING:
+        if (!file.synced()) return true;
+        at = DONE;
+        return false;
+    case DONE: break;
     }
-    return sync;
-}
-
-// The name of the export's temporary beside path, the k-th tried: a name no
-// other program makes, so that one left there is an export's own.
-std::string temporary_name(const std::string& path, int k) {
-    return path + ".tessavoran-part" + (k ? std::to_string(k) : std::string());
-}
-
-// Takes a lock on the temporary open as fd for as long as the export holds
-// it: true when it is taken, or when the file system has no locks (only an
-// export that can tell whether another holds it takes a temporary over).
-bool lock_temporary(int fd, bool* held_by_another) {
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
-    *held_by_another = errno == EAGAIN || errno == EACCES;
     return false;
 }
 
-// Opens the temporary an earlier export left under this name, when it is
-// one an export killed on its way left: a regular file of this user with no
-// other name, that no export under way holds locked. Its descriptor, locked,
-// and emptied; -1 when it is none such.
-int take_over_temporary(const std::string& name) {
-    const int fd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat held, named;
-    bool another = false;
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() && held.st_nlink == 1 &&
-        lock_temporary(fd, &another) && lstat(name.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino && ftruncate(fd, 0) == 0)
-        return fd;
-    close(fd);
-    return -1;
+int export_job::finish() {
+    while (step()) {
+    }
+    const int moved = file.commit();
+    return moved < 0 ? moved : count;
 }
-
-// The temporary beside path under the first name free or left by a killed
-// export (its name in *name), locked through *lock, a descriptor of its
-// own that the export keeps until the temporary is renamed or removed; null,
-// errno saying why, when none can be had.
-FILE* create_temporary(const std::string& path, std::string* name, int* lock) {
-    for (int k = 0; k < kTemporaryNames; k++) {
-        *name = temporary_name(path, k);
-        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST) return nullptr;
-            fd = take_over_temporary(*name);
-            if (fd < 0) continue;
-        } else {
-            bool another = false;
-            if (!lock_temporary(fd, &another) && another) {
-                // Another export took it over between its making and the lock.
-                close(fd);
-                continue;
-            }
-        }
-        *lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        FILE* f = *lock >= 0 ? fdopen(fd, "w") : nullptr;
-        if (f) return f;
-        const int error = errno;
-        unlink(name->c_str());
-        if (*lock >= 0) close(*lock);
-        *lock = -1;
-        close(fd);
-        errno = error;
-        return nullptr;
-    }
-    errno = EEXIST;
-    return nullptr;
-}
-
-// Gives the synced temporary the target's name: 0, -2 when a file has the
-// name and may not be replaced, -3 when the move failed (errno says why).
-// A file replaced keeps its permissions (lock: the temporary's descriptor).
-int move_to_target(const std::string& temporary, int lock, const std::string& path, bool replace) {
-    if (replace) {
-        keep_permissions(path.c_str(), lock);
-        return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
-    }
-    // A link is refused a name that is taken, so a file that came meanwhile stays.
-    if (link(temporary.c_str(), path.c_str()) == 0) {
-        unlink(temporary.c_str());
-        return 0;
-    }
-    if (errno == EEXIST) return -2;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return -3;
-    // A file system without links (FAT): the name is looked at, then taken.
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -2;
-    }
-    return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : -3;
-}
-
-}  // namespace
 
 struct category_export::slices {
-    // Where the export is: the lists grouped (the tagged text), the items
-    // written, the file synced, all done.
-    enum stage { GROUPING, WRITING, SYNCING, DONE };
-
     exportFormat format;                  // the format written
-    std::string path;                     // the target
     bool every_category;                  // no set was given: every item is exported
     std::vector<int> set;                 // the categories chosen, ended by -1
-    bool replace;                         // a file of the target's name may be replaced
-    std::string temporary;                // the temporary's name; empty while there is none
-    int lock = -1;                        // a descriptor of the temporary holding its lock while it has the name; -1 for none
-    FILE* file = nullptr;                 // the temporary while it is written
-    std::unique_ptr<char[]> buffer;       // its stream's buffer, kBufferSize bytes
-    std::shared_ptr<file_sync> sync;      // its sync, once written
-    int error = 0;                        // errno of the first failure of the file; 0 while none
+    FILE* file = nullptr;                 // the temporary, for the slice being written
     int count = 0;                        // items written
-    stage at = DONE;                      // what the next slice does
+    bool grouping = false;                // the tagged text's lists are being grouped
     std::vector<char> chosen;             // by category index: the category's items are exported
 
     // The formats without blocks: the learning items, then the queued ones.
@@ -210,33 +96,9 @@ struct category_export::slices {
     int item_at = 0;                      // the item of that block's category next: its queued ones, then its learning ones
     stick_groups groups;                  // the stick groups open in that block
 
-    slices(exportFormat f, const char* p, const int* s, bool r)
-        : format(f), path(p), every_category(!s), replace(r) {
+    slices(exportFormat f, const int* s) : format(f), every_category(!s) {
         for (; s && *s != -1; s++) set.push_back(*s);
         set.push_back(-1);
-    }
-
-    // Drops what a begun export holds: the file, its sync (which ends by
-    // itself), the temporary.
-    void drop() {
-        if (file) fclose(file);
-        file = nullptr;
-        buffer.reset();
-        sync.reset();
-        if (!temporary.empty()) remove(temporary.c_str());
-        temporary.clear();
-        release_lock();
-        queued_grouping.reset();
-        learning_grouping.reset();
-        queued = {};
-        learning = {};
-        at = DONE;
-    }
-
-    // Lets go of the temporary, once it is renamed or removed.
-    void release_lock() {
-        if (lock >= 0) close(lock);
-        lock = -1;
     }
 
     // The categories whose items go out, and the blocks of the tagged text:
@@ -245,12 +107,17 @@ struct category_export::slices {
     void plan() {
         const int n = categories_count;
         const int* chosen_set = every_category ? nullptr : set.data();
+        count = 0;
         chosen.assign(n, 0);
+        queued_grouping.reset();
+        learning_grouping.reset();
+        queued = {};
+        learning = {};
         if (format != EXPORT_TN) {
             for (int c = 0; c < n; c++) chosen[c] = (char)cat_in_set(chosen_set, c);
             next_item = elem_list;
             next_queued = queue_list;
-            at = WRITING;
+            grouping = false;
             return;
         }
         std::vector<char> listed(n, 0), ancestor(n, 0);
@@ -283,7 +150,7 @@ struct category_export::slices {
         block_at = 0;
         item_at = 0;
         groups = stick_groups();
-        at = GROUPING;
+        grouping = true;
     }
 
     bool exported(int ctgr) const { return every_category || (ctgr < (int)chosen.size() && chosen[ctgr]); }
@@ -348,100 +215,29 @@ struct category_export::slices {
         }
         return true;
     }
-
-    // The last bytes handed over and the stream closed; the sync starts on
-    // a descriptor of its own.
-    void close_file() {
-        if (fflush(file) != 0 || ferror(file)) error = errno ? errno : EIO;
-        const int fd = error ? -1 : dup(fileno(file));
-        if (!error && fd < 0) error = errno;
-        if (fclose(file) != 0 && !error) error = errno;
-        file = nullptr;
-        buffer.reset();
-        if (error) {
-            if (fd >= 0) close(fd);
-            at = DONE;
-            return;
-        }
-        sync = start_sync(fd);
-        at = SYNCING;
-    }
-
-    // Waits a moment for the sync; true once it has ended.
-    bool synced() {
-        std::unique_lock<std::mutex> hold(sync->lock);
-        if (!sync->cv.wait_for(hold, kSyncWait, [this] { return sync->ended; })) return false;
-        error = sync->error;
-        return true;
-    }
 };
 
 category_export::category_export(exportFormat format, const char* path, const int* set, bool replace)
-    : state(new slices(format, path, set, replace)) {}
+    : export_job(path, replace), state(new slices(format, set)) {}
 
-category_export::~category_export() { state->drop(); }
+category_export::~category_export() {}
 
-int category_export::begin() {
-    slices& s = *state;
-    s.drop();
-    s.count = 0;
-    s.error = 0;
-    if (!elem_list && !queue_list) return -1;
-    struct stat st;
-    if (!s.replace && lstat(s.path.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -2;
-    }
-    s.file = create_temporary(s.path, &s.temporary, &s.lock);
-    if (!s.file) {
-        s.temporary.clear();
-        return -3;
-    }
-    s.buffer.reset(new char[kBufferSize]);
-    setvbuf(s.file, s.buffer.get(), _IOFBF, kBufferSize);
-    s.plan();
-    return 0;
+bool category_export::plan() {
+    if (!elem_list && !queue_list) return false;
+    state->plan();
+    return true;
 }
 
-bool category_export::step() {
+bool category_export::write_slice(FILE* file) {
     slices& s = *state;
-    switch (s.at) {
-    case slices::GROUPING:
-        if (s.group()) s.at = slices::WRITING;
-        return true;
-    case slices::WRITING:
-        if (s.format == EXPORT_TN ? s.write_blocks(kSliceRecords) : s.write_rows(kSliceRecords)) s.close_file();
-        return true;
-    case slices::SYNCING:
-        if (!s.synced()) return true;
-        s.sync.reset();
-        s.at = slices::DONE;
-        return false;
-    case slices::DONE: break;
-    }
-    return false;
-}
-
-int category_export::finish() {
-    slices& s = *state;
-    while (step()) {
-    }
-    int result = s.count;
-    if (s.error) {
-        log_error("Cannot close \"%s\"; %s\n", s.path.c_str(), strerror(s.error));
-        result = -3;
-    } else if ((result = move_to_target(s.temporary, s.lock, s.path, s.replace)) == 0) {
-        s.temporary.clear();
-        s.release_lock();
-        result = s.count;
-    } else {
-        s.error = errno;
-        if (result == -3)
-            log_error("Cannot rename \"%s\" to \"%s\"; %s\n", s.temporary.c_str(), s.path.c_str(), strerror(s.error));
-    }
-    s.drop();
-    errno = s.error;
-    return result;
+    s.file = file;
+    bool written = false;
+    if (s.grouping)
+        s.grouping = !s.group();
+    else
+        written = s.format == EXPORT_TN ? s.write_blocks(kSliceRecords) : s.write_rows(kSliceRecords);
+    count = s.count;
+    return written;
 }
 
 int export_categories(exportFormat format, const char* path, const int* set) {
@@ -474,4 +270,26 @@ void item_export_writer::write(const char* question, const char* answer, int cat
 
 void item_export_writer::finish() {
     if (format == EXPORT_TN && written > 0) fputs("</category>\n\n", file);
+}
+
+chosen_export::chosen_export(exportFormat format, const char* path, bool replace, const chosen_items& chosen)
+    : export_job(path, replace), items(chosen), writer(nullptr, format) {}
+
+bool chosen_export::plan() {
+    places = items.gather();
+    next = 0;
+    writer = item_export_writer(nullptr, writer.format);
+    return true;
+}
+
+bool chosen_export::write_slice(FILE* file) {
+    writer.file = file;
+    for (size_t budget = kSliceRecords; next < places && budget; next++, budget--) {
+        exported_item item;
+        if (items.item(next, &item)) writer.write(item.question, item.answer, item.category);
+    }
+    const bool written = next == places;
+    if (written) writer.finish();
+    count = writer.written;
+    return written;
 }

@@ -3,7 +3,10 @@
 // here, whole categories or chosen items alike.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
+
+#include "engine/whole_file.h"
 
 enum exportFormat {
     EXPORT_TN,   // tagged text: items in <category name="..."> blocks
@@ -18,25 +21,18 @@ enum exportFormat {
 // it cannot be created or written (errno says why). The tagged text walks
 // the category tree, each block with its queued items (stick groups kept)
 // before its learning items; the other formats write the learning items,
-// then the queued items. The file is whole or absent: see category_export.
+// then the queued items. The file is whole or absent: see export_job.
 int export_categories(exportFormat format, const char* path, const int* set);
 
-// The same export written a slice at a time, so that a window can answer
-// between slices. The items go to a temporary file beside the target
-// ("<name>.tessavoran-part", numbered when an export under way holds it)
-// that is synced and moved to the target's name only once whole: an export
-// cancelled or killed on its way leaves the target as it was, and the
-// temporary a killed one left is taken over by the next export of the name.
-// A file replaced keeps its permissions. Slices read the lists as they stood
-// when the export began, so after any change to the database between slices
-// begin() must start it again.
-class category_export {
+// An export written a slice at a time, so that a window can answer between
+// slices, into a whole_file beside the target ("<name>.tessavoran-part")
+// that takes the target's name only once written and synced: an export
+// cancelled or killed on its way leaves the target as it was. Slices read
+// the lists as they stood when the export began, so after any change to the
+// database between slices begin() must start it again.
+class export_job {
 public:
-    // `replace`: a file of the target's name is replaced once the export is
-    // whole; without it such a file ends the export (-2).
-    category_export(exportFormat format, const char* path, const int* set, bool replace);
-    // Removes a temporary not yet moved to the target.
-    ~category_export();
+    virtual ~export_job();
     // Starts, or starts again over the lists as they now stand: 0, or -1
     // nothing to export, -2 the file exists, -3 no temporary can be created
     // beside it (errno says why).
@@ -50,11 +46,40 @@ public:
     // left either way.
     int finish();
 
+protected:
+    // `replace`: a file of the target's name is replaced once the export is
+    // whole; without it such a file ends the export (-2).
+    export_job(const char* path, bool replace);
+    // Plans the export over the lists as they now stand: false when there
+    // is nothing to export.
+    virtual bool plan() = 0;
+    // Writes the next slice of what is planned to file: true once all is
+    // written.
+    virtual bool write_slice(FILE* file) = 0;
+
+    int count = 0;  // items written
+
 private:
-    category_export(const category_export&);
-    category_export& operator=(const category_export&);
+    export_job(const export_job&);
+    export_job& operator=(const export_job&);
+    // Where the export is: the items written, the file synced, all done.
+    enum stage { WRITING, SYNCING, DONE };
+
+    whole_file file;   // the file written
+    stage at = DONE;   // what the next step does
+};
+
+// The export of whole categories in slices: export_categories' file.
+class category_export : public export_job {
+public:
+    category_export(exportFormat format, const char* path, const int* set, bool replace);
+    ~category_export();
+
+private:
+    bool plan() override;
+    bool write_slice(FILE* file) override;
     struct slices;
-    std::unique_ptr<slices> state;  // the export's file, walk and sync
+    std::unique_ptr<slices> state;  // the walk of the lists
 };
 
 // Writes chosen items one after another, texts as stored (markup and media
@@ -70,4 +95,39 @@ struct item_export_writer {
     item_export_writer(FILE* f, exportFormat fmt) : file(f), format(fmt) {}
     void write(const char* question, const char* answer, int category);
     void finish();
+};
+
+// An item as the export of chosen items writes it: its texts as stored
+// (markup and media tags included) and its category's index.
+struct exported_item {
+    const char* question;  // the question's text
+    const char* answer;    // the answer's text
+    int category;          // the category's index
+};
+
+// The items a window chose, as the export of chosen items reads them:
+// `gather` takes them as the window now holds them, at the export's start
+// and again when a change to the database starts it again, and says at how
+// many places to look; `item` gives the item at a place, or false to pass
+// it over (a row not chosen, an item gone meanwhile).
+struct chosen_items {
+    std::function<size_t()> gather;
+    std::function<bool(size_t place, exported_item* out)> item;
+};
+
+// The export of chosen items in slices, written as item_export_writer
+// writes them, in the order of their places. Nothing chosen makes an empty
+// file.
+class chosen_export : public export_job {
+public:
+    chosen_export(exportFormat format, const char* path, bool replace, const chosen_items& items);
+
+private:
+    bool plan() override;
+    bool write_slice(FILE* file) override;
+
+    chosen_items items;         // where the items come from
+    item_export_writer writer;  // the items' writer, its stream set at each slice
+    size_t places = 0;          // the places gathered
+    size_t next = 0;            // the place the next slice looks at first
 };

@@ -16,14 +16,48 @@ char* io_buffer = nullptr;
 static FILE* io_buffer_owner = nullptr;
 
 FILE* open_io_stream(const char* path, const char* mode) {
-    FILE* f = fopen(path, mode);
-    if (!f) return nullptr;
+    char closing[8];  // the mode, close-on-exec
+    snprintf(closing, sizeof closing, "%se", mode);
+    FILE* f = fopen(path, closing);
+    return f ? lend_io_buffer(f) : nullptr;
+}
+
+FILE* lend_io_buffer(FILE* f) {
     if (!io_buffer_owner) {
         if (!io_buffer) io_buffer = (char*)xmalloc(IO_BUFFER_SIZE);
         setvbuf(f, io_buffer, _IOFBF, IO_BUFFER_SIZE);
         io_buffer_owner = f;
     }
     return f;
+}
+
+int open_regular_file(const char* path, struct stat* st) {
+    struct stat own;
+    if (!st) st = &own;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int err = fstat(fd, st) != 0 ? errno : S_ISREG(st->st_mode) ? -1 : 0;
+    if (err >= 0) {
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    // A regular file's reads never wait: the flag only served the open.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* open_regular_stream(const char* path) {
+    const int fd = open_regular_file(path);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "r");
+    if (!f) {
+        const int err = errno;
+        close(fd);
+        errno = err;
+        return nullptr;
+    }
+    return lend_io_buffer(f);
 }
 
 static int release_and_close(FILE* f) {
@@ -63,7 +97,7 @@ void keep_permissions(const char* replaced, int fd) {
 }
 
 void keep_permissions(const char* replaced, const char* temporary) {
-    const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     keep_permissions(replaced, fd);
     close(fd);
@@ -135,4 +169,17 @@ size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error) {
         got += (size_t)r;
     }
     return got;
+}
+
+bool write_fully(int fd, const void* buf, size_t n, int* error) {
+    for (size_t done = 0; done < n;) {
+        ssize_t w = write(fd, (const char*)buf + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            *error = w < 0 ? errno : EIO;
+            return false;
+        }
+        done += (size_t)w;
+    }
+    return true;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 #define IO_BUFFER_SIZE 16384
 
 // Result of the item file loaders when the file exists but reading it
@@ -20,7 +22,20 @@
 // freed by file_io_reset, so opening and closing a folder need not manage it.
 extern char* io_buffer;
 
+// fopen with the mode, close-on-exec, lent io_buffer when it is free.
 FILE* open_io_stream(const char* path, const char* mode);
+// Gives a stream just opened io_buffer when it is free, as open_io_stream
+// does; the stream.
+FILE* lend_io_buffer(FILE* f);
+// Opens the file at path for reading, its opening never waiting on a pipe's
+// writer nor making it the program's terminal: a descriptor (close-on-exec)
+// of the regular file it names, its status in *st when given. -1 otherwise,
+// errno then the open's reason, or 0 when the path names anything but a
+// regular file (a pipe or a device would keep its reader waiting).
+int open_regular_file(const char* path, struct stat* st = nullptr);
+// The same as a stream for reading, with io_buffer lent; null otherwise,
+// errno as above.
+FILE* open_regular_stream(const char* path);
 // Closes a stream that was only read; a failed close is logged with
 // "Cannot close \"%s\"; %s\n".
 void close_read_stream(FILE* f, const char* path);
@@ -40,6 +55,10 @@ void keep_permissions(const char* replaced, const char* temporary);
 // it takes (an interrupted one is tried again). Fewer only at the file's end
 // or where a read failed, its errno then in *error (left alone otherwise).
 size_t pread_fully(int fd, void* buf, size_t n, size_t offset, int* error);
+// Writes the n bytes of buf to the file fd, in as many writes as it takes (an
+// interrupted one is tried again). False when a write failed, its errno (EIO
+// when it told none) then in *error.
+bool write_fully(int fd, const void* buf, size_t n, int* error);
 
 // Bytes gathered in memory and handed to a stream in large writes: a stdio
 // call per field made the writing, not the disk, the cost of a save. What is

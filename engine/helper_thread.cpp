@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -31,11 +32,11 @@ private:
 }  // namespace
 
 std::thread start_helper_thread(const char* name, std::function<void()> work) {
-    std::thread started;
-    {
-        helper_mask_held held;
-        started = std::thread(std::move(work));
-    }
-    pthread_setname_np(started.native_handle(), name);
-    return started;
+    helper_mask_held held;
+    // The thread names itself before its work: named by its starter, it
+    // could run a while under the starter's name.
+    return std::thread([named = std::string(name), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), named.c_str());
+        work();
+    });
 }

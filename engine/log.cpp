@@ -35,7 +35,7 @@ void log_set_folder(const char* folder) {
     if (log_folder[0] && held_bytes) {
         char path[300];
         snprintf(path, sizeof path, "%serror.log", log_folder);
-        if (FILE* f = fopen(path, "a")) {
+        if (FILE* f = fopen(path, "ae")) {
             fwrite(held, 1, held_bytes, f);
             fclose(f);
         }
@@ -77,7 +77,7 @@ void log_error(const char* format, ...) {
     FILE* f = nullptr;
     if (log_folder[0]) {
         snprintf(path, sizeof path, "%serror.log", log_folder);
-        f = fopen(path, "a");
+        f = fopen(path, "ae");
     }
     FILE* out = f ? f : stderr;
     fputs(prefix, out);

@@ -7,6 +7,7 @@
 #include "engine/ann.h"
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
+#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/le_bytes.h"
@@ -18,10 +19,8 @@
 #include "engine/xml_format.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -132,7 +131,7 @@ void add_cases_to_memory(const std::string& bytes) {
 // 16384 bytes, and to the cases in memory once our file is closed.
 void append_user_cases(const std::string& theirs) {
     char* ours = data_dir_path("user_cases.bin");
-    if (FILE* out = fopen(ours, "ab")) {
+    if (FILE* out = fopen(ours, "abe")) {
         const size_t kBlock = 16384;
         for (size_t at = 0; at < theirs.size(); at += kBlock) {
             const size_t n = std::min(kBlock, theirs.size() - at);
@@ -144,11 +143,6 @@ void append_user_cases(const std::string& theirs) {
         if (close_written_stream(out, ours, "Cannot close \"%s\"; %s\n") == 0) add_cases_to_memory(theirs);
     }
     free(ours);
-}
-
-bool same_folder(const char* a, const char* b) {
-    char ra[PATH_MAX], rb[PATH_MAX];
-    return realpath(a, ra) && realpath(b, rb) && strcmp(ra, rb) == 0;
 }
 
 // Bytes of the other folder's user_cases.bin read in a part per line asked.
@@ -188,7 +182,8 @@ struct folder_merge::state {
     FILE* cases_in = nullptr;               // its user_cases.bin while it is read
     bool has_cases = false;                 // it has one
     std::string cases;                      // what it holds
-    std::unique_ptr<queue_import> queue;    // its queue.txt joining the queue
+    std::unique_ptr<text_file> queue_file;  // its queue.txt, opened once its turn comes
+    std::unique_ptr<queue_import> queue;    // that file joining the queue
     // What the join changed, for the take-back.
     std::vector<int> cat_index;                        // the category of each noted category's number
     std::vector<staged_categories::look> looks;        // the categories here before whose look changed
@@ -202,7 +197,7 @@ struct folder_merge::state {
 
     ~state() {
         if (f) close_read_stream(f, path.c_str());
-        if (cases_in) fclose(cases_in);
+        if (cases_in) close_read_stream(cases_in, (folder + "user_cases.bin").c_str());
         body.reset();
         // Those not joined are the merge's own (ordered holds the same ones).
         for (size_t i = linked; i < items.size(); i++) free_elem_record(items[i]);
@@ -230,12 +225,14 @@ struct folder_merge::state {
 void folder_merge::state::open() {
     // Merging a folder into itself would double every item and append
     // user_cases.bin to itself without end.
-    if (same_folder(folder.c_str(), path_to_data_dir)) {
+    if (same_path(folder.c_str(), path_to_data_dir)) {
         end(MERGE_SAME_FOLDER);
         return;
     }
+    // The other folder's files are opened only when regular: a pipe of the
+    // name would keep the merge waiting for a writer.
     path = folder + "elements.xml";
-    f = open_io_stream(path.c_str(), "r");
+    f = open_regular_stream(path.c_str());
     if (!f) {
         end(MERGE_NO_DATABASE);
         return;
@@ -277,7 +274,7 @@ bool folder_merge::state::read(size_t lines) {
         at = JOINING;
         return true;
     }
-    cases_in = fopen((folder + "user_cases.bin").c_str(), "rb");
+    cases_in = open_regular_stream((folder + "user_cases.bin").c_str());
     has_cases = cases_in != nullptr;
     at = has_cases ? READING_CASES : JOINING;
     return true;
@@ -390,7 +387,10 @@ int folder_merge::step(size_t amount) {
     case ORDERING: s->order(amount); break;
     case LINKING: s->link(amount); break;
     case QUEUEING:
-        if (!s->queue) s->queue.reset(new queue_import((s->folder + "queue.txt").c_str(), IMPORT_FORMAT_TAGGED, 0));
+        if (!s->queue) {
+            s->queue_file.reset(new text_file((s->folder + "queue.txt").c_str()));
+            s->queue.reset(new queue_import(*s->queue_file, IMPORT_FORMAT_TAGGED, 0));
+        }
         if (s->queue->step(amount)) s->at = ENDING;
         break;
     case ENDING:

@@ -5,11 +5,12 @@
 
 namespace {
 
-// Item stores, queue, lock, commit mark, network, log, and the temporaries
-// that saves, the import and the quotes reader write beside them.
-const char* const kOwnNames[] = {"elements.bin", "elements.xml", "elements.tmp", "queue.txt",   "queue.tmp",
-                                 "lockfile",     "save.commit",  "weights.bin",  "user_cases.bin", "user_cases.tmp",
-                                 "error.log",    "import.tmp",   "quotes.tmp"};
+// Item stores, queue, lock, commit mark, network, log, the temporaries that
+// saves write beside them, and the names under which earlier versions'
+// import and quotes reader wrote their UTF-8 copies there.
+const char* const kOwnNames[] = {"elements.bin", "elements.xml", "elements.tmp", "queue.txt",      "queue.tmp",
+                                 "lockfile",     "save.commit",  "weights.bin",  "weights.tmp",    "user_cases.bin",
+                                 "user_cases.tmp", "error.log",  "import.tmp",   "quotes.tmp"};
 // Weekday backups and their temporaries start with this.
 const char kBackupPrefix[] = "tessavoran_backup_";
 

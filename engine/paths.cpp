@@ -1,5 +1,6 @@
-// The open folder's path and the helpers that build, check and create file
-// names; safe_join is the one gate for names that come from outside.
+// The open folder's path and the helpers that build, check, create and
+// compare file names; safe_join is the one gate for names that come from
+// outside, same_path and its kin the one comparison of places.
 #include "engine/paths.h"
 #include "engine/log.h"
 #include <cerrno>
@@ -8,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 char path_to_data_dir[256];
 int database_open = 0;
@@ -18,9 +22,9 @@ char* data_dir_path(const char* name) { return xstrdup(folder_file(name).c_str()
 std::string folder_file(const char* name) { return std::string(path_to_data_dir) + name; }
 
 int file_exists(const char* path) {
-    FILE* f = fopen(path, "r");
-    if (!f) return 0;
-    fclose(f);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    close(fd);
     return 1;
 }
 
@@ -30,23 +34,23 @@ time_t data_file_mtime(const char* name) {
     return st.st_mtime;
 }
 
-void make_dirs(const char* path) {
+void make_dirs(const char* path, std::vector<std::string>* made) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     for (size_t i = 1; i <= p.size(); i++) {
         if (i == p.size() || p[i] == '/') {
             std::string part = p.substr(0, i);
             struct stat st;
-            if (stat(part.c_str(), &st) != 0) mkdir(part.c_str(), 0777);
+            if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0777) == 0 && made) made->push_back(part);
         }
     }
 }
 
-int create_dirs_for_fname(const char* path) {
+int create_dirs_for_fname(const char* path, std::vector<std::string>* made) {
     const char* slash = strrchr(path, '/');
     if (!slash) return 1;
     std::string dir(path, slash - path + 1);
-    make_dirs(dir.c_str());
+    make_dirs(dir.c_str(), made);
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -133,6 +137,83 @@ char* safe_join_len(const char* folder, const char* name, size_t len) {
 }
 
 char* safe_join(const char* folder, const char* name) { return safe_join_len(folder, name, strlen(name)); }
+
+// ------------------------------------------------------ comparing paths
+
+std::string simplified_path(const char* path) {
+    const bool absolute = path[0] == '/';
+    std::vector<std::string> kept;
+    for (const char* p = path; *p;) {
+        while (*p == '/') p++;
+        const char* start = p;
+        while (*p && *p != '/') p++;
+        std::string part(start, p);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!kept.empty() && kept.back() != "..") {
+                kept.pop_back();
+                continue;
+            }
+            if (absolute) continue;  // the root is its own parent
+        }
+        kept.push_back(part);
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < kept.size(); i++) out += (i ? "/" : "") + kept[i];
+    return out.empty() ? "." : out;
+}
+
+// Whether two looked-up entries are one.
+static bool same_node(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool same_path(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) == 0 && stat(b, &sb) == 0) return same_node(sa, sb);
+    return simplified_path(a) == simplified_path(b);
+}
+
+// The path's folder as spelled (so that the system resolves its "..") and
+// its last name, final '/'s aside; the folder of a bare name is ".".
+static void split_entry(const char* path, std::string* folder, std::string* name) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    size_t slash = p.rfind('/');
+    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    *name = slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+bool same_entry(const char* a, const char* b) {
+    std::string folder_a, name_a, folder_b, name_b;
+    split_entry(a, &folder_a, &name_a);
+    split_entry(b, &folder_b, &name_b);
+    if (name_a != name_b) return false;
+    if (name_a.empty() || name_a == "." || name_a == ".." || name_a == "/") return same_path(a, b);
+    return same_path(folder_a.c_str(), folder_b.c_str());
+}
+
+bool path_inside(const char* path, const char* folder, std::string* rest) {
+    if (path[0] != '/') return false;
+    struct stat wanted;
+    const bool seen = stat(folder, &wanted) == 0;
+    const std::string lexical = seen ? std::string() : simplified_path(folder);
+    const std::string p = path;
+    // From the deepest of the path's folders up: each as spelled, so that
+    // the system resolves its links and "..".
+    for (size_t cut = p.rfind('/'); cut != std::string::npos; cut = cut ? p.rfind('/', cut - 1) : std::string::npos) {
+        const std::string above = cut ? p.substr(0, cut) : "/";
+        struct stat st;
+        bool same = seen ? stat(above.c_str(), &st) == 0 && same_node(st, wanted)
+                         : simplified_path(above.c_str()) == lexical;
+        if (!same) continue;
+        std::string below = simplified_path(p.c_str() + cut + 1);
+        if (below == "." || below == ".." || below.compare(0, 3, "../") == 0) return false;
+        if (rest) *rest = below;
+        return true;
+    }
+    return false;
+}
 
 void paths_reset() {
     path_to_data_dir[0] = '\0';

@@ -1,8 +1,10 @@
-// The open folder's path and the helpers that build file names from it.
+// The open folder's path, the helpers that build file names from it, and
+// the one comparison of paths.
 #pragma once
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // The open database folder, always ending in '/'; empty while none is open.
 extern char path_to_data_dir[256];
@@ -12,10 +14,14 @@ extern int database_open;
 char* data_dir_path(const char* name);
 // The same, as a string of its own.
 std::string folder_file(const char* name);
+// Whether the file can be opened for reading; asking never waits on a pipe.
 int file_exists(const char* path);
 time_t data_file_mtime(const char* name);
-void make_dirs(const char* path);
-int create_dirs_for_fname(const char* path);
+// Makes the folder and every missing one above it; those it made are added
+// to *made (when given), the outermost first.
+void make_dirs(const char* path, std::vector<std::string>* made = nullptr);
+// The same for the folder of a file's path; 1 when that folder is there.
+int create_dirs_for_fname(const char* path, std::vector<std::string>* made = nullptr);
 // The folder part of a file path and a prefix joined with a relative name:
 // helpers of the engine's interface that the program's own joins no longer
 // need (names from outside go through the checked join below).
@@ -33,5 +39,25 @@ char* safe_join_len(const char* folder, const char* name, size_t len);
 // refusals together: null with *refusal saying why ("it leads outside the
 // folder", ...).
 char* join_inside(const char* folder, const char* name, size_t len, const char** refusal);
+
+// The one comparison of paths for the whole program. A folder or a file may
+// be spelled many ways (a final '/', "./", "//", "..", a symbolic link on
+// the way); these tell the place itself. Relative paths are taken from the
+// working folder.
+
+// The path with "//" and "." components gone and each ".." taken with the
+// name before it; no final '/' but the root's. Nothing is looked up.
+std::string simplified_path(const char* path);
+// Whether a and b name the same folder or file: the same device and inode
+// when both can be looked up, else the same simplified path.
+bool same_path(const char* a, const char* b);
+// Whether a and b name the same entry of the same folder: equal last names
+// in folders that same_path finds the same. The names are compared first,
+// so that many paths are told apart without a look at the disk.
+bool same_entry(const char* a, const char* b);
+// Whether the absolute path lies inside folder, below one of its own
+// folders that same_path finds the same as folder; *rest (when not null)
+// is then the simplified rest of the path below it.
+bool path_inside(const char* path, const char* folder, std::string* rest);
 
 void paths_reset();

@@ -1,6 +1,7 @@
 // Q:/A: (SuperMemo-7), tab-delimited and CSV files: the format guess, the
 // importers into the queue and the rows the export writes.
 #include "engine/qa_formats.h"
+#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 static const size_t kTextLimit = MAX_TEXT_CREATE;
@@ -32,44 +32,50 @@ char* remove_carriage_returns(char* text) {
     return out;
 }
 
-int detect_import_format(const char* path) {
-    FILE* f = fopen(path, "rt");
-    if (!f) return IMPORT_FORMAT_UNKNOWN;
+bool import_format_guess::step(size_t pieces) {
     // Pieces of at most 255 bytes: a long line arrives as several pieces.
     char piece[256];
-    int result = IMPORT_FORMAT_UNKNOWN;
-    bool first = true, decided = false;
-    while (!decided && fgets(piece, sizeof piece, f)) {
+    for (size_t read = 0; read < pieces; read++) {
+        if (!fgets(piece, sizeof piece, f_)) return true;
         strip_utf8_bom(piece);
-        if (first) {
-            first = false;
+        if (first_) {
+            first_ = false;
             if (strncmp(piece, "Q:", 2) == 0) {
-                result = IMPORT_FORMAT_QA;
-                break;
+                format_ = IMPORT_FORMAT_QA;
+                return true;
             }
             const char* tab = piece[0] ? strchr(piece + 1, '\t') : nullptr;
             if (tab && tab[1]) {
-                result = IMPORT_FORMAT_TAB;
-                break;
+                format_ = IMPORT_FORMAT_TAB;
+                return true;
             }
         }
         if (strncmp(piece, "<category", 9) == 0 || strncmp(piece, "<q>", 3) == 0) {
-            result = IMPORT_FORMAT_TAGGED;
-            decided = true;
-        } else if (strchr(piece, ',')) {
-            result = IMPORT_FORMAT_CSV;
+            format_ = IMPORT_FORMAT_TAGGED;
+            return true;
         }
+        if (strchr(piece, ',')) format_ = IMPORT_FORMAT_CSV;
     }
+    return false;
+}
+
+int detect_import_format(const char* path) {
+    text_file file(path);
+    FILE* f = file.open_stream();
+    if (!f) return IMPORT_FORMAT_UNKNOWN;
+    import_format_guess guess(f);
+    guess.step(SIZE_MAX);
     close_read_stream(f, path);
-    return result;
+    return guess.format();
 }
 
 // On the lent buffer: a stream's own buffer would be a fresh allocation per
 // import, and one of that size first makes the C library sweep every small
 // block it holds freed.
-static FILE* open_import_file(const char* path, const char* importer) {
-    FILE* f = open_io_stream(path, "rt");
-    if (!f) log_error("ERROR: %s(): cannot open \"%s\" file; %s\n", importer, path, strerror(errno));
+static FILE* open_import_file(text_file& file, const char* importer) {
+    FILE* f = file.open_stream();
+    if (!f)
+        log_error("ERROR: %s(): cannot open \"%s\" file; %s\n", importer, file.path().c_str(), file.why_unreadable());
     return f;
 }
 
@@ -132,23 +138,20 @@ private:
 };
 
 // About how many lines a file about to be read from its start holds, judged
-// by its size and the lines of its first block, so that a large import does
-// not read its file twice; the file is left at its start again. A file whose
-// first block is far denser than the rest is not taken at its word beyond a
-// few million lines: the index grows past that as the lines come. *bytes is
-// the file's size, 0 when not known.
-static size_t estimate_lines(FILE* f, size_t* bytes) {
+// by its size (`bytes`, 0 when not known) and the lines of its first block,
+// so that a large import does not read its file twice; the file is left at
+// its start again. A file whose first block is far denser than the rest is
+// not taken at its word beyond a few million lines: the index grows past
+// that as the lines come.
+static size_t estimate_lines(FILE* f, size_t bytes) {
     const size_t kMostEstimated = 1 << 22;
     static char block[1 << 16];
-    struct stat st;
     size_t got = fread(block, 1, sizeof block, f);
     rewind(f);
     size_t lines = 1;
     for (const char* p = block; (p = (const char*)memchr(p, '\n', block + got - p)); p++) lines++;
-    bool sized = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-    *bytes = sized ? (size_t)st.st_size : 0;
-    if (got < sizeof block || !sized) return lines;
-    return (size_t)std::min((double)lines * (double)st.st_size / (double)got + 1, (double)kMostEstimated);
+    if (got < sizeof block || !bytes) return lines;
+    return (size_t)std::min((double)lines * (double)bytes / (double)got + 1, (double)kMostEstimated);
 }
 
 static void append_capped(std::string& text, const char* more) {
@@ -166,8 +169,8 @@ namespace {
 // a line of any other kind.
 class sm_import : public import_reader {
 public:
-    sm_import(const char* path, int category) : category_(category) {
-        if (FILE* f = open_import_file(path, "tn_import_sm")) lines_.reset(new import_lines(f, path));
+    sm_import(text_file& file, int category) : category_(category) {
+        if (FILE* f = open_import_file(file, "tn_import_sm")) lines_.reset(new import_lines(f, file.path().c_str()));
     }
 
     bool step(size_t wanted) override {
@@ -232,20 +235,20 @@ private:
 // Tab-delimited text: a pair a line, the question before its first tab.
 class tab_import : public import_reader {
 public:
-    tab_import(const char* path, int category) : category_(category) {
+    tab_import(text_file& file, int category) : category_(category) {
         std::string queue_file = std::string(path_to_data_dir) + "queue.txt";
-        if (queue_file == path) {
+        if (same_path(queue_file.c_str(), file.path().c_str())) {
             log_error("ERROR: tn_import(): f_in_name the same as QUEUE_FILE, aborting!\n");
             return;
         }
-        FILE* f = open_import_file(path, "tn_import");
+        FILE* f = open_import_file(file, "tn_import");
         if (!f) return;
         // A pair's texts with their null bytes take no more than its line with
         // its tab and line feed, and one byte more for the file's last line.
-        size_t bytes;
-        size_t lines_ahead = estimate_lines(f, &bytes);
+        const size_t bytes = file.utf8_size();
+        size_t lines_ahead = estimate_lines(f, bytes);
         expect_queue_appends(lines_ahead, bytes ? bytes + 1 : 0);
-        lines_.reset(new import_lines(f, path));
+        lines_.reset(new import_lines(f, file.path().c_str()));
     }
     ~tab_import() override {
         if (lines_) end_queue_appends();
@@ -342,9 +345,9 @@ namespace {
 // CSV: records of a question field and an answer field.
 class csv_import : public import_reader {
 public:
-    csv_import(const char* path, int category) : path_(path), category_(category) {
+    csv_import(text_file& file, int category) : path_(file.path()), category_(category) {
         // The cannot-open message is the Q:/A: importer's own.
-        f_ = open_import_file(path, "tn_import_sm");
+        f_ = open_import_file(file, "tn_import_sm");
         if (!f_) return;
         // A byte-order mark must go before the first field, which may be quoted.
         char mark[3];
@@ -379,24 +382,27 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<import_reader> open_qa_import(const char* path, int format, int category) {
-    if (format == IMPORT_FORMAT_QA) return std::unique_ptr<import_reader>(new sm_import(path, category));
-    if (format == IMPORT_FORMAT_TAB) return std::unique_ptr<import_reader>(new tab_import(path, category));
-    return std::unique_ptr<import_reader>(new csv_import(path, category));
+std::unique_ptr<import_reader> open_qa_import(text_file& file, int format, int category) {
+    if (format == IMPORT_FORMAT_QA) return std::unique_ptr<import_reader>(new sm_import(file, category));
+    if (format == IMPORT_FORMAT_TAB) return std::unique_ptr<import_reader>(new tab_import(file, category));
+    return std::unique_ptr<import_reader>(new csv_import(file, category));
 }
 
 int tn_import_sm(const char* path, int category) {
-    sm_import reader(path, category);
+    text_file file(path);
+    sm_import reader(file, category);
     return import_whole(reader);
 }
 
 int tn_import(const char* path, int category) {
-    tab_import reader(path, category);
+    text_file file(path);
+    tab_import reader(file, category);
     return import_whole(reader);
 }
 
 int tn_import_csv(const char* path, int category) {
-    csv_import reader(path, category);
+    text_file file(path);
+    csv_import reader(file, category);
     return import_whole(reader);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class import_reader;
+class text_file;
 
 enum {
     IMPORT_FORMAT_UNKNOWN = -1,
@@ -16,16 +17,32 @@ enum {
 
 // Guesses the format of an import file: one of the codes above.
 int detect_import_format(const char* path);
+// The same guess a part at a time, over a stream of the file's text from
+// its start (which stays the caller's).
+class import_format_guess {
+public:
+    explicit import_format_guess(FILE* f) : f_(f) {}
+    // Reads up to `pieces` more pieces of the file (lines, or parts of a long
+    // one); true once the format is known.
+    bool step(size_t pieces);
+    // One of the codes above, once step() said it is known.
+    int format() const { return format_; }
+
+private:
+    FILE* f_;                               // the file's text
+    int format_ = IMPORT_FORMAT_UNKNOWN;    // the guess so far
+    bool first_ = true;                     // no piece was read yet
+};
 
 // Each adds the file's pairs as queued items of the category index and
 // returns the number of queued items created (equal items already queued are
-// refused by new_elq).
+// refused by new_elq). The file's text is taken for UTF-8.
 int tn_import_sm(const char* path, int category);
 int tn_import(const char* path, int category);  // tab-delimited
 int tn_import_csv(const char* path, int category);
 // The reader of those imports for the format (IMPORT_FORMAT_QA, _TAB or
-// _CSV), to be run a part at a time (queue_import).
-std::unique_ptr<import_reader> open_qa_import(const char* path, int format, int category);
+// _CSV), to be run a part at a time (queue_import); the file outlives it.
+std::unique_ptr<import_reader> open_qa_import(text_file& file, int format, int category);
 
 // export_categories in each format: the learning items, then the queued
 // items, of a category set (null = all).

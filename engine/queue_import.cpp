@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 #include "engine/categories.h"
 #include "engine/qa_formats.h"
@@ -15,11 +16,11 @@ int import_whole(import_reader& reader) {
     return reader.count;
 }
 
-queue_import::queue_import(const char* path, int format, int category)
+queue_import::queue_import(text_file& file, int format, int category)
     : first_id(elq_next_id), end_id(elq_next_id), categories_before(categories_count),
       modified_before(db_modified_time) {
-    reader = format == IMPORT_FORMAT_TAGGED ? open_tagged_import(path, category)
-                                            : open_qa_import(path, format, category);
+    reader = format == IMPORT_FORMAT_TAGGED ? open_tagged_import(file, category)
+                                            : open_qa_import(file, format, category);
     changes_after = get_db_change_count();
 }
 
@@ -49,6 +50,10 @@ void queue_import::take_back() {
     delete_elqs_if(queued_by_import, &range);
     for (const std::string& file : reader->made.files) remove(file.c_str());
     reader->made.files.clear();
+    // Innermost first: a folder goes only when empty, as rmdir leaves any other.
+    std::vector<std::string>& folders = reader->made.folders;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) rmdir(folder->c_str());
+    folders.clear();
     // Categories created meanwhile by others may hold items: only the
     // import's own, at the table's end, go while nothing else changed.
     if (alone) {

@@ -13,7 +13,8 @@
 
 // What an import's reader made beside its queued items, for a take-back.
 struct import_made {
-    std::vector<std::string> files;  // media files copied into the database folder
+    std::vector<std::string> files;    // media files copied into the database folder
+    std::vector<std::string> folders;  // folders made for them, each after the one it lies in
 };
 
 // The part of an import that knows its format: it reads the file a part at
@@ -32,11 +33,14 @@ public:
 // Runs a reader to the file's end in one go: its count.
 int import_whole(import_reader& reader);
 
+class text_file;
+
 // An import of a file of one of the IMPORT_FORMAT_* codes (qa_formats.h),
-// items outside every category block going to the category index.
+// items outside every category block going to the category index. The file
+// outlives the import.
 class queue_import {
 public:
-    queue_import(const char* path, int format, int category);
+    queue_import(text_file& file, int format, int category);
     ~queue_import();
     queue_import(const queue_import&) = delete;
     queue_import& operator=(const queue_import&) = delete;
@@ -45,8 +49,9 @@ public:
     // Items queued so far.
     int count() const { return reader->count; }
     // Takes back what the import queued and made so far: its items leave
-    // the queue, the categories it created and the media files it copied
-    // go. When nothing else changed the database since the import's last
+    // the queue, the categories it created, the media files it copied and
+    // the folders it made for them go (a folder only while nothing else lies
+    // in it). When nothing else changed the database since the import's last
     // part, the database's change time is the one from before the import.
     void take_back();
 

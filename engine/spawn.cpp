@@ -4,6 +4,7 @@
 // carries a failed exec's errno back, so the caller still learns whether the
 // program could be started.
 #include "engine/spawn.h"
+#include "engine/descriptors.h"
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -50,17 +51,17 @@ bool spawnDetached(const std::vector<std::string>& args, int how) {
         pid_t program = fork();
         if (program == 0) {
             if (how & SPAWN_OWN_SESSION) setsid();
-            int null = open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                dup2(null, 0);
-                if (how & SPAWN_SILENT) {
-                    dup2(null, 1);
-                    dup2(null, 2);
-                }
+            int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+            const int last = how & SPAWN_SILENT ? 2 : 0;
+            for (int standard = 0; null >= 0 && standard <= last; standard++) {
+                if (null != standard)
+                    dup2(null, standard);
+                else  // the standard descriptor was closed, and /dev/null took its number
+                    fcntl(null, F_SETFD, 0);
             }
-            // Descriptors of this process (database lock, sockets) stay here.
-            if (report[1] > 3) close_range(3, report[1] - 1, 0);
-            close_range(report[1] + 1, ~0U, 0);
+            // Descriptors of this process (database lock, sockets, the
+            // display) stay here; the report's end goes with the exec.
+            close_descriptors_but(report[1]);
             start_signals_clean();
             execvp(argv[0], argv.data());
             int reason = errno;

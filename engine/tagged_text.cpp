@@ -9,12 +9,14 @@
 #include "engine/categories.h"
 #include "engine/damaged_files.h"
 #include "engine/dbfolder.h"
+#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/heap.h"
 #include "engine/helper_thread.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/queue_import.h"
+#include "engine/replacing_file.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -171,39 +173,37 @@ static std::string extract_tag_content(const char* text, const char* open, const
     return e ? std::string(s, e) : "";
 }
 
-static void copy_one(const std::string& name, const char* folder, std::vector<std::string>* made) {
+// The source is opened once, and only a regular file: a pipe of its name
+// would keep the import waiting for a writer. The copy takes its name only
+// once whole: one cut off, even by a kill, must not leave a part that every
+// later import takes for the file and never copies again.
+static void copy_one(const std::string& name, const char* folder, import_made* made) {
     if (name.empty() || name[0] == '/') return;
     char* dst = safe_join(path_to_data_dir, name.c_str());
     char* src = dst ? safe_join(folder, name.c_str()) : nullptr;
-    if (src && !file_exists(dst) && file_exists(src)) {
-        create_dirs_for_fname(dst);
-        FILE* out = fopen(dst, "wb");
-        FILE* in = out ? fopen(src, "rb") : nullptr;
-        if (!out) {
-            log_error("%s(), cannot open dstFileName(%s)\n", "copy_file", dst);
-        } else if (!in) {
+    if (src && !file_exists(dst)) {
+        const int in = open_regular_file(src);
+        if (in >= 0) {
+            create_dirs_for_fname(dst, made ? &made->folders : nullptr);
+            whole_file_step step;
+            const int error = copy_whole_file(in, dst, false, &step);
+            if (!error) {
+                if (made) made->files.push_back(dst);
+            } else if (step == OPENING_TEMPORARY) {
+                log_error("%s(), cannot open dstFileName(%s)\n", "copy_file", dst);
+            } else if (error != EEXIST) {
+                log_error("Cannot close \"%s\"; %s\n", dst, strerror(error));
+            }
+            close(in);
+        } else if (errno == 0) {  // there, but no regular file
             log_error("%s(), cannot open srcFileName(%s)\n", "copy_file", src);
-            fclose(out);
-            remove(dst);
-        } else {
-            if (made) made->push_back(dst);
-            char block[1024];
-            size_t n;
-            while ((n = fread(block, 1, sizeof block, in)) > 0 && fwrite(block, 1, n, out) == n) {
-            }
-            bool failed = ferror(in) || ferror(out);
-            fclose(in);
-            if (fclose(out) != 0 || failed) {
-                log_error("Cannot close \"%s\"; %s\n", dst, strerror(errno ? errno : EIO));
-                remove(dst);
-            }
         }
     }
     free(src);
     free(dst);
 }
 
-void copy_file(const char* question, const char* answer, const char* folder, std::vector<std::string>* made) {
+void copy_file(const char* question, const char* answer, const char* folder, import_made* made) {
     for (const char* text : {question, answer}) {
         copy_one(extract_tag_content(text, "<img>", "</img>"), folder, made);
         copy_one(extract_tag_content(text, "<snd>", "</snd>"), folder, made);
@@ -287,7 +287,6 @@ struct queue_scan {
     bool opened = false;              // the file could be opened
     int open_errno = 0;               // why it could not be opened
     int read_errno = 0;               // a read failed with it; 0 = read to its end
-    int close_errno = 0;              // its closing failed with it; 0 = closed
     int end_state = 0;                // the reader's state at the file's end; 0 = no item left unfinished
     int skipped = 0;                  // items lost to damage
     long cut = 0;                     // texts cut to the item text limit
@@ -599,31 +598,26 @@ private:
     }
 };
 
-// The file read in chunks and parsed, a few pieces at a time; the scan's
-// errors are set. A file that cannot be opened is left alone.
+// The file's text read in chunks and parsed, a few pieces at a time; the
+// scan's errors are set. A file that cannot be read is left alone.
 class file_scan {
 public:
-    file_scan(const char* path, queue_scan& s) : s_(s) {
-        fd_ = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            s.open_errno = errno;
+    file_scan(text_file& file, queue_scan& s) : s_(s), reading_(file) {
+        if (!reading_.ready()) {
+            s.open_errno = file.open_errno();
+            done_ = true;
             return;
         }
-        struct stat st;
-        bool regular = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
         s.opened = true;
-        parser_.reset(new queue_parser(s, regular ? (size_t)st.st_size : 0));
+        parser_.reset(new queue_parser(s, file.utf8_size()));
         buf_.resize(kChunk + LINE_PIECE + kTagReach);
-    }
-    ~file_scan() {
-        if (fd_ >= 0) close(fd_);
     }
     file_scan(const file_scan&) = delete;
     file_scan& operator=(const file_scan&) = delete;
 
-    // Parses up to `pieces` more pieces; true once the file is parsed and closed.
+    // Parses up to `pieces` more pieces; true once the file is parsed.
     bool some(size_t pieces) {
-        if (fd_ < 0) return true;
+        if (done_) return true;
         // A chunk stays in the processor's cache while it is parsed, and
         // costs few fresh pages. A piece is parsed once its end is in the
         // buffer: a whole piece's bytes, or the file's end; what is left is
@@ -638,36 +632,35 @@ public:
             memmove(data, data + at_, filled_ - at_);
             filled_ -= at_;
             at_ = 0;
-            ssize_t got = read(fd_, data + filled_, kChunk);
-            if (got > 0) {
-                filled_ += (size_t)got;
-            } else if (got == 0) {
+            const size_t got = reading_.read(data + filled_, kChunk);
+            filled_ += got;
+            if (got < kChunk) {
                 at_end_ = true;
-            } else if (errno != EINTR) {
-                s_.read_errno = errno;
-                at_end_ = true;
+                s_.read_errno = reading_.failed();
             }
             data[filled_] = '\0';
         }
         parser_->finish();
-        if (close(fd_) != 0) s_.close_errno = errno;
-        fd_ = -1;
+        done_ = true;
         return true;
     }
 
 private:
     static const size_t kChunk = 64u << 10, kPiece = LINE_PIECE - 1;
     queue_scan& s_;                          // what the reading finds
-    int fd_ = -1;                            // the file; -1 once closed, or when it cannot be opened
+    text_reading reading_;                   // the file's text
     std::unique_ptr<queue_parser> parser_;   // the parser of its pieces
     std::vector<char> buf_;                  // a chunk read, with room for a piece's rest and the tags' reach
     size_t filled_ = 0;                      // bytes of buf_ read
     size_t at_ = 0;                          // the next piece's offset in buf_
-    bool at_end_ = false;                    // the file has no more bytes
+    bool at_end_ = false;                    // the text has no more bytes
+    bool done_ = false;                      // the text is parsed, or cannot be read
 };
 
+// A queue file (the folder's own, or one to append) is read whatever it is.
 void scan_file(const char* path, queue_scan& s) {
-    file_scan(path, s).some(SIZE_MAX);
+    text_file file(path, false);
+    file_scan(file, s).some(SIZE_MAX);
 }
 
 // What a scan found entered into the store, in the file's order, a few items
@@ -684,7 +677,7 @@ public:
         }
         const char* slash = strrchr(path, '/');
         folder_ = slash ? std::string(path, slash + 1) : std::string("./");
-        copy_media_ = path_to_data_dir[0] && folder_ != path_to_data_dir;
+        copy_media_ = path_to_data_dir[0] && !same_path(folder_.c_str(), path_to_data_dir);
         for (long i = 0; i < s.cut; i++) count_cut_text();
         adopt_queue_blocks(s.blocks, s.records_used, s.texts_in_block);
         s.blocks = load_blocks();
@@ -726,7 +719,7 @@ public:
                 if (categories_count == 0) create_root_cat();
                 e->ctgr = category_ >= 0 && category_ < categories_count ? (u16)category_ : 0;
             }
-            if (copy_media_) copy_file(e->q, e->a, folder_.c_str(), made_ ? &made_->files : nullptr);
+            if (copy_media_) copy_file(e->q, e->a, folder_.c_str(), made_);
             bool hard_next = e->id & queue_scan::kHardNext, soft_next = e->id & queue_scan::kSoftNext;
             u32 hstick = e->hstick, sstick = e->sstick;
             e->id = e->hstick = e->sstick = 0;
@@ -742,7 +735,6 @@ public:
             log_error("ERROR: cannot read %s; %s\n", path_.c_str(), strerror(s_.read_errno));
             if (unreadable_) *unreadable_ = 1;
         }
-        if (s_.close_errno) log_error("Cannot close \"%s\"; %s\n", path_.c_str(), strerror(s_.close_errno));
         note_skipped_records(path_.c_str(), s_.skipped);
         done_ = true;
         return true;
@@ -778,7 +770,8 @@ int enter_scan(queue_scan& s, const char* path, int category, int* unreadable) {
 // recorded at the start, as the one-go import records it.
 class tagged_import : public import_reader {
 public:
-    tagged_import(const char* path, int category) : path_(path), category_(category), scan_(path, s_) {}
+    tagged_import(text_file& file, int category, size_t pieces_a_line)
+        : path_(file.path()), category_(category), pieces_a_line_(pieces_a_line), scan_(file, s_) {}
     // The entry goes before the scan it enters.
     ~tagged_import() override { entry_.reset(); }
 
@@ -788,10 +781,7 @@ public:
             begun_ = true;
         }
         if (!entry_) {
-            // A piece is read and parsed in a small part of the time an
-            // item takes to enter.
-            const size_t kPiecesPerItem = 8;
-            if (!scan_.some(wanted > SIZE_MAX / kPiecesPerItem ? SIZE_MAX : wanted * kPiecesPerItem)) return false;
+            if (!scan_.some(wanted > SIZE_MAX / pieces_a_line_ ? SIZE_MAX : wanted * pieces_a_line_)) return false;
             entry_.reset(new scan_entry(s_, path_.c_str(), category_, nullptr, &made));
         }
         const bool done = entry_->some(wanted);
@@ -802,6 +792,7 @@ public:
 private:
     std::string path_;                  // the file imported
     int category_;                      // the category of items outside every block
+    size_t pieces_a_line_;              // pieces read for each line a step asks for
     queue_scan s_;                      // what the reading finds
     file_scan scan_;                    // the reading
     std::unique_ptr<scan_entry> entry_; // the entering, once the file is read
@@ -811,14 +802,20 @@ private:
 
 int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
 
+int append_queue(text_file& file, int category) {
+    queue_scan s;
+    file_scan(file, s).some(SIZE_MAX);
+    return enter_scan(s, file.path().c_str(), category, nullptr);
+}
+
 int append_queue_checked(const char* path, int category, int* unreadable) {
     queue_scan s;
     scan_file(path, s);
     return enter_scan(s, path, category, unreadable);
 }
 
-std::unique_ptr<import_reader> open_tagged_import(const char* path, int category) {
-    return std::unique_ptr<import_reader>(new tagged_import(path, category));
+std::unique_ptr<import_reader> open_tagged_import(text_file& file, int category, size_t pieces_a_line) {
+    return std::unique_ptr<import_reader>(new tagged_import(file, category, pieces_a_line));
 }
 
 struct queue_reading {
@@ -852,6 +849,7 @@ int finish_queue_reading(queue_reading* r, int category, int* unreadable) {
 }
 
 int tn_import_tn(const char* path, int category) {
-    tagged_import reader(path, category);
+    text_file file(path);
+    tagged_import reader(file, category, 1);
     return import_whole(reader);
 }

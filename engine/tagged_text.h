@@ -8,6 +8,8 @@
 #include <vector>
 
 class import_reader;
+class text_file;
+struct import_made;
 
 // Writes the whole queue to queue.txt of the open folder (through queue.tmp,
 // renamed over it). 0 when written; 1 after logging (queue.txt is kept).
@@ -19,6 +21,8 @@ int write_queue_file(const char* path);
 // category block go to category. Returns the number appended. Items lost to
 // damage are counted in the log and the file is noted as damaged.
 int append_queue(const char* path, int category);
+// The same for a file opened already.
+int append_queue(text_file& file, int category);
 // The same; *unreadable (when not null) is set when the file exists but
 // cannot be opened or read.
 int append_queue_checked(const char* path, int category, int* unreadable);
@@ -37,8 +41,12 @@ int finish_queue_reading(queue_reading* reading, int category, int* unreadable);
 void discard_queue_reading(queue_reading* reading);
 // Import: records a change of the database, then append_queue.
 int tn_import_tn(const char* path, int category);
-// The reader of that import, to be run a part at a time (queue_import).
-std::unique_ptr<import_reader> open_tagged_import(const char* path, int category);
+// The reader of that import, to be run a part at a time (queue_import); the
+// file outlives it. Until the file is read, a step reads `pieces_a_line`
+// pieces of it (lines, or parts of a long one) for each line it is asked
+// for: a piece is read and parsed in a small part of the time an item takes
+// to enter.
+std::unique_ptr<import_reader> open_tagged_import(text_file& file, int category, size_t pieces_a_line = 8);
 // export_categories in the tagged text format.
 int tn_export_tn(const char* path, const int* set);
 // One item of a category block: "<q>question</q>", "<a>answer</a>", an empty line.
@@ -59,9 +67,8 @@ void write_queued_item(FILE* f, const elem_queue* p, const elem_queue* s, stick_
 void write_block_start(FILE* f, int c);
 // Copies the media that question and answer name by relative path from
 // folder into the open database folder; existing files are never overwritten.
-// The files made are added to `made` when given.
-void copy_file(const char* question, const char* answer, const char* folder,
-               std::vector<std::string>* made = nullptr);
+// The files and folders made are added to `made` when given.
+void copy_file(const char* question, const char* answer, const char* folder, import_made* made = nullptr);
 
 // The answer's closing "</a>" in line, passing over those that close a web
 // link opened earlier in the same line; null when there is none.

@@ -376,16 +376,22 @@ FXImage* newImage(FXApp* app, imageFileType type) {
     return nullptr;
 }
 
-// A regular file open for reading (never waiting on a pipe's writer): its
-// size, and its first bytes for the signature; size 0 for anything else.
+// A regular file open for reading: its size, and its first bytes for the
+// signature; size 0 for anything else. What the path names is looked at
+// before it is opened, so that a pipe or a device an item's text names is
+// never opened (a device may act on its opening, or become the program's
+// terminal), and once open it must be the file looked at.
 struct openImageFile {
     int fd = -1;
     long size = 0;
     unsigned char signature[2] = {0, 0};
     explicit openImageFile(const FXString& path) {
-        fd = open(path.text(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        struct stat st;
-        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        struct stat named, st;
+        if (stat(path.text(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+        fd = open(path.text(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != named.st_dev ||
+            st.st_ino != named.st_ino)
+            return;
         size = long(st.st_size);
         if (pread(fd, signature, 2, 0) != 2) signature[0] = signature[1] = 0;
     }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
 #include <list>
 #include <map>
 #include <mutex>
@@ -94,7 +95,7 @@ void previewSize(FXint width, FXint height, FXint size, previewImage& preview) {
 // A copy of the open file's descriptor as a stream at its start, for the
 // libraries' readers; null when none can be had.
 FILE* streamOf(int fd) {
-    int copy = dup(fd);
+    int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return nullptr;
     FILE* file = fdopen(copy, "rb");
     if (!file) {

@@ -61,16 +61,14 @@ bool searchMatcher::prepare(const FXString& question, const FXString& answer, FX
     if (empty()) return true;
     int mode = theApp->searchMode;
     bool ignoreCase = !theApp->searchCaseSensitive;
-    // A pattern ignores case as it is matched: lower-cased, "\D" would
-    // become "\d".
-    if (ignoreCase && mode != FIND_REGEX) {
-        qS.lower();
-        aS.lower();
+    if (ignoreCase) {
+        qS = mode == FIND_REGEX ? lowerPattern(qS) : qS.lower();
+        aS = mode == FIND_REGEX ? lowerPattern(aS) : aS.lower();
     }
     if (mode == FIND_REGEX) {
         int qErr = 0, aErr = 0;
-        bool qOk = qS.empty() || qRe.compile(qS, ignoreCase, &qErr);
-        bool aOk = aS.empty() || aRe.compile(aS, ignoreCase, &aErr);
+        bool qOk = qS.empty() || qRe.compile(qS, &qErr);
+        bool aOk = aS.empty() || aRe.compile(aS, &aErr);
         if (!qOk || !aOk) {
             if (error) {
                 bool inQuestion = !qOk;
@@ -113,7 +111,7 @@ bool searchMatcher::matches(const char* question, const char* answer) {
     if (!ready || limitReached) return false;
     int mode = theApp->searchMode;
     if (mode < FIND_NORMAL || mode > FIND_EXACT) return false;
-    bool ignoreCase = !theApp->searchCaseSensitive && mode != FIND_REGEX, ignoreFilenames = theApp->ignore_filenames;
+    bool ignoreCase = !theApp->searchCaseSensitive, ignoreFilenames = theApp->ignore_filenames;
     auto prepared = [&](FXString& out, const char* text) {
         prepareSearchText(out, text, ignoreFilenames);
         if (ignoreCase) lowerText(out);

@@ -44,7 +44,7 @@ public:
 private:
     bool matchOne(int mode, const FXString& text, const FXString& query, searchPattern& re,
                   const std::vector<FXwchar>& w);
-    FXString qS, aS;                   // the queries, lower-cased when case is ignored (but in Regex mode)
+    FXString qS, aS;                   // the queries, lower-cased when case is ignored
     searchPattern qRe, aRe;            // their patterns in Regex mode
     std::vector<FXwchar> qSw, aSw;     // their characters in Similar mode
     FXString qs, as;                   // the current item's texts, prepared

@@ -1,6 +1,7 @@
 // Media files: sound and image extensions, file checksums, and free names for
 // files copied into the database folder, downloaded files and new folders.
 #include "framework/media_files.h"
+#include "engine/file_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,43 +21,41 @@ bool inList(const char* ext, const char* const* exact, const char* const* prefix
     return false;
 }
 
-// Hands the bytes of fd to use chunk by chunk until its end; false when a
-// read fails or use refuses a chunk.
+// Hands the bytes of fd from its start to use chunk by chunk until its end;
+// false when a read fails or use refuses a chunk.
 template <class Use>
 bool readChunks(int fd, Use use) {
     static unsigned char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, at);
         if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (!use(buf, size_t(n))) return false;
+        at += n;
     }
 }
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-        ssize_t m = write(fd, data + done, size - done);
-        if (m < 0 && errno == EINTR) continue;
-        if (m <= 0) return false;
-        done += size_t(m);
-    }
-    return true;
-}
-
-// The checksum, or false when the file cannot be read to its end.
-bool readCrc32(const FXString& path, unsigned long* crc) {
-    int fd = open(path.text(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+// The checksum of the file open as fd, or false when it cannot be read to
+// its end.
+bool readCrc32(int fd, unsigned long* crc) {
     uLong sum = crc32(0L, Z_NULL, 0);
     bool ok = readChunks(fd, [&](const unsigned char* data, size_t size) {
         sum = crc32(sum, data, uInt(size));
         return true;
     });
-    close(fd);
     *crc = sum;
+    return ok;
+}
+
+// The same for the regular file at path.
+bool readCrc32(const FXString& path, unsigned long* crc) {
+    int fd = open_regular_file(path.text());
+    if (fd < 0) return false;
+    bool ok = readCrc32(fd, crc);
+    close(fd);
     return ok;
 }
 
@@ -92,7 +91,7 @@ FXString numbered(const FXString& path, long k) {
 
 // Sizes first; checksums only when they agree and both files could be read.
 struct Source {
-    FXString path;
+    int fd;
     off_t size;
     bool crcKnown = false, readable = false;
     unsigned long crc = 0;
@@ -101,7 +100,7 @@ struct Source {
         struct stat st;
         if (stat(other.text(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) return false;
         if (!crcKnown) {
-            readable = readCrc32(path, &crc);
+            readable = readCrc32(fd, &crc);
             crcKnown = true;
         }
         unsigned long otherCrc;
@@ -128,37 +127,23 @@ unsigned long fileCrc32(const FXString& path) {
     return readCrc32(path, &crc) ? crc : 0;
 }
 
-FXString mediaCopyTarget(const FXString& dir, const FXString& srcFile, bool* alreadyThere) {
+FXString mediaCopyTarget(const FXString& dir, const FXString& srcFile, int srcFd, bool* alreadyThere) {
     *alreadyThere = false;
     struct stat st;
-    if (stat(srcFile.text(), &st) != 0 || !S_ISREG(st.st_mode)) return FXString();
-    Source src{srcFile, st.st_size};
+    if (fstat(srcFd, &st) != 0 || !S_ISREG(st.st_mode)) return FXString();
+    Source src{srcFd, st.st_size};
+    if (stat(dir.text(), &st) != 0 || !S_ISDIR(st.st_mode)) return FXString();
     FXString first = dir + lastComponent(srcFile);
     for (long k = -1; k < 999999; k++) {
         FXString target = k < 0 ? first : numbered(first, k);
-        int fd = open(target.text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return target;
-        }
-        if (errno != EEXIST) return FXString();
+        // A name that cannot be looked at is never offered on a guess.
+        if (lstat(target.text(), &st) != 0) return errno == ENOENT ? target : FXString();
         if (src.sameAs(target)) {
             *alreadyThere = true;
             return target;
         }
     }
     return FXString();
-}
-
-bool copyIntoReservedTarget(const FXString& src, const FXString& target) {
-    int in = open(src.text(), O_RDONLY | O_CLOEXEC);
-    int out = open(target.text(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = in >= 0 && out >= 0 &&
-              readChunks(in, [out](const unsigned char* data, size_t size) { return writeAll(out, data, size); });
-    if (in >= 0) close(in);
-    if (out >= 0 && close(out) != 0) ok = false;
-    if (!ok) unlink(target.text());
-    return ok;
 }
 
 bool makeUniqueFileName(FXString& path, int maxTries) {

@@ -8,17 +8,16 @@ bool isSoundFile(const char* ext);
 bool isImageFile(const char* ext);
 // CRC-32 of the file's bytes; 0 when it cannot be read.
 unsigned long fileCrc32(const FXString& path);
-// Where srcFile goes when copied into dir: dir + its name, else the name
-// numbered _0, _1, ... before the extension. When a file there already has
-// srcFile's size and checksum, *alreadyThere is set and that path returned.
-// Otherwise the returned name has just been created, empty, by an exclusive
-// create, so no one else takes it: fill it with copyIntoReservedTarget (or
-// remove it). An empty result means no name could be had (unreadable source,
-// folder not writable, every numbered name taken by a different file).
-FXString mediaCopyTarget(const FXString& dir, const FXString& srcFile, bool* alreadyThere);
-// Copies src into a target reserved by mediaCopyTarget; on failure the target
-// is removed and the result is false.
-bool copyIntoReservedTarget(const FXString& src, const FXString& target);
+// Where srcFile, open as srcFd, goes when copied into dir: dir + its name,
+// else the name numbered _0, _1, ... before the extension, the first that
+// is free. The file compared is the one open, so that the caller copies
+// that same file from srcFd (copy_whole_file, which takes no name taken
+// meanwhile).
+// When a file there already has its size and checksum, *alreadyThere is set
+// and that path returned. An empty result means no name could be had (a
+// source that is no regular file, folder not searchable, every numbered
+// name taken by a different file).
+FXString mediaCopyTarget(const FXString& dir, const FXString& srcFile, int srcFd, bool* alreadyThere);
 // While path names an existing entry, numbers it: x.jpg, x_0.jpg, x_0_1.jpg,
 // ... up to maxTries times. False when path now names a free entry; true
 // (path unchanged) when none was found.

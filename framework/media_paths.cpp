@@ -3,7 +3,7 @@
 #include "engine/paths.h"
 #include "framework/path_utils.h"
 
-#include <cstring>
+#include <string>
 
 void toAbsoluteMediaPath(FXString& path) {
     if (path.empty()) return;  // no file: stays no file
@@ -12,8 +12,22 @@ void toAbsoluteMediaPath(FXString& path) {
 }
 
 void toRelativeMediaPath(FXString& path) {
-    FXint folder = FXint(strlen(path_to_data_dir));
-    if (folder && path.length() >= folder && compare(path, path_to_data_dir, folder) == 0) path.erase(0, folder);
+    std::string rest;
+    if (path_to_data_dir[0] && path_inside(path.text(), path_to_data_dir, &rest)) path = rest.c_str();
+}
+
+bool insideMediaFolder(const FXString& path, const FXString& folder) {
+    FXString absolute = path;
+    toAbsoluteMediaPath(absolute);
+    return !folder.empty() && path_inside(absolute.text(), folder.text(), nullptr);
+}
+
+bool sameMediaFile(const FXString& a, const FXString& b) {
+    if (a.empty() || b.empty()) return false;
+    FXString first = a, second = b;
+    toAbsoluteMediaPath(first);
+    toAbsoluteMediaPath(second);
+    return same_entry(first.text(), second.text());
 }
 
 static void appendTag(FXString& text, const FXString& path, const char* open, const char* close) {

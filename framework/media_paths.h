@@ -7,8 +7,15 @@
 // A relative path gets the database folder put in front; then every
 // backslash becomes '/'.
 void toAbsoluteMediaPath(FXString& path);
-// Removes the database folder from the front of the path when it starts with it.
+// A path inside the database folder, however it spells the folder, becomes
+// the rest below it; any other path stays as it is.
 void toRelativeMediaPath(FXString& path);
+// Whether the media path (a relative one is inside the database folder)
+// lies inside the folder, however either spells it.
+bool insideMediaFolder(const FXString& path, const FXString& folder);
+// Whether two media paths name the same file: the same name in the same
+// folder, however each spells it. An empty path names no file.
+bool sameMediaFile(const FXString& a, const FXString& b);
 // Appends "<img>" + path + "</img>" (the path relative to the database folder
 // when inside it); nothing for an empty path.
 void appendImageTag(FXString& text, const FXString& path);

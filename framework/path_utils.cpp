@@ -1,8 +1,8 @@
 // File path helpers, the scaling of an image size into a box, and the power
 // source the autosave counters and image scaling ask about.
 #include "framework/path_utils.h"
+#include "engine/paths.h"
 
-#include <cstring>
 
 bool isRelativePath(const char* path) {
     return path[0] != '/';
@@ -13,11 +13,7 @@ bool isRelativePath(const FXString& path) {
 }
 
 bool samePath(const char* a, const char* b) {
-    size_t la = strlen(a), lb = strlen(b);
-    if (la == lb) return memcmp(a, b, la) == 0;
-    if (la + 1 == lb && b[la] == '/') return memcmp(a, b, la) == 0;
-    if (lb + 1 == la && a[lb] == '/') return memcmp(a, b, lb) == 0;
-    return false;
+    return same_path(a, b);
 }
 
 FXString folderName(const FXString& folder) {

@@ -5,7 +5,8 @@
 
 bool isRelativePath(const FXString& path);
 bool isRelativePath(const char* path);
-// Equal, or equal but for one trailing '/' on either side.
+// Whether the two paths name the same folder (or file), however each is
+// spelled: the engine's one comparison of paths.
 bool samePath(const char* a, const char* b);
 // The folder's name as the folder of a file in it is named: simplified
 // ("/a/./b//" is "/a/b"), with no final '/' but the root's, so that a folder

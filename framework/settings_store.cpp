@@ -1,15 +1,16 @@
 // Reading and writing the options store file. The file holds the server
-// credentials, so it is created with mode 0600; it is written to a temporary
-// file beside it and renamed over the old one only after it reads back whole,
-// so a full disk never leaves a truncated options file behind.
+// credentials, so it is only ever its owner's to read (0600); it is written to
+// a temporary beside it and renamed over the old one only after it reads back
+// whole and is synced, so a kill or a full disk never leaves a truncated
+// options file behind.
 #include "framework/settings_store.h"
 #include "framework/app.h"
 #include "engine/log.h"
+#include "engine/replacing_file.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,22 +63,20 @@ bool writeOptionsStore(FXRegistry& store) {
     FXString folder = FXPath::directory(path);
     if (!settingsFile && !FXStat::exists(folder)) mkdir(folder.text(), 0700);
 
-    std::string temporary = std::string(path.text()) + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
+    // The temporary's name is fixed, so the one a killed save left is taken
+    // over by the next save instead of piling up beside the file.
+    replacing_file file;
+    if (file.open(path.text()) < 0) {
         log_error("Cannot write the options to %s: %s\n", path.text(), strerror(errno));
         return false;
     }
-    close(fd);
-    if (!store.unparseFile(temporary.c_str()) || !fileHoldsStore(store, temporary.c_str())) {
-        unlink(temporary.c_str());
+    // The toolkit writes the temporary by its name; its descriptor holds it meanwhile.
+    if (!store.unparseFile(file.temporary().c_str()) || !fileHoldsStore(store, file.temporary().c_str())) {
         log_error("Cannot write the options to %s: the written file did not read back complete\n", path.text());
         return false;
     }
-    if (rename(temporary.c_str(), path.text()) != 0) {
-        int reason = errno;
-        unlink(temporary.c_str());
-        log_error("Cannot write the options to %s: %s\n", path.text(), strerror(reason));
+    if (int error = file.commit(0600, replacing_file::EXACTLY)) {
+        log_error("Cannot write the options to %s: %s\n", path.text(), strerror(error));
         return false;
     }
     store.setModified(false);

@@ -1,5 +1,5 @@
-// The export of whole categories driven as stepped work: the engine's
-// slices, with the windows' events between them.
+// The exports driven as stepped work: the engine's slices, with the
+// windows' events between them.
 #include "framework/stepped_export.h"
 
 #include <cerrno>
@@ -7,9 +7,7 @@
 #include "framework/language.h"
 #include "framework/progress_dialog.h"
 
-int exportInSteps(FXWindow* owner, exportFormat format, const FXString& path, const int* set, bool replace,
-                  int* error) {
-    category_export job(format, path.text(), set, replace);
+int exportInSteps(FXWindow* owner, export_job& job, int* error) {
     steppedWork work(owner, langText("Export", "Eksport"),
                      langText("Exporting questions and answers...", "Eksportowanie pytań i odpowiedzi..."));
     int begun = 0;
@@ -24,7 +22,18 @@ int exportInSteps(FXWindow* owner, exportFormat format, const FXString& path, co
         return true;
     });
     if (!written) return EXPORT_CANCELLED;
-    const int result = begun < 0 ? begun : job.finish();
+    if (begun < 0) {
+        *error = errno;
+        return begun;
+    }
+    const int result = job.finish();
     *error = errno;
-    return result;
+    return result == -3 ? EXPORT_NOT_WRITTEN : result;
+}
+
+int exportInSteps(FXWindow* owner, exportFormat format, const FXString& path, const int* set, bool replace,
+                  int* error) {
+    category_export job(format, path.text(), set, replace);
+    const int result = exportInSteps(owner, job, error);
+    return result == EXPORT_NOT_WRITTEN ? -3 : result;
 }

@@ -74,18 +74,39 @@ bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2)
 
 void lowerText(FXString& text) {
     char* p = &text[0];
-    FXint n = text.length();
-    for (FXint i = 0; i < n; i++)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            std::string lowered;
-            if (lowerUtf8(p, n, lowered))
-                text.assign(lowered.data(), static_cast<FXint>(lowered.size()));
-            else
-                text.lower();
-            return;
+    const FXint n = text.length();
+    for (FXint i = 0, step = 1; i < n; i += step) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        step = 1;
+        if (b < 0x80) {
+            if (b >= 'A' && b <= 'Z') p[i] = char(b + ('a' - 'A'));
+            continue;
         }
-    for (FXint i = 0; i < n; i++)
-        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] + ('a' - 'A'));
+        // A character whose lower case takes as many bytes, as nearly every
+        // one's does, is lowered where it stands; from any other on, the
+        // rest of the text is made anew.
+        const long c = utf8CharAt(p + i, n - i, step);
+        if (c >= 0) {
+            const FXwchar lower = FX::Unicode::toLower(static_cast<FXwchar>(c));
+            if (lower == static_cast<FXwchar>(c)) continue;
+            FXchar utf[6];
+            if (FXTextCodec::wc2utf(utf, sizeof(utf), lower) == step) {
+                memcpy(p + i, utf, size_t(step));
+                continue;
+            }
+        }
+        std::string rest;
+        if (lowerUtf8(p + i, n - i, rest)) {
+            FXString lowered(p, i);
+            lowered.append(rest.data(), static_cast<FXint>(rest.size()));
+            text = lowered;
+        } else {
+            // The toolkit reads text that is not UTF-8 its own way; what is
+            // lowered before it it lowers alike.
+            text.lower();
+        }
+        return;
+    }
 }
 
 namespace {
@@ -106,24 +127,42 @@ long wellFormedChar(const unsigned char* p, int step) {
 
 }  // namespace
 
-bool lowerUtf8(const char* text, int length, std::string& lowered) {
+long utf8CharAt(const char* text, int length, int& bytes) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char b = p[0];
+    bytes = 1;
+    if (b < 0x80) return b;
+    const int step = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    const long c = step && step <= length ? wellFormedChar(p, step) : -1;
+    if (c >= 0) bytes = step;
+    return c;
+}
+
+bool lowerUtf8(const char* text, int length, std::string& lowered) {
     lowered.clear();
-    for (int i = 0; i < length;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            lowered += char(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
-            i++;
+    for (int i = 0, step; i < length; i += step) {
+        const long c = utf8CharAt(text + i, length - i, step);
+        if (c < 0) return false;
+        if (c < 0x80) {
+            lowered += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
             continue;
         }
-        const int step = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-        const long c = step && i + step <= length ? wellFormedChar(p + i, step) : -1;
-        if (c < 0) return false;
         FXchar utf[6];
         lowered.append(utf, FXTextCodec::wc2utf(utf, sizeof(utf), FX::Unicode::toLower(static_cast<FXwchar>(c))));
-        i += step;
     }
     return true;
+}
+
+bool wellFormedUtf8(const char* text, int length, std::string& out) {
+    int i = 0, step = 1;
+    while (i < length && utf8CharAt(text + i, length - i, step) >= 0) i += step;
+    if (i == length) return true;
+    out.assign(text, size_t(i));
+    for (; i < length; i += step) {
+        if (utf8CharAt(text + i, length - i, step) >= 0) out.append(text + i, size_t(step));
+        else out += "\xEF\xBF\xBD";
+    }
+    return false;
 }
 
 // Tags are told apart by their length and the place of '>', not by name. The

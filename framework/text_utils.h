@@ -28,6 +28,13 @@ void lowerText(FXString& text);
 // are not well-formed UTF-8 (which the toolkit reads its own way), out then
 // holding nothing of use.
 bool lowerUtf8(const char* text, int length, std::string& out);
+// The character at text, of at most `length` bytes: its code point, with
+// `bytes` its length in bytes, or -1 for a byte that begins no well-formed
+// UTF-8 character (`bytes` 1).
+long utf8CharAt(const char* text, int length, int& bytes);
+// True when the `length` bytes at text are well-formed UTF-8; otherwise out
+// holds them with every byte that begins no character replaced by U+FFFD.
+bool wellFormedUtf8(const char* text, int length, std::string& out);
 // Removes formatting, span, link and media tags in place; with cutAtMedia the
 // text ends before its first image or sound tag.
 void stripMarkup(FXString& text, bool cutAtMedia);

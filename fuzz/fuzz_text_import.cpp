@@ -1,10 +1,12 @@
-// Arbitrary bytes as an import file: encoding guess and UTF-8 copy, format
-// guess, then every importer; and the bounded edit test against the full
+// Arbitrary bytes as an import file: encoding guess and the reading as
+// UTF-8, format guess, then every importer; and the bounded edit test against the full
 // distance on the same bytes taken as two texts.
 #include "engine/categories.h"
 #include "engine/encoding.h"
 #include "engine/engine.h"
+#include "engine/file_io.h"
 #include "engine/qa_formats.h"
+#include "engine/queue_import.h"
 #include "engine/tagged_text.h"
 #include "engine/textsim.h"
 #include "fuzz_silence.h"
@@ -34,19 +36,21 @@ static const std::string& temp_folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine_reset();
     create_root_cat();
-    std::string in = temp_folder() + "in.txt", copy = temp_folder() + "import.tmp";
+    std::string in = temp_folder() + "in.txt";
     FILE* f = fopen(in.c_str(), "wb");
     if (!f) return 0;
     fwrite(data, 1, size, f);
     fclose(f);
     fuzz_quietly([&] {
-        utf8File text(in.c_str(), copy.c_str());
-        if (!text.path.empty()) {
-            detect_import_format(text.path.c_str());
-            tn_import_sm(text.path.c_str(), 0);
-            tn_import(text.path.c_str(), 0);
-            tn_import_csv(text.path.c_str(), 0);
-            tn_import_tn(text.path.c_str(), 0);
+        text_file text(in.c_str());
+        text.detect_encoding(SIZE_MAX);
+        if (FILE* stream = text.open_stream()) {
+            import_format_guess(stream).step(SIZE_MAX);
+            close_read_stream(stream, in.c_str());
+            for (int format : {IMPORT_FORMAT_QA, IMPORT_FORMAT_TAB, IMPORT_FORMAT_CSV, IMPORT_FORMAT_TAGGED}) {
+                queue_import job(text, format, 0);
+                job.step(SIZE_MAX);
+            }
         }
     });
 

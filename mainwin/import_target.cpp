@@ -1,29 +1,40 @@
 // The scan that tells whether an import file needs a target category.
 #include "mainwin/import_target.h"
+#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/qa_formats.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
-bool importNeedsTarget(const char* path, int format) {
-    FILE* f = fopen(path, "rb");
-    if (!f) return true;
+importTargetScan::importTargetScan(FILE* f, int format)
+    : f_(f), needed_(format != IMPORT_FORMAT_TAGGED), done_(needed_) {}
+
+bool importTargetScan::step(size_t lines) {
     char line[8192];
-    int depth = 0;
-    bool first = true, needed = false;
-    while (read_line(f, line, sizeof line) > 0) {
-        if (first) strip_utf8_bom(line);
-        first = false;
-        if (strncmp(line, "<category name=\"", 16) == 0)
-            depth++;
-        else if (strncmp(line, "</category>", 11) == 0)
-            depth--;
-        else if (strncmp(line, "<q>", 3) == 0 && depth < 1) {
-            needed = true;
+    for (size_t read = 0; !done_ && read < lines; read++) {
+        if (read_line(f_, line, sizeof line) <= 0) {
+            done_ = true;
             break;
         }
+        if (first_) strip_utf8_bom(line);
+        first_ = false;
+        if (strncmp(line, "<category name=\"", 16) == 0)
+            depth_++;
+        else if (strncmp(line, "</category>", 11) == 0)
+            depth_--;
+        else if (strncmp(line, "<q>", 3) == 0 && depth_ < 1)
+            needed_ = done_ = true;
     }
-    fclose(f);
-    return needed || format != IMPORT_FORMAT_TAGGED;
+    return done_;
+}
+
+bool importNeedsTarget(const char* path, int format) {
+    text_file file(path);
+    FILE* f = file.open_stream();
+    if (!f) return true;
+    importTargetScan scan(f, format);
+    scan.step(SIZE_MAX);
+    close_read_stream(f, path);
+    return scan.needed();
 }

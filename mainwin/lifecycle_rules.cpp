@@ -5,6 +5,7 @@
 #include "mainwin/vd_window.h"
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 std::vector<int> afterSyncChoreIds(const startChoreOptions& o, time_t now) {
@@ -68,23 +69,13 @@ bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t no
 }
 
 std::string readQuotesText(const std::string& folder, bool* recognised) {
-    *recognised = true;
-    std::string file = folder + "quotes.txt";
-    FILE* probe = fopen(file.c_str(), "rb");
-    if (!probe) return "";
-    fclose(probe);
-    utf8File readable(file.c_str(), (folder + "quotes.tmp").c_str());
-    if (readable.path.empty()) {
-        *recognised = false;
-        return "";
-    }
+    text_file file((folder + "quotes.txt").c_str());
+    file.detect_encoding(SIZE_MAX);
+    *recognised = file.convertible();
     std::string text;
-    if (FILE* f = fopen(readable.path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
-    }
+    text_reading reading(file);
+    char buffer[4096];
+    for (size_t n; (n = reading.read(buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     return text;
 }
 

@@ -47,8 +47,9 @@ int autosavePlan(autosaveCountdowns& c, int flags, bool* binaryOnly);
 bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t now);
 
 // The quotes file quotes.txt of folder (ending in '/') read whole as UTF-8,
-// through the temporary quotes.tmp when it is in another encoding; empty when
-// missing. *recognised is false when its encoding cannot be recognised.
+// converted as it is read when it is in another encoding; empty when missing
+// (or no regular file). *recognised is false when its encoding cannot be
+// recognised or converted.
 std::string readQuotesText(const std::string& folder, bool* recognised);
 // The quotes text as kept: carriage returns removed, trailing white space cut.
 std::string cleanQuotes(const std::string& text);

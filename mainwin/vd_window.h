@@ -582,6 +582,10 @@ public:
     // searchCategories again from the ids the user chose; all categories
     // once none of them is left.
     void refreshSearchCategories();
+    // The live count started again when Find shows a count made before the
+    // items last changed (an import, the one change a user can make with
+    // Find on the screen).
+    void countAgainAfterChange();
 
     // Import, export and merge (vd_window_files.cpp).
     long onCmdImport(FXObject*, FXSelector, void*);
@@ -852,6 +856,8 @@ protected:
 
     // vd_window_find.cpp.
     FXString liveQuestion, liveAnswer;             // the queries of the running live search
+    bool liveCountShown = false;                   // the status line shows an ended live search of this Find
+    unsigned long liveCountChanges = 0;            // the store's change count when that search ended
     std::vector<unsigned short> searchCategoryIds; // ids of the categories chosen for Find
     int* searchCategories = nullptr;               // categories of Find; null = all
 

@@ -6,6 +6,7 @@
 #include "collection/tn_open_dialog.h"
 #include "engine/encoding.h"
 #include "engine/export_formats.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/merge.h"
 #include "engine/paths.h"
@@ -36,14 +37,96 @@ static const size_t MERGE_PART = 2048;
 static const size_t QUEUE_INDEXED_PER_STEP = 4096;
 // Lines of the file read and queued between two steps of the windows.
 static const size_t IMPORT_LINES_PER_STEP = 2048;
+// Bytes of the file read for its encoding between two steps of the windows.
+static const size_t ENCODING_BYTES_PER_STEP = 1 << 20;
+// Lines of the file read for its format or its categories between two
+// steps of the windows.
+static const size_t EXAMINED_LINES_PER_STEP = 16384;
+// What the import gives when a read of its file failed and nothing was imported.
+static const int IMPORT_READ_FAILED = -2;
+
+namespace {
+// A stream of the import file's text from its start, closed with this.
+class importText {
+public:
+    explicit importText(text_file& file) : path(file.path()), f(file.open_stream()) {}
+    ~importText() {
+        if (f) close_read_stream(f, path.c_str());
+    }
+    importText(const importText&) = delete;
+    importText& operator=(const importText&) = delete;
+
+    const std::string path;  // the file's path, for the log
+    FILE* const f;           // the text; null when it cannot be read
+};
+
+// What the import learned of its file before it asks for a category.
+enum fileExamination {
+    FILE_READY,            // the format is known, and whether a target is needed
+    FILE_CANCELLED,        // the user cancelled
+    FILE_READ_FAILED,      // a read of the file failed
+    FILE_BAD_ENCODING,     // the encoding is none the program knows
+    FILE_NOT_CONVERTIBLE,  // this system cannot convert the encoding
+    FILE_UNKNOWN_FORMAT,   // the format was to be detected, and was not
+};
+}  // namespace
+
+// Reads what the import needs to know of its file before it asks for a
+// category, a part at a time under the progress dialog once that takes
+// long: its encoding (the file's whole when it is UTF-8), then, when its
+// text can be read, its format when `format` is 0 (detected) and, for the
+// tagged text, whether its questions lie in category blocks. A change to
+// the database meanwhile leaves what was read as it was.
+static fileExamination examineInSteps(FXWindow* owner, text_file& file, int* format, bool* needsTarget) {
+    steppedWork work(owner, "Import",
+                     langText("Importing questions and answers...", "Importowanie pytań i odpowiedzi..."));
+    // The readings under way: a step that ends in one goes on with it.
+    std::unique_ptr<importText> guessed, scanned;
+    std::unique_ptr<import_format_guess> guess;
+    std::unique_ptr<importTargetScan> scan;
+    const bool done = work.through([&] {
+        while (!file.detect_encoding(ENCODING_BYTES_PER_STEP))
+            if (!work.step()) return false;
+        if (file.read_errno() || !file.convertible()) return true;
+        if (*format == 0) {
+            if (!guess) {
+                guessed.reset(new importText(file));
+                if (!guessed->f) return true;
+                guess.reset(new import_format_guess(guessed->f));
+            }
+            while (!guess->step(EXAMINED_LINES_PER_STEP))
+                if (!work.step()) return false;
+            *format = guess->format();
+            guess.reset();
+            guessed.reset();
+        }
+        if (*format < IMPORT_FORMAT_TAGGED || *format > IMPORT_FORMAT_CSV) return true;
+        if (!scan) {
+            scanned.reset(new importText(file));
+            if (!scanned->f) return true;
+            scan.reset(new importTargetScan(scanned->f, *format));
+        }
+        while (!scan->step(EXAMINED_LINES_PER_STEP))
+            if (!work.step()) return false;
+        *needsTarget = scan->needed();
+        return true;
+    });
+    if (!done) return FILE_CANCELLED;
+    if (file.read_errno()) return FILE_READ_FAILED;
+    if (file.encoding() == ENC_UNKNOWN) return FILE_BAD_ENCODING;
+    if (!file.convertible()) return FILE_NOT_CONVERTIBLE;
+    if (*format < IMPORT_FORMAT_TAGGED || *format > IMPORT_FORMAT_CSV) return FILE_UNKNOWN_FORMAT;
+    return FILE_READY;
+}
 
 // Imports the file into the queue in steps, under the progress dialog once
 // it takes long: first the queue's look-up for the duplicate check (the
 // tagged text refuses no duplicate), then the file's lines. A change to the
 // database meanwhile takes back what was queued and starts again over the
-// queue as it now stands; Cancel takes it back and gives -1. Else the count
-// of items queued.
-static int importInSteps(FXWindow* owner, const char* path, int format, int target) {
+// queue as it now stands; Cancel takes it back and gives -1, and a read of
+// the file that failed takes it back and gives IMPORT_READ_FAILED: a file
+// read in part is not the file. Else the count of items queued.
+static int importInSteps(FXWindow* owner, text_file& file, int format, int target) {
     const FXString loading = langText("Loading items...", "Wczytywanie elementów...");
     const FXString importing = langText("Importing questions and answers...", "Importowanie pytań i odpowiedzi...");
     steppedWork work(owner, "Import", loading);
@@ -59,14 +142,33 @@ static int importInSteps(FXWindow* owner, const char* path, int format, int targ
                 if (!work.step()) return false;
         }
         work.setMessage(importing);
-        job.reset(new queue_import(path, format, target));
+        job.reset(new queue_import(file, format, target));
         while (!job->step(IMPORT_LINES_PER_STEP))
             if (!work.step()) return false;
         return true;
     });
-    if (done) return job->count();
+    if (done && !file.read_errno()) return job->count();
     if (job) job->take_back();
-    return -1;
+    return done ? IMPORT_READ_FAILED : -1;
+}
+
+// Tells why nothing of the file was imported, its text not to be read: a
+// read of the file that failed, or the conversion of its encoding.
+static void showUnreadableImport(FXWindow* owner, const text_file& file) {
+    const char* noItems = langText("No Items Were Imported", "Nie zaimportowano żadnych elementów");
+    if (file.read_errno() && (file.encoding() == ENC_UTF8 || file.encoding() == ENC_UTF8_BOM)) {
+        myMessageBox::warning(owner, MBOX_OK, noItems,
+                              langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
+                              strerror(file.read_errno()));
+        return;
+    }
+    myMessageBox::warning(owner, MBOX_OK, noItems,
+                          langText("The file cannot be converted to UTF-8, thus nothing was imported.\nReason: %s",
+                                   "Nie można przekształcić pliku do kodowania UTF-8, nic więc nie zaimportowano."
+                                   "\nPowód: %s"),
+                          file.read_errno() ? strerror(file.read_errno())
+                                            : langText("no converter from the file's encoding is installed.",
+                                                       "nie zainstalowano konwertera z kodowania tego pliku."));
 }
 
 long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
@@ -79,44 +181,55 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     dialog.setCurrentPattern(1);
     dialog.setFilename(importPath.empty() ? FXString(path_to_data_dir) : importPath);
     if (!dialog.execute()) return 1;
-    // The next Import starts at the file chosen, never at a temporary copy.
     importPath = dialog.getFilename();
-    FXString temporary;
-    temporary.format("%simport.tmp", path_to_data_dir);
-    utf8File file(importPath.text(), temporary.text());
-    const char* path = file.path.c_str();
+    // Opened once: every reading below is of this one file, however its
+    // name changes meanwhile.
+    text_file file(importPath.text());
     const char* noItems = langText("No Items Were Imported", "Nie zaimportowano żadnych elementów");
-    if (!*path) {
+    if (!file.opened()) {
+        if (file.open_errno())
+            myMessageBox::warning(this, MBOX_OK, noItems,
+                                  langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
+                                  strerror(file.open_errno()));
+        else
+            myMessageBox::warning(this, MBOX_OK, noItems, "%s",
+                                  langText("This is not a regular file (but a folder, a pipe or a device), thus "
+                                           "cannot be imported.",
+                                           "To nie jest zwykły plik (lecz katalog, potok lub urządzenie), nie można "
+                                           "go więc zaimportować."));
+        return 1;
+    }
+    int format = dialog.formatList->getCurrentItem();
+    bool needsTarget = true;
+    switch (examineInSteps(this, file, &format, &needsTarget)) {
+    case FILE_READY: break;
+    case FILE_CANCELLED: return 1;
+    case FILE_READ_FAILED:
+    case FILE_NOT_CONVERTIBLE: showUnreadableImport(this, file); return 1;
+    case FILE_BAD_ENCODING:
         myMessageBox::warning(this, MBOX_OK, langText("Bad Encoding", "Złe kodowanie"), "%s",
                               langText("The file is not encoded in UTF-8, thus cannot be read by Tessavoran, sorry.",
                                        "Ten plik nie jest zapisany w kodowaniu UTF-8, nie może więc być przeczytany "
                                        "przez Tessavoran."));
         return 1;
-    }
-    FILE* readable = fopen(path, "rb");
-    if (!readable) {
-        myMessageBox::warning(this, MBOX_OK, noItems, langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
-                              strerror(errno));
-        return 1;
-    }
-    fclose(readable);
-    int format = dialog.formatList->getCurrentItem();
-    if (format == 0) format = detect_import_format(path);
-    if (format < IMPORT_FORMAT_TAGGED || format > IMPORT_FORMAT_CSV) {
+    case FILE_UNKNOWN_FORMAT:
         myMessageBox::warning(this, MBOX_OK, noItems, "%s",
                               langText("Cannot auto-detect file's format.",
                                        "Nie można automatycznie wykryć formatu pliku."));
         return 1;
     }
     int target = 0;
-    if (importNeedsTarget(path, format) &&
-        !chooseCategory(langText("Select a target category", "Wybierz docelową kategorię"), &target))
+    if (needsTarget && !chooseCategory(langText("Select a target category", "Wybierz docelową kategorię"), &target))
         return 1;
     // A save forked between two steps would write part of the import,
     // which Cancel then takes back from memory alone.
     listsChangeInSteps = true;
-    const int count = importInSteps(this, path, format, target);
+    const int count = importInSteps(this, file, format, target);
     endListChangeInSteps(count > 0 ? SAVE_QUEUE : 0);
+    // The counts shown are of the queue before the import, or of a part of
+    // it that a Cancel took back.
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
+    if (count == IMPORT_READ_FAILED) showUnreadableImport(this, file);
     if (count < 0) return 1;
     if (count > 0) {
         myMessageBox::information(this, MBOX_OK, "Import",
@@ -133,7 +246,6 @@ long vd_window::onCmdImport(FXObject*, FXSelector, void*) {
     arrangeAnswerButtons();
     // The idle status counts the queue, which the import may have begun.
     if (count > 0 && screenMode == SCREEN_IDLE) setStatusText(learningStatusText(theApp->status_bar_verbosity));
-    getApp()->addChore(this, ID_REFRESH_COUNTERS);
     return 1;
 }
 
@@ -222,18 +334,12 @@ static int mergeInSteps(FXWindow* owner, const char* folder) {
     return -1;
 }
 
-// Whether two paths name the same folder, however they are spelled.
-static bool sameFolder(const char* a, const char* b) {
-    struct stat sa, sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     FXString folder;
     if (!chooseMergeFolder(folder)) return 1;
     if (folder.empty() || folder[folder.length() - 1] != '/') folder.append('/');
     const char* errorTitle = langText("Error", "Błąd");
-    if (folder == path_to_data_dir || sameFolder(folder.text(), path_to_data_dir)) {
+    if (same_path(folder.text(), path_to_data_dir)) {
         myMessageBox::error(this, MBOX_OK, errorTitle, "%s",
                             langText("Cannot merge database with itself.", "Nie można złączyć bazy samej ze sobą."));
         return 1;

@@ -26,6 +26,7 @@ long vd_window::onCmdFind(FXObject*, FXSelector, void*) {
     cancelCollectionWindows();
     if (screenMode == SCREEN_FIND) return 1;
     returnToIdle("", "", nullptr);
+    liveCountShown = false;
     searchBar->show();
     applyCategoryColors(-1);
     setScreenMode(SCREEN_FIND);
@@ -173,7 +174,17 @@ long vd_window::onSearch(FXObject*, FXSelector sel, void*) {
     if (result != kSearchTooComplex) status.format(langText("%d matches.", "Pasujących elementów: %d"), result);
     if (!error.empty()) status = status.empty() ? error : status + " " + error;
     setStatusText(status.text());
+    liveCountShown = true;
+    liveCountChanges = get_db_change_count();
     return 1;
+}
+
+void vd_window::countAgainAfterChange() {
+    // A search under way notices a change itself.
+    if (screenMode != SCREEN_FIND || !liveCountShown || get_db_change_count() == liveCountChanges ||
+        getApp()->hasChore(this, ID_SEARCH) || getApp()->hasChore(this, ID_SEARCH_CONTINUE))
+        return;
+    getApp()->addChore(this, ID_SEARCH);
 }
 
 void vd_window::findOk() {

@@ -10,8 +10,10 @@
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
 #include "engine/categories.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "framework/app.h"
 #include "framework/file_icons.h"
 #include "framework/language.h"
@@ -28,7 +30,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,18 +45,31 @@ static bool mediaFolderReady(const FXString& folder) {
 }
 
 // The copy of a file in folder: an equal file there already, or a new copy
-// under a free name. Empty when it cannot be made.
+// under a free name (a name another program takes meanwhile is left to it).
+// The copy takes its name only once whole, so one cut off, even by a kill,
+// leaves no part of a file that the next copy would pass by for a numbered
+// name. Empty when it cannot be made. The file is opened once, and only
+// when regular (a pipe of its name would keep the window waiting): the file
+// compared with those in the folder is the file copied.
 static FXString copyInto(const FXString& folder, const FXString& path) {
-    bool there = false;
-    FXString target = mediaCopyTarget(folder, path, &there);
-    if (target.empty() || there) return target;
-    return copyIntoReservedTarget(path, target) ? target : FXString();
+    const int fd = open_regular_file(path.text());
+    if (fd < 0) return FXString();
+    FXString copy;
+    for (int tries = 0; tries < 100; tries++) {
+        bool there = false;
+        FXString target = mediaCopyTarget(folder, path, fd, &there);
+        const int error = target.empty() || there ? 0 : copy_whole_file(fd, target.text(), false);
+        if (!error) copy = target;
+        if (error != EEXIST) break;
+    }
+    close(fd);
+    return copy;
 }
 
 void vd_window::copySoundIntoDatabase(FXString& path) {
     if (theApp->sounds_handling != 0) return;
     FXString folder = mediaFolder(theApp->snds_from_internet_path);
-    if (path.find(path_to_data_dir) >= 0) return;
+    if (insideMediaFolder(path, path_to_data_dir)) return;
     if (!mediaFolderReady(folder)) {
         myMessageBox::warning(this, MBOX_OK, langText("Problem With Copying Sound", "Problem ze skopiowaniem dźwięku"),
                               langText("Seems that directory for saving sounds, that is set in settings, doesn't "
@@ -152,7 +166,7 @@ long vd_window::onCmdDropSound(FXObject* sender, FXSelector, void* ptr) {
 }
 
 long vd_window::onDefaultSoundPlayer(FXObject*, FXSelector, void*) {
-    FILE* f = fopen("/usr/bin/afplay", "r");
+    FILE* f = fopen("/usr/bin/afplay", "re");
     if (!f) return 1;
     fclose(f);
     theApp->sound_app_path = "/usr/bin/afplay";
@@ -206,21 +220,6 @@ FXString downloadedFileName(const FXString& url) {
     return decoded;
 }
 
-// Takes the first free name from target on (target, target_0, ...) by
-// creating the file there exclusively; false when none could be had.
-static bool claimFreeName(FXString& target) {
-    for (int tries = 0; tries < 9000; tries++) {
-        if (makeUniqueFileName(target, 9000)) return false;
-        int fd = open(target.text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        if (fd >= 0) {
-            close(fd);
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
 // Whether two files have the same bytes, by size and checksum.
 static bool sameFile(const FXString& a, const FXString& b) {
     return FXStat::size(a) == FXStat::size(b) && fileCrc32(a) == fileCrc32(b);
@@ -245,24 +244,46 @@ int vd_window::downloadImage(const FXString& url, const FXString& folder, FXStri
         myMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(1, "").text());
         return -1;
     }
-    FXString first = joined, target = joined;
+    const FXString first = joined;
     free(joined);
-    if (!claimFreeName(target)) {
+    FXString target = first;
+    auto noFreeName = [&] {
         myMessageBox::warning(this, MBOX_OK, title, "%s", langText("Filename is already used.", "Nazwa pliku jest już używana."));
         return -1;
-    }
-    int code = http_get_file(url.text(), target.text());
+    };
+    if (makeUniqueFileName(target, 9000)) return noFreeName();
+    // The image comes down into a temporary named after the first name and
+    // takes a free name only once whole: a download cut off, even by a kill,
+    // leaves no part of an image, and the same address fetched again takes
+    // over what a killed download left.
+    replacing_file part;
+    int code = http_download(url.text(), first.text(), part);
     if (code != HTTP_SAVED) {
-        remove(target.text());
         myMessageBox::warning(this, MBOX_OK, title, reasonFormat, httpErrorText(code, target.text()).text());
         return -1;
     }
-    if (target != first && FXStat::exists(first) && sameFile(first, target)) {
-        remove(target.text());
+    // The first free name is taken, from the first name on; one that another
+    // program takes meanwhile is left to it.
+    for (int tries = 0; tries < 100; tries++) {
+        // A file of the same bytes under the first name is used instead of a second copy.
+        if (FXStat::exists(first) && sameFile(first, part.temporary().c_str())) {
+            result = first;
+            return 1;
+        }
         target = first;
+        if (makeUniqueFileName(target, 9000)) break;
+        int error = part.commit(0666, replacing_file::KEEP_OLD, false, target.text());
+        if (!error) {
+            result = target;
+            return 1;
+        }
+        if (error != EEXIST) {
+            myMessageBox::warning(this, MBOX_OK, title, reasonFormat,
+                                  httpErrorText(HTTP_CANNOT_CREATE, target.text()).text());
+            return -1;
+        }
     }
-    result = target;
-    return 1;
+    return noFreeName();
 }
 
 // ---------------------------------------------------------------------------
@@ -289,12 +310,10 @@ void vd_window::offerDeleteStaleImage(const FXString& path) {
     // Only files in the database folder are the program's to delete: an
     // image chosen from elsewhere, or named by an imported text, is the user's.
     char* real = realpath(absolute.text(), nullptr);
-    char* folder = realpath(path_to_data_dir, nullptr);
     struct stat st;
-    bool inside = real && folder && strncmp(real, folder, strlen(folder)) == 0 && real[strlen(folder)] == '/' &&
-                  lstat(absolute.text(), &st) == 0 && S_ISREG(st.st_mode);
+    bool inside = real && path_inside(real, path_to_data_dir, nullptr) && lstat(absolute.text(), &st) == 0 &&
+                  S_ISREG(st.st_mode);
     free(real);
-    free(folder);
     if (!inside) return;
     imgDeleteDialog dialog(this, path.text());
     if (dialog.execute(PLACEMENT_OWNER) == 1) remove(absolute.text());
@@ -335,7 +354,8 @@ long vd_window::onCmdSetImage(FXObject* sender, FXSelector sel, void* ptr) {
             chosen = FXString();
         } else if (got == 1) {
             chosen = downloaded;
-        } else if (theApp->images_handling == 0 && chosen.find(path_to_data_dir) < 0 && chosen.find(folder) < 0) {
+        } else if (theApp->images_handling == 0 && !insideMediaFolder(chosen, path_to_data_dir) &&
+                   !insideMediaFolder(chosen, folder)) {
             FXString copy = copyInto(folder, chosen);
             if (!copy.empty()) {
                 chosen = copy;
@@ -366,11 +386,9 @@ long vd_window::onCmdSetImage(FXObject* sender, FXSelector sel, void* ptr) {
         imageTakesPane(answer, shown && (answer ? answerArea : questionArea)->getLength() == 0);
         (answer ? answerPane : questionPane)->recalc();
     }
-    if (!old.empty() && old != chosen && old != questionImage && old != answerImage) {
-        FXString stored = old;
-        toRelativeMediaPath(stored);
-        if (!isMediaFileUsed(stored.text())) offerDeleteStaleImage(old);
-    }
+    if (!old.empty() && !sameMediaFile(old, questionImage) && !sameMediaFile(old, answerImage) &&
+        !isMediaFileUsed(old.text()))
+        offerDeleteStaleImage(old);
     return 1;
 }
 

@@ -129,6 +129,8 @@ long vd_window::onRefreshCounters(FXObject*, FXSelector, void*) {
         int kind = counterKind(theApp->status_bar_order, i);
         if (kind != COUNTER_NONE && counterLabels[i]) counterLabels[i]->setText(FXStringVal(counterValue(kind)));
     }
+    // Find's count is one of those a change leaves behind.
+    countAgainAfterChange();
     return 1;
 }
 

@@ -211,7 +211,7 @@ static void increase_tcp_buffer_sizes(int socket) {
 }
 
 int tcp_connect(const hostent* host, int port, int blocking) {
-    int s = socket(host->h_addrtype, SOCK_STREAM, 0);
+    int s = socket(host->h_addrtype, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
     // 0 means "no connection" to every caller, so a socket that landed on
     // descriptor 0 (standard input closed) moves to another number.

@@ -1,9 +1,12 @@
 // HTTP/1.0 GET of one file: the request, header lines read one byte at a
-// time, "location:" redirects, "content-length:" and the body written to the
-// target file. A reply without a success status saves nothing.
+// time, "location:" redirects, "content-length:" and the body written to a
+// temporary that takes the target's name once whole. A reply without a
+// success status saves nothing.
 #include "netclient/http_get.h"
 #include "netclient/connection.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/replacing_file.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -123,10 +126,10 @@ static int read_headers(int socket, int depth, http_reply* reply) {
     }
 }
 
-// Writes the body to file; the file is removed unless all of it arrived.
-static int save_body(int socket, const char* file, long long length) {
-    FILE* out = fopen(file, "wb");
-    if (!out) return HTTP_CANNOT_CREATE;
+// Writes the body into the temporary of `file`, which is dropped unless all
+// of the body arrived.
+static int save_body(int socket, const char* file, long long length, replacing_file& into) {
+    if (into.open(file) < 0) return HTTP_CANNOT_CREATE;
     char block[HTTP_BLOCK];
     int result = HTTP_SAVED;
     for (long long left = length; length < 0 || left > 0;) {
@@ -142,21 +145,18 @@ static int save_body(int socket, const char* file, long long length) {
             result = HTTP_BODY_SHORT;
             break;
         }
-        if (fwrite(block, 1, (size_t)n, out) != (size_t)n) {
+        int error = 0;
+        if (!write_fully(into.fd(), block, (size_t)n, &error)) {
             result = HTTP_CANNOT_CREATE;
             break;
         }
         left -= n;
     }
-    if (fclose(out) != 0) {
-        log_error("Cannot close \"%s\"; %s\n", file, strerror(errno));
-        if (result == HTTP_SAVED) result = HTTP_CANNOT_CREATE;
-    }
-    if (result != HTTP_SAVED) unlink(file);
+    if (result != HTTP_SAVED) into.drop();
     return result;
 }
 
-int http_get_file_redirected(const char* url, const char* file, int depth) {
+static int fetch(const char* url, const char* file, int depth, replacing_file& into) {
     if (strncmp(url, "http://", 7) != 0) return HTTP_NOT_HTTP;
     const char* host_start = url + 7;
     const char* path = strchr(host_start, '/');
@@ -175,10 +175,24 @@ int http_get_file_redirected(const char* url, const char* file, int depth) {
     int result = send_netdata(fd, request, length) == length ? read_headers(fd, depth, &reply) : HTTP_NOT_SENT;
     if (result == 0 && !reply.redirect.empty()) {
         close(fd);
-        return http_get_file_redirected(reply.redirect.c_str(), file, depth + 1);
+        return fetch(reply.redirect.c_str(), file, depth + 1, into);
     }
-    if (result == 0) result = reply.success ? save_body(fd, file, reply.length) : HTTP_BAD_STATUS;
+    if (result == 0) result = reply.success ? save_body(fd, file, reply.length, into) : HTTP_BAD_STATUS;
     close(fd);
+    return result;
+}
+
+int http_download(const char* url, const char* file, replacing_file& into) { return fetch(url, file, 0, into); }
+
+int http_get_file_redirected(const char* url, const char* file, int depth) {
+    replacing_file into;
+    int result = fetch(url, file, depth, into);
+    if (result == HTTP_SAVED) {
+        if (int error = into.commit(0666)) {
+            log_error("ERROR: cannot save %s; %s\n", file, strerror(error));
+            result = HTTP_CANNOT_CREATE;
+        }
+    }
     return result;
 }
 

@@ -21,8 +21,19 @@ enum {
 // How many "location:" redirects one download follows.
 #define HTTP_MAX_REDIRECT_DEPTH 2
 
+class replacing_file;
+
+// The body goes to a temporary beside `file` and takes the file's name only
+// once it arrived whole (a file of that name is replaced, keeping its
+// permissions): a download cut off, even by a kill, leaves nothing under
+// the name, and the next download of the file takes over what a killed one
+// left.
 int http_get_file(const char* url, const char* file);
 int http_get_file_redirected(const char* url, const char* file, int depth);
+// The download without the last step: on HTTP_SAVED the body is whole in
+// `into`, opened as the temporary of `file`, for the caller to give it a
+// name; on any other result no temporary is left.
+int http_download(const char* url, const char* file, replacing_file& into);
 
 // The port downloads connect to (80); 0 restores it. Addresses carry no port.
 // A seam kept on purpose: the download tests' server listens on a free port, not on 80.

@@ -6,6 +6,7 @@
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "netclient/channel.h"
 #include "netclient/connection.h"
 #include "netclient/net_exceptions.h"
@@ -87,7 +88,7 @@ int media_scan_visit(const char* path, const struct stat* st, int type, FTW*) {
 
 // Sends exactly the listed size of file k: the server counts on it.
 void upload(const media_file& f) {
-    FILE* in = fopen(f.path.c_str(), "rb");
+    FILE* in = fopen(f.path.c_str(), "rbe");
     if (!in) {
         log_error("netsync_media: cannot open \"%s\"; %s\n", f.path.c_str(), strerror(errno));
         net_raise(EXC_MEDIA_CANNOT_OPEN);
@@ -212,24 +213,17 @@ void free_media_scan() {
 
 int receiveFile(int socket, const char* path, int size, int overwrite) {
     std::vector<std::string> made;
-    int fd = -1;
-    std::string temp;
+    // The file arrives in a temporary of a fixed name beside it, renamed into
+    // place only once whole: a download cut off, even by a kill, never leaves
+    // a part under the file's name, and the next download of the file takes
+    // over what a killed one left.
+    replacing_file file;
     if (path) {
         made = make_missing_dirs(path);
-        if (overwrite || !file_exists(path)) {
-            temp = std::string(path) + ".XXXXXX";
-            fd = mkstemp(&temp[0]);
-            if (fd < 0) {
-                log_error("%s(), cannot open the file %s\n", "receiveFile", path);
-            } else {
-                mode_t mask = umask(0);
-                umask(mask);
-                fchmod(fd, 0666 & ~mask);
-                keep_permissions(path, fd);
-            }
-        }
+        if ((overwrite || !file_exists(path)) && file.open(path) < 0)
+            log_error("%s(), cannot open the file %s\n", "receiveFile", path);
     }
-    int result = fd >= 0 ? 0 : 1;
+    int result = file.fd() >= 0 ? 0 : 1;
     unsigned char block[4096];
     for (int left = size; left > 0;) {
         int n = std::min(left, (int)sizeof block);
@@ -238,21 +232,22 @@ int receiveFile(int socket, const char* path, int size, int overwrite) {
             result = 2;
             break;
         }
-        if (fd >= 0 && write(fd, block, (size_t)n) != n) {
-            log_error("%s(): Error while saving file \"%s\". strerror=%s\n", "receiveFile", path, strerror(errno));
+        int error = 0;
+        if (file.fd() >= 0 && !write_fully(file.fd(), block, (size_t)n, &error)) {
+            log_error("%s(): Error while saving file \"%s\". strerror=%s\n", "receiveFile", path, strerror(error));
             result = 2;
             break;
         }
         left -= n;
     }
-    if (fd >= 0) {
-        if (close(fd) != 0) log_error("Cannot close \"%s\"; %s\n", temp.c_str(), strerror(errno));
-        if (result == 0 && rename(temp.c_str(), path) != 0) {
-            log_error("%s(): Error while saving file \"%s\". strerror=%s\n", "receiveFile", path, strerror(errno));
-            result = 1;
-        }
-        if (result != 0) unlink(temp.c_str());
+    if (result == 0) {
+        // Without overwrite, a file that came under the name meanwhile stays.
+        int error = file.commit(0666, replacing_file::KEEP_OLD, overwrite != 0);
+        if (error && error != EEXIST)
+            log_error("%s(): Error while saving file \"%s\". strerror=%s\n", "receiveFile", path, strerror(error));
+        if (error) result = 1;
     }
+    file.drop();
     if (result == 2)
         for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
     return result;

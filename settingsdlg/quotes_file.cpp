@@ -1,33 +1,27 @@
 // Reading and writing the custom quotes file.
 #include "settingsdlg/quotes_file.h"
 
+#include "engine/replacing_file.h"
 #include "framework/quotes.h"
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool writeAll(int fd, const char* data, FXint length) {
-    while (length > 0) {
-        ssize_t n = write(fd, data, (size_t)length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        length -= (FXint)n;
-    }
-    return true;
-}
-
-}  // namespace
 
 FXString quotesFilePath(const char* folder) {
     return FXString(folder) + "quotes.txt";
 }
 
 bool readQuotesFile(const FXString& path, FXString& text) {
-    int fd = open(path.text(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: a pipe of the name would keep the dialog
+    // waiting on its writer.
+    int fd = open(path.text(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return false;
+    }
     if (fd < 0) return false;
     text = FXString();
     char buffer[8192];
@@ -42,11 +36,10 @@ bool readQuotesFile(const FXString& path, FXString& text) {
     return true;
 }
 
+// Through a temporary renamed over the old file once whole: the quotes a
+// user typed are never lost to a kill or a full disk part way.
 bool writeQuotesFile(const FXString& path, const FXString& text) {
-    int fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool written = writeAll(fd, text.text(), text.length());
-    return close(fd) == 0 && written;
+    return write_whole_file(path.text(), text.text(), size_t(text.length()), 0666) == 0;
 }
 
 FXString builtInQuotes() {

@@ -6,10 +6,12 @@
 // The quotes file of the database folder folder (ending in '/').
 FXString quotesFilePath(const char* folder);
 // The file's text without carriage returns; a missing file is created
-// empty. False when it can neither be read nor created.
+// empty. False when it can neither be read nor created, or is no regular
+// file.
 bool readQuotesFile(const FXString& path, FXString& text);
-// Replaces the file's contents by text, creating it when missing; false
-// when it cannot be opened or fully written.
+// Replaces the file by one that holds text, once that one is whole,
+// creating it when missing, keeping its permissions; false (the file as it
+// was) when it cannot be written whole.
 bool writeQuotesFile(const FXString& path, const FXString& text);
 // The built-in quotes of the interface language, one a line, with no line
 // end after the last.

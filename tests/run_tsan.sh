@@ -17,7 +17,7 @@ if ! cmake --build "$build" -j "$jobs" --target engine_tests >"$build/engine_tes
   exit 1
 fi
 cd "$build/tests" || exit 1
-if ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*:HeapAheadTest.*:BinFormatTest.*:IndexesAheadTest.*:ExportWriter.*:HelperThread.*' \
+if ./engine_tests --gtest_filter='DbFolder.*:TaggedTextTest.*:HeapAheadTest.*:BinFormatTest.*:IndexesAheadTest.*:ExportWriter.*:WholeFile.*:HelperThread.*' \
      >engine_tests.tsan.log 2>&1; then
   echo "under ThreadSanitizer: the open, the queue file, the item file read ahead and in two parts, the item look-ups built ahead and the export's sync passed"
 else

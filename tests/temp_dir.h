@@ -2,7 +2,10 @@
 // object goes, and whole-file helpers to fill and read it.
 #pragma once
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <ftw.h>
+#include <set>
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
@@ -33,6 +36,17 @@ inline void write_file(const std::string& path, const std::string& bytes, mode_t
         fclose(f);
     }
     if (mode) chmod(path.c_str(), mode);
+}
+
+// The names in a folder, without "." and "..".
+inline std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
 }
 
 class TempDir {

@@ -7,6 +7,10 @@
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "gui/find_widget.h"
+#include "gui/list_wheel.h"
+#include "gui/popup_click.h"
+
+#include <fxkeys.h>
 
 #include <algorithm>
 #include <set>
@@ -17,6 +21,7 @@
 #include "engine/categories.h"
 #include "engine/paths.h"
 #include "engine_main_window.h"
+#include "interrupted_export.h"
 #include "framework/progress_dialog.h"
 #include "temp_dir.h"
 
@@ -217,6 +222,29 @@ TEST_F(DiffItemsManagerTest, SortKeysAndDirection) {
     EXPECT_EQ(listed().front(), zero);
 }
 
+// A sort that takes long shows its progress; Cancel clicked there leaves
+// the rows in the order they stood in, and the key that ordered them.
+TEST_F(DiffItemsManagerTest, CancelledSortLeavesTheRowsAsTheyStood) {
+    plant();
+    app()->reg().writeBoolEntry(kSection, "threshold_reviews_enabled", false);
+    app()->reg().writeBoolEntry(kSection, "threshold_interval_enabled", false);
+    open();
+    const std::vector<elem*> before = listed();
+    input().focus(dialog);
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    // A notch of the wheel over the sort key's box.
+    input().moveTo(gui::findWidget<FXListBox>(dialog));
+    input().pressButton(5);
+    input().releaseButton(5);
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1 && !app()->getModalWindow(); }));
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Sorting items...");
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(gui::findWidget<FXListBox>(dialog)->getCurrentItem(), SORT_DIFFICULTY);
+    EXPECT_FALSE(app()->reg().existingEntry(kSection, "sort_func"));
+}
+
 TEST_F(DiffItemsManagerTest, DeleteAndMoveToQueueReachTheEngine) {
     plant();
     open();
@@ -316,6 +344,36 @@ TEST_F(DiffItemsManagerTest, ExportWritesTheChosenRowsInListOrder) {
     send(diff_items_manager::ID_EXPORT_SM);
     EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
     EXPECT_EQ(modals().shown().back().texts.at(0), "Cannot create file.\nNo such file or directory");
+}
+
+// The child run of the test below: the chosen rows exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(DiffItemsManagerTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path()});
+    if (!target) GTEST_SKIP() << "run by AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    plant();
+    open();
+    select({low, hard});
+    exportAndBeKilled(modals(), target, [&] { send(diff_items_manager::ID_EXPORT_CSV); });
+}
+
+// The chosen rows exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(DiffItemsManagerTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir folder;
+    const std::string path = killedExportLeftTheFileWhole(folder, "DiffItemsManagerTest.ExportKilledOnItsWay");
+    plant();
+    open();
+    select({low, hard});
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOfRow(dialog->getList(), dialog->getList()->findItemByData(hard), x, y));
+    chosenExportByClicks clicks{app(), input(), modals(), dialog, dialog->getList(), x, y, path, folder.path()};
+    clicks.onAFullDisk();
+    clicks.whole("low grade,answer\nhard,answer\n", 2);
 }
 
 TEST_F(DiffItemsManagerTest, ThresholdsRowShownAndLookedAt) {
@@ -438,6 +496,98 @@ TEST_F(DiffItemsManagerTest, SwitchesTurnOnAndOffByClicks) {
 
     input().click(thresholds);
     EXPECT_TRUE(runUntil([&] { return !row->shown() && thresholds->getState() == STATE_UP; }));
+}
+
+// Rows chosen by a user's clicks and keys, as the list has always chosen
+// them (a click, Ctrl+click, Shift+End), each showing the current row's item;
+// a turn of the sort key keeps the chosen items chosen; the pop-up's Delete
+// and the Delete key ask with the count of chosen rows and delete them; a
+// refill lets the old rows go while idle afterwards; Escape closes.
+TEST_F(DiffItemsManagerTest, ClicksAndKeysChooseTheRows) {
+    std::vector<elem*> items;
+    for (int i = 0; i < 30; i++) {
+        char q[16];
+        snprintf(q, sizeof q, "item %02d", i);
+        items.push_back(add(q, (u16)(10 + i), (u16)(1 + i % 4)));
+    }
+    app()->reg().writeBoolEntry(kSection, "threshold_reviews_enabled", false);
+    app()->reg().writeBoolEntry(kSection, "threshold_interval_enabled", false);
+    open();
+    itemList* list = dialog->getList();
+    std::vector<elem*> byDifficulty = items;
+    sortDifficult(byDifficulty, SORT_DIFFICULTY, false);
+    ASSERT_EQ(listed(), byDifficulty);
+    auto chosen = [&] {
+        std::set<elem*> marked;
+        for (int i = 0; i < list->getNumItems(); i++)
+            if (list->isItemSelected(i)) marked.insert(static_cast<elem*>(list->getItemData(i)));
+        EXPECT_EQ(list->getNumSelected(), (int)marked.size()) << "the count drifted from the rows' marks";
+        return marked;
+    };
+    auto clickRow = [&](int row, FXuint modifier) {
+        FXint y = 0;
+        while (y < list->getHeight() && list->getItemAt(30, y) != row) y++;
+        ASSERT_LT(y, list->getHeight());
+        const FXuint key = modifier == SHIFTMASK ? KEY_Shift_L : KEY_Control_L;
+        if (modifier) input().pressKey(key);
+        input().moveTo(list, 30, y + list->getItemHeight(row) / 2);
+        input().pressButton();
+        input().releaseButton();
+        if (modifier) input().releaseKey(key);
+        ASSERT_TRUE(runUntilIdle());
+        runFor(app()->getClickSpeed() / 1000 + 50);
+    };
+    input().focus(dialog);
+
+    clickRow(2, 0);
+    EXPECT_EQ(chosen(), std::set<elem*>{byDifficulty[2]});
+    EXPECT_EQ(main->currentElem, byDifficulty[2]);
+    EXPECT_NE(std::string(dialog->getInfo()->getText().text()).find("Reviews"), std::string::npos);
+    clickRow(5, CONTROLMASK);
+    EXPECT_EQ(chosen(), (std::set<elem*>{byDifficulty[2], byDifficulty[5]}));
+    EXPECT_EQ(main->currentElem, byDifficulty[5]);
+    input().tapKey(KEY_End, SHIFTMASK);
+    ASSERT_TRUE(runUntil([&] { return list->getCurrentItem() == 29; }));
+    std::set<elem*> expected(byDifficulty.begin() + 5, byDifficulty.end());
+    expected.insert(byDifficulty[2]);
+    EXPECT_EQ(chosen(), expected);
+    EXPECT_EQ(main->currentElem, byDifficulty[29]);
+
+    // The sort key turned to the reviews by the wheel: the items keep their
+    // choice, the current one stays current.
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), gui::findWidget<FXListBox>(dialog), SORT_REVIEWS));
+    std::vector<elem*> byReviews = items;
+    sortDifficult(byReviews, SORT_REVIEWS, false);
+    EXPECT_EQ(listed(), byReviews);
+    EXPECT_EQ(chosen(), expected);
+    EXPECT_EQ(list->getItemData(list->getCurrentItem()), byDifficulty[29]);
+
+    // The pop-up's Delete and the Delete key ask with the count.
+    const std::string question = "Delete selected " + std::to_string(expected.size()) + " elements?";
+    gui::PopupClick deleteEntry(app(), input(), [](FXMenuCommand* c) { return c->getText() == "Delete"; });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    input().moveTo(list, 30, 5);
+    ASSERT_TRUE(deleteEntry.rightClickThrough(modals()));
+    EXPECT_EQ(modals().shown().at(0).texts.at(0), question);
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    input().focus(dialog);
+    list->setFocus();
+    input().tapKey(KEY_Delete);
+    ASSERT_TRUE(runUntil([&] { return list->getNumItems() == 30 - (int)expected.size(); }));
+    EXPECT_EQ(modals().shown().at(1).texts.at(0), question);
+    EXPECT_EQ(get_elem_count(), 30 - (int)expected.size());
+    EXPECT_TRUE(chosen().empty());
+    EXPECT_EQ(title(), "Difficult Items Manager (items: 4)");
+
+    // A refill lets the old rows go while idle afterwards.
+    type(THRESHOLD_REVIEWS, "0");
+    EXPECT_TRUE(rowsReleasePending());
+    EXPECT_TRUE(runUntil([] { return !rowsReleasePending(); }));
+    EXPECT_EQ(listed().size(), 4u);
+
+    input().focus(dialog);
+    input().tapKey(KEY_Escape);
+    EXPECT_TRUE(runUntil([&] { return !dialog->shown(); }));
 }
 
 TEST_F(DiffItemsManagerTest, CancelledRefillSaysSo) {

@@ -13,6 +13,7 @@
 
 #include "engine/categories.h"
 #include "engine/engine.h"
+#include "engine/export_formats.h"
 #include "temp_dir.h"
 
 namespace {
@@ -128,11 +129,18 @@ protected:
     }
     void TearDown() override { engine_reset(); }
 
+    // The manager's chosen rows' items through the export of chosen items.
     std::string exported(const std::vector<elem*>& items, int format) {
         std::string path = dir.file("export.txt");
-        FILE* f = fopen(path.c_str(), "w");
-        EXPECT_EQ(writeDifficultExport(f, items, format), (int)items.size());
-        fclose(f);
+        chosen_items chosen;
+        chosen.gather = [&] { return items.size(); };
+        chosen.item = [&](size_t place, exported_item* out) {
+            *out = {items[place]->q, items[place]->a, items[place]->ctgr};
+            return true;
+        };
+        chosen_export job((exportFormat)format, path.c_str(), true, chosen);
+        EXPECT_EQ(job.begin(), 0);
+        EXPECT_EQ(job.finish(), (int)items.size());
         return read_file(path);
     }
 

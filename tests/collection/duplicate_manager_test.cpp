@@ -174,7 +174,21 @@ TEST_F(DuplicateManagerTest, DeletionsReachTheEngine) {
     int capital = rowOf(groups, b1);
     ASSERT_GE(capital, 0);
     click(groups, capital, duplicate_manager::ID_GROUP_LIST);
-    // The Delete key, through the X server, acts on the list with the focus.
+    // The Delete key, through the X server, acts on the list with the focus,
+    // also after the list's pop-up came and went (a real right click, closed
+    // by Escape).
+    input().focus(dialog);
+    bool menuShown = false;
+    gui::Later closer(
+        app(), [&] { return app()->getModalWindow() && app()->getModalWindow()->isMemberOf(FXMETACLASS(FXMenuPane)); },
+        [&] {
+            menuShown = true;
+            input().tapKey(KEY_Escape);
+        });
+    input().moveTo(groups);
+    input().pressButton(3);
+    input().releaseButton(3);
+    ASSERT_TRUE(runUntil([&] { return menuShown && !app()->getModalWindow(); }));
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     input().focus(dialog);
     groups->setFocus();

@@ -17,6 +17,7 @@
 #include "framework/app.h"
 #include "framework/my_dialog.h"
 #include "gui/find_widget.h"
+#include "interrupted_export.h"
 #include "knowledge_manager_fixture.h"
 
 namespace {
@@ -586,6 +587,33 @@ TEST_F(KnowledgeManagerTest, ExportOfItemsWritesTheChosenItemsInTreeOrder) {
     EXPECT_EQ(fileText(fresh), "Late item\tlate answer\n");
 }
 
+// The child run of the test below: the chosen items exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(KnowledgeManagerTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path(), folder.path()});
+    if (!target) GTEST_SKIP() << "run by AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    open();
+    choose({"Katze", "Apfel"});
+    exportAndBeKilled(modals(), target, [&] { command(knowledge_manager::ID_EXPORT_CSV); });
+}
+
+// The chosen items exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir files;
+    const std::string path = killedExportLeftTheFileWhole(files, "KnowledgeManagerTest.ExportKilledOnItsWay");
+    open();
+    choose({"Katze", "Apfel"});
+    FXint x, y;
+    ASSERT_TRUE(pointOf(entry("Apfel"), x, y));
+    chosenExportByClicks clicks{app(), input(), modals(), window, tree(), x, y, path, files.path()};
+    clicks.onAFullDisk();
+    clicks.whole("Apfel,apple\nKatze,cat\n", 2);
+}
+
 namespace {
 
 // The menu's entries, "-" for a separator.
@@ -640,10 +668,15 @@ TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
                               "Answers Font...", "-", "Questions/Answers Images..."}));
         }
     }
-    FXMenuPane menu(window), exports(window), settings(window);
-    window->fillPopup(&menu, &exports, &settings, 1, nullptr);
-    EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
-                                             "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+    {
+        FXMenuPane menu(window), exports(window), settings(window);
+        window->fillPopup(&menu, &exports, &settings, 1, nullptr);
+        EXPECT_EQ(menuEntries(&exports), (labels{"Export To TN Format..", "Export To SM Format...",
+                                                 "Export To Tab-Delimited Format...", "Export To CSV Format..."}));
+    }
+    // The keys the entries show stay the window's once the menus are gone.
+    for (FXuint key : {KEY_Delete, KEY_F1, KEY_F2})
+        EXPECT_TRUE(window->getAccelTable()->hasAccel(MKUINT(key, 0))) << "key " << key;
 }
 
 TEST_F(KnowledgeManagerTest, CategoryImagesAreSetForTheCategoryAboveTheCurrentEntry) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fxkeys.h>
+
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/media_tag_edit.h"
@@ -27,7 +29,14 @@
 #include "framework/app.h"
 #include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
+#include "interrupted_export.h"
+#include "gui/popup_click.h"
 #include "temp_dir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The bytes the program holds allocated, from AddressSanitizer's allocator.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -174,7 +183,7 @@ protected:
         window->execute(PLACEMENT_SCREEN);
         runUntilIdle();
     }
-    FXList* list() { return window->getList(); }
+    itemList* list() { return window->getList(); }
     // The rows' questions, top to bottom.
     std::vector<std::string> rows() {
         std::vector<std::string> out;
@@ -236,6 +245,48 @@ protected:
         for (elem* x = elem_list; x; x = x->next)
             if (x == e) return true;
         return false;
+    }
+    // Forty more matches, "Wort 00" to "Wort 39", sorted by question
+    // between "Hund" and "Zebra".
+    void addWords() {
+        for (int i = 0; i < 40; i++) {
+            char q[16];
+            snprintf(q, sizeof q, "Wort %02d", i);
+            item(q, languages, 2, (u16)(130 + i), kId + 100 + i);
+        }
+    }
+    // A real left click on a row, with Shift or Ctrl held when asked; the
+    // list scrolled to the row first, as a user scrolls to it.
+    void clickRow(int row, FXuint modifier = 0) {
+        list()->makeItemVisible(row);
+        ASSERT_TRUE(runUntilIdle());
+        FXint y = 0;
+        while (y < list()->getHeight() && list()->getItemAt(30, y) != row) y++;
+        ASSERT_LT(y, list()->getHeight()) << "row " << row << " is not shown";
+        const FXuint key = modifier == SHIFTMASK ? KEY_Shift_L : KEY_Control_L;
+        if (modifier) input().pressKey(key);
+        input().moveTo(list(), 30, y + list()->getItemHeight(row) / 2);
+        input().pressButton();
+        input().releaseButton();
+        if (modifier) input().releaseKey(key);
+        ASSERT_TRUE(runUntilIdle());
+        // No double click with the next one.
+        runFor(app()->getClickSpeed() / 1000 + 50);
+    }
+    // The chosen rows as the rows themselves mark them, top to bottom; the
+    // list's own count and chosen rows must be the same.
+    std::vector<int> chosen() {
+        std::vector<int> marked;
+        for (int i = 0; i < list()->getNumItems(); i++)
+            if (list()->isItemSelected(i)) marked.push_back(i);
+        EXPECT_EQ(list()->getNumSelected(), (int)marked.size()) << "the count drifted from the rows' marks";
+        EXPECT_EQ(list()->getSelectedIndices(), marked) << "the chosen rows drifted from the rows' marks";
+        return marked;
+    }
+    static std::vector<int> range(int from, int to) {
+        std::vector<int> rows;
+        for (int i = from; i <= to; i++) rows.push_back(i);
+        return rows;
     }
 
     int languages = 0, zeta = 0;
@@ -493,6 +544,29 @@ TEST_F(SearchResultsTest, CancelWhileFillingReturnsToFind) {
     EXPECT_TRUE(main->okButton->isEnabled());
     EXPECT_TRUE(app()->hasChore(main, mainWindowIds::ID_DELETE_SEARCH_RESULTS));
     EXPECT_TRUE(modals().failures().empty());
+}
+
+// A sort that takes long shows its progress; Cancel clicked there leaves
+// the rows in the order they stood in, and the box showing it.
+TEST_F(SearchResultsTest, CancelledSortLeavesTheRowsAsTheyStood) {
+    theApp->find_sort_by = SORT_QUESTION;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    open();
+    const std::vector<std::string> before = rows();
+    input().focus(window);
+    modals().armProgress(gui::ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    // A notch of the wheel over the sort box.
+    input().moveTo(window->getSortBox());
+    input().pressButton(5);
+    input().releaseButton(5);
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1 && !app()->getModalWindow(); }));
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown()[0].caption, "Matched Elements");
+    EXPECT_EQ(modals().shown()[0].texts.at(0), "Sorting items...");
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(window->getSortBox()->getCurrentItem(), SORT_QUESTION);
+    EXPECT_EQ(theApp->find_sort_by, SORT_QUESTION);
 }
 
 // A match deleted while the fill's progress dialog ran the events is not
@@ -843,6 +917,64 @@ TEST_F(SearchResultsTest, ExportsMatchTheEnginesExporters) {
     EXPECT_EQ(modals().shown().back().caption, "Cannot Create File");
 }
 
+// The child run of the test below: the chosen rows exported over the file
+// it names, the program killed at the export's progress dialog.
+TEST_F(SearchResultsTest, ExportKilledOnItsWay) {
+    const char* target = killedExportTarget({gui().folder().path()});
+    if (!target) GTEST_SKIP() << "run by AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole";
+    open();
+    select({"Apfel", "Brot"});
+    exportAndBeKilled(modals(), target, [&] { send(search_results::ID_EXPORT_CSV); });
+}
+
+// The chosen rows exported over a private file, killed on the way (in a
+// child) and then out of room on the disk: the file stays whole and as
+// private as it was, and the temporary the killed export left is taken over.
+// The next export replaces the file and leaves nothing beside it. The
+// exports by their pop-up entry, clicked.
+TEST_F(SearchResultsTest, AnExportKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
+    TempDir folder;
+    const std::string path = killedExportLeftTheFileWhole(folder, "SearchResultsTest.ExportKilledOnItsWay");
+    open();
+    window->resize(600, 400);
+    select({"Apfel", "Brot"});
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(pointOfRow(list(), rowOf("Brot"), x, y));
+    chosenExportByClicks clicks{app(), input(), modals(), window, list(), x, y, path, folder.path()};
+    clicks.onAFullDisk(lookAtModal("search_results_export_failed_en", {"Cannot write file.\nFile too large"},
+                                   gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+    std::string expected;
+    for (const std::string& q : rows())
+        if (q == "Apfel" || q == "Brot") expected += q + ",answer " + q + "\n";
+    clicks.whole(expected, 2);
+}
+
+// A change to the database while the chosen rows are exported starts the
+// export again over the rows as they then stand: a row whose item went
+// meanwhile is left out, and no freed item is read.
+TEST_F(SearchResultsTest, AnExportBegunAgainAfterAChangeLeavesOutWhatWentMeanwhile) {
+    TempDir folder;
+    const std::string path = folder.file("export.txt");
+    open();
+    select({"Apfel", "Hund", "Brot"});
+    modals().arm(answerFileDialog(path));
+    modals().armProgress(lookAtModal("search_results_export_en", {"Exporting questions and answers..."},
+                                     gui::ModalSeam::letGo([&] {
+                                         delete_elem(hund);
+                                         hund = nullptr;
+                                     })));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_TAB);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 items saved in file " + path);
+    std::string expected;
+    for (const std::string& q : rows())
+        if (q == "Apfel" || q == "Brot") expected += q + "\tanswer " + q + "\n";
+    EXPECT_EQ(read_file(path), expected);
+}
+
 // The pop-up offers Edit for one row only and Move To The Queue only
 // without queued rows; it does not open without a selection.
 TEST_F(SearchResultsTest, PopupEntriesFollowTheSelection) {
@@ -868,6 +1000,129 @@ TEST_F(SearchResultsTest, PopupEntriesFollowTheSelection) {
     list()->killSelection();
     FXEvent event = FXEvent();
     EXPECT_EQ(window->handle(list(), FXSEL(SEL_RIGHTBUTTONRELEASE, search_results::ID_RESULT_LIST), &event), 0);
+}
+
+// Rows chosen by a user's clicks and keys, as the list has always chosen
+// them: a click, Ctrl+click to add and to let go, Shift+click, a click on a
+// row among the chosen ones, Shift+End; each shows the current row's item in
+// the main window as it is chosen, Show it goes with the count of chosen
+// rows, and the commands take the chosen rows (the pop-up's entries, the
+// Delete key); Escape closes the window.
+TEST_F(SearchResultsTest, ClicksAndKeysChooseTheRows) {
+    addWords();
+    theApp->find_sort_by = SORT_QUESTION;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    open();  // Apfel, Ast, Auto, Brot, Hund, Wort 00 ... Wort 39, Zebra
+    ASSERT_EQ(list()->getNumItems(), 46);
+    input().focus(window);
+    auto showEnabled = [&] {
+        update();
+        return window->getShowButton()->isEnabled() != 0;
+    };
+
+    clickRow(rowOf("Brot"));
+    EXPECT_EQ(chosen(), std::vector<int>{3});
+    EXPECT_EQ(main->currentElq, brot);
+    EXPECT_TRUE(showEnabled());
+
+    clickRow(rowOf("Hund"), CONTROLMASK);
+    EXPECT_EQ(chosen(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(list()->getCurrentItem(), 4);
+    EXPECT_EQ(main->currentElem, hund);
+    EXPECT_FALSE(showEnabled());
+
+    // Ctrl+click on a chosen row lets it go; it becomes the current row and
+    // the anchor, and the item shown stays.
+    clickRow(rowOf("Brot"), CONTROLMASK);
+    EXPECT_EQ(chosen(), std::vector<int>{4});
+    EXPECT_EQ(list()->getCurrentItem(), 3);
+    EXPECT_EQ(main->currentElem, hund);
+    EXPECT_TRUE(showEnabled());
+
+    // Shift+click chooses from the anchor to the row.
+    clickRow(rowOf("Wort 03"), SHIFTMASK);
+    EXPECT_EQ(chosen(), range(3, 8));
+    EXPECT_STREQ(mw()->questionArea->getText().text(), "Wort 03");
+
+    // A plain click on one of the chosen rows leaves it alone chosen.
+    clickRow(rowOf("Wort 01"));
+    EXPECT_EQ(chosen(), std::vector<int>{6});
+    EXPECT_STREQ(mw()->questionArea->getText().text(), "Wort 01");
+    EXPECT_TRUE(showEnabled());
+
+    // Shift+End: from the anchor to the last row, which is shown.
+    input().tapKey(KEY_End, SHIFTMASK);
+    ASSERT_TRUE(runUntil([&] { return list()->getCurrentItem() == 45; }));
+    EXPECT_EQ(chosen(), range(6, 45));
+    EXPECT_EQ(main->currentElem, zebra);
+    EXPECT_FALSE(showEnabled());
+
+    // The pop-up of a real right click (the right button chooses nothing)
+    // has the entries of several learning items; its Delete deletes the
+    // chosen rows' items, after the question for several.
+    std::set<std::string> entries;
+    gui::PopupClick deleteEntry(app(), input(), [&](FXMenuCommand* c) {
+        for (FXWindow* w = c->getParent()->getFirst(); w; w = w->getNext())
+            if (w->isMemberOf(FXMETACLASS(FXMenuCaption))) entries.insert(static_cast<FXMenuCaption*>(w)->getText().text());
+        return c->getText() == "Delete";
+    });
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    input().moveTo(list(), 30, 5);
+    ASSERT_TRUE(deleteEntry.rightClickThrough(modals()));
+    EXPECT_EQ(entries, (std::set<std::string>{"Delete", "Move To The Queue", "Change category...", "Set images...",
+                                              "Set sounds...", "Export"}));
+    EXPECT_EQ(modals().shown().at(0).caption, "Deleting Elements");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Apfel", "Ast", "Auto", "Brot", "Hund", "Wort 00"}));
+    EXPECT_EQ(get_elem_count(), 4);
+    EXPECT_FALSE(inElemList(zebra));
+    EXPECT_TRUE(chosen().empty());
+    EXPECT_EQ(title(), "Matched Elements (6)");
+
+    // The Delete key on one chosen row asks for one.
+    input().focus(window);
+    clickRow(rowOf("Ast"));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_NO));
+    input().tapKey(KEY_Delete);
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 2 && !app()->getModalWindow(); }));
+    EXPECT_EQ(modals().shown().at(1).caption, "Deleting Element");
+    EXPECT_TRUE(inElemList(ast));
+
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return !window->shown(); }));
+    expectBackInFind();
+}
+
+// A closed window's rows are not freed as it goes, which at hundreds of
+// thousands of rows holds the windows, but while the application is idle
+// afterwards; they are all freed then.
+TEST_F(SearchResultsTest, ClosedWindowsRowsAreFreedWhileIdle) {
+#if defined(__SANITIZE_ADDRESS__)
+    for (int i = 0; i < 2000; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    // The first opening makes what stays (the store's look-ups, the
+    // settings): the second is measured.
+    for (int opening = 0; opening < 2; opening++) {
+        const size_t before = __sanitizer_get_current_allocated_bytes();
+        open();
+        ASSERT_EQ(list()->getNumItems(), 2006);
+        input().focus(window);
+        input().tapKey(KEY_Escape);
+        ASSERT_TRUE(runUntil([&] { return !window->shown(); }));
+        const size_t closed = __sanitizer_get_current_allocated_bytes();
+        // The main window's chore deletes it.
+        delete window;
+        window = nullptr;
+        const size_t deleted = __sanitizer_get_current_allocated_bytes();
+        EXPECT_TRUE(rowsReleasePending());
+        ASSERT_TRUE(runUntil([] { return !rowsReleasePending(); }));
+        const size_t idle = __sanitizer_get_current_allocated_bytes();
+        if (opening == 0) continue;
+        EXPECT_GT(closed, before + 2006 * 64);
+        EXPECT_GT(deleted, idle + 2006 * 64) << "the rows went with the window";
+        EXPECT_LE(idle, before + (closed - before) / 20) << "memory is left after the rows were freed";
+    }
+#else
+    GTEST_SKIP() << "counts allocated memory through AddressSanitizer";
+#endif
 }
 
 TEST_F(SearchResultsTest, EnglishLooks) {
@@ -903,6 +1158,33 @@ TEST_F(SearchResultsPolishTest, PolishLooks) {
     send(search_results::ID_DELETE_SELECTED);
     EXPECT_EQ(modals().shown().at(0).caption, "Kasowanie elementu");
     EXPECT_EQ(modals().shown().at(0).texts.at(0), "Czy skasować wybrany element?");
+
+    // The export under its progress dialog, and over a full disk.
+    TempDir folder;
+    const std::string path = folder.file("eksport.txt");
+    modals().arm(answerFileDialog(path));
+    modals().armProgress(lookAtModal("search_results_export_pl", {"Eksportowanie pytań i odpowiedzi..."},
+                                     gui::ModalSeam::letGo()));
+    modals().arm(lookAtModal("search_results_exported_pl", {}, gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+    steppedWorkHeld = true;
+    send(search_results::ID_EXPORT_TN);
+    steppedWorkHeld = false;
+    EXPECT_EQ(modals().shown().back().texts.at(0), "1 elementów zostało zapisanych w pliku " + path);
+    modals().arm(answerFileDialog(path));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    {
+        fileSizeLimit diskFull(8);
+        const gui::ModalSeam::Answer told = lookAtModal("search_results_export_failed_pl", {},
+                                                        gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+        modals().arm([&](FXTopWindow* box) {
+            diskFull.lift();
+            told(box);
+        });
+        send(search_results::ID_EXPORT_TN);
+    }
+    EXPECT_EQ(modals().shown().back().caption, "Nie można zapisać pliku");
+    EXPECT_EQ(modals().shown().back().texts.at(0).rfind("Nie można zapisać pliku.\n", 0), 0u);
+    EXPECT_EQ(read_file(path), "<category name=\"Languages\">\n\n<q>Apfel</q>\n<a>answer Apfel</a>\n\n</category>\n\n");
 }
 
 }  // namespace

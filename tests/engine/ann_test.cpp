@@ -2,9 +2,12 @@
 // learning from reviews, undo, cleaning the user's cases, the grade
 // multipliers, and the weights.bin and user_cases.bin files.
 #include "engine/ann_builtin.h"
+#include "killed_writes.h"
+#include "temp_dir.h"
 #include "scheduling_fixture.h"
 
 #include <cmath>
+#include <sys/stat.h>
 
 class AnnTest : public SchedulingTest {
 protected:
@@ -375,4 +378,48 @@ TEST_F(AnnTest, WeightsAreSavedLittleEndian) {
     ASSERT_EQ(bytes.size(), 640u);
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8),
               (std::vector<unsigned char>{0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x00, 0xc0}));
+}
+
+// The network's files are written through their temporaries: a save killed
+// part way, or one that meets a full disk, leaves the file as it was, and the
+// next save takes over the temporary a killed one left. Each keeps the
+// permissions its owner gave it.
+TEST_F(AnnTest, AKillOrAFullDiskDuringASaveLeavesTheFileWhole) {
+    vd_nn_init();
+    ucase** cases = (ucase**)malloc(40 * sizeof(ucase*));
+    for (int i = 0; i < 40; i++) cases[i] = make_case(i, i, 1, 3, 2 * i + 1);
+    ASSERT_EQ(replace_user_cases(cases, 40), 40);
+    struct Row {
+        const char* file;
+        const char* temporary;
+        void (*save)();
+        size_t size;
+    } rows[] = {{"weights.bin", "weights.tmp", save_weights, 640}, {"user_cases.bin", "user_cases.tmp", save_user_cases, 800}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        const std::vector<unsigned char> old(r.size, 0x5a);
+        write_file(r.file, old);
+        ASSERT_EQ(chmod(file_path(r.file).c_str(), 0640), 0);
+        for (int kills = 0; kills < 3; kills++) ASSERT_TRUE(killedWhileWriting(100, r.save));
+        EXPECT_EQ(read_file(r.file), old);
+        EXPECT_EQ(names_in(folder_.path()).count(r.temporary), 1u) << "one temporary, whatever the kills";
+
+        remove(file_path("error.log").c_str());
+        {
+            fileSizeLimit full(100);
+            r.save();
+        }
+        EXPECT_EQ(read_file(r.file), old);
+        EXPECT_EQ(names_in(folder_.path()).count(r.temporary), 0u);
+        EXPECT_NE(error_log().find("ERROR: cannot"), std::string::npos) << error_log();
+
+        r.save();
+        std::vector<unsigned char> saved = read_file(r.file);
+        EXPECT_EQ(saved.size(), r.size);
+        EXPECT_NE(saved, old);
+        EXPECT_EQ(names_in(folder_.path()).count(r.temporary), 0u);
+        struct stat st;
+        ASSERT_EQ(stat(file_path(r.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
 }

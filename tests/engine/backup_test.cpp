@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "file_fixture.h"
+#include "killed_writes.h"
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <cstdio>
@@ -163,6 +164,34 @@ TEST_F(Backup, AnArchiveMadeAnewKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// The temporary a killed backup left is taken over by the next; anything
+// else under its name, a link to another file above all, is left alone and
+// the backup goes through a temporary of another name.
+TEST_F(Backup, ATemporaryLeftIsTakenOverAndALinkUnderItsNameLeftAlone) {
+    put("queue.txt", "queue.txt\n");
+    put("elements.bin", noise(100000, 3));
+    const std::string temporary = archive("monday") + ".tmp";
+    for (int kills = 0; kills < 2; kills++)
+        ASSERT_TRUE(killedWhileWriting(50000, [&] { make_backup_zip(backups.c_str()); }));
+    EXPECT_FALSE(exists(archive("monday")));
+    EXPECT_EQ(names_in(backups), std::set<std::string>{temporary.substr(backups.size() + 1)});
+    ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
+    EXPECT_EQ(names_of(read_archive(archive("monday"))), (std::vector<std::string>{"queue.txt", "elements.bin"}));
+    EXPECT_FALSE(exists(temporary));
+
+    const std::string kept = base + "/kept.txt";
+    write_file(kept, "keep me");
+    ASSERT_EQ(symlink(kept.c_str(), temporary.c_str()), 0);
+    put("queue.txt", "newer queue.txt\n");
+    ASSERT_EQ(make_backup_zip(backups.c_str()), 0);
+    EXPECT_TRUE(read_file(kept) == "keep me");
+    EXPECT_EQ(read_archive(archive("monday")).at(0).bytes, "newer queue.txt\n");
+    struct stat st;
+    ASSERT_EQ(lstat(temporary.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(names_in(backups).size(), 2u);
+}
+
 TEST_F(Backup, AWeekLaterTheArchiveIsMadeAnewEvenWithoutQueue) {
     put("queue.txt", "old queue");
     put("elements.bin", "old items");
@@ -231,19 +260,20 @@ TEST_F(Backup, AddFileToBackupResults) {
     put("queue.txt", "queue");
     ASSERT_EQ(mkdir((data + "adir").c_str(), 0777), 0);
     std::vector<char> buffer(32768);
+    const std::string temporary = archive("monday") + ".tmp";
     struct {
         const char* what;
-        std::string folder, path;
+        std::string archive, path;
         int create, result;
     } cases[] = {
-        {"stored, archive created", backups, data + "queue.txt", 1, 0},
-        {"stored, added", backups, data + "queue.txt", 0, 0},
-        {"no such file", backups, data + "none.txt", 0, 1},
-        {"no such backup folder", base + "/missing", data + "queue.txt", 1, 2},
-        {"file that cannot be read", backups, data + "adir", 0, 1},
+        {"stored, archive created", temporary, data + "queue.txt", 1, 0},
+        {"stored, added", temporary, data + "queue.txt", 0, 0},
+        {"no such file", temporary, data + "none.txt", 0, 1},
+        {"no such backup folder", base + "/missing/a.zip.tmp", data + "queue.txt", 1, 2},
+        {"file that cannot be read", temporary, data + "adir", 0, 1},
     };
     for (auto& c : cases)
-        EXPECT_EQ(add_file_to_backup("monday", c.folder.c_str(), "e", c.path.c_str(), buffer.data(), c.create), c.result)
+        EXPECT_EQ(add_file_to_backup(c.archive.c_str(), "e", c.path.c_str(), buffer.data(), c.create), c.result)
             << c.what;
 
     // Nothing to store: last week's archive is neither replaced nor emptied.

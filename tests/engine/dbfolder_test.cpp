@@ -9,6 +9,7 @@
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
+#include "engine/descriptors.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -24,9 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <new>
+#include <set>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -558,11 +561,11 @@ TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
         ASSERT_EQ(vd_deinit(0), 0);
     }
 
-    // A full save replaces a leftover temporary (with a warning), a quick
-    // save simply writes over it.
+    // A full save replaces a temporary left while the folder is open (with
+    // a warning), a quick save simply writes over it.
     for (int bin_only : {0, 1}) {
-        std::ofstream(path("elements.tmp")) << "left over";
         ASSERT_EQ(vd_init(folder.c_str()), 0);
+        std::ofstream(path("elements.tmp")) << "left over";
         fill(3 + bin_only, 5, 3);
         EXPECT_EQ(save_elements(bin_only), 0);
         EXPECT_FALSE(exists("elements.tmp"));
@@ -578,29 +581,47 @@ TEST_F(DbFolder, AnInterruptedSaveIsFinishedOnlyOnceCommitted) {
     EXPECT_EQ(vd_deinit(1), 0);
 }
 
-// A save killed before its commit leaves the queue's temporary, which
-// nothing reads and a save of the items alone never replaces: the next open
-// clears it, so a start and an exit leave the folder clean.
-TEST_F(DbFolder, TheQueuesTemporaryOfASaveKilledBeforeItsCommitGoesWithTheNextOpen) {
+// A save killed before its commit leaves the queue's and the items'
+// temporaries; one killed while it writes elements.xml, after its commit,
+// the items'; one killed while it writes the training cases, theirs. Nothing
+// reads them and no later save need replace them: the next open clears them
+// all, so a start and an exit leave the folder clean.
+TEST_F(DbFolder, TheTemporariesOfAKilledSaveGoWithTheNextOpen) {
     ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
     fill(1, 5, 3);
     ASSERT_EQ(vd_deinit(0), 0);
-    EXPECT_EQ(in_child([&] {
-                  if (vd_init(folder.c_str()) != 0) return 1;
-                  fill(2, 5, 3);
-                  save_step_fault = [](const char* name) {
-                      if (strcmp(name, "save.commit") == 0) raise(SIGKILL);
-                      return 0;
-                  };
-                  return save_all(0);
-              }),
-              -1);
-    ASSERT_TRUE(exists("queue.tmp"));
-    ASSERT_EQ(vd_init(folder.c_str()), 0);
-    EXPECT_FALSE(exists("queue.tmp"));
-    EXPECT_EQ(generation_of(5, 3), 1);
-    ASSERT_EQ(vd_deinit(0), 0);
-    EXPECT_FALSE(exists("queue.tmp"));
+    static const char* kill_at = nullptr;
+    struct Case {
+        const char* step;
+        int generation;  // the one the next open finds
+        std::vector<const char*> left;
+    } cases[] = {
+        {"save.commit", 1, {"queue.tmp", "elements.tmp"}},
+        {"elements.xml", 2, {"elements.tmp"}},
+    };
+    const char* const temporaries[] = {"queue.tmp", "elements.tmp", "user_cases.tmp", "weights.tmp", "save.commit"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        kill_at = c.step;
+        EXPECT_EQ(in_child([&] {
+                      if (vd_init(folder.c_str()) != 0) return 1;
+                      fill(2, 5, 3);
+                      save_step_fault = [](const char* name) {
+                          if (strcmp(name, kill_at) == 0) raise(SIGKILL);
+                          return 0;
+                      };
+                      return save_all(0);
+                  }),
+                  -1);
+        for (const char* name : c.left) ASSERT_TRUE(exists(name)) << name;
+        std::ofstream(path("user_cases.tmp")) << "cases cut short";
+        std::ofstream(path("weights.tmp")) << "weights cut short";
+        ASSERT_EQ(vd_init(folder.c_str()), 0);
+        for (const char* name : temporaries) EXPECT_FALSE(exists(name)) << name;
+        EXPECT_EQ(generation_of(5, 3), c.generation);
+        ASSERT_EQ(vd_deinit(0), 0);
+        for (const char* name : temporaries) EXPECT_FALSE(exists(name)) << name;
+    }
 }
 
 // The folder's state must survive the saving process being killed at any
@@ -993,8 +1014,42 @@ TEST_F(DbFolder, ASaveInTheBackgroundWritesTheStateOfItsStart) {
     for (const char* left : {"elements.tmp", "queue.tmp"}) EXPECT_FALSE(exists(left)) << left;
 }
 
+// The save's child keeps of this process's descriptors only the standard
+// three and the folder's lock, whether close_range closes the rest or, where
+// the kernel has none, the list in /proc/self/fd does.
+TEST_F(DbFolder, TheSavesChildKeepsNoDescriptorButTheStandardThreeAndTheLock) {
+    TempDir marks;
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    int held = open(path("held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 3);
+    for (int missing : {0, 1}) {
+        SCOPED_TRACE(missing);
+        fill(missing + 1, 3, 2);
+        descriptor_closers_missing = missing;
+        heldSave::holdAt("elements.bin", marks.slashed());
+        background_save_start(BG_SAVE_ITEMS | BG_SAVE_QUEUE);
+        descriptor_closers_missing = 0;
+        ASSERT_TRUE(eventually(heldSave::reached));
+        std::set<int> listed;
+        const std::string fds = "/proc/" + ::read_file(marks.file("reached")) + "/fd";
+        if (DIR* dir = opendir(fds.c_str())) {
+            while (dirent* entry = readdir(dir))
+                if (entry->d_name[0] != '.') listed.insert(atoi(entry->d_name));
+            closedir(dir);
+        }
+        heldSave::release();
+        int failed = -1;
+        ASSERT_EQ(background_save_outcome(&failed, true), 1);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(listed, (std::set<int>{0, 1, 2, folder_lock_descriptor()})) << fds;
+    }
+    close(held);
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
 // A save in the background that fails reports the parts it did not write,
-// whether a step fails, the child is killed or it crashes; elements.xml,
+// whether a step fails, the child is killed or it crashes (a commit of the
+// queue and the items whose renames wait counts as failed whole); elements.xml,
 // written last, keeps what it held, and the next save writes everything.
 TEST_F(DbFolder, AFailedSaveInTheBackgroundReportsItsParts) {
     static const char* failing = nullptr;
@@ -1011,6 +1066,7 @@ TEST_F(DbFolder, AFailedSaveInTheBackgroundReportsItsParts) {
         const char* logged;
     } cases[] = {
         {"elements.bin", 0, BG_SAVE_ITEMS_BIN, BG_SAVE_ITEMS_BIN, "cannot rename"},
+        {"elements.bin", 0, BG_SAVE_ITEMS_BIN | BG_SAVE_QUEUE, BG_SAVE_ITEMS_BIN | BG_SAVE_QUEUE, "wait in"},
         {"elements.xml", 0, BG_SAVE_ITEMS | BG_SAVE_QUEUE, BG_SAVE_ITEMS, "cannot rename"},
         {"elements.bin", SIGKILL, BG_SAVE_ITEMS | BG_SAVE_QUEUE, BG_SAVE_ITEMS | BG_SAVE_QUEUE, "ended by signal 9"},
         {"elements.xml", SIGSEGV, BG_SAVE_ITEMS, BG_SAVE_ITEMS, "ended with status 1"},
@@ -1165,7 +1221,7 @@ bool lock_released(const std::string& lockfile) {
 // The program and its save in the background killed together at a random
 // moment: each file of the folder holds a whole list, never older than the
 // last save the program was told was done, while the program changed the
-// database during every save.
+// database during every save; the items and the queue come from one save.
 TEST_F(DbFolder, KilledWithItsSaveInTheBackgroundTheFolderKeepsWhatWasReported) {
     const int items = 1500, queued = 300, kills = 20;
     start_generation_zero(items, queued);
@@ -1199,6 +1255,7 @@ TEST_F(DbFolder, KilledWithItsSaveInTheBackgroundTheFolderKeepsWhatWasReported) 
         list_generations(items, queued, &items_gen, &queue_gen);
         EXPECT_GE(items_gen, reported) << "items mixed, lost or stale";
         EXPECT_GE(queue_gen, reported) << "queue mixed, lost or stale";
+        EXPECT_EQ(items_gen, queue_gen) << "the items and the queue of two saves";
         ASSERT_GT(reported, last);
         last = reported;
         ASSERT_EQ(vd_deinit(1), 0);

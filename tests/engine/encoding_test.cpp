@@ -1,13 +1,25 @@
-// Encoding detection and the temporary UTF-8 copies.
+// Encoding detection, a part at a time as in one go, and the reading of a
+// file opened once as UTF-8, converted as it is read.
 #include "engine/encoding.h"
 #include "file_fixture.h"
 #include <gtest/gtest.h>
 
+#include "engine/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fstream>
+#include <iconv.h>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,74 +103,310 @@ TEST_F(EncodingDir, DetectionTable) {
     EXPECT_EQ(detect_text_encoding((dir + "/missing.txt").c_str()), ENC_UTF8);
 }
 
-TEST_F(EncodingDir, CopiesAreUtf8AndGoAwayAfterTheRead) {
+// The file's text as UTF-8 through a stream, read a few bytes at a time and
+// once more after a rewind; empty when it cannot be read.
+std::string textOf(text_file& file) {
+    FILE* f = file.open_stream();
+    if (!f) return "";
+    std::string first, again;
+    char buf[7];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) first.append(buf, n);
+    rewind(f);
+    for (int c; (c = fgetc(f)) != EOF;) again += (char)c;
+    close_read_stream(f, file.path().c_str());
+    EXPECT_EQ(first, again) << "the text after a rewind";
+    return first;
+}
+
+// The names in a folder.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+// Every encoding is read as UTF-8 from the one file, however often: other
+// encodings converted as they are read, with nothing written anywhere (the
+// folder of the file, where copies went, holds what it held).
+TEST_F(EncodingDir, TextsAreReadAsUtf8WithNoCopyWritten) {
     const std::string expect = "\xEF\xBB\xBF" + kPolish;  // the converted mark stays for the readers to drop
-    struct { const char* name; std::string bytes; } cases[] = {
-        {"u16be", utf16(kPolish32, false)},
-        {"u16le", utf16(kPolish32, true)},
-        {"u32be", utf32(kPolish32, false)},
-        {"u32le", utf32(kPolish32, true)},
+    struct { const char* name; std::string bytes; int encoding; std::string text; } cases[] = {
+        {"u16be", utf16(kPolish32, false), ENC_UTF16BE, expect},
+        {"u16le", utf16(kPolish32, true), ENC_UTF16LE, expect},
+        {"u32be", utf32(kPolish32, false), ENC_UTF32BE, expect},
+        {"u32le", utf32(kPolish32, true), ENC_UTF32LE, expect},
+        {"plain", "plain UTF-8 \xC5\xBC\n", ENC_UTF8, "plain UTF-8 \xC5\xBC\n"},
+        {"marked", "\xEF\xBB\xBFwith mark\n", ENC_UTF8_BOM, "\xEF\xBB\xBFwith mark\n"},
     };
-    const std::string tmp = dir + "/import.tmp";
     for (auto& c : cases) {
-        std::string src = put(c.name, c.bytes);
-        {
-            utf8File f(src.c_str(), tmp.c_str());
-            EXPECT_TRUE(f.isTemporary) << c.name;
-            EXPECT_EQ(f.path, tmp);
-            EXPECT_EQ(slurp(f.path), expect) << c.name;
-        }
-        EXPECT_FALSE(exists(tmp)) << c.name;
-        EXPECT_TRUE(exists(src));
+        const std::string src = put(c.name, c.bytes);
+        const std::set<std::string> before = namesIn(dir);
+        text_file file(src.c_str());
+        ASSERT_TRUE(file.opened()) << c.name;
+        EXPECT_TRUE(file.detect_encoding(SIZE_MAX));
+        EXPECT_EQ(file.encoding(), c.encoding) << c.name;
+        EXPECT_TRUE(file.convertible()) << c.name;
+        EXPECT_EQ(textOf(file), c.text) << c.name;
+        EXPECT_EQ(file.utf8_size(), c.encoding <= ENC_UTF8_BOM ? c.bytes.size() : 0u) << c.name;
+        EXPECT_EQ(namesIn(dir), before) << c.name;
+        EXPECT_EQ(file.read_errno(), 0);
     }
 
-    for (const char* bytes : {"plain UTF-8 \xC5\xBC\n", "\xEF\xBB\xBFwith mark\n"}) {
-        std::string src = put("in_place.txt", bytes);
-        {
-            utf8File f(src.c_str(), tmp.c_str());
-            EXPECT_FALSE(f.isTemporary);
-            EXPECT_EQ(f.path, src);
-        }
-        EXPECT_TRUE(exists(src));
-        EXPECT_FALSE(exists(tmp));
-    }
+    text_file latin(put("latin.txt", "caf\xE9\n").c_str());
+    latin.detect_encoding(SIZE_MAX);
+    EXPECT_EQ(latin.encoding(), ENC_UNKNOWN);
+    EXPECT_FALSE(latin.convertible());
+    EXPECT_EQ(latin.open_stream(), nullptr);
 
-    std::string latin = put("latin.txt", "caf\xE9\n");
-    utf8File unknown(latin.c_str(), tmp.c_str());
-    EXPECT_TRUE(unknown.path.empty());
-    EXPECT_FALSE(unknown.isTemporary);
-    EXPECT_FALSE(exists(tmp));
+    // Only a regular file is opened, and a pipe's opening waits on no writer.
+    text_file missing((dir + "/missing.txt").c_str());
+    EXPECT_FALSE(missing.opened());
+    EXPECT_EQ(missing.open_errno(), ENOENT);
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    for (const std::string& other : {dir + "/pipe", dir, std::string("/dev/null")}) {
+        text_file file(other.c_str());
+        EXPECT_FALSE(file.opened()) << other;
+        EXPECT_EQ(file.open_errno(), 0) << other;
+        EXPECT_STREQ(file.why_unreadable(), "not a regular file");
+        EXPECT_EQ(file.open_stream(), nullptr);
+    }
+}
+
+// The file read as it is at its opening, whatever its name comes to mean.
+TEST_F(EncodingDir, TheFileOpenedIsTheFileRead) {
+    const std::string path = put("chosen.txt", utf16(kPolish32, true));
+    text_file file(path.c_str());
+    ASSERT_EQ(rename(path.c_str(), (dir + "/moved.txt").c_str()), 0);
+    put("chosen.txt", "another file\n");
+    file.detect_encoding(SIZE_MAX);
+    EXPECT_EQ(file.encoding(), ENC_UTF16LE);
+    EXPECT_EQ(textOf(file), "\xEF\xBB\xBF" + kPolish);
+}
+
+// A read that fails ends the text there and is told, in the detection and
+// in a reading: a text read in part is never taken for the file.
+TEST_F(EncodingDir, AFailedReadIsTold) {
+    std::string big;
+    while (big.size() < 300000) big += kPolish;
+    for (const std::string& bytes : {big, utf16(U"\uFEFF" + std::u32string(150000, U'ż'), true)}) {
+        const std::string path = put("big.txt", bytes);
+        text_file_read_fault = [](size_t offset) { return offset >= 100000 ? EIO : 0; };
+        text_file file(path.c_str());
+        file.detect_encoding(SIZE_MAX);
+        if (file.encoding() == ENC_UTF8) {
+            EXPECT_EQ(file.read_errno(), EIO) << "the UTF-8 test reads the whole file";
+            continue;
+        }
+        EXPECT_EQ(file.read_errno(), 0) << "the mark alone tells UTF-16";
+        text_reading reading(file);
+        std::string text;
+        char buf[4096];
+        for (size_t n; (n = reading.read(buf, sizeof buf)) > 0;) text.append(buf, n);
+        EXPECT_EQ(reading.failed(), EIO);
+        EXPECT_EQ(file.read_errno(), EIO);
+        EXPECT_LT(text.size(), 200000u) << "the text of the reads before the failure";
+        FILE* f = file.open_stream();
+        ASSERT_NE(f, nullptr);
+        while (fgetc(f) != EOF) {
+        }
+        EXPECT_TRUE(ferror(f)) << "the stream tells the failure";
+        close_read_stream(f, path.c_str());
+    }
+    text_file_read_fault = nullptr;
 }
 
 TEST_F(EncodingDir, PolishLettersOfBothCodePages) {
     const std::string letters = "ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
     const std::string cp1250 = "\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF";
     const std::string iso = "\xA1\xB1\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\xA6\xB6\xAC\xBC\xAF\xBF";
-    const std::string out = dir + "/out.txt";
-    // Longer than one 128-byte block, so block seams are crossed too.
     std::string win, is, expect;
     for (int i = 0; i < 20; i++) {
         win += cp1250 + "\n";
         is += iso + "\n";
         expect += letters + "\n";
     }
-    ASSERT_EQ(convert_to_utf8(out.c_str(), put("w.txt", win).c_str(), ENC_CP1250), 0);
-    EXPECT_EQ(slurp(out), expect);
-    ASSERT_EQ(convert_to_utf8(out.c_str(), put("i.txt", is).c_str(), ENC_ISO8859_2), 0);
-    EXPECT_EQ(slurp(out), expect);
-    EXPECT_EQ(convert_to_utf8(out.c_str(), (dir + "/missing").c_str(), ENC_CP1250), 1);
-    EXPECT_EQ(convert_to_utf8(out.c_str(), put("x.txt", "x").c_str(), ENC_UTF8), 1);
+    text_file w(put("w.txt", win).c_str()), i(put("i.txt", is).c_str());
+    w.detect_encoding(SIZE_MAX);
+    i.detect_encoding(SIZE_MAX);
+    EXPECT_EQ(w.encoding(), ENC_CP1250);
+    EXPECT_EQ(i.encoding(), ENC_ISO8859_2);
+    EXPECT_EQ(textOf(w), expect);
+    EXPECT_EQ(textOf(i), expect);
 }
 
 TEST_F(EncodingDir, SurrogatePairAcrossABlockSeamAndBrokenUnits) {
-    // Mark + 62 letters fill 126 bytes: the pair occupies bytes 126-129.
-    std::u32string text = U"\uFEFF" + std::u32string(62, U'a') + U"\U0001F600b";
-    const std::string out = dir + "/out.txt";
-    ASSERT_EQ(convert_to_utf8(out.c_str(), put("pair.txt", utf16(text, true)).c_str(), ENC_UTF16LE), 0);
-    EXPECT_EQ(slurp(out), "\xEF\xBB\xBF" + std::string(62, 'a') + "\xF0\x9F\x98\x80" "b");
+    // The mark and 32,767 letters fill 65,536 bytes: the pair straddles the
+    // first block's end.
+    std::u32string text = U"\uFEFF" + std::u32string(32766, U'a') + U"\U0001F600b";
+    text_file pair(put("pair.txt", utf16(text, true)).c_str());
+    pair.detect_encoding(SIZE_MAX);
+    EXPECT_EQ(textOf(pair), "\xEF\xBB\xBF" + std::string(32766, 'a') + "\xF0\x9F\x98\x80" "b");
 
     // A lone low surrogate and a trailing odd byte become replacement characters.
     std::string broken = utf16(U"\uFEFFx", true) + std::string("\x00\xDC", 2) + utf16(U"y", true) + "z";
-    ASSERT_EQ(convert_to_utf8(out.c_str(), put("broken.txt", broken).c_str(), ENC_UTF16LE), 0);
-    EXPECT_EQ(slurp(out), "\xEF\xBB\xBFx\xEF\xBF\xBDy\xEF\xBF\xBD");
+    text_file bad(put("broken.txt", broken).c_str());
+    bad.detect_encoding(SIZE_MAX);
+    EXPECT_EQ(textOf(bad), "\xEF\xBB\xBFx\xEF\xBF\xBDy\xEF\xBF\xBD");
+}
+
+namespace {
+// The one-go detection and conversion the readings a part at a time
+// replaced, as they were: the oracle of the differential test below.
+namespace before {
+bool passes_utf8_test(const std::string& data) {
+    const unsigned char* b = (const unsigned char*)data.data();
+    const size_t size = data.size();
+    for (size_t i = 0; i < size;) {
+        unsigned char c = b[i];
+        if (c < 0x80) {
+            i++;
+            continue;
+        }
+        size_t length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (size - i < length || b[i + 1] < low || b[i + 1] > high) return false;
+        for (size_t k = 2; k < length; k++)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return false;
+        i += length;
+    }
+    return true;
+}
+
+int guess_code_page(const std::string& data) {
+    bool cp1250_defined = true, no_c1_controls = true;
+    long w = 0, iso = 0, common = 0;
+    for (unsigned char c : data) {
+        if (c == 0x81 || c == 0x88 || c == 0x90 || c == 0x98) cp1250_defined = false;
+        if (c >= 0x80 && c <= 0x9F) no_c1_controls = false;
+        switch (c) {
+            case 0xA5: case 0x8C: case 0x9C: case 0x9F: case 0xB9: case 0x8F: w++; break;
+            case 0xA1: case 0xB1: case 0xB6: case 0xBC: case 0xAC: case 0xA6: iso++; break;
+            case 0xA3: common += 2; break;
+            case 0xF3: case 0xEA: case 0xCA: case 0xB3: case 0xE6: case 0xC6: case 0xF1: case 0xD1: case 0xBF:
+                common++;
+                break;
+            default: break;
+        }
+    }
+    if (cp1250_defined && w > 0 && iso == 0 && 2 * common > w) return ENC_CP1250;
+    if (no_c1_controls && iso > 0 && w == 0 && 2 * common > iso) return ENC_ISO8859_2;
+    return ENC_UNKNOWN;
+}
+
+int detect(const std::string& data) {
+    if (data.size() >= 4) {
+        const unsigned char* b = (const unsigned char*)data.data();
+        if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8_BOM;
+        if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
+        if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) return ENC_UTF32LE;
+        if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
+        if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) return ENC_UTF32BE;
+    }
+    if (passes_utf8_test(data)) return ENC_UTF8;
+    return guess_code_page(data);
+}
+
+// The conversion in blocks of 128 bytes, as the UTF-8 copy was written.
+std::string convert(const std::string& data, int encoding) {
+    const char* from;
+    size_t unit;
+    switch (encoding) {
+        case ENC_UTF16BE: from = "UTF-16BE"; unit = 2; break;
+        case ENC_UTF16LE: from = "UTF-16LE"; unit = 2; break;
+        case ENC_UTF32BE: from = "UTF-32BE"; unit = 4; break;
+        case ENC_UTF32LE: from = "UTF-32LE"; unit = 4; break;
+        case ENC_ISO8859_2: from = "ISO-8859-2"; unit = 1; break;
+        case ENC_CP1250: from = "CP1250"; unit = 1; break;
+        default: return data;
+    }
+    iconv_t cd = iconv_open("UTF-8", from);
+    std::string out;
+    char inbuf[128 + 8];
+    char outbuf[1024];
+    size_t pending = 0;
+    for (size_t at = 0;;) {
+        const size_t got = std::min<size_t>(128, data.size() - at);
+        memcpy(inbuf + pending, data.data() + at, got);
+        at += got;
+        if (got == 0) break;
+        char* src = inbuf;
+        size_t left = pending + got;
+        while (left > 0) {
+            char* dst = outbuf;
+            size_t room = sizeof outbuf;
+            size_t r = iconv(cd, &src, &left, &dst, &room);
+            out.append(outbuf, dst - outbuf);
+            if (r != (size_t)-1 || errno == E2BIG) continue;
+            if (errno == EINVAL) break;
+            size_t skip = left < unit ? left : unit;
+            src += skip;
+            left -= skip;
+            out += "\xEF\xBF\xBD";
+        }
+        memmove(inbuf, src, left);
+        pending = left;
+    }
+    if (pending > 0) out += "\xEF\xBF\xBD";
+    iconv_close(cd);
+    return out;
+}
+}  // namespace before
+
+// Random bytes drawn mostly from those that decide: ASCII, lead and
+// continuation bytes, the code pages' letters, surrogates' halves, zeros;
+// behind a mark of each kind or none, and for the code pages with enough of
+// their letters to be recognised now and then.
+std::string randomText(std::mt19937& random, int kind) {
+    static const unsigned char decisive[] = {'a', ' ', '\n', 0x00, 0x80, 0xBF, 0xC2, 0xC5, 0xDF, 0xE0, 0xED,
+                                             0xEF, 0xF0, 0xF4, 0xF5, 0xA0, 0x9F, 0x8F, 0xA5, 0xB9, 0xB1, 0xA3,
+                                             0xF3, 0xEA, 0xBF, 0x81, 0x85, 0xD8, 0xDC, 0xDF, 0xFE, 0xFF};
+    static const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE", std::string("\xFF\xFE\0\0", 4),
+                                        std::string("\0\0\xFE\xFF", 4)};
+    std::string out = kind < 6 ? marks[kind] : "";
+    const char* letters = kind == 6 ? "\xB9\xF3" : "\xB1\xF3";  // Windows-1250's or ISO-8859-2's
+    const size_t length = random() % 600;
+    for (size_t i = 0; i < length; i++) {
+        if (kind >= 6 && random() % 2) out += letters[random() % 2];
+        else if (kind >= 6) out += (char)('a' + random() % 26);
+        else out += (char)decisive[random() % sizeof decisive];
+    }
+    return out;
+}
+}  // namespace
+
+// The detection a part at a time and the reading converted as it goes give
+// what the one-go detection and the 128-byte-block copy gave, byte for
+// byte, for random files, in parts and reads of any size.
+TEST_F(EncodingDir, PartsAgreeWithTheOneGoDetectionAndCopy) {
+    std::mt19937 random(86);
+    std::map<int, int> seen;
+    for (int round = 0; round < 2000; round++) {
+        const std::string bytes = randomText(random, round % 8);
+        const std::string path = put("random.txt", bytes);
+        const int expected = before::detect(bytes);
+        seen[expected]++;
+        text_file file(path.c_str());
+        const size_t part = 1 + random() % 9;
+        while (!file.detect_encoding(part)) {
+        }
+        ASSERT_EQ(file.encoding(), expected) << "round " << round << " in parts of " << part;
+        ASSERT_EQ(detect_text_encoding(path.c_str()), expected);
+        if (!file.convertible()) continue;
+        text_reading reading(file);
+        std::string text;
+        char buf[64];
+        for (size_t n; (n = reading.read(buf, 1 + random() % sizeof buf)) > 0;) text.append(buf, n);
+        ASSERT_EQ(text, before::convert(bytes, expected)) << "round " << round;
+    }
+    for (int encoding : {ENC_UTF8, ENC_UTF8_BOM, ENC_UTF16BE, ENC_UTF16LE, ENC_UTF32BE, ENC_UTF32LE, ENC_UNKNOWN,
+                         ENC_ISO8859_2, ENC_CP1250})
+        EXPECT_GT(seen[encoding], 0) << "no random file was of encoding " << encoding;
 }

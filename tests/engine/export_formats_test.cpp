@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -82,15 +82,59 @@ TEST_F(ExportWriter, EachFormatExportsWholeCategoriesThroughItsExporter) {
     }
 }
 
-// The names in a folder.
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> out;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
+// The export of chosen items over more items than a slice takes: the
+// writer's bytes in one go, items passed over left out; begun again, it
+// gathers the items anew.
+TEST_F(ExportWriter, ChosenItemsInSlicesAreTheWritersBytes) {
+    TempDir tmp;
+    std::vector<std::tuple<std::string, std::string, int>> items;
+    for (int i = 0; i < 2500; i++)
+        items.emplace_back("q" + std::to_string(i), "a\n" + std::to_string(i), i / 7 % 2);
+    int gathered = 0;
+    chosen_items chosen;
+    chosen.gather = [&] {
+        gathered++;
+        return items.size();
+    };
+    chosen.item = [&](size_t place, exported_item* out) {
+        if (place % 5 == 3) return false;
+        *out = {std::get<0>(items[place]).c_str(), std::get<1>(items[place]).c_str(), std::get<2>(items[place])};
+        return true;
+    };
+    for (int format = 0; format < EXPORT_FORMAT_COUNT; format++) {
+        FILE* f = tmpfile();
+        item_export_writer writer(f, (exportFormat)format);
+        for (size_t place = 0; place < items.size(); place++) {
+            exported_item item;
+            if (chosen.item(place, &item)) writer.write(item.question, item.answer, item.category);
+        }
+        writer.finish();
+        std::string expected;
+        rewind(f);
+        for (int c; (c = fgetc(f)) != EOF;) expected += (char)c;
+        fclose(f);
+
+        const std::string path = tmp.file("chosen" + std::to_string(format) + ".txt");
+        chosen_export job((exportFormat)format, path.c_str(), false, chosen);
+        ASSERT_EQ(job.begin(), 0);
+        int slices = 0;
+        while (job.step()) slices++;
+        EXPECT_GT(slices, 2) << format;
+        EXPECT_EQ(job.finish(), 2000) << format;
+        EXPECT_EQ(read_file(path), expected) << format;
     }
-    return out;
+    EXPECT_EQ(gathered, EXPORT_FORMAT_COUNT);
+
+    // Begun again, as after a change to the database: the items as the
+    // window now has them.
+    const std::string again = tmp.file("again.txt");
+    chosen_export job(EXPORT_TAB, again.c_str(), false, chosen);
+    ASSERT_EQ(job.begin(), 0);
+    ASSERT_TRUE(job.step());
+    items.resize(3);
+    ASSERT_EQ(job.begin(), 0);
+    EXPECT_EQ(job.finish(), 3);
+    EXPECT_EQ(read_file(again), "q0\ta\n0\nq1\ta\n1\nq2\ta\n2\n");
 }
 
 // The permission bits of the file at path.

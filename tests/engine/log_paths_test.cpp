@@ -1,5 +1,6 @@
 // The logger's two destinations and line format, and the path helpers,
-// including the checked join for names that come from outside.
+// including the checked join for names that come from outside and the one
+// comparison of paths.
 #include "file_fixture.h"
 #include <sys/stat.h>
 
@@ -149,6 +150,76 @@ TEST_F(LogPathsTest, SafeJoinRefusesNamesThatLeaveTheFolder) {
     char* p = safe_join(dir.path().c_str(), "a.png");
     EXPECT_EQ(std::string(p), folder + "a.png");
     free(p);
+}
+
+// The one comparison of paths: a folder spelled another way (a final '/',
+// "./", "//", "..", a symbolic link to it) is the same folder; a name that
+// merely begins with it is not. Paths that name nothing on the disk are
+// compared once simplified.
+TEST_F(LogPathsTest, PathsNameTheSamePlaceHoweverSpelled) {
+    const std::string db = dir.path() + "/db", link = dir.path() + "/link";
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((db + "/imgs").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((db + "x").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(db.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {db, db + "/", true},
+        {db + "/", db + "//", true},
+        {db, db + "/./", true},
+        {db, db + "/imgs/..", true},
+        {db, link + "/", true},
+        {db + "/imgs", link + "//imgs/", true},
+        {db, db + "x", false},
+        {db, dir.path(), false},
+        {"/no/such/db/", "/no/such//db/.", true},
+        {"/no/such/db", "/no/such/dbx", false},
+        {"/no/such/a/../db", "/no/such/db", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(same_path(c.a.c_str(), c.b.c_str()), c.same) << c.a << " | " << c.b;
+
+    struct Entry {
+        std::string a, b;
+        bool same;
+    } entries[] = {
+        {db + "/imgs/a.png", link + "/imgs/a.png", true},
+        {db + "/imgs/a.png", db + "//imgs/./a.png", true},
+        {db + "/a.png", db + "/imgs/../a.png", true},
+        {db + "/imgs/a.png", db + "/imgs/data.png", false},
+        {db + "/imgs/a.png", db + "/a.png", false},
+        {db + "/imgs/a.png", db + "x/imgs/a.png", false},
+        {"/no/such/imgs/a.png", "/no/such//imgs/a.png", true},
+    };
+    for (const Entry& e : entries) EXPECT_EQ(same_entry(e.a.c_str(), e.b.c_str()), e.same) << e.a << " | " << e.b;
+
+    struct Inside {
+        std::string path, folder;
+        const char* rest;  // null: not inside
+    } insides[] = {
+        {db + "/imgs/a.png", db + "/", "imgs/a.png"},
+        {db + "//imgs/./a.png", db, "imgs/a.png"},
+        {link + "/imgs/a.png", db + "/", "imgs/a.png"},
+        {db + "/imgs/new/a.png", link, "imgs/new/a.png"},
+        {db + "x/a.png", db + "/", nullptr},
+        {db + "/../a.png", db + "/", nullptr},
+        {db + "/imgs/../../a.png", db + "/", nullptr},
+        {db + "/", db + "/", nullptr},
+        {"imgs/a.png", db + "/", nullptr},
+        {"/no/such/db//imgs/a.png", "/no/such/db/", "imgs/a.png"},
+        {"/no/such/dbx/a.png", "/no/such/db/", nullptr},
+    };
+    for (const Inside& i : insides) {
+        std::string rest = "(unchanged)";
+        EXPECT_EQ(path_inside(i.path.c_str(), i.folder.c_str(), &rest), i.rest != nullptr)
+            << i.path << " in " << i.folder;
+        EXPECT_EQ(rest, i.rest ? i.rest : "(unchanged)") << i.path << " in " << i.folder;
+    }
+    EXPECT_EQ(simplified_path("/a//b/./c/../d/"), "/a/b/d");
+    EXPECT_EQ(simplified_path("/../a"), "/a");
+    EXPECT_EQ(simplified_path("../a/./"), "../a");
+    EXPECT_EQ(simplified_path("a/.."), ".");
 }
 
 TEST_F(LogPathsTest, AllocationsAreZeroedCopies) {

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include "patience.h"
+#include "pipe_writer.h"
+#include "process_state.h"
 
 namespace {
 
@@ -258,4 +261,34 @@ TEST_F(MergeTest, QueueMediaAndTrainingCases) {
     EXPECT_EQ(ucases_count, cases_before + 2);  // the damaged case reaches the file only
     EXPECT_FLOAT_EQ(ucases[ucases_count - 1]->v[4], 0.9f);
     EXPECT_EQ(read_file(other.file("user_cases.bin")), cases);
+}
+
+// Pipes in the other folder, where its files should be, keep the merge
+// waiting on no writer: a pipe for elements.xml is no database; pipes for
+// user_cases.bin and queue.txt, and one named as an image of its queue,
+// are passed over.
+TEST_F(MergeTest, PipesInTheOtherFolderAreNoFilesOfIt) {
+    ASSERT_EQ(mkfifo(other.file("elements.xml").c_str(), 0600), 0);
+    {
+        pipeWriter writer(other.file("elements.xml"), std::chrono::milliseconds(patienceMs / 4));
+        const std::string before = state();
+        EXPECT_EQ(merge_database(folder().c_str()), MERGE_NO_DATABASE);
+        EXPECT_FALSE(writer.reached) << "the merge waited on elements.xml's writer";
+        EXPECT_EQ(state(), before);
+    }
+    unlink(other.file("elements.xml").c_str());
+    put("elements.xml", xml("core_version=\"12\" " + start_attr(kOurStart), kGoodItem));
+    for (const char* name : {"user_cases.bin", "queue.txt"}) {
+        unlink(other.file(name).c_str());
+        ASSERT_EQ(mkfifo(other.file(name).c_str(), 0600), 0);
+        pipeWriter writer(other.file(name), std::chrono::milliseconds(patienceMs / 4));
+        SetUp();
+        const off_t cases = size_of(dir.file("user_cases.bin"));
+        EXPECT_EQ(merge_database(folder().c_str()), MERGE_DONE) << name;
+        EXPECT_FALSE(writer.reached) << "the merge waited on the writer of " << name;
+        EXPECT_NE(item("merged"), nullptr) << name;
+        EXPECT_EQ(size_of(dir.file("user_cases.bin")), cases) << name;
+        unlink(other.file(name).c_str());
+        engine_reset();
+    }
 }

@@ -4,13 +4,17 @@
 #include "engine/categories.h"
 #include "engine/encoding.h"
 #include "engine/engine.h"
+#include "engine/file_io.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/queue_import.h"
 #include "engine/tagged_text.h"
 #include "file_fixture.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -125,6 +129,21 @@ TEST_F(QaFormats, TabImport) {
     Pairs expect = {{"kot", "cat"}, {"pies", "dog\twith a tab"}, {"", ""}};
     EXPECT_EQ(queued(0), expect);
     EXPECT_EQ(tn_import(file("tab.txt").c_str(), 0), 0);  // every pair is queued already
+}
+
+// The tab import never reads the open folder's own queue file into the
+// queue, however the path spells the folder.
+TEST_F(QaFormats, TabImportRefusesTheFoldersOwnQueueFileInAnySpelling) {
+    const std::string db = file("db"), link = file("link");
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(db.c_str(), link.c_str()), 0);
+    snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", db.c_str());
+    write_file(db + "/queue.txt", "kot\tcat\n");
+    for (const std::string& path : {db + "/queue.txt", db + "//queue.txt", db + "/./queue.txt", link + "/queue.txt"}) {
+        std::string log = capture_log([&] { EXPECT_EQ(tn_import(path.c_str(), 0), 0) << path; });
+        EXPECT_NE(log.find("the same as QUEUE_FILE"), std::string::npos) << path;
+    }
+    EXPECT_EQ(get_elq_count(), 0);
 }
 
 // A file of many blocks, its first block far denser than the rest: every
@@ -329,17 +348,23 @@ TEST_F(QaFormats, ExportThenImportGivesTheSameItems) {
     }
 }
 
-TEST_F(QaFormats, Utf16FileImportsThroughItsUtf8Copy) {
+TEST_F(QaFormats, Utf16FileImportsConvertedAsItIsRead) {
     std::u16string text = u"\uFEFFżółw\tturtle\r\nźrebię\tfoal\r\n";
     std::string bytes;
     for (char16_t c : text) {
         bytes += (char)(c & 0xFF);
         bytes += (char)(c >> 8);
     }
-    std::string src = put("utf16.txt", bytes);
-    utf8File copy(src.c_str(), file("import.tmp").c_str());
-    ASSERT_TRUE(copy.isTemporary);
-    EXPECT_EQ(detect_import_format(copy.path.c_str()), IMPORT_FORMAT_TAB);
-    EXPECT_EQ(tn_import(copy.path.c_str(), 0), 2);
+    text_file src(put("utf16.txt", bytes).c_str());
+    ASSERT_TRUE(src.detect_encoding(SIZE_MAX));
+    ASSERT_EQ(src.encoding(), ENC_UTF16LE);
+    FILE* f = src.open_stream();
+    import_format_guess guess(f);
+    EXPECT_TRUE(guess.step(SIZE_MAX));
+    close_read_stream(f, src.path().c_str());
+    EXPECT_EQ(guess.format(), IMPORT_FORMAT_TAB);
+    queue_import job(src, IMPORT_FORMAT_TAB, 0);
+    EXPECT_TRUE(job.step(SIZE_MAX));
+    EXPECT_EQ(job.count(), 2);
     EXPECT_EQ(queued(0), (Pairs{{"żółw", "turtle"}, {"źrebię", "foal"}}));
 }

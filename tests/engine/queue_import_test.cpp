@@ -3,6 +3,7 @@
 // the queue, the categories, the change time and the folder as they were.
 #include "engine/queue_import.h"
 #include "engine/categories.h"
+#include "engine/encoding.h"
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
@@ -118,7 +119,8 @@ TEST_F(QueueImportTest, PartsQueueWhatTheWholeImportQueuesAndTheTakeBackLeavesAl
 
         for (size_t part : {1, 7, 25}) {
             startingDatabase();
-            queue_import job(path.c_str(), c.format, 1);
+            text_file file(path.c_str());
+            queue_import job(file, c.format, 1);
             int parts = 0;
             capture_log([&] {
                 while (!job.step(part)) parts++;
@@ -138,7 +140,8 @@ TEST_F(QueueImportTest, PartsQueueWhatTheWholeImportQueuesAndTheTakeBackLeavesAl
         // Taken back half way, and imported again whole afterwards.
         startingDatabase();
         {
-            queue_import job(path.c_str(), c.format, 1);
+            text_file file(path.c_str());
+            queue_import job(file, c.format, 1);
             capture_log([&] {
                 for (int i = 0; i < 30; i++) job.step(1);
             });
@@ -150,6 +153,85 @@ TEST_F(QueueImportTest, PartsQueueWhatTheWholeImportQueuesAndTheTakeBackLeavesAl
         EXPECT_TRUE(queueNow() == wholeQueue) << c.name << " imported after a take-back";
         unlink((folder + "pic.png").c_str());
     }
+}
+
+// A tagged text whose items take one to several pieces: questions and
+// answers over lines (an empty one among them, CR-LF ends, links closed on
+// a line of their own), an answer line longer than a piece, a mark before
+// the first line, a stick group and blocks between the items. Read a piece,
+// two or three a step, the steps end inside items, and each import gives
+// what the one-go import gives.
+TEST_F(QueueImportTest, TaggedItemsOverSeveralPiecesInStepsOfOneTwoAndThreePieces) {
+    std::string tagged = "\xEF\xBB\xBF<q>outside</q>\n<a>first\nsecond</a>\n\n<category name=\"Lines\">\n";
+    for (int i = 0; i < 40; i++) {
+        const std::string n = std::to_string(i);
+        if (i == 10) tagged += "<hs>\n";
+        if (i == 14) tagged += "</hs>\n<category name=\"Deeper\">\n";
+        if (i == 30) tagged += "</category>\n";
+        tagged += "<q>q" + n;
+        for (int k = 0; k < i % 3; k++) tagged += "\nquestion line " + std::to_string(k);
+        tagged += "</q>\n<a>a" + n;
+        for (int k = 0; k < i % 5; k++)
+            tagged += (k % 2 ? "\r\n" : "\n") + (k == 2 ? std::string() : "see <a href=\"x\">link</a> " + std::to_string(k));
+        if (i == 7) tagged += "\n" + std::string(20000, 'x');
+        tagged += i % 4 ? "</a>\n\n" : "</a>\n";
+    }
+    tagged += "</category>\n";
+    const std::string path = source.write("lines.txt", tagged);
+    startingDatabase();
+    int whole = 0;
+    capture_log([&] { whole = tn_import_tn(path.c_str(), 1); });
+    ASSERT_EQ(whole, 41);
+    const std::vector<queued_item> wholeQueue = queueNow();
+    const std::vector<std::string> wholeCategories = categoryNames();
+    // Behind the two items queued before: "outside", then q0, q1...
+    ASSERT_EQ(wholeQueue[5].q, "q2\nquestion line 0\nquestion line 1");
+    ASSERT_EQ(wholeQueue[7].a, "a4\nsee <a href=\"x\">link</a> 0\nsee <a href=\"x\">link</a> 1\n\n"
+                               "see <a href=\"x\">link</a> 3");
+
+    for (size_t pieces : {1, 2, 3}) {
+        startingDatabase();
+        text_file file(path.c_str());
+        // A piece a line: each step reads as many pieces as it enters items.
+        std::unique_ptr<import_reader> reader = open_tagged_import(file, 1, 1);
+        capture_log([&] {
+            while (!reader->step(pieces)) {
+            }
+        });
+        EXPECT_EQ(reader->count, whole) << "in steps of " << pieces;
+        EXPECT_TRUE(queueNow() == wholeQueue) << "in steps of " << pieces;
+        EXPECT_EQ(categoryNames(), wholeCategories) << "in steps of " << pieces;
+    }
+}
+
+// The media a tagged import copies, and the folders it makes for them, go
+// with a take-back; a folder goes only when the import made it and nothing
+// else came into it meanwhile.
+TEST_F(QueueImportTest, TheTakeBackRemovesTheFoldersMadeForMedia) {
+    for (const char* name : {"imgs/deep/a.png", "imgs/b.png", "snds/c.ogg", "pics/d.png"}) {
+        const std::string made = source.file(name);
+        create_dirs_for_fname(made.c_str());
+        write_file(made, name);
+    }
+    const std::string path =
+        source.write("media.txt", "<q><img>imgs/deep/a.png</img></q>\n<a><snd>snds/c.ogg</snd></a>\n\n"
+                                  "<q><img>imgs/b.png</img></q>\n<a><img>pics/d.png</img></a>\n");
+    startingDatabase();
+    mkdir((folder + "snds").c_str(), 0777);
+    text_file file(path.c_str());
+    queue_import job(file, IMPORT_FORMAT_TAGGED, 1);
+    while (!job.step(1)) {
+    }
+    for (const char* name : {"imgs/deep/a.png", "imgs/b.png", "snds/c.ogg", "pics/d.png"})
+        ASSERT_EQ(read_file(folder + name), name);
+    write_file(folder + "pics/mine.png", "the user's own");
+
+    job.take_back();
+    EXPECT_NE(access((folder + "imgs").c_str(), F_OK), 0) << "the folders made for the images stay";
+    EXPECT_EQ(access((folder + "snds").c_str(), F_OK), 0) << "a folder there before the import went";
+    EXPECT_NE(access((folder + "snds/c.ogg").c_str(), F_OK), 0);
+    EXPECT_EQ(read_file(folder + "pics/mine.png"), "the user's own");
+    EXPECT_NE(access((folder + "pics/d.png").c_str(), F_OK), 0);
 }
 
 }  // namespace

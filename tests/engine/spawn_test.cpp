@@ -1,7 +1,10 @@
 // The words of a command setting, split without a shell, and a word quoted so
 // that it reads back as itself; a program started in the background starts
-// with the signals as a shell would give them.
+// with the signals as a shell would give them and with no descriptor of
+// this process.
 #include "engine/spawn.h"
+#include "engine/descriptors.h"
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -73,4 +76,35 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
     ASSERT_NE(status.find("SigBlk:"), std::string::npos) << status;
     EXPECT_FALSE(maskHas(statusMask(status, "SigIgn:"), SIGPIPE)) << "SIGPIPE is ignored in the program";
     EXPECT_EQ(statusMask(status, "SigBlk:"), 0ULL) << "signals blocked in the program";
+}
+
+// Descriptors this process holds without close-on-exec (a file, both ends
+// of a pipe, one far up the table) stay out of a program it starts, however
+// the kernel lets them be closed: by close_range, by the list in
+// /proc/self/fd where close_range is missing, by every number up to the
+// limit where that list is missing too. The program, a shell, lists its own
+// descriptors (from a child, while it waits for it): 0, 1 and 2 alone.
+TEST(SpawnDetached, TheProgramFindsNoDescriptorButTheStandardThree) {
+    TempDir tmp;
+    int file = open(tmp.file("held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 3);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int far = dup2(file, 900);
+    ASSERT_EQ(far, 900);
+    for (int missing : {0, 1, 2}) {
+        SCOPED_TRACE(missing);
+        descriptor_closers_missing = missing;
+        const std::string listed = tmp.file("listed" + std::to_string(missing)), writing = listed + ".tmp";
+        // The shell's output goes to the file for good ("exec >"), so that
+        // it keeps no copy of its own output's descriptor aside.
+        const bool started = spawnDetached(
+            {"sh", "-c", "exec > \"$1\"; ls /proc/$$/fd; mv \"$1\" \"$2\"", "sh", writing, listed}, SPAWN_SILENT);
+        descriptor_closers_missing = 0;
+        ASSERT_TRUE(started);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (std::chrono::steady_clock::now() < end && access(listed.c_str(), F_OK) != 0) usleep(1000);
+        EXPECT_EQ(read_file(listed), "0\n1\n2\n");
+    }
+    for (int fd : {file, ends[0], ends[1], far}) close(fd);
 }

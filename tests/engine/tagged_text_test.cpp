@@ -3,6 +3,9 @@
 // the export with category sets, and media copied beside an import.
 #include "engine/tagged_text.h"
 #include "file_fixture.h"
+#include "killed_writes.h"
+#include "patience.h"
+#include "pipe_writer.h"
 #include <sys/stat.h>
 #include <thread>
 
@@ -375,6 +378,39 @@ TEST_F(TaggedTextTest, MediaCopiedFromTheImportFolder) {
     write_file(folder + "in.txt", text);
     capture_log([&] { append_queue((folder + "in.txt").c_str(), 0); });
     EXPECT_EQ(access((folder + "imgs/pic.png").c_str(), F_OK), -1);
+
+    // A pipe named as a picture beside the file, or in the folder where the
+    // copy would go, is no file to copy, and no writer of it is waited on.
+    for (const std::string& pipe : {src.file("piped.png"), folder + "target.png"}) {
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        write_file(src.file("pipes.txt"), "<q><img>piped.png</img></q>\n<a><img>target.png</img></a>\n");
+        if (pipe == folder + "target.png") write_file(src.file("target.png"), "picture");
+        pipeWriter writer(pipe, std::chrono::milliseconds(patienceMs / 4));
+        capture_log([&] { EXPECT_EQ(append_queue(src.file("pipes.txt").c_str(), 0), 1); });
+        EXPECT_FALSE(writer.reached) << "the copy waited on the writer of " << pipe;
+        struct stat st;
+        EXPECT_NE(stat((folder + "piped.png").c_str(), &st), 0);
+        EXPECT_TRUE(stat((folder + "target.png").c_str(), &st) != 0 || S_ISFIFO(st.st_mode));
+    }
+}
+
+// An import killed while it copies an image leaves no part of it under its
+// name, so the next import of the file copies it whole.
+TEST_F(TaggedTextTest, AnImportKilledWhileItCopiesAnImageLeavesNoPartOfIt) {
+    create_root_cat();
+    TempDir src;
+    mkdir((src.path() + "/imgs").c_str(), 0777);
+    const std::string picture(20000, 'p');
+    write_file(src.file("imgs/pic.png"), picture);
+    write_file(src.file("in.txt"), "<q>look <img>imgs/pic.png</img></q>\n<a>a</a>\n");
+    // Past the first 4096 bytes the copy writes again: the kill comes then.
+    for (int kills = 0; kills < 2; kills++)
+        ASSERT_TRUE(killedWhileWriting(4096, [&] { append_queue(src.file("in.txt").c_str(), 0); }));
+    EXPECT_EQ(access((folder + "imgs/pic.png").c_str(), F_OK), -1);
+
+    EXPECT_EQ(append_queue(src.file("in.txt").c_str(), 0), 1);
+    EXPECT_TRUE(read_file(folder + "imgs/pic.png") == picture);
+    EXPECT_EQ(names_in(folder + "imgs"), std::set<std::string>{"pic.png"});
 }
 
 // A queue larger than the reader's chunks, its lines crossing from one

@@ -141,17 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         previewCase{"bomb.png", pngOf(8, 8, red, PNG_COLOR_TYPE_RGB).replace(16, 4, "\0\0\x7F\0", 4), 0, 0, 0},
         previewCase{"text.png", std::string("not an image at all"), 0, 0, 0}));
 
-// A pipe named as an image gives none, at once: no reader waits for its
-// writer.
-TEST(ImagePreviewsOfOtherFiles, NoneOfAPipeOrAFolder) {
-    TempDir dir;
-    const std::string pipe = dir.file("pipe.png");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    previewImage preview;
-    EXPECT_FALSE(decodePreview(pipe.c_str(), 32, preview));
-    EXPECT_FALSE(decodePreview(dir.path().c_str(), 32, preview));
-}
-
 // The descriptors the process holds.
 int openDescriptors() {
     int n = 0;
@@ -176,6 +165,17 @@ int opensDuring(const std::string& path, const std::function<void()>& read) {
             opens += (reinterpret_cast<inotify_event*>(e)->mask & IN_OPEN) != 0;
     close(watch);
     return opens;
+}
+
+// A pipe named as an image gives none, at once, and is never opened: no
+// reader waits for its writer, and no writer waiting on it is let go.
+TEST(ImagePreviewsOfOtherFiles, NoneOfAPipeOrAFolder) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    previewImage preview;
+    EXPECT_EQ(opensDuring(pipe, [&] { EXPECT_FALSE(decodePreview(pipe.c_str(), 32, preview)); }), 0);
+    EXPECT_FALSE(decodePreview(dir.path().c_str(), 32, preview));
 }
 
 class CheckedImageReads : public gui::GuiTest {};

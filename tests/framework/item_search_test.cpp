@@ -1,6 +1,6 @@
 // The Find matcher over a small collection: each mode with its options, the
 // category set, separate learning and queue searches, pattern errors, the
-// Perl-like syntax of Regex mode, a pattern whose match over a long item
+// toolkit's syntax of Regex mode, a pattern whose match over a long item
 // reaches its bound, the Similar windows, and the live search's slices with a
 // clock the test moves, counting afresh after the items changed between two
 // of them.
@@ -127,10 +127,10 @@ TEST_F(ItemSearch, CategoriesQueueAndErrors) {
     EXPECT_EQ(error, "Error in answer regex: Unmatched bracket.");
     // Each kind of error has its own words.
     const std::pair<const char*, const char*> errors[] = {
-        {")", "Unmatched parenthesis."},      {"a{2,1}", "Bad counted repeat."},
-        {"[z-a]", "Bad character range."},     {"ab\\", "Bad escape sequence."},
+        {")", "Unmatched parenthesis."},      {"a{x}", "Bad counted repeat."},
+        {"[z-a]", "Bad character range."},     {"}", "Unmatched brace."},
         {"*a", "No atom preceding repetition."}, {"(a)\\2", "Bad backward reference."},
-        {"[[:vowel:]]", "Bad character class."}, {"(?<", "Illegal token."},
+        {"[[:vowel:]]", "Unmatched bracket."}, {"(?<", "Illegal token."},
     };
     for (const auto& e : errors) {
         EXPECT_EQ(found(e.first, "", nullptr, &error), Qs{}) << e.first;
@@ -142,8 +142,8 @@ TEST_F(ItemSearch, CategoriesQueueAndErrors) {
     EXPECT_STREQ(regexErrorText(15), "");
 }
 
-// The syntax users type in Regex mode, Perl's, over texts read as UTF-8
-// characters.
+// The syntax users type in Regex mode, the toolkit's, over texts read as
+// UTF-8 characters.
 TEST_F(ItemSearch, RegexSyntax) {
     app.searchMode = FIND_REGEX;
     app.searchQuestionsOnly = true;
@@ -160,7 +160,8 @@ TEST_F(ItemSearch, RegexSyntax) {
         {"[^a-z ]", true, "two words!", true},
         {"^\\d{3}-\\d{2}$", true, "123-45", true},
         {"^\\d{3}-\\d{2}$", true, "12-345", false},
-        {"^\\w+$", true, "Zażółć", true},  // Polish letters are word characters
+        {"^\\w+$", true, "Zazolc", true},
+        {"^\\w+$", true, "Zażółć", false},  // \w is ASCII, as the toolkit defines it
         {"^\\w+$", true, "two words", false},
         {"\\bcat\\b", true, "a cat sat", true},
         {"\\bcat\\b", true, "concatenate", false},

@@ -1,15 +1,29 @@
 // Media extensions, checksums and the free names under which media files are
 // copied, downloaded or created.
 #include "framework/media_files.h"
+#include "engine/replacing_file.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "killed_writes.h"
 #include "temp_dir.h"
 
 namespace {
+
+// A source file opened once, as the copy opens it; -1 when it cannot be.
+struct openedFile {
+    explicit openedFile(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~openedFile() {
+        if (fd >= 0) close(fd);
+    }
+    const int fd;
+};
 
 TEST(MediaTypes, ExactAndPrefixExtensions) {
     for (const char* e : {"mp3", "midi", "aiff", "au", "wav", "wave", "ogg", "wma", "asf"})
@@ -33,24 +47,22 @@ TEST(MediaCopyTarget, NumbersPastDifferentFilesAndReusesAnEqualOne) {
     db.write("a_0.png", "SAME LEN");  // same size as the source, other bytes
 
     bool there = true;
-    FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
+    FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), openedFile(photo).fd, &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_FALSE(there);
-    // The name is reserved at once; the files that were there are untouched.
-    struct stat st;
-    ASSERT_EQ(stat(target.text(), &st), 0);
-    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(names_in(db.path()), (std::set<std::string>{"a.png", "a_0.png"})) << "nothing made before the copy";
+
+    ASSERT_EQ(copy_whole_file(openedFile(photo).fd, target.text(), false), 0);
+    EXPECT_EQ(read_file(target.text()), "PICTURE");
     EXPECT_EQ(read_file(db.file("a.png")), "other");
     EXPECT_EQ(read_file(db.file("a_0.png")), "SAME LEN");
 
-    ASSERT_TRUE(copyIntoReservedTarget(photo.c_str(), target));
-    EXPECT_EQ(read_file(target.text()), "PICTURE");
-
     // The copy now holds the same bytes: it is used again, nothing new is made.
-    target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
+    target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), openedFile(photo).fd, &there);
     EXPECT_STREQ(target.text(), db.file("a_1.png").c_str());
     EXPECT_TRUE(there);
-    EXPECT_NE(stat(db.file("a_2.png").c_str(), &st), 0);
+    EXPECT_EQ(names_in(db.path()), (std::set<std::string>{"a.png", "a_0.png", "a_1.png"}));
+
 }
 
 TEST(MediaCopyTarget, NamesWithoutExtensionAndThingsThatAreNotEqualFiles) {
@@ -63,9 +75,12 @@ TEST(MediaCopyTarget, NamesWithoutExtensionAndThingsThatAreNotEqualFiles) {
     std::string pic = src.write("pic.jpg", "");
 
     bool there = true;
-    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), plain.c_str(), &there).text(), db.file("notes_0").c_str());
-    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), hidden.c_str(), &there).text(), db.file(".rc_0").c_str());
-    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), pic.c_str(), &there).text(), db.file("pic_0.jpg").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), plain.c_str(), openedFile(plain).fd, &there).text(),
+                 db.file("notes_0").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), hidden.c_str(), openedFile(hidden).fd, &there).text(),
+                 db.file(".rc_0").c_str());
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), pic.c_str(), openedFile(pic).fd, &there).text(),
+                 db.file("pic_0.jpg").c_str());
     EXPECT_FALSE(there);
 }
 
@@ -73,23 +88,35 @@ TEST(MediaCopyTarget, NoNameWhenTheSourceOrTheFolderIsMissing) {
     TempDir src, db;
     db.write("gone.png", "");  // an empty file of the same size as nothing
     bool there = true;
-    EXPECT_TRUE(mediaCopyTarget(db.slashed().c_str(), src.file("gone.png").c_str(), &there).empty());
+    const std::string gone = src.file("gone.png");
+    EXPECT_TRUE(mediaCopyTarget(db.slashed().c_str(), gone.c_str(), openedFile(gone).fd, &there).empty());
     EXPECT_FALSE(there);
 
     std::string photo = src.write("a.png", "P");
-    EXPECT_TRUE(mediaCopyTarget((db.slashed() + "no/such/").c_str(), photo.c_str(), &there).empty());
+    EXPECT_TRUE(
+        mediaCopyTarget((db.slashed() + "no/such/").c_str(), photo.c_str(), openedFile(photo).fd, &there).empty());
     EXPECT_FALSE(there);
 }
 
-TEST(MediaCopyTarget, FailedCopyRemovesTheReservedName) {
+// Everything the copy reads comes from the file opened: its name replaced
+// afterwards, the copy and the comparison with a file there already are of
+// the file as it was opened.
+TEST(MediaCopyTarget, TheFileOpenedIsTheFileCopied) {
     TempDir src, db;
-    std::string photo = src.write("a.png", "P");
-    bool there;
-    FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), &there);
-    ASSERT_FALSE(target.empty());
-    EXPECT_FALSE(copyIntoReservedTarget(src.file("missing.png").c_str(), target));
-    struct stat st;
-    EXPECT_NE(stat(target.text(), &st), 0);
+    const std::string photo = src.write("a.png", "PICTURE");
+    db.write("a.png", "PICTURE");
+    openedFile opened(photo);
+    ASSERT_EQ(rename(photo.c_str(), src.file("moved.png").c_str()), 0);
+    src.write("a.png", "ANOTHER");
+    bool there = false;
+    EXPECT_STREQ(mediaCopyTarget(db.slashed().c_str(), photo.c_str(), opened.fd, &there).text(),
+                 db.file("a.png").c_str());
+    EXPECT_TRUE(there) << "compared with another file than the one opened";
+    db.write("a.png", "other");
+    const FXString target = mediaCopyTarget(db.slashed().c_str(), photo.c_str(), opened.fd, &there);
+    ASSERT_FALSE(there);
+    ASSERT_EQ(copy_whole_file(opened.fd, target.text(), false), 0);
+    EXPECT_EQ(read_file(target.text()), "PICTURE");
 }
 
 TEST(UniqueNames, FileSuffixesAccumulateDirSuffixesDoNot) {

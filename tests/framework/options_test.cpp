@@ -5,6 +5,9 @@
 #include "framework/datadir.h"
 #include "framework/option_handover.h"
 #include "framework/shortcuts.h"
+#include "killed_writes.h"
+#include "temp_dir.h"
+#include "options_file.h"
 #include <fxkeys.h>
 #include "engine/log.h"
 #include "engine/schedule.h"
@@ -530,4 +533,36 @@ TEST_F(OptionsTest, FailedWriteIsLoggedAndLeavesNoFile) {
     EXPECT_NE(log.find("Cannot write the options to " + missingFolder), std::string::npos) << log;
     EXPECT_EQ(log.find("secret"), std::string::npos);
     EXPECT_FALSE(FXStat::exists(missingFolder.c_str()));
+}
+
+// A save killed while it writes leaves the options file as it was; its
+// temporary, one whatever the kills, goes with the next save, which writes
+// the file whole and for its owner alone. Alike for the settings file and
+// the per-user registry.
+TEST_F(OptionsTest, AKilledSaveLeavesTheFileWholeAndItsTemporaryGoesWithTheNext) {
+    const std::string registry = home + "/.foxrc/Tessavoran";
+    for (bool ownFile : {true, false}) {
+        SCOPED_TRACE(ownFile ? "settings file" : "registry");
+        const std::string path = ownFile ? settingsPath : registry;
+        settingsFile = ownFile ? &settingsPath[0] : nullptr;
+        if (!ownFile) {
+            ASSERT_TRUE(reload().saveSettings());
+        }
+        writeFile(path, "[SETTINGS]\ntitle=kept\n");
+        myApp& a = reload();
+        a.title = "changed";
+        handOverCredentials("learner", "secret");
+        const std::string folder = path.substr(0, path.rfind('/'));
+        const std::set<std::string> before = names_in(folder);
+        // The toolkit writes the file a piece at a time: a limit of one byte
+        // kills the save right after its first piece.
+        for (int kills = 0; kills < 3; kills++) ASSERT_TRUE(killedWhileWriting(1, [&] { a.saveSettings(); }));
+        EXPECT_EQ(readFile(path), "[SETTINGS]\ntitle=kept\n");
+        EXPECT_EQ(names_in(folder).size(), before.size() + 1) << "one temporary, whatever the kills";
+
+        ASSERT_TRUE(a.saveSettings());
+        EXPECT_EQ(names_in(folder), before);
+        EXPECT_EQ(optionsEntry(path, "SETTINGS", "title"), "changed");
+        EXPECT_EQ(permissionBits(path), 0600u);
+    }
 }

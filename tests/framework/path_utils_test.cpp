@@ -2,22 +2,31 @@
 #include "framework/path_utils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
-TEST(Paths, SamePathAllowsOneTrailingSlash) {
+// The engine's one comparison under the framework's name: a folder with a
+// final '/' (or two) is the same folder, a longer name that merely begins
+// with it is not.
+TEST(Paths, SamePathNamesTheSameFolderHoweverSpelled) {
+    TempDir dir;
+    const std::string db = dir.file("db");
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((db + "x").c_str(), 0755), 0);
     struct Case {
-        const char *a, *b;
+        std::string a, b;
         bool same;
     };
     const std::vector<Case> cases = {
-        {"/data/db", "/data/db", true},   {"/data/db", "/data/db/", true}, {"/data/db/", "/data/db", true},
-        {"/data/db", "/data/dbx", false}, {"/data/db", "/data/db//", false}, {"/data/db", "/data", false},
-        {"", "/", true},                  {"a", "b", false},
+        {db, db, true},       {db, db + "/", true},  {db + "/", db, true},         {db, db + "//", true},
+        {db, db + "x", false}, {db, dir.path(), false}, {"/no/db", "/no/db/", true}, {"/no/db", "/no/dbx", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(samePath(c.a, c.b), c.same) << c.a << " | " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(samePath(c.a.c_str(), c.b.c_str()), c.same) << c.a << " | " << c.b;
 }
 
 // However the folder is typed, it has the name the folder of a file in it has.

@@ -117,6 +117,7 @@ TEST(ImagePath, FirstImageTagOfTheText) {
 // Every character, a few thousand to a text, lowers as the toolkit lowers it,
 // including those whose lower case takes another number of bytes; text that
 // is not well-formed UTF-8 is refused, for the toolkit to read its own way.
+// lowerText gives what the toolkit gives, on such text too.
 TEST(LowerUtf8, AgreesWithTheToolkitOnEveryCharacterAndRefusesBrokenText) {
     std::string text, lowered;
     for (FXwchar first = 0; first <= 0x10FFFF; first += 4096) {
@@ -130,9 +131,19 @@ TEST(LowerUtf8, AgreesWithTheToolkitOnEveryCharacterAndRefusesBrokenText) {
         FXString expected(text.data(), (FXint)text.size());
         expected.lower();
         ASSERT_EQ(lowered, std::string(expected.text(), (size_t)expected.length())) << std::hex << first;
+        FXString inPlace(text.data(), (FXint)text.size());
+        lowerText(inPlace);
+        ASSERT_EQ(inPlace, expected) << std::hex << first;
     }
-    for (const char* broken : {"\xC3", "a\xC3\x41", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"})
+    for (const char* broken : {"\xC3", "a\xC3\x41", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
         EXPECT_FALSE(lowerUtf8(broken, (int)strlen(broken), lowered)) << broken;
+        // Capitals before and after the broken bytes, one of them shorter lower-cased (U+0130).
+        FXString text = FXString("ŻÓŁW Ab \xC4\xB0") + broken + "ĄĘ X";
+        FXString expected = text;
+        expected.lower();
+        lowerText(text);
+        EXPECT_EQ(text, expected) << broken;
+    }
 }
 
 TEST(ShortText, WholeUpTo13BytesElseNineBytesNeverSplittingACharacter) {

@@ -18,6 +18,12 @@ PopupClick::PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCo
     app_->addTimeout(this, 0, LOOK_MS);
 }
 
+PopupClick::PopupClick(FXApp* app, RealInput& input, const std::string& cascade,
+                       std::function<bool(FXMenuCommand*)> pick)
+    : PopupClick(app, input, std::move(pick)) {
+    cascade_ = cascade;
+}
+
 PopupClick::~PopupClick() {
     app_->removeTimeout(this, 0);
 }
@@ -29,19 +35,33 @@ PopupClick::~PopupClick() {
 long PopupClick::handle(FXObject*, FXSelector, void*) {
     FXWindow* modal = app_->getModalWindow();
     if (!clicked && modal && modal->isMemberOf(FXMETACLASS(FXMenuPane))) {
-        if (!entry_) {
-            for (FXWindow* w = modal->getFirst(); w && !entry_; w = w->getNext())
+        // The pane that holds the entry: the menu, or its cascade's once shown.
+        FXWindow* pane = cascade_.empty() ? modal : nullptr;
+        if (!cascade_.empty() && !cascadeEntry_) {
+            for (FXWindow* w = modal->getFirst(); w && !cascadeEntry_; w = w->getNext())
+                if (w->isMemberOf(FXMETACLASS(FXMenuCascade)) && static_cast<FXMenuCascade*>(w)->getText() == cascade_.c_str())
+                    cascadeEntry_ = static_cast<FXMenuCascade*>(w);
+            if (cascadeEntry_) {
+                underMenu = inputGrabs(app_);
+                input_.moveTo(cascadeEntry_);
+            }
+        } else if (cascadeEntry_ && cascadeEntry_->getMenu()->shown()) {
+            pane = cascadeEntry_->getMenu();
+        }
+        if (!entry_ && pane) {
+            for (FXWindow* w = pane->getFirst(); w && !entry_; w = w->getNext())
                 if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) && pick_(static_cast<FXMenuCommand*>(w))) entry_ = w;
             if (entry_) {
-                underMenu = inputGrabs(app_);
+                if (cascade_.empty()) underMenu = inputGrabs(app_);
                 input_.moveTo(entry_);
             }
-        } else if (entry_->hasFocus() || entry_->isActive()) {
+        } else if (entry_ && (entry_->hasFocus() || entry_->isActive())) {
             input_.click(entry_);
             clicked = true;
         }
     }
-    if (!clicked && std::chrono::steady_clock::now() < deadline_) app_->addTimeout(this, 0, entry_ ? TAKE_MS : LOOK_MS);
+    if (!clicked && std::chrono::steady_clock::now() < deadline_)
+        app_->addTimeout(this, 0, entry_ || cascadeEntry_ ? TAKE_MS : LOOK_MS);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <fx.h>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "gui/input_grabs.h"
 #include "gui/modal_seam.h"
@@ -19,6 +20,10 @@ public:
     // entry that `pick` chooses, moves the real pointer onto that entry and
     // clicks it once the entry has taken the pointer.
     PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick);
+    // The same for an entry of the pane of the menu's cascade entry labelled
+    // `cascade`: the pointer rests on the cascade until its pane shows, then
+    // goes on to the entry.
+    PopupClick(FXApp* app, RealInput& input, const std::string& cascade, std::function<bool(FXMenuCommand*)> pick);
     ~PopupClick();
     long handle(FXObject*, FXSelector, void*) override;
 
@@ -38,6 +43,8 @@ private:
     FXApp* app_;
     RealInput& input_;
     std::function<bool(FXMenuCommand*)> pick_;
+    std::string cascade_;                             // the label of the cascade the entry stands under; empty: none
+    FXMenuCascade* cascadeEntry_ = nullptr;           // that cascade, the pointer sent to it
     std::chrono::steady_clock::time_point deadline_;  // when to stop looking
     FXWindow* entry_ = nullptr;                       // the entry picked, the pointer sent to it
 };

@@ -3,13 +3,16 @@
 // meanwhile waits for the save that follows, a failed or killed child is
 // reported with its changes kept, the exit and switching databases wait for
 // it, the save of added items follows it, and the program killed together
-// with it loses nothing it was told was saved.
+// with it loses nothing it was told was saved, nor finds a learned item
+// twice.
 #include "collection/tn_open_dialog.h"
 #include "engine/background_save.h"
+#include "engine/grading.h"
 #include "held_save.h"
 #include "main_window_fixture.h"
 #include "temp_dir.h"
 #include <fxkeys.h>
+#include <functional>
 #include <sys/wait.h>
 
 namespace {
@@ -28,6 +31,29 @@ protected:
         item->a = strdup(text);
     }
     bool saveUnderWay() const { return window->savingFlags != 0; }
+    // The program as it goes on after a change, forked (no event loop,
+    // whose display is the test's): `change`, then its save of `flags` in the
+    // background, whose child kills itself and the program together at its
+    // step-th step. Once they have gone, the folder is opened anew as the
+    // next start opens it. The program's exit status: 0 when the save ended.
+    int killedWhileSaving(int step, int flags, const std::function<void()>& change) {
+        pid_t program = fork();
+        if (program == 0) {
+            heldSave::killGroupAtStep(step);
+            change();
+            window->autosaveFlags = flags;
+            window->startBackgroundSave();
+            int failed = -1;
+            background_save_outcome(&failed, true);
+            _exit(failed == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(program, &status, 0);
+        remove_lockfile();
+        engine_reset();
+        EXPECT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+        return status;
+    }
     // The answer of the item 1700000002 as the folder's elements.xml holds it.
     std::string answerInXml() const {
         std::string xml = read_file(db + "elements.xml");
@@ -205,8 +231,9 @@ TEST_F(BackgroundSaveTest, ASaveOfAddedItemsFollowsTheSaveUnderWay) {
     EXPECT_FALSE(firstEndedMeanwhile);
     EXPECT_EQ(modals().pending(), 0u);
     // The item data changed meanwhile go with the queue, elements.bin alone
-    // by the quick-save countdown.
-    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nchild elements.bin\nchild queue.txt\n");
+    // by the quick-save countdown, the two committed as one.
+    EXPECT_EQ(heldSave::steps(), "child elements.bin\nchild elements.xml\nchild save.commit\nchild queue.txt\n"
+                                 "child elements.bin\n");
     EXPECT_FALSE(window->saveHeld);
     EXPECT_FALSE(saveUnderWay());
     EXPECT_EQ(window->autosaveFlags, 0);
@@ -224,36 +251,58 @@ TEST_F(BackgroundSaveTest, KilledWithItsChildTheProgramLosesNothingSavedBefore) 
     setAnswer(1700000002, "first");
     window->requestAutosave(SAVE_ITEMS_FULL);
     ASSERT_TRUE(runUntil([this] { return window->autosaveFlags == 0 && !saveUnderWay(); }));
-    for (int step = 1; step <= 4; step++) {
+    for (int step = 1; step <= 5; step++) {
         SCOPED_TRACE(step);
-        pid_t child = fork();
-        if (child == 0) {
-            // The program as it goes on: no event loop, whose display is the test's.
-            heldSave::killGroupAtStep(step);
-            setAnswer(1700000002, "second");
-            window->autosaveFlags = SAVE_ITEMS_FULL | SAVE_QUEUE;
-            window->startBackgroundSave();
-            int failed = -1;
-            background_save_outcome(&failed, true);
-            _exit(failed == 0 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        remove_lockfile();
-        engine_reset();
-        ASSERT_EQ(vd_init(db.c_str()) & (VD_NOT_ACCESSIBLE | VD_LOCKED), 0);
+        int status = killedWhileSaving(step, SAVE_ITEMS_FULL | SAVE_QUEUE, [this] { setAnswer(1700000002, "second"); });
         elem* item = itemById(1700000002);
         ASSERT_NE(item, nullptr);
         std::string answer = item->a;
         EXPECT_TRUE(answer == "first" || answer == "second") << answer;
         if (step == 1) {
-            EXPECT_EQ(answer, "first") << "killed before its first rename";
-        } else if (step == 4) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with three steps ends";
-            EXPECT_EQ(answer, "second");
+            EXPECT_EQ(answer, "first") << "killed before its commit";
+        } else {
+            EXPECT_EQ(answer, "second") << "committed: the open puts what waits in place";
+        }
+        if (step == 5) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with four steps ends";
         }
         EXPECT_EQ(get_elem_count(), 3);
         setAnswer(1700000002, "first");
+        ASSERT_EQ(save_all(0), 0);
+    }
+}
+
+// With "save after learning" (every change saved at once), an item learned
+// from the queue is saved by a child of its own; the child and the program
+// are killed together at each step of that save. The queue and the items
+// are one step: whatever the step, the next open finds the item once,
+// learned or still queued, and no temporary of the save.
+TEST_F(BackgroundSaveTest, KilledWhileSavingALearnedItemTheItemIsThereOnce) {
+    theApp->save_items_ac = 0;
+    openWindow(makeSample());
+    runUntilIdle();
+    const char* const question = "Queued question";
+    for (int step = 1; step <= 5; step++) {
+        SCOPED_TRACE(step);
+        // The grade's save: what requestAutosave leaves flagged after it.
+        int status = killedWhileSaving(step, SAVE_ITEMS_FULL | SAVE_QUEUE,
+                                       [question] { introduce_elq(4, find_elq_by_q(question, -1)); });
+        int learned = 0, queued = 0;
+        for (elem* e = elem_list; e; e = e->next) learned += strcmp(e->q, question) == 0;
+        for (elem_queue* q = queue_list; q; q = q->next) queued += strcmp(q->q, question) == 0;
+        EXPECT_EQ(learned + queued, 1) << learned << " learned, " << queued << " queued";
+        for (const char* temporary : {"elements.tmp", "queue.tmp", "save.commit"})
+            EXPECT_FALSE(heldSave::exists(db + temporary)) << temporary;
+        if (step == 5) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save with four steps ends";
+            EXPECT_EQ(learned, 1);
+        }
+        // Queued again for the next step.
+        for (elem* e = elem_list; e; e = e->next)
+            if (strcmp(e->q, question) == 0) {
+                elem_to_queue(e);
+                break;
+            }
         ASSERT_EQ(save_all(0), 0);
     }
 }

@@ -3,7 +3,11 @@
 #include "mainwin/menu_states.h"
 #include "framework/main_window_services.h"
 #include "mainwin/vd_window.h"
+#include "patience.h"
+#include "pipe_writer.h"
+#include "temp_dir.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +109,34 @@ TEST(Quotes, LineByTheClock) {
     EXPECT_EQ(quoteLine("a\nb\nc", 4), "b");
     EXPECT_EQ(quoteLine("a\nb\nc", 5), "c");
     EXPECT_EQ(quoteLine("a\n\nc", 4), "");
+}
+
+// The quotes file read as the idle screen reads it: a Windows-1250 file
+// converted as it is read, with nothing written beside it (a file of the
+// user's named as the copy once was stays as it is); a file of no known
+// encoding not recognised; a pipe of its name taken for no file, its
+// writer never waited for.
+TEST(Quotes, ReadAsUtf8WithNoCopyAndNoWait) {
+    TempDir folder;
+    const std::string dir = folder.slashed();
+    folder.write("quotes.tmp", "the user's own");
+    folder.write("quotes.txt", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\n");
+    bool recognised = false;
+    EXPECT_EQ(readQuotesText(dir, &recognised), "Zażółć gęślą jaźń\n");
+    EXPECT_TRUE(recognised);
+    EXPECT_EQ(read_file(dir + "quotes.tmp"), "the user's own");
+
+    folder.write("quotes.txt", "caf\xE9\n");
+    EXPECT_EQ(readQuotesText(dir, &recognised), "");
+    EXPECT_FALSE(recognised);
+
+    unlink((dir + "quotes.txt").c_str());
+    ASSERT_EQ(mkfifo((dir + "quotes.txt").c_str(), 0600), 0);
+    pipeWriter writer(dir + "quotes.txt", std::chrono::milliseconds(patienceMs / 4));
+    EXPECT_EQ(readQuotesText(dir, &recognised), "");
+    EXPECT_TRUE(recognised);
+    EXPECT_FALSE(writer.reached) << "the reading waited on the pipe's writer";
+    EXPECT_EQ(read_file(dir + "quotes.tmp"), "the user's own");
 }
 
 TEST(MenuStates, EntriesFollowTheScreenAndTheDatabase) {

@@ -1,11 +1,12 @@
 // Find in the real main window: typing into the areas restarts the live
 // search, whose count reaches the status line in each match mode; a bad
 // regular expression says why, and so does one whose match over a long item
-// reaches its bound; the bar's options change only in Find; OK keeps the
-// query for the next Find; every way out of Find ends the live search, which
-// never writes over another screen's status line; items deleted between two
-// steps of OK's look for the first match are not read
-// again.
+// reaches its bound, which is on the work of the whole item; the bar's
+// options change only in Find; OK keeps the query for the next Find; an
+// import while Find shows counts again; every way out of Find ends the live
+// search, which never writes over another screen's status line, nor over
+// Find's own when the user comes back; items deleted between two steps of
+// OK's look for the first match are not read again.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
@@ -17,7 +18,9 @@
 #include "framework/search_panel.h"
 #include "gui/list_wheel.h"
 #include "main_window_fixture.h"
+#include "mainwin/import_dialog.h"
 #include "menu_clicks.h"
+#include "temp_dir.h"
 
 #include <fxkeys.h>
 
@@ -228,6 +231,70 @@ TEST_F(FindTest, APatternTooComplexForALongItemEndsTheSearchWithItsMessage) {
     screenshot("find_too_complex_en", window);
 }
 
+// A text of about `length` characters, numbered words on one line as a long
+// item holds them; "124989" is not among them.
+std::string numberedWords(size_t length) {
+    std::string text;
+    for (int i = 1; text.size() < length; i++) text += "pozycja " + std::to_string(i * 7) + ", ";
+    return text;
+}
+
+// An item of 8 KB: runs of 17 "x" between spaces, one "y" at its end.
+std::string runsOfX() {
+    std::string text;
+    while (text.size() < 8000) text += std::string(17, 'x') + " ";
+    return text + "y";
+}
+
+// Patterns whose match over one item costs more than the program allows a
+// whole item, typed in Regex mode: "(x+x+)+y" over 8 KB of runs of "x" costs
+// some 2^17 steps from each place in a run, within PCRE2's own limit at each
+// and seconds over the item; ".*124989" over 3,000 characters of numbered
+// words some 4,500,000 steps in all, within PCRE2's own limit of a whole
+// match but not within the program's. Each ends the live search with the
+// message.
+TEST_F(FindTest, TheBoundIsOnTheWorkOfAWholeItem) {
+    openWindow(makeFolder([] {
+        addItem(1700000001, "Code 7", "Short answer", 0, 0);
+        addItem(1700000002, runsOfX().c_str(), "Runs", 0, 0);
+        addItem(1700000003, numberedWords(3000).c_str(), "Numbers", 0, 0);
+    }));
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), gui::findWidget<FXListBox>(window->searchBar), FIND_REGEX));
+    const std::string message = "The pattern is too complex.";
+    typeQuery("(x+x+)+y", message);
+    window->questionArea->setText("");
+    typeQuery(".*124989", message);
+    window->questionArea->setText("");
+    typeQuery("x y$", "1 matches.");
+}
+
+// The import into the queue, the one change a user can make with Find on
+// the screen, made from the menu once the live count has ended: the count
+// starts again, and counts the items imported too.
+TEST_F(FindTest, AnImportWhileFindShowsCountsAgain) {
+    TempDir files;
+    const std::string file = files.write("capitals.txt", "Capital of Spain?\tMadrid\nCapital of Italy?\tRome\n");
+    openWindow(makeSample());
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    typeQuery("capital", "1 matches.");
+    modals().arm([file](FXTopWindow* d) {
+        static_cast<importDialog*>(d)->setFilename(file.c_str());
+        d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    modals().arm(gui::ModalSeam::clickButton(input(), "Select"));
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK));
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_IMPORT_FILE));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    EXPECT_EQ(modals().shown().back().texts.at(0), "2 questions-and-answers have been imported to the queue.");
+    EXPECT_EQ(screenMode, SCREEN_FIND);
+    EXPECT_TRUE(runUntil([&] { return status() == "3 matches."; })) << status();
+}
+
 // The live search's clocks replaced: every reading moves both on by the same
 // step, so the step sets how many items a slice looks at, however fast the
 // machine.
@@ -287,6 +354,19 @@ protected:
         ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 1u; })) << "no progress: the look went in one go";
         steppedWorkHeld = false;
         runUntilIdle();
+    }
+    // The held slice of the live search let go, and the search run out:
+    // whether a count reached the status line meanwhile.
+    bool countShownOnceLetGo() {
+        window->letSearchGo(-1);
+        bool counted = false;
+        EXPECT_TRUE(runUntil([&] {
+            counted = counted || status().find("matches") != std::string::npos;
+            return !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE) &&
+                   !app()->hasChore(window, vd_window::ID_SEARCH);
+        }));
+        runUntilIdle();
+        return counted;
     }
     // The slices after the last start of the live search that went on where
     // the one before had stopped on its budget.
@@ -395,15 +475,7 @@ TEST_F(FindLeftTest, LeavingFindInTheMiddleOfACountEndsTheLiveSearch) {
         runUntilIdle();
         const std::string ownStatus = status();
         // The slice that was to come next is let go, as if it were still due.
-        window->letSearchGo(-1);
-        bool counted = false;
-        EXPECT_TRUE(runUntil([&] {
-            counted = counted || status().find("matches") != std::string::npos;
-            return !app()->hasChore(window, vd_window::ID_SEARCH_CONTINUE) &&
-                   !app()->hasChore(window, vd_window::ID_SEARCH);
-        })) << way.name;
-        runUntilIdle();
-        EXPECT_FALSE(counted) << way.name;
+        EXPECT_FALSE(countShownOnceLetGo()) << way.name;
         EXPECT_EQ(status(), ownStatus) << way.name;
         if (openKnowledgeManager) {
             openKnowledgeManager->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
@@ -411,6 +483,33 @@ TEST_F(FindLeftTest, LeavingFindInTheMiddleOfACountEndsTheLiveSearch) {
         }
     }
     EXPECT_EQ(window->questionArea->getText(), "Zebra question") << "taken back to be graded again";
+}
+
+// A slice of the live search still due when Find is left by Escape, and
+// Find entered again from the menu before the loop reaches the slice: it
+// went with the Find that was left, and writes no count over the prompt of
+// the one entered.
+TEST_F(FindLargeTest, ASliceDueWhenFindIsLeftWritesNothingOnTheReturn) {
+    openWindow(makeLarge());
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    const std::string prompt = status();
+    ASSERT_EQ(prompt, "Type string to find, then press \"Find\".");
+    window->searchHeldDue = true;
+    window->searchSlicesLeft = 0;
+    input().focus(window);
+    input().type("filler");
+    ASSERT_TRUE(runUntil([&] {
+        return window->questionArea->getText() == "filler" && window->searchHeld &&
+               !app()->hasChore(window, vd_window::ID_SEARCH);
+    }));
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_IDLE; }));
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_FIND));
+    ASSERT_TRUE(runUntil([&] { return screenMode == SCREEN_FIND && status() == prompt; })) << status();
+    EXPECT_FALSE(countShownOnceLetGo()) << status();
+    EXPECT_EQ(status(), prompt);
 }
 
 // Return in Find over many items: the first match is looked for a step at a

@@ -36,6 +36,10 @@ public:
     // continuations run and the next waits, searchHeld set, for letSearchGo.
     int searchSlicesLeft = -1;
     bool searchHeld = false;           // a continuation of the live search waits
+    // The continuation held stays due: queued again as the loop reaches it,
+    // it is a slice the loop has not run yet, which whatever removes the
+    // window's chores removes, and letSearchGo lets the queued one run.
+    bool searchHeldDue = false;
     // The window's own members that the tests read, or set up as a session
     // would have left them; the window keeps them protected from the other
     // windows.
@@ -87,6 +91,7 @@ public:
             if (FXSELID(sel) == ID_SEARCH) searchHeld = false;
             if (FXSELID(sel) == ID_SEARCH_CONTINUE && searchSlicesLeft == 0) {
                 searchHeld = true;
+                if (searchHeldDue) getApp()->addChore(this, ID_SEARCH_CONTINUE);
                 return 1;
             }
             if (FXSELID(sel) == ID_SEARCH_CONTINUE && searchSlicesLeft > 0) searchSlicesLeft--;
@@ -100,7 +105,7 @@ public:
         searchSlicesLeft = n;
         if (!searchHeld) return;
         searchHeld = false;
-        getApp()->addChore(this, ID_SEARCH_CONTINUE);
+        if (!searchHeldDue) getApp()->addChore(this, ID_SEARCH_CONTINUE);
     }
 };
 

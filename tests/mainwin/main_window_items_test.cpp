@@ -4,6 +4,7 @@
 #include "engine/items.h"
 #include "framework/message_box.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 #include "mainwin/item_texts.h"
 #include "../temp_dir.h"
 #include <unistd.h>
@@ -29,6 +30,11 @@ protected:
         }
     }
     void yes() { modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES)); }
+    // Replaces an item's text.
+    static void setText(char*& stored, const char* text) {
+        free_item_text(stored);
+        stored = strdup(text);
+    }
     void send(FXSelector id) { window->handle(app(), FXSEL(SEL_COMMAND, id), nullptr); }
     // Asks the window's update handler at once: the idle updates may lag on a busy machine.
     bool enabled(FXSelector id) {
@@ -159,16 +165,12 @@ TEST_F(ItemsTest, ImagesOnlyTheDeletedItemUsedAreOfferedForDeletion) {
     std::string outside = gui().folder().slashed() + "outside.png";
     write_file(outside, "png");
     elem* item = itemById(1700000003);
-    free_item_text(item->q);
-    item->q = strdup("Q<img>mine.png</img>");
-    free_item_text(item->a);
-    item->a = strdup("A<img>shared.png</img>");
+    setText(item->q, "Q<img>mine.png</img>");
+    setText(item->a, "A<img>shared.png</img>");
     elem* other = itemById(1700000002);
-    free_item_text(other->a);
-    other->a = strdup("uses <img>shared.png</img>");
+    setText(other->a, "uses <img>shared.png</img>");
     elem* stranger = itemById(1700000001);
-    free_item_text(stranger->q);
-    stranger->q = strdup("Q<img>../outside.png</img>");
+    setText(stranger->q, "Q<img>../outside.png</img>");
 
     window->prevItem->valid = true;
     window->prevItem->kind = 1;
@@ -184,6 +186,26 @@ TEST_F(ItemsTest, ImagesOnlyTheDeletedItemUsedAreOfferedForDeletion) {
     window->deleteItem(stranger);
     EXPECT_EQ(modals().shown().size(), 1u) << "a file outside the database folder is never offered";
     EXPECT_EQ(access(outside.c_str(), F_OK), 0);
+}
+
+// Delete This Item, clicked in its menu, offers the deleted item's image
+// a.png although another item names data.png: a reference is a media tag's
+// whole path, not any text that ends with the name.
+TEST_F(ItemsTest, AnImageIsNotUsedByAnItemWhosePathMerelyEndsWithItsName) {
+    write_file(db + "a.png", "png");
+    write_file(db + "data.png", "png");
+    elem* item = itemById(1700000001);
+    setText(item->q, "Q<img>a.png</img>");
+    setText(itemById(1700000002)->a, "A<img>data.png</img>");
+    show(SCREEN_REVIEW, item, nullptr);
+    yes();
+    modals().arm(gui::ModalSeam::send(imgDeleteDialog::ID_NO));  // Stale Image: keep the file
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_DELETE_ITEM));
+    ASSERT_TRUE(runUntil([&] { return modals().shown().size() == 2 && modals().pending() == 0; }));
+    EXPECT_EQ(modals().shown()[0].caption, "Deleting Current Item");
+    EXPECT_EQ(modals().shown()[1].caption, "Stale Image");
+    EXPECT_EQ(itemById(1700000001), nullptr);
+    EXPECT_EQ(access((db + "a.png").c_str(), F_OK), 0);
 }
 
 }  // namespace

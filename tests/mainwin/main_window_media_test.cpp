@@ -484,6 +484,55 @@ TEST_F(MediaTest, OnlyFilesInTheDatabaseAreOfferedForDeletion) {
     EXPECT_EQ(access(picture.c_str(), F_OK), 0);
 }
 
+// A picture that another item uses as "imgs/p.png" is the same picture
+// when the edited item names it by a path that spells the database folder
+// another way: the folder's path with "/" and the name, or a symbolic link
+// to the folder. "Remove The Image" from the view's menu, clicked, offers
+// neither for deletion; a picture that only a name ending the same way
+// ("data.png" for "a.png") seems to use is offered.
+TEST_F(MediaTest, APictureInUseUnderAnotherSpellingOfTheFolderIsNotOffered) {
+    std::string folder = makeSample();
+    std::string link = gui().folder().file("dblink");
+    ASSERT_EQ(symlink(folder.substr(0, folder.size() - 1).c_str(), link.c_str()), 0);
+    mkdir((folder + "imgs").c_str(), 0755);
+    write_file(folder + "imgs/p.png", pngBytes(app(), 20, 10, FXRGB(1, 2, 3)));
+    write_file(folder + "a.png", pngBytes(app(), 20, 10, FXRGB(4, 5, 6)));
+    openWindow(folder);
+    window->editItem(elem_list);
+    settle();
+    elem* other = itemById(1700000003);
+    free_item_text(other->a);
+    other->a = strdup("uses <img>imgs/p.png</img> and <img>data.png</img>");
+
+    auto removeThroughTheMenu = [&](const std::string& path) {
+        setImage(vd_window::ID_SET_QUESTION_IMAGE, path);
+        ASSERT_EQ(window->questionImage, path.c_str()) << "kept as named: the folder's own file";
+        imageViewer* view = window->questionImageView;
+        ASSERT_TRUE(runUntil([view] { return view->shown() && view->getImage(); }));
+        settle();
+        gui::PopupClick entry(app(), input(), [this](FXMenuCommand* c) {
+            return c->getParent() == window->questionImageView->popupMenu &&
+                   c->getSelector() == vd_window::ID_DISCARD_IMAGE;
+        });
+        input().focus(window);
+        input().moveTo(window->questionImageView);
+        ASSERT_TRUE(entry.rightClickThrough(modals()));
+        ASSERT_TRUE(runUntil([&] { return window->questionImage.empty(); })) << path;
+    };
+    for (const std::string& path : {folder + "/imgs/p.png", link + "/imgs/p.png"}) {
+        SCOPED_TRACE(path);
+        removeThroughTheMenu(path);
+        runUntilIdle();
+        EXPECT_TRUE(modals().shown().empty()) << modals().shown().at(0).caption;
+        EXPECT_EQ(access((folder + "imgs/p.png").c_str(), F_OK), 0);
+    }
+    modals().arm(gui::ModalSeam::send(imgDeleteDialog::ID_NO));  // Stale Image: keep it
+    removeThroughTheMenu(folder + "a.png");
+    ASSERT_EQ(modals().shown().size(), 1u) << "a.png, used by nothing, is offered";
+    EXPECT_EQ(modals().shown()[0].caption, "Stale Image");
+    EXPECT_EQ(access((folder + "a.png").c_str(), F_OK), 0);
+}
+
 TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     std::string bin = outside.path() + "/bin";
     mkdir(bin.c_str(), 0755);
@@ -518,6 +567,13 @@ TEST_F(MediaTest, SoundsReachThePlayerAsOneArgument) {
     EXPECT_EQ(window->answerSound, (db + "snds/-x y.wav").c_str());
     window->setAnswerSound(outsideSound.c_str());
     EXPECT_NE(access((db + "snds/-x y_0.wav").c_str(), F_OK), 0);
+    // One of the database folder's own, named through a symbolic link to the
+    // folder, stays where it is.
+    std::string link = gui().folder().file("dblink");
+    ASSERT_EQ(symlink(db.substr(0, db.size() - 1).c_str(), link.c_str()), 0);
+    window->setAnswerSound((link + "/-odd name.wav").c_str());
+    EXPECT_EQ(window->answerSound, (link + "/-odd name.wav").c_str());
+    EXPECT_NE(access((db + "snds/-odd name.wav").c_str(), F_OK), 0);
     // "<snd>" without "</snd>" leaves the text and sets no sound.
     window->showQuestion("Broken<snd>x.wav", 0);
     EXPECT_EQ(window->questionArea->getText(), "Broken<snd>x.wav");
@@ -1406,7 +1462,8 @@ public:
     void previewsAtWork(const std::function<void()>& atWork) {
         setImage(vd_window::ID_SET_QUESTION_IMAGE,
                  outside.write("q.png", pngBytes(app(), 300, 200, FXRGB(200, 30, 30))));
-        ASSERT_TRUE(runUntil([&] { return window->questionImageView->shown() && window->questionImageView->getImage(); }));
+        imageViewer* view = window->questionImageView;
+        ASSERT_TRUE(runUntil([view] { return view->shown() && view->getImage(); }));
         settle();
         write_file(db + "imgs/photo.jpg", jpegBytes(4000, 3000));
         const long begun = previewDecodesBegun;

@@ -1,6 +1,7 @@
 // The connection layer against loopback peers: time limits (one at full
 // length), abort from the idle callback, refused and hanging connects, the
-// stale cached address, dead connections, descriptor 0 and the idle jobs.
+// stale cached address, dead connections, descriptor 0, close-on-exec and
+// the idle jobs.
 #include "engine/dbfolder.h"
 #include "netclient/login.h"
 #include "netclient/online.h"
@@ -235,6 +236,25 @@ TEST_F(NetTest, SocketOnDescriptorZeroIsMoved) {
     EXPECT_EQ(ensure_server_login(), 0);
     dup2(saved, 0);
     close(saved);
+}
+
+// The server's socket goes with an exec (a sound player, a viewer, an
+// <exec> command never holds the connection), also when it was moved off
+// descriptor 0.
+TEST_F(NetTest, TheServerSocketIsCloseOnExec) {
+    for (bool inputClosed : {false, true}) {
+        SCOPED_TRACE(inputClosed);
+        int saved = inputClosed ? dup(0) : -1;
+        if (inputClosed) close(0);
+        EXPECT_EQ(connect_to_server(), 0);
+        if (inputClosed) {
+            dup2(saved, 0);
+            close(saved);
+        }
+        ASSERT_GT(server_socket, 0);
+        EXPECT_TRUE(fcntl(server_socket, F_GETFD) & FD_CLOEXEC);
+        close_server_connection();
+    }
 }
 
 TEST_F(NetTest, ServerAddressFromTheEnvironment) {

@@ -1,6 +1,7 @@
 // HTTP downloads against the loopback HTTP peer: refused addresses, body
 // lengths, redirects and their limit, statuses that are not a success, and
 // header lines longer than the reader keeps.
+#include "killed_writes.h"
 #include "patience.h"
 #include "engine/engine.h"
 #include "netclient/connection.h"
@@ -182,6 +183,33 @@ TEST_F(HttpGetTest, RedirectToAnotherSchemeIsRefused) {
     server->route("/s", HttpServer::reply("301 Moved", "Location: https://127.0.0.1/s\r\n", ""));
     EXPECT_EQ(http_get_file(url("/s").c_str(), target.c_str()), HTTP_NOT_HTTP);
     EXPECT_EQ(requested_paths().size(), 1u);
+}
+
+// A download killed part way, or cut short by a full disk, leaves nothing
+// under the file's name; a killed one leaves one temporary beside it, which
+// the next download of the file takes over (and drops, should it fail).
+TEST_F(HttpGetTest, ADownloadKilledPartWayLeavesNothingUnderTheName) {
+    const std::string body = body_of(5000);
+    server->route("/big.png", HttpServer::reply("200 OK", "Content-Length: 5000\r\n", body));
+    // The body is written in blocks of 512 bytes: the kill comes with the third.
+    for (int kills = 0; kills < 3; kills++)
+        ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); }));
+    const std::set<std::string> left = names_in(dir);
+    EXPECT_EQ(left.count("image.png"), 0u);
+    EXPECT_EQ(left.size(), 1u) << "one temporary, whatever the kills";
+    {
+        fileSizeLimit full(1024);
+        EXPECT_EQ(http_get_file(url("/big.png").c_str(), target.c_str()), HTTP_CANNOT_CREATE);
+    }
+    EXPECT_TRUE(names_in(dir).empty());
+
+    for (int kills = 0; kills < 2; kills++)
+        ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); }));
+    ASSERT_EQ(http_get_file(url("/big.png").c_str(), target.c_str()), HTTP_SAVED);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"image.png"});
+    std::string content;
+    ASSERT_TRUE(saved(&content));
+    EXPECT_TRUE(content == body);
 }
 
 TEST_F(HttpGetTest, FileThatCannotBeCreated) {

@@ -1,9 +1,11 @@
 // Media files: which files the scan lists, uploads and downloads through the
 // server, names that would leave the database folder, and a download that
 // breaks off.
+#include "killed_writes.h"
 #include "netclient/reply_limits.h"
 #include "sync_fixture.h"
 #include <fcntl.h>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -116,6 +118,46 @@ TEST_F(SyncTest, BrokenDownloadLeavesTheFolderAsItWas) {
     EXPECT_EQ(received, 0);
     EXPECT_EQ(server_socket, 0);
     EXPECT_EQ(folder_files(client_dir), before);
+}
+
+// A synchronisation killed while a media file comes down leaves no part of
+// it under the file's name and one temporary beside it, whatever the kills;
+// the next synchronisation takes that temporary over: the files arrive whole
+// and nothing else stays.
+TEST_F(SyncTest, ASynchronisationKilledWhileAFileComesDownLeavesNoPartOfIt) {
+    build_client_db();
+    mkdir(client_file("snds").c_str(), 0777);
+    write_file(client_file("snds/old.wav"), "old");
+    const std::string miau(20000, 'n'), old(20000, 'o');
+    {
+        std::lock_guard<std::mutex> l(sync->lock());
+        sync->db().start = 1600000000;
+        sync->script().extra_downloads = {{"snds/old.wav", old}, {"snds/miau.wav", miau}};
+    }
+    const auto before = folder_files(client_dir);
+    for (int kills = 0; kills < 3; kills++)
+        // Files come down in blocks of 4096 bytes: the kill comes with the second.
+        ASSERT_TRUE(killedWhileWriting(4096, [] {
+            int received, sent, too_big, media_result;
+            netsync(SYNC_FORCE_EXPORT, 1, &received, &sent, &too_big, 1024, 0, &media_result);
+        }));
+    auto after = folder_files(client_dir);
+    for (const auto& file : before) {
+        EXPECT_TRUE(after[file.first] == file.second) << file.first;
+        after.erase(file.first);
+    }
+    EXPECT_EQ(after.size(), 1u) << "one temporary, whatever the kills";
+
+    int received = -1, sent = -1, too_big = -1, media_result = -1;
+    EXPECT_EQ(netsync(SYNC_FORCE_EXPORT, 1, &received, &sent, &too_big, 1024, 0, &media_result), NET_OK);
+    EXPECT_EQ(media_result, 1);
+    EXPECT_EQ(received, 2);
+    const auto files = folder_files(client_dir, "snds");
+    std::set<std::string> names;
+    for (const auto& file : files) names.insert(file.first);
+    EXPECT_EQ(names, (std::set<std::string>{"snds/old.wav", "snds/miau.wav"}));
+    EXPECT_TRUE(read_file(client_file("snds/old.wav")) == old);
+    EXPECT_TRUE(read_file(client_file("snds/miau.wav")) == miau);
 }
 
 // Media names near the bounds of one download: at the bound every file

@@ -2,8 +2,15 @@
 #include "settingsdlg/settings_rules.h"
 #include "framework/quotes.h"
 #include "settingsdlg/quotes_file.h"
+#include "killed_writes.h"
+#include "file_size_limit.h"
+#include "patience.h"
+#include "pipe_writer.h"
 #include "temp_dir.h"
+#include <dirent.h>
+#include <sys/stat.h>
 #include <array>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,7 +168,7 @@ TEST(SettingsRulesTest, GradeLabelsByMode) {
 }
 
 // The custom quotes file: created empty when missing, read without carriage
-// returns, written back byte for byte.
+// returns, written back byte for byte; a pipe of its name is refused.
 TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     TempDir folder;
     std::string dir = folder.path() + "/";
@@ -182,6 +189,56 @@ TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
+
+    // A pipe of the name is refused, and its writer never waited for.
+    unlink(path.text());
+    ASSERT_EQ(mkfifo(path.text(), 0600), 0);
+    pipeWriter writer(path.text(), std::chrono::milliseconds(patienceMs / 4));
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_FALSE(writer.reached) << "the reading waited on the pipe's writer";
+}
+
+// A write killed part way leaves the quotes as they were, with their
+// permissions; the next write takes over the temporary the killed one left.
+TEST(QuotesFileTest, AWriteKilledPartWayLeavesTheQuotesWhole) {
+    TempDir folder;
+    FXString path = quotesFilePath((folder.path() + "/").c_str());
+    const std::string old(10000, 'o'), typed(10000, 't');
+    write_file(path.text(), old, 0640);
+    for (int kills = 0; kills < 3; kills++)
+        ASSERT_TRUE(killedWhileWriting(4096, [&] { writeQuotesFile(path, typed.c_str()); }));
+    EXPECT_TRUE(read_file(path.text()) == old);
+    EXPECT_EQ(names_in(folder.path()).size(), 2u) << "one temporary, whatever the kills";
+
+    ASSERT_TRUE(writeQuotesFile(path, typed.c_str()));
+    EXPECT_TRUE(read_file(path.text()) == typed);
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"quotes.txt"});
+    struct stat st;
+    ASSERT_EQ(stat(path.text(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Quotes written back on a full disk (here the file size limit) keep the
+// file as it was, and leave nothing beside it; a private file stays private.
+TEST(QuotesFileTest, AWriteThatFailsKeepsTheQuotesTheUserHad) {
+    TempDir folder;
+    const FXString path = quotesFilePath((folder.path() + "/").c_str());
+    write_file(path.text(), "First quote\nSecond quote\n", 0600);
+    {
+        fileSizeLimit diskFull(8);
+        EXPECT_FALSE(writeQuotesFile(path, "A third quote, longer than the limit"));
+    }
+    EXPECT_EQ(read_file(path.text()), "First quote\nSecond quote\n");
+    DIR* d = opendir(folder.path().c_str());
+    int names = 0;
+    while (dirent* e = readdir(d)) names += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(names, 1);
+    ASSERT_TRUE(writeQuotesFile(path, "A third quote"));
+    EXPECT_EQ(read_file(path.text()), "A third quote");
+    struct stat st;
+    ASSERT_EQ(stat(path.text(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {
