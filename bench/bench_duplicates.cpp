@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,24 +111,40 @@ BENCHMARK(BM_DuplicateSearch)
     ->Unit(benchmark::kMillisecond)
     ->Apply(medianWithMinimum);
 
-double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups) {
+// The processor time the calling thread has used, in seconds: beside other
+// work on the computer, what the search itself costs.
+double threadSeconds() {
+    struct timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+// The search's wall time in seconds; *cpu gets its processor time.
+double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
+                       double* cpu) {
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
     findDuplicateGroups(cache, mode, catmode, groups);
+    *cpu = threadSeconds() - cpuStart;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The scan at 1,000,000 items (the time reported) paired with the same scan
-// at 100,000 items in each run: "ms_100k" and "x_100k", the ratio of the two.
+// at 100,000 items in each run: "ms_100k" and "x_100k", the ratio of the two,
+// and "cpu_x_100k", the ratio of their processor times.
 void BM_DuplicateSearchGrowth(benchmark::State& state) {
     const bench_shape shape = (bench_shape)state.range(0);
     std::vector<qaCache*>& small = collectionCache(100000, shape);
     std::vector<qaCache*>& large = collectionCache(1000000, shape);
     const int mode = (int)state.range(1), catmode = (int)state.range(2);
     std::vector<duplicateGroup> groups;
-    double smallTotal = 0, largeTotal = 0;
+    double smallTotal = 0, largeTotal = 0, smallCpu = 0, largeCpu = 0;
     for (auto _ : state) {
-        double smallTime = secondsOfSearch(small, mode, catmode, groups);
-        double largeTime = secondsOfSearch(large, mode, catmode, groups);
+        double cpu = 0;
+        double smallTime = secondsOfSearch(small, mode, catmode, groups, &cpu);
+        smallCpu += cpu;
+        double largeTime = secondsOfSearch(large, mode, catmode, groups, &cpu);
+        largeCpu += cpu;
         state.SetIterationTime(largeTime);
         smallTotal += smallTime;
         largeTotal += largeTime;
@@ -135,12 +152,15 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
     state.counters["groups_1m"] = (double)groups.size();
     state.counters["ms_100k"] = smallTotal * 1000 / (double)state.iterations();
     state.counters["x_100k"] = smallTotal > 0 ? largeTotal / smallTotal : 0;
+    state.counters["cpu_x_100k"] = smallCpu > 0 ? largeCpu / smallCpu : 0;
 }
-// The three exact modes, and the similar questions within and across
-// categories: the similar modes' costs grow alike, and each of their runs
-// at 1,000,000 items takes seconds.
-const int kGrowthModes[][2] = {
-    {DUP_SAME_QA, 0}, {DUP_SAME_A, 0}, {DUP_SAME_Q, 1}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
+// The three exact modes, the similar questions and answers, and the
+// similar questions within and across categories: each of the similar
+// modes' runs at 1,000,000 items takes seconds. The questions and answers
+// mode meets the most alike questions (those that are only an image) with
+// answers that differ.
+const int kGrowthModes[][2] = {{DUP_SAME_QA, 0},    {DUP_SAME_A, 0},    {DUP_SAME_Q, 1},
+                               {DUP_SIMILAR_QA, 0}, {DUP_SIMILAR_Q, 0}, {DUP_SIMILAR_Q, 1}};
 BENCHMARK(BM_DuplicateSearchGrowth)
     ->ArgNames({"shape", "mode", "catmode"})
     ->Apply([](benchmark::internal::Benchmark* b) { onBothShapes(b, kGrowthModes); })

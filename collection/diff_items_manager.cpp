@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fxkeys.h>
+#include <vector>
 
 #include "collection/cat_list_dialog.h"
 #include "collection/collection_icons.h"

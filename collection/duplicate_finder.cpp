@@ -86,6 +86,24 @@ const int kStepsPerReport = 64;
 // Values an array grows by between reports when it is filled at once.
 const size_t kFillSlice = 16384;
 
+// Entries whose record, and whose texts, are asked for ahead of their turn
+// in a walk over entries scattered in memory: at a million items the texts
+// lie far beyond the processor's caches, and a walk that waits on each in
+// turn waits most of its time.
+const int kAhead = 16;
+
+// Asks for the record of the entry at `at` + 2 kAhead and for the texts of
+// the one at `at` + kAhead, of entries[0, n) (positions in cache through
+// `order` when given): the texts of the mode, or both.
+void askAhead(const std::vector<qaCache*>& cache, const uint32_t* order, int at, int n, bool both, int mode) {
+    auto entry = [&](int p) { return cache[order ? order[p] : (size_t)p]; };
+    if (at + 2 * kAhead < n) __builtin_prefetch(entry(at + 2 * kAhead));
+    if (at + kAhead >= n) return;
+    const qaCache* e = entry(at + kAhead);
+    if (both || (mode != DUP_SIMILAR_A && mode != DUP_SAME_A)) __builtin_prefetch(e->question);
+    if (both || mode == DUP_SIMILAR_A || mode == DUP_SAME_A) __builtin_prefetch(e->answer);
+}
+
 // The reports of one search.
 struct reporter {
     duplicateProgress progress;  // null: nothing to tell, never cancelled
@@ -564,6 +582,13 @@ struct keyTable {
         }
         return true;
     }
+    // Asks for the memory a find of the key reads, so that the finds of
+    // many keys wait on it together.
+    void ahead(uint64_t key) const {
+        if (slots.empty()) return;
+        __builtin_prefetch(&bits[((key >> 24) & bitMask) >> 6]);
+        __builtin_prefetch(&slots[key & mask]);
+    }
     bool find(uint64_t key, uint32_t& b, uint32_t& e) const {
         if (slots.empty()) return false;
         uint64_t bit = (key >> 24) & bitMask;
@@ -664,6 +689,12 @@ struct matchedIndex {
         b->used++;
         s.first->count++;
     }
+    // Asks for the memory a find of the key reads.
+    void ahead(uint64_t key) const {
+        const uint64_t bit = bitOf(key);
+        __builtin_prefetch(&bits[bit >> 6]);
+        __builtin_prefetch(&slots[key & (slots.size() - 1)]);
+    }
     // The key's first block, or null.
     const matchedBlock* find(uint64_t key) const {
         const uint64_t bit = bitOf(key);
@@ -705,6 +736,13 @@ struct shelf {
     keyTable table;                 // a piece's key -> its run in entries
     std::vector<uint32_t> entries;  // the runs' entries
     std::vector<signature> signs;   // the signatures of those entries, alike
+    int from = 0, to = 0;           // the texts' places in the order of the look-ups
+    // In the mode that compares both texts, the pieces of the same texts'
+    // answers, alike; made when a look-up first wants them.
+    bool answersMade = false;
+    keyTable answerTable;
+    std::vector<uint32_t> answerEntries;
+    std::vector<signature> answerSigns;  // the signatures of the answers
 };
 
 // A run of index entries a look-up walks.
@@ -720,6 +758,14 @@ run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.us
 
 // Candidates tested together, their memory asked for at once.
 const int kPending = 16;
+
+// Where both texts are compared, a look-up whose questions' pieces would
+// bring more candidates than this also weighs its answer's pieces, and
+// walks whichever bring fewer: a match must be alike in both, so either
+// finds it. Many items whose questions are alike (empty once the image
+// they are is cut, or made from one template) but whose answers differ
+// would otherwise meet each other pair by pair.
+const size_t kAnswerRouteFrom = 256;
 
 // Index entries the marking may walk before any group's first entry has.
 const size_t kMarkingStart = 4096;
@@ -743,17 +789,33 @@ public:
     bool lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
 private:
+    // A run a look-up walks, and how far its entries' signatures may lie
+    // from the text looking's.
+    struct chosenRun {
+        run entries;
+        int bound;
+    };
+
     std::string_view textOf(int e) const { return comparedText(cache[e], mode); }
     int categoryOf(int e) const { return catmode == 0 ? (int)cache[e]->category : -1; }
+    void ensurePowers(int length);
     template <class Take>
     void piecesOf(const std::vector<uint32_t>& t, int category, Take&& take);
     bool prepareShelves(int from, int to);
     bool buildShelf(shelf& s, int m, int from, int to);
+    bool buildAnswerPieces(shelf& s);
+    bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs, keyTable& table,
+                    std::vector<uint32_t>& entries, std::vector<signature>& runSigns);
+    void decodeOwnAnswer();
     bool testPending(bool before);
-    template <class Find>
-    bool scan(bool before, Find&& find, size_t budget);
+    template <class Ahead, class Find>
+    size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead, Find&& find,
+                        std::vector<chosenRun>& out);
+    size_t answerRuns(int m, std::vector<chosenRun>& out);
+    bool scan(bool before, size_t budget);
     size_t inMatched(uint64_t key, run& r) const;
     size_t inAll(uint64_t key, int m, run& r) const;
+    size_t inAnswers(const shelf& s, uint64_t key, int m, run& r) const;
     void lookUp(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
     // The search's input.
@@ -765,9 +827,10 @@ private:
     // The texts' lengths and the order of the look-ups.
     std::vector<uint16_t> lengths;  // characters of the compared text, by entry
     int maxLength = 0;              // the longest of them
-    std::vector<uint64_t> powers;   // the hash base's powers up to maxLength
+    std::vector<uint64_t> powers;   // the hash base's powers up to the longest text cut, question or answer
     std::vector<uint32_t> order;    // the entries by category where categories count, else as they stand
-    prefixHashes ph;                // the prefix hashes of the text last cut
+    prefixHashes ph;                // the prefix hashes of the entry looking's compared text
+    prefixHashes cut;               // those of the text last cut into the index's pieces
 
     // The index: the shelves of the lengths from the entry looking's to
     // three more, of its category where categories count; shelf m at m % 4.
@@ -784,24 +847,31 @@ private:
     int i = 0, len = 0, category = 0;
     decodedText own, other;                     // the compared texts of the entry looking and of a candidate
     std::vector<uint32_t> ownAnswer, otherAnswer;  // their answers, where the mode compares both texts
-    bool ownAnswerDecoded = false;              // whether ownAnswer is the entry looking's yet
+    bool ownAnswerDecoded = false;              // whether ownAnswer (and what follows) is the entry looking's yet
+    prefixHashes answerHashes;                  // the prefix hashes of ownAnswer
+    signature ownAnswerSignature = {};          // its signature
     signature ownSignature = {};
     std::vector<int> found;       // the later entries its scan found to match
+    std::vector<chosenRun> chosen, byAnswer;  // the runs a scan walks, through either text
     // The candidates met and not yet tested.
     uint32_t pending[kPending];
     int pendingCount = 0;
     size_t walks = 0;             // the index entries the last scan walked
 };
 
+void similarSearch::ensurePowers(int length) {
+    for (size_t p = powers.size(); p <= (size_t)length; p++) powers.push_back(p ? powers[p - 1] * kBase : 1);
+}
+
 template <class Take>
 void similarSearch::piecesOf(const std::vector<uint32_t>& t, int cat, Take&& take) {
     const int m = (int)t.size();
-    ph.build(t.data(), m);
+    cut.build(t.data(), m);
     for (int k = allowed_edits(m); k <= maxAllowance(m); k++) {
         int s = piecesFor(k);
         for (int j = 0; j < s; j++) {
             int a = pieceStart(m, s, j), b = pieceStart(m, s, j + 1);
-            take(pieceKey(ph.piece(a, b - a, powers), pieceScheme(m, k, j, cat)));
+            take(pieceKey(cut.piece(a, b - a, powers), pieceScheme(m, k, j, cat)));
         }
     }
 }
@@ -812,6 +882,7 @@ void similarSearch::piecesOf(const std::vector<uint32_t>& t, int cat, Take&& tak
 bool similarSearch::measureTexts() {
     lengths.reserve((size_t)n);
     for (int e = 0; e < n; e++) {
+        askAhead(cache, nullptr, e, n, false, mode);
         lengths.push_back((uint16_t)charCount(textOf(e)));
         maxLength = std::max(maxLength, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
@@ -841,15 +912,12 @@ bool similarSearch::measureTexts() {
 }
 
 // The pieces of the texts at order[from, to), all of length m, sorted into
-// the shelf: the pieces are first parted by their key's top byte, then
-// each part is sorted, so that no one step takes long. The texts share
-// their length, and so their count of pieces: every array is sized at
-// once and left unfilled, its pages first touched as it is written,
-// between reports; where all texts are alike, the pieces they share fill
-// one part, sorted by slices.
+// the shelf. The texts share their length, and so their count of pieces.
 bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     s = shelf();
     s.length = m;
+    s.from = from;
+    s.to = to;
     if (from == to) return true;
     const size_t count = (size_t)(to - from) * (size_t)piecesPerText(m);
     std::unique_ptr<piece[]> pieces(new piece[count]);
@@ -859,11 +927,59 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     for (int p = from; p < to; p++) {
         const uint32_t e = order[p];
         const uint32_t text = (uint32_t)(p - from);
+        askAhead(cache, order.data(), p, to, false, mode);
         decodeUtf8(textOf((int)e), chars);
         signs[text] = signatureOf(chars);
         piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
         if (!report.step((size_t)(p - from))) return false;
     }
+    return sortPieces(pieces, count, signs.get(), s.table, s.entries, s.signs);
+}
+
+// The pieces of the answers of the shelf's texts, for look-ups through
+// them; their lengths differ, so they are measured first. False when the
+// progress cancelled it, the shelf's answers then not made.
+bool similarSearch::buildAnswerPieces(shelf& s) {
+    s.answerTable = keyTable();
+    s.answerEntries.clear();
+    s.answerSigns.clear();
+    const int texts = s.to - s.from;
+    size_t count = 0;
+    int longest = 0;
+    for (int p = s.from; p < s.to; p++) {
+        askAhead(cache, order.data(), p, s.to, false, DUP_SIMILAR_A);
+        const int m = charCount(cache[order[p]]->answerText());
+        count += (size_t)piecesPerText(m);
+        longest = std::max(longest, m);
+        if (!report.step((size_t)(p - s.from))) return false;
+    }
+    ensurePowers(longest);
+    std::unique_ptr<piece[]> pieces(new piece[count]);
+    std::unique_ptr<signature[]> signs(new signature[(size_t)texts]);
+    std::vector<uint32_t> chars;
+    size_t made = 0;
+    for (int p = s.from; p < s.to; p++) {
+        const uint32_t e = order[p];
+        const uint32_t text = (uint32_t)(p - s.from);
+        askAhead(cache, order.data(), p, s.to, false, DUP_SIMILAR_A);
+        decodeUtf8(cache[e]->answerText(), chars);
+        signs[text] = signatureOf(chars);
+        piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
+        if (!report.step((size_t)(p - s.from))) return false;
+    }
+    if (!sortPieces(pieces, count, signs.get(), s.answerTable, s.answerEntries, s.answerSigns)) return false;
+    s.answersMade = true;
+    return true;
+}
+
+// Sorts the pieces into a table of their keys and the runs' entries with
+// their texts' signatures (signs, by a piece's text): the pieces are first
+// parted by their key's top byte, then each part is sorted, so that no one
+// step takes long. Every array is sized at once and left unfilled, its
+// pages first touched as it is written, between reports; where all texts
+// are alike, the pieces they share fill one part, sorted by slices.
+bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs,
+                               keyTable& table, std::vector<uint32_t>& entries, std::vector<signature>& runSigns) {
     std::unique_ptr<piece[]> sorted(new piece[count]);
     size_t start[257] = {0};
     for (size_t x = 0; x < count; x++) {
@@ -886,12 +1002,12 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
         if (b % 16 == 15 && !report.tell()) return false;
     }
     pieces.reset();
-    if (!s.table.build(sorted.get(), count, report)) return false;
-    s.entries.reserve(count);
-    s.signs.reserve(count);
+    if (!table.build(sorted.get(), count, report)) return false;
+    entries.reserve(count);
+    runSigns.reserve(count);
     for (size_t x = 0; x < count; x++) {
-        s.entries.push_back(sorted[x].entry);
-        s.signs.push_back(signs[sorted[x].text]);
+        entries.push_back(sorted[x].entry);
+        runSigns.push_back(signs[sorted[x].text]);
         if (!report.step(x)) return false;
     }
     return true;
@@ -920,6 +1036,17 @@ bool similarSearch::prepareShelves(int from, int to) {
     return true;
 }
 
+// The answer of the entry looking, decoded at its first use in a look-up,
+// with its prefix hashes and signature.
+void similarSearch::decodeOwnAnswer() {
+    if (ownAnswerDecoded) return;
+    decodeUtf8(cache[i]->answerText(), ownAnswer);
+    ensurePowers((int)ownAnswer.size());
+    answerHashes.build(ownAnswer.data(), (int)ownAnswer.size());
+    ownAnswerSignature = signatureOf(ownAnswer);
+    ownAnswerDecoded = true;
+}
+
 // Tests the pending candidates; true when one before the entry looking
 // matches. Their records and texts lie scattered in memory: all records are
 // asked for before the first is read, then all texts.
@@ -938,10 +1065,7 @@ bool similarSearch::testPending(bool before) {
         if (countDistance(own.counts, other.counts) > 4 * k) continue;
         if (!is_similar(own.chars.data(), len, other.chars.data(), (int)other.chars.size())) continue;
         if (mode == DUP_SIMILAR_QA) {
-            if (!ownAnswerDecoded) {
-                decodeUtf8(cache[i]->answerText(), ownAnswer);
-                ownAnswerDecoded = true;
-            }
+            decodeOwnAnswer();
             decodeUtf8(candidate->answerText(), otherAnswer);
             if (!is_similar(ownAnswer.data(), (int)ownAnswer.size(), otherAnswer.data(), (int)otherAnswer.size()))
                 continue;
@@ -952,76 +1076,139 @@ bool similarSearch::testPending(bool before) {
     return false;
 }
 
+// Of the cut of a text of length m for allowance k, the runs of the k + 1
+// pieces whose runs are shortest, each at every allowed shift of the text
+// looking (own characters long, h its prefix hashes), appended to out with
+// the signature bound; their entries counted. ahead(key) asks for the
+// memory the look-up of a piece's key reads, before any is read;
+// find(key, run) then gives the piece's run and the entries it holds.
+//
+// A text within k edits keeps at least s - k of its s pieces, each at an
+// allowed shift; so any k + 1 of its pieces hold a kept one, and its rarest
+// pieces bound the candidates, however common the others are. A piece that
+// reappears moved by d places has at least |d| edits before it and at least
+// |own - m - d| after it, so only the shifts with |d| + |own - m - d| <= k
+// are looked up.
+template <class Ahead, class Find>
+size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead,
+                                   Find&& find, std::vector<chosenRun>& out) {
+    const int lengthening = own - m;
+    const int s = piecesFor(k);
+    // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
+    const int spare = (k - std::abs(lengthening)) / 2;
+    const int lowest = std::min(0, lengthening) - spare;
+    const int shifts = std::abs(lengthening) + 2 * spare + 1;
+    run runs[kMaxPieces][2 * kMaxAllowance + 1];
+    // The key of each piece at each shift; 0 where there is none to look up.
+    uint64_t keys[kMaxPieces][2 * kMaxAllowance + 1];
+    for (int j = 0; j < s; j++) {
+        int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+        const uint64_t scheme = pieceScheme(m, k, j, category);
+        for (int d = 0; d < shifts; d++) {
+            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr};
+            keys[j][d] = 0;
+            int start = a + lowest + d;
+            if (start < 0 || start + l > own) continue;
+            const uint64_t key = pieceKey(h.piece(start, l, powers), scheme);
+            // A text holds one key per piece, so it stands in one run of
+            // the piece; places of a periodic text that give one key twice
+            // are looked up once.
+            if (std::find(keys[j], keys[j] + d, key) != keys[j] + d) continue;
+            keys[j][d] = key;
+            ahead(key);
+        }
+    }
+    size_t cost[kMaxPieces];
+    int cheapest[kMaxPieces];
+    for (int j = 0; j < s; j++) {
+        cost[j] = 0;
+        cheapest[j] = j;
+        for (int d = 0; d < shifts; d++)
+            if (keys[j][d]) cost[j] += find(keys[j][d], runs[j][d]);
+        // At most kMaxPieces pieces: ordered by insertion.
+        for (int x = j; x > 0 && cost[cheapest[x]] < cost[cheapest[x - 1]]; x--) std::swap(cheapest[x], cheapest[x - 1]);
+    }
+    size_t total = 0;
+    for (int t = 0; t <= k; t++) {
+        total += cost[cheapest[t]];
+        for (int d = 0; d < shifts; d++)
+            if (runs[cheapest[t]][d].first) out.push_back({runs[cheapest[t]][d], bound});
+    }
+    return total;
+}
+
+// The runs through which the later texts of length m whose answers are
+// alike to the entry looking's are found: those of its answer's pieces,
+// for each answer length within the allowance. Their entries counted;
+// none when the shelf's answers could not be made.
+size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
+    shelf& s = window[m % (kMaxAllowance + 1)];
+    if (s.length != m || (!s.answersMade && !buildAnswerPieces(s))) return SIZE_MAX;
+    decodeOwnAnswer();
+    const int own = (int)ownAnswer.size();
+    size_t total = 0;
+    for (int other = std::max(0, own - kMaxAllowance); other <= own + kMaxAllowance; other++) {
+        const int k = allowed_edits(std::max(own, other));
+        if (std::abs(own - other) > k) continue;
+        total += cheapestRuns(
+            answerHashes, own, other, k, 2 * k, [&](uint64_t key) { s.answerTable.ahead(key); },
+            [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
+    }
+    return total;
+}
+
 // One pass over the entries before the one looking in the index of matched
 // entries (true at the first match), or over those after it in the index
 // of all (collecting every match in found). The entries before are no
 // longer than it, those after no shorter. Each text of length m is looked
-// for through its cut for the allowance of the longer text. The run of a
-// piece's key in shelf m comes from find(key, m, run), which returns the
-// entries it holds; the walk stops, returning true, once it has taken more
-// than budget steps.
-//
-// A text within k edits keeps at least s - k of its s pieces, each at an
-// allowed shift; so any k + 1 of its pieces hold a kept one. Of each cut,
-// the look-up walks only the k + 1 pieces whose runs are shortest for this
-// entry: its rarest pieces bound the candidates, however common the others
-// are. An entry whose signature is too far cannot match and is passed over.
-template <class Find>
-bool similarSearch::scan(bool before, Find&& find, size_t budget) {
+// for through its cut for the allowance of the longer text, in the index
+// of matched entries (inMatched) or in shelf m (inAll); the walk stops,
+// returning true, once it has taken more than budget steps. An entry whose signature is too far cannot match and
+// is passed over. Where both texts are compared, the later entries are
+// found through the answer's pieces where those bring fewer.
+bool similarSearch::scan(bool before, size_t budget) {
     walks = 0;
     stamp++;
     pendingCount = 0;
     for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
         const int k = allowed_edits(std::max(m, len));
-        const int lengthening = len - m;
-        if (std::abs(lengthening) > k) continue;
-        const int s = piecesFor(k);
-        // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
-        const int spare = (k - std::abs(lengthening)) / 2;
-        const int lowest = std::min(0, lengthening) - spare;
-        const int shifts = std::abs(lengthening) + 2 * spare + 1;
-        run runs[kMaxPieces][2 * kMaxAllowance + 1];
-        size_t cost[kMaxPieces];
-        int cheapest[kMaxPieces];
-        bool any = false;
-        for (int j = 0; j < s; j++) {
-            int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-            cost[j] = 0;
-            cheapest[j] = j;
-            // A text holds one key per piece, so it stands in one run of the
-            // piece; places of a periodic text that give one key twice are
-            // looked up once.
-            uint64_t keys[2 * kMaxAllowance + 1];
-            const uint64_t scheme = pieceScheme(m, k, j, category);
-            for (int d = 0; d < shifts; d++) {
-                run& r = runs[j][d];
-                r = run{nullptr, nullptr, nullptr, nullptr};
-                int start = a + lowest + d;
-                if (start < 0 || start + l > len) continue;
-                keys[d] = pieceKey(ph.piece(start, l, powers), scheme);
-                if (std::find(keys, keys + d, keys[d]) != keys + d) continue;
-                cost[j] += find(keys[d], m, r);
+        if (std::abs(len - m) > k) continue;
+        chosen.clear();
+        const shelf& all = window[m % (kMaxAllowance + 1)];
+        const size_t cost =
+            before ? cheapestRuns(
+                         ph, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
+                         [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
+                   : cheapestRuns(
+                         ph, len, m, k, 2 * k,
+                         [&](uint64_t key) {
+                             if (all.length == m) all.table.ahead(key);
+                         },
+                         [&](uint64_t key, run& r) { return inAll(key, m, r); }, chosen);
+        if (cost == 0) continue;
+        const signature* against = &ownSignature;
+        std::vector<chosenRun>* walked = &chosen;
+        if (mode == DUP_SIMILAR_QA && !before && cost > kAnswerRouteFrom) {
+            byAnswer.clear();
+            if (answerRuns(m, byAnswer) < cost) {
+                against = &ownAnswerSignature;
+                walked = &byAnswer;
             }
-            any = any || cost[j] > 0;
-            // At most kMaxPieces pieces: ordered by insertion.
-            for (int x = j; x > 0 && cost[cheapest[x]] < cost[cheapest[x - 1]]; x--) std::swap(cheapest[x], cheapest[x - 1]);
         }
-        if (!any) continue;
-        for (int t = 0; t <= k; t++)
-            for (int d = 0; d < shifts; d++)
-                for (run r = runs[cheapest[t]][d];; r = blockRun(*r.next)) {
-                    const signature* sign = r.signs;
-                    for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
-                        if (++walks > budget) return true;
-                        if (signatureDistance(ownSignature, *sign) > 2 * k) continue;
-                        uint32_t& y = meets[*e];
-                        if (y == stamp) continue;
-                        y = stamp;
-                        pending[pendingCount++] = *e;
-                        if (pendingCount == kPending && testPending(before)) return true;
-                    }
-                    if (!r.next) break;
+        for (const chosenRun& c : *walked)
+            for (run r = c.entries;; r = blockRun(*r.next)) {
+                const signature* sign = r.signs;
+                for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
+                    if (++walks > budget) return true;
+                    if (signatureDistance(*against, *sign) > c.bound) continue;
+                    uint32_t& y = meets[*e];
+                    if (y == stamp) continue;
+                    y = stamp;
+                    pending[pendingCount++] = *e;
+                    if (pendingCount == kPending && testPending(before)) return true;
                 }
+                if (!r.next) break;
+            }
     }
     return testPending(before);
 }
@@ -1033,17 +1220,27 @@ size_t similarSearch::inMatched(uint64_t key, run& r) const {
     return first->count;
 }
 
-size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
-    const shelf& s = window[m % (kMaxAllowance + 1)];
+// The run of a key in a table of a shelf of length m, of the entries after i.
+static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entries,
+                       const std::vector<signature>& signs, uint64_t key, int m, int len, int i, run& r) {
     uint32_t b, e;
-    if (s.length != m || !s.table.find(key, b, e)) return 0;
-    const uint32_t* entries = s.entries.data();
+    if (!table.find(key, b, e)) return 0;
+    const uint32_t* all = entries.data();
     // Entries are numbered by length: a longer one stands after i.
-    r.first = m > len ? entries + b : std::upper_bound(entries + b, entries + e, (uint32_t)i);
-    r.last = entries + e;
-    r.signs = s.signs.data() + (r.first - entries);
+    r.first = m > len ? all + b : std::upper_bound(all + b, all + e, (uint32_t)i);
+    r.last = all + e;
+    r.signs = signs.data() + (r.first - all);
     r.next = nullptr;
     return (size_t)(r.last - r.first);
+}
+
+size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
+    const shelf& s = window[m % (kMaxAllowance + 1)];
+    return s.length == m ? laterRun(s.table, s.entries, s.signs, key, m, len, i, r) : 0;
+}
+
+size_t similarSearch::inAnswers(const shelf& s, uint64_t key, int m, run& r) const {
+    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, key, m, len, i, r);
 }
 
 // Looks up the entry i: first among the matched entries before it, then,
@@ -1057,9 +1254,7 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
     ownAnswerDecoded = false;
     found.clear();
     ph.build(own.chars.data(), len);
-    auto matchedRun = [this](uint64_t key, int, run& r) { return inMatched(key, r); };
-    if (!earlier[i] && !matched.empty() && scan(true, matchedRun, SIZE_MAX)) earlier[i] = 1;
-    auto allRun = [this](uint64_t key, int m, run& r) { return inAll(key, m, r); };
+    if (!earlier[i] && !matched.empty() && scan(true, SIZE_MAX)) earlier[i] = 1;
     if (earlier[i]) {
         // An entry in a group marks the later entries that match it itself,
         // for about what a group's first entry walks, while all such marking
@@ -1068,13 +1263,13 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         // it joins the index of matched entries, where later entries look
         // for it.
         const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
-        const bool walkedOut = allowed < 1 || scan(false, allRun, (size_t)std::min(allowed, 1e18));
+        const bool walkedOut = allowed < 1 || scan(false, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
         if (walkedOut) piecesOf(own.chars, category, [&](uint64_t key) { matched.add(key, (uint32_t)i, ownSignature); });
         for (int y : found) earlier[y] = 1;
         return;
     }
-    scan(false, allRun, SIZE_MAX);
+    scan(false, SIZE_MAX);
     headWalks += walks;
     std::sort(found.begin(), found.end());
     for (int y : found) {
@@ -1112,6 +1307,7 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
         for (int p = from; p < to; p++) {
             // A look-up can take a millisecond: each is told.
             if (!report.tell()) return false;
+            askAhead(cache, order.data(), p, to, mode == DUP_SIMILAR_QA, mode);
             i = (int)order[p];
             len = lengths[i];
             if (len != windowLength || p == from) {
@@ -1143,6 +1339,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     std::unique_ptr<uint16_t[]> lengths(new uint16_t[(size_t)n]);
     int longest = 0;
     for (int e = 0; e < n; e++) {
+        askAhead(cache, nullptr, e, n, false, mode);
         lengths[e] = (uint16_t)charCount(comparedText(cache[e], mode));
         longest = std::max(longest, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
@@ -1196,6 +1393,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         std::vector<uint64_t> classHash;
         classHash.reserve((size_t)n);
         for (int e = 0; e < n; e++) {
+            askAhead(cache, nullptr, e, n, true, mode);
             const uint64_t h = hashOf(cache[e]);
             size_t at = h & (size - 1);
             uint32_t* slot = slots.data();

@@ -259,9 +259,16 @@ void duplicate_manager::clearResults() {
     duplicateList->clearItems();
 }
 
-void duplicate_manager::appendRow(FXList* list, void* row) {
-    const qaCache* r = recordOf.at(row);
-    list->appendItem(new itemRow(itemRowText(r->category, questionOf(r)), r->inQueue ? queuedIcon : itemIcon, row));
+itemRow* duplicate_manager::makeRow(const qaCache* r, const std::vector<FXString>& paths) {
+    const FXString* known = r->category < paths.size() ? paths.data() : nullptr;
+    return new itemRow(itemRowText(r->category, questionOf(r), known), r->inQueue ? queuedIcon : itemIcon, r->row);
+}
+
+// The category paths of the rows, made once for all of them.
+static std::vector<FXString> rowPaths() {
+    std::vector<FXString> paths((size_t)get_cat_count());
+    for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
+    return paths;
 }
 
 void duplicate_manager::updateTitle() {
@@ -272,27 +279,28 @@ void duplicate_manager::updateTitle() {
 
 // ---- Modes and the search ----
 
-// The group rows: their texts made, sorted by them and listed, a slice at a
-// time under the search's progress. False when cancelled, with no rows.
+// The group rows: made and sorted by their texts a slice at a time under
+// the search's progress, then listed at once. A list that grows between
+// the steps lays itself out and repaints at every step, each time over all
+// its rows so far. False when cancelled, with no rows.
 bool duplicate_manager::listGroups(duplicateSearchSteps& steps) {
     const size_t count = groups.size();
-    std::vector<FXString> paths((size_t)get_cat_count());
-    for (size_t c = 0; c < paths.size(); c++) paths[c] = categoryPath((int)c);
-    std::vector<std::pair<FXString, size_t>> rows(count);
+    const std::vector<FXString> paths = rowPaths();
+    std::vector<std::unique_ptr<itemRow>> made;
+    std::vector<itemRow*> rows;
+    made.reserve(count);
+    rows.reserve(count);
     // At every row (a row can take long: its group's many members); the
     // work runs the events when they are due.
     auto tell = [&] { return steps.step(); };
     for (size_t g = 0; g < count; g++) {
-        const qaCache* key = groups[g].key;
-        rows[g] = {itemRowText(key->category, questionOf(key), key->category < paths.size() ? paths.data() : nullptr), g};
+        made.emplace_back(makeRow(groups[g].key, paths));
+        rows.push_back(made.back().get());
         if (!tell()) return false;
     }
     // Sorted in slices, then merged pass by pass: no one step sorts them all.
-    auto byText = [](const std::pair<FXString, size_t>& a, const std::pair<FXString, size_t>& b) {
-        return strcmp(a.first.text(), b.first.text()) < 0;
-    };
-    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, tell))
-        return false;
+    auto byText = [](const itemRow* a, const itemRow* b) { return strcmp(a->getText().text(), b->getText().text()) < 0; };
+    if (!stableSortInSlices(rows.begin(), rows.end(), byText, kRowsPerReport, tell)) return false;
     groupList->setSortFunc(byRowText);
     // Sized at once: a map grown row by row would move all its entries at
     // once, time and again.
@@ -300,15 +308,15 @@ bool duplicate_manager::listGroups(duplicateSearchSteps& steps) {
     for (const duplicateGroup& g : groups) members += g.members.size();
     groupOf.reserve(count);
     recordOf.reserve(count + members);
-    for (size_t r = 0; r < count; r++) {
-        const duplicateGroup& g = groups[rows[r].second];
-        void* row = g.key->row;
-        groupOf[row] = rows[r].second;
-        recordOf[row] = g.key;
-        for (qaCache* m : g.members) recordOf[m->row] = m;
-        groupList->appendItem(new itemRow(rows[r].first, g.key->inQueue ? queuedIcon : itemIcon, row));
+    for (size_t g = 0; g < count; g++) {
+        void* row = groups[g].key->row;
+        groupOf[row] = g;
+        recordOf[row] = groups[g].key;
+        for (qaCache* m : groups[g].members) recordOf[m->row] = m;
         if (!tell()) return false;
     }
+    for (std::unique_ptr<itemRow>& r : made) r.release();
+    groupList->appendRows(rows);
     return true;
 }
 
@@ -412,8 +420,14 @@ long duplicate_manager::onClickedGroup(FXObject*, FXSelector, void*) {
     }
     if (!groupList->isItemSelected(current)) groupList->selectItem(current);
     auto g = groupOf.find(groupList->getItemData(current));
-    if (g != groupOf.end())
-        for (const qaCache* m : groups[g->second].members) appendRow(duplicateList, m->row);
+    if (g != groupOf.end()) {
+        // A group may hold thousands: listed at once, their paths made once.
+        const std::vector<FXString> paths = rowPaths();
+        std::vector<itemRow*> rows;
+        rows.reserve(groups[g->second].members.size());
+        for (const qaCache* m : groups[g->second].members) rows.push_back(makeRow(m, paths));
+        duplicateList->appendRows(rows);
+    }
     showItem(groupList, groupInfo);
     return 1;
 }

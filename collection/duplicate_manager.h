@@ -47,7 +47,7 @@ private:
     bool prepareTexts(duplicateSearchSteps& steps);
     bool listGroups(duplicateSearchSteps& steps);
     void clearResults();
-    void appendRow(FXList* list, void* row);
+    itemRow* makeRow(const qaCache* record, const std::vector<FXString>& paths);
     void showItem(FXList* list, FXLabel* info);
     void deleteRowItem(void* row);
     void forgetItems(const std::vector<void*>& rows);

@@ -98,7 +98,8 @@ search_results::search_results(FXWindow* owner, int* categories)
                   0, 0, 0, 0, 1, 1, 1, 1, 0, 0),
       searchCategoriesRef(categories) {
     placeAsStored(this, kSection, 610, 460);
-    mark_db_modified();
+    // The database counts as changed, though no item is.
+    mark_db_modified_time();
     FXRegistry& reg = getApp()->reg();
     windowIcon = new FXXPMIcon(getApp(), searchResultsIconXpm);
     itemIcon = new FXXPMIcon(getApp(), itemIconXpm, getApp()->getBaseColor(), IMAGE_ALPHACOLOR);
@@ -155,7 +156,7 @@ search_results::search_results(FXWindow* owner, int* categories)
 
 search_results::~search_results() {
     getApp()->removeChore(this, ID_CHECK_ROWS);
-    mark_db_modified();
+    mark_db_modified_time();
     releaseRows(resultList->takeRows());
     if (sortQueueIcon == queueIcon) sortQueueIcon = nullptr;
     delete windowIcon;

@@ -213,7 +213,10 @@ FXString styledText::getMarkup(FXint start, FXint end) const {
     for (int tag = 0; tag < TAGS; tag++)
         if (opened[tag]) out += CLOSE_TAG[tag];
 
-    mark_db_modified();
+    // Reading the text out counts as a change to save, but changes no item:
+    // work that goes on while a screen asks for its markup at every update
+    // (the publish screen's OK) must not take the items for changed.
+    mark_db_modified_time();
     return FXString(out.data(), (FXint)out.size());
 }
 

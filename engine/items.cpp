@@ -901,9 +901,24 @@ time_t mark_db_modified(time_t when) {
     return db_modified_time;
 }
 
+time_t mark_db_modified_time() {
+    db_modified_time = vd_now();
+    return db_modified_time;
+}
+
 void mark_db_saved(time_t when) { db_saved_time = when; }
 
 void set_time_of_start(time_t start) { time_of_start = start; }
+
+void shift_elem_days(int days) {
+    settle_indexes_ahead();
+    for (elem* e = elem_list; e; e = e->next) {
+        e->tmtrpt = (u16)(e->tmtrpt + days);
+        e->stmtrpt = (u16)(e->stmtrpt + days);
+    }
+    insert_cursor = nullptr;
+    day_index_rebuild();
+}
 
 void set_elems_gone_hook(elems_gone_fn hook) { elems_gone_hook = hook; }
 

@@ -99,6 +99,12 @@ int get_total_count();
 // append re-read the queue, since queued texts may have changed in place:
 // call it once after a loop of changes rather than per record.
 time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
+// Records the change time alone, now, for a caller whose record of a change
+// stands though it changed nothing the store holds (a text read out as
+// markup, a window opened): the next close saves as after any change, but
+// the change count, which tells caches and stepped work that what they read
+// has changed, stays where it is.
+time_t mark_db_modified_time();
 time_t get_db_modified_time();
 // Changes recorded so far (by mark_db_modified, the store's own operations,
 // a queue append and every clearing of the lists): unlike the change time, it
@@ -109,6 +115,10 @@ unsigned long get_db_change_count();
 void mark_db_saved(time_t when);
 // Sets the creation time (Unix seconds) that day numbers count from.
 void set_time_of_start(time_t start);
+// Moves every learning item's repetition days (tmtrpt and stmtrpt) on by
+// `days`, in 16-bit arithmetic, as when the database's start moves back as
+// many days; the store's index of items by day follows.
+void shift_elem_days(int days);
 
 // Items linked under day number `day`, as the store's day index counts them.
 int count_elems_on_day(u16 day);

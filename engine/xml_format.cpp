@@ -266,101 +266,158 @@ void store_item_attr(int i, const char* value, const char* end, void* ctx) {
     else *fields[i] = (u16)v;
 }
 
-// Handles a category start tag at c; returns where the line goes on after it.
-const char* start_category(const char* c, std::vector<int>& stack) {
-    char name[MAX_ATTR_VALUE + 1] = {0};
+// Reads a category start tag at c into cat (name and texts pointing into
+// the buffers given); returns where the line goes on after it.
+const char* read_category(const char* c, xml_category& cat, char* name, char (*texts)[MAX_ATTR_VALUE + 1]) {
+    name[0] = 0;
     const char* s = c + 10;
     if (const char* p = strstr(s, "name=")) {
         p += 5;
         int n = copy_quoted(p, name, MAX_ATTR_VALUE);
         s = p + (*p == '"') + n + (p[(*p == '"') + n] == '"');
     }
-    int index = find_or_add_cat_checked(name, stack.empty() ? -1 : stack.back());
-    stack.push_back(index);
-    category* k = categories[index];
-    struct { const char* name; u32* colour; char** text; } attrs[] = {
-        {" qbgclr=", &k->qbgclr, nullptr}, {" abgclr=", &k->abgclr, nullptr},
-        {" qfntclr=", &k->qfntclr, nullptr}, {" afntclr=", &k->afntclr, nullptr},
-        {" qfont=", nullptr, &k->qfont}, {" afont=", nullptr, &k->afont},
-        {" qimg=", nullptr, &k->qimg}, {" aimg=", nullptr, &k->aimg},
-    };
+    cat = xml_category{name, -1, {0, 0, 0, 0}, {nullptr, nullptr, nullptr, nullptr}};
+    static const char* const names[] = {" qbgclr=", " abgclr=", " qfntclr=", " afntclr=",
+                                        " qfont=",  " afont=",  " qimg=",    " aimg="};
     const char* pos = s;
-    for (auto& a : attrs) {
-        const char* p = strstr(pos, a.name);
+    for (int a = 0; a < 8; a++) {
+        const char* p = strstr(pos, names[a]);
         if (!p) continue;
-        pos = p += strlen(a.name);
-        if (a.colour) {
+        pos = p += strlen(names[a]);
+        if (a < 4)
             // A value of another form leaves the colour as it was.
-            if (u32 colour = parse_hex_colour(p + (*p == '"'))) *a.colour = colour;
-        } else {
-            char value[MAX_ATTR_VALUE + 1];
-            if (copy_quoted(p, value, MAX_ATTR_VALUE)) {
-                free(*a.text);
-                *a.text = xstrdup(value);
-            }
-        }
+            cat.colours[a] = parse_hex_colour(p + (*p == '"'));
+        else if (copy_quoted(p, texts[a - 4], MAX_ATTR_VALUE))
+            cat.texts[a - 4] = texts[a - 4];
     }
     return s;
 }
 
-}  // namespace
+// The current form's body, a line at a time.
+class current_body : public xml_body_reader {
+public:
+    using xml_body_reader::xml_body_reader;
 
-xml_body_result read_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen, int* skipped) {
-    std::vector<int> stack;
-    std::vector<char> buf(XML_LINE_SIZE);
-    elem* item = nullptr;
-    int attr = 0, in_tag = 0;
-    *end_seen = 0;
-    *skipped = 0;
-    while (read_line(f, buf.data(), XML_LINE_SIZE) > 0) {
-        const char* s = buf.data();
+private:
+    void line(const char* s) override {
         if (!item) {
-            if (const char* c = strstr(s, "<category ")) s = start_category(c, stack);
-            if (strstr(s, "</tessavoran>")) *end_seen = 1;
+            if (const char* c = strstr(s, "<category ")) {
+                xml_category cat;
+                char name[MAX_ATTR_VALUE + 1], texts[4][MAX_ATTR_VALUE + 1];
+                s = read_category(c, cat, name, texts);
+                cat.parent = stack_.empty() ? -1 : stack_.back();
+                stack_.push_back(cats.category(cat));
+            }
+            if (strstr(s, "</tessavoran>")) end_seen = 1;
             if (strstr(s, "</category>")) {
-                if (stack.empty()) log_error("WARNING: excessive </category> tag detected.\n");
-                else stack.pop_back();
+                if (stack_.empty()) log_error("WARNING: excessive </category> tag detected.\n");
+                else stack_.pop_back();
             }
             const char* it = strstr(s, "<item ");
-            if (!it) continue;
-            if (categories_count == 0) create_root_cat();
-            item = (elem*)xcalloc(1, sizeof(elem));
-            item->ctgr = stack.empty() ? 0 : (u16)stack.back();
-            attr = 0;
-            in_tag = 1;
+            if (!it) return;
+            cats.need_one();
+            begin_item();
+            item->ctgr = stack_.empty() ? 0 : (u16)stack_.back();
             s = it + 5;
         }
         if (in_tag) {
             s = read_tag_attrs(s, ITEM_ATTRS, N_ITEM_ATTRS, &attr, &in_tag, store_item_attr, item);
-            if (in_tag) continue;
+            if (in_tag) return;
         }
         switch (read_item_line(s, f, item, "<q>", "<a>")) {
-        case XML_ITEM_GOES_ON: break;
-        case XML_ITEM_BAD_QUESTION: free_elem_record(item); return XML_BODY_BAD_QUESTION;
-        case XML_ITEM_BAD_ANSWER: free_elem_record(item); return XML_BODY_BAD_ANSWER;
+        case XML_ITEM_GOES_ON: return;
+        case XML_ITEM_BAD_QUESTION: stop(XML_BODY_BAD_QUESTION); return;
+        case XML_ITEM_BAD_ANSWER: stop(XML_BODY_BAD_ANSWER); return;
         case XML_ITEM_ENDS: {
             xml_body_result missing = !item->q ? XML_BODY_MISSING_QUESTION
                                       : !item->a ? XML_BODY_MISSING_ANSWER : XML_BODY_OK;
             if (missing != XML_BODY_OK) {
-                free_elem_record(item);
-                return missing;
+                stop(missing);
+                return;
             }
             // Every item is saved with an id; one without is damaged.
-            if (item->id) {
-                sink(item, ctx);
-            } else {
-                free_elem_record(item);
-                ++*skipped;
-            }
-            item = nullptr;
+            keep_item();
         }
         }
     }
-    if (item) {
-        free_elem_record(item);
-        ++*skipped;
+
+    std::vector<int> stack_;  // the open category elements' values, innermost last
+};
+
+}  // namespace
+
+int xml_category_table::category(const xml_category& c) {
+    int index = find_or_add_cat_checked(c.name, c.parent);
+    ::category* k = categories[index];
+    u32* colours[] = {&k->qbgclr, &k->abgclr, &k->qfntclr, &k->afntclr};
+    char** texts[] = {&k->qfont, &k->afont, &k->qimg, &k->aimg};
+    for (int a = 0; a < 4; a++) {
+        if (c.colours[a]) *colours[a] = c.colours[a];
+        if (c.texts[a]) {
+            free(*texts[a]);
+            *texts[a] = xstrdup(c.texts[a]);
+        }
     }
-    return XML_BODY_OK;
+    return index;
+}
+
+void xml_category_table::need_one() {
+    if (categories_count == 0) create_root_cat();
+}
+
+xml_body_reader::xml_body_reader(FILE* f, xml_item_sink sink, void* ctx, xml_categories& cats)
+    : f(f), cats(cats), sink(sink), ctx(ctx), buf((char*)xmalloc(XML_LINE_SIZE)) {}
+
+xml_body_reader::~xml_body_reader() {
+    if (item) free_elem_record(item);
+    free(buf);
+}
+
+bool xml_body_reader::step(size_t lines) {
+    for (size_t n = 0; !done && n < lines; n++) {
+        if (read_line(f, buf, XML_LINE_SIZE) > 0) {
+            line(buf);
+            continue;
+        }
+        // An item cut off by the file's end is damaged.
+        if (item) skip_item();
+        done = true;
+    }
+    return done;
+}
+
+void xml_body_reader::begin_item() {
+    item = (elem*)xcalloc(1, sizeof(elem));
+    attr = 0;
+    in_tag = 1;
+}
+
+void xml_body_reader::keep_item() {
+    if (!item->id) {
+        skip_item();
+        return;
+    }
+    sink(item, ctx);
+    item = nullptr;
+}
+
+void xml_body_reader::skip_item() {
+    free_elem_record(item);
+    item = nullptr;
+    ++skipped;
+}
+
+void xml_body_reader::stop(xml_body_result r) {
+    free_elem_record(item);
+    item = nullptr;
+    result = r;
+    done = true;
+}
+
+std::unique_ptr<xml_body_reader> open_xml_body(FILE* f, bool old_form, xml_item_sink sink, void* ctx,
+                                               xml_categories& cats) {
+    if (old_form) return open_old_xml_body(f, sink, ctx, cats);
+    return std::unique_ptr<xml_body_reader>(new current_body(f, sink, ctx, cats));
 }
 
 // ---- load_xml ----
@@ -391,9 +448,13 @@ int load_xml(const char* path) {
     set_time_of_start(h.time_of_start);
 
     std::vector<elem*> items;
-    int end_seen = 0, skipped = 0;
-    xml_body_result r = old_form ? read_old_xml_body(f, collect_item, &items, &end_seen, &skipped)
-                                 : read_xml_body(f, collect_item, &items, &end_seen, &skipped);
+    xml_category_table table;
+    std::unique_ptr<xml_body_reader> body = open_xml_body(f, old_form, collect_item, &items, table);
+    while (!body->step(SIZE_MAX)) {
+    }
+    const xml_body_result r = body->result;
+    const int end_seen = body->end_seen, skipped = body->skipped;
+    body.reset();
     if (ferror(f)) {
         log_error("ERROR: cannot read %s; %s\n", path, strerror(errno));
         close_read_stream(f, path);

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/xml_format.h"
 
-// Reads the flat categories and the items after the header. Items without an
-// id, a question or an answer are skipped and counted in skipped; a question
-// or answer that cannot be read stops the reading.
-xml_body_result read_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, int* end_seen, int* skipped);
+// The reader of the flat categories and the items after the header. Items
+// without an id, a question or an answer are skipped and counted in skipped;
+// a question or answer that cannot be read stops the reading.
+std::unique_ptr<xml_body_reader> open_old_xml_body(FILE* f, xml_item_sink sink, void* ctx, xml_categories& cats);

@@ -29,6 +29,9 @@
 #include <memory>
 #include <sys/stat.h>
 
+// Lines of the other folder's files read, or its records joined, between
+// two steps of the windows.
+static const size_t MERGE_PART = 2048;
 // Queued items entered into the duplicate check's look-up between two
 // steps of the windows.
 static const size_t QUEUE_INDEXED_PER_STEP = 4096;
@@ -303,6 +306,34 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     return 1;
 }
 
+// Merges the folder in steps, under the progress dialog once it takes long:
+// its files read, then what they hold joined to this database. A change to
+// the database meanwhile (a queued item grabbed from the clipboard, say)
+// does not stop the merge: what it reads is the other folder's, and what it
+// joins goes in beside what changed. Cancel takes back what was joined and
+// gives -1. Else the merge's result code.
+static int mergeInSteps(FXWindow* owner, const char* folder) {
+    const FXString joining = langText("Merging the databases...", "Łączenie baz nauki...");
+    steppedWork work(owner, langText("Merge Databases", "Łączenie baz nauki"),
+                     langText("Reading the other database...", "Wczytywanie drugiej bazy nauki..."));
+    folder_merge merge(folder);
+    int result = MERGE_GOES_ON;
+    bool told = false;  // whether the dialog says the databases are merged
+    const bool done = work.through([&] {
+        while ((result = merge.step(MERGE_PART)) == MERGE_GOES_ON) {
+            if (!told && merge.joining()) {
+                work.setMessage(joining);
+                told = true;
+            }
+            if (!work.step()) return false;
+        }
+        return true;
+    });
+    if (done) return result;
+    merge.take_back();
+    return -1;
+}
+
 long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
     FXString folder;
     if (!chooseMergeFolder(folder)) return 1;
@@ -313,15 +344,23 @@ long vd_window::onCmdMerge(FXObject*, FXSelector, void*) {
                             langText("Cannot merge database with itself.", "Nie można złączyć bazy samej ze sobą."));
         return 1;
     }
-    int result = merge_database(folder.text());
+    // A save forked between two steps would write part of the merge, which
+    // Cancel then takes back from memory alone.
+    listsChangeInSteps = true;
+    int result = mergeInSteps(this, folder.text());
+    if (result < 0) {
+        endListChangeInSteps(0);
+        return 1;
+    }
     getApp()->addChore(this, ID_REFRESH_COUNTERS);
     if (result == 0) {
         askSaveUnsavedInputYesNo();
         showIdleText(nullptr);
         setStatusText(langText("Merge was successful.", "Złączenie baz nauki zakończono pomyślnie."));
-        saveAddedItems(SAVE_ITEMS_FULL | SAVE_QUEUE);
+        endListChangeInSteps(SAVE_ITEMS_FULL | SAVE_QUEUE);
         return 1;
     }
+    endListChangeInSteps(0);
     const char* message;
     if (result == 1)
         message = langText("Couldn't find database in the selected directory (is there elements.xml file?).",

@@ -177,7 +177,8 @@ FXString vd_window::itemText(bool answer, int limit) {
 }
 
 void vd_window::captureInputTexts() {
-    mark_db_modified();
+    // What is stored next records its own change to the items.
+    mark_db_modified_time();
     if (screenMode != SCREEN_INPUT) {
         questionArea->setEditMode(false);
         answerArea->setEditMode(false);

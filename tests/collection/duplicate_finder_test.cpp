@@ -422,6 +422,48 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
     }
 }
 
+// Hundreds of items whose questions are alike (only an image, so empty once
+// normalised; or one template with a number) while their answers differ,
+// some of the answers edited copies of others: where both texts are
+// compared, the look-ups meet too many alike questions and go through the
+// answers instead. They still find the plain scan's groups, within and
+// across categories, whether the matched entries mark their matches or are
+// looked for.
+TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongAlikeQuestionsWithUnlikeAnswers) {
+    static const char* words[] = {"jabłko", "dom", "kot", "river", "orbit", "źródło", "pies", "lantern", "góra"};
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        std::mt19937 rng(seed);
+        items it;
+        std::vector<std::string> answers;
+        for (int i = 0; i < 1200; i++) {
+            std::string a;
+            if (!answers.empty() && rng() % 4 == 0) {
+                a = answers[rng() % answers.size()];
+                const size_t at = rng() % (a.size() + 1);
+                switch (rng() % 3) {
+                case 0: a.insert(at, 1, 'x'); break;
+                case 1: a.erase(std::min(at, a.size() - 1), 1); break;
+                default: break;
+                }
+            } else {
+                for (int w = 1 + (int)(rng() % 4); w > 0; w--) a += std::string(a.empty() ? "" : " ") + words[rng() % 9];
+            }
+            answers.push_back(a);
+            std::string q = i % 2 ? "<img>obrazki/img" + std::to_string(i) + ".jpg</img>"
+                                  : "which word is number " + std::to_string(1000 + rng() % (seed * 300));
+            it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        for (int catmode = 0; catmode < 2; catmode++) {
+            groupList expected = plainScan(cache, DUP_SIMILAR_QA, catmode);
+            groupList got = find(cache, DUP_SIMILAR_QA, catmode);
+            EXPECT_GT(expected.size(), 20u) << "seed " << seed << " catmode " << catmode;
+            EXPECT_TRUE(got == expected) << "seed " << seed << " catmode " << catmode;
+            expectSameMatchesWhetherMarkingOrLookedFor(cache, DUP_SIMILAR_QA, catmode);
+        }
+    }
+}
+
 // Thousands of questions from one template, alike but for a number, as a
 // collection made by a script holds them: each piece the template gives is
 // shared by every text, so the index's parts of equal keys run to

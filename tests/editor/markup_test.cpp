@@ -289,15 +289,19 @@ TEST(SetMarkup, StartsFromAnEmptyLinkMapAndResetColours) {
     for (int k = 1; k <= MT_LAST_INDEX; k++) EXPECT_EQ(area.styles[k - 1].normalForeColor, 0xFF123456u) << k;
 }
 
-TEST(GetMarkup, WritesARangeLeavesBareAddressesPlainAndRecordsAChange) {
+// Reading the markup records the change time, to be saved, but no change to
+// the items: stepped work that reads them meanwhile goes on.
+TEST(GetMarkup, WritesARangeLeavesBareAddressesPlainAndRecordsTheChangeTimeAlone) {
     styledBuffer area;
     area.setMarkup("a<b>bc</b>d<a href=\"u\">link</a>");
+    const unsigned long changes = get_db_change_count();
     vd_set_now(5000);
     EXPECT_STREQ(area.getMarkup(1, 2).text(), "<b>b</b>");
     EXPECT_EQ(get_db_modified_time(), 5000);
     vd_set_now(6000);
     EXPECT_STREQ(area.getMarkup(2).text(), "<b>c</b>d<a href=\"u\">link</a>");
     EXPECT_EQ(get_db_modified_time(), 6000);
+    EXPECT_EQ(get_db_change_count(), changes);
     vd_set_now(0);
     EXPECT_STREQ(area.getMarkup(5, 6).text(), "i") << "a range from inside a link writes its name plain";
     EXPECT_STREQ(area.getMarkup(4, 6).text(), "<a href=\"u\">li</a>");

@@ -4,7 +4,7 @@
 #include "engine/merge.h"
 #include "engine/ann.h"
 #include "engine/paths.h"
-#include "file_fixture.h"
+#include "merge_fixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,21 +15,10 @@
 
 namespace {
 
-const time_t kNow = 1700000000;
-const time_t kOurStart = 1690000000;  // 115 days before now
-const int kDay = 86400;
-
-class MergeTest : public FileTest {
+class MergeTest : public MergeFixture {
 protected:
-    ScopedEnv utc{"TZ", "UTC"};  // the tests' days are UTC calendar days
-    TempDir other;
-
     void SetUp() override {
-        engine_reset();
-        vd_set_now(kNow);
-        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s/", dir.path().c_str());
-        time_of_start = kOurStart;
-        create_root_cat();
+        openOurs();
         int lang = find_or_add_cat("Języki", -1);
         categories[lang]->qbgclr = 0xFF111111;
         categories[lang]->afntclr = 0xFF222222;
@@ -37,9 +26,6 @@ protected:
         add_elem("ours late", "b", 20, 102, (u16)lang);
         new_elq("queued here", "already", 0);
     }
-
-    std::string folder() const { return other.path() + "/"; }
-    void put(const std::string& name, const std::string& bytes) const { write_file(other.file(name), bytes); }
 
     static std::string xml(const std::string& root_attrs, const std::string& body) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -5,6 +5,7 @@
 // files; the settings dialog re-pads the grade buttons; the web site goes to
 // the browser.
 #include "collection/duplicate_manager.h"
+#include "duplicate_manager_steps.h"
 #include "collection/item_stats.h"
 #include "collection/knowledge_manager.h"
 #include "editor/backcolor_dialog11.h"
@@ -212,25 +213,8 @@ TEST_P(LaunchersTest, DuplicateManagerClosedWithEscapeOpensAgainAtOnce) {
         input().focus(d);
         input().tapKey(KEY_Escape);
     };
-    // A notch of the wheel over the modes: the next mode.
-    auto turnWheel = [&](FXTopWindow* d) {
-        FXWindow* modes = gui::findWidget(d, [](FXWindow* w) {
-            return w->isMemberOf(FXMETACLASS(FXListBox)) && w->getSelector() == duplicate_manager::ID_DUPLICATE_MODE;
-        });
-        ASSERT_NE(modes, nullptr);
-        input().focus(d);
-        input().moveTo(modes);
-        input().pressButton(5);
-        input().releaseButton(5);
-    };
-    // The user's steps in the manager: `act`, then, once `shown` holds, the next.
-    typedef std::function<bool(FXTopWindow*)> state;
-    auto inTurn = [](gui::ModalSeam::Answer act, state shown, gui::ModalSeam::Answer next) {
-        return gui::ModalSeam::when(act, shown, [shown, next](FXTopWindow* d) {
-            EXPECT_TRUE(shown(d)) << d->getTitle().text();
-            next(d);
-        });
-    };
+    const gui::ModalSeam::Answer turnWheel = duplicateSteps::turnModesWheel(input());
+    using duplicateSteps::inTurn;
     auto nothing = [](FXTopWindow*) {};
 
     // Same question and answer; then the wheel's next mode, Same question.

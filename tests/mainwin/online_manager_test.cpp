@@ -10,9 +10,12 @@
 #include "collection/online_manager.h"
 #include "collection/ready_made_dbs.h"
 #include "framework/language.h"
+#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
+#include "gui/later.h"
 #include "gui/popup_click.h"
 #include "main_window_fixture.h"
+#include "menu_clicks.h"
 #include "netclient/connection.h"
 #include "netclient/online.h"
 #include "server/ready_made_server.h"
@@ -817,6 +820,71 @@ TEST_F(OnlineManagerTest, AProposalBegunFromTheMenuIsGivenUpWithStop) {
     EXPECT_FALSE(window->formatButtons[1]->shown());
     EXPECT_EQ(server->store().items.size(), 7u) << "nothing was proposed";
     interfaceLanguage = 1;
+}
+
+// The toolkit's update of every widget, every few milliseconds while it
+// exists: the toolkit updates one widget at each pass of the events, so
+// that work long enough meets the update of each at some of its steps.
+class everyUpdate : public FXObject {
+public:
+    explicit everyUpdate(FXApp* app) : app(app) { app->addTimeout(this, 0, kEveryMs); }
+    ~everyUpdate() { app->removeTimeout(this, 0); }
+    long handle(FXObject*, FXSelector, void*) override {
+        app->forceRefresh();
+        app->addTimeout(this, 0, kEveryMs);
+        return 1;
+    }
+
+private:
+    static const int kEveryMs = 5;
+    FXApp* app;
+};
+
+// Work in steps while an item is edited for a proposal: every item of a
+// large folder exported from the menu. Between the export's steps the
+// window's updates run, and OK's reads the edited texts' markup, which
+// counts as a change to save but changes no item: the export goes on to its
+// end and tells its count. (Had the reading moved the items' change count,
+// every step would start the export again, and it would never end: Cancel
+// then comes after a minute.) The program's Import ends the proposal first,
+// as it closes the online manager, so no import runs beside it.
+TEST_F(OnlineManagerTest, AnExportWhileAProposalIsEditedEndsWithItsCount) {
+    const int items = 20000;
+    // Offered lately: no offer of backups to so many items comes meanwhile.
+    app()->reg().writeIntEntry("SETTINGS", "backup_dialog_displayed", (FXint)time(nullptr));
+    // Long answers: each attempt at the export takes many steps.
+    const std::string notes(400, 'n');
+    openOnlineWindow(makeFolder([&] {
+        for (int i = 0; i < items; i++)
+            addItem(1700000000 + i, ("Frage " + std::to_string(i)).c_str(), (notes + std::to_string(i)).c_str(), 0, 3);
+    }));
+    openOm();
+    expand("Languages");
+    choose({"Kirsche"});
+    quiet();
+    om()->handle(app(), FXSEL(SEL_COMMAND, online_manager::ID_PROPOSE_CHANGES), nullptr);
+    ASSERT_EQ(screenMode, SCREEN_PUBLISH);
+    window->answerArea->setText("cherries");
+    ASSERT_TRUE(runUntil([&] { return window->okButton->isEnabled(); }));
+
+    modals().arm(gui::ModalSeam::clickButton(input(), "Select All"));
+    modals().arm(gui::ModalSeam::clickButton(input(), "OK"));
+    int modeWhileExported = -1;
+    modals().armProgress(gui::ModalSeam::letGo([&] { modeWhileExported = screenMode; }));
+    // The rescue of an export that never ends: its Cancel clicked.
+    gui::Later rescue(app(), patienceMs, [this] {
+        if (FXWindow* progress = app()->getModalWindow())
+            if (FXButton* cancel = gui::findButton(progress, "Cancel")) input().click(cancel);
+    });
+    everyUpdate updates(app());
+    steppedWorkHeld = true;
+    ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_EXPORT_FILE));
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    steppedWorkHeld = false;
+    EXPECT_EQ(modeWhileExported, SCREEN_PUBLISH);
+    EXPECT_EQ(window->statusLine->getNormalText(), FXStringFormat("Questions and answers (%d) have been exported.", items));
+    EXPECT_EQ(screenMode, SCREEN_PUBLISH) << "the proposal is still being edited";
+    EXPECT_EQ(window->answerArea->getText(), "cherries");
 }
 
 TEST_F(OnlineManagerTest, RealDragOntoTheKnowledgeManagerDownloadsTheItem) {

@@ -1,0 +1,92 @@
+// The duplicate manager's "Similar question and answer" search at 100,000
+// and 1,000,000 items of users' folders' shape (bench_make_users_collection),
+// on Xvfb: the menu entry File > Duplicate Manager clicked (XTest, through
+// the X server) with that mode stored, until the title tells how many groups
+// were found. It reports the processor time the program's thread spent
+// meanwhile ("cpu_ms", what grows with the collection), and at 1,000,000
+// items its ratio to the median at 100,000 of the same run ("x_100k"); the
+// wall time; the longest stall of the main window ("main_stall_ms", the
+// stall meter exposes its status line) and of any window of the program
+// ("longest_stall_ms"), beside the floor: the main window left idle for
+// 5 s. Quiet and busy ("busy" 1: sixteen other processes spinning
+// meanwhile); medians of five repetitions, with the minimum beside them.
+#include "collection/duplicate_finder.h"
+#include "collection/duplicate_manager.h"
+#include "gui_support/gui_bench.h"
+#include "gui_support/stall_meter.h"
+#include "gui_support/user_steps.h"
+#include "mainwin/vd_window.h"
+#include "tests/mainwin/menu_clicks.h"
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The duplicate manager, from its making until it is deleted; null otherwise.
+duplicate_manager* duplicateManager() { return benchWindowOf<duplicate_manager>(false); }
+
+// The processor times at 100,000 items of this run, by busy, for the ratio.
+std::map<bool, std::vector<double>> cpuAt100k;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_SimilarDuplicateSearch(benchmark::State& state) {
+    const int items = (int)state.range(0);
+    const bool busy = state.range(1) != 0;
+    vd_window* window = benchUsersWindow(items);
+    FXApp* app = window->getApp();
+    app->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SIMILAR_QA);
+    app->reg().writeIntEntry("Duplicate Manager", "catmode", 0);
+    for (auto _ : state) {
+        FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_DUPLICATE_MANAGER);
+        if (!entry) {
+            state.SkipWithError("the duplicate manager's menu entry could not be reached");
+            return;
+        }
+        std::unique_ptr<busyLoad> load = busyLoadIf(busy);
+        duplicate_manager* dialog = nullptr;
+        double cpuBefore = 0, cpu = 0;
+        int groups = 0;
+        const userActionFigures figures = measureUserSteps(
+            app, window->statusLine,
+            {{nullptr,
+              [&] {
+                  cpuBefore = threadCpuMs();
+                  benchInput().click(entry);
+              }},
+             {[&] {
+                  dialog = duplicateManager();
+                  return dialog && dialog->shown() && dialog->getTitle().find('(') >= 0;
+              },
+              [&] {
+                  cpu = threadCpuMs() - cpuBefore;
+                  groups = dialog->getGroupList()->getNumItems();
+              }}},
+            [&] {
+                // Closed unmeasured, as its Close button closes it.
+                load.reset();
+                dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            });
+        runUserSteps(app, {{nullptr, nullptr}, {[] { return duplicateManager() == nullptr; }, nullptr}});
+        reportUserAction(state, figures);
+        state.counters["cpu_ms"] = cpu;
+        state.counters["groups"] = groups;
+        if (items == 100000) cpuAt100k[busy].push_back(cpu);
+        if (items == 1000000 && !cpuAt100k[busy].empty()) state.counters["x_100k"] = cpu / median(cpuAt100k[busy]);
+        benchSettle();
+    }
+}
+
+const int registered = registerUserPaths({
+    {"BM_SimilarDuplicateSearch", BM_SimilarDuplicateSearch},
+    {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
+});
+
+}  // namespace
