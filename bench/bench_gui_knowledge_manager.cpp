@@ -291,7 +291,9 @@ FXTreeItem* lastCategory(knowledge_manager* km) {
 FXTreeItem* expandedFirstRecord(knowledge_manager* km, FXTreeItem* category) {
     km->getTree()->makeItemVisible(category);
     km->getTree()->expandTree(category, true);
-    benchSettle();
+    // A large category's entries are put in order in steps once expanded:
+    // its first record is the one they leave first.
+    while (km->fillPending()) benchSettle();
     FXTreeItem* e = category->getFirst();
     while (e && knowledge_manager::isCategoryEntry(e)) e = e->getNext();
     return e;
