@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 // Lines of the other folder's files read, or its records joined, between
 // two steps of the windows.
