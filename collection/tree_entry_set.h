@@ -1,15 +1,26 @@
-// A set of tree entries in one flat array, found by their addresses: the
-// selection of a large tree takes in and lets go of tens of thousands of
-// entries at a key, which a node and a heap block each would make slow to
-// take and to free.
+// A set of tree entries found by their addresses: the selection of a large
+// tree takes in and lets go of tens of thousands of entries at a key, which
+// a node and a heap block each would make slow to take and to free.
 #pragma once
 #include <fx.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <memory>
 
-class treeEntrySet {
+#include "collection/entry_slots.h"
+
+// An entry's key in a set of entries: its address, with a salt of the set's
+// own mixed in. Two sets of the same entries then lie in different orders,
+// so that letting go of one's entries in the order of the other (a
+// selection let go, the window told of each) never walks the same long runs
+// of slots again and again.
+struct saltedAddress {
+    uintptr_t salt = 0;
+    uintptr_t operator()(const FXTreeItem* entry) const { return (uintptr_t)entry ^ salt; }
+};
+
+class treeEntrySet : public entrySlots<saltedAddress> {
 public:
     typedef FXTreeItem* value_type;
 
@@ -47,7 +58,7 @@ public:
     };
     typedef const_iterator iterator;
 
-    treeEntrySet() : salt(saltFor(this)) {}
+    treeEntrySet() : entrySlots(saltedAddress{saltFor(this)}) {}
     template <class It>
     treeEntrySet(It first, It last) : treeEntrySet() {
         for (; first != last; ++first) insert(*first);
@@ -68,31 +79,16 @@ public:
     // Takes the entry out: 1 when it was there, else 0.
     size_t erase(const FXTreeItem* entry);
     size_t count(const FXTreeItem* entry) const { return slotOf(entry) != SIZE_MAX; }
-    size_t size() const { return entries; }
-    bool empty() const { return entries == 0; }
     // Empties the set and frees its array.
-    void clear();
+    void clear() { release(); }
 
-    const_iterator begin() const { return {slots.get(), slots.get() + slotCount}; }
-    const_iterator end() const { return {slots.get() + slotCount, slots.get() + slotCount}; }
+    const_iterator begin() const { return {slots, slots + slotCount}; }
+    const_iterator end() const { return {slots + slotCount, slots + slotCount}; }
 
     // The same entries.
     bool operator==(const treeEntrySet& other) const;
     bool operator!=(const treeEntrySet& other) const { return !(*this == other); }
 
 private:
-    // A salt of the set's own: two sets of the same entries lie in different
-    // orders, so that letting go of one's entries in the order of the other
-    // (a selection let go, the window told of each) never walks the same
-    // long runs of slots again and again.
-    static size_t saltFor(const treeEntrySet* set);
-    size_t home(const FXTreeItem* entry) const;
-    size_t slotOf(const FXTreeItem* entry) const;
-    void rehash(size_t slots);
-
-    std::unique_ptr<FXTreeItem*[]> slots;  // slotCount of them, null when free; an entry lies at or after its home, with no free slot between
-    size_t slotCount = 0;                  // a power of two, 0 before the first entry
-    size_t entries = 0;                    // entries in the set
-    int shift = 64;                        // 64 less the bits of a slot number
-    size_t salt;                           // mixed into every entry's home
+    static uintptr_t saltFor(const treeEntrySet* set);
 };

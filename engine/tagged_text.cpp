@@ -802,12 +802,6 @@ private:
 
 int append_queue(const char* path, int category) { return append_queue_checked(path, category, nullptr); }
 
-int append_queue(text_file& file, int category) {
-    queue_scan s;
-    file_scan(file, s).some(SIZE_MAX);
-    return enter_scan(s, file.path().c_str(), category, nullptr);
-}
-
 int append_queue_checked(const char* path, int category, int* unreadable) {
     queue_scan s;
     scan_file(path, s);

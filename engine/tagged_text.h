@@ -21,8 +21,6 @@ int write_queue_file(const char* path);
 // category block go to category. Returns the number appended. Items lost to
 // damage are counted in the log and the file is noted as damaged.
 int append_queue(const char* path, int category);
-// The same for a file opened already.
-int append_queue(text_file& file, int category);
 // The same; *unreadable (when not null) is set when the file exists but
 // cannot be opened or read.
 int append_queue_checked(const char* path, int category, int* unreadable);

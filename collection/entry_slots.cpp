@@ -1,0 +1,32 @@
+// The arrays of the entry sets.
+#include "collection/entry_slots.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+// Arrays from this size on are mapped apart from the heap.
+const size_t kMappedBytes = (size_t)1 << 20;
+}  // namespace
+
+// A large array is pages of its own that the system clears as they are
+// first touched, a few at every step of a fill, rather than all at once
+// when the window opens (as the heap clears a block it gives again); they
+// go back to the system with the array.
+FXTreeItem** newEntrySlots(size_t count) {
+    const size_t bytes = count * sizeof(FXTreeItem*);
+    void* array = bytes >= kMappedBytes ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                        : calloc(count, sizeof(FXTreeItem*));
+    if (!array || array == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<FXTreeItem**>(array);
+}
+
+void deleteEntrySlots(FXTreeItem** slots, size_t count) {
+    const size_t bytes = count * sizeof(FXTreeItem*);
+    if (bytes >= kMappedBytes)
+        munmap(slots, bytes);
+    else
+        free(slots);
+}
