@@ -27,6 +27,7 @@
 #include <string>
 
 #include "collection/duplicate_manager.h"
+#include "collection/entry_slots.h"
 #include "collection/knowledge_manager.h"
 #include "engine/categories.h"
 #include "engine/items.h"
@@ -51,7 +52,7 @@ double msSince(benchClock::time_point start) {
 // manager's arrays and entries mapped apart from it.
 double heapBytes() {
     struct mallinfo2 m = mallinfo2();
-    return (double)m.uordblks + (double)m.hblkhd + (double)kmEntryTable::mappedBytes() +
+    return (double)m.uordblks + (double)m.hblkhd + (double)entrySlotsMappedBytes() +
            (double)kmEntryPool::mappedBytes();
 }
 

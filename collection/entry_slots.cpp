@@ -9,7 +9,10 @@
 namespace {
 // Arrays from this size on are mapped apart from the heap.
 const size_t kMappedBytes = (size_t)1 << 20;
+size_t mapped = 0;  // bytes of all arrays mapped apart from the heap now
 }  // namespace
+
+size_t entrySlotsMappedBytes() { return mapped; }
 
 // A large array is pages of its own that the system clears as they are
 // first touched, a few at every step of a fill, rather than all at once
@@ -20,13 +23,16 @@ FXTreeItem** newEntrySlots(size_t count) {
     void* array = bytes >= kMappedBytes ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                         : calloc(count, sizeof(FXTreeItem*));
     if (!array || array == MAP_FAILED) throw std::bad_alloc();
+    if (bytes >= kMappedBytes) mapped += bytes;
     return static_cast<FXTreeItem**>(array);
 }
 
 void deleteEntrySlots(FXTreeItem** slots, size_t count) {
     const size_t bytes = count * sizeof(FXTreeItem*);
-    if (bytes >= kMappedBytes)
+    if (bytes >= kMappedBytes) {
         munmap(slots, bytes);
-    else
+        mapped -= bytes;
+    } else {
         free(slots);
+    }
 }

@@ -16,6 +16,9 @@
 // entry_slots.cpp). Throws std::bad_alloc.
 FXTreeItem** newEntrySlots(size_t count);
 void deleteEntrySlots(FXTreeItem** slots, size_t count);
+// Bytes the sets' arrays hold apart from the heap now: the heap's own
+// figures miss them, and the memory benchmarks add them in.
+size_t entrySlotsMappedBytes();
 
 // KeyOf: a copyable function object giving an entry's key as a uintptr_t;
 // an entry's key must stay the same while it is in the set.
