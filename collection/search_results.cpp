@@ -347,6 +347,12 @@ void search_results::checkRows() {
 
 long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
     if (!check.running) return 1;
+    // Rows whose items a command is deleting stay until it ends (or is
+    // cancelled): the check waits.
+    if (chosenCommandRuns) {
+        check.running = false;
+        return 1;
+    }
     // Rows added, taken away or put in another order: the walk starts again.
     if (check.arrangement != resultList->getArrangement()) {
         check.running = false;
@@ -399,6 +405,24 @@ void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
 }
 
 std::vector<int> search_results::selectedRows() { return resultList->getSelectedIndices(); }
+
+void search_results::dropRows(const std::vector<int>& rows) {
+    std::vector<FXListItem*> all = resultList->takeRows();
+    std::vector<itemRow*> kept;
+    std::vector<FXListItem*> dropped;
+    kept.reserve(all.size() - std::min(all.size(), rows.size()));
+    size_t next = 0;
+    for (size_t i = 0; i < all.size(); i++) {
+        if (next < rows.size() && (size_t)rows[next] == i) {
+            dropped.push_back(all[i]);
+            next++;
+        } else {
+            kept.push_back(static_cast<itemRow*>(all[i]));
+        }
+    }
+    resultList->appendRows(kept);
+    releaseRows(std::move(dropped));
+}
 
 // ---- Sorting ----
 
@@ -554,7 +578,7 @@ long search_results::onCmdShowIt(FXObject*, FXSelector, void*) {
 }
 
 long search_results::onUpdList(FXObject*, FXSelector, void*) {
-    if (shown() && listsChanged()) checkRows();
+    if (shown() && !chosenCommandRuns && listsChanged()) checkRows();
     if (resultList->getNumSelected() == 1)
         showButton->enable();
     else

@@ -47,6 +47,9 @@ protected:
         FXint next = 0;                  // the next row to look at
         std::vector<FXint> gone;         // the rows looked at whose items are gone
     } check;
+    // A command over the chosen rows changes their items a part at a time:
+    // the rows stay as they were, unchecked, until it ended.
+    bool chosenCommandRuns = false;
     int rowsOrder = 0;                 // the order the rows stand in (SORT_ROW_TEXT ...)
     bool rowsAscending = false;        // and its direction
     elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
@@ -100,6 +103,9 @@ private:
     // change items).
     void storeShownEdits();
     void releaseShownItem();
+    // The rows at these indices (top to bottom) taken out of the list at
+    // once, the others kept in their order.
+    void dropRows(const std::vector<int>& rows);
     // The main window back to Find, and this window hidden.
     void closeToFind();
     // The selected items' images or sounds: the tags of their texts replaced.

@@ -14,6 +14,7 @@
 #include "engine/categories.h"
 #include "engine/export_formats.h"
 #include "framework/app.h"
+#include "framework/chosen_set_command.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -46,25 +47,38 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
 
 long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     bool one = resultList->getNumSelected() == 1;
-    bool yes = one ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
-                                    langText("Delete selected element?", "Czy skasować wybrany element?"))
-                   : confirmedByYes(this, langText("Deleting Elements", "Kasowanie elementów"),
-                                    langText("Delete selected elements?", "Czy skasować zaznaczone elementy?"));
+    const char* title = one ? langText("Deleting Element", "Kasowanie elementu")
+                            : langText("Deleting Elements", "Kasowanie elementów");
+    bool yes = confirmedByYes(this, title,
+                              one ? langText("Delete selected element?", "Czy skasować wybrany element?")
+                                  : langText("Delete selected elements?", "Czy skasować zaznaczone elementy?"));
     if (!yes) return 1;
     // Read after the question: rows may have lost their items meanwhile.
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* item;
-        elem_queue* queued;
-        if (itemOf(row(*i), item, queued)) {
-            if (queued)
-                mainWindow->deleteQueueItem(queued);
-            else
-                mainWindow->deleteItem(item);
-        }
-        resultList->removeItem(*i);
+    // The rows' items go from the last row to the first, each looked up
+    // when its turn comes: one gone meanwhile is passed over.
+    std::vector<const matchRow*> named;
+    named.reserve(rows.size());
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) named.push_back(row(*i));
+    chosenCommandRuns = true;
+    chosenSetCommand command(this, title, langText("Deleting items...", "Kasowanie elementów..."), named.size(),
+                             [&named](size_t i, chosen_change& change) {
+                                 const matchRow* r = named[i];
+                                 if (!r->queued) {
+                                     if (elem* item = find_elem_by_id(r->id)) change.remove_item(item);
+                                 } else if (elem_queue* queued = find_elq_by_id(r->id)) {
+                                     change.remove_queued(queued);
+                                 }
+                             });
+    const bool deleted = command.run();
+    chosenCommandRuns = false;
+    if (!deleted) {
+        // Cancelled: every item is back, and so is the shown one.
+        showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+        return 1;
     }
+    if (!rows.empty()) dropRows(rows);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     rememberLists();
     if (!resultList->getNumItems()) {

@@ -1,6 +1,7 @@
 // Day numbers, the recent-item ring, the selection, the per-category table
 // and the choice of the next item to review or to learn.
 #include "engine_fixture.h"
+#include "store_state.h"
 #include <cstdlib>
 #include <map>
 
@@ -354,45 +355,6 @@ TEST_F(ScheduleTest, RandomBelowStaysInRange) {
     }
 }
 
-namespace {
-
-// What the store keeps beside the list must equal what walking it gives:
-// due items and all items per category, today's items without an interval
-// in list order, each item's link to the one in front of it, each
-// category's items of each day in list order, and the days that hold items.
-void expect_kept_state_matches_the_list(int categories) {
-    std::vector<int> walked(categories, 0), all_walked(categories, 0);
-    std::vector<elem*> fresh_walked;
-    std::map<std::pair<int, int>, std::vector<elem*>> by_category_and_day;
-    std::vector<int> days;
-    elem* prev = nullptr;
-    for (elem* e = elem_list; e; prev = e, e = e->next) {
-        ASSERT_EQ(e->lprev, prev);
-        if (e->tmtrpt <= TODAY) walked[e->ctgr]++;
-        all_walked[e->ctgr]++;
-        if (e->tmtrpt == TODAY && e->ivl == 0) fresh_walked.push_back(e);
-        by_category_and_day[{e->ctgr, e->tmtrpt}].push_back(e);
-        if (days.empty() || days.back() != e->tmtrpt) days.push_back(e->tmtrpt);
-    }
-    const int* kept = due_items_per_category(TODAY, categories);
-    EXPECT_EQ(std::vector<int>(kept, kept + categories), walked);
-    const int* all_kept = items_per_category(categories);
-    EXPECT_EQ(std::vector<int>(all_kept, all_kept + categories), all_walked);
-    EXPECT_EQ(fresh_elems_on_day(TODAY, nullptr), fresh_walked);
-    std::vector<int> kept_days;
-    for (int d = next_day_with_items(0, 65535); d >= 0; d = next_day_with_items(d + 1, 65535)) kept_days.push_back(d);
-    EXPECT_EQ(kept_days, days);
-    for (int c = 0; c < categories; c++)
-        for (int d : days) {
-            std::vector<elem*> chained;
-            for (elem* e = first_elem_of_category_on_day(c, (u16)d); e; e = e->cnext) chained.push_back(e);
-            auto found = by_category_and_day.find({c, d});
-            EXPECT_EQ(chained, found == by_category_and_day.end() ? std::vector<elem*>() : found->second)
-                << "category " << c << " day " << d;
-        }
-}
-
-}  // namespace
 
 TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
     const int cats = 4;
@@ -403,7 +365,7 @@ TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
         elem* e = due(q.c_str(), (u16)(TODAY - 5 + i % 9), (u16)(i % 7 == 0 ? 0 : 3), OLD_ID - i, (u16)(i % cats));
         restore_elem_schedule(e, e);  // linked again with its interval, as a loaded item is
     }
-    expect_kept_state_matches_the_list(cats);
+    expect_kept_state_matches_the_list(cats, TODAY);
     for (int step = 0; step < 400; step++) {
         elem* e = choose_elem(nullptr, 0, step % 2);
         ASSERT_NE(e, nullptr);
@@ -415,7 +377,7 @@ TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
         if (step % 17 == 0) set_elem_category(elem_list, step % cats);
         if (step % 29 == 0) delete_elem(elem_list->next);
         if (step % 41 == 0) mark_db_modified();
-        expect_kept_state_matches_the_list(cats);
+        expect_kept_state_matches_the_list(cats, TODAY);
         if (HasFailure()) return;
     }
 }
@@ -431,19 +393,19 @@ TEST_F(ScheduleTest, KeptCountsFollowCategoriesRenumberedDeletedAndMerged) {
         elem* e = due(q.c_str(), (u16)(TODAY - 3 + i % 7), 3, OLD_ID - i, (u16)(i % categories_count));
         restore_elem_schedule(e, e);  // linked again with its interval, as a loaded item is
     }
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
     // a (and b) under c, which stands after it: the next sort renumbers the
     // categories.
     make_cat_child_by_id(c, a);
     sort_cats();
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
     // The second "b" moved under a merges with the first.
     make_cat_child_by_id(a, b2);
     EXPECT_LT(cat_index_by_id(b2), 0);
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
     // c deleted with everything under it.
     delete_cat_by_id(c);
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
 }
 
 TEST_F(ScheduleTest, AnItemMovedInPlaceIsStillFoundByCategory) {
@@ -507,7 +469,7 @@ TEST_F(ScheduleTest, ChoiceWithinACategoryMatchesAPlainWalk) {
             case 2: add_random(1000 + step); break;
             default: break;
             }
-            expect_kept_state_matches_the_list(cats);
+            expect_kept_state_matches_the_list(cats, TODAY);
             if (HasFailure()) return;
         }
     }

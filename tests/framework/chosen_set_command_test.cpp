@@ -1,0 +1,151 @@
+// A command over chosen records run by the framework's helper: a few
+// records at once without the progress dialog; many a slice at a time under
+// it, each record applied once even when the events between slices change
+// the database; Cancel taking the change back; and the main window told
+// once at the start and once at the end, with what left and what to save.
+#include "framework/chosen_set_command.h"
+
+#include "dialog_test.h"
+#include "engine/categories.h"
+#include "engine/engine.h"
+#include "framework/progress_dialog.h"
+#include "gui/fake_main_window.h"
+#include "test_database.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using gui::ModalSeam;
+
+class ChosenSetCommandTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        fill();
+        main = new fakeMainWindow(app());
+        main->create();
+    }
+    // The items, some naming an image.
+    static void fill() {
+        engine_reset();
+        create_root_cat();
+        for (u32 i = 0; i < kItems; i++) {
+            std::string q = "item " + std::to_string(i);
+            if (i % 50 == 0) q += "<img>imgs/picture" + std::to_string(i) + ".png</img>";
+            addTestItem(1000 + i, q.c_str(), "answer", 0, (u16)(i % 4));
+        }
+    }
+    void TearDown() override {
+        steppedWorkHeld = false;
+        delete main;
+        engine_reset();
+        DialogTest::TearDown();
+    }
+    static std::string lists() {
+        std::ostringstream o;
+        for (elem* e = elem_list; e; e = e->next) o << (const void*)e << " " << e->id << " " << e->q << "\n";
+        for (elem_queue* q = queue_list; q; q = q->next) o << (const void*)q << " queued " << q->id << " " << q->q << "\n";
+        return o.str();
+    }
+    // The command that deletes (or moves to the queue) the first `count`
+    // items by id, counting how often each record's part was applied.
+    bool run(size_t count, bool toQueue, std::vector<int>& applied) {
+        applied.assign(count, 0);
+        chosenSetCommand command(owner, "Deleting", "Deleting items...", count,
+                                 [&](size_t i, chosen_change& change) {
+                                     applied[i]++;
+                                     EXPECT_TRUE(main->chosenSetRunning);
+                                     elem* e = find_elem_by_id(1000 + (u32)i);
+                                     if (!e) return;
+                                     if (toQueue)
+                                         change.to_queue(e);
+                                     else
+                                         change.remove_item(e);
+                                 },
+                                 toQueue);
+        const bool done = command.run();
+        if (done) {
+            EXPECT_EQ(command.left().size(), count);
+            EXPECT_EQ(command.changedKinds(), CHANGED_ITEM_LIST | (toQueue ? CHANGED_QUEUE : 0));
+        }
+        return done;
+    }
+    static const u32 kItems = 400;
+    fakeMainWindow* main = nullptr;
+};
+
+// A few records: at once, no dialog; the main window is told at the start
+// and once at the end, with the ids that left, the images of the deleted
+// records and what to save.
+TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
+    std::vector<int> applied;
+    steppedWorkHeld = true;  // a dialog would show at the first step
+    ASSERT_TRUE(run(chosenSetCommand::kFewRecords, false, applied));
+    EXPECT_TRUE(modals().shown().empty());
+    EXPECT_EQ(applied, std::vector<int>(chosenSetCommand::kFewRecords, 1));
+    EXPECT_EQ(get_elem_count(), (int)(kItems - chosenSetCommand::kFewRecords));
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    const chosenSetOutcome& outcome = main->chosenSetOutcomes[0];
+    EXPECT_EQ(outcome.saveFlags, SAVE_ITEMS_FULL);
+    ASSERT_EQ(outcome.leftIds.size(), chosenSetCommand::kFewRecords);
+    EXPECT_EQ(outcome.leftIds[0], 1000u);
+    ASSERT_EQ(outcome.images.size(), 2u);
+    EXPECT_EQ(outcome.images[0], "imgs/picture0.png");
+    EXPECT_EQ(outcome.images[1], "imgs/picture50.png");
+    EXPECT_EQ(std::count(main->calls.begin(), main->calls.end(), "beginChosenSetCommand"), 1);
+    EXPECT_EQ(std::count(main->calls.begin(), main->calls.end(), "endChosenSetCommand"), 1);
+    EXPECT_FALSE(main->called("requestAutosave")) << "the main window's end of the command asks for the save";
+}
+
+// Many records, the dialog met part way: what the events change there (a
+// change to the database, the queue's look-up dropped, a queued item added
+// by another window) neither starts the command again nor loses a record:
+// each is applied once, and all of them went.
+TEST_F(ChosenSetCommandTest, ChangesBetweenSlicesNeitherRedoNorLoseRecords) {
+    for (bool toQueue : {false, true}) {
+        fill();
+        main->chosenSetOutcomes.clear();
+        std::vector<int> applied;
+        bool midway = false;
+        modals().armProgress(ModalSeam::letGo([&] {
+            midway = get_elem_count() < (int)kItems && get_elem_count() > 0;
+            EXPECT_TRUE(main->chosenSetRunning);
+            new_elq("grabbed meanwhile", "from the clipboard", 0);
+            mark_db_modified();
+        }));
+        steppedWorkHeld = true;
+        ASSERT_TRUE(run(kItems, toQueue, applied)) << toQueue;
+        steppedWorkHeld = false;
+        EXPECT_TRUE(midway) << toQueue;
+        EXPECT_EQ(applied, std::vector<int>(kItems, 1)) << toQueue;
+        EXPECT_EQ(get_elem_count(), 0) << toQueue;
+        EXPECT_EQ(get_elq_count(), 1 + (toQueue ? (int)kItems : 0)) << toQueue;
+        EXPECT_NE(find_elq_by_qa("grabbed meanwhile", "from the clipboard", 0), nullptr) << toQueue;
+        ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+        EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, SAVE_ITEMS_FULL | (toQueue ? SAVE_QUEUE : 0));
+        EXPECT_EQ(main->chosenSetOutcomes[0].images.size(), toQueue ? 0u : 8u) << "images of items moved, not deleted";
+    }
+}
+
+// Cancel clicked part way: every record is back in its place, the main
+// window is told the command ended with nothing to do.
+TEST_F(ChosenSetCommandTest, CancelTakesTheChangeBack) {
+    const std::string before = lists();
+    std::vector<int> applied;
+    modals().armProgress(ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    EXPECT_FALSE(run(kItems, true, applied));
+    steppedWorkHeld = false;
+    EXPECT_TRUE(lists() == before) << "the lists differ from those before the command";
+    EXPECT_GT(std::count(applied.begin(), applied.end(), 1), 0);
+    EXPECT_EQ(std::count(applied.begin(), applied.end(), 2), 0);
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
+    EXPECT_TRUE(main->chosenSetOutcomes[0].leftIds.empty());
+    EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());
+    EXPECT_FALSE(main->chosenSetRunning);
+}
+
+}  // namespace
