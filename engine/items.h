@@ -32,6 +32,7 @@ struct elem {
     u32 sstick;     // id of the soft-stick partner (item or queued item), 0 = none
     u32 hstick;     // id of the hard-stick partner, 0 = none
     u32 lseq;       // when the store linked the item, counted in links: list order within a day
+    u32 lsel;       // 1 + its place in the review selection (schedule.cpp) while it stands there; else anything
     elem* lprev;    // the item in front of it when the store last linked around it; checked before use
     elem* cnext;    // the next item of its category (lctgr) linked under its day (lday), in list order
     elem* cprev;    // the one in front of it there; null for the first

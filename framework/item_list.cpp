@@ -381,6 +381,40 @@ std::vector<FXListItem*> itemList::takeRows() {
     return rows;
 }
 
+std::vector<FXListItem*> itemList::takeRowsAt(const std::vector<FXint>& indices) {
+    std::vector<FXListItem*> taken;
+    if (indices.empty()) return taken;
+    taken.reserve(indices.size());
+    const FXint count = items.no();
+    // A place of the old rows as it stands once the rows are taken: the
+    // row's own, or the first kept row's after it.
+    std::vector<FXint> kept;
+    kept.reserve((size_t)count);
+    size_t next = 0;
+    FXint to = 0;
+    for (FXint i = 0; i < count; i++) {
+        kept.push_back(to);
+        if (next < indices.size() && indices[next] == i) {
+            next++;
+            itemRow* r = row(i);
+            if (r->chosenBy == this) forget(r);
+            r->setSelected(FALSE);
+            taken.push_back(r);
+        } else {
+            items[to++] = items[i];
+        }
+    }
+    items.no(to);
+    auto moved = [&](FXint at) { return at < 0 || at >= count || !to ? -1 : FXMIN(kept[(size_t)at], to - 1); };
+    current = moved(current);
+    anchor = moved(anchor);
+    extent = moved(extent);
+    cursor = viewable = -1;
+    recalc();
+    update();
+    return taken;
+}
+
 void releaseRows(std::vector<FXListItem*> rows) { releaser().add(std::move(rows)); }
 
 bool rowsReleasePending() { return releaser().pending(); }

@@ -197,8 +197,8 @@ protected:
     FXList* toolkits = nullptr;
 };
 
-// Every call that chooses rows or lets them go, with rows removed and added
-// between them, in a long run drawn at random: both lists choose the same
+// Every call that chooses rows or lets them go, with rows removed (one or
+// many at once) and added between them, in a long run drawn at random: both lists choose the same
 // rows and answer the same, and our count and chosen rows never drift from
 // the rows' own marks.
 TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
@@ -210,7 +210,7 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
             FXint n = ours->getNumItems();
             FXint index = n ? (FXint)(random() % n) : 0;
             FXbool notify = random() % 2;
-            int op = (int)(random() % 12);
+            int op = (int)(random() % 13);
             FXbool a = FALSE, b = FALSE;
             std::string what;
             if (n == 0) op = 11;
@@ -260,6 +260,17 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
                 FXint to = (FXint)(random() % n);
                 ours->moveItem(to, index);
                 toolkits->moveItem(to, index);
+                break;
+            }
+            case 12: {
+                // Many rows at once on ours, one after another from the
+                // last on the toolkit's.
+                what = "take rows at";
+                std::vector<FXint> taken;
+                for (FXint i = 0; i < n; i++)
+                    if (random() % 3 == 0) taken.push_back(i);
+                for (FXListItem* r : ours->takeRowsAt(taken)) delete r;
+                for (auto i = taken.rbegin(); i != taken.rend(); ++i) toolkits->removeItem(*i);
                 break;
             }
             case 11:
