@@ -189,7 +189,7 @@ TEST_P(ImportFileTest, AnInvalidSequenceRefusesTheFileNamingItsLine) {
         modals().arm(typeFileName(path));
         if (c.chooserFirst) modals().arm(gui::ModalSeam::clickButton(input(), text("Select", "Wybierz")));
         modals().arm(gui::ModalSeam::screenshot(
-            gui::screenshotFolder() + "import_invalid_sequence" + suffix() + std::to_string(c.lines) + ".png",
+            gui::screenshotFolder() + "import_invalid_sequence" + suffix() + "_" + std::to_string(c.lines) + ".png",
             gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
         importFromTheMenu();
         ASSERT_EQ(modals().shown().size(), shown + (c.chooserFirst ? 3u : 2u)) << c.lines;
