@@ -12,6 +12,7 @@
 #include "framework/media_files.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
+#include "framework/pointer_menu.h"
 #include "framework/text_utils.h"
 #include "framework/toolkit_icons.h"
 #include <fxkeys.h>
@@ -323,9 +324,7 @@ long TNDirSelector::onPopupMenu(FXObject*, FXSelector, void* ptr) {
         new FXMenuSeparator(&menu);
         new FXMenuCommand(&menu, tr("New directory..."), newicon, this, ID_NEW_DIRECTORY);
     }
-    menu.create();
-    menu.popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 
