@@ -167,31 +167,48 @@ TEST(SettingsRulesTest, GradeLabelsByMode) {
     EXPECT_EQ(gradeLabelsRow(0, true), 0);
 }
 
-// The custom quotes file: created empty when missing, read without carriage
-// returns, written back byte for byte; a pipe of its name is refused.
-TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
+// The custom quotes file: read without carriage returns, never made,
+// emptied or followed through a link by the reading; made empty only where
+// nothing has its name; written back byte for byte; a pipe of its name is
+// refused.
+TEST(QuotesFileTest, ReadingLeavesTheFileAndWritingReplacesIt) {
     TempDir folder;
     std::string dir = folder.path() + "/";
     FXString path = quotesFilePath(dir.c_str());
     EXPECT_EQ(path, FXString((dir + "quotes.txt").c_str()));
 
     FXString text = "old";
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(FXStat::exists(path)) << "reading made the file";
+    ASSERT_TRUE(makeQuotesFile(path));
+    EXPECT_TRUE(FXStat::isFile(path));
     ASSERT_TRUE(readQuotesFile(path, text));
     EXPECT_EQ(text, "");
-    EXPECT_TRUE(FXStat::isFile(path));
 
     write_file(path.text(), "Pierwszy cytat — Zażółć\r\nSecond\r\n");
+    EXPECT_FALSE(makeQuotesFile(path)) << "a file there is not made anew";
     ASSERT_TRUE(readQuotesFile(path, text));
     EXPECT_EQ(text, "Pierwszy cytat — Zażółć\nSecond\n");
     ASSERT_TRUE(writeQuotesFile(path, "short"));
     EXPECT_EQ(read_file(path.text()), "short");
 
+    // A link under the name, leading to a missing file: nothing is made
+    // where it leads.
+    unlink(path.text());
+    const std::string elsewhere = folder.file("elsewhere.txt");
+    ASSERT_EQ(symlink(elsewhere.c_str(), path.text()), 0);
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_FALSE(makeQuotesFile(path));
+    EXPECT_FALSE(FXStat::exists(elsewhere.c_str()));
+    unlink(path.text());
+
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
+    EXPECT_FALSE(makeQuotesFile(missing));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
 
     // A pipe of the name is refused, and its writer never waited for.
-    unlink(path.text());
     ASSERT_EQ(mkfifo(path.text(), 0600), 0);
     pipeWriter writer(path.text(), std::chrono::milliseconds(patienceMs / 4));
     EXPECT_FALSE(readQuotesFile(path, text));
