@@ -329,9 +329,10 @@ static void remove_temporary(const char* name) { unlink(folder_file(name).c_str(
 // old one, so a file of the folder is always either the old or the new one.
 // A full save changes the queue and the binary item store together, which
 // is why they do not go through replacing_file, whose writer puts one file
-// in place by itself; the commit mark makes that pair one step: it is created only once both
-// temporaries are complete, and from then on the save counts as made: what
-// is left of its renames is finished by the next save or the next open.
+// in place by itself; the commit mark makes that pair one step: it is
+// created only once both temporaries are complete, and from then on the save
+// counts as made: what is left of its renames is finished by the next save
+// or the next open.
 // elements.xml is written only after that pair is in place, so it is never
 // newer than the items and queue it goes with.
 

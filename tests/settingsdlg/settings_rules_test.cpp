@@ -4,6 +4,7 @@
 #include "settingsdlg/quotes_file.h"
 #include "killed_writes.h"
 #include "file_size_limit.h"
+#include "engine/dbfolder.h"
 #include "patience.h"
 #include "pipe_writer.h"
 #include "temp_dir.h"
@@ -256,6 +257,25 @@ TEST(QuotesFileTest, AWriteThatFailsKeepsTheQuotesTheUserHad) {
     struct stat st;
     ASSERT_EQ(stat(path.text(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Past a user's limit on the size of the files it writes (`ulimit -f`, its
+// signal left at its default action), the quotes written back by a program
+// that has opened its database folder fail as on a full disk: the program
+// goes on and the quotes file stays as it was.
+TEST(QuotesFileTest, AWritePastTheFileSizeLimitKeepsTheQuotes) {
+    TempDir folder;
+    const std::string db = folder.slashed();
+    const FXString path = quotesFilePath(db.c_str());
+    write_file(path.text(), "First quote\n");
+    const limitedRun run = runUnderFileSizeLimit(64, [&] {
+        if (vd_init(db.c_str(), false) & (VD_NOT_ACCESSIBLE | VD_LOCKED)) return 200;
+        return writeQuotesFile(path, std::string(1000, 'q').c_str()) ? 1 : 0;
+    });
+    EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(path.text()), "First quote\n");
+    for (const std::string& name : names_in(folder.path())) EXPECT_EQ(name.find("quotes.txt."), std::string::npos) << name;
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {
