@@ -217,7 +217,7 @@ long TNDirSelector::onClicked(FXObject*, FXSelector, void*) {
     if (choice.createNew) createnew->enable();
     else createnew->disable();
     FXTreeItem* current = dirbox->getCurrentItem();
-    if (current && samePath(dirbox->getItemPathname(current).text(), path.text())) {
+    if (current && same_path(dirbox->getItemPathname(current).text(), path.text())) {
         if (choice.databaseIcon) setItemIcons(current, dbicon);
         else if (choice.badIcon) setItemIcons(current, badicon);
     }
@@ -353,7 +353,7 @@ void TNDirSelector::checkFolderItem(FXTreeItem* item) {
         if (listing != LISTING_HAS_SUBFOLDER) static_cast<chooserDirList*>(dirbox)->dropExpander(item);
         if (listing == LISTING_UNREADABLE) setItemIcons(item, badicon);
     }
-    if (isDatabaseFolder(path)) setItemIcons(item, samePath(path.text(), path_to_data_dir) ? curdbicon : dbicon);
+    if (isDatabaseFolder(path)) setItemIcons(item, same_path(path.text(), path_to_data_dir) ? curdbicon : dbicon);
 }
 
 long TNDirSelector::onChoreCurrent(FXObject*, FXSelector, void*) {

@@ -599,10 +599,12 @@ TEST_F(KnowledgeManagerTest, ExportKilledOnItsWay) {
 }
 
 // The chosen items exported over a private file, killed on the way (in a
-// child) and then out of room on the disk: the file stays whole and as
-// private as it was, and the temporary the killed export left is taken over.
-// The next export replaces the file and leaves nothing beside it. The
-// exports by their pop-up entry, clicked.
+// child) and then past the user's file size limit (`ulimit -f`, its signal
+// as the open of the folder left it): the window says the file could not be
+// written and stays, the file stays whole and as private as it was, and the
+// temporary the killed export left is taken over. The next export replaces
+// the file and leaves nothing beside it. The exports by their pop-up entry,
+// clicked.
 TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
     TempDir files;
     const std::string path = killedExportLeftTheFileWhole(files, "KnowledgeManagerTest.ExportKilledOnItsWay");
@@ -611,7 +613,7 @@ TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWa
     FXint x, y;
     ASSERT_TRUE(pointOf(entry("Apfel"), x, y));
     chosenExportByClicks clicks{app(), input(), modals(), window, tree(), x, y, path, files.path()};
-    clicks.onAFullDisk();
+    clicks.onAFullDisk(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK), fileSizeLimit::AS_THE_PROGRAM_SETS);
     clicks.whole("Apfel,apple\nKatze,cat\n", 2);
 }
 
