@@ -110,15 +110,19 @@ private:
     void dropRows(const std::vector<int>& rows);
     // A command over the chosen rows' records (the rows at these indices,
     // top to bottom): one record's part, for the i-th of the rows counted
-    // from the last, r its row.
-    typedef std::function<void(size_t i, const matchRow& r, chosen_change& change)> rowChange;
+    // from the last, r its row, which it may show otherwise (its text, its
+    // icon) but not take away.
+    typedef std::function<void(size_t i, matchRow& r, chosen_change& change)> rowChange;
     // Runs it from the last row to the first as one change of the
     // collection, in slices under the progress dialog with the title and
     // message (chosenSetCommand; withQueue when it queues items); the rows
-    // stay as they were, and unchecked, meanwhile. False when the user
-    // cancelled: every record is back, and the shown row is shown again.
+    // stay in the list, unchecked, meanwhile. False when the user
+    // cancelled: every record is back, the rows are shown as before
+    // (rowsAsBefore undoes what apply showed) and the shown row is shown
+    // again.
     bool changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
-                             const rowChange& apply, bool withQueue = false);
+                             const rowChange& apply, bool withQueue = false,
+                             const std::function<void()>& rowsAsBefore = nullptr);
     // The main window back to Find, and this window hidden.
     void closeToFind();
     // The selected items' images or sounds: the tags of their texts replaced.

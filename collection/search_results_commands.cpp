@@ -8,6 +8,7 @@
 #include "collection/export_file.h"
 #include "collection/manager_dialogs.h"
 #include "collection/media_tag_edit.h"
+#include "collection/released_memory.h"
 #include "collection/search_results.h"
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
@@ -46,10 +47,11 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
 }
 
 bool search_results::changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
-                                         const rowChange& apply, bool withQueue) {
+                                         const rowChange& apply, bool withQueue,
+                                         const std::function<void()>& rowsAsBefore) {
     // The rows' records change from the last row to the first, each looked
     // up when its turn comes: one gone meanwhile is passed over.
-    std::vector<const matchRow*> named;
+    std::vector<matchRow*> named;
     named.reserve(rows.size());
     for (auto i = rows.rbegin(); i != rows.rend(); ++i) named.push_back(row(*i));
     chosenCommandRuns = true;
@@ -58,9 +60,14 @@ bool search_results::changeChosenRecords(const std::vector<int>& rows, const FXS
         withQueue);
     const bool done = command.run();
     chosenCommandRuns = false;
-    // Cancelled: every record is back, and so is the shown one.
-    if (!done) showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
-    return done;
+    if (done) return true;
+    // Cancelled: every record is back, and so are the rows and the shown item.
+    if (rowsAsBefore) {
+        rowsAsBefore();
+        resultList->update();
+    }
+    showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+    return false;
 }
 
 long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
@@ -74,7 +81,7 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     // Read after the question: rows may have lost their items meanwhile.
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    auto remove = [](size_t, const matchRow& r, chosen_change& change) {
+    auto remove = [](size_t, matchRow& r, chosen_change& change) {
         if (!r.queued) {
             if (elem* item = find_elem_by_id(r.id)) change.remove_item(item);
         } else if (elem_queue* queued = find_elq_by_id(r.id)) {
@@ -104,40 +111,48 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
     if (!confirmedReset(this, !one)) return 1;
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    // What became of each row's item, the rows from the last: the queued
-    // item's id it became, or 0 where it was discarded or is gone.
+    // What became of each row's item, the rows counted from the last: queued
+    // (its row then names the queued item, its text kept), discarded as the
+    // twin of an item queued already, or gone before its turn.
     enum { STAYS, QUEUED, DISCARDED, GONE };
     std::vector<char> outcome(rows.size(), STAYS);
-    std::vector<u32> queuedIds(rows.size(), 0);
-    auto toQueue = [&](size_t i, const matchRow& r, chosen_change& change) {
+    std::vector<u32> itemIds(rows.size(), 0);  // a queued row's item's id, for a Cancel
+    auto toQueue = [&](size_t i, matchRow& r, chosen_change& change) {
         // Queued rows are not offered this command.
         if (r.queued) return;
         elem* item = find_elem_by_id(r.id);
         elem_queue* queued = item ? change.to_queue(item) : nullptr;
         outcome[i] = !item ? GONE : queued ? QUEUED : DISCARDED;
-        if (queued) queuedIds[i] = queued->id;
+        if (!queued) return;
+        itemIds[i] = r.id;
+        r.queued = true;
+        r.id = queued->id;
+        r.setIcon(queueIcon);
+    };
+    // Cancelled, the items are back under their ids: so are their rows.
+    auto rowsAsBefore = [&] {
+        for (size_t i = 0; i < rows.size(); i++) {
+            const size_t from = rows.size() - 1 - i;
+            if (outcome[from] != QUEUED) continue;
+            matchRow* r = row(rows[i]);
+            r->queued = false;
+            r->id = itemIds[from];
+            r->setIcon(itemIcon);
+        }
     };
     if (!changeChosenRecords(rows,
                              one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
                                  : langText("Reset Selected Elements' Learning Data",
                                             "Resetowanie nauki zaznaczonych elementów"),
                              langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), toQueue,
-                             true))
+                             true, rowsAsBefore))
         return 1;
-    // Each row of a queued item names it, its text kept; the others go.
     std::vector<int> dropped;
     int discarded = 0;
     for (size_t i = 0; i < rows.size(); i++) {
-        const size_t from = rows.size() - 1 - i;
-        matchRow* r = row(rows[i]);
-        if (outcome[from] == QUEUED) {
-            r->queued = true;
-            r->id = queuedIds[from];
-            r->setIcon(queueIcon);
-        } else if (outcome[from] != STAYS) {
-            dropped.push_back(rows[i]);
-            if (outcome[from] == DISCARDED) discarded++;
-        }
+        const char what = outcome[rows.size() - 1 - i];
+        if (what != STAYS && what != QUEUED) dropped.push_back(rows[i]);
+        if (what == DISCARDED) discarded++;
     }
     dropRows(dropped);
     rememberLists();
@@ -164,27 +179,37 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     }
     if (chosen < 0 || chosen >= categories_count) return 1;
     std::vector<int> rows = selectedRows();
-    // Each row's new text, made as its item moves (the rows from the last);
-    // empty where the item is gone.
-    std::vector<FXString> texts(rows.size());
-    auto move = [&](size_t i, const matchRow& r, chosen_change& change) {
+    // Each row shows its item's new category as the item moves; what it
+    // showed before is kept here (the rows counted from the last), empty
+    // where the item is gone.
+    std::vector<FXString> before(rows.size());
+    auto move = [&](size_t i, matchRow& r, chosen_change& change) {
+        const char* question = nullptr;
         if (r.queued) {
-            elem_queue* queued = find_elq_by_id(r.id);
-            if (!queued) return;
-            change.move_queued(queued, chosen);
-            texts[i] = rowText(chosen, queued->q);
+            if (elem_queue* queued = find_elq_by_id(r.id)) {
+                change.move_queued(queued, chosen);
+                question = queued->q;
+            }
         } else if (elem* item = find_elem_by_id(r.id)) {
             change.move_item(item, chosen);
-            texts[i] = rowText(chosen, item->q);
+            question = item->q;
+        }
+        if (!question) return;
+        before[i] = rowText(chosen, question);
+        r.swapText(before[i]);
+    };
+    auto rowsAsBefore = [&] {
+        for (size_t i = 0; i < rows.size(); i++) {
+            FXString& text = before[rows.size() - 1 - i];
+            if (!text.empty()) row(rows[i])->swapText(text);
         }
     };
-    if (!changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
-                             langText("Changing the items' category...", "Zmienianie kategorii elementów..."), move))
-        return 1;
-    for (size_t i = 0; i < rows.size(); i++) {
-        FXString& text = texts[rows.size() - 1 - i];
-        if (!text.empty()) row(rows[i])->takeText(text);
-    }
+    const bool moved = changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
+                                           langText("Changing the items' category...", "Zmienianie kategorii elementów..."),
+                                           move, false, rowsAsBefore);
+    // Half a million texts take longer to free than a frame.
+    releaseOnHelper(std::move(before));
+    if (!moved) return 1;
     resultList->update();
     rememberLists();
     mainWindow->applyCategoryColors(chosen);
@@ -213,7 +238,7 @@ void search_results::setMedia(bool sounds) {
     }
     std::vector<int> rows = selectedRows();
     int tooLong = 0;
-    auto retag = [&](size_t, const matchRow& r, chosen_change& change) {
+    auto retag = [&](size_t, matchRow& r, chosen_change& change) {
         elem* item = nullptr;
         elem_queue* queued = nullptr;
         if (!itemOf(&r, item, queued)) return;

@@ -24,8 +24,6 @@ public:
         : itemRow(FXString::null, icon, nullptr), queued(isQueued), id(itemId) {
         adoptText(text);
     }
-    // Takes the text over, leaving text empty.
-    void takeText(FXString& text) { adoptText(text); }
     bool queued;                       // a queued item's row, else a learning item's
     u32 id;                            // the item's id (queued items count their own ids)
     long long key = 0;                 // the number the current order compares

@@ -1412,7 +1412,7 @@ elem_queue* delete_elq(elem_queue* rec) {
 
 void count_db_change() { db_change_count++; }
 
-void note_elems_gone(const std::unordered_set<const elem*>& gone) { tell_elems_gone(nullptr, &gone); }
+void note_elem_gone(const elem* e) { tell_elems_gone(e, nullptr); }
 
 bool take_out_elem(elem* e, elem** prev) {
     settle_indexes_ahead();

@@ -328,9 +328,11 @@ void free_elq_record(elem_queue* q);
 // A record changed in place where no look-up of the store reads (an item's
 // texts): the change count moves, for the readers that cache what they read.
 void count_db_change();
-// The items of the set left the list for good: the elems-gone hook is told
-// once, before they are freed by the caller.
-void note_elems_gone(const std::unordered_set<const elem*>& gone);
+// The item left the list for good: the elems-gone hook is told, before the
+// caller frees it. Told of many items one by one, the hook's part costs the
+// same per item whatever the lists' and the set's sizes, where a set of
+// them would first have to be built.
+void note_elem_gone(const elem* e);
 // Takes a linked item out of the list; *prev is the item that stood in
 // front of it (null: it was the head). False, nothing done, when it is not
 // linked.

@@ -90,6 +90,11 @@ void itemRow::setText(const FXString& text) {
     hasText = !text.empty();
 }
 
+void itemRow::swapText(FXString& text) {
+    swap(label, text);
+    hasText = !label.empty();
+}
+
 void itemRow::adoptText(FXString& text) {
     label.adopt(text);
     hasText = !label.empty();
@@ -386,15 +391,18 @@ std::vector<FXListItem*> itemList::takeRowsAt(const std::vector<FXint>& indices)
     if (indices.empty()) return taken;
     taken.reserve(indices.size());
     const FXint count = items.no();
-    // A place of the old rows as it stands once the rows are taken: the
-    // row's own, or the first kept row's after it.
-    std::vector<FXint> kept;
-    kept.reserve((size_t)count);
+    // The current row, the anchor and the extent: each goes where its row
+    // goes, or where the first row kept after it goes.
+    FXint* const marks[] = {&current, &anchor, &extent};
+    FXint placed[3] = {-1, -1, -1};
     size_t next = 0;
     FXint to = 0;
     for (FXint i = 0; i < count; i++) {
-        kept.push_back(to);
+        for (int m = 0; m < 3; m++)
+            if (*marks[m] == i) placed[m] = to;
         if (next < indices.size() && indices[next] == i) {
+            // Rows lie far apart: the one taken some way on is asked for now.
+            if (next + kAhead < indices.size()) __builtin_prefetch(items[indices[next + kAhead]], 1);
             next++;
             itemRow* r = row(i);
             if (r->chosenBy == this) forget(r);
@@ -405,10 +413,7 @@ std::vector<FXListItem*> itemList::takeRowsAt(const std::vector<FXint>& indices)
         }
     }
     items.no(to);
-    auto moved = [&](FXint at) { return at < 0 || at >= count || !to ? -1 : FXMIN(kept[(size_t)at], to - 1); };
-    current = moved(current);
-    anchor = moved(anchor);
-    extent = moved(extent);
+    for (int m = 0; m < 3; m++) *marks[m] = placed[m] < 0 || !to ? -1 : FXMIN(placed[m], to - 1);
     cursor = viewable = -1;
     recalc();
     update();

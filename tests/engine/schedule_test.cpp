@@ -261,7 +261,8 @@ TEST_F(ScheduleTest, SelectionRemovesAndDrawsAtRandom) {
 
 // The selection against a plain list of what it must hold, through every
 // way an item leaves it: taken out after its grade, deleted, moved to the
-// queue, a few of many deleted at once, most deleted at once; an item
+// queue, committed by a change of chosen records, a few of many deleted at
+// once, most deleted at once; an item
 // outside it changes nothing, and one given other contents in place stays
 // where it stands. One at a time the last entry takes the freed place; most
 // at once the rest keep their order.
@@ -302,6 +303,19 @@ TEST_F(ScheduleTest, SelectionFollowsEveryWayAnItemLeaves) {
     leaves_one(queued);
     elem_to_queue(queued);
     expect_model("moved to the queue");
+    {
+        // A change of chosen records tells of each item as it commits.
+        chosen_change change;
+        elem* removed = model[3];
+        elem* requeued = model[model.size() - 3];
+        change.remove_item(removed);
+        change.to_queue(requeued);
+        expect_model("before the commit");
+        leaves_one(removed);
+        leaves_one(requeued);
+        change.commit();
+        expect_model("committed");
+    }
     elem* replaced = model[2];
     take_elem_contents(replaced, newTestRecord(OLD_ID + 500, "new contents", "a", 0, TODAY));
     expect_model("given other contents");
@@ -311,14 +325,11 @@ TEST_F(ScheduleTest, SelectionFollowsEveryWayAnItemLeaves) {
 
     // A few of many: the others stand in the places the store says, as
     // taking each out alone afterwards shows.
-    std::vector<elem*> few = {model[1], model[model.size() - 1], model[model.size() - 2], model[9]};
-    {
-        chosen_change change;
-        for (elem* e : few) change.remove_item(e);
-        change.commit();
-    }
+    auto in_set = [](const elem* e, void* set) { return static_cast<std::set<const elem*>*>(set)->count(e) > 0; };
+    std::set<const elem*> few = {model[1], model[model.size() - 1], model[model.size() - 2], model[9]};
+    delete_elems_if(in_set, &few);
     std::set<elem*> left(model.begin(), model.end());
-    for (elem* e : few) left.erase(e);
+    for (const elem* e : few) left.erase(const_cast<elem*>(e));
     model.assign(selected_elems, selected_elems + get_selection_count());
     EXPECT_EQ(std::set<elem*>(model.begin(), model.end()), left);
     for (int i = 0; i < 3; i++) {
@@ -331,8 +342,7 @@ TEST_F(ScheduleTest, SelectionFollowsEveryWayAnItemLeaves) {
     // Most at once.
     std::set<const elem*> most;
     for (size_t i = 0; i + 4 < model.size(); i++) most.insert(model[i]);
-    delete_elems_if([](const elem* e, void* set) { return static_cast<std::set<const elem*>*>(set)->count(e) > 0; },
-                    &most);
+    delete_elems_if(in_set, &most);
     model.erase(std::remove_if(model.begin(), model.end(), [&](elem* e) { return most.count(e) > 0; }), model.end());
     expect_model("most deleted at once");
     while (!model.empty()) {
