@@ -66,7 +66,10 @@ void BM_DeleteItemsOneByOneFromTheSelection(benchmark::State& state) {
         for (elem* e : doomed) delete_elem(e);
     }
 }
-BENCHMARK(BM_DeleteItemsOneByOneFromTheSelection)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+BENCHMARK(BM_DeleteItemsOneByOneFromTheSelection)
+    ->Apply(eachShape)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medianWithMinimum);
 
 void BM_RemoveElemDuplicates(benchmark::State& state) {
     for (auto _ : state) {

@@ -140,10 +140,10 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
             r->setIcon(itemIcon);
         }
     };
-    if (!changeChosenRecords(rows,
-                             one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
-                                 : langText("Reset Selected Elements' Learning Data",
-                                            "Resetowanie nauki zaznaczonych elementów"),
+    const char* title =
+        one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
+            : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów");
+    if (!changeChosenRecords(rows, title,
                              langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), toQueue,
                              true, rowsAsBefore))
         return 1;
@@ -204,9 +204,10 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
             if (!text.empty()) row(rows[i])->swapText(text);
         }
     };
-    const bool moved = changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
-                                           langText("Changing the items' category...", "Zmienianie kategorii elementów..."),
-                                           move, false, rowsAsBefore);
+    const bool moved =
+        changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
+                            langText("Changing the items' category...", "Zmienianie kategorii elementów..."), move,
+                            false, rowsAsBefore);
     // Half a million texts take longer to free than a frame.
     releaseOnHelper(std::move(before));
     if (!moved) return 1;
