@@ -128,6 +128,17 @@ protected:
         }
         return c;
     }
+    // Each row as it stands: its text, and the record it names.
+    std::vector<std::string> rowsNaming() {
+        std::vector<std::string> out;
+        itemList* list = results()->getList();
+        for (int i = 0; i < list->getNumItems(); i++) {
+            const matchRow* r = static_cast<const matchRow*>(list->getItem(i));
+            out.push_back(list->getItemText(i).text() + std::string(r->queued ? " queued " : " item ") +
+                          std::to_string(r->id) + (list->getItemIcon(i) == results()->getQueueIcon() ? " q" : " i"));
+        }
+        return out;
+    }
     // The ids of the rows' items, top to bottom.
     std::vector<u32> rowIds() {
         std::vector<u32> ids;
@@ -255,14 +266,15 @@ TEST_P(ChosenRowsCommandTest, TheRowsRecordsChangeAsTheCommandSaysAndAreSaved) {
 }
 
 // Cancel clicked in the progress dialog once part of the rows' records
-// changed: every record is back as it was, at its address, the rows and
-// the title are as before, and nothing was saved.
+// changed: every record is back as it was, at its address, the rows (their
+// texts, icons and records) and the title are as before, and nothing was
+// saved.
 TEST_P(ChosenRowsCommandTest, CancelPartWayGivesBackEveryRecordAndRow) {
     openAndChooseRows(fruitFolder());
     const std::string before = state();
     const std::string modelBefore = described(readCollection());
     const std::string modelAfter = described(commanded(readCollection(), rowIds()));
-    const std::vector<std::string> rowsBefore = rows();
+    const std::vector<std::string> rowsBefore = rowsNaming();
     const FXString titleBefore = results()->getTitle();
     const std::string elementsBefore = read_file(db + "elements.xml"), queueBefore = read_file(db + "queue.txt");
     const int flagsBefore = window->autosaveFlags;
@@ -286,7 +298,7 @@ TEST_P(ChosenRowsCommandTest, CancelPartWayGivesBackEveryRecordAndRow) {
     EXPECT_FALSE(title.empty());
     EXPECT_TRUE(state() == before) << "the collection differs from the one before the command";
     ASSERT_NE(results(), nullptr);
-    EXPECT_EQ(rows(), rowsBefore);
+    EXPECT_EQ(rowsNaming(), rowsBefore) << "the rows show or name what they did not before";
     EXPECT_EQ(results()->getTitle(), titleBefore);
     EXPECT_EQ(results()->getList()->getNumSelected(), (int)rowsBefore.size());
     EXPECT_EQ(window->autosaveFlags, flagsBefore);
