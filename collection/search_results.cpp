@@ -150,7 +150,8 @@ search_results::search_results(FXWindow* owner, int* categories)
                     {38, this, FXSEL(SEL_COMMAND, ID_CHANGE_CATEGORY)},
                     {42, mainWindow, FXSEL(SEL_COMMAND, mainWindowIds::ID_ITEM_STATISTICS)}};
         for (const auto& u : user)
-            if (theApp->shortCuts->codes[u.slot] && u.target) keys->addAccel(accelKeyOf(theApp->shortCuts->codes[u.slot]), u.target, u.message);
+            if (theApp->shortCuts->codes[u.slot] && u.target)
+                keys->addAccel(accelKeyOf(theApp->shortCuts->codes[u.slot]), u.target, u.message);
     }
 }
 
