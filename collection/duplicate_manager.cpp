@@ -11,12 +11,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include "collection/chosen_row_records.h"
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
 #include "collection/released_memory.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "framework/chosen_set_command.h"
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
 #include "framework/item_names.h"
@@ -487,74 +489,107 @@ long duplicate_manager::onCmdEditDuplicate(FXObject* sender, FXSelector sel, voi
     return onCmdEditGroup(sender, sel, ptr);
 }
 
+const char* duplicate_manager::deleteCaption(int count) {
+    return count == 1 ? langText("Deleting Element", "Kasowanie elementu") : langText("Deleting", "Kasowanie");
+}
+
 bool duplicate_manager::confirmDelete(int count) {
     if (count == 1)
-        return confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+        return confirmedByYes(this, deleteCaption(count),
                               langText("Delete selected element?", "Czy skasować wybrany element?"));
-    return confirmedByYes(this, langText("Deleting", "Kasowanie"),
+    return confirmedByYes(this, deleteCaption(count),
                           FXStringFormat(langText("Delete selected (%d) elements?", "Czy skasować zaznaczone (%d) elementy?"),
                                          count)
                               .text());
 }
 
-// Takes the items out of every group: a group of a deleted item goes, and
-// deleted items leave the other groups' duplicates.
-void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
-    std::unordered_set<const qaCache*> gone;
-    for (void* row : rows) gone.insert(recordOf.at(row));
+// Takes the deleted items out of every group, at once: a group of a
+// deleted item goes, and deleted items leave the other groups' duplicates;
+// their records leave the ones later searches see (the store keeps them,
+// which nothing reads any more: the texts they may read in place went with
+// the items).
+void duplicate_manager::forgetItems(const std::vector<qaCache*>& records) {
+    const std::unordered_set<const qaCache*> gone(records.begin(), records.end());
+    auto isGone = [&gone](const qaCache* r) { return gone.count(r) != 0; };
     for (duplicateGroup& g : groups) {
         if (!g.key) continue;
-        if (gone.count(g.key)) {
+        if (isGone(g.key)) {
             groupOf.erase(g.key->row);
             g.key = nullptr;
             g.members.clear();
             continue;
         }
-        std::vector<qaCache*> kept;
-        for (qaCache* m : g.members)
-            if (!gone.count(m)) kept.push_back(m);
-        g.members.swap(kept);
+        g.members.erase(std::remove_if(g.members.begin(), g.members.end(), isGone), g.members.end());
     }
+    cache.erase(std::remove_if(cache.begin(), cache.end(), isGone), cache.end());
+    for (const qaCache* r : records) recordOf.erase(r->row);
 }
 
-// Drops the item's record, so that later searches no longer see it, and has
-// the main window delete the item.
-void duplicate_manager::deleteRowItem(void* row) {
-    qaCache* r = recordOf.at(row);
-    recordOf.erase(row);
-    cache.erase(std::find(cache.begin(), cache.end(), r));
-    // The store keeps the record, which nothing reads any more: the item's
-    // texts, which it may read in place, go with the item.
-    elem* item = r->item();
-    elem_queue* queued = r->queued();
-    if (item)
-        mainWindow->deleteItem(item);
-    else
-        mainWindow->deleteQueueItem(queued);
+// The group list's rows, top to bottom, whose items are among the records.
+std::vector<FXint> duplicate_manager::groupRowsOf(const std::vector<qaCache*>& records) const {
+    std::unordered_set<const void*> keys;
+    for (const qaCache* r : records)
+        if (groupOf.count(r->row)) keys.insert(r->row);
+    std::vector<FXint> rows;
+    // A group's first item is no other group's duplicate: seldom a walk.
+    for (FXint i = 0; !keys.empty() && i < groupList->getNumItems(); i++)
+        if (keys.count(groupList->getItemData(i))) rows.push_back(i);
+    return rows;
 }
 
-// Asks, then deletes the items of the list's selected rows and their rows;
-// the main window's shown item is gone with them. False when nothing was
-// deleted.
-bool duplicate_manager::deleteSelectedRows(itemList* list) {
+bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& groupRows) {
     int count = list->getNumSelected();
     if (count == 0 || !confirmDelete(count)) return false;
-    std::vector<void*> rows;
-    std::vector<int> indices = list->getSelectedIndices();
-    std::reverse(indices.begin(), indices.end());
-    for (int i : indices) rows.push_back(list->getItemData(i));
-    forgetItems(rows);
-    for (void* row : rows) deleteRowItem(row);
-    for (int i : indices) list->removeItem(i);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    const std::vector<FXint> indices = list->getSelectedIndices();
+    // What each row names, from the last row to the first, read before any
+    // goes: the command passes over an item gone meanwhile
+    // (chosenRowRecords).
+    struct namedItem {
+        qaCache* record;  // the row's record
+        u32 id;           // its item's id (a queued item's own)
+    };
+    std::vector<namedItem> named;
+    named.reserve(indices.size());
+    for (auto i = indices.rbegin(); i != indices.rend(); ++i) {
+        qaCache* r = recordOf.at(list->getItemData(*i));
+        named.push_back({r, r->inQueue ? r->queued()->id : r->item()->id});
+    }
+    // The command frees what it deleted: the main window lets the item it
+    // shows go first, and shows it again when the command is cancelled.
+    elem* shownItem = mainWindow->getCurrentElem();
+    elem_queue* shownQueued = mainWindow->getCurrentElq();
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+    chosenRowRecords rowRecords;
+    chosenSetCommand command(this, deleteCaption(count), langText("Deleting items...", "Kasowanie elementów..."),
+                             named.size(), [&](size_t i, chosen_change& change) {
+                                 const namedItem& n = named[i];
+                                 if (!n.record->inQueue) {
+                                     if (elem* e = rowRecords.item(n.record->item(), n.id)) change.remove_item(e);
+                                 } else if (elem_queue* q = rowRecords.queued(n.record->queued(), n.id)) {
+                                     change.remove_queued(q);
+                                 }
+                                 rowRecords.acted();
+                             });
+    if (!command.run()) {
+        if (shownItem || shownQueued) mainWindow->showItemForReading(shownItem, shownQueued);
+        return false;
+    }
+    std::vector<qaCache*> records;
+    records.reserve(named.size());
+    for (const namedItem& n : named) records.push_back(n.record);
+    groupRows = list == groupList ? indices : groupRowsOf(records);
+    forgetItems(records);
+    if (list != groupList) list->removeRows(indices);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
     return true;
 }
 
 long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
-    if (!deleteSelectedRows(groupList)) return 1;
+    std::vector<FXint> groupRows;
+    if (!deleteSelectedRows(groupList, groupRows)) return 1;
+    groupList->removeRows(groupRows);
     duplicateList->clearItems();
     onClickedGroup(this, 0, nullptr);
     updateTitle();
@@ -562,13 +597,16 @@ long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
 }
 
 long duplicate_manager::onCmdDeleteDuplicate(FXObject*, FXSelector, void*) {
-    if (!deleteSelectedRows(duplicateList)) return 1;
+    std::vector<FXint> groupRows;
+    if (!deleteSelectedRows(duplicateList, groupRows)) return 1;
     // A group left without duplicates goes.
     int group = groupList->getCurrentItem();
     if (duplicateList->getNumItems() == 0 && group >= 0) {
         groupOf.erase(groupList->getItemData(group));
-        groupList->removeItem(group);
+        auto at = std::lower_bound(groupRows.begin(), groupRows.end(), group);
+        if (at == groupRows.end() || *at != group) groupRows.insert(at, group);
     }
+    groupList->removeRows(groupRows);
     onClickedDuplicate(this, 0, nullptr);
     updateTitle();
     return 1;
