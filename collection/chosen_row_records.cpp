@@ -4,18 +4,20 @@
 
 chosenRowRecords::chosenRowRecords() : changes(get_db_change_count()) {}
 
-void chosenRowRecords::lookForOthers() {
-    if (get_db_change_count() != changes) others = true;
+bool chosenRowRecords::othersChanged() {
+    if (get_db_change_count() == changes) return others;
+    others = true;
+    // Rare, and at the command's pace: a walk of every record.
+    linked.clear();
+    linked.reserve((size_t)get_total_count());
+    for (const elem* e = elem_list; e; e = e->next) linked.insert(e);
+    for (const elem_queue* q = queue_list; q; q = q->next) linked.insert(q);
+    changes = get_db_change_count();
+    return true;
 }
 
-elem* chosenRowRecords::item(elem* row, u32 id) {
-    lookForOthers();
-    return !others || find_elem_by_id(id) == row ? row : nullptr;
-}
+elem* chosenRowRecords::item(elem* row) { return !othersChanged() || linked.count(row) ? row : nullptr; }
 
-elem_queue* chosenRowRecords::queued(elem_queue* row, u32 id) {
-    lookForOthers();
-    return !others || find_elq_by_id(id) == row ? row : nullptr;
-}
+elem_queue* chosenRowRecords::queued(elem_queue* row) { return !othersChanged() || linked.count(row) ? row : nullptr; }
 
 void chosenRowRecords::acted() { changes = get_db_change_count(); }

@@ -123,14 +123,6 @@ int fieldValue(const FXTextField* field) { return (int)strtol(field->getText().t
 // The item a row lists.
 elem* itemOfRow(const itemRow* row) { return static_cast<elem*>(row->getData()); }
 
-// A row, with the id of its item: a command over many rows looks the item
-// up by it when the item's turn comes, should the item have gone meanwhile.
-class difficultRow : public itemRow {
-public:
-    difficultRow(const FXString& text, FXIcon* icon, elem* e) : itemRow(text, icon, e), id(e->id) {}
-    const u32 id;  // the item's id
-};
-
 }  // namespace
 
 diff_items_manager::diff_items_manager(FXWindow* owner)
@@ -288,7 +280,7 @@ void diff_items_manager::fillDifficultList() {
                 known[e->ctgr] = 1;
             }
             FXString text = itemRowText(e->ctgr, e->q, e->ctgr < paths.size() ? paths.data() : nullptr);
-            rows.push_back(new difficultRow(text, itemIcon, e));
+            rows.push_back(new itemRow(text, itemIcon, e));
             if ((i + 1) % kItemsPerStep == 0 && i + 1 < items.size()) complete = work.step();
         }
         return complete;
@@ -547,14 +539,14 @@ bool diff_items_manager::changeChosenItems(const std::vector<FXint>& rows, const
     elem* shown = mainWindow->getCurrentElem();
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     // From the last row to the first.
-    std::vector<const difficultRow*> named;
+    std::vector<const itemRow*> named;
     named.reserve(rows.size());
     for (auto i = rows.rbegin(); i != rows.rend(); ++i)
-        named.push_back(static_cast<const difficultRow*>(difficultList->getItem(*i)));
+        named.push_back(static_cast<const itemRow*>(difficultList->getItem(*i)));
     chosenRowRecords records;
     chosenSetCommand command(this, title, message, named.size(),
                              [&](size_t i, chosen_change& made) {
-                                 if (elem* e = records.item(itemOfRow(named[i]), named[i]->id)) change(e, made);
+                                 if (elem* e = records.item(itemOfRow(named[i]))) change(e, made);
                                  records.acted();
                              },
                              withQueue);

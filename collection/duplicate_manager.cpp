@@ -506,27 +506,74 @@ bool duplicate_manager::confirmDelete(int count) {
                               .text());
 }
 
-// Takes the deleted items out of every group, at once: a group of a
-// deleted item goes, and deleted items leave the other groups' duplicates;
-// their records leave the ones later searches see (the store keeps them,
-// which nothing reads any more: the texts they may read in place went with
-// the items).
-void duplicate_manager::forgetItems(const std::vector<qaCache*>& records) {
-    const std::unordered_set<const qaCache*> gone(records.begin(), records.end());
-    auto isGone = [&gone](const qaCache* r) { return gone.count(r) != 0; };
-    for (duplicateGroup& g : groups) {
-        if (!g.key) continue;
-        if (isGone(g.key)) {
-            groupOf.erase(g.key->row);
-            g.key = nullptr;
-            g.members.clear();
-            continue;
-        }
-        g.members.erase(std::remove_if(g.members.begin(), g.members.end(), isGone), g.members.end());
+namespace {
+
+// Records looked at between two looks at the clock while deleted items are
+// forgotten, and groups.
+const size_t kRecordsForgottenPerSlice = 16384;
+const size_t kGroupsForgottenPerSlice = 4096;
+
+}  // namespace
+
+// What deleting items changes in the window's own lists, worked out a slice
+// at a time beside the deletion (its preparation) and put in place once the
+// deletion is made: the records later searches see lose the deleted items'
+// (the store keeps them, which nothing reads any more: the texts they may
+// read in place went with the items); a group whose first item went goes,
+// and deleted items leave the other groups' duplicates. The lists stay as
+// they are until then: a Cancel throws the work away.
+class duplicate_manager::forgetting {
+public:
+    forgetting(const duplicate_manager& window) : owner(window) {}
+    // Takes note of a record deleted (or gone meanwhile), while the deletion goes.
+    void note(qaCache* r) {
+        gone.insert(r);
+        records.push_back(r);
     }
-    cache.erase(std::remove_if(cache.begin(), cache.end(), isGone), cache.end());
-    for (const qaCache* r : records) recordOf.erase(r->row);
-}
+    const std::vector<qaCache*>& noted() const { return records; }
+    // One slice of the work; true once it is all worked out.
+    bool step() {
+        const std::vector<qaCache*>& cache = owner.cache;
+        for (size_t end = std::min(cache.size(), nextRecord + kRecordsForgottenPerSlice); nextRecord < end; nextRecord++)
+            if (!isGone(cache[nextRecord])) kept.push_back(cache[nextRecord]);
+        if (nextRecord < cache.size()) return false;
+        const std::vector<duplicateGroup>& groups = owner.groups;
+        for (size_t end = std::min(groups.size(), nextGroup + kGroupsForgottenPerSlice); nextGroup < end; nextGroup++) {
+            const duplicateGroup& g = groups[nextGroup];
+            if (!g.key) continue;
+            if (isGone(g.key)) {
+                dropped.push_back(nextGroup);
+                continue;
+            }
+            if (std::none_of(g.members.begin(), g.members.end(), [this](const qaCache* m) { return isGone(m); }))
+                continue;
+            std::vector<qaCache*> left;
+            for (qaCache* m : g.members)
+                if (!isGone(m)) left.push_back(m);
+            thinned.emplace_back(nextGroup, std::move(left));
+        }
+        return nextGroup >= groups.size();
+    }
+    // Puts it in place. A dropped group's entries in the maps stay: no row
+    // names its item any more, and the next search makes the maps anew.
+    void apply(std::vector<qaCache*>& cache, std::vector<duplicateGroup>& groups) {
+        cache.swap(kept);
+        for (size_t g : dropped) groups[g].key = nullptr;
+        for (auto& t : thinned) groups[t.first].members.swap(t.second);
+    }
+
+private:
+    bool isGone(const qaCache* r) const { return gone.count(r) != 0; }
+
+    const duplicate_manager& owner;           // whose lists
+    std::unordered_set<const qaCache*> gone;  // the records noted
+    std::vector<qaCache*> records;            // the same, in the order noted
+    size_t nextRecord = 0;                    // the next of the window's records to look at
+    size_t nextGroup = 0;                     // the next group
+    std::vector<qaCache*> kept;               // the window's records less those noted, in their order
+    std::vector<size_t> dropped;              // the groups whose first item went
+    std::vector<std::pair<size_t, std::vector<qaCache*>>> thinned;  // groups that lost duplicates, with those left
+};
 
 // The group list's rows, top to bottom, whose items are among the records.
 std::vector<FXint> duplicate_manager::groupRowsOf(const std::vector<qaCache*>& records) const {
@@ -544,44 +591,36 @@ bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& g
     int count = list->getNumSelected();
     if (count == 0 || !confirmDelete(count)) return false;
     const std::vector<FXint> indices = list->getSelectedIndices();
-    // What each row names, from the last row to the first, read before any
-    // goes: the command passes over an item gone meanwhile
-    // (chosenRowRecords).
-    struct namedItem {
-        qaCache* record;  // the row's record
-        u32 id;           // its item's id (a queued item's own)
-    };
-    std::vector<namedItem> named;
-    named.reserve(indices.size());
-    for (auto i = indices.rbegin(); i != indices.rend(); ++i) {
-        qaCache* r = recordOf.at(list->getItemData(*i));
-        named.push_back({r, r->inQueue ? r->queued()->id : r->item()->id});
-    }
+    // The rows from the last to the first, each row's record found when its
+    // turn comes; an item gone meanwhile is passed over (chosenRowRecords).
+    std::vector<const FXListItem*> rows;
+    rows.reserve(indices.size());
+    for (auto i = indices.rbegin(); i != indices.rend(); ++i) rows.push_back(list->getItem(*i));
     // The command frees what it deleted: the main window lets the item it
     // shows go first, and shows it again when the command is cancelled.
     elem* shownItem = mainWindow->getCurrentElem();
     elem_queue* shownQueued = mainWindow->getCurrentElq();
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     chosenRowRecords rowRecords;
+    forgetting forgotten(*this);
     chosenSetCommand command(this, deleteCaption(count), langText("Deleting items...", "Kasowanie elementów..."),
-                             named.size(), [&](size_t i, chosen_change& change) {
-                                 const namedItem& n = named[i];
-                                 if (!n.record->inQueue) {
-                                     if (elem* e = rowRecords.item(n.record->item(), n.id)) change.remove_item(e);
-                                 } else if (elem_queue* q = rowRecords.queued(n.record->queued(), n.id)) {
+                             rows.size(), [&](size_t i, chosen_change& change) {
+                                 qaCache* r = recordOf.at(rows[i]->getData());
+                                 forgotten.note(r);
+                                 if (!r->inQueue) {
+                                     if (elem* e = rowRecords.item(r->item())) change.remove_item(e);
+                                 } else if (elem_queue* q = rowRecords.queued(r->queued())) {
                                      change.remove_queued(q);
                                  }
                                  rowRecords.acted();
                              });
+    command.thenPrepare([&forgotten] { return forgotten.step(); });
     if (!command.run()) {
         if (shownItem || shownQueued) mainWindow->showItemForReading(shownItem, shownQueued);
         return false;
     }
-    std::vector<qaCache*> records;
-    records.reserve(named.size());
-    for (const namedItem& n : named) records.push_back(n.record);
-    groupRows = list == groupList ? indices : groupRowsOf(records);
-    forgetItems(records);
+    groupRows = list == groupList ? indices : groupRowsOf(forgotten.noted());
+    forgotten.apply(cache, groups);
     if (list != groupList) list->removeRows(indices);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->showQuestion("", PREFIX_NONE);

@@ -174,7 +174,9 @@ protected:
         }
         manager->create();
         manager->show(PLACEMENT_DEFAULT);
-        if (!difficult()) ASSERT_TRUE(runUntil([&] { return title().find('(') != std::string::npos; }));
+        if (!difficult()) {
+            ASSERT_TRUE(runUntil([&] { return title().find('(') != std::string::npos; }));
+        }
         settle();
     }
     diff_items_manager* difficultManager() { return static_cast<diff_items_manager*>(manager); }
@@ -490,7 +492,9 @@ TEST_P(ManagerChosenRowsTest, CancelPartWayGivesEverythingBack) {
     EXPECT_LT(changedWhenCancelled, (int)chosen.size()) << "the dialog came after the end";
     EXPECT_TRUE(state() == before) << "the collection differs from the one before the command";
     EXPECT_EQ(rowsOf(list()), rowsBefore);
-    if (!difficult()) EXPECT_EQ(rowsOf(duplicateManager()->getGroupList()), groupsBefore);
+    if (!difficult()) {
+        EXPECT_EQ(rowsOf(duplicateManager()->getGroupList()), groupsBefore);
+    }
     EXPECT_EQ(list()->getNumSelected(), (int)chosen.size());
     EXPECT_EQ(manager->getTitle(), titleBefore);
     // Move To The Queue lets the shown item go before it asks.
