@@ -524,7 +524,7 @@ const size_t kGroupsForgottenPerSlice = 4096;
 // they are until then: a Cancel throws the work away.
 class duplicate_manager::forgetting {
 public:
-    forgetting(const duplicate_manager& window) : owner(window) {}
+    explicit forgetting(const duplicate_manager& window) : owner(window) { kept.reserve(window.cache.size()); }
     // Takes note of a record deleted (or gone meanwhile), while the deletion goes.
     void note(qaCache* r) {
         gone.insert(r);

@@ -49,6 +49,7 @@ private:
     void clearResults();
     itemRow* makeRow(const qaCache* record, const std::vector<FXString>& paths);
     void showItem(FXList* list, FXLabel* info);
+    // What deleting items changes in the window's lists, worked out beside the deletion.
     class forgetting;
     std::vector<FXint> groupRowsOf(const std::vector<qaCache*>& records) const;
     void updateTitle();
