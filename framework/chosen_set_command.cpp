@@ -60,12 +60,21 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         if ((i + 1) % kLeftPerStep == 0 && !step()) return false;
     }
     const std::vector<FXString> distinct = eachMediaPathOnce(named);
-    if (distinct.empty()) return true;
-    mediaUsageScan scan(distinct);
-    while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
-        if (!step()) return false;
-    for (size_t i = 0; i < distinct.size(); i++)
-        if (!scan.used()[i]) images.push_back(distinct[i]);
+    if (!distinct.empty()) {
+        mediaUsageScan scan(distinct);
+        while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
+            if (!step()) return false;
+        for (size_t i = 0; i < distinct.size(); i++)
+            if (!scan.used()[i]) images.push_back(distinct[i]);
+    }
+    // Made for good while the dialog still shows, the windows repainted
+    // after it: freeing a large set's records and the main window's and the
+    // caller's parts after the command each take part of a frame. A Cancel
+    // now comes too late.
+    kinds = change.changed_kinds();
+    for (chosen_change::leaving& l : gone) l.q = l.a = nullptr;
+    change.commit();
+    step();
     return true;
 }
 
@@ -77,14 +86,9 @@ bool chosenSetCommand::run() {
     chosenSetOutcome outcome;
     const bool done = applyAll(change, outcome.images);
     if (done) {
-        kinds = change.changed_kinds();
-        for (chosen_change::leaving& l : gone) {
-            outcome.leftIds.push_back(l.id);
-            l.q = l.a = nullptr;
-        }
+        for (const chosen_change::leaving& l : gone) outcome.leftIds.push_back(l.id);
         outcome.saveFlags = (kinds & CHANGED_ITEM_LIST ? SAVE_ITEMS_FULL : 0) | (kinds & CHANGED_QUEUE ? SAVE_QUEUE : 0) |
                             (kinds & CHANGED_ITEM_DATA ? SAVE_ITEM_DATA : 0);
-        change.commit();
     } else {
         gone.clear();
         outcome.images.clear();

@@ -39,7 +39,8 @@
 //   offered for deletion at the end;
 // - Cancel in the progress dialog takes the change back: the collection is
 //   as before the command, and run() returns false;
-// - otherwise the change is committed and run() returns true;
+// - otherwise the change is committed, the windows repainted once more
+//   under the dialog (a Cancel then comes too late), and run() returns true;
 // - either way the main window is then told once what to do
 //   (endChosenSetCommand: the undo memory, the images nothing names any
 //   more, one autosave request, counters and title).
