@@ -142,7 +142,9 @@ std::vector<chosen_change::leaving> chosen_change::left() const {
 
 void chosen_change::commit() {
     if (ops.empty()) return;
+    // Sized at once: grown item by item, a large set is moved time and again.
     std::unordered_set<const elem*> gone;
+    gone.reserve(ops.size());
     for (const op& o : ops)
         if (o.kind == op::ITEM_OUT) gone.insert(static_cast<const elem*>(o.record));
     if (!gone.empty()) note_elems_gone(gone);
