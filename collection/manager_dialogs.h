@@ -24,6 +24,8 @@ void tellDuplicatesDiscarded(FXWindow* owner, int count);
 // Whether the chosen learning item (several: items) may lose its learning
 // data and go back to the queue; No is the default.
 bool confirmedReset(FXWindow* owner, bool several);
+// That question's caption, which the command's progress shows too.
+const char* resetCaption(bool several);
 // The export entries of a rows' pop-up, one per exportFormat in its order,
 // each sending firstId + its format to the target. The knowledge manager's
 // Polish tab-delimited entry says "rozdzielanego" where the others say

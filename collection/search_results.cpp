@@ -407,7 +407,7 @@ void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
 
 std::vector<int> search_results::selectedRows() { return resultList->getSelectedIndices(); }
 
-void search_results::dropRows(const std::vector<int>& rows) { releaseRows(resultList->takeRowsAt(rows)); }
+void search_results::dropRows(const std::vector<int>& rows) { resultList->removeRows(rows); }
 
 // ---- Sorting ----
 

@@ -386,38 +386,59 @@ std::vector<FXListItem*> itemList::takeRows() {
     return rows;
 }
 
-std::vector<FXListItem*> itemList::takeRowsAt(const std::vector<FXint>& indices) {
-    std::vector<FXListItem*> taken;
-    if (indices.empty()) return taken;
-    taken.reserve(indices.size());
-    const FXint count = items.no();
-    // The current row, the anchor and the extent: each goes where its row
-    // goes, or where the first row kept after it goes.
-    FXint* const marks[] = {&current, &anchor, &extent};
-    FXint placed[3] = {-1, -1, -1};
+void itemList::removeRows(const std::vector<FXint>& indices) {
+    if (indices.empty()) return;
+    FXListItem* currentRow = current >= 0 ? items[current] : nullptr;
+    std::vector<FXListItem*> gone;
+    gone.reserve(indices.size());
+    size_t chosenGone = 0;
+    FXint kept = indices[0];
     size_t next = 0;
-    FXint to = 0;
-    for (FXint i = 0; i < count; i++) {
-        for (int m = 0; m < 3; m++)
-            if (*marks[m] == i) placed[m] = to;
+    for (FXint i = indices[0]; i < items.no(); i++) {
         if (next < indices.size() && indices[next] == i) {
-            // Rows lie far apart: the one taken some way on is asked for now.
+            // The rows taken out lie far apart: each is read once, fetched ahead.
             if (next + kAhead < indices.size()) __builtin_prefetch(items[indices[next + kAhead]], 1);
-            next++;
             itemRow* r = row(i);
-            if (r->chosenBy == this) forget(r);
-            r->setSelected(FALSE);
-            taken.push_back(r);
+            if (r->chosenBy == this) {
+                r->chosenBy = nullptr;
+                chosenGone++;
+            }
+            gone.push_back(r);
+            next++;
         } else {
-            items[to++] = items[i];
+            items[kept++] = items[i];
         }
     }
-    items.no(to);
-    for (int m = 0; m < 3; m++) *marks[m] = placed[m] < 0 || !to ? -1 : FXMIN(placed[m], to - 1);
-    cursor = viewable = -1;
+    items.no(kept);
+    if (chosenGone == chosen.size()) {
+        chosen.clear();
+    } else if (chosenGone) {
+        size_t n = 0;
+        for (itemRow* r : chosen) {
+            if (r->chosenBy != this) continue;
+            r->chosenAt = n;
+            chosen[n++] = r;
+        }
+        chosen.resize(n);
+    }
+    // Where removeItem from the last row to the first leaves a place: up by
+    // the rows taken out above it, and onto the last row from beyond it.
+    auto placeAfter = [&](FXint at) {
+        if (at < 0) return at;
+        at -= (FXint)(std::lower_bound(indices.begin(), indices.end(), at) - indices.begin());
+        return FXMIN(at, kept - 1);
+    };
+    anchor = placeAfter(anchor);
+    extent = placeAfter(extent);
+    viewable = placeAfter(viewable);
+    current = placeAfter(current);
+    if (currentRow && current >= 0 && items[current] != currentRow) {
+        // The current row went: the row now in its place takes its part.
+        if (hasFocus()) items[current]->setFocus(TRUE);
+        if ((options & kSelectionModes) == LIST_BROWSESELECT && items[current]->isEnabled()) selectItem(current);
+    }
     recalc();
-    update();
-    return taken;
+    releaseRows(std::move(gone));
 }
 
 void releaseRows(std::vector<FXListItem*> rows) { releaser().add(std::move(rows)); }

@@ -167,13 +167,14 @@ public:
     // of its own may: the rows no longer know the list). The list is empty
     // afterwards, with nothing chosen.
     std::vector<FXListItem*> takeRows();
-    // Takes the rows at these indices (ascending, each once) out of the list
-    // in one pass, for the caller to delete, where removeItem would move
-    // every row behind each one: chosen ones among them are no longer
-    // chosen; the others keep their order and whether they are chosen. The
-    // current row (and the anchor and the extent) stays on its row, or
-    // moves to the first row kept after it (the last row when none is).
-    std::vector<FXListItem*> takeRowsAt(const std::vector<FXint>& indices);
+    // Takes the rows at these indices (ascending, each once) out of the
+    // list at once and has them deleted while idle (releaseRows). The list
+    // is left as removeItem, called for each from the last to the first,
+    // leaves it (the current row, the anchor and the extent where it puts
+    // them, the rows that stay chosen still chosen), without moving every
+    // row behind each one taken out, nor laying out and repainting the
+    // rows once per row.
+    void removeRows(const std::vector<FXint>& indices);
 };
 
 // Rows a list let go (itemList::takeRows), deleted a slice at a time while

@@ -13,7 +13,13 @@
 #include "test_database.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <sstream>
+
+#include "gui/find_widget.h"
+#include "gui/later.h"
+#include "patience.h"
 
 namespace {
 
@@ -71,6 +77,17 @@ protected:
             EXPECT_EQ(command.changedKinds(), CHANGED_ITEM_LIST | (toQueue ? CHANGED_QUEUE : 0));
         }
         return done;
+    }
+    // A command that deletes the first `count` items by id, with the
+    // caller's preparation.
+    std::unique_ptr<chosenSetCommand> deleting(size_t count, std::function<bool()> preparation) {
+        std::unique_ptr<chosenSetCommand> command(new chosenSetCommand(owner, "Deleting", "Deleting items...", count,
+                                                                       [](size_t i, chosen_change& change) {
+                                                                           if (elem* e = find_elem_by_id(1000 + (u32)i))
+                                                                               change.remove_item(e);
+                                                                       }));
+        command->thenPrepare(std::move(preparation));
+        return command;
     }
     static const u32 kItems = 400;
     fakeMainWindow* main = nullptr;
@@ -146,6 +163,78 @@ TEST_F(ChosenSetCommandTest, CancelTakesTheChangeBack) {
     EXPECT_TRUE(main->chosenSetOutcomes[0].leftIds.empty());
     EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());
     EXPECT_FALSE(main->chosenSetRunning);
+}
+
+// Once every record is applied, the caller's preparation runs slice after
+// slice, the events between, until it is done; then the images the deleted
+// records named are looked for in every other text: those nothing else
+// names come to the main window, each once, where the last record naming it
+// went. In a few records' command and in a long one.
+TEST_F(ChosenSetCommandTest, ThePreparationAndTheImagesFollowTheRecords) {
+    for (size_t count : {(size_t)chosenSetCommand::kFewRecords, (size_t)150}) {
+        fill();
+        main->chosenSetOutcomes.clear();
+        // Not deleted, naming the first item's image; a deleted one naming
+        // the image of the item 50 once more.
+        addTestItem(5000, "kept<img>imgs/picture0.png</img>", "answer", 0, 1);
+        elem* again = find_elem_by_id(1000 + (u32)count - 4);
+        free(again->a);
+        again->a = xstrdup("<img>imgs/picture50.png</img>");
+        int slices = 0;
+        bool afterTheRecords = false;
+        std::unique_ptr<chosenSetCommand> command = deleting(count, [&] {
+            if (slices == 0) afterTheRecords = get_elem_count() == (int)(kItems + 1 - count);
+            return ++slices == 5;
+        });
+        const bool many = count > chosenSetCommand::kFewRecords;
+        const size_t shown = modals().shown().size();
+        if (many) {
+            modals().armProgress(ModalSeam::letGo());
+            steppedWorkHeld = true;
+        }
+        EXPECT_TRUE(command->run()) << count;
+        steppedWorkHeld = false;
+        EXPECT_EQ(modals().shown().size() - shown, many ? 1u : 0u);
+        EXPECT_TRUE(afterTheRecords) << count;
+        EXPECT_EQ(slices, 5) << count;
+        ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+        const std::vector<FXString> expected =
+            count < 100 ? std::vector<FXString>{"imgs/picture50.png"}
+                        : std::vector<FXString>{"imgs/picture100.png", "imgs/picture50.png"};
+        EXPECT_EQ(main->chosenSetOutcomes[0].images, expected) << count;
+    }
+}
+
+// Cancel clicked while the caller prepares: the change is taken back, the
+// preparation goes no further, and the main window has nothing to do.
+TEST_F(ChosenSetCommandTest, CancelWhileTheCallerPreparesTakesItAllBack) {
+    const std::string before = lists();
+    FXTopWindow* progress = nullptr;
+    modals().armProgress([&](FXTopWindow* dialog) {
+        progress = dialog;
+        ModalSeam::letGo()(dialog);
+    });
+    steppedWorkHeld = true;
+    std::unique_ptr<gui::Later> click;
+    int slices = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    std::unique_ptr<chosenSetCommand> command = deleting(kItems, [&] {
+        if (slices++ == 0)
+            click.reset(new gui::Later(app(), [&] { return progress && progress->shown(); }, [&] {
+                FXButton* cancel = gui::findButton(progress, "Cancel");
+                ASSERT_NE(cancel, nullptr);
+                input().click(cancel);
+            }));
+        // Done only when the Cancel never came.
+        return std::chrono::steady_clock::now() > deadline;
+    });
+    EXPECT_FALSE(command->run());
+    steppedWorkHeld = false;
+    EXPECT_GT(slices, 0);
+    EXPECT_TRUE(lists() == before) << "the lists differ from those before the command";
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
+    EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());
 }
 
 }  // namespace
