@@ -1305,6 +1305,7 @@ void take_elem_contents(elem* linked, elem* record) {
     u16 lday = linked->lday, lctgr = linked->lctgr;
     u32 lfresh = linked->lfresh;
     u32 lseq = linked->lseq;
+    u32 lsel = linked->lsel;
     elem* lprev = linked->lprev;
     elem* cnext = linked->cnext;
     elem* cprev = linked->cprev;
@@ -1315,6 +1316,7 @@ void take_elem_contents(elem* linked, elem* record) {
     linked->lctgr = lctgr;
     linked->lfresh = lfresh;
     linked->lseq = lseq;
+    linked->lsel = lsel;
     linked->lprev = lprev;
     linked->cnext = cnext;
     linked->cprev = cprev;
@@ -1410,7 +1412,7 @@ elem_queue* delete_elq(elem_queue* rec) {
 
 void count_db_change() { db_change_count++; }
 
-void note_elems_gone(const std::unordered_set<const elem*>& gone) { tell_elems_gone(nullptr, &gone); }
+void note_elem_gone(const elem* e) { tell_elems_gone(e, nullptr); }
 
 bool take_out_elem(elem* e, elem** prev) {
     settle_indexes_ahead();

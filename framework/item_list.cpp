@@ -90,6 +90,11 @@ void itemRow::setText(const FXString& text) {
     hasText = !text.empty();
 }
 
+void itemRow::swapText(FXString& text) {
+    swap(label, text);
+    hasText = !label.empty();
+}
+
 void itemRow::adoptText(FXString& text) {
     label.adopt(text);
     hasText = !label.empty();

@@ -25,6 +25,8 @@ public:
     // wait on memory twice a row. The same height, from what the row holds.
     virtual FXint getHeight(const FXList* list) const;
     virtual void setText(const FXString& text);
+    // Exchanges the row's text with text, neither copied.
+    void swapText(FXString& text);
     // Where the list last placed the row in its content.
     FXint top() const { return y; }
     // Draws the row at (atX, atY) of the list's window.
