@@ -200,14 +200,15 @@ protected:
     FXIcon* exportIcon;
     FXCursor* dragMoveCursor;         // drag feedback: a drop is possible here
     FXCursor* dragStopCursor;         // drag feedback: nothing happens here
-    // A record taken along by the running drag: its entry and the id that
-    // finds the record again when the drag ends.
-    struct draggedRecord {
-        FXTreeItem* entry;  // compared as an address only until found in the selection again
+    // A record a drag or a command over the chosen entries takes along: its
+    // entry and the id that finds the record again when its turn comes (the
+    // drag's end, the command's slice), whatever happened meanwhile.
+    struct entryRecord {
+        FXTreeItem* entry;  // compared as an address only until found again; null for a record without one
         kmEntryKind kind;   // what the id names
         u32 id;             // category id or item id
     };
-    std::vector<draggedRecord> dragged;  // the running drag's records, empty between drags
+    std::vector<entryRecord> dragged;  // the running drag's records, empty between drags
     // What the collection looked like when the fill's steps took their
     // places in the lists: they start again from the heads when it changed.
     // The store's change count tells every change; the change time, the
@@ -334,7 +335,13 @@ private:
     void closeWindow(bool rememberEntry);
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
-    int itemsInCategories(const std::vector<u16>& ids);
+    // The learning and queued items deleting the categories takes along;
+    // their records appended to `records` when given.
+    int itemsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>* records = nullptr);
+    // Commands over the chosen entries (knowledge_manager_chosen.cpp).
+    static entryRecord recordOf(FXTreeItem* entry);
+    static bool recordNow(const entryRecord& r, elem*& item, elem_queue*& queued);
+    void removeChosenEntries(const std::vector<FXTreeItem*>& entries);
     void exportCategories(int format, const FXString& name, bool replace);
     // The entries were collected at the database's change count `collected`.
     void exportItems(int format, const FXString& name, bool replace, std::vector<FXTreeItem*>& entries,

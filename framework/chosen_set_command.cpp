@@ -51,7 +51,7 @@ bool chosenSetCommand::run() {
         kinds = change.changed_kinds();
         for (const chosen_change::leaving& l : gone) {
             outcome.leftIds.push_back(l.id);
-            if (!l.deleted) continue;
+            if (!l.deleted || (offered && !offered(l.id))) continue;
             for (const char* text : {l.q, l.a}) {
                 char* image = extractRelativeImgPath(text);
                 if (image && *image) outcome.images.push_back(image);
@@ -65,6 +65,7 @@ bool chosenSetCommand::run() {
     } else {
         change.take_back();
     }
+    if (settled) settled(done);
     mainWindow->endChosenSetCommand(outcome);
     return done;
 }

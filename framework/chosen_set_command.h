@@ -44,6 +44,13 @@
 //
 // After run() returned true, left() tells what left the lists and
 // changedKinds() what the change changed (chosen_change::CHANGED_...).
+//
+// A window whose entries point at the records (rather than naming them)
+// brings them in line in whenSettled's call: run() makes it right after the
+// change was committed or taken back, before the main window is told, whose
+// questions (the images offered) let every window repaint. Records deleted
+// on the way of others (the items a deleted category takes along) keep
+// their images unoffered through offerImagesOf.
 #pragma once
 #include <fx.h>
 
@@ -69,6 +76,13 @@ public:
     // Runs it (see above): true when committed, false when cancelled.
     bool run();
 
+    // Called once by run(), with true after the commit, false after the
+    // take-back, before the main window is told of the end.
+    void whenSettled(std::function<void(bool committed)> settled) { this->settled = std::move(settled); }
+    // Only the images of deleted records whose id this accepts are offered;
+    // without it, those of every deleted record.
+    void offerImagesOf(std::function<bool(u32 id)> offered) { this->offered = std::move(offered); }
+
     // What left the lists, in the order it left (as chosen_change::left, the
     // texts no longer readable), and what changed; valid after run().
     const std::vector<chosen_change::leaving>& left() const { return gone; }
@@ -86,4 +100,6 @@ private:
     bool withQueue;                         // the queue's duplicate look-up is built first
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run
+    std::function<void(bool)> settled;      // the caller's part once committed or taken back, or empty
+    std::function<bool(u32)> offered;       // whose images are offered, or empty for every deleted record's
 };
