@@ -515,7 +515,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
-    popUpRowMenu(menu, event);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 

@@ -252,11 +252,14 @@ bool duplicate_manager::prepareTexts(duplicateSearchSteps& steps) {
 }
 
 // The last search's groups and maps go to the helper to free, as the
-// window's do when it closes; the records stay for the next search.
+// window's do when it closes, and its rows are deleted a slice at a time
+// while the program is idle: a hundred thousand groups' rows deleted at
+// once would hold the window at the next search; the records stay for
+// the next search.
 void duplicate_manager::clearResults() {
     releaseOnHelper(std::exchange(groups, {}), std::exchange(groupOf, {}), std::exchange(recordOf, {}));
-    groupList->clearItems();
-    duplicateList->clearItems();
+    releaseRows(groupList->takeRows());
+    releaseRows(duplicateList->takeRows());
 }
 
 itemRow* duplicate_manager::makeRow(const qaCache* r, const std::vector<FXString>& paths) {
@@ -455,7 +458,7 @@ long duplicate_manager::popupMenu(itemList* list, FXSelector editId, FXSelector 
     FXMenuPane menu(this);
     if (list->getNumSelected() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
     newPopupCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
-    popUpRowMenu(menu, event);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 

@@ -120,9 +120,7 @@ long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
     FXMenuPane exportMenu(this);
     FXMenuPane settingsMenu(this);
     fillPopup(&menu, &exportMenu, &settingsMenu, c, pointed);
-    menu.create();
-    menu.popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 

@@ -44,13 +44,6 @@ bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
     return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
 }
 
-void popUpRowMenu(FXMenuPane& menu, const FXEvent* event) {
-    menu.create();
-    menu.popup(NULL, event->root_x, event->root_y);
-    menu.grabKeyboard();
-    menu.getApp()->runModalWhileShown(&menu);
-}
-
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message) {
     return myMessageBox::question(owner, MBOX_YES_NO_DEFAULT_NO, caption, "%s", message) == MBOX_CLICKED_YES;
 }

@@ -41,7 +41,7 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     new FXMenuSeparator(&menu);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[6], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
-    popUpRowMenu(menu, event);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 

@@ -109,7 +109,7 @@ time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 // the change count, which tells caches and stepped work that what they read
 // has changed, stays where it is.
 time_t mark_db_modified_time();
-time_t get_db_modified_time();
+time_t get_db_modified_time();  // the change time, as the engine's interface hands it out
 // Changes recorded so far (by mark_db_modified, the store's own operations,
 // a queue append and every clearing of the lists): unlike the change time, it
 // moves with every change, even within one second, and nothing resets it, so

@@ -173,5 +173,6 @@ public:
 // the memory allocator's lock against the program's while it lasts. What is
 // left at the program's end is deleted then.
 void releaseRows(std::vector<FXListItem*> rows);
-// Whether rows wait to be deleted.
+// Whether rows wait to be deleted: the release goes on unseen in the
+// windows, so this is how a test of it waits for its end.
 bool rowsReleasePending();
