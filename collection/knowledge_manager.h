@@ -98,6 +98,17 @@ public:
     using recordedTreeList::recordedTreeList;
     // Takes every entry out of the tree: the first root, the others after it.
     FXTreeItem* takeAllEntries();
+    // Takes the entries out of the tree at once, each with what lies below
+    // it (none may lie below another): the first, the others chained after
+    // it as roots, for releaseLater. The current, anchor and extent entries
+    // among them (or below them) move on as the toolkit moves them when it
+    // removes an entry: to the next entry left after it, else the one
+    // before it, else its parent. The tree is laid out again once.
+    FXTreeItem* takeEntries(const std::vector<FXTreeItem*>& entries);
+    // Moves the entries (none below another, the parent below none of them)
+    // under the parent as its last children, in their order, and lays the
+    // tree out again once.
+    void moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTreeItem* parent);
     // A printable key typed in the tree makes the next entry whose label
     // starts with what was typed lately current, as the toolkit's tree does
     // with labels it keeps; false for any other key.
@@ -119,6 +130,11 @@ public:
     // stand; a tree to be laid out anyway is left to that. With `last`,
     // those below it are the entries that stood there, moved down together.
     void layoutFrom(FXTreeItem* from, FXTreeItem* last = nullptr);
+
+private:
+    // Takes the entry out of its parent's children or the top level,
+    // leaving it in the tree's care.
+    void detach(kmEntry* e);
 };
 
 // The five entry icons of the last knowledge manager built, null while none

@@ -29,10 +29,27 @@ bool knowledge_manager::recordNow(const entryRecord& r, elem*& item, elem_queue*
     return item || queued;
 }
 
-// The entries' records are gone: the entries leave the tree, and the
-// categories they leave empty show it.
+// The entries (records' or categories', none below another) leave the
+// tree and every record the window keeps, all at once, and are freed while
+// the application is idle; the categories they leave empty show it, and the
+// tree is repainted once.
 void knowledge_manager::removeChosenEntries(const std::vector<FXTreeItem*>& entries) {
-    for (FXTreeItem* e : entries) removeItemLeavingIcons(e);
+    if (entries.empty()) return;
+    // When the chosen entries are all among those that go, the selection
+    // is let go whole rather than entry by entry.
+    size_t chosenGoing = 0;
+    for (FXTreeItem* e : entries) chosenGoing += e->isSelected() ? 1 : 0;
+    if (chosenGoing == selectedEntries.size()) selectedEntries.clear();
+    std::vector<FXTreeItem*> parents;
+    std::unordered_set<FXTreeItem*> parentsSeen;
+    for (FXTreeItem* e : entries) {
+        FXTreeItem* parent = e->getParent();
+        if (parent && parentsSeen.insert(parent).second) parents.push_back(parent);
+        forgetEntry(e);
+    }
+    releaseLater(getApp(), tree->takeEntries(entries));
+    for (FXTreeItem* parent : parents) updateEmptyIcons(parent);
+    tree->update();
 }
 
 // The items among the entries move into the target's category and the
@@ -72,19 +89,28 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
     // main window is told: the folder then holds all of the command or none.
     command.whenSettled([&](bool committed) {
         if (!committed) return;
-        std::vector<FXTreeItem*> left;
+        std::vector<FXTreeItem*> left, movedEntries;
         std::unordered_set<FXTreeItem*> leftOnce;
-        auto moveEntry = [&](FXTreeItem* e) {
+        auto noteParent = [&](FXTreeItem* e) {
             FXTreeItem* parent = e->getParent();
-            moveEntryUnder(e, target);
             if (parent && leftOnce.insert(parent).second) left.push_back(parent);
         };
-        for (size_t i = 0; i < items.size(); i++)
-            if (moved[i]) moveEntry(items[i]);
+        for (size_t i = 0; i < items.size(); i++) {
+            if (!moved[i]) continue;
+            noteParent(items[i]);
+            stepFillsPast(items[i]);
+            movedEntries.push_back(items[i]);
+        }
+        // The items' entries move at once, each in constant time.
+        for (FXTreeItem* parent : left) restartSortOf(parent);
+        restartSortOf(target);
+        noteMoved();
+        tree->moveEntriesUnder(movedEntries, target);
         for (FXTreeItem* e : categories) {
             const u16 id = (u16)entryCategoryId(e);
             if (cat_index_by_id(id) < 0) continue;
-            moveEntry(e);
+            noteParent(e);
+            moveEntryUnder(e, target);
             // A category merged into a same-named one is gone: its entry with it.
             if (make_cat_child_by_id((u16)targetId, id) >= 0) merged = true;
         }

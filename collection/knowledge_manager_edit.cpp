@@ -266,12 +266,8 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
         if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
     // The chosen items first, in tree order, then those the categories take along.
     std::vector<entryRecord> records;
-    std::vector<FXTreeItem*> items;
     for (FXTreeItem* e : entries)
-        if (!isCategoryEntry(e)) {
-            items.push_back(e);
-            records.push_back(recordOf(e));
-        }
+        if (!isCategoryEntry(e)) records.push_back(recordOf(e));
     const size_t chosenItems = records.size();
     int itemsGoing = itemsInCategories(categoryIds, &records);
     // Shift+Del goes without a question, unless categories take items with them.
@@ -294,11 +290,9 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     }
     // The records go: the main window shows none of them meanwhile.
     mainWindow->clearBrowsingScreen(false);
-    // Only the chosen items' images are offered, as a category deleted
-    // takes its items along without a question.
-    std::unordered_set<u32> offered;
-    for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].id);
-    std::vector<char> gone(chosenItems, 0);
+    // The entries that go with their records: the topmost chosen ones,
+    // categories taking theirs along.
+    const std::vector<FXTreeItem*> topmost = inTreeOrder(tree, selectedEntries, true);
     chosenSetCommand command(this, langText("Deleting", "Kasowanie"), langText("Deleting items...", "Kasowanie elementów..."),
                              records.size(), [&](size_t i, chosen_change& change) {
                                  elem* item;
@@ -308,22 +302,27 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
                                      change.remove_item(item);
                                  else
                                      change.remove_queued(queued);
-                                 if (i < chosenItems) gone[i] = 1;
                              });
-    command.offerImagesOf([&offered](u32 id) { return offered.count(id) > 0; });
+    // Only the chosen items' images are offered, as a category deleted
+    // takes its items along without a question.
+    std::unordered_set<u32> offered;
+    if (!categoryIds.empty()) {
+        for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].id);
+        command.offerImagesOf([&offered](u32 id) { return offered.count(id) > 0; });
+    }
     // The entries of the records gone leave the tree, and the categories go,
-    // before the main window is told (its image questions let the windows
-    // repaint): the folder then holds all of the command or none.
-    command.whenSettled([&](bool committed) {
-        if (!committed) return;
-        if (categoryIds.empty()) {
-            std::vector<FXTreeItem*> left;
-            for (size_t i = 0; i < chosenItems; i++)
-                if (gone[i]) left.push_back(items[i]);
-            removeChosenEntries(left);
-            selectedEntries.clear();
-            return;
+    // before the main window is told: the folder then holds all of the
+    // command or none.
+    command.whenSettled([&](bool done) {
+        if (!done) return;
+        std::vector<FXTreeItem*> going;
+        for (FXTreeItem* e : topmost) {
+            elem* item;
+            elem_queue* queued;
+            if (isCategoryEntry(e) || !recordNow(recordOf(e), item, queued)) going.push_back(e);
         }
+        removeChosenEntries(going);
+        if (categoryIds.empty()) return;
         // Remembered categories are followed by id across the deletion.
         myApp* app = theApp;
         u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
@@ -339,10 +338,15 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
             int i = cat_index_by_id(id);
             if (i >= 0) app->lastchosencategories.insert(i);
         }
+        // The category the engine makes when none is left comes with the
+        // tree built anew.
+        for (int i = 0; i < get_cat_count(); i++)
+            if (!findCategoryEntryByIndex(i)) {
+                fillTree(-1, nullptr, nullptr);
+                break;
+            }
         // The save that comes due writes the categories with their records.
         mainWindow->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE | SAVE_ITEM_DATA);
-        // Every entry goes at once, those of the records gone with them.
-        fillTree(-1, nullptr, nullptr);
     });
     if (!command.run()) {
         // Cancelled: every record is back, and the current entry is shown again.

@@ -32,8 +32,11 @@
 // - with withQueue (the command moves items to the queue or appends queued
 //   items), the queue's look-up of duplicates is built a part at a time
 //   before the records, and again after events that dropped it;
-// - Cancel in the progress dialog takes the change back: the collection is
-//   as before the command, and run() returns false;
+// - then, still in slices, what left is noted and the images the deleted
+//   records named are looked for in the records left, so that only those
+//   no record names any more are offered;
+// - Cancel in the progress dialog until then takes the change back: the
+//   collection is as before the command, and run() returns false;
 // - otherwise the change is committed and run() returns true;
 // - either way the main window is then told once what to do
 //   (endChosenSetCommand: the undo memory, the images of the deleted
@@ -46,9 +49,10 @@
 // changedKinds() what the change changed (chosen_change::CHANGED_...).
 //
 // A window whose entries point at the records (rather than naming them)
-// brings them in line in whenSettled's call: run() makes it right after the
-// change was committed or taken back, before the main window is told, whose
-// questions (the images offered) let every window repaint. Records deleted
+// brings them in line in whenSettled's call: run() makes it once the change
+// is decided, before the records that leave are freed and before the main
+// window is told, whose questions (the images offered) let every window
+// repaint. Records deleted
 // on the way of others (the items a deleted category takes along) keep
 // their images unoffered through offerImagesOf.
 #pragma once
@@ -58,6 +62,8 @@
 #include <vector>
 
 #include "engine/chosen_change.h"
+
+struct chosenSetOutcome;
 
 class chosenSetCommand {
 public:
@@ -76,8 +82,10 @@ public:
     // Runs it (see above): true when committed, false when cancelled.
     bool run();
 
-    // Called once by run(), with true after the commit, false after the
-    // take-back, before the main window is told of the end.
+    // Called once by run(), before the main window is told of the end: with
+    // true once the command goes through, right before the commit (what
+    // leaves is still readable then, and freed right after), with false
+    // after the take-back.
     void whenSettled(std::function<void(bool committed)> settled) { this->settled = std::move(settled); }
     // Only the images of deleted records whose id this accepts are offered;
     // without it, those of every deleted record.
@@ -89,9 +97,10 @@ public:
     int changedKinds() const { return kinds; }
 
 private:
-    // Applies every record, a slice at a time with the events between;
-    // false when the user cancelled.
-    bool applyAll(chosen_change& change);
+    // Applies every record, a slice at a time with the events between, then
+    // notes what left and the images no record names any more in the
+    // outcome, likewise; false when the user cancelled.
+    bool applyAll(chosen_change& change, chosenSetOutcome& outcome);
 
     FXWindow* owner;                        // the progress dialog's owner
     FXString title, message;                // its texts

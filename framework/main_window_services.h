@@ -59,7 +59,7 @@ enum okHoldReason {
 struct chosenSetOutcome {
     int saveFlags = 0;             // what it changed (saveFlags combined); 0 when nothing, or when it was taken back
     std::vector<u32> leftIds;      // ids of the items and queued items that left their lists (deleted or moved to the queue)
-    std::vector<FXString> images;  // image paths (as the texts name them) of the records deleted, in the order they went
+    std::vector<FXString> images;  // image paths (as the texts name them) of the records deleted that no record names any more, each once, in the order they went
 };
 
 class mainWindowServices : public FXMainWindow {
@@ -156,9 +156,9 @@ public:
     virtual void beginChosenSetCommand() = 0;
     // It ended, committed or taken back (the outcome then empty): the memory
     // of the last undoable action forgets the records that left; each image
-    // the deleted records named that nothing else names any more is offered
-    // for deletion, once, in the order the records went (the question each
-    // deleted item asked, without asking twice for one file); one autosave
+    // of the outcome (those the deleted records named that nothing else
+    // names any more) is offered for deletion, in its order (the question
+    // each deleted item asked, without asking twice for one file); one autosave
     // is requested for what changed; the counters and the title are
     // refreshed; a save held meanwhile goes.
     virtual void endChosenSetCommand(const chosenSetOutcome& outcome) = 0;

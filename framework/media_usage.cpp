@@ -2,6 +2,7 @@
 // category of the open database, so that it may be offered for deletion.
 #include "framework/media_usage.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -70,21 +71,63 @@ struct mediaFiles {
 };
 
 std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
-    mediaFiles files(paths);
-    for (const elem* e = elem_list; e && files.left; e = e->next) {
-        files.noteText(e->q);
-        files.noteText(e->a);
+    mediaUsageWalk walk(paths);
+    walk.step(SIZE_MAX);
+    return walk.used();
+}
+
+mediaUsageWalk::mediaUsageWalk(const std::vector<FXString>& asked) : paths(asked) { restart(); }
+
+mediaUsageWalk::~mediaUsageWalk() = default;
+
+void mediaUsageWalk::restart() {
+    files.reset(new mediaFiles(paths));
+    nextItem = elem_list;
+    nextQueued = queue_list;
+    itemsDone = false;
+    done = false;
+    changes = get_db_change_count();
+}
+
+bool mediaUsageWalk::step(size_t records) {
+    if (done) return true;
+    if (get_db_change_count() != changes) restart();
+    for (; !itemsDone && records && files->left; records--) {
+        if (!nextItem) {
+            itemsDone = true;
+            break;
+        }
+        files->noteText(nextItem->q);
+        files->noteText(nextItem->a);
+        nextItem = nextItem->next;
     }
-    for (const elem_queue* q = queue_list; q && files.left; q = q->next) {
-        files.noteText(q->q);
-        files.noteText(q->a);
+    for (; itemsDone && nextQueued && records && files->left; records--) {
+        files->noteText(nextQueued->q);
+        files->noteText(nextQueued->a);
+        nextQueued = nextQueued->next;
     }
-    for (int c = int(categories_count) - 1; c >= 0 && files.left; c--) {
+    if (files->left && (!itemsDone || nextQueued)) return false;
+    for (int c = int(categories_count) - 1; c >= 0 && files->left; c--) {
         const category* cat = categories[c];
         for (const char* image : {cat->qimg, cat->aimg})
-            if (image) files.note(image, image + strlen(image));
+            if (image) files->note(image, image + strlen(image));
     }
-    return files.used;
+    done = true;
+    return true;
+}
+
+const std::vector<bool>& mediaUsageWalk::used() const { return files->used; }
+
+std::vector<FXString> distinctLastPlaced(const std::vector<FXString>& paths) {
+    std::unordered_map<std::string, size_t> last;
+    for (size_t i = 0; i < paths.size(); i++)
+        if (!paths[i].empty()) last[paths[i].text()] = i;
+    std::vector<FXString> distinct;
+    for (size_t i = 0; i < paths.size(); i++) {
+        auto at = last.find(paths[i].text());
+        if (at != last.end() && at->second == i) distinct.push_back(paths[i]);
+    }
+    return distinct;
 }
 
 bool isMediaFileUsed(const char* path) { return mediaFilesUsed({FXString(path)})[0]; }

@@ -25,12 +25,14 @@
 
 #include <fxkeys.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -472,6 +474,38 @@ TEST_P(KnowledgeManagerChosenTest, MoveToTheQueueOfEveryChosenRecord) {
     }
 }
 
+// Invert Q/A clicked over Fruit's records exchanges each one's texts, and
+// the entries show the new questions; clicked with Fruit alone chosen, it
+// exchanges them back. Ctrl+A chooses every entry of the tree.
+TEST_P(KnowledgeManagerChosenTest, InvertOverTheChosenRecordsAndCtrlAChoosesAll) {
+    openManager(fruitFolder());
+    choose(DELETE_RECORDS);
+    const std::string before = state();
+    const std::vector<std::string> labelsBefore = recordsUnder(categoryEntry("Fruit"));
+    click(km()->getInvertButton());
+    ASSERT_TRUE(runUntil([&] { return count(false, "fruit", "Fruit") == kApples; }));
+    EXPECT_EQ(count(true, "fruit", "Fruit"), kQueuedApples);
+    EXPECT_EQ(count(false, "apple"), 0);
+    std::vector<std::string> labels = recordsUnder(categoryEntry("Fruit"));
+    ASSERT_EQ(labels.size(), (size_t)kChosen);
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const std::string& l) { return l.rfind("fruit", 0) == 0; }),
+              kChosen);
+    choose(DELETE_CATEGORY);
+    click(km()->getInvertButton());
+    ASSERT_TRUE(runUntil([&] { return count(false, "apple", "Fruit") == kApples; }));
+    EXPECT_TRUE(state() == before) << "exchanged back";
+    EXPECT_EQ(recordsUnder(categoryEntry("Fruit")), labelsBefore);
+
+    size_t entries = 0;
+    for (FXTreeItem* e = tree()->getFirstItem(); e; e = nextInTree(e)) entries++;
+    EXPECT_EQ(entries, (size_t)(3 + kChosen + kPears + kQueuedPears));
+    input().focus(km());
+    input().tapKey(KEY_a, CONTROLMASK);
+    ASSERT_TRUE(runUntil([&] { return km()->selected().size() == entries; }));
+    for (FXTreeItem* e = tree()->getFirstItem(); e; e = nextInTree(e))
+        EXPECT_TRUE(e->isSelected()) << knowledge_manager::entryLabel(e).text();
+}
+
 // Cancel clicked in the progress dialog once the command is part way: the
 // collection, the tree (its entries, icons, chosen and expanded ones) and
 // the folder are as before the command. The dialog over the window is
@@ -526,7 +560,15 @@ TEST_P(KnowledgeManagerChosenTest, AKillPartWayLeavesNoneAndAfterTheSaveAll) {
                       128 + SIGKILL)
                 << kNames[c] << ", " << when;
             engine_reset();
-            ASSERT_EQ(vd_init(folder.c_str(), false), 0) << when;
+            // A save the drag's moves asked for may still be written by its
+            // own process, which holds the folder until it ends.
+            int opened = -1;
+            for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+                 (opened = vd_init(folder.c_str(), false)) != 0 && std::chrono::steady_clock::now() < until;) {
+                engine_reset();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_EQ(opened, 0) << when;
             expectAllOrNone((command)c, std::string(when) == "saved", when);
             vd_deinit(0);
             engine_reset();
