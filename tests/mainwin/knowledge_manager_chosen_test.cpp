@@ -384,8 +384,10 @@ TEST_P(KnowledgeManagerChosenTest, DeleteOfACategoryWithItsRecords) {
               std::string(text("Delete selected category?\nItems deleted with the categories: 260.",
                                "Skasować zaznaczoną kategorię?\nElementy kasowane razem z kategoriami: 260.")));
     ASSERT_TRUE(runUntil([&] { return !km()->fillPending(); }));
-    EXPECT_EQ(categoryEntry("Fruit"), nullptr);
-    EXPECT_NE(categoryEntry("Box"), nullptr);
+    std::vector<std::string> roots;
+    for (FXTreeItem* e = tree()->getFirstItem(); e; e = e->getNext()) roots.push_back(knowledge_manager::entryLabel(e).text());
+    EXPECT_EQ(roots, (std::vector<std::string>{"root", "Box"}));
+    EXPECT_TRUE(km()->selected().empty());
     EXPECT_EQ(recordsUnder(categoryEntry("root")).size(), (size_t)(kPears + kQueuedPears));
     struct stat st;
     EXPECT_EQ(stat((db + "imgs/apples.png").c_str(), &st), 0);
