@@ -355,7 +355,8 @@ void knowledge_manager::makeCurrent(FXTreeItem* entry) {
 
 long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) selectEntry(tree, e);
+    tree->selectAllItems();
+    selectedEntries = tree->selectedItems();
     return 1;
 }
 

@@ -1549,12 +1549,20 @@ elem_queue* elem_to_queue(elem* e) {
     return rec;
 }
 
-void swap_qa_in_cat(int ctgr) {
+void swap_qa_in_cats(const std::vector<int>& ctgrs) {
+    std::vector<char> chosen;
+    for (int c : ctgrs)
+        if (c >= 0 && c <= 0xFFFF) {
+            if ((size_t)c >= chosen.size()) chosen.resize(c + 1, 0);
+            chosen[c] = 1;
+        }
+    if (chosen.empty()) return;
+    auto in = [&chosen](u16 ctgr) { return ctgr < chosen.size() && chosen[ctgr]; };
     for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr == ctgr) std::swap(e->q, e->a);
+        if (in(e->ctgr)) std::swap(e->q, e->a);
     bool touched = false;
     for (elem_queue* r = queue_list; r; r = r->next)
-        if (r->ctgr == ctgr) {
+        if (in(r->ctgr)) {
             std::swap(r->q, r->a);
             touched = true;
         }

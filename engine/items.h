@@ -308,7 +308,9 @@ void free_item_text(char* text);
 // free_item_text), and a block goes with the last of them.
 void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts);
 void restore_elem_schedule(elem* e, const elem* saved);
-void swap_qa_in_cat(int ctgr);
+// The question and answer of every learning and queued item of the
+// categories (indices) exchange places, in one walk of the lists.
+void swap_qa_in_cats(const std::vector<int>& ctgrs);
 int remove_elem_duplicates(int any_category);
 int remove_elq_duplicates(int any_category);
 void erase_memory_after_ll();

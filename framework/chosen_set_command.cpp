@@ -50,7 +50,7 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
     gone = change.left();
     std::vector<FXString> named;
     for (size_t i = 0; i < gone.size(); i++) {
-        if (gone[i].deleted) {
+        if (gone[i].deleted && (!offered || offered(gone[i].id))) {
             for (const char* text : {gone[i].q, gone[i].a}) {
                 char* image = extractRelativeImgPath(text);
                 if (image && *image) named.push_back(image);
@@ -73,6 +73,8 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
     // now comes too late.
     kinds = change.changed_kinds();
     for (chosen_change::leaving& l : gone) l.q = l.a = nullptr;
+    // The caller's entries follow while the records that leave are still there.
+    if (settled) settled(true);
     change.commit();
     step();
     return true;
@@ -93,6 +95,7 @@ bool chosenSetCommand::run() {
         gone.clear();
         outcome.images.clear();
         change.take_back();
+        if (settled) settled(false);
     }
     mainWindow->endChosenSetCommand(outcome);
     return done;

@@ -48,6 +48,13 @@
 // the progress dialog or the events between records, as the single-record
 // commands always did.
 //
+// A window whose entries point at the records (rather than naming them)
+// brings them in line in whenSettled's call: run() makes it once the change
+// is decided, before the records that leave are freed and before the main
+// window is told, whose questions (the images offered) let every window
+// repaint. Records deleted on the way of others (the items a deleted
+// category takes along) keep their images unoffered through offerImagesOf.
+//
 // After run() returned true, left() tells what left the lists and
 // changedKinds() what the change changed (chosen_change::CHANGED_...).
 #pragma once
@@ -79,6 +86,14 @@ public:
     // large to go through in one step), and changes nothing the window
     // shows meanwhile: a Cancel throws it away as the change is taken back.
     void thenPrepare(std::function<bool()> slice) { prepare = std::move(slice); }
+    // Called once by run(), before the main window is told of the end: with
+    // true once the command goes through, right before the commit (what
+    // leaves is still readable then, and freed right after), with false
+    // after the take-back.
+    void whenSettled(std::function<void(bool committed)> settled) { this->settled = std::move(settled); }
+    // Only the images of deleted records whose id this accepts are offered;
+    // without it, those of every deleted record.
+    void offerImagesOf(std::function<bool(u32 id)> offered) { this->offered = std::move(offered); }
 
     // Runs it (see above): true when committed, false when cancelled.
     bool run();
@@ -100,6 +115,8 @@ private:
     applyFn apply;                          // one record's part
     bool withQueue;                         // the queue's duplicate look-up is built first
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
+    std::function<void(bool)> settled;      // the caller's part once committed or taken back, or empty
+    std::function<bool(u32)> offered;       // whose images are offered, or empty for every deleted record's
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run
 };

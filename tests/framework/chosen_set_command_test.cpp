@@ -116,6 +116,47 @@ TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
     EXPECT_FALSE(main->called("requestAutosave")) << "the main window's end of the command asks for the save";
 }
 
+// Many records deleted: only the images no record left names are in the
+// outcome, and only those of the records offerImagesOf accepts; the
+// caller's part comes once, before the records are freed (readable then),
+// with true, or with false after Cancel.
+TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
+    std::vector<std::string> settledWith;
+    for (bool cancel : {false, true}) {
+        fill();
+        addTestItem(5000, "kept <img>imgs/picture100.png</img>", "answer", 0, 1);
+        main->chosenSetOutcomes.clear();
+        if (cancel) {
+            modals().armProgress(ModalSeam::clickButton(input(), "Cancel"));
+            steppedWorkHeld = true;
+        }
+        std::vector<elem*> chosen;
+        for (u32 i = 0; i < kItems; i++) chosen.push_back(find_elem_by_id(1000 + i));
+        chosenSetCommand command(owner, "Deleting", "Deleting items...", kItems,
+                                 [&](size_t i, chosen_change& change) { change.remove_item(chosen[i]); });
+        command.offerImagesOf([](u32 id) { return id != 1000 + 350; });
+        command.whenSettled([&](bool done) {
+            settledWith.push_back(std::string(done ? "done " : "cancelled ") + (done ? chosen[0]->q : ""));
+        });
+        EXPECT_EQ(command.run(), !cancel);
+        steppedWorkHeld = false;
+        ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+        std::vector<std::string> images;
+        for (const FXString& i : main->chosenSetOutcomes[0].images) images.push_back(i.text());
+        if (cancel) {
+            EXPECT_TRUE(images.empty());
+            EXPECT_EQ(get_elem_count(), (int)kItems + 1);
+        } else {
+            EXPECT_EQ(images, (std::vector<std::string>{"imgs/picture0.png", "imgs/picture50.png", "imgs/picture150.png",
+                                                        "imgs/picture200.png", "imgs/picture250.png",
+                                                        "imgs/picture300.png"}))
+                << "picture100 is still named, picture350's record is not offered";
+            EXPECT_EQ(get_elem_count(), 1);
+        }
+    }
+    EXPECT_EQ(settledWith, (std::vector<std::string>{"done item 0<img>imgs/picture0.png</img>", "cancelled "}));
+}
+
 // Many records, the dialog met part way: what the events change there (a
 // change to the database, the queue's look-up dropped, a queued item added
 // by another window) neither starts the command again nor loses a record:
