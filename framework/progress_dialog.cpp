@@ -27,8 +27,8 @@ myProgressDialog::myProgressDialog(FXWindow* owner, const FXString& title, const
     FXHorizontalFrame* buttons = new FXHorizontalFrame(
         this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 0);
     cancelButton = new myButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
-                 BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0, 0, 38, 38,
-                 2, 2);
+                                BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0,
+                                0, 38, 38, 2, 2);
     FXVerticalFrame* texts = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_SPACING,
                                                  DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, 5, 5);
     messageLabel = new FXLabel(texts, message, NULL, LABEL_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 2, 2);
