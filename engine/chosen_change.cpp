@@ -4,6 +4,8 @@
 #include "engine/chosen_change.h"
 #include "engine/log.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -18,10 +20,18 @@ char* copy_of(const char* text) {
 
 chosen_change::chosen_change() { reset(); }
 
-chosen_change::~chosen_change() { take_back(); }
+chosen_change::~chosen_change() {
+    // Past the point of no return the rest is made for good.
+    if (committing)
+        commit();
+    else
+        take_back();
+}
 
 void chosen_change::reset() {
     ops.clear();
+    committed = 0;
+    committing = false;
     kinds = 0;
     others_changed = false;
     changes_after = 0;
@@ -127,6 +137,7 @@ elem_queue* chosen_change::append_queued(const char* question, const char* answe
 
 std::vector<chosen_change::leaving> chosen_change::left() const {
     std::vector<leaving> out;
+    out.reserve(ops.size());
     for (const op& o : ops) {
         if (o.kind == op::ITEM_OUT) {
             const elem* e = static_cast<const elem*>(o.record);
@@ -139,15 +150,17 @@ std::vector<chosen_change::leaving> chosen_change::left() const {
     return out;
 }
 
-void chosen_change::commit() {
-    if (ops.empty()) return;
-    // Told one by one: a set of half a million items would take longer to
-    // build and to free than a frame.
-    for (const op& o : ops)
-        if (o.kind == op::ITEM_OUT) note_elem_gone(static_cast<const elem*>(o.record));
-    for (op& o : ops) {
+bool chosen_change::commit_some(size_t records) {
+    committing = true;
+    // Told and freed one by one, a part at a time: a set of half a million
+    // items takes longer to free than a frame.
+    for (size_t end = committed + std::min(records, ops.size() - committed); committed < end; committed++) {
+        op& o = ops[committed];
         switch (o.kind) {
-        case op::ITEM_OUT: free_elem_record(static_cast<elem*>(o.record)); break;
+        case op::ITEM_OUT:
+            note_elem_gone(static_cast<const elem*>(o.record));
+            free_elem_record(static_cast<elem*>(o.record));
+            break;
         case op::QUEUED_OUT: free_elq_record(static_cast<elem_queue*>(o.record)); break;
         case op::ITEM_TEXTS:
         case op::QUEUED_TEXTS:
@@ -157,8 +170,16 @@ void chosen_change::commit() {
         default: break;
         }
     }
+    if (committed < ops.size()) return false;
+    const bool changed = !ops.empty();
     reset();
-    mark_db_modified();
+    if (changed) mark_db_modified();
+    return true;
+}
+
+void chosen_change::commit() {
+    while (!commit_some(SIZE_MAX)) {
+    }
 }
 
 void chosen_change::undo(op& o) {
@@ -218,6 +239,7 @@ void chosen_change::undo(op& o) {
 }
 
 void chosen_change::take_back() {
+    if (committing) return;
     look_for_others();
     const bool alone = !others_changed;
     for (auto o = ops.rbegin(); o != ops.rend(); ++o) undo(*o);
