@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <fx.h>
@@ -937,6 +938,7 @@ private:
         // answers, and the index of matched entries.
         uint32_t shelved = 0, answersShelved = 0, inMatched = 0;
         bool pooled = false;       // whether it stands in the index once, for its template
+        bool keyed = false;        // whether keyedText and keying are chosen
         int keyedText = 0;         // whose digits its index files: 0 the compared text, 1 the answer
         digitKeying keying = {NO_DIGIT_KEYS, 0, 0, 0, 0, 1.0};  // how it files them
         size_t walked = 0;         // its members walked one by one so far
@@ -958,7 +960,7 @@ private:
                    std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
     bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs, keyTable& table,
                     std::vector<uint32_t>& entries, std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
-    void keyGroups();
+    void keyGroup(uint32_t g);
     void decodeOwnAnswer();
     int verdictOf(const digitForm& b, bool alike, int k) const;
     int alikeVerdict(uint32_t y, int k) const {
@@ -1204,38 +1206,40 @@ bool similarSearch::groupAlike() {
         if (!report.step((size_t)e)) return false;
     }
     groupStart.pop_back();
-    alikeGroups = std::vector<alikeGroup>(groupStart.size() - 1);
-    keyGroups();
+    alikeGroups.reserve(groupStart.size() - 1);
+    for (size_t g = 0; g + 1 < groupStart.size(); g++) {
+        alikeGroups.emplace_back();
+        alikeGroups.back().pooled = groupStart[g + 1] - groupStart[g] >= tuning.poolFrom;
+        if (!report.step(g)) return false;
+    }
     return report.tell();
 }
 
-// Which groups stand in the index once, and how the digits of each are to
-// be filed: under the text whose keys bring a look-up the fewest members.
-void similarSearch::keyGroups() {
-    for (size_t g = 0; g + 1 < groupStart.size(); g++) {
-        alikeGroup& group = alikeGroups[g];
-        const size_t size = groupStart[g + 1] - groupStart[g];
-        group.pooled = size >= tuning.poolFrom;
-        if (tuning.filing < 0) continue;
-        const digitForm& first = memberForms[groupStart[g]];
-        for (int t = 0; t < (mode == DUP_SIMILAR_QA ? 2 : 1); t++) {
-            const int textLength = t == 0 ? lengths[groupMembers[groupStart[g]]] : first.answerLength;
-            const int count = first.runs[t].count, allowance = maxAllowance(textLength);
-            digitKeying keying = chooseKeying(count, allowance, size);
-            // Filed at their first look-up, every group that can be: the
-            // keys that bring the fewest members, whatever a walk costs.
-            if (tuning.filing > 0 && count >= 1 && count <= kPackedDigits) {
-                const digitKeying segments = segmentKeying(count, allowance), deletions = deletionKeying(count, allowance);
-                keying = deletions.storedKeys <= kMostLookupKeys && deletions.share < segments.share ? deletions : segments;
-            }
-            if (keying.scheme == NO_DIGIT_KEYS) continue;
-            if (group.keying.scheme == NO_DIGIT_KEYS || keying.costFor(size) < group.keying.costFor(size)) {
-                group.keying = keying;
-                group.keyedText = t;
-            }
+// How the digits of group g are to be filed, at the first look-up that
+// asks: under the text whose keys bring a look-up the fewest members.
+void similarSearch::keyGroup(uint32_t g) {
+    alikeGroup& group = alikeGroups[g];
+    group.keyed = true;
+    if (tuning.filing < 0) return;
+    const size_t size = groupStart[g + 1] - groupStart[g];
+    const digitForm& first = memberForms[groupStart[g]];
+    for (int t = 0; t < (mode == DUP_SIMILAR_QA ? 2 : 1); t++) {
+        const int textLength = t == 0 ? lengths[groupMembers[groupStart[g]]] : first.answerLength;
+        const int count = first.runs[t].count, allowance = maxAllowance(textLength);
+        digitKeying keying = chooseKeying(count, allowance, size);
+        // Filed at their first look-up, every group that can be: the keys
+        // that bring the fewest members, whatever a walk costs.
+        if (tuning.filing > 0 && count >= 1 && count <= kPackedDigits) {
+            const digitKeying segments = segmentKeying(count, allowance), deletions = deletionKeying(count, allowance);
+            keying = deletions.storedKeys <= kMostLookupKeys && deletions.share < segments.share ? deletions : segments;
         }
-        if ((size_t)group.keying.storedKeys * size > kMostKeysFiled) group.keying.scheme = NO_DIGIT_KEYS;
+        if (keying.scheme == NO_DIGIT_KEYS) continue;
+        if (group.keying.scheme == NO_DIGIT_KEYS || keying.costFor(size) < group.keying.costFor(size)) {
+            group.keying = keying;
+            group.keyedText = t;
+        }
     }
+    if ((size_t)group.keying.storedKeys * size > kMostKeysFiled) group.keying.scheme = NO_DIGIT_KEYS;
 }
 
 // The pieces of the texts at order[from, to), all of length m, sorted into
@@ -1443,6 +1447,7 @@ bool similarSearch::fileDigits(uint32_t g) {
 // soon find what they look for), read where that reads less.
 bool similarSearch::readsIndex(uint32_t g, size_t walk) {
     alikeGroup& group = alikeGroups[g];
+    if (!group.keyed) keyGroup(g);
     if (group.keying.scheme == NO_DIGIT_KEYS || forms[(size_t)i].runs[group.keyedText].count != group.keying.count)
         return false;
     const size_t size = groupStart[g + 1] - groupStart[g];
@@ -1914,8 +1919,14 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
     }
     for (shelf& s : window) s = shelf();
     releaseIndexes(INT_MAX);
-    // Looked up by category, the groups' first entries came out of order.
-    if (catmode == 0) std::sort(later.begin(), later.end());
+    // Looked up by category, the groups' first entries came out of order:
+    // put in order a slice at a time, as hundreds of thousands of pairs are
+    // too many for one step.
+    if (catmode == 0) {
+        std::unique_ptr<std::pair<int, int>[]> spare(new std::pair<int, int>[later.size()]);
+        if (!sortBySlices(later.data(), spare.get(), later.size(), std::less<std::pair<int, int>>(), report))
+            return false;
+    }
     return report.tell();
 }
 
