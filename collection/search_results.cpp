@@ -150,7 +150,8 @@ search_results::search_results(FXWindow* owner, int* categories)
                     {38, this, FXSEL(SEL_COMMAND, ID_CHANGE_CATEGORY)},
                     {42, mainWindow, FXSEL(SEL_COMMAND, mainWindowIds::ID_ITEM_STATISTICS)}};
         for (const auto& u : user)
-            if (theApp->shortCuts->codes[u.slot] && u.target) keys->addAccel(theApp->shortCuts->codes[u.slot], u.target, u.message);
+            if (theApp->shortCuts->codes[u.slot] && u.target)
+                keys->addAccel(accelKeyOf(theApp->shortCuts->codes[u.slot]), u.target, u.message);
     }
 }
 
@@ -384,9 +385,9 @@ long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
 }
 
 void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
-    bool dropped = false;
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        const matchRow* r = row(*i);
+    std::vector<int> gone;
+    for (FXint i : rows) {
+        const matchRow* r = row(i);
         elem* item;
         elem_queue* queued;
         if (itemOf(r, item, queued)) continue;
@@ -396,33 +397,17 @@ void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
                 mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
             shownId = 0;
         }
-        resultList->removeItem(*i);
-        dropped = true;
+        gone.push_back(i);
     }
-    if (!dropped) return;
+    if (gone.empty()) return;
+    dropRows(gone);
     setTitleCount();
     if (!resultList->getNumItems() && shown()) closeToFind();
 }
 
 std::vector<int> search_results::selectedRows() { return resultList->getSelectedIndices(); }
 
-void search_results::dropRows(const std::vector<int>& rows) {
-    std::vector<FXListItem*> all = resultList->takeRows();
-    std::vector<itemRow*> kept;
-    std::vector<FXListItem*> dropped;
-    kept.reserve(all.size() - std::min(all.size(), rows.size()));
-    size_t next = 0;
-    for (size_t i = 0; i < all.size(); i++) {
-        if (next < rows.size() && (size_t)rows[next] == i) {
-            dropped.push_back(all[i]);
-            next++;
-        } else {
-            kept.push_back(static_cast<itemRow*>(all[i]));
-        }
-    }
-    resultList->appendRows(kept);
-    releaseRows(std::move(dropped));
-}
+void search_results::dropRows(const std::vector<int>& rows) { resultList->removeRows(rows); }
 
 // ---- Sorting ----
 

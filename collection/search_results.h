@@ -13,9 +13,11 @@
 #pragma once
 #include <fx.h>
 
+#include <functional>
 #include <vector>
 
 #include "collection/search_sort.h"
+#include "engine/chosen_change.h"
 #include "engine/export_formats.h"
 #include "framework/item_search.h"
 
@@ -104,8 +106,23 @@ private:
     void storeShownEdits();
     void releaseShownItem();
     // The rows at these indices (top to bottom) taken out of the list at
-    // once, the others kept in their order.
+    // once, the others kept in their order and as chosen as they were.
     void dropRows(const std::vector<int>& rows);
+    // A command over the chosen rows' records (the rows at these indices,
+    // top to bottom): one record's part, for the i-th of the rows counted
+    // from the last, r its row, which it may show otherwise (its text, its
+    // icon) but not take away.
+    typedef std::function<void(size_t i, matchRow& r, chosen_change& change)> rowChange;
+    // Runs it from the last row to the first as one change of the
+    // collection, in slices under the progress dialog with the title and
+    // message (chosenSetCommand; withQueue when it queues items); the rows
+    // stay in the list, unchecked, meanwhile. False when the user
+    // cancelled: every record is back, the rows are shown as before
+    // (rowsAsBefore undoes what apply showed) and the shown row is shown
+    // again.
+    bool changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
+                             const rowChange& apply, bool withQueue = false,
+                             const std::function<void()>& rowsAsBefore = nullptr);
     // The main window back to Find, and this window hidden.
     void closeToFind();
     // The selected items' images or sounds: the tags of their texts replaced.

@@ -5,7 +5,6 @@
 #include "engine/log.h"
 
 #include <cstring>
-#include <unordered_set>
 
 namespace {
 char* copy_of(const char* text) {
@@ -142,10 +141,10 @@ std::vector<chosen_change::leaving> chosen_change::left() const {
 
 void chosen_change::commit() {
     if (ops.empty()) return;
-    std::unordered_set<const elem*> gone;
+    // Told one by one: a set of half a million items would take longer to
+    // build and to free than a frame.
     for (const op& o : ops)
-        if (o.kind == op::ITEM_OUT) gone.insert(static_cast<const elem*>(o.record));
-    if (!gone.empty()) note_elems_gone(gone);
+        if (o.kind == op::ITEM_OUT) note_elem_gone(static_cast<const elem*>(o.record));
     for (op& o : ops) {
         switch (o.kind) {
         case op::ITEM_OUT: free_elem_record(static_cast<elem*>(o.record)); break;

@@ -30,9 +30,8 @@
 // item).
 //
 // commit() frees what left for good (items deleted or moved to the queue,
-// queued items deleted, texts replaced), tells the elems-gone hook once
-// with the set of items that left the list, and records one change
-// (mark_db_modified). A change destroyed uncommitted is taken back.
+// queued items deleted, texts replaced), tells the elems-gone hook of each
+// item that left the list, and records one change (mark_db_modified). A change destroyed uncommitted is taken back.
 #pragma once
 #include "engine/items.h"
 

@@ -1305,6 +1305,7 @@ void take_elem_contents(elem* linked, elem* record) {
     u16 lday = linked->lday, lctgr = linked->lctgr;
     u32 lfresh = linked->lfresh;
     u32 lseq = linked->lseq;
+    u32 lsel = linked->lsel;
     elem* lprev = linked->lprev;
     elem* cnext = linked->cnext;
     elem* cprev = linked->cprev;
@@ -1315,6 +1316,7 @@ void take_elem_contents(elem* linked, elem* record) {
     linked->lctgr = lctgr;
     linked->lfresh = lfresh;
     linked->lseq = lseq;
+    linked->lsel = lsel;
     linked->lprev = lprev;
     linked->cnext = cnext;
     linked->cprev = cprev;
@@ -1410,7 +1412,7 @@ elem_queue* delete_elq(elem_queue* rec) {
 
 void count_db_change() { db_change_count++; }
 
-void note_elems_gone(const std::unordered_set<const elem*>& gone) { tell_elems_gone(nullptr, &gone); }
+void note_elem_gone(const elem* e) { tell_elems_gone(e, nullptr); }
 
 bool take_out_elem(elem* e, elem** prev) {
     settle_indexes_ahead();
@@ -1547,12 +1549,20 @@ elem_queue* elem_to_queue(elem* e) {
     return rec;
 }
 
-void swap_qa_in_cat(int ctgr) {
+void swap_qa_in_cats(const std::vector<int>& ctgrs) {
+    std::vector<char> chosen;
+    for (int c : ctgrs)
+        if (c >= 0 && c <= 0xFFFF) {
+            if ((size_t)c >= chosen.size()) chosen.resize(c + 1, 0);
+            chosen[c] = 1;
+        }
+    if (chosen.empty()) return;
+    auto in = [&chosen](u16 ctgr) { return ctgr < chosen.size() && chosen[ctgr]; };
     for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr == ctgr) std::swap(e->q, e->a);
+        if (in(e->ctgr)) std::swap(e->q, e->a);
     bool touched = false;
     for (elem_queue* r = queue_list; r; r = r->next)
-        if (r->ctgr == ctgr) {
+        if (in(r->ctgr)) {
             std::swap(r->q, r->a);
             touched = true;
         }

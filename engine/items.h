@@ -32,6 +32,7 @@ struct elem {
     u32 sstick;     // id of the soft-stick partner (item or queued item), 0 = none
     u32 hstick;     // id of the hard-stick partner, 0 = none
     u32 lseq;       // when the store linked the item, counted in links: list order within a day
+    u32 lsel;       // 1 + its place in the review selection (schedule.cpp) while it stands there; else anything
     elem* lprev;    // the item in front of it when the store last linked around it; checked before use
     elem* cnext;    // the next item of its category (lctgr) linked under its day (lday), in list order
     elem* cprev;    // the one in front of it there; null for the first
@@ -109,7 +110,7 @@ time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 // the change count, which tells caches and stepped work that what they read
 // has changed, stays where it is.
 time_t mark_db_modified_time();
-time_t get_db_modified_time();
+time_t get_db_modified_time();  // the change time, as the engine's interface hands it out
 // Changes recorded so far (by mark_db_modified, the store's own operations,
 // a queue append and every clearing of the lists): unlike the change time, it
 // moves with every change, even within one second, and nothing resets it, so
@@ -307,7 +308,9 @@ void free_item_text(char* text);
 // free_item_text), and a block goes with the last of them.
 void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts);
 void restore_elem_schedule(elem* e, const elem* saved);
-void swap_qa_in_cat(int ctgr);
+// The question and answer of every learning and queued item of the
+// categories (indices) exchange places, in one walk of the lists.
+void swap_qa_in_cats(const std::vector<int>& ctgrs);
 int remove_elem_duplicates(int any_category);
 int remove_elq_duplicates(int any_category);
 void erase_memory_after_ll();
@@ -327,9 +330,11 @@ void free_elq_record(elem_queue* q);
 // A record changed in place where no look-up of the store reads (an item's
 // texts): the change count moves, for the readers that cache what they read.
 void count_db_change();
-// The items of the set left the list for good: the elems-gone hook is told
-// once, before they are freed by the caller.
-void note_elems_gone(const std::unordered_set<const elem*>& gone);
+// The item left the list for good: the elems-gone hook is told, before the
+// caller frees it. Told of many items one by one, the hook's part costs the
+// same per item whatever the lists' and the set's sizes, where a set of
+// them would first have to be built.
+void note_elem_gone(const elem* e);
 // Takes a linked item out of the list; *prev is the item that stood in
 // front of it (null: it was the head). False, nothing done, when it is not
 // linked.

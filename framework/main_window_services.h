@@ -59,7 +59,7 @@ enum okHoldReason {
 struct chosenSetOutcome {
     int saveFlags = 0;             // what it changed (saveFlags combined); 0 when nothing, or when it was taken back
     std::vector<u32> leftIds;      // ids of the items and queued items that left their lists (deleted or moved to the queue)
-    std::vector<FXString> images;  // image paths (as the texts name them) of the records deleted, in the order they went
+    std::vector<FXString> images;  // image paths (as the texts name them) the deleted records named and nothing else names any more, each once, in the order the last record naming it went
 };
 
 class mainWindowServices : public FXMainWindow {
@@ -155,12 +155,11 @@ public:
     // waits for its end, so that the folder never holds part of it.
     virtual void beginChosenSetCommand() = 0;
     // It ended, committed or taken back (the outcome then empty): the memory
-    // of the last undoable action forgets the records that left; each image
-    // the deleted records named that nothing else names any more is offered
-    // for deletion, once, in the order the records went (the question each
-    // deleted item asked, without asking twice for one file); one autosave
-    // is requested for what changed; the counters and the title are
-    // refreshed; a save held meanwhile goes.
+    // of the last undoable action forgets the records that left; each of
+    // the outcome's images is offered for deletion, in their order (the
+    // question each deleted item asked, without asking twice for one file);
+    // one autosave is requested for what changed; the counters and the
+    // title are refreshed; a save held meanwhile goes.
     virtual void endChosenSetCommand(const chosenSetOutcome& outcome) = 0;
     // Saves at once what an import, a merge or a download added (flags as
     // for requestAutosave), in the background after the save under way, and

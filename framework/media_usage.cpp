@@ -2,6 +2,7 @@
 // category of the open database, so that it may be offered for deletion.
 #include "framework/media_usage.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -69,22 +70,58 @@ struct mediaFiles {
     }
 };
 
-std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
-    mediaFiles files(paths);
-    for (const elem* e = elem_list; e && files.left; e = e->next) {
-        files.noteText(e->q);
-        files.noteText(e->a);
+mediaUsageScan::mediaUsageScan(const std::vector<FXString>& asked) : paths(asked), files(new mediaFiles(paths)) {}
+
+mediaUsageScan::~mediaUsageScan() { delete files; }
+
+const std::vector<bool>& mediaUsageScan::used() const { return files->used; }
+
+bool mediaUsageScan::walk(size_t records) {
+    if (!begun || get_db_change_count() != changes) {
+        // Paths found used before the change may be used no more: anew.
+        delete files;
+        files = new mediaFiles(paths);
+        item = elem_list;
+        queued = queue_list;
+        begun = true;
     }
-    for (const elem_queue* q = queue_list; q && files.left; q = q->next) {
-        files.noteText(q->q);
-        files.noteText(q->a);
+    for (; item && files->left && records; item = item->next, records--) {
+        files->noteText(item->q);
+        files->noteText(item->a);
     }
-    for (int c = int(categories_count) - 1; c >= 0 && files.left; c--) {
+    for (; !item && queued && files->left && records; queued = queued->next, records--) {
+        files->noteText(queued->q);
+        files->noteText(queued->a);
+    }
+    changes = get_db_change_count();
+    if (files->left && (item || queued)) return false;
+    for (int c = int(categories_count) - 1; c >= 0 && files->left; c--) {
         const category* cat = categories[c];
         for (const char* image : {cat->qimg, cat->aimg})
-            if (image) files.note(image, image + strlen(image));
+            if (image) files->note(image, image + strlen(image));
     }
-    return files.used;
+    item = nullptr;
+    queued = nullptr;
+    files->left = 0;
+    return true;
+}
+
+std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
+    mediaUsageScan scan(paths);
+    scan.walk(SIZE_MAX);
+    return scan.used();
+}
+
+std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths) {
+    std::unordered_map<std::string, size_t> last;
+    for (size_t i = 0; i < paths.size(); i++)
+        if (!paths[i].empty()) last[paths[i].text()] = i;
+    std::vector<FXString> distinct;
+    for (size_t i = 0; i < paths.size(); i++) {
+        auto at = last.find(paths[i].text());
+        if (at != last.end() && at->second == i) distinct.push_back(paths[i]);
+    }
+    return distinct;
 }
 
 bool isMediaFileUsed(const char* path) { return mediaFilesUsed({FXString(path)})[0]; }

@@ -17,7 +17,6 @@
 #include "mainwin/item_texts.h"
 #include <climits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include <cstdlib>
 #include <cstring>
@@ -84,14 +83,7 @@ static void offerDeleteUnusedImages(vd_window* window, const itemImages& images)
 void vd_window::offerDeleteStaleImages(const std::vector<FXString>& paths) {
     // Each path once, where it stood last: the question came when the last
     // record naming it went.
-    std::unordered_map<std::string, size_t> last;
-    for (size_t i = 0; i < paths.size(); i++)
-        if (!paths[i].empty()) last[paths[i].text()] = i;
-    std::vector<FXString> distinct;
-    for (size_t i = 0; i < paths.size(); i++) {
-        auto at = last.find(paths[i].text());
-        if (at != last.end() && at->second == i) distinct.push_back(paths[i]);
-    }
+    const std::vector<FXString> distinct = eachMediaPathOnce(paths);
     if (distinct.empty()) return;
     std::vector<bool> used = mediaFilesUsed(distinct);
     for (size_t i = 0; i < distinct.size(); i++)
@@ -110,7 +102,7 @@ void vd_window::endChosenSetCommand(const chosenSetOutcome& outcome) {
     }
     // The save that came due meanwhile writes the lists as they now stand.
     if (saveHeld) startBackgroundSave();
-    offerDeleteStaleImages(outcome.images);
+    for (const FXString& image : outcome.images) offerDeleteStaleImage(image);
 }
 
 void vd_window::deleteItem(elem* item) {

@@ -275,7 +275,7 @@ TEST_F(ChosenChangeTest, ADroppedChangeIsTakenBack) {
     expect_same_collection(before, capture(), "dropped");
 }
 
-// The commit tells the hook of the items that left once, before they are
+// The commit tells the hook of each item that left, before they are
 // freed: the forced review's selection and the ring of recent items forget
 // them (deleted and moved to the queue alike), and keep the others.
 TEST_F(ChosenChangeTest, CommitTellsTheScheduleOfTheItemsThatLeft) {

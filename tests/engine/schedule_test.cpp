@@ -2,8 +2,11 @@
 // and the choice of the next item to review or to learn.
 #include "engine_fixture.h"
 #include "store_state.h"
+#include "engine/chosen_change.h"
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace {
 time_t local_time(int year, int month, int day, int hour, int minute) {
@@ -254,6 +257,100 @@ TEST_F(ScheduleTest, SelectionRemovesAndDrawsAtRandom) {
     EXPECT_EQ(choose_random_selected(), b);
     remove_from_selection(b);
     EXPECT_EQ(choose_random_selected(), nullptr);
+}
+
+// The selection against a plain list of what it must hold, through every
+// way an item leaves it: taken out after its grade, deleted, moved to the
+// queue, committed by a change of chosen records, a few of many deleted at
+// once, most deleted at once; an item
+// outside it changes nothing, and one given other contents in place stays
+// where it stands. One at a time the last entry takes the freed place; most
+// at once the rest keep their order.
+TEST_F(ScheduleTest, SelectionFollowsEveryWayAnItemLeaves) {
+    int other = find_or_add_cat("other", -1);
+    for (int i = 0; i < 80; i++)
+        due(("q" + std::to_string(i)).c_str(), (u16)(TODAY + i % 5), 3, OLD_ID + i, (u16)(i % 4 == 3 ? other : 0));
+    int root_only[] = {0, -1};
+    select_elems(root_only);
+    std::vector<elem*> model;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr == 0) model.push_back(e);
+    auto expect_model = [&](const std::string& step) {
+        ASSERT_EQ(get_selection_count(), (int)model.size()) << step;
+        for (size_t i = 0; i < model.size(); i++) ASSERT_EQ(selected_elems[i], model[i]) << step << ", place " << i;
+    };
+    auto leaves_one = [&](elem* e) {
+        auto at = std::find(model.begin(), model.end(), e);
+        ASSERT_NE(at, model.end());
+        *at = model.back();
+        model.pop_back();
+    };
+    expect_model("built");
+
+    remove_from_selection(find_elem_by_id(OLD_ID + 3));  // of the other category
+    expect_model("an item outside");
+    elem* graded = model[4];
+    remove_from_selection(graded);
+    leaves_one(graded);
+    expect_model("graded");
+    remove_from_selection(graded);
+    expect_model("graded again");
+    elem* deleted = model[0];
+    leaves_one(deleted);
+    delete_elem(deleted);
+    expect_model("deleted");
+    elem* queued = model[7];
+    leaves_one(queued);
+    elem_to_queue(queued);
+    expect_model("moved to the queue");
+    {
+        // A change of chosen records tells of each item as it commits.
+        chosen_change change;
+        elem* removed = model[3];
+        elem* requeued = model[model.size() - 3];
+        change.remove_item(removed);
+        change.to_queue(requeued);
+        expect_model("before the commit");
+        leaves_one(removed);
+        leaves_one(requeued);
+        change.commit();
+        expect_model("committed");
+    }
+    elem* replaced = model[2];
+    take_elem_contents(replaced, newTestRecord(OLD_ID + 500, "new contents", "a", 0, TODAY));
+    expect_model("given other contents");
+    remove_from_selection(replaced);
+    leaves_one(replaced);
+    expect_model("the replaced one taken out");
+
+    // A few of many: the others stand in the places the store says, as
+    // taking each out alone afterwards shows.
+    auto in_set = [](const elem* e, void* set) { return static_cast<std::set<const elem*>*>(set)->count(e) > 0; };
+    std::set<const elem*> few = {model[1], model[model.size() - 1], model[model.size() - 2], model[9]};
+    delete_elems_if(in_set, &few);
+    std::set<elem*> left(model.begin(), model.end());
+    for (const elem* e : few) left.erase(const_cast<elem*>(e));
+    model.assign(selected_elems, selected_elems + get_selection_count());
+    EXPECT_EQ(std::set<elem*>(model.begin(), model.end()), left);
+    for (int i = 0; i < 3; i++) {
+        elem* e = model[(size_t)(i * 7) % model.size()];
+        remove_from_selection(e);
+        leaves_one(e);
+        expect_model("after a few went, one of the rest " + std::to_string(i));
+    }
+
+    // Most at once.
+    std::set<const elem*> most;
+    for (size_t i = 0; i + 4 < model.size(); i++) most.insert(model[i]);
+    delete_elems_if(in_set, &most);
+    model.erase(std::remove_if(model.begin(), model.end(), [&](elem* e) { return most.count(e) > 0; }), model.end());
+    expect_model("most deleted at once");
+    while (!model.empty()) {
+        elem* e = model[model.size() / 2];
+        remove_from_selection(e);
+        leaves_one(e);
+        expect_model("the last ones " + std::to_string(model.size()));
+    }
 }
 
 TEST_F(ScheduleTest, CategoryTableSumsDescendants) {

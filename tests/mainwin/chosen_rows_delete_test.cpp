@@ -6,125 +6,23 @@
 // gives back every record and every row; a kill part way, with a save come
 // due meanwhile, leaves the folder without any of it, and a kill after the
 // save with all of it. In English and Polish.
-#include "collection/search_results.h"
+#include "chosen_rows_fixture.h"
 #include "editor/img_delete_dialog.h"
-#include "engine/categories.h"
-#include "framework/item_list.h"
 #include "framework/message_box.h"
-#include "framework/progress_dialog.h"
 #include "gui/find_widget.h"
-#include "gui/later.h"
-#include "language_fixture.h"
-
-#include <fxkeys.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <memory>
-#include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
 const char kFolderVar[] = "TESSAVORAN_TEST_CHOSEN_FOLDER";  // the killed run's folder
 const char kKillVar[] = "TESSAVORAN_TEST_CHOSEN_KILL";      // when the killed run dies: "midway" or "saved"
 
-const int kApples = 200, kPears = 100, kQueuedApples = 60, kQueuedPears = 20;
-
-class ChosenRowsDeleteTest : public LanguageWindowTest {
+class ChosenRowsDeleteTest : public ChosenRowsTest, public ::testing::WithParamInterface<int> {
 protected:
-    // A folder of this size gets the backups offer once opened: made already.
-    std::string moreSettings() const override { return "splash=0\nbackup_dialog_displayed=2000000000\n"; }
+    int language() const override { return GetParam(); }
 
-    void SetUp() override {
-        LanguageWindowTest::SetUp();
-        app()->reg().writeIntEntry("Search Results", "xpos", 770);
-        app()->reg().writeIntEntry("Search Results", "ypos", 10);
-        app()->reg().writeIntEntry("Search Results", "width", 480);
-    }
-    void TearDown() override {
-        steppedWorkHeld = false;
-        laters.clear();
-        LanguageWindowTest::TearDown();
-    }
-
-    // Apples and pears over two categories and several days, queued ones of
-    // both; two apples name an image only apples use, an apple and a pear
-    // share another.
-    std::string fruitFolder() {
-        const std::string folder = makeFolder([] {
-            int basket = find_or_add_cat("Basket", 0);
-            for (int i = 0; i < kApples; i++) {
-                std::string q = "apple " + std::to_string(i);
-                if (i < 2) q += "<img>imgs/apples.png</img>";
-                if (i == 2) q += "<img>imgs/shared.png</img>";
-                addItem(1600000000 + i, q.c_str(), "fruit", i % 2 ? basket : 0, i % 7 - 3);
-            }
-            for (int i = 0; i < kPears; i++) {
-                std::string q = "pear " + std::to_string(i);
-                if (i == 0) q += "<img>imgs/shared.png</img>";
-                addItem(1600001000 + i, q.c_str(), "fruit", i % 2 ? basket : 0, i % 5 - 2);
-            }
-            for (int i = 0; i < kQueuedApples; i++)
-                new_elq(("apple queued " + std::to_string(i)).c_str(), "fruit", i % 2 ? basket : 0);
-            for (int i = 0; i < kQueuedPears; i++) new_elq(("pear queued " + std::to_string(i)).c_str(), "fruit", 0);
-        });
-        mkdir((folder + "imgs").c_str(), 0755);
-        write_file(folder + "imgs/apples.png", "apples");
-        write_file(folder + "imgs/shared.png", "shared");
-        return folder;
-    }
-
-    // The collection in memory, every record in its list's order with its
-    // address, id, texts and category.
-    static std::string state() {
-        std::ostringstream o;
-        for (elem* e = elem_list; e; e = e->next)
-            o << (const void*)e << " " << e->id << " [" << e->q << "|" << e->a << "] c" << e->ctgr << " d" << e->tmtrpt
-              << "\n";
-        for (elem_queue* q = queue_list; q; q = q->next)
-            o << (const void*)q << " queued " << q->id << " [" << q->q << "|" << q->a << "] c" << q->ctgr << "\n";
-        o << get_elem_count() << " " << get_elq_count() << "\n";
-        return o.str();
-    }
-    // The questions of the records in their lists' order, which start with
-    // `prefix`.
-    static std::vector<std::string> questions(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (elem* e = elem_list; e; e = e->next)
-            if (std::string(e->q).compare(0, prefix.size(), prefix) == 0) out.push_back(e->q);
-        for (elem_queue* q = queue_list; q; q = q->next)
-            if (std::string(q->q).compare(0, prefix.size(), prefix) == 0) out.push_back(std::string("queued ") + q->q);
-        return out;
-    }
-
-    search_results* results() { return static_cast<search_results*>(window->searchResults); }
-    // Find "apple" with OK: every apple, learning and queued, is a row.
-    void findApples() {
-        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
-        window->questionArea->setText("apple");
-        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_OK), nullptr);
-        ASSERT_TRUE(runUntil([&] { return results() && results()->shown(); }));
-        ASSERT_EQ(results()->getList()->getNumItems(), kApples + kQueuedApples);
-    }
-    std::vector<std::string> rows() {
-        std::vector<std::string> out;
-        FXList* list = results()->getList();
-        for (int i = 0; i < list->getNumItems(); i++) out.push_back(list->getItemText(i).text());
-        return out;
-    }
-    // Every row chosen with the real pointer and keys: a click on the first,
-    // Shift+End.
-    void chooseAllRows() {
-        itemList* list = results()->getList();
-        input().focus(results());
-        input().moveTo(list, 40, list->getItemHeight(0) / 2);
-        input().pressButton(1);
-        input().releaseButton(1);
-        ASSERT_TRUE(runUntil([&] { return list->isItemSelected(0); }));
-        input().tapKey(KEY_End, SHIFTMASK);
-        ASSERT_TRUE(runUntil([&] { return list->getNumSelected() == list->getNumItems(); }));
-    }
     // The Delete key, and Yes to its question (armed before what the test
     // arms for the dialogs after it).
     void pressDelete(const std::vector<gui::ModalSeam::Answer>& after = {},
@@ -134,8 +32,6 @@ protected:
         for (const gui::ModalSeam::Answer& a : after) modals().arm(a);
         input().tapKey(KEY_Delete);
     }
-    bool saved() const { return !window->savingFlags && !window->saveHeld && window->autosaveFlags == 0; }
-    std::vector<std::unique_ptr<gui::Later>> laters;  // the steps taken from timers
 };
 
 // Every row deleted: the apples go, learning and queued, the pears stay in
