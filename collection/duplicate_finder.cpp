@@ -15,6 +15,7 @@
 #include <new>
 
 #include "collection/alike_digits.h"
+#include "collection/released_memory.h"
 #include "engine/textsim.h"
 #include "framework/text_utils.h"
 
@@ -2042,8 +2043,12 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     std::vector<char> earlier;
     std::vector<std::pair<int, int>> later;
     {
-        similarSearch search(firsts, mode, catmode, report, similarTuning());
-        if (!search.measureTexts(&firstLengths) || !search.lookUpAll(earlier, later)) return false;
+        std::unique_ptr<similarSearch> search(new similarSearch(firsts, mode, catmode, report, similarTuning()));
+        const bool found = search->measureTexts(&firstLengths) && search->lookUpAll(earlier, later);
+        // Its indexes and tables, many blocks at a million items, take
+        // longer to free than a step may last, done or cancelled alike.
+        releaseOnHelper(std::move(search));
+        if (!found) return false;
     }
     std::vector<qaCache*>().swap(firsts);
     // A class's first entry heads a group when no entry before it matches
