@@ -16,10 +16,10 @@
 #include "gui_support/stall_meter.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
+#include "support/fresh_process.h"
 #include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -31,11 +31,6 @@ duplicate_manager* duplicateManager() { return benchWindowOf<duplicate_manager>(
 
 // The processor times at 100,000 items of this run, by busy, for the ratio.
 std::map<bool, std::vector<double>> cpuAt100k;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 void BM_SimilarDuplicateSearch(benchmark::State& state) {
     const int items = (int)state.range(0);

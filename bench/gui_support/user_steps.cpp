@@ -188,15 +188,15 @@ void measureUsersWindowIdle(benchmark::State& state) {
     }
 }
 
-int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts) {
+int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts, int millionRepetitions) {
     for (int items : itemCounts)
         for (const userPath& path : paths)
-            benchmark::RegisterBenchmark(path.name, path.run)
-                ->ArgsProduct({{items}, {0, 1}})
-                ->ArgNames({"items", "busy"})
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Apply(medianWithMinimum);
+            repeatedWithMinimum(benchmark::RegisterBenchmark(path.name, path.run)
+                                    ->ArgsProduct({{items}, {0, 1}})
+                                    ->ArgNames({"items", "busy"})
+                                    ->Unit(benchmark::kMillisecond)
+                                    ->UseManualTime()
+                                    ->Iterations(1),
+                                items >= 1000000 ? millionRepetitions : 5);
     return 0;
 }
