@@ -2,6 +2,7 @@
 // the floors: the chosen records changed in one batch through the engine.
 #include "gui_support/command_runs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,5 +199,6 @@ int registerCommandPaths(const std::vector<userPath>& paths) {
                                    (*at100k)[busy].push_back(state.counters["wall_ms"].value);
                            }});
     }
-    return registerUserPaths(limited, {100000, 1000000}, 3);
+    const char* repetitions = getenv("BENCH_MILLION_REPETITIONS");
+    return registerUserPaths(limited, {100000, 1000000}, repetitions ? std::max(1, atoi(repetitions)) : 3);
 }

@@ -83,5 +83,7 @@ void reportCommand(benchmark::State& state, const userActionFigures& figures, si
 // 100,000; the program run alone on the case at 1,000,000 measures it.
 const double kMillionAfterMs = 2000;
 // Registers the command paths at 100,000 items (five repetitions) and at
-// 1,000,000 (three), quiet and busy, with the limit above.
+// 1,000,000 (three, or as many as the environment's
+// BENCH_MILLION_REPETITIONS says: 1 measures today's slowest once), quiet
+// and busy, with the limit above.
 int registerCommandPaths(const std::vector<userPath>& paths);

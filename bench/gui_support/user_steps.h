@@ -85,8 +85,8 @@ void measureUsersWindowIdle(benchmark::State& state);
 
 // A user's path measured (arguments: items, busy) by `run`.
 struct userPath {
-    const char* name;                                // the benchmark's name
-    std::function<void(benchmark::State&)> run;      // its measure
+    const char* name;                            // the benchmark's name
+    std::function<void(benchmark::State&)> run;  // its measure
 };
 // Registers each path at each of the item counts (100,000, then 1,000,000),
 // quiet and busy, one run a repetition in manual time, reported as median
