@@ -38,16 +38,18 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSAVORAN_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@# ThreadSanitizer's build and tests (tests/run_tsan.sh) go on beside the rest, and are waited for at the end.
+	@# ThreadSanitizer's build and tests (tests/run_tsan.sh) and the compiling of every benchmark
+	@# (tests/compile_benchmarks.sh) go on beside the rest, and are waited for at the end.
 	@# Every fuzz target, built with a plain driver, runs once over its seeds and saved inputs (fuzz/CMakeLists.txt).
 	@# Every test runs once: each test program whole, in shuffled shares side by side, and the layers' link checks.
 	@# (One test alone: ctest -R name in $(TEST_BUILD).)
 	tests/run_tsan.sh $(TSAN_BUILD) $(JOBS) & tsan=$$!; \
+	tests/compile_benchmarks.sh $(TEST_BUILD) $(JOBS) & benches=$$!; \
 	{ (cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_') \
 	  && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp tests/run_whole.sh $(TEST_BUILD)/tests \
 	  && (cd $(TEST_BUILD) && ctest --output-on-failure -R '^layer_'); }; rest=$$?; \
-	wait $$tsan; tsanrc=$$?; \
-	exit $$(( rest != 0 || tsanrc != 0 ))
+	wait $$tsan; tsanrc=$$?; wait $$benches; benchesrc=$$?; \
+	exit $$(( rest != 0 || tsanrc != 0 || benchesrc != 0 ))
 
 # The README's pictures of the windows, taken by the window tests into docs/.
 screenshots: deps

@@ -1,8 +1,8 @@
 // The duplicate manager's search over the generated collections, the plain
-// one with 2,000 queued items and the one shaped as users' folders are: the
-// exact and the similar modes, with and without categories, as a change of
-// mode runs them (the normalised texts are made once, when the dialog
-// opens, and measured apart). The growth pairs run the same scan over
+// one with 2,000 queued items, the one shaped as users' folders are and
+// theirs with numbered items: the exact and the similar modes, with and
+// without categories, as a change of mode runs them (the normalised texts
+// are made once, when the dialog opens, and measured apart). The growth pairs run the same scan over
 // 100,000 and 1,000,000 items, one after the other in each run, and report
 // both times and their ratio. A collection of texts alike, from one
 // template, shows how long the similar search goes between its reports.
@@ -164,6 +164,19 @@ const int kGrowthModes[][2] = {{DUP_SAME_QA, 0},    {DUP_SAME_A, 0},    {DUP_SAM
 BENCHMARK(BM_DuplicateSearchGrowth)
     ->ArgNames({"shape", "mode", "catmode"})
     ->Apply([](benchmark::internal::Benchmark* b) { onBothShapes(b, kGrowthModes); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(medianWithMinimum<3>);
+
+// The similar modes over users' numbered items (the numbered shape): several
+// thousand items of one template and word to a category at a million items,
+// alike but for their numbers. "cpu_x_100k" is the processor time's growth
+// for ten times the items.
+BENCHMARK(BM_DuplicateSearchGrowth)
+    ->ArgNames({"shape", "mode", "catmode"})
+    ->Args({(int)bench_shape::numbered, DUP_SIMILAR_QA, 0})
+    ->Args({(int)bench_shape::numbered, DUP_SIMILAR_Q, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -1,30 +1,61 @@
 // The duplicate manager's "Similar question and answer" search at 100,000
-// and 1,000,000 items of users' folders' shape (bench_make_users_collection),
-// on Xvfb: the menu entry File > Duplicate Manager clicked (XTest, through
-// the X server) with that mode stored, until the title tells how many groups
-// were found. It reports the processor time the program's thread spent
+// and 1,000,000 items of users' folders full of numbered items (the
+// numbered shape: several thousand items of one template and word to a
+// category, alike but for their numbers), on Xvfb: the menu entry File >
+// Duplicate Manager clicked (XTest, through the X server) with that mode
+// stored, until the title tells how many groups were found and they are
+// listed. It reports the processor time the program's thread spent
 // meanwhile ("cpu_ms", what grows with the collection), and at 1,000,000
 // items its ratio to the median at 100,000 of the same run ("x_100k"); the
 // wall time; the longest stall of the main window ("main_stall_ms", the
 // stall meter exposes its status line) and of any window of the program
-// ("longest_stall_ms"), beside the floor: the main window left idle for
-// 5 s. Quiet and busy ("busy" 1: sixteen other processes spinning
-// meanwhile); medians of five repetitions, with the minimum beside them.
+// ("longest_stall_ms"), the search's and the listing's, beside the floor:
+// the main window left idle for 5 s. Quiet and busy ("busy" 1: sixteen
+// other processes spinning meanwhile); medians of five repetitions, with
+// the minimum beside them.
 #include "collection/duplicate_finder.h"
 #include "collection/duplicate_manager.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/stall_meter.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
+#include "engine/engine.h"
 #include "support/fresh_process.h"
 #include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The main window over a folder of the numbered shape of `items` items,
+// written at its first use; started anew when the size changes.
+vd_window* numberedWindow(int items) {
+    static std::map<int, std::string> folders;
+    static vd_window* window = nullptr;
+    static int windowItems = 0;
+    std::string& folder = folders[items];
+    if (folder.empty()) {
+        benchGuiApp();
+        folder = bench_folder() + "numbered" + std::to_string(items) + "/";
+        bench_make_numbered_collection(items, 7);
+        bench_write_folder(folder);
+        engine_reset();
+    }
+    if (window && windowItems != items) {
+        benchCloseWindow(window);
+        window = nullptr;
+    }
+    if (!window) {
+        theApp->splash = false;
+        window = benchStartMainWindow(folder);
+        windowItems = items;
+    }
+    return window;
+}
 
 // The duplicate manager, from its making until it is deleted; null otherwise.
 duplicate_manager* duplicateManager() { return benchWindowOf<duplicate_manager>(false); }
@@ -35,7 +66,7 @@ std::map<bool, std::vector<double>> cpuAt100k;
 void BM_SimilarDuplicateSearch(benchmark::State& state) {
     const int items = (int)state.range(0);
     const bool busy = state.range(1) != 0;
-    vd_window* window = benchUsersWindow(items);
+    vd_window* window = numberedWindow(items);
     FXApp* app = window->getApp();
     app->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SIMILAR_QA);
     app->reg().writeIntEntry("Duplicate Manager", "catmode", 0);
@@ -79,9 +110,18 @@ void BM_SimilarDuplicateSearch(benchmark::State& state) {
     }
 }
 
+// The floor: the same window left idle for 5 s.
+void BM_IdleWindowStallFloor(benchmark::State& state) {
+    vd_window* window = numberedWindow((int)state.range(0));
+    for (auto _ : state) {
+        std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
+        reportUserAction(state, measureIdle(window->getApp(), window->statusLine, 5000));
+    }
+}
+
 const int registered = registerUserPaths({
     {"BM_SimilarDuplicateSearch", BM_SimilarDuplicateSearch},
-    {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
+    {"BM_IdleWindowStallFloor", BM_IdleWindowStallFloor},
 });
 
 }  // namespace

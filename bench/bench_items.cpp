@@ -1,7 +1,8 @@
 // Whole-collection operations of the item store at 100,000 items: bulk
-// deletion of a category, duplicate removal, queue loading and the next-item
-// choice, on a collection of short texts with every tenth repeated and on
-// one shaped as users' folders are. Each benchmark's argument is the shape.
+// deletion of a category, deletion of many items one at a time beside the
+// forced review's selection, duplicate removal, queue loading and the
+// next-item choice, on a collection of short texts with every tenth
+// repeated and on one shaped as users' folders are. Each benchmark's argument is the shape.
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
@@ -13,6 +14,7 @@
 #include "tests/test_database.h"
 #include <benchmark/benchmark.h>
 #include <string>
+#include <vector>
 
 namespace {
 const int ITEMS = 100000;
@@ -47,6 +49,27 @@ void BM_DeleteCategory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeleteCategory)->Apply(eachShape)->Unit(benchmark::kMillisecond)->Apply(medianWithMinimum);
+
+// A tenth of the items deleted one at a time while the forced review's
+// selection holds every item, as a window's per-item commands and the
+// merge's take-back delete them: each leaves the selection from its place.
+void BM_DeleteItemsOneByOneFromTheSelection(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        build_collection(state);
+        select_elems(nullptr);
+        std::vector<elem*> doomed;
+        int i = 0;
+        for (elem* e = elem_list; e; e = e->next)
+            if (i++ % 10 == 0) doomed.push_back(e);
+        state.ResumeTiming();
+        for (elem* e : doomed) delete_elem(e);
+    }
+}
+BENCHMARK(BM_DeleteItemsOneByOneFromTheSelection)
+    ->Apply(eachShape)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medianWithMinimum);
 
 void BM_RemoveElemDuplicates(benchmark::State& state) {
     for (auto _ : state) {

@@ -20,6 +20,7 @@
 #include "framework/language.h"
 #include "framework/main_window_ids.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 #include "framework/text_utils.h"
 
 FXDEFMAP(catListDialog)
@@ -360,10 +361,7 @@ long catListDialog::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
                       this, ID_NEW_SUBCATEGORY);
     new FXMenuCommand(&pane, langText("Create a new category...", "Stwórz nową kategorię..."), newCategoryIcon, this,
                       ID_NEW_CATEGORY);
-    pane.create();
-    pane.popup(NULL, event->root_x, event->root_y);
-    pane.grabKeyboard();
-    getApp()->runModalWhileShown(&pane);
+    popUpAtPointer(&pane, event);
     return 1;
 }
 

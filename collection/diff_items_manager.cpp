@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collection/cat_list_dialog.h"
+#include "collection/chosen_row_records.h"
 #include "collection/collection_icons.h"
 #include "collection/export_file.h"
 #include "collection/item_rows.h"
@@ -17,6 +18,7 @@
 #include "engine/log.h"
 #include "framework/app.h"
 #include "framework/button_nofocus.h"
+#include "framework/chosen_set_command.h"
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
 #include "framework/item_names.h"
@@ -515,7 +517,7 @@ long diff_items_manager::onRightBtnReleaseDifficult(FXObject*, FXSelector, void*
     new FXMenuCommand(&menu, langText("Move To The Queue", "Przenieś do kolejki"), menuIcons[2], this, ID_RESET_DIFFICULT);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[3], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
-    popUpRowMenu(menu, event);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 
@@ -530,24 +532,47 @@ long diff_items_manager::onCmdEditDifficult(FXObject*, FXSelector, void*) {
     return 1;
 }
 
+bool diff_items_manager::changeChosenItems(const std::vector<FXint>& rows, const char* title, const char* message,
+                                           const std::function<void(elem*, chosen_change&)>& change, bool withQueue) {
+    // The command frees what it deleted: the main window lets the item it
+    // shows go first, and shows it again when the command is cancelled.
+    elem* shown = mainWindow->getCurrentElem();
+    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+    // From the last row to the first.
+    std::vector<const itemRow*> named;
+    named.reserve(rows.size());
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i)
+        named.push_back(static_cast<const itemRow*>(difficultList->getItem(*i)));
+    chosenRowRecords records;
+    chosenSetCommand command(this, title, message, named.size(),
+                             [&](size_t i, chosen_change& made) {
+                                 if (elem* e = records.item(itemOfRow(named[i]))) change(e, made);
+                                 records.acted();
+                             },
+                             withQueue);
+    if (command.run()) return true;
+    if (shown) mainWindow->showItemForReading(shown, nullptr);
+    return false;
+}
+
 long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
     int count = difficultList->getNumSelected();
     if (count == 0) return 1;
-    bool yes = count == 1 ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+    const char* title = count == 1 ? langText("Deleting Element", "Kasowanie elementu")
+                                   : langText("Deleting Elements", "Kasowanie elementów");
+    bool yes = count == 1 ? confirmedByYes(this, title,
                                            langText("Delete selected element?", "Czy skasować wybrany element?"))
-                          : confirmedByYes(this, langText("Deleting Elements", "Kasowanie elementów"),
+                          : confirmedByYes(this, title,
                                            FXStringFormat(langText("Delete selected %d elements?",
                                                                    "Czy skasować zaznaczone %d elementy?"),
                                                           count)
                                                .text());
     if (!yes) return 1;
     const std::vector<FXint> rows = difficultList->getSelectedIndices();
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* e = static_cast<elem*>(difficultList->getItemData(*i));
-        difficultList->removeItem(*i);
-        mainWindow->deleteItem(e);
-    }
-    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+    if (!changeChosenItems(rows, title, langText("Deleting items...", "Kasowanie elementów..."),
+                           [](elem* e, chosen_change& change) { change.remove_item(e); }, false))
+        return 1;
+    difficultList->removeRows(rows);
     mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
     updateTitle();
@@ -563,28 +588,26 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     int count = difficultList->getNumSelected();
     if (count == 0) return 1;
-    if (count == 1) {
-        if (!confirmedReset(this, false)) return 1;
-        int row = difficultList->getSelectedIndices().front();
-        elem* e = static_cast<elem*>(difficultList->getItemData(row));
-        difficultList->removeItem(row);
-        if (!mainWindow->resetItem(e)) tellDuplicateDiscarded(this);
-        updateTitle();
-        getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-        return 1;
-    }
-    if (!confirmedReset(this, true)) return 1;
-    int discarded = 0;
+    const bool several = count > 1;
+    if (!confirmedReset(this, several)) return 1;
     const std::vector<FXint> rows = difficultList->getSelectedIndices();
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* e = static_cast<elem*>(difficultList->getItemData(*i));
-        difficultList->removeItem(*i);
-        if (!mainWindow->resetItem(e)) discarded++;
+    // Items whose equal stood in the queue already: they went all the same.
+    int discarded = 0;
+    if (!changeChosenItems(rows, resetCaption(several),
+                           langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."),
+                           [&discarded](elem* e, chosen_change& change) {
+                               if (!change.to_queue(e)) discarded++;
+                           },
+                           true))
+        return 1;
+    difficultList->removeRows(rows);
+    if (!several) {
+        if (discarded) tellDuplicateDiscarded(this);
+    } else {
+        tellDuplicatesDiscarded(this, discarded);
     }
-    tellDuplicatesDiscarded(this, discarded);
-    difficultList->update();
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     updateTitle();
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     return 1;
 }
 

@@ -9,7 +9,11 @@
 #pragma once
 #include <fx.h>
 
+#include <functional>
+#include <vector>
+
 #include "collection/difficult_items.h"
+#include "engine/chosen_change.h"
 #include "framework/item_list.h"
 
 class diff_items_manager : public FXDialogBox {
@@ -39,6 +43,15 @@ private:
     // The rows sorted again by the key and direction, a slice at a time;
     // false when the user cancelled it, the rows left as they were.
     bool sortList();
+    // Changes the items of the rows (indices top to bottom) from the last
+    // row to the first, each passed over should it have gone meanwhile
+    // (chosenRowRecords), as one
+    // command in slices under the progress dialog (title, message); the
+    // rows stay as they are. False when the user cancelled it: the
+    // collection is as before, and the item the main window showed shown
+    // again.
+    bool changeChosenItems(const std::vector<FXint>& rows, const char* title, const char* message,
+                           const std::function<void(elem*, chosen_change&)>& change, bool withQueue);
 
 public:
     // Whether the thresholds row is shown; false at the start of a run.

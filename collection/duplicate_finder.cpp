@@ -604,7 +604,8 @@ struct keyTable {
 };
 
 // One block of a key's entries in the index of matched entries: its
-// entries, then their signatures, follow it in the same memory.
+// entries, then their signatures, then their groups of alike texts,
+// follow it in the same memory.
 struct matchedBlock {
     matchedBlock* next;  // the key's next block; null for its last
     matchedBlock* last;  // in a key's first block: the key's last block
@@ -613,8 +614,10 @@ struct matchedBlock {
     uint32_t count;      // in a key's first block: the key's entries in all
     uint32_t* entries() { return reinterpret_cast<uint32_t*>(this + 1); }
     signature* signs() { return reinterpret_cast<signature*>(entries() + capacity); }
+    uint32_t* groups() { return reinterpret_cast<uint32_t*>(signs() + capacity); }
     const uint32_t* entries() const { return reinterpret_cast<const uint32_t*>(this + 1); }
     const signature* signs() const { return reinterpret_cast<const signature*>(entries() + capacity); }
+    const uint32_t* groups() const { return reinterpret_cast<const uint32_t*>(signs() + capacity); }
 };
 
 // A key's blocks, each twice the last up to this many entries: a key few
@@ -671,7 +674,7 @@ struct matchedIndex {
         return true;
     }
     // Adds an entry under key; makeRoom has made room for the key.
-    void add(uint64_t key, uint32_t entry, const signature& sign) {
+    void add(uint64_t key, uint32_t entry, const signature& sign, uint32_t group) {
         slot& s = slots[place(key)];
         if (!s.first) {
             s = slot{key, block(kFirstBlock)};
@@ -686,6 +689,7 @@ struct matchedIndex {
         }
         b->entries()[b->used] = entry;
         b->signs()[b->used] = sign;
+        b->groups()[b->used] = group;
         b->used++;
         s.first->count++;
     }
@@ -715,7 +719,7 @@ struct matchedIndex {
     }
     // A new empty block with room for capacity entries.
     matchedBlock* block(uint32_t capacity) {
-        const size_t entryBytes = sizeof(uint32_t) + sizeof(signature);
+        const size_t entryBytes = sizeof(uint32_t) + sizeof(signature) + sizeof(uint32_t);
         const size_t bytes = (sizeof(matchedBlock) + capacity * entryBytes + 7) & ~size_t{7};
         if (bytes > chunkLeft) {
             chunks.emplace_back(new uint64_t[kChunkBytes / 8]);
@@ -736,6 +740,7 @@ struct shelf {
     keyTable table;                 // a piece's key -> its run in entries
     std::vector<uint32_t> entries;  // the runs' entries
     std::vector<signature> signs;   // the signatures of those entries, alike
+    std::vector<uint32_t> groups;   // their groups of alike texts, alike
     int from = 0, to = 0;           // the texts' places in the order of the look-ups
     // In the mode that compares both texts, the pieces of the same texts'
     // answers, alike; made when a look-up first wants them.
@@ -743,6 +748,7 @@ struct shelf {
     keyTable answerTable;
     std::vector<uint32_t> answerEntries;
     std::vector<signature> answerSigns;  // the signatures of the answers
+    std::vector<uint32_t> answerGroups;  // the entries' groups of alike texts
 };
 
 // A run of index entries a look-up walks.
@@ -751,10 +757,11 @@ struct run {
     const uint32_t* last;       // past its last entry
     const signature* signs;     // the first entry's signature, the others' following it
     const matchedBlock* next;   // the block where the run goes on; null where it ends
+    const uint32_t* groups;     // the first entry's group of alike texts, the others' following it
 };
 
 // The run of a block's entries and those of the blocks after it.
-run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next}; }
+run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next, b.groups()}; }
 
 // Candidates tested together, their memory asked for at once.
 const int kPending = 16;
@@ -776,6 +783,122 @@ struct decodedText {
     uint8_t counts[kBuckets];     // countChars of them
 };
 
+// ---- texts alike but for their digits ----
+//
+// Numbered items (a template, a word and "[482913]") make thousands of
+// texts that differ in their digits alone. They share every piece but the
+// number's, so the index brings each of them the others by the thousand,
+// and a full test of each (decoding, counts, the edit distance over some
+// forty characters) would cost the search most of its time. Texts that are
+// the same once each digit is masked ("alike": of one group) are told apart
+// by their digits alone, from figures each entry has made once:
+// - the texts have one length and differ only where both hold digits, so
+//   their distance is at most the number of digit places that differ;
+// - dropping every other character from two texts never makes their
+//   distance larger (an alignment of the texts, its other characters left
+//   out, aligns their digits at no greater cost), so the distance of their
+//   digits is at most theirs;
+// - where the digits stand in one run, the texts are the same before and
+//   after it, and leaving out a common beginning and end does not change a
+//   distance: the texts' distance is that of their digits.
+// Only a pair whose digits lie in several runs and fall between the two
+// bounds is tested in full.
+
+// Digits of a text packed, four bits each; longer runs are tested in full.
+const int kPackedDigits = 16;
+// The group of an entry whose compared texts hold no digit.
+const uint32_t kNoGroup = UINT32_MAX;
+// What stands for a digit in a masked text: no decoded character has it.
+const uint32_t kDigitMask = UINT32_MAX;
+
+uint32_t maskedChar(uint32_t c) { return c >= '0' && c <= '9' ? kDigitMask : c; }
+
+// The digits of one compared text of an entry.
+struct digitRun {
+    uint64_t packed;  // the digits, the first in the lowest four bits
+    uint8_t count;    // how many; above kPackedDigits when they are not packed
+    bool oneRun;      // whether they stand together in the text
+};
+
+// An entry's figures for the test of texts alike: its compared text, then,
+// where both texts are compared, its answer.
+struct digitForm {
+    digitRun runs[2];       // the digits of each compared text
+    uint32_t group;         // entries alike share it; kNoGroup when no compared text holds a digit
+    uint16_t answerLength;  // the answer's characters, where both texts are compared
+};
+
+// The digits of a decoded text; false when it holds none.
+bool digitsOf(const std::vector<uint32_t>& t, digitRun& r) {
+    r = digitRun{0, 0, true};
+    int lastDigit = -2;
+    for (size_t at = 0; at < t.size(); at++) {
+        if (maskedChar(t[at]) != kDigitMask) continue;
+        if (r.count > 0 && lastDigit != (int)at - 1) r.oneRun = false;
+        lastDigit = (int)at;
+        if (r.count < kPackedDigits) r.packed |= (uint64_t)(t[at] - '0') << (4 * r.count);
+        if (r.count <= kPackedDigits) r.count++;
+    }
+    return r.count > 0;
+}
+
+// A masked text's hash, its length included.
+uint64_t maskedHash(const std::vector<uint32_t>& t, uint64_t h) {
+    for (uint32_t c : t) h = (h ^ maskedChar(c)) * 0x100000001B3ULL;
+    return h ^ (t.size() * 0x9E3779B97F4A7C15ULL);
+}
+
+bool sameMasked(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t at = 0; at < a.size(); at++)
+        if (maskedChar(a[at]) != maskedChar(b[at])) return false;
+    return true;
+}
+
+// Whether two runs of packed digits, of n and m digits, are within k
+// edits: the distance's table a column at a time, each column's rises and
+// falls as bits (the bit-parallel form of the classic table), given up once
+// what is left of the second run cannot bring it back within k.
+bool digitsWithin(uint64_t a, int n, uint64_t b, int m, int k) {
+    if (n == 0 || m == 0) return std::max(n, m) <= k;
+    uint32_t equal[16] = {0};  // per digit, the places of a that hold it
+    for (int d = 0; d < n; d++) equal[a >> (4 * d) & 15] |= 1u << d;
+    const uint32_t all = (uint32_t)((1ull << n) - 1), last = 1u << (n - 1);
+    uint32_t rises = all, falls = 0;
+    int distance = n;
+    for (int j = 0; j < m; j++) {
+        const uint32_t eq = equal[b >> (4 * j) & 15];
+        const uint32_t xv = eq | falls;
+        const uint32_t xh = (((eq & rises) + rises) ^ rises) | eq;
+        uint32_t hRises = falls | ~(xh | rises);
+        uint32_t hFalls = rises & xh;
+        if (hRises & last) distance++;
+        else if (hFalls & last) distance--;
+        if (distance - (m - 1 - j) > k) return false;
+        hRises = (hRises << 1) | 1;
+        hFalls <<= 1;
+        rises = (hFalls | ~(xv | hRises)) & all;
+        falls = hRises & xv & all;
+    }
+    return distance <= k;
+}
+
+// Whether two texts with these digits are within k edits: 1 yes, 0 no,
+// -1 when only the full test can tell. Their digits' distance bounds
+// theirs from below, whatever the texts; texts alike (`alike`) are
+// bounded from above by the digit places that differ, and where their
+// digits stand in one run, their distance is their digits'.
+int digitsVerdict(const digitRun& a, const digitRun& b, bool alike, int k) {
+    if (a.count > kPackedDigits || b.count > kPackedDigits) return -1;
+    if (!alike) return digitsWithin(a.packed, a.count, b.packed, b.count, k) ? -1 : 0;
+    // A bit for each digit place that differs, counted at once.
+    uint64_t differ = a.packed ^ b.packed;
+    differ = (differ | differ >> 1 | differ >> 2 | differ >> 3) & 0x1111111111111111ULL;
+    if (__builtin_popcountll(differ) <= k) return 1;
+    if (!digitsWithin(a.packed, a.count, b.packed, b.count, k)) return 0;
+    return a.oneRun ? 1 : -1;
+}
+
 // The similar search in its steps: the texts' lengths and the order of the
 // look-ups, then the look-ups entry by entry, the index's shelves made as
 // they come near. See findSimilarMatches.
@@ -786,6 +909,7 @@ public:
           markingShare(markingShare) {}
 
     bool measureTexts();
+    bool groupAlike();
     bool lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
 private:
@@ -805,8 +929,12 @@ private:
     bool buildShelf(shelf& s, int m, int from, int to);
     bool buildAnswerPieces(shelf& s);
     bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs, keyTable& table,
-                    std::vector<uint32_t>& entries, std::vector<signature>& runSigns);
+                    std::vector<uint32_t>& entries, std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
     void decodeOwnAnswer();
+    int alikeVerdict(uint32_t y, int k) const;
+    bool fullMatch(uint32_t y, int k);
+    bool alikeBefore();
+    bool alikeAfter(size_t budget);
     bool testPending(bool before);
     template <class Ahead, class Find>
     size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead, Find&& find,
@@ -826,6 +954,9 @@ private:
 
     // The texts' lengths and the order of the look-ups.
     std::vector<uint16_t> lengths;  // characters of the compared text, by entry
+    std::vector<digitForm> forms;   // the digits of the compared texts and their group of alike texts, by entry
+    std::vector<uint32_t> groupStart;    // group g's entries in groupMembers from groupStart[g]
+    std::vector<uint32_t> groupMembers;  // the entries of each group of alike texts, in order
     int maxLength = 0;              // the longest of them
     std::vector<uint64_t> powers;   // the hash base's powers up to the longest text cut, question or answer
     std::vector<uint32_t> order;    // the entries by category where categories count, else as they stand
@@ -889,6 +1020,7 @@ bool similarSearch::measureTexts() {
     }
     powers.assign((size_t)maxLength + 4, 1);
     for (size_t p = 1; p < powers.size(); p++) powers[p] = powers[p - 1] * kBase;
+    if (!groupAlike()) return false;
     if (catmode == 1) {
         order.reserve((size_t)n);
         for (int e = 0; e < n; e++) {
@@ -908,6 +1040,80 @@ bool similarSearch::measureTexts() {
         order[start[cache[e]->category]++] = (uint32_t)e;
         if (!report.step((size_t)e)) return false;
     }
+    return true;
+}
+
+// Each entry's digits, and the groups of alike entries: entries whose
+// compared texts are the same once every digit is masked, found through a
+// table of the masked texts' hashes, each entry's texts compared with
+// those of its group's first.
+bool similarSearch::groupAlike() {
+    const bool both = mode == DUP_SIMILAR_QA;
+    std::vector<uint32_t> firsts;  // each group's first entry
+    std::vector<uint64_t> hashes;  // and its hash
+    size_t size = 16;
+    while (size < 2 * (size_t)n) size <<= 1;
+    std::vector<uint32_t> slots;   // 1 + a group; 0 for an empty slot
+    forms.reserve((size_t)n);
+    if (!appendInSlices(slots, size, 0u, report)) return false;
+    std::vector<uint32_t> text[2], first[2];
+    for (int e = 0; e < n; e++) {
+        askAhead(cache, nullptr, e, n, both, mode);
+        digitForm f{{{0, 0, true}, {0, 0, true}}, kNoGroup, 0};
+        decodeUtf8(textOf(e), text[0]);
+        bool digits = digitsOf(text[0], f.runs[0]);
+        if (both) {
+            decodeUtf8(cache[e]->answerText(), text[1]);
+            digits = digitsOf(text[1], f.runs[1]) || digits;
+            f.answerLength = (uint16_t)text[1].size();
+        }
+        if (digits) {
+            const uint64_t seed = mix((uint64_t)categoryOf(e) + 2);
+            const uint64_t h = both ? maskedHash(text[1], maskedHash(text[0], seed)) : maskedHash(text[0], seed);
+            size_t at = h & (size - 1);
+            for (; slots[at]; at = (at + 1) & (size - 1)) {
+                const uint32_t g = slots[at] - 1;
+                if (hashes[g] != h) continue;
+                const qaCache* r = cache[firsts[g]];
+                if (categoryOf((int)firsts[g]) != categoryOf(e)) continue;
+                decodeUtf8(textOf((int)firsts[g]), first[0]);
+                if (!sameMasked(text[0], first[0])) continue;
+                if (both) {
+                    decodeUtf8(r->answerText(), first[1]);
+                    if (!sameMasked(text[1], first[1])) continue;
+                }
+                break;
+            }
+            if (!slots[at]) {
+                slots[at] = (uint32_t)firsts.size() + 1;
+                firsts.push_back((uint32_t)e);
+                hashes.push_back(h);
+            }
+            f.group = slots[at] - 1;
+        }
+        forms.push_back(f);
+        if (!report.step((size_t)e)) return false;
+    }
+    // Each group's entries, in order: counted one place further on,
+    // groupStart[g + 1] first holds where g starts and moves on as its
+    // entries land.
+    const size_t groups = firsts.size();
+    if (!appendInSlices(groupStart, groups + 2, 0u, report)) return false;
+    size_t members = 0;
+    for (int e = 0; e < n; e++) {
+        if (forms[e].group != kNoGroup) {
+            groupStart[forms[e].group + 2]++;
+            members++;
+        }
+        if (!report.step((size_t)e)) return false;
+    }
+    for (size_t g = 2; g < groupStart.size(); g++) groupStart[g] += groupStart[g - 1];
+    if (!appendInSlices(groupMembers, members, 0u, report)) return false;
+    for (int e = 0; e < n; e++) {
+        if (forms[e].group != kNoGroup) groupMembers[groupStart[forms[e].group + 1]++] = (uint32_t)e;
+        if (!report.step((size_t)e)) return false;
+    }
+    groupStart.pop_back();
     return true;
 }
 
@@ -933,7 +1139,7 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
         piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
         if (!report.step((size_t)(p - from))) return false;
     }
-    return sortPieces(pieces, count, signs.get(), s.table, s.entries, s.signs);
+    return sortPieces(pieces, count, signs.get(), s.table, s.entries, s.signs, s.groups);
 }
 
 // The pieces of the answers of the shelf's texts, for look-ups through
@@ -967,7 +1173,8 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
         piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
         if (!report.step((size_t)(p - s.from))) return false;
     }
-    if (!sortPieces(pieces, count, signs.get(), s.answerTable, s.answerEntries, s.answerSigns)) return false;
+    if (!sortPieces(pieces, count, signs.get(), s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups))
+        return false;
     s.answersMade = true;
     return true;
 }
@@ -979,7 +1186,8 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
 // pages first touched as it is written, between reports; where all texts
 // are alike, the pieces they share fill one part, sorted by slices.
 bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs,
-                               keyTable& table, std::vector<uint32_t>& entries, std::vector<signature>& runSigns) {
+                               keyTable& table, std::vector<uint32_t>& entries, std::vector<signature>& runSigns,
+                               std::vector<uint32_t>& runGroups) {
     std::unique_ptr<piece[]> sorted(new piece[count]);
     size_t start[257] = {0};
     for (size_t x = 0; x < count; x++) {
@@ -1005,9 +1213,11 @@ bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, c
     if (!table.build(sorted.get(), count, report)) return false;
     entries.reserve(count);
     runSigns.reserve(count);
+    runGroups.reserve(count);
     for (size_t x = 0; x < count; x++) {
         entries.push_back(sorted[x].entry);
         runSigns.push_back(signs[sorted[x].text]);
+        runGroups.push_back(forms[sorted[x].entry].group);
         if (!report.step(x)) return false;
     }
     return true;
@@ -1047,12 +1257,80 @@ void similarSearch::decodeOwnAnswer() {
     ownAnswerDecoded = true;
 }
 
+// Whether the candidate y matches the entry looking, its compared text
+// allowed k edits, as far as their digits tell: 1 yes, 0 no, -1 when only
+// the full test can tell.
+int similarSearch::alikeVerdict(uint32_t y, int k) const {
+    const digitForm& a = forms[(size_t)i];
+    const digitForm& b = forms[y];
+    const bool alike = a.group != kNoGroup && a.group == b.group;
+    int verdict = digitsVerdict(a.runs[0], b.runs[0], alike, k);
+    if (verdict != 0 && mode == DUP_SIMILAR_QA) {
+        const int answer =
+            digitsVerdict(a.runs[1], b.runs[1], alike, allowed_edits(std::max(a.answerLength, b.answerLength)));
+        verdict = answer == 0 ? 0 : std::min(verdict, answer);
+    }
+    return verdict;
+}
+
+// The full test of the candidate y, its compared text allowed k edits.
+bool similarSearch::fullMatch(uint32_t y, int k) {
+    decodeUtf8(textOf((int)y), other.chars);
+    countChars(other.chars, other.counts);
+    if (countDistance(own.counts, other.counts) > 4 * k) return false;
+    if (!is_similar(own.chars.data(), len, other.chars.data(), (int)other.chars.size())) return false;
+    if (mode != DUP_SIMILAR_QA) return true;
+    decodeOwnAnswer();
+    decodeUtf8(cache[y]->answerText(), otherAnswer);
+    return is_similar(ownAnswer.data(), (int)ownAnswer.size(), otherAnswer.data(), (int)otherAnswer.size());
+}
+
+// The entries alike to the entry looking, after it, that match it, into
+// found; true when that walked more than budget entries.
+bool similarSearch::alikeAfter(size_t budget) {
+    const uint32_t g = forms[(size_t)i].group;
+    const uint32_t* begin = groupMembers.data() + groupStart[g];
+    const uint32_t* end = groupMembers.data() + groupStart[g + 1];
+    const int k = allowed_edits(len);
+    for (const uint32_t* at = std::upper_bound(begin, end, (uint32_t)i); at < end; at++) {
+        if (++walks > budget) return true;
+        const uint32_t y = *at;
+        const int verdict = alikeVerdict(y, k);
+        if (verdict == 1 || (verdict < 0 && fullMatch(y, k))) found.push_back((int)y);
+    }
+    return false;
+}
+
+// Whether an entry alike to the entry looking, before it, matches it:
+// those of its group, nearest first. Where the entries of a group match
+// one another, one of the nearest soon does.
+bool similarSearch::alikeBefore() {
+    const uint32_t g = forms[(size_t)i].group;
+    if (g == kNoGroup) return false;
+    const uint32_t* first = groupMembers.data() + groupStart[g];
+    const uint32_t* end = groupMembers.data() + groupStart[g + 1];
+    const uint32_t* at = std::lower_bound(first, end, (uint32_t)i);
+    const int k = allowed_edits(len);
+    while (at > first) {
+        const uint32_t y = *--at;
+        const int verdict = alikeVerdict(y, k);
+        if (verdict == 1 || (verdict < 0 && fullMatch(y, k))) return true;
+    }
+    return false;
+}
+
 // Tests the pending candidates; true when one before the entry looking
 // matches. Their records and texts lie scattered in memory: all records are
-// asked for before the first is read, then all texts.
+// asked for before the first is read, then the texts of those that are not
+// alike to the entry looking's.
 bool similarSearch::testPending(bool before) {
-    for (int p = 0; p < pendingCount; p++) __builtin_prefetch(cache[pending[p]]);
-    for (int p = 0; p < pendingCount; p++) __builtin_prefetch(textOf((int)pending[p]).data());
+    for (int p = 0; p < pendingCount; p++) {
+        __builtin_prefetch(cache[pending[p]]);
+        __builtin_prefetch(&forms[pending[p]]);
+    }
+    const uint32_t ownGroup = forms[(size_t)i].group;
+    for (int p = 0; p < pendingCount; p++)
+        if (ownGroup == kNoGroup || forms[pending[p]].group != ownGroup) __builtin_prefetch(textOf((int)pending[p]).data());
     const int count = pendingCount;
     pendingCount = 0;
     for (int p = 0; p < count; p++) {
@@ -1060,16 +1338,8 @@ bool similarSearch::testPending(bool before) {
         const qaCache* candidate = cache[y];
         if (catmode == 0 && candidate->category != cache[i]->category) continue;
         const int k = allowed_edits(std::max(len, (int)lengths[y]));
-        decodeUtf8(textOf((int)y), other.chars);
-        countChars(other.chars, other.counts);
-        if (countDistance(own.counts, other.counts) > 4 * k) continue;
-        if (!is_similar(own.chars.data(), len, other.chars.data(), (int)other.chars.size())) continue;
-        if (mode == DUP_SIMILAR_QA) {
-            decodeOwnAnswer();
-            decodeUtf8(candidate->answerText(), otherAnswer);
-            if (!is_similar(ownAnswer.data(), (int)ownAnswer.size(), otherAnswer.data(), (int)otherAnswer.size()))
-                continue;
-        }
+        const int alike = alikeVerdict(y, k);
+        if (alike == 0 || (alike < 0 && !fullMatch(y, k))) continue;
         if (before) return true;
         found.push_back((int)y);
     }
@@ -1105,7 +1375,7 @@ size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k,
         int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
         const uint64_t scheme = pieceScheme(m, k, j, category);
         for (int d = 0; d < shifts; d++) {
-            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr};
+            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr, nullptr};
             keys[j][d] = 0;
             int start = a + lowest + d;
             if (start < 0 || start + l > own) continue;
@@ -1170,6 +1440,8 @@ bool similarSearch::scan(bool before, size_t budget) {
     walks = 0;
     stamp++;
     pendingCount = 0;
+    const uint32_t ownGroup = forms[(size_t)i].group;
+    if (!before && ownGroup != kNoGroup && alikeAfter(budget)) return true;
     for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
         const int k = allowed_edits(std::max(m, len));
         if (std::abs(len - m) > k) continue;
@@ -1198,8 +1470,11 @@ bool similarSearch::scan(bool before, size_t budget) {
         for (const chosenRun& c : *walked)
             for (run r = c.entries;; r = blockRun(*r.next)) {
                 const signature* sign = r.signs;
-                for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
+                const uint32_t* group = r.groups;
+                for (const uint32_t* e = r.first; e < r.last; e++, sign++, group++) {
                     if (++walks > budget) return true;
+                    // The entry looking's own group was looked through apart.
+                    if (*group == ownGroup && ownGroup != kNoGroup) continue;
                     if (signatureDistance(*against, *sign) > c.bound) continue;
                     uint32_t& y = meets[*e];
                     if (y == stamp) continue;
@@ -1222,7 +1497,8 @@ size_t similarSearch::inMatched(uint64_t key, run& r) const {
 
 // The run of a key in a table of a shelf of length m, of the entries after i.
 static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entries,
-                       const std::vector<signature>& signs, uint64_t key, int m, int len, int i, run& r) {
+                       const std::vector<signature>& signs, const std::vector<uint32_t>& groups, uint64_t key, int m,
+                       int len, int i, run& r) {
     uint32_t b, e;
     if (!table.find(key, b, e)) return 0;
     const uint32_t* all = entries.data();
@@ -1231,16 +1507,17 @@ static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entri
     r.last = all + e;
     r.signs = signs.data() + (r.first - all);
     r.next = nullptr;
+    r.groups = groups.data() + (r.first - all);
     return (size_t)(r.last - r.first);
 }
 
 size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
     const shelf& s = window[m % (kMaxAllowance + 1)];
-    return s.length == m ? laterRun(s.table, s.entries, s.signs, key, m, len, i, r) : 0;
+    return s.length == m ? laterRun(s.table, s.entries, s.signs, s.groups, key, m, len, i, r) : 0;
 }
 
 size_t similarSearch::inAnswers(const shelf& s, uint64_t key, int m, run& r) const {
-    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, key, m, len, i, r);
+    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups, key, m, len, i, r);
 }
 
 // Looks up the entry i: first among the matched entries before it, then,
@@ -1254,7 +1531,7 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
     ownAnswerDecoded = false;
     found.clear();
     ph.build(own.chars.data(), len);
-    if (!earlier[i] && !matched.empty() && scan(true, SIZE_MAX)) earlier[i] = 1;
+    if (!earlier[i] && (alikeBefore() || (!matched.empty() && scan(true, SIZE_MAX)))) earlier[i] = 1;
     if (earlier[i]) {
         // An entry in a group marks the later entries that match it itself,
         // for about what a group's first entry walks, while all such marking
@@ -1265,7 +1542,7 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
         const bool walkedOut = allowed < 1 || scan(false, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
-        if (walkedOut) piecesOf(own.chars, category, [&](uint64_t key) { matched.add(key, (uint32_t)i, ownSignature); });
+        if (walkedOut) piecesOf(own.chars, category, [&](uint64_t key) { matched.add(key, (uint32_t)i, ownSignature, forms[(size_t)i].group); });
         for (int y : found) earlier[y] = 1;
         return;
     }

@@ -11,12 +11,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include "collection/chosen_row_records.h"
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
 #include "collection/released_memory.h"
 #include "engine/categories.h"
 #include "engine/clock.h"
+#include "framework/chosen_set_command.h"
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
 #include "framework/item_names.h"
@@ -252,11 +254,14 @@ bool duplicate_manager::prepareTexts(duplicateSearchSteps& steps) {
 }
 
 // The last search's groups and maps go to the helper to free, as the
-// window's do when it closes; the records stay for the next search.
+// window's do when it closes, and its rows are deleted a slice at a time
+// while the program is idle: a hundred thousand groups' rows deleted at
+// once would hold the window at the next search; the records stay for
+// the next search.
 void duplicate_manager::clearResults() {
     releaseOnHelper(std::exchange(groups, {}), std::exchange(groupOf, {}), std::exchange(recordOf, {}));
-    groupList->clearItems();
-    duplicateList->clearItems();
+    releaseRows(groupList->takeRows());
+    releaseRows(duplicateList->takeRows());
 }
 
 itemRow* duplicate_manager::makeRow(const qaCache* r, const std::vector<FXString>& paths) {
@@ -455,7 +460,7 @@ long duplicate_manager::popupMenu(itemList* list, FXSelector editId, FXSelector 
     FXMenuPane menu(this);
     if (list->getNumSelected() == 1) new FXMenuCommand(&menu, langText("Edit", "Edytuj"), editIcon, this, editId);
     newPopupCommand(&menu, langText("Delete\tDel", "Skasuj\tDel"), deleteIcon, this, deleteId);
-    popUpRowMenu(menu, event);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 
@@ -487,74 +492,146 @@ long duplicate_manager::onCmdEditDuplicate(FXObject* sender, FXSelector sel, voi
     return onCmdEditGroup(sender, sel, ptr);
 }
 
+const char* duplicate_manager::deleteCaption(int count) {
+    return count == 1 ? langText("Deleting Element", "Kasowanie elementu") : langText("Deleting", "Kasowanie");
+}
+
 bool duplicate_manager::confirmDelete(int count) {
     if (count == 1)
-        return confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
+        return confirmedByYes(this, deleteCaption(count),
                               langText("Delete selected element?", "Czy skasować wybrany element?"));
-    return confirmedByYes(this, langText("Deleting", "Kasowanie"),
+    return confirmedByYes(this, deleteCaption(count),
                           FXStringFormat(langText("Delete selected (%d) elements?", "Czy skasować zaznaczone (%d) elementy?"),
                                          count)
                               .text());
 }
 
-// Takes the items out of every group: a group of a deleted item goes, and
-// deleted items leave the other groups' duplicates.
-void duplicate_manager::forgetItems(const std::vector<void*>& rows) {
-    std::unordered_set<const qaCache*> gone;
-    for (void* row : rows) gone.insert(recordOf.at(row));
-    for (duplicateGroup& g : groups) {
-        if (!g.key) continue;
-        if (gone.count(g.key)) {
-            groupOf.erase(g.key->row);
-            g.key = nullptr;
-            g.members.clear();
-            continue;
-        }
-        std::vector<qaCache*> kept;
-        for (qaCache* m : g.members)
-            if (!gone.count(m)) kept.push_back(m);
-        g.members.swap(kept);
+namespace {
+
+// Records looked at between two looks at the clock while deleted items are
+// forgotten, and groups.
+const size_t kRecordsForgottenPerSlice = 16384;
+const size_t kGroupsForgottenPerSlice = 4096;
+
+}  // namespace
+
+// What deleting items changes in the window's own lists, worked out a slice
+// at a time beside the deletion (its preparation) and put in place once the
+// deletion is made: the records later searches see lose the deleted items'
+// (the store keeps them, which nothing reads any more: the texts they may
+// read in place went with the items); a group whose first item went goes,
+// and deleted items leave the other groups' duplicates. The lists stay as
+// they are until then: a Cancel throws the work away.
+class duplicate_manager::forgetting {
+public:
+    explicit forgetting(const duplicate_manager& window) : owner(window) { kept.reserve(window.cache.size()); }
+    // Takes note of a record deleted (or gone meanwhile), while the deletion goes.
+    void note(qaCache* r) {
+        gone.insert(r);
+        records.push_back(r);
     }
+    const std::vector<qaCache*>& noted() const { return records; }
+    // One slice of the work; true once it is all worked out.
+    bool step() {
+        const std::vector<qaCache*>& cache = owner.cache;
+        for (size_t end = std::min(cache.size(), nextRecord + kRecordsForgottenPerSlice); nextRecord < end; nextRecord++)
+            if (!isGone(cache[nextRecord])) kept.push_back(cache[nextRecord]);
+        if (nextRecord < cache.size()) return false;
+        const std::vector<duplicateGroup>& groups = owner.groups;
+        for (size_t end = std::min(groups.size(), nextGroup + kGroupsForgottenPerSlice); nextGroup < end; nextGroup++) {
+            const duplicateGroup& g = groups[nextGroup];
+            if (!g.key) continue;
+            if (isGone(g.key)) {
+                dropped.push_back(nextGroup);
+                continue;
+            }
+            if (std::none_of(g.members.begin(), g.members.end(), [this](const qaCache* m) { return isGone(m); }))
+                continue;
+            std::vector<qaCache*> left;
+            for (qaCache* m : g.members)
+                if (!isGone(m)) left.push_back(m);
+            thinned.emplace_back(nextGroup, std::move(left));
+        }
+        return nextGroup >= groups.size();
+    }
+    // Puts it in place. A dropped group's entries in the maps stay: no row
+    // names its item any more, and the next search makes the maps anew.
+    void apply(std::vector<qaCache*>& cache, std::vector<duplicateGroup>& groups) {
+        cache.swap(kept);
+        for (size_t g : dropped) groups[g].key = nullptr;
+        for (auto& t : thinned) groups[t.first].members.swap(t.second);
+    }
+
+private:
+    bool isGone(const qaCache* r) const { return gone.count(r) != 0; }
+
+    const duplicate_manager& owner;           // whose lists
+    std::unordered_set<const qaCache*> gone;  // the records noted
+    std::vector<qaCache*> records;            // the same, in the order noted
+    size_t nextRecord = 0;                    // the next of the window's records to look at
+    size_t nextGroup = 0;                     // the next group
+    std::vector<qaCache*> kept;               // the window's records less those noted, in their order
+    std::vector<size_t> dropped;              // the groups whose first item went
+    std::vector<std::pair<size_t, std::vector<qaCache*>>> thinned;  // groups that lost duplicates, with those left
+};
+
+// The group list's rows, top to bottom, whose items are among the records.
+std::vector<FXint> duplicate_manager::groupRowsOf(const std::vector<qaCache*>& records) const {
+    std::unordered_set<const void*> keys;
+    for (const qaCache* r : records)
+        if (groupOf.count(r->row)) keys.insert(r->row);
+    std::vector<FXint> rows;
+    // A group's first item is no other group's duplicate: seldom a walk.
+    for (FXint i = 0; !keys.empty() && i < groupList->getNumItems(); i++)
+        if (keys.count(groupList->getItemData(i))) rows.push_back(i);
+    return rows;
 }
 
-// Drops the item's record, so that later searches no longer see it, and has
-// the main window delete the item.
-void duplicate_manager::deleteRowItem(void* row) {
-    qaCache* r = recordOf.at(row);
-    recordOf.erase(row);
-    cache.erase(std::find(cache.begin(), cache.end(), r));
-    // The store keeps the record, which nothing reads any more: the item's
-    // texts, which it may read in place, go with the item.
-    elem* item = r->item();
-    elem_queue* queued = r->queued();
-    if (item)
-        mainWindow->deleteItem(item);
-    else
-        mainWindow->deleteQueueItem(queued);
-}
-
-// Asks, then deletes the items of the list's selected rows and their rows;
-// the main window's shown item is gone with them. False when nothing was
-// deleted.
-bool duplicate_manager::deleteSelectedRows(itemList* list) {
+bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& groupRows) {
     int count = list->getNumSelected();
     if (count == 0 || !confirmDelete(count)) return false;
-    std::vector<void*> rows;
-    std::vector<int> indices = list->getSelectedIndices();
-    std::reverse(indices.begin(), indices.end());
-    for (int i : indices) rows.push_back(list->getItemData(i));
-    forgetItems(rows);
-    for (void* row : rows) deleteRowItem(row);
-    for (int i : indices) list->removeItem(i);
-    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
+    const std::vector<FXint> indices = list->getSelectedIndices();
+    // The rows from the last to the first, each row's record found when its
+    // turn comes; an item gone meanwhile is passed over (chosenRowRecords).
+    std::vector<const FXListItem*> rows;
+    rows.reserve(indices.size());
+    for (auto i = indices.rbegin(); i != indices.rend(); ++i) rows.push_back(list->getItem(*i));
+    // The command frees what it deleted: the main window lets the item it
+    // shows go first, and shows it again when the command is cancelled.
+    elem* shownItem = mainWindow->getCurrentElem();
+    elem_queue* shownQueued = mainWindow->getCurrentElq();
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+    chosenRowRecords rowRecords;
+    forgetting forgotten(*this);
+    chosenSetCommand command(this, deleteCaption(count), langText("Deleting items...", "Kasowanie elementów..."),
+                             rows.size(), [&](size_t i, chosen_change& change) {
+                                 qaCache* r = recordOf.at(rows[i]->getData());
+                                 forgotten.note(r);
+                                 if (!r->inQueue) {
+                                     if (elem* e = rowRecords.item(r->item())) change.remove_item(e);
+                                 } else if (elem_queue* q = rowRecords.queued(r->queued())) {
+                                     change.remove_queued(q);
+                                 }
+                                 rowRecords.acted();
+                             });
+    command.thenPrepare([&forgotten] { return forgotten.step(); });
+    if (!command.run()) {
+        if (shownItem || shownQueued) mainWindow->showItemForReading(shownItem, shownQueued);
+        return false;
+    }
+    groupRows = list == groupList ? indices : groupRowsOf(forgotten.noted());
+    forgotten.apply(cache, groups);
+    if (list != groupList) list->removeRows(indices);
+    getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
     return true;
 }
 
 long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
-    if (!deleteSelectedRows(groupList)) return 1;
+    std::vector<FXint> groupRows;
+    if (!deleteSelectedRows(groupList, groupRows)) return 1;
+    groupList->removeRows(groupRows);
     duplicateList->clearItems();
     onClickedGroup(this, 0, nullptr);
     updateTitle();
@@ -562,13 +639,16 @@ long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
 }
 
 long duplicate_manager::onCmdDeleteDuplicate(FXObject*, FXSelector, void*) {
-    if (!deleteSelectedRows(duplicateList)) return 1;
+    std::vector<FXint> groupRows;
+    if (!deleteSelectedRows(duplicateList, groupRows)) return 1;
     // A group left without duplicates goes.
     int group = groupList->getCurrentItem();
     if (duplicateList->getNumItems() == 0 && group >= 0) {
         groupOf.erase(groupList->getItemData(group));
-        groupList->removeItem(group);
+        auto at = std::lower_bound(groupRows.begin(), groupRows.end(), group);
+        if (at == groupRows.end() || *at != group) groupRows.insert(at, group);
     }
+    groupList->removeRows(groupRows);
     onClickedDuplicate(this, 0, nullptr);
     updateTitle();
     return 1;

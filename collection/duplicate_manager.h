@@ -49,11 +49,20 @@ private:
     void clearResults();
     itemRow* makeRow(const qaCache* record, const std::vector<FXString>& paths);
     void showItem(FXList* list, FXLabel* info);
-    void deleteRowItem(void* row);
-    void forgetItems(const std::vector<void*>& rows);
+    // What deleting items changes in the window's lists, worked out beside the deletion.
+    class forgetting;
+    std::vector<FXint> groupRowsOf(const std::vector<qaCache*>& records) const;
     void updateTitle();
+    static const char* deleteCaption(int count);
     bool confirmDelete(int count);
-    bool deleteSelectedRows(itemList* list);
+    // Asks, then deletes the items of the list's chosen rows as one command,
+    // in slices under the progress dialog when they are many, Cancel taking
+    // it back; then the items leave the groups and the records (worked out
+    // in slices beside the deletion, put in place at once), and a duplicate
+    // list's rows go. groupRows: the group list's rows, top to bottom, whose
+    // items went, for the caller to take out. False when nothing was
+    // deleted (No, or cancelled).
+    bool deleteSelectedRows(itemList* list, std::vector<FXint>& groupRows);
     long popupMenu(itemList* list, FXSelector editId, FXSelector deleteId, void* ptr);
 
 public:

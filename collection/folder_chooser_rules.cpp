@@ -1,6 +1,6 @@
 // The database folder chooser's decisions on folders, apart from its widgets.
 #include "collection/folder_chooser_rules.h"
-#include "framework/path_utils.h"
+#include "engine/paths.h"
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -28,7 +28,7 @@ bool folderWritable(const FXString& path) {
 
 folderChoice chooseFolder(const FXString& path, const char* openDatabase) {
     folderChoice choice;
-    if (samePath(path.text(), openDatabase)) return choice;
+    if (same_path(path.text(), openDatabase)) return choice;
     if (isDatabaseFolder(path)) {
         choice.accept = true;
         choice.databaseIcon = true;

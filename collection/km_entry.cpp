@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "collection/knowledge_manager.h"
 #include "collection/tree_label.h"
@@ -118,6 +120,88 @@ FXTreeItem* kmTreeList::takeAllEntries() {
     firstitem = lastitem = anchoritem = currentitem = extentitem = cursoritem = viewableitem = nullptr;
     recalc();
     return first;
+}
+
+void kmTreeList::detach(kmEntry* e) {
+    if (e->parent) {
+        e->unlink();
+        return;
+    }
+    kmEntry* before = static_cast<kmEntry*>(e->prev);
+    kmEntry* after = static_cast<kmEntry*>(e->next);
+    if (before)
+        before->next = after;
+    else
+        firstitem = after;
+    if (after)
+        after->prev = before;
+    else
+        lastitem = before;
+    e->prev = e->next = nullptr;
+}
+
+FXTreeItem* kmTreeList::takeEntries(const std::vector<FXTreeItem*>& entries) {
+    if (entries.empty()) return nullptr;
+    std::unordered_set<const FXTreeItem*> taken(entries.begin(), entries.end(), entries.size());
+    // The record of the selection let go whole when every selected entry goes.
+    size_t selectedGoing = 0;
+    for (FXTreeItem* e : entries) selectedGoing += e->isSelected() ? 1 : 0;
+    if (selectedGoing == selectedItems().size()) forgetSelection();
+    // Where an entry that goes, or one below it, stood: the entry left
+    // there, found once for each entry that goes (the current and extent
+    // entries are mostly one).
+    std::unordered_map<const FXTreeItem*, FXTreeItem*> leftFor;
+    auto left = [&](FXTreeItem* e) -> FXTreeItem* {
+        FXTreeItem* top = nullptr;
+        for (FXTreeItem* p = e; p; p = p->getParent())
+            if (taken.count(p)) top = p;
+        if (!top) return e;
+        auto known = leftFor.find(top);
+        if (known != leftFor.end()) return known->second;
+        FXTreeItem* found = nullptr;
+        for (FXTreeItem* n = top->getNext(); n && !found; n = n->getNext())
+            if (!taken.count(n)) found = n;
+        for (FXTreeItem* n = top->getPrev(); n && !found; n = n->getPrev())
+            if (!taken.count(n)) found = n;
+        if (!found) found = top->getParent();
+        return leftFor[top] = found;
+    };
+    FXTreeItem* const oldCurrent = currentitem;
+    currentitem = left(currentitem);
+    anchoritem = left(anchoritem);
+    extentitem = left(extentitem);
+    if (left(cursoritem) != cursoritem) cursoritem = nullptr;
+    if (left(viewableitem) != viewableitem) viewableitem = nullptr;
+    if (currentitem && currentitem != oldCurrent && hasFocus()) currentitem->setFocus(TRUE);
+    kmEntry* first = nullptr;
+    kmEntry* last = nullptr;
+    for (size_t i = 0; i < entries.size(); i++) {
+        // Entries lie scattered in memory: the next ones are asked for ahead.
+        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8], 1);
+        kmEntry* e = static_cast<kmEntry*>(entries[i]);
+        forgetBelow(e);
+        detach(e);
+        e->parent = nullptr;
+        e->prev = last;
+        e->next = nullptr;
+        if (last)
+            last->next = e;
+        else
+            first = e;
+        last = e;
+    }
+    recalc();
+    return first;
+}
+
+void kmTreeList::moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTreeItem* parent) {
+    for (size_t i = 0; i < entries.size(); i++) {
+        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8], 1);
+        kmEntry* e = static_cast<kmEntry*>(entries[i]);
+        detach(e);
+        e->linkLastUnder(static_cast<kmEntry*>(parent));
+    }
+    recalc();
 }
 
 bool kmTreeList::lookUp(const FXEvent* event) {

@@ -177,7 +177,8 @@ knowledge_manager::knowledge_manager(FXWindow* owner, elem* item, elem_queue* qu
                     {44, this, FXSEL(SEL_COMMAND, ID_SWITCH_FOCUS)},
                     {42, mainWindow, FXSEL(SEL_COMMAND, mainWindowIds::ID_ITEM_STATISTICS)}};
         for (auto& u : user)
-            if (theApp->shortCuts->codes[u.slot] && u.target) keys->addAccel(theApp->shortCuts->codes[u.slot], u.target, u.message);
+            if (theApp->shortCuts->codes[u.slot] && u.target)
+                keys->addAccel(accelKeyOf(theApp->shortCuts->codes[u.slot]), u.target, u.message);
     }
 
     fillTree(lastKmEntry, item, queued);
@@ -354,7 +355,8 @@ void knowledge_manager::makeCurrent(FXTreeItem* entry) {
 
 long knowledge_manager::onCmdSelectAll(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
-    for (FXTreeItem* e = tree->getFirstItem(); e; e = nextInTree(e)) selectEntry(tree, e);
+    tree->selectAllItems();
+    selectedEntries = tree->selectedItems();
     return 1;
 }
 

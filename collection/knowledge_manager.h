@@ -98,6 +98,17 @@ public:
     using recordedTreeList::recordedTreeList;
     // Takes every entry out of the tree: the first root, the others after it.
     FXTreeItem* takeAllEntries();
+    // Takes the entries out of the tree at once, each with what lies below
+    // it (none may lie below another): the first, the others chained after
+    // it as roots, for releaseLater. The current, anchor and extent entries
+    // among them (or below them) move on as the toolkit moves them when it
+    // removes an entry: to the next entry left after it, else the one
+    // before it, else its parent. The tree is laid out again once.
+    FXTreeItem* takeEntries(const std::vector<FXTreeItem*>& entries);
+    // Moves the entries (none below another, the parent below none of them)
+    // under the parent as its last children, in their order, and lays the
+    // tree out again once.
+    void moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTreeItem* parent);
     // A printable key typed in the tree makes the next entry whose label
     // starts with what was typed lately current, as the toolkit's tree does
     // with labels it keeps; false for any other key.
@@ -119,6 +130,11 @@ public:
     // stand; a tree to be laid out anyway is left to that. With `last`,
     // those below it are the entries that stood there, moved down together.
     void layoutFrom(FXTreeItem* from, FXTreeItem* last = nullptr);
+
+private:
+    // Takes the entry out of its parent's children or the top level,
+    // leaving it in the tree's care.
+    void detach(kmEntry* e);
 };
 
 // The five entry icons of the last knowledge manager built, null while none
@@ -200,14 +216,15 @@ protected:
     FXIcon* exportIcon;
     FXCursor* dragMoveCursor;         // drag feedback: a drop is possible here
     FXCursor* dragStopCursor;         // drag feedback: nothing happens here
-    // A record taken along by the running drag: its entry and the id that
-    // finds the record again when the drag ends.
-    struct draggedRecord {
-        FXTreeItem* entry;  // compared as an address only until found in the selection again
+    // A record a drag or a command over the chosen entries takes along: its
+    // entry and the id that finds the record again when its turn comes (the
+    // drag's end, the command's slice), whatever happened meanwhile.
+    struct entryRecord {
+        FXTreeItem* entry;  // compared as an address only until found again; null for a record without one
         kmEntryKind kind;   // what the id names
         u32 id;             // category id or item id
     };
-    std::vector<draggedRecord> dragged;  // the running drag's records, empty between drags
+    std::vector<entryRecord> dragged;  // the running drag's records, empty between drags
     // What the collection looked like when the fill's steps took their
     // places in the lists: they start again from the heads when it changed.
     // The store's change count tells every change; the change time, the
@@ -334,7 +351,13 @@ private:
     void closeWindow(bool rememberEntry);
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
-    int itemsInCategories(const std::vector<u16>& ids);
+    // The learning and queued items deleting the categories takes along;
+    // their records appended to `records` when given.
+    int itemsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>* records = nullptr);
+    // Commands over the chosen entries (knowledge_manager_chosen.cpp).
+    static entryRecord recordOf(FXTreeItem* entry);
+    static bool recordNow(const entryRecord& r, elem*& item, elem_queue*& queued);
+    void removeChosenEntries(const std::vector<FXTreeItem*>& entries);
     void exportCategories(int format, const FXString& name, bool replace);
     // The entries were collected at the database's change count `collected`.
     void exportItems(int format, const FXString& name, bool replace, std::vector<FXTreeItem*>& entries,

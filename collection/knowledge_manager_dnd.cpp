@@ -21,27 +21,20 @@
 
 void knowledge_manager::noteDragged() {
     dragged.clear();
-    for (FXTreeItem* e : selectedEntries) {
-        if (isCategoryEntry(e))
-            dragged.push_back({e, KM_CATEGORY, (u32)entryCategoryId(e)});
-        else
-            dragged.push_back({e, entryKind(e), entryItemId(e)});
-    }
+    for (FXTreeItem* e : selectedEntries) dragged.push_back(recordOf(e));
 }
 
 std::vector<FXTreeItem*> knowledge_manager::draggedStillThere() {
     std::vector<FXTreeItem*> alive;
-    for (const draggedRecord& d : dragged) {
+    for (const entryRecord& d : dragged) {
         // The entry itself may have been removed: only its address is compared.
         if (!selectedEntries.count(d.entry)) continue;
         if (d.kind == KM_CATEGORY) {
             if (cat_index_by_id((u16)d.id) < 0 || entryCategoryId(d.entry) != (int)d.id) continue;
         } else {
-            elem* item = nullptr;
-            elem_queue* queued = nullptr;
-            if (!find_by_id(d.id, &item, &queued)) continue;
-            void* record = d.kind == KM_ITEM ? (void*)item : (void*)queued;
-            if (!record || d.entry->getData() != record) continue;
+            elem* item;
+            elem_queue* queued;
+            if (!recordNow(d, item, queued) || d.entry->getData() != (item ? (void*)item : (void*)queued)) continue;
         }
         alive.push_back(d.entry);
     }
@@ -78,7 +71,10 @@ long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
         bool allCategories = !selectedEntries.empty();
         for (FXTreeItem* e : selectedEntries) {
             int index = isCategoryEntry(e) ? cat_index_by_id((u16)entryCategoryId(e)) : -1;
-            if (index < 0 || is_root_cat(index)) allCategories = false;
+            if (index < 0 || is_root_cat(index)) {
+                allCategories = false;
+                break;
+            }
         }
         if (allCategories) cursor = dragMoveCursor;
     }
@@ -133,42 +129,6 @@ long knowledge_manager::onDNDMotion(FXObject*, FXSelector, void* ptr) {
 long knowledge_manager::onDNDIgnore(FXObject*, FXSelector, void*) { return 1; }
 
 // ---- The actions of a drop ----------------------------------------------------------
-
-void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FXTreeItem*>& entries) {
-    int targetId = entryCategoryId(target);
-    int destination = cat_index_by_id((u16)targetId);
-    if (destination < 0) return;
-    bool moved = false, merged = false;
-    for (int pass = 0; pass < 2; pass++)
-        for (FXTreeItem* e : entries) {
-            if (e == target || isCategoryEntry(e) != (pass == 1)) continue;
-            // A category stays where it is when the target lies inside it or
-            // is already its parent.
-            if (pass == 1 && (isBelow(target, e) || e->getParent() == target)) continue;
-            FXTreeItem* parent = e->getParent();
-            if (pass == 0) {
-                if (elem* item = entryItem(e)) set_elem_category(item, destination);
-                if (elem_queue* queued = entryQueued(e)) queued->ctgr = (u16)destination;
-                mainWindow->applyCategoryColors(destination);
-            }
-            moveEntryUnder(e, target);
-            if (parent) updateEmptyIcons(parent);
-            markPathFilled(target);
-            if (pass == 1) {
-                if (make_cat_child_by_id((u16)targetId, (u16)entryCategoryId(e)) >= 0) merged = true;
-                destination = cat_index_by_id((u16)targetId);
-            }
-            moved = true;
-        }
-    if (!moved) return;
-    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
-    // A category merged into a same-named one has no record left behind its entry.
-    if (merged) {
-        fillTree(targetId, nullptr, nullptr);
-        return;
-    }
-    sortInSteps(target);
-}
 
 void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind) {
     u32 id = entryItemId(entry), partner = entryItemId(target);

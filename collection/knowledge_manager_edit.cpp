@@ -3,6 +3,7 @@
 // through the main window, then updates the entries concerned in place (the
 // whole tree is rebuilt only after categories were deleted).
 #include <algorithm>
+#include <unordered_set>
 
 #include "collection/cat_list_dialog.h"
 #include "collection/knowledge_manager.h"
@@ -14,6 +15,7 @@
 #include "engine/log.h"
 #include "framework/app.h"
 #include "framework/button_row.h"
+#include "framework/chosen_set_command.h"
 #include "framework/category_name_dialog.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
@@ -62,8 +64,9 @@ bool knowledge_manager::isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const {
 }
 
 // Learning and queued items that deleting the categories (with their
-// sub-categories) takes along, whatever the filter shows.
-int knowledge_manager::itemsInCategories(const std::vector<u16>& ids) {
+// sub-categories) takes along, whatever the filter shows, in one walk of
+// the lists.
+int knowledge_manager::itemsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>* records) {
     if (ids.empty()) return 0;
     int count = get_cat_count();
     std::vector<char> going(count, 0);
@@ -90,9 +93,15 @@ int knowledge_manager::itemsInCategories(const std::vector<u16>& ids) {
     }
     int items = 0;
     for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr < count && going[e->ctgr]) items++;
+        if (e->ctgr < count && going[e->ctgr]) {
+            items++;
+            if (records) records->push_back({nullptr, KM_ITEM, e->id});
+        }
     for (elem_queue* q = queue_list; q; q = q->next)
-        if (q->ctgr < count && going[q->ctgr]) items++;
+        if (q->ctgr < count && going[q->ctgr]) {
+            items++;
+            if (records) records->push_back({nullptr, KM_QUEUED, q->id});
+        }
     return items;
 }
 
@@ -111,9 +120,7 @@ long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
     FXMenuPane exportMenu(this);
     FXMenuPane settingsMenu(this);
     fillPopup(&menu, &exportMenu, &settingsMenu, c, pointed);
-    menu.create();
-    menu.popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 
@@ -257,7 +264,12 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     std::vector<u16> categoryIds;
     for (FXTreeItem* e : entries)
         if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
-    int itemsGoing = itemsInCategories(categoryIds);
+    // The chosen items first, in tree order, then those the categories take along.
+    std::vector<entryRecord> records;
+    for (FXTreeItem* e : entries)
+        if (!isCategoryEntry(e)) records.push_back(recordOf(e));
+    const size_t chosenItems = records.size();
+    int itemsGoing = itemsInCategories(categoryIds, &records);
     // Shift+Del goes without a question, unless categories take items with them.
     if (FXSELID(sel) == ID_DELETE || itemsGoing > 0) {
         FXString question;
@@ -276,38 +288,49 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
                                    question.text()) != MBOX_CLICKED_YES)
             return 1;
     }
-    // Remembered categories are followed by id across the deletion.
-    myApp* app = theApp;
-    u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
-    bool lastKnown = get_cat(app->lastchosencategory) != nullptr;
-    std::vector<u16> chosenIds;
-    for (int index : app->lastchosencategories)
-        if (get_cat(index)) chosenIds.push_back(cat_id_by_index(index));
-
-    // Items go in the order of their lists: the engine finds each one's
-    // predecessor at once that way, where tree order would walk the list.
-    std::unordered_map<const void*, FXTreeItem*> going;
-    for (FXTreeItem* e : entries)
-        if (!isCategoryEntry(e)) going.emplace(e->getData(), e);
-    std::vector<FXTreeItem*> inListOrder;
-    for (elem* item = elem_list; item && inListOrder.size() < going.size(); item = item->next) {
-        auto found = going.find(item);
-        if (found != going.end() && entryKind(found->second) == KM_ITEM) inListOrder.push_back(found->second);
-    }
-    for (elem_queue* queued = queue_list; queued && inListOrder.size() < going.size(); queued = queued->next) {
-        auto found = going.find(queued);
-        if (found != going.end() && entryKind(found->second) == KM_QUEUED) inListOrder.push_back(found->second);
-    }
-    for (FXTreeItem* e : inListOrder) {
-        if (entryKind(e) == KM_ITEM)
-            mainWindow->deleteItem(entryItem(e));
-        else
-            mainWindow->deleteQueueItem(entryQueued(e));
-        removeItemLeavingIcons(e);
-    }
-    selectedEntries.clear();
-    for (u16 id : categoryIds) delete_cat_by_id(id);
+    // The records go: the main window shows none of them meanwhile.
+    mainWindow->clearBrowsingScreen(false);
+    // The entries that go with their records: the topmost chosen ones,
+    // categories taking theirs along.
+    const std::vector<FXTreeItem*> topmost = inTreeOrder(tree, selectedEntries, true);
+    chosenSetCommand command(this, langText("Deleting", "Kasowanie"), langText("Deleting items...", "Kasowanie elementów..."),
+                             records.size(), [&](size_t i, chosen_change& change) {
+                                 elem* item;
+                                 elem_queue* queued;
+                                 if (!recordNow(records[i], item, queued)) return;
+                                 if (item)
+                                     change.remove_item(item);
+                                 else
+                                     change.remove_queued(queued);
+                             });
+    // Only the chosen items' images are offered, as a category deleted
+    // takes its items along without a question.
+    std::unordered_set<u32> offered;
     if (!categoryIds.empty()) {
+        for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].id);
+        command.offerImagesOf([&offered](u32 id) { return offered.count(id) > 0; });
+    }
+    // The entries of the records gone leave the tree, and the categories go,
+    // before the main window is told: the folder then holds all of the
+    // command or none.
+    command.whenSettled([&](bool done) {
+        if (!done) return;
+        std::vector<FXTreeItem*> going;
+        for (FXTreeItem* e : topmost) {
+            elem* item;
+            elem_queue* queued;
+            if (isCategoryEntry(e) || !recordNow(recordOf(e), item, queued)) going.push_back(e);
+        }
+        removeChosenEntries(going);
+        if (categoryIds.empty()) return;
+        // Remembered categories are followed by id across the deletion.
+        myApp* app = theApp;
+        u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
+        bool lastKnown = get_cat(app->lastchosencategory) != nullptr;
+        std::vector<u16> chosenIds;
+        for (int index : app->lastchosencategories)
+            if (get_cat(index)) chosenIds.push_back(cat_id_by_index(index));
+        for (u16 id : categoryIds) delete_cat_by_id(id);
         int index = lastKnown ? cat_index_by_id(lastId) : -1;
         app->lastchosencategory = index >= 0 ? index : 0;
         app->lastchosencategories.clear();
@@ -315,9 +338,21 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
             int i = cat_index_by_id(id);
             if (i >= 0) app->lastchosencategories.insert(i);
         }
-        fillTree(-1, nullptr, nullptr);
+        // The category the engine makes when none is left comes with the
+        // tree built anew.
+        for (int i = 0; i < get_cat_count(); i++)
+            if (!findCategoryEntryByIndex(i)) {
+                fillTree(-1, nullptr, nullptr);
+                break;
+            }
+        // The save that comes due writes the categories with their records.
+        mainWindow->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE | SAVE_ITEM_DATA);
+    });
+    if (!command.run()) {
+        // Cancelled: every record is back, and the current entry is shown again.
+        onClicked(this, 0, nullptr);
+        return 1;
     }
-    mainWindow->clearBrowsingScreen(false);
     if (single && tree->getCurrentItem()) {
         onClicked(this, 0, nullptr);
         makeCurrent(tree->getCurrentItem());
@@ -330,20 +365,30 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
 long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
     mainWindow->storeShownItem(false);
-    std::vector<FXTreeItem*> entries(selectedEntries.begin(), selectedEntries.end());
-    for (FXTreeItem* e : entries) {
+    // The chosen categories' records exchange their texts in one walk of
+    // the lists; the entries are measured again and the tree repainted once.
+    std::vector<int> categories;
+    std::vector<FXTreeItem*> relabelled;
+    for (FXTreeItem* e : selectedEntries) {
         if (isCategoryEntry(e)) {
-            swap_qa_in_cat(cat_index_by_id((u16)entryCategoryId(e)));
-            for (FXTreeItem* child = e->getFirst(); child; child = child->getNext()) relabel(child);
+            categories.push_back(cat_index_by_id((u16)entryCategoryId(e)));
+            for (FXTreeItem* child = e->getFirst(); child; child = child->getNext()) relabelled.push_back(child);
         } else if (elem* item = entryItem(e)) {
             std::swap(item->q, item->a);
-            relabel(e);
+            relabelled.push_back(e);
         } else if (elem_queue* queued = entryQueued(e)) {
             std::swap(queued->q, queued->a);
-            relabel(e);
+            relabelled.push_back(e);
         }
     }
-    if (!entries.empty()) mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
+    swap_qa_in_cats(categories);
+    for (FXTreeItem* e : relabelled)
+        if (!isCategoryEntry(e)) static_cast<kmEntry*>(e)->forgetWidth();
+    if (!relabelled.empty()) {
+        tree->recalc();
+        tree->update();
+    }
+    if (!selectedEntries.empty()) mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
     onClicked(this, 0, nullptr);
     return 1;
 }
@@ -469,23 +514,37 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
         if (shown && entryItem(only) == shown) mainWindow->saveEditedItem(shown, false);
         if (shownQueued && entryQueued(only) == shownQueued) mainWindow->saveEditedQueueItem(shownQueued, false);
     }
-    int added = 0, discarded = 0;
-    for (FXTreeItem* e : entries) {
-        elem* item = entryItem(e);
-        elem_queue* queued = entryQueued(e);
-        const char* q = item ? item->q : queued->q;
-        const char* a = item ? item->a : queued->a;
-        if (!a) continue;
-        elem_queue* copy = new_elq(a, q, destinationIndex);
-        if (!copy) {
-            discarded++;
-            continue;
-        }
-        appendRecordEntry(destination, copy, KM_QUEUED, false, queuedEntries);
-        setItemIcon(destination, categoryIcon);
-        added++;
-    }
-    myMessageBox::information(this, MBOX_OK, langText("Done", "Zrobione"), "%s", copyResultText(added, discarded).text());
+    std::vector<entryRecord> records;
+    records.reserve(entries.size());
+    for (FXTreeItem* e : entries) records.push_back(recordOf(e));
+    // The copies join the queue's tail in one change; their entries come
+    // once it is made.
+    std::vector<elem_queue*> copies;
+    int discarded = 0;
+    chosenSetCommand command(
+        this, langText("Copying Items", "Kopiowanie elementów"),
+        langText("Copying items to the queue...", "Kopiowanie elementów do kolejki..."), records.size(),
+        [&](size_t i, chosen_change& change) {
+            elem* item;
+            elem_queue* queued;
+            if (!recordNow(records[i], item, queued)) return;
+            const char* q = item ? item->q : queued->q;
+            const char* a = item ? item->a : queued->a;
+            if (!a) return;
+            if (elem_queue* copy = change.append_queued(a, q, destinationIndex))
+                copies.push_back(copy);
+            else
+                discarded++;
+        },
+        true);
+    command.whenSettled([&](bool committed) {
+        if (!committed) return;
+        for (elem_queue* copy : copies) appendRecordEntry(destination, copy, KM_QUEUED, false, queuedEntries);
+        if (!copies.empty()) markPathFilled(destination);
+    });
+    if (!command.run()) return;
+    myMessageBox::information(this, MBOX_OK, langText("Done", "Zrobione"), "%s",
+                              copyResultText((int)copies.size(), discarded).text());
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
     onClicked(this, 0, nullptr);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
@@ -534,18 +593,46 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
             (int)entries.size());
     }
     if (answer != MBOX_CLICKED_YES) return 1;
-    for (FXTreeItem* e : items) {
-        elem* item = entryItem(e);
-        if (item == mainWindow->getCurrentElem()) mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-        elem_queue* queued = mainWindow->resetItem(item);
-        if (queued) {
-            repoint(e, queued, KM_QUEUED);
-            setItemIcon(e, queuedIcon);
-        } else {
-            removeEntry(e);
-        }
-    }
+    // The learning items go to the queue in one change; the main window
+    // shows none of them meanwhile.
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
+    std::vector<entryRecord> records;
+    records.reserve(items.size());
+    for (FXTreeItem* e : items) records.push_back(recordOf(e));
+    std::vector<char> moved(items.size(), 0);
+    std::vector<elem_queue*> queuedOf(items.size(), nullptr);
+    chosenSetCommand command(
+        this,
+        single ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
+               : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
+        langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), records.size(),
+        [&](size_t i, chosen_change& change) {
+            elem* item;
+            elem_queue* queued;
+            if (!recordNow(records[i], item, queued)) return;
+            queuedOf[i] = change.to_queue(item);
+            moved[i] = 1;
+        },
+        true);
+    // Each entry shows its queued item from now on, or leaves when an equal
+    // one was queued already, before the main window is told.
+    command.whenSettled([&](bool committed) {
+        if (!committed) return;
+        std::vector<FXTreeItem*> left;
+        for (size_t i = 0; i < items.size(); i++) {
+            if (!moved[i]) continue;
+            if (!queuedOf[i]) {
+                left.push_back(items[i]);
+                continue;
+            }
+            repoint(items[i], queuedOf[i], KM_QUEUED);
+            items[i]->setOpenIcon(queuedIcon);
+            items[i]->setClosedIcon(queuedIcon);
+        }
+        removeChosenEntries(left);
+        tree->update();
+    });
+    command.run();
     onClicked(this, 0, nullptr);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
@@ -581,43 +668,8 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
 // ---- Change the category -----------------------------------------------------------
 
 void knowledge_manager::changeCategoryTo(int destinationId) {
-    FXTreeItem* destination = findCategoryEntry(destinationId);
-    if (!destination) return;
-    int destinationIndex = cat_index_by_id((u16)destinationId);
-    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries);
-    bool changed = false, merged = false;
-    for (int pass = 0; pass < 2; pass++)
-        for (FXTreeItem* e : entries) {
-            bool category = isCategoryEntry(e);
-            if (category != (pass == 1)) continue;
-            // A category cannot go below itself: the engine refuses, and the
-            // tree must not try.
-            if (category && (e == destination || isBelow(destination, e))) continue;
-            if (category && e->getParent() == destination) continue;
-            FXTreeItem* parent = e->getParent();
-            moveEntryUnder(e, destination);
-            if (parent) updateEmptyIcons(parent);
-            if (category) {
-                // A category merged into a same-named sibling is gone: its entry with it.
-                if (make_cat_child_by_id((u16)destinationId, (u16)entryCategoryId(e)) >= 0) merged = true;
-                destinationIndex = cat_index_by_id((u16)destinationId);
-            } else if (elem* item = entryItem(e)) {
-                set_elem_category(item, destinationIndex);
-            } else if (elem_queue* queued = entryQueued(e)) {
-                queued->ctgr = (u16)destinationIndex;
-            }
-            markPathFilled(destination);
-            changed = true;
-        }
-    if (!changed) return;
-    if (merged) {
-        fillTree(destinationId, nullptr, nullptr);
-        destination = findCategoryEntry(destinationId);
-    }
-    sortInSteps(destination);
-    mainWindow->applyCategoryColors(destinationIndex);
-    if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
-    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
+    if (FXTreeItem* destination = findCategoryEntry(destinationId))
+        moveEntriesInto(destination, inTreeOrder(tree, selectedEntries));
 }
 
 long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {

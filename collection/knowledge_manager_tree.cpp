@@ -48,6 +48,9 @@ std::array<kmEntryTable*, 5> knowledge_manager::recordTables() {
 
 // The set a record entry is in (doomed ones included), null when none.
 kmEntryTable* knowledge_manager::tableOf(FXTreeItem* entry) {
+    // The set of its kind first: the others are looked at when it is not there.
+    kmEntryTable* likely = entryKind(entry) == KM_QUEUED ? &queuedEntries : &itemEntries;
+    if (likely->find(entry->getData()) == entry) return likely;
     for (kmEntryTable* t : recordTables())
         if (t->find(entry->getData()) == entry) return t;
     for (kmEntryTable& t : doomedEntries)

@@ -44,13 +44,6 @@ bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY) {
     return x >= 0 && y >= 0 && x < window->getWidth() && y < window->getHeight();
 }
 
-void popUpRowMenu(FXMenuPane& menu, const FXEvent* event) {
-    menu.create();
-    menu.popup(NULL, event->root_x, event->root_y);
-    menu.grabKeyboard();
-    menu.getApp()->runModalWhileShown(&menu);
-}
-
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message) {
     return myMessageBox::question(owner, MBOX_YES_NO_DEFAULT_NO, caption, "%s", message) == MBOX_CLICKED_YES;
 }
@@ -80,13 +73,17 @@ void tellDuplicatesDiscarded(FXWindow* owner, int count) {
                      "został skasowany."));
 }
 
+const char* resetCaption(bool several) {
+    return several ? langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów")
+                   : langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu");
+}
+
 bool confirmedReset(FXWindow* owner, bool several) {
     if (several)
-        return confirmedByYes(owner,
-                              langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
+        return confirmedByYes(owner, resetCaption(several),
                               langText("Reset learning data of the selected elements and move them to the queue?",
                                        "Czy zresetować dane procesu nauki zaznaczonych elementów i przenieść je do kolejki?"));
-    return confirmedByYes(owner, langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu"),
+    return confirmedByYes(owner, resetCaption(several),
                           langText("Reset learning data of the selected element and move it to the queue?",
                                    "Czy zresetować dane procesu nauki elementu i przenieść go do kolejki?"));
 }

@@ -1,6 +1,5 @@
 // What the collection windows share: their stored geometry and place,
-// pointer positions over windows, the rows' pop-up menu and the
-// confirmations that have No as the default.
+// pointer positions over windows and the confirmations that have No as the default.
 #pragma once
 #include <fx.h>
 
@@ -15,8 +14,6 @@ void saveDialogGeometry(FXTopWindow* window, const char* section);
 void showAtStoredPlace(FXTopWindow* window, const char* section, FXuint placement);
 // Whether a position on the screen lies inside the window.
 bool containsRootPoint(FXWindow* window, FXint rootX, FXint rootY);
-// Pops the menu up where the pointer was released and runs it until it closes.
-void popUpRowMenu(FXMenuPane& menu, const FXEvent* event);
 // A Yes/No question with No the default; true for Yes only.
 bool confirmedByYes(FXWindow* owner, const char* caption, const char* message);
 // After one chosen learning item went back to the queue where an equal item
@@ -27,6 +24,8 @@ void tellDuplicatesDiscarded(FXWindow* owner, int count);
 // Whether the chosen learning item (several: items) may lose its learning
 // data and go back to the queue; No is the default.
 bool confirmedReset(FXWindow* owner, bool several);
+// That question's caption, which the command's progress shows too.
+const char* resetCaption(bool several);
 // The export entries of a rows' pop-up, one per exportFormat in its order,
 // each sending firstId + its format to the target. The knowledge manager's
 // Polish tab-delimited entry says "rozdzielanego" where the others say

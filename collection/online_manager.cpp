@@ -172,7 +172,8 @@ online_manager::online_manager(FXWindow* owner)
     tree->dropEnable();
 
     if (theApp && theApp->shortCuts && theApp->shortCuts->codes[44])
-        getAccelTable()->addAccel(theApp->shortCuts->codes[44], this, FXSEL(SEL_COMMAND, ID_SWITCH_FOCUS));
+        getAccelTable()->addAccel(accelKeyOf(theApp->shortCuts->codes[44]), this,
+                                  FXSEL(SEL_COMMAND, ID_SWITCH_FOCUS));
 
     loadStatus = loadCategory(nullptr, 1);
     tree->setFocus();

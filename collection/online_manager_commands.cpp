@@ -20,6 +20,7 @@
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
+#include "framework/pointer_menu.h"
 #include "netclient/online.h"
 
 namespace {
@@ -81,9 +82,7 @@ long online_manager::onPopupMenu(FXObject*, FXSelector, void* ptr) {
     FXMenuPane rateMenu(this);
     FXMenuPane menu(this);
     fillPopup(&menu, &rateMenu);
-    menu.create();
-    menu.popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 

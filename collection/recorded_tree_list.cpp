@@ -84,6 +84,12 @@ FXbool recordedTreeList::killSelection(FXbool notify) {
     return marked > 0;
 }
 
+void recordedTreeList::selectAllItems() {
+    size_t marked = 0;
+    for (FXTreeItem* e = getFirstItem(); e; e = nextInTree(e)) mark(e, true, false, marked);
+    repaintMarked(marked);
+}
+
 // The toolkit's walk meets the item, the anchor and the extent in tree
 // order as i1, i2, i3; from i1 up to i2 it selects when i1 is the item, else
 // lets go when i1 is the extent, and after i2 up to i3 likewise by i3. Only

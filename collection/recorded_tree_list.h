@@ -26,6 +26,9 @@ public:
     // extent took in beyond it are let go.
     virtual FXbool extendSelection(FXTreeItem* item, FXbool notify = FALSE);
     virtual FXbool killSelection(FXbool notify = FALSE);
+    // Every entry selected (inside collapsed ones too), the target not told,
+    // the view repainted once rather than each entry measured and repainted.
+    void selectAllItems();
 
     // Entries leave the tree through these (they hide the toolkit's, which
     // no subclass can follow), so that the record never holds one gone.
@@ -37,6 +40,9 @@ protected:
     // Empties the record, when a subclass takes every entry out of the tree
     // by itself.
     void forgetSelection() { record.clear(); }
+    // Drops the entry and those below it from the record, when a subclass
+    // takes them out of the tree by itself.
+    void forgetBelow(FXTreeItem* entry);
 
 private:
     // Whether a comes before b in tree order: by where the tree laid them out
@@ -55,8 +61,6 @@ private:
     void repaintMarked(size_t marked);
     // The record follows the entry's state after the toolkit changed it.
     void follow(FXTreeItem* entry);
-    // Drops the entry and those below it from the record.
-    void forgetBelow(FXTreeItem* entry);
 
     entrySet record;  // every entry of the tree that is selected, and no other
 };

@@ -150,7 +150,8 @@ search_results::search_results(FXWindow* owner, int* categories)
                     {38, this, FXSEL(SEL_COMMAND, ID_CHANGE_CATEGORY)},
                     {42, mainWindow, FXSEL(SEL_COMMAND, mainWindowIds::ID_ITEM_STATISTICS)}};
         for (const auto& u : user)
-            if (theApp->shortCuts->codes[u.slot] && u.target) keys->addAccel(theApp->shortCuts->codes[u.slot], u.target, u.message);
+            if (theApp->shortCuts->codes[u.slot] && u.target)
+                keys->addAccel(accelKeyOf(theApp->shortCuts->codes[u.slot]), u.target, u.message);
     }
 }
 
@@ -347,6 +348,12 @@ void search_results::checkRows() {
 
 long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
     if (!check.running) return 1;
+    // Rows whose items a command is deleting stay until it ends (or is
+    // cancelled): the check waits.
+    if (chosenCommandRuns) {
+        check.running = false;
+        return 1;
+    }
     // Rows added, taken away or put in another order: the walk starts again.
     if (check.arrangement != resultList->getArrangement()) {
         check.running = false;
@@ -378,9 +385,9 @@ long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
 }
 
 void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
-    bool dropped = false;
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        const matchRow* r = row(*i);
+    std::vector<int> gone;
+    for (FXint i : rows) {
+        const matchRow* r = row(i);
         elem* item;
         elem_queue* queued;
         if (itemOf(r, item, queued)) continue;
@@ -390,15 +397,17 @@ void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
                 mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
             shownId = 0;
         }
-        resultList->removeItem(*i);
-        dropped = true;
+        gone.push_back(i);
     }
-    if (!dropped) return;
+    if (gone.empty()) return;
+    dropRows(gone);
     setTitleCount();
     if (!resultList->getNumItems() && shown()) closeToFind();
 }
 
 std::vector<int> search_results::selectedRows() { return resultList->getSelectedIndices(); }
+
+void search_results::dropRows(const std::vector<int>& rows) { resultList->removeRows(rows); }
 
 // ---- Sorting ----
 
@@ -554,7 +563,7 @@ long search_results::onCmdShowIt(FXObject*, FXSelector, void*) {
 }
 
 long search_results::onUpdList(FXObject*, FXSelector, void*) {
-    if (shown() && listsChanged()) checkRows();
+    if (shown() && !chosenCommandRuns && listsChanged()) checkRows();
     if (resultList->getNumSelected() == 1)
         showButton->enable();
     else

@@ -13,9 +13,11 @@
 #pragma once
 #include <fx.h>
 
+#include <functional>
 #include <vector>
 
 #include "collection/search_sort.h"
+#include "engine/chosen_change.h"
 #include "engine/export_formats.h"
 #include "framework/item_search.h"
 
@@ -47,6 +49,9 @@ protected:
         FXint next = 0;                  // the next row to look at
         std::vector<FXint> gone;         // the rows looked at whose items are gone
     } check;
+    // A command over the chosen rows changes their items a part at a time:
+    // the rows stay as they were, unchecked, until it ended.
+    bool chosenCommandRuns = false;
     int rowsOrder = 0;                 // the order the rows stand in (SORT_ROW_TEXT ...)
     bool rowsAscending = false;        // and its direction
     elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
@@ -100,6 +105,24 @@ private:
     // change items).
     void storeShownEdits();
     void releaseShownItem();
+    // The rows at these indices (top to bottom) taken out of the list at
+    // once, the others kept in their order and as chosen as they were.
+    void dropRows(const std::vector<int>& rows);
+    // A command over the chosen rows' records (the rows at these indices,
+    // top to bottom): one record's part, for the i-th of the rows counted
+    // from the last, r its row, which it may show otherwise (its text, its
+    // icon) but not take away.
+    typedef std::function<void(size_t i, matchRow& r, chosen_change& change)> rowChange;
+    // Runs it from the last row to the first as one change of the
+    // collection, in slices under the progress dialog with the title and
+    // message (chosenSetCommand; withQueue when it queues items); the rows
+    // stay in the list, unchecked, meanwhile. False when the user
+    // cancelled: every record is back, the rows are shown as before
+    // (rowsAsBefore undoes what apply showed) and the shown row is shown
+    // again.
+    bool changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
+                             const rowChange& apply, bool withQueue = false,
+                             const std::function<void()>& rowsAsBefore = nullptr);
     // The main window back to Find, and this window hidden.
     void closeToFind();
     // The selected items' images or sounds: the tags of their texts replaced.

@@ -8,12 +8,14 @@
 #include "collection/export_file.h"
 #include "collection/manager_dialogs.h"
 #include "collection/media_tag_edit.h"
+#include "collection/released_memory.h"
 #include "collection/search_results.h"
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
 #include "engine/categories.h"
 #include "engine/export_formats.h"
 #include "framework/app.h"
+#include "framework/chosen_set_command.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
@@ -40,31 +42,54 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     new FXMenuSeparator(&menu);
     new FXMenuCascade(&menu, langText("Export", "Eksport"), menuIcons[6], &exportMenu);
     fillExportMenu(&exportMenu, this, ID_EXPORT_TN);
-    popUpRowMenu(menu, event);
+    popUpAtPointer(&menu, event);
     return 1;
+}
+
+bool search_results::changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
+                                         const rowChange& apply, bool withQueue,
+                                         const std::function<void()>& rowsAsBefore) {
+    // The rows' records change from the last row to the first, each looked
+    // up when its turn comes: one gone meanwhile is passed over.
+    std::vector<matchRow*> named;
+    named.reserve(rows.size());
+    for (auto i = rows.rbegin(); i != rows.rend(); ++i) named.push_back(row(*i));
+    chosenCommandRuns = true;
+    chosenSetCommand command(
+        this, title, message, named.size(), [&](size_t i, chosen_change& change) { apply(i, *named[i], change); },
+        withQueue);
+    const bool done = command.run();
+    chosenCommandRuns = false;
+    if (done) return true;
+    // Cancelled: every record is back, and so are the rows and the shown item.
+    if (rowsAsBefore) {
+        rowsAsBefore();
+        resultList->update();
+    }
+    showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+    return false;
 }
 
 long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     bool one = resultList->getNumSelected() == 1;
-    bool yes = one ? confirmedByYes(this, langText("Deleting Element", "Kasowanie elementu"),
-                                    langText("Delete selected element?", "Czy skasować wybrany element?"))
-                   : confirmedByYes(this, langText("Deleting Elements", "Kasowanie elementów"),
-                                    langText("Delete selected elements?", "Czy skasować zaznaczone elementy?"));
+    const char* title = one ? langText("Deleting Element", "Kasowanie elementu")
+                            : langText("Deleting Elements", "Kasowanie elementów");
+    bool yes = confirmedByYes(this, title,
+                              one ? langText("Delete selected element?", "Czy skasować wybrany element?")
+                                  : langText("Delete selected elements?", "Czy skasować zaznaczone elementy?"));
     if (!yes) return 1;
     // Read after the question: rows may have lost their items meanwhile.
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* item;
-        elem_queue* queued;
-        if (itemOf(row(*i), item, queued)) {
-            if (queued)
-                mainWindow->deleteQueueItem(queued);
-            else
-                mainWindow->deleteItem(item);
+    auto remove = [](size_t, matchRow& r, chosen_change& change) {
+        if (!r.queued) {
+            if (elem* item = find_elem_by_id(r.id)) change.remove_item(item);
+        } else if (elem_queue* queued = find_elq_by_id(r.id)) {
+            change.remove_queued(queued);
         }
-        resultList->removeItem(*i);
-    }
+    };
+    if (!changeChosenRecords(rows, title, langText("Deleting items...", "Kasowanie elementów..."), remove)) return 1;
+    dropRows(rows);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     rememberLists();
     if (!resultList->getNumItems()) {
@@ -86,23 +111,52 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
     if (!confirmedReset(this, !one)) return 1;
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    if (one) getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
-    int discarded = 0;
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* item;
-        elem_queue* queued;
-        // Queued rows are not offered this command; a row whose item is gone is dropped.
-        if (itemOf(row(*i), item, queued) && queued) continue;
-        elem_queue* requeued = item ? mainWindow->resetItem(item) : nullptr;
-        if (requeued) {
-            setRowItem(*i, nullptr, requeued);
-            continue;
+    // What became of each row's item, the rows counted from the last: queued
+    // (its row then names the queued item, its text kept), discarded as the
+    // twin of an item queued already, or gone before its turn.
+    enum { STAYS, QUEUED, DISCARDED, GONE };
+    std::vector<char> outcome(rows.size(), STAYS);
+    std::vector<u32> itemIds(rows.size(), 0);  // a queued row's item's id, for a Cancel
+    auto toQueue = [&](size_t i, matchRow& r, chosen_change& change) {
+        // Queued rows are not offered this command.
+        if (r.queued) return;
+        elem* item = find_elem_by_id(r.id);
+        elem_queue* queued = item ? change.to_queue(item) : nullptr;
+        outcome[i] = !item ? GONE : queued ? QUEUED : DISCARDED;
+        if (!queued) return;
+        itemIds[i] = r.id;
+        r.queued = true;
+        r.id = queued->id;
+        r.setIcon(queueIcon);
+    };
+    // Cancelled, the items are back under their ids: so are their rows.
+    auto rowsAsBefore = [&] {
+        for (size_t i = 0; i < rows.size(); i++) {
+            const size_t from = rows.size() - 1 - i;
+            if (outcome[from] != QUEUED) continue;
+            matchRow* r = row(rows[i]);
+            r->queued = false;
+            r->id = itemIds[from];
+            r->setIcon(itemIcon);
         }
-        resultList->removeItem(*i);
-        if (item) discarded++;
+    };
+    const char* title =
+        one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
+            : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów");
+    if (!changeChosenRecords(rows, title,
+                             langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), toQueue,
+                             true, rowsAsBefore))
+        return 1;
+    std::vector<int> dropped;
+    int discarded = 0;
+    for (size_t i = 0; i < rows.size(); i++) {
+        const char what = outcome[rows.size() - 1 - i];
+        if (what != STAYS && what != QUEUED) dropped.push_back(rows[i]);
+        if (what == DISCARDED) discarded++;
     }
+    dropRows(dropped);
     rememberLists();
-    if (discarded) setTitleCount();
+    if (!dropped.empty()) setTitleCount();
     if (one && discarded)
         tellDuplicateDiscarded(this);
     else
@@ -125,31 +179,44 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     }
     if (chosen < 0 || chosen >= categories_count) return 1;
     std::vector<int> rows = selectedRows();
-    int changed = 0;
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* item;
-        elem_queue* queued;
-        if (!itemOf(row(*i), item, queued)) continue;
-        if (item)
-            set_elem_category(item, chosen);
-        else
-            queued->ctgr = (u16)chosen;
-        changed |= item ? SAVE_ITEM_DATA : SAVE_QUEUE;
-        setRowItem(*i, item, queued);
-    }
-    // Nothing else records a change of category alone.
-    if (changed) mainWindow->requestAutosave(changed);
+    // Each row shows its item's new category as the item moves; what it
+    // showed before is kept here (the rows counted from the last), empty
+    // where the item is gone.
+    std::vector<FXString> before(rows.size());
+    auto move = [&](size_t i, matchRow& r, chosen_change& change) {
+        const char* question = nullptr;
+        if (r.queued) {
+            if (elem_queue* queued = find_elq_by_id(r.id)) {
+                change.move_queued(queued, chosen);
+                question = queued->q;
+            }
+        } else if (elem* item = find_elem_by_id(r.id)) {
+            change.move_item(item, chosen);
+            question = item->q;
+        }
+        if (!question) return;
+        before[i] = rowText(chosen, question);
+        r.swapText(before[i]);
+    };
+    auto rowsAsBefore = [&] {
+        for (size_t i = 0; i < rows.size(); i++) {
+            FXString& text = before[rows.size() - 1 - i];
+            if (!text.empty()) row(rows[i])->swapText(text);
+        }
+    };
+    const bool moved =
+        changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
+                            langText("Changing the items' category...", "Zmienianie kategorii elementów..."), move,
+                            false, rowsAsBefore);
+    // Half a million texts take longer to free than a frame.
+    releaseOnHelper(std::move(before));
+    if (!moved) return 1;
+    resultList->update();
     rememberLists();
     mainWindow->applyCategoryColors(chosen);
     if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_TITLE);
     return 1;
-}
-
-// A record's text replaced by a copy of the new one.
-static void storeText(char*& stored, const FXString& text) {
-    free_item_text(stored);
-    stored = strdup(text.text());
 }
 
 void search_results::setMedia(bool sounds) {
@@ -171,23 +238,27 @@ void search_results::setMedia(bool sounds) {
         picker.getAImg(answerPath);
     }
     std::vector<int> rows = selectedRows();
-    int changed = 0, tooLong = 0;
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) {
-        elem* item;
-        elem_queue* queued;
-        if (!itemOf(row(*i), item, queued)) continue;
-        char*& question = item ? item->q : queued->q;
-        char*& answer = item ? item->a : queued->a;
-        FXString q(question), a(answer);
+    int tooLong = 0;
+    auto retag = [&](size_t, matchRow& r, chosen_change& change) {
+        elem* item = nullptr;
+        elem_queue* queued = nullptr;
+        if (!itemOf(&r, item, queued)) return;
+        FXString q(item ? item->q : queued->q), a(item ? item->a : queued->a);
         if (!replaceMediaTag(q, sounds, questionPath) || !replaceMediaTag(a, sounds, answerPath)) {
             tooLong++;
-            continue;
+            return;
         }
-        storeText(question, q);
-        storeText(answer, a);
-        changed |= item ? SAVE_ITEM_DATA : SAVE_QUEUE;
-    }
-    if (changed) mainWindow->requestAutosave(changed);
+        if (item)
+            change.replace_texts(item, q.text(), a.text());
+        else
+            change.replace_texts(queued, q.text(), a.text());
+    };
+    const bool done = changeChosenRecords(
+        rows, langText("Matched Elements", "Pasujące elementy"),
+        sounds ? langText("Setting the items' sounds...", "Ustawianie dźwięków elementów...")
+               : langText("Setting the items' images...", "Ustawianie obrazków elementów..."),
+        retag);
+    if (!done) return;
     rememberLists();
     if (wasShown) showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
     if (tooLong)

@@ -8,6 +8,7 @@
 #include "framework/dialog_icons.h"
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
+#include "framework/pointer_menu.h"
 
 FXDEFMAP(Stats) StatsMap[] = {
     FXMAPFUNC(SEL_PAINT, Stats::ID_REVIEWS_CANVAS, Stats::onPaintReviews),
@@ -122,9 +123,6 @@ long Stats::onTextMenu(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
     // A drag with the right button is no request for the menu.
     if (event->moved) return 0;
-    textMenu->create();
-    textMenu->popup(NULL, event->root_x, event->root_y);
-    textMenu->grabKeyboard();
-    getApp()->runModalWhileShown(textMenu);
+    popUpAtPointer(textMenu, event);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "framework/media_files.h"
 #include "framework/message_box.h"
 #include "framework/path_utils.h"
+#include "framework/pointer_menu.h"
 #include "framework/text_utils.h"
 #include "framework/toolkit_icons.h"
 #include <fxkeys.h>
@@ -216,7 +217,7 @@ long TNDirSelector::onClicked(FXObject*, FXSelector, void*) {
     if (choice.createNew) createnew->enable();
     else createnew->disable();
     FXTreeItem* current = dirbox->getCurrentItem();
-    if (current && samePath(dirbox->getItemPathname(current).text(), path.text())) {
+    if (current && same_path(dirbox->getItemPathname(current).text(), path.text())) {
         if (choice.databaseIcon) setItemIcons(current, dbicon);
         else if (choice.badIcon) setItemIcons(current, badicon);
     }
@@ -323,9 +324,7 @@ long TNDirSelector::onPopupMenu(FXObject*, FXSelector, void* ptr) {
         new FXMenuSeparator(&menu);
         new FXMenuCommand(&menu, tr("New directory..."), newicon, this, ID_NEW_DIRECTORY);
     }
-    menu.create();
-    menu.popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(&menu);
+    popUpAtPointer(&menu, event);
     return 1;
 }
 
@@ -354,7 +353,7 @@ void TNDirSelector::checkFolderItem(FXTreeItem* item) {
         if (listing != LISTING_HAS_SUBFOLDER) static_cast<chooserDirList*>(dirbox)->dropExpander(item);
         if (listing == LISTING_UNREADABLE) setItemIcons(item, badicon);
     }
-    if (isDatabaseFolder(path)) setItemIcons(item, samePath(path.text(), path_to_data_dir) ? curdbicon : dbicon);
+    if (isDatabaseFolder(path)) setItemIcons(item, same_path(path.text(), path_to_data_dir) ? curdbicon : dbicon);
 }
 
 long TNDirSelector::onChoreCurrent(FXObject*, FXSelector, void*) {

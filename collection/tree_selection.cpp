@@ -44,7 +44,8 @@ void treeSelection::selectEntry(FXTreeList* tree, FXTreeItem* entry) {
 
 void treeSelection::forgetEntry(FXTreeItem* entry) {
     selectedEntries.erase(entry);
-    expandedEntries.erase(entry);
+    // Only an entry with children was ever reported expanded.
+    if (entry->getFirst() || entry->isExpanded()) expandedEntries.erase(entry);
 }
 
 std::vector<FXTreeItem*> treeSelection::inTreeOrder(FXTreeList* tree, const entrySet& set, bool topmostOnly) {

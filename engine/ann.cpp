@@ -438,6 +438,20 @@ void save_user_cases() {
     free(tmp_path);
 }
 
+int append_to_user_cases_file(const std::string& cases) {
+    bool opened;
+    int read_error;
+    std::vector<unsigned char> bytes = read_data_file("user_cases.bin", SIZE_MAX, &opened, &read_error);
+    // A file that cannot be read whole is not written over with part of it.
+    if (read_error) return EIO;
+    // A part of a case at either end (a file cut short) is no case: left out.
+    bytes.resize(bytes.size() - bytes.size() % kCaseBytes);
+    bytes.insert(bytes.end(), cases.begin(), cases.end() - cases.size() % kCaseBytes);
+    int error;
+    save_folder_file("user_cases.bin", "user_cases.tmp", bytes, &error);
+    return error;
+}
+
 void save_weights() {
     std::vector<unsigned char> bytes(kWeightBytes);
     ann_put_floats_le(bytes.data(), ann_weights, ANN_WEIGHTS);

@@ -2,6 +2,7 @@
 // cases (built-in and the user's own), on-line training, the files
 // weights.bin and user_cases.bin, and the grade multipliers.
 #pragma once
+#include <string>
 #include "engine/items.h"
 
 #define ANN_INPUTS 4
@@ -55,6 +56,11 @@ float ann_error_threshold();
 int check_ann_state();
 void is_it_bad_ucase();
 void save_user_cases();
+// Writes user_cases.bin anew with the whole cases among `cases` (20 bytes
+// each, as the file holds them) after those it holds, through its
+// temporary: the file is as it was or holds them all, never part of a case.
+// 0, or the errno of the failure (a failed sync or rename logged here).
+int append_to_user_cases_file(const std::string& cases);
 void save_weights();
 void set_grade_multipliers(int* percents);
 void get_grade_multipliers(int* percents);

@@ -59,7 +59,7 @@ struct bin_writer {
 
 int save_bin(const char* path) {
     sort_cats();
-    FILE* f = open_io_stream(path, "wb");
+    FILE* f = open_temporary_stream(path);
     if (!f) {
         log_error("ERROR: cannot save %s; %s\n", path, strerror(errno));
         return 1;

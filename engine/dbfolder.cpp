@@ -90,7 +90,7 @@ enum flock_result {
 // only when it sits on the file that the name still leads to.
 static flock_result take_flock(const char* path, int* fd) {
     for (int attempt = 0; attempt < 16; attempt++) {
-        *fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        *fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         // A folder this process may not write to can still be held by a
         // running copy: the lock is asked of the file as it can be read.
         if (*fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -106,10 +106,7 @@ static flock_result take_flock(const char* path, int* fd) {
             *fd = -1;
             return FLOCK_HELD;
         }
-        struct stat held, named;
-        if (fstat(*fd, &held) == 0 && stat(path, &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev)
-            return FLOCK_TAKEN;
+        if (name_holds_open_file(path, *fd, true)) return FLOCK_TAKEN;
         close(*fd);
     }
     *fd = -1;
@@ -250,10 +247,23 @@ static void install_signal_handlers() {
     sa.sa_handler = on_fatal_signal;
     for (int sig : {SIGILL, SIGSEGV, SIGFPE, SIGABRT, SIGBUS}) sigaction(sig, &sa, nullptr);
     sa.sa_flags = 0;
-    sa.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &sa, nullptr);
     sa.sa_handler = on_trap_signal;
     sigaction(SIGTRAP, &sa, nullptr);
+}
+
+// A write to a socket the server closed (SIGPIPE), or one that passes the
+// limit on the size of a file this process may write (SIGXFSZ, `ulimit -f`),
+// fails with its error (EPIPE, EFBIG) instead of ending the process: its
+// writer reports it as it does a full disk, the old file stays whole, and
+// the window with every change since the last save stays. Set before the
+// folder is taken, so that a program whose open fails and writes its
+// options all the same does not end there either.
+static void fail_writes_instead_of_ending() {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = SIG_IGN;
+    for (int sig : {SIGPIPE, SIGXFSZ}) sigaction(sig, &sa, nullptr);
 }
 
 // ------------------------------------------------------------- the folder
@@ -284,15 +294,31 @@ static void sync_folder() {
 
 int (*save_step_fault)(const char* name) = nullptr;
 
-int replace_by_temporary(const char* temporary, const char* name) {
+// Gives a written temporary the permissions of the folder's file it is to
+// replace, so that who may read that file stays as its owner chose: 0, or 1
+// (logged) when it cannot, and must then not take the file's name.
+static int give_permissions(const char* temporary, const char* name) {
+    std::string from = folder_file(temporary), to = folder_file(name);
+    const int err = keep_permissions(to.c_str(), from.c_str());
+    if (!err) return 0;
+    log_error("ERROR: cannot give \"%s\" the permissions of \"%s\"; %s\n", from.c_str(), to.c_str(), strerror(err));
+    return 1;
+}
+
+// Renames a temporary over the folder's file, keeping the old file first
+// when it was read as damaged; 1, logged, when it cannot.
+static int rename_temporary(const char* temporary, const char* name) {
     std::string from = folder_file(temporary), to = folder_file(name);
     if (keep_damaged_file(to.c_str())) return 1;
     int err = save_step_fault ? save_step_fault(name) : 0;
-    if (!err) keep_permissions(to.c_str(), from.c_str());
     if (!err && rename(from.c_str(), to.c_str()) != 0) err = errno;
     if (!err) return 0;
     log_error("ERROR: cannot rename \"%s\" to \"%s\"; %s\n", from.c_str(), to.c_str(), strerror(err));
     return 1;
+}
+
+int replace_by_temporary(const char* temporary, const char* name) {
+    return give_permissions(temporary, name) || rename_temporary(temporary, name);
 }
 
 static void remove_temporary(const char* name) { unlink(folder_file(name).c_str()); }
@@ -301,10 +327,12 @@ static void remove_temporary(const char* name) { unlink(folder_file(name).c_str(
 //
 // Every file is written whole to its temporary, synced, and renamed over the
 // old one, so a file of the folder is always either the old or the new one.
-// A full save changes the queue and the binary item store together; the
-// commit mark makes that pair one step: it is created only once both
-// temporaries are complete, and from then on the save counts as made: what
-// is left of its renames is finished by the next save or the next open.
+// A full save changes the queue and the binary item store together, which
+// is why they do not go through replacing_file, whose writer puts one file
+// in place by itself; the commit mark makes that pair one step: it is
+// created only once both temporaries are complete, and from then on the save
+// counts as made: what is left of its renames is finished by the next save
+// or the next open.
 // elements.xml is written only after that pair is in place, so it is never
 // newer than the items and queue it goes with.
 
@@ -325,7 +353,7 @@ static int finish_committed_save() {
     if (access(mark.c_str(), F_OK) != 0) return 0;
     int failed = 0;
     for (auto& pair : committed_pairs)
-        if (!failed && access(folder_file(pair[0]).c_str(), F_OK) == 0) failed = replace_by_temporary(pair[0], pair[1]);
+        if (!failed && access(folder_file(pair[0]).c_str(), F_OK) == 0) failed = rename_temporary(pair[0], pair[1]);
     sync_folder();
     if (!failed && unlink(mark.c_str()) != 0) {
         log_error("ERROR: cannot delete \"%s\"; %s\n", mark.c_str(), strerror(errno));
@@ -353,12 +381,15 @@ static commit_result commit_temporaries(bool with_queue) {
         sync_folder();
         return COMMIT_DONE;
     }
-    // Damaged files are kept before the step that replaces them can begin.
+    // Damaged files are kept, and the temporaries given the permissions of
+    // the files they replace, before the step that replaces them can begin:
+    // once committed, a save is put in place by its renames alone.
     for (auto& pair : committed_pairs)
-        if (keep_damaged_file(folder_file(pair[1]).c_str())) return commit_failed(true);
+        if (keep_damaged_file(folder_file(pair[1]).c_str()) || give_permissions(pair[0], pair[1]))
+            return commit_failed(true);
     std::string mark = folder_file(COMMIT_MARK);
     int err = save_step_fault ? save_step_fault(COMMIT_MARK) : 0;
-    int fd = err ? -1 : open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = err ? -1 : open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         log_error("ERROR: cannot save %s; %s\n", mark.c_str(), strerror(err ? err : errno));
         return commit_failed(true);
@@ -366,7 +397,7 @@ static commit_result commit_temporaries(bool with_queue) {
     close(fd);
     sync_folder();
     for (auto& pair : committed_pairs)
-        if (replace_by_temporary(pair[0], pair[1])) {
+        if (rename_temporary(pair[0], pair[1])) {
             sync_folder();
             log_error("ERROR: the save could not be finished; the new queue and items wait in %s beside \"%s\" and "
                       "are put in place by the next save or the next start.\n",
@@ -561,6 +592,7 @@ static void on_out_of_memory() {
 
 int vd_init(const char* path, bool indexes_ahead) {
     background_save_reset();
+    fail_writes_instead_of_ending();
     set_data_dir(path);
     int flags = lock_folder();
     if (flags) return flags;

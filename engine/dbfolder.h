@@ -13,7 +13,8 @@
 // released. Null while there is nothing to close.
 extern void (*vd_close_server_hook)();
 
-// Opens the folder. An item file or queue.txt that exists but cannot be
+// Opens the folder. From its start on, a write past the file size limit or
+// to a closed socket fails with its error instead of ending the process. An item file or queue.txt that exists but cannot be
 // read, or a save committed earlier that cannot be put in place, ends the
 // process with a message, the folder left as it was. A committed save whose
 // renames wait is put in place first; the temporaries that killed saves left
@@ -54,8 +55,9 @@ int db_has_unsaved_changes();
 // ("save.commit", "queue.txt", "elements.bin", "elements.xml"); a non-zero
 // answer makes the step fail with that errno.
 extern int (*save_step_fault)(const char* name);
-// Replaces the folder's file name by a written temporary, keeping the old
-// file first when it was read as damaged; 1, logged, when it cannot.
+// Replaces the folder's file name by a written temporary, given the old
+// file's permissions, keeping the old file first when it was read as
+// damaged; 1, logged, when it cannot (the old file then stays).
 int replace_by_temporary(const char* temporary, const char* name);
 
 int read_lockfile_pid();

@@ -20,19 +20,17 @@ namespace {
 const size_t kDetectChunk = 64u << 10;
 // Bytes of the file a converting reading reads and converts at once.
 const size_t kConvertBlock = 64u << 10;
-// What a sequence the converter cannot read becomes: U+FFFD.
-const char kReplacement[] = "\xEF\xBF\xBD";
 
-// The converter's name of an encoding that converts, and the bytes passed
-// over a sequence it cannot read; null for UTF-8 and unknown text.
-const char* converter_name(int encoding, size_t* unit) {
+// The converter's name of an encoding that converts; null for UTF-8 and
+// unknown text.
+const char* converter_name(int encoding) {
     switch (encoding) {
-    case ENC_UTF16BE: *unit = 2; return "UTF-16BE";
-    case ENC_UTF16LE: *unit = 2; return "UTF-16LE";
-    case ENC_UTF32BE: *unit = 4; return "UTF-32BE";
-    case ENC_UTF32LE: *unit = 4; return "UTF-32LE";
-    case ENC_ISO8859_2: *unit = 1; return "ISO-8859-2";
-    case ENC_CP1250: *unit = 1; return "CP1250";
+    case ENC_UTF16BE: return "UTF-16BE";
+    case ENC_UTF16LE: return "UTF-16LE";
+    case ENC_UTF32BE: return "UTF-32BE";
+    case ENC_UTF32LE: return "UTF-32LE";
+    case ENC_ISO8859_2: return "ISO-8859-2";
+    case ENC_CP1250: return "CP1250";
     default: return nullptr;
     }
 }
@@ -105,16 +103,16 @@ size_t text_file::read_at(void* buf, size_t n, size_t offset, int* error) {
     return got;
 }
 
-// Well-formed UTF-8 only: a byte of an 8-bit code page followed by letters
-// must not pass, or its text would be stored as broken UTF-8. Each sequence
-// has the continuation bytes 0x80-0xBF, and the ranges its lead byte allows
-// rule out overlong forms, surrogates and code points above U+10FFFF. A
-// sequence may run on into the next part.
-bool text_file::utf8_test(const unsigned char* b, size_t got) {
+void text_file::note_invalid(size_t line) {
+    if (!read_errno_) read_errno_ = EILSEQ;
+    if (!invalid_line_) invalid_line_ = line;
+}
+
+size_t utf8_check::take(const unsigned char* b, size_t got) {
     for (size_t i = 0; i < got;) {
         const unsigned char c = b[i];
         if (continuations_) {
-            if (c < low_ || c > high_) return false;
+            if (c < low_ || c > high_) return i;
             low_ = 0x80, high_ = 0xBF;
             continuations_--;
             i++;
@@ -140,11 +138,11 @@ bool text_file::utf8_test(const unsigned char* b, size_t got) {
             low_ = c == 0xF0 ? 0x90 : 0x80;
             high_ = c == 0xF4 ? 0x8F : 0xBF;
         } else {
-            return false;
+            return i;
         }
         i++;
     }
-    return true;
+    return got;
 }
 
 bool text_file::detect_encoding(size_t bytes) {
@@ -185,8 +183,10 @@ bool text_file::detect_encoding(size_t bytes) {
         detected_to_ += got;
         const bool end = got < want;
         if (phase_ == DETECT_UTF8) {
-            // A sequence the file's end cuts short fails the test too.
-            if (utf8_test(chunk_.data(), got) && !(end && continuations_)) {
+            // Well-formed UTF-8 only: a byte of an 8-bit code page followed
+            // by letters must not pass, or its text would be stored as
+            // broken UTF-8. A sequence the file's end cuts short fails too.
+            if (utf8_.take(chunk_.data(), got) == got && !(end && utf8_.inside())) {
                 if (end) phase_ = DETECT_DONE;
                 continue;
             }
@@ -207,8 +207,7 @@ bool text_file::detect_encoding(size_t bytes) {
 
 bool text_file::convertible() const {
     if (read_as_it_is(encoding_)) return true;
-    size_t unit;
-    const char* name = converter_name(encoding_, &unit);
+    const char* name = converter_name(encoding_);
     if (!name) return false;
     iconv_t cd = iconv_open("UTF-8", name);
     if (cd == (iconv_t)-1) return false;
@@ -224,9 +223,19 @@ int detect_text_encoding(const char* file) {
     return f.read_errno() ? ENC_UTF8 : f.encoding();
 }
 
+const char* encoding_name(int encoding) {
+    if (encoding == ENC_CP1250) return "Windows-1250";
+    if (read_as_it_is(encoding)) return "UTF-8";
+    return converter_name(encoding);
+}
+
 text_reading::text_reading(text_file& file) : file_(file), converter_((void*)(iconv_t)-1) {
     if (!file.opened()) return;
-    const char* name = converter_name(file.encoding(), &unit_);
+    // Without its mark a text is taken for UTF-8 only once the whole of it
+    // passed the test; a marked one is taken at its word, and checked as
+    // it is read.
+    checked_ = file.encoding() == ENC_UTF8_BOM;
+    const char* name = converter_name(file.encoding());
     if (name) {
         iconv_t cd = iconv_open("UTF-8", name);
         if (cd == (iconv_t)-1) return;
@@ -243,7 +252,8 @@ text_reading::~text_reading() {
 }
 
 void text_reading::restart() {
-    offset_ = handed_ = pending_ = out_at_ = 0;
+    offset_ = handed_ = pending_ = out_at_ = lines_ = 0;
+    utf8_ = utf8_check();
     out_.clear();
     at_end_ = false;
     failed_ = 0;
@@ -258,6 +268,15 @@ size_t text_reading::read(char* buf, size_t n) {
         done = file_.read_at(buf, n, offset_, &error);
         offset_ += done;
         failed_ = error;
+        if (checked_ && !failed_) {
+            const size_t good = utf8_.take((const unsigned char*)buf, done);
+            const bool cut = good == done && done < n && utf8_.inside();  // the text ends inside a sequence
+            if (good < done || cut) {
+                fail_invalid(buf, good);
+                return 0;
+            }
+            lines_ += (size_t)std::count(buf, buf + done, '\n');
+        }
     } else {
         while (done < n && !failed_) {
             if (out_at_ == out_.size()) {
@@ -275,10 +294,18 @@ size_t text_reading::read(char* buf, size_t n) {
     return done;
 }
 
+void text_reading::fail_invalid(const char* before, size_t bytes) {
+    failed_ = EILSEQ;
+    file_.note_invalid(lines_ + (size_t)std::count(before, before + bytes, '\n') + 1);
+    out_.clear();
+    out_at_ = 0;
+}
+
 // Each sequence is converted whole: one that a block's end cuts (a
 // surrogate pair, say) waits for the next block; one the converter cannot
-// read becomes U+FFFD, passing over one unit of the encoding.
+// read, or that the file's end cuts, fails the reading.
 void text_reading::convert_block() {
+    lines_ += (size_t)std::count(out_.begin(), out_.end(), '\n');
     out_.clear();
     out_at_ = 0;
     int error = 0;
@@ -290,7 +317,7 @@ void text_reading::convert_block() {
     }
     if (got == 0) {
         at_end_ = true;
-        if (pending_ > 0) out_ = kReplacement;
+        if (pending_ > 0) fail_invalid(nullptr, 0);
         pending_ = 0;
         return;
     }
@@ -305,10 +332,8 @@ void text_reading::convert_block() {
         out_.append(block, (size_t)(dst - block));
         if (r != (size_t)-1 || errno == E2BIG) continue;
         if (errno == EINVAL) break;  // an incomplete sequence: the next block completes it
-        const size_t skip = std::min(left, unit_);
-        src += skip;
-        left -= skip;
-        out_ += kReplacement;
+        fail_invalid(out_.data(), out_.size());
+        return;
     }
     memmove(in_.data(), src, left);
     pending_ = left;

@@ -20,6 +20,23 @@ enum {
     ENC_CP1250 = 8,
 };
 
+// Whether bytes met a part at a time are well-formed UTF-8: each sequence
+// has the continuation bytes 0x80-0xBF, and the ranges its lead byte allows
+// rule out overlong forms, surrogates and code points above U+10FFFF. A
+// sequence may run on into the next part.
+class utf8_check {
+public:
+    // Takes the next `got` bytes: the offset among them of the first byte
+    // that breaks the form, or `got` when none does.
+    size_t take(const unsigned char* b, size_t got);
+    // Whether the bytes so far end inside a sequence.
+    bool inside() const { return continuations_ > 0; }
+
+private:
+    int continuations_ = 0;                   // continuation bytes the sequence under way still needs
+    unsigned char low_ = 0x80, high_ = 0xBF;  // the range the next of them must lie in
+};
+
 // A text file opened once, at its path, and read from that one descriptor
 // as often as its readers start over, so that every reading sees the same
 // file. Until detect_encoding() finds otherwise its text is taken for UTF-8
@@ -64,16 +81,21 @@ public:
     size_t utf8_size() const;
 
     // The errno of the first read of the file that failed; 0 while none
-    // did. A reading of the text ends where a read fails.
+    // did. A reading of the text ends where a read fails. A sequence that
+    // the text's encoding does not allow fails its reading too, as EILSEQ:
+    // a text read in part, or with what it held replaced, is not the file.
     int read_errno() const { return read_errno_; }
+    // The line (from 1) of the text where a reading met the first sequence
+    // its encoding does not allow; 0 while none did.
+    size_t invalid_line() const { return invalid_line_; }
     // Reads up to n bytes of the file from `offset` into buf: fewer only at
     // its end or where a read failed, the failure then in *error and noted.
     size_t read_at(void* buf, size_t n, size_t offset, int* error);
 
 private:
-    // Takes up to `got` bytes of the UTF-8 test from where it stands; false
-    // once a byte fails it.
-    bool utf8_test(const unsigned char* b, size_t got);
+    friend class text_reading;
+    // A reading met a sequence the encoding does not allow on that line.
+    void note_invalid(size_t line);
 
     std::string path_;               // the file's path, as chosen
     int fd_ = -1;                    // the file; -1 when it could not be opened
@@ -82,12 +104,12 @@ private:
     size_t size_ = 0;                // the file's bytes when opened
     int encoding_ = ENC_UTF8;        // the text's encoding (ENC_*)
     int read_errno_ = 0;             // the first failed read's errno; 0 = none
+    size_t invalid_line_ = 0;        // where a reading met the first invalid sequence; 0 = nowhere
     // The detection, a part at a time: the byte-order marks, then the UTF-8
     // test over the whole file, then the code pages' letters counted over it.
     enum { DETECT_MARKS, DETECT_UTF8, DETECT_LETTERS, DETECT_DONE } phase_ = DETECT_MARKS;
     size_t detected_to_ = 0;         // bytes of the file the phase under way has seen
-    int continuations_ = 0;          // continuation bytes the UTF-8 sequence under way still needs
-    unsigned char low_ = 0x80, high_ = 0xBF;  // the range the next of them must lie in
+    utf8_check utf8_;                // the UTF-8 test where it stands
     std::vector<size_t> letters_;    // how often each byte value occurs, once counted
     std::vector<unsigned char> chunk_;  // the detection's read buffer
 };
@@ -100,7 +122,15 @@ extern int (*text_file_read_fault)(size_t offset);
 // it cannot be opened or read.
 int detect_text_encoding(const char* file);
 
-// One reading of a text_file's text from its start, as UTF-8.
+// The name a message gives the encoding ("UTF-16LE", "Windows-1250"); null
+// for ENC_UNKNOWN.
+const char* encoding_name(int encoding);
+
+// One reading of a text_file's text from its start, as UTF-8. A sequence
+// the text's encoding does not allow (a lone UTF-16 surrogate, a UTF-32
+// value beyond Unicode, a byte undefined in the code page, a text ending
+// inside a character, a UTF-8 text marked as such that breaks its form)
+// ends the reading as a failed read does, before its line is handed out.
 class text_reading {
 public:
     // The file must outlive the reading.
@@ -126,14 +156,20 @@ private:
     // Reads a block of the file and converts it into out_; at the file's end
     // sets at_end_.
     void convert_block();
+    // The text met a sequence its encoding does not allow, `bytes` bytes
+    // into `before`, the text since the lines were last counted: the
+    // reading fails, and the file notes the line.
+    void fail_invalid(const char* before, size_t bytes);
 
     text_file& file_;              // the file read
     bool ready_ = false;           // see ready()
     int failed_ = 0;               // see failed()
     void* converter_;              // the iconv converter of the file's encoding; (iconv_t)-1 when read as it is
-    size_t unit_ = 1;              // bytes passed over a sequence the converter cannot read
     size_t offset_ = 0;            // bytes of the file read so far
     size_t handed_ = 0;            // bytes of the text handed out so far
+    size_t lines_ = 0;             // line feeds in the text converted or checked so far
+    bool checked_ = false;         // a text read as it is is checked for UTF-8's form (a marked one)
+    utf8_check utf8_;              // that check where it stands
     std::vector<char> in_;         // bytes read and not yet converted: pending_ of them, at the start
     size_t pending_ = 0;           // see in_
     std::string out_;              // converted bytes not yet handed out, from out_at_ on

@@ -22,6 +22,19 @@ FILE* open_io_stream(const char* path, const char* mode) {
     return f ? lend_io_buffer(f) : nullptr;
 }
 
+FILE* open_temporary_stream(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "w");
+    if (!f) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    return lend_io_buffer(f);
+}
+
 FILE* lend_io_buffer(FILE* f) {
     if (!io_buffer_owner) {
         if (!io_buffer) io_buffer = (char*)xmalloc(IO_BUFFER_SIZE);
@@ -91,16 +104,18 @@ void file_io_reset() {
     io_buffer_owner = nullptr;
 }
 
-void keep_permissions(const char* replaced, int fd) {
+int keep_permissions(const char* replaced, int fd) {
     struct stat st;
-    if (lstat(replaced, &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    if (lstat(replaced, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return fchmod(fd, st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0 ? 0 : errno;
 }
 
-void keep_permissions(const char* replaced, const char* temporary) {
+int keep_permissions(const char* replaced, const char* temporary) {
     const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    keep_permissions(replaced, fd);
+    if (fd < 0) return errno;
+    const int error = keep_permissions(replaced, fd);
     close(fd);
+    return error;
 }
 
 int read_line(FILE* f, char* buf, int size) {

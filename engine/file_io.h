@@ -24,6 +24,12 @@ extern char* io_buffer;
 
 // fopen with the mode, close-on-exec, lent io_buffer when it is free.
 FILE* open_io_stream(const char* path, const char* mode);
+// Opens a temporary of the database folder's own save (elements.tmp,
+// queue.tmp) for writing, emptied, with io_buffer lent; a link under its
+// name is never followed. These temporaries are not replacing_file's: the
+// save puts them in place itself, the queue and the items together behind
+// its commit mark (dbfolder.cpp). Null, errno saying why, when it cannot.
+FILE* open_temporary_stream(const char* path);
 // Gives a stream just opened io_buffer when it is free, as open_io_stream
 // does; the stream.
 FILE* lend_io_buffer(FILE* f);
@@ -47,10 +53,11 @@ void file_io_reset();
 // Gives the file open as fd, written to take the place of the regular file
 // at `replaced`, that file's permission bits, so that who may read a file
 // stays as its owner chose when it is written anew; nothing when there is
-// no such file.
-void keep_permissions(const char* replaced, int fd);
+// no such file. 0, or the errno of the failure: the file must then not
+// take the name.
+int keep_permissions(const char* replaced, int fd);
 // The same for the file named `temporary`.
-void keep_permissions(const char* replaced, const char* temporary);
+int keep_permissions(const char* replaced, const char* temporary);
 // Reads n bytes of the file fd from `offset` into buf, in as many reads as
 // it takes (an interrupted one is tried again). Fewer only at the file's end
 // or where a read failed, its errno then in *error (left alone otherwise).

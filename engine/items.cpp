@@ -280,6 +280,31 @@ std::unordered_map<u16, std::vector<elem*>>& fresh_by_day_table() {
     static auto* table = new std::unordered_map<u16, std::vector<elem*>>;
     return *table;
 }
+// Enters e, linked under day d, among the day's fresh items when it has no
+// interval; its place there is kept in it, so that it leaves in one step.
+void fresh_add(elem* e, u16 d) {
+    e->lfresh = 0;
+    if (e->ivl != 0) return;
+    std::vector<elem*>& fresh = fresh_by_day_table()[d];
+    fresh.push_back(e);
+    e->lfresh = (u32)fresh.size();
+}
+
+// Takes e, linked under day d, out of the day's fresh items: the last of
+// them takes its place.
+void fresh_remove(elem* e, u16 d) {
+    if (!e->lfresh) return;
+    std::vector<elem*>& fresh = fresh_by_day_table()[d];
+    size_t at = e->lfresh - 1;
+    // A place that does not hold it (the record changed outside the store) is looked for.
+    if (at >= fresh.size() || fresh[at] != e) at = (size_t)(std::find(fresh.begin(), fresh.end(), e) - fresh.begin());
+    if (at < fresh.size()) {
+        fresh[at] = fresh.back();
+        fresh[at]->lfresh = (u32)at + 1;
+        fresh.pop_back();
+    }
+    e->lfresh = 0;
+}
 u32 link_seq = 0;                      // links made so far: each item's lseq
 uint64_t day_used[kDays / 64];         // bit per day with items
 // Running sums over day_items (a binary indexed tree, entry i covering the
@@ -307,6 +332,9 @@ int due_upto = -1;
 struct cat_run {
     elem* first = nullptr;  // null only while the chain is being built
     elem* last = nullptr;
+    // Items joined it out of list order (moved in from another category):
+    // put in order when the chain is next read.
+    bool unordered = false;
 };
 typedef std::unordered_map<u32, cat_run> cat_run_table;
 // Chains a walk over the list built, by key in the walk's order, not yet
@@ -364,15 +392,24 @@ bool run_remove(elem* e) {
     return true;
 }
 
-// Puts e into its chain at its place in list order (by lseq).
+// Joins e to its chain. Its place in list order (by lseq) is found when
+// the chain is read (run_order): a walk to it here, for each of many items
+// moved into one category, would cost the chain's length per item.
 void run_insert(elem* e) {
     cat_run& run = cat_runs_table()[run_key(e)];
-    elem* before = run.last;
-    while (before && before->lseq > e->lseq) before = before->cprev;
-    e->cprev = before;
-    e->cnext = before ? before->cnext : run.first;
-    (before ? before->cnext : run.first) = e;
-    (e->cnext ? e->cnext->cprev : run.last) = e;
+    if (run.last && run.last->lseq > e->lseq) run.unordered = true;
+    run_append(e, run);
+}
+
+// Puts a chain that items joined out of order in list order again.
+void run_order(cat_run& run) {
+    if (!run.unordered) return;
+    run.unordered = false;
+    std::vector<elem*> chain;
+    for (elem* e = run.first; e; e = e->cnext) chain.push_back(e);
+    std::sort(chain.begin(), chain.end(), [](const elem* x, const elem* y) { return x->lseq < y->lseq; });
+    run = cat_run();
+    for (elem* e : chain) run_append(e, run);
 }
 
 // All items per category (by elem::lctgr), due or not; meaningless while
@@ -419,24 +456,27 @@ void day_index_clear() {
 }
 
 // Records e, just linked behind prev (null: at the head) and in front of
-// e->next, under its day.
-void day_index_add(elem* e, elem* prev) {
+// e->next, under its day. With kept_seq it goes back to the place it had
+// in its day (its lseq), else it stands behind every item of its day.
+void day_index_add(elem* e, elem* prev, bool kept_seq = false) {
     e->lprev = prev;
     if (e->next) e->next->lprev = e;
     u16 d = e->lday = e->tmtrpt;
     e->lctgr = e->ctgr;
-    e->lfresh = e->ivl == 0;
-    // An item is always linked behind every item of its day: the counter
-    // gives the list's order within a day.
-    e->lseq = ++link_seq;
+    // An item is linked behind every item of its day, or back where it
+    // stood among them: the counter gives the list's order within a day.
+    if (!kept_seq) e->lseq = ++link_seq;
     day_items[d]++;
     day_sums_add(d, 1);
-    if (e->lfresh) fresh_by_day_table()[d].push_back(e);
+    fresh_add(e, d);
     if (d <= due_upto) count_due(e, 1);
     count_item(e, 1);
     day_used[d / 64] |= 1ull << (d % 64);
     if (!e->next || e->next->lday != d) day_last[d] = e;
-    run_append(e, cat_runs_table()[run_key(e)]);
+    if (kept_seq)
+        run_insert(e);
+    else
+        run_append(e, cat_runs_table()[run_key(e)]);
     index_link_elem(e);
 }
 
@@ -444,14 +484,7 @@ void day_index_add(elem* e, elem* prev) {
 void day_index_remove(elem* e, elem* prev) {
     u16 d = e->lday;
     if (day_items[d] > 0) day_sums_add(d, -1);
-    if (e->lfresh) {
-        std::vector<elem*>& fresh = fresh_by_day_table()[d];
-        auto at = std::find(fresh.begin(), fresh.end(), e);
-        if (at != fresh.end()) {
-            *at = fresh.back();
-            fresh.pop_back();
-        }
-    }
+    fresh_remove(e, d);
     if (d <= due_upto) count_due(e, -1);
     count_item(e, -1);
     run_remove(e);
@@ -521,9 +554,8 @@ struct day_index_build {
             if (!last) first = e;
             e->lday = day;
             e->lctgr = c;
-            e->lfresh = e->ivl == 0;
             e->lseq = ++last_seq;
-            if (e->lfresh) fresh_by_day_table()[day].push_back(e);
+            fresh_add(e, day);
             count++;
             last = e;
         }
@@ -646,11 +678,30 @@ void queue_index_forget(elem_queue* rec) {
     if (qindex.valid && !qindex.by_key.erase(queue_key(rec->ctgr, rec->q, rec->a), rec)) queue_index_drop();
 }
 
+// Whether a queued record is linked in the queue, by its back link.
+bool elq_linked(const elem_queue* rec) { return rec->qprev ? rec->qprev->next == rec : queue_list == rec; }
+
+// Takes a linked queued record out of the queue's links alone.
+void unlink_elq_record(elem_queue* rec) {
+    (rec->qprev ? rec->qprev->next : queue_list) = rec->next;
+    (rec->next ? rec->next->qprev : queue_tail) = rec->qprev;
+    rec->next = rec->qprev = nullptr;
+}
+
+// Links a queued record directly behind `before` (null: at the head), links alone.
+void link_elq_behind(elem_queue* rec, elem_queue* before) {
+    rec->qprev = before;
+    rec->next = before ? before->next : queue_list;
+    (before ? before->next : queue_list) = rec;
+    (rec->next ? rec->next->qprev : queue_tail) = rec;
+}
+
 // Links a queued record at the tail and gives it the next id; key: its
 // queue_key when the caller has it, else null.
 elem_queue* link_at_tail(elem_queue* rec, const size_t* key) {
     settle_indexes_ahead();
     rec->next = nullptr;
+    rec->qprev = queue_tail;
     if (queue_tail)
         queue_tail->next = rec;
     else
@@ -844,7 +895,9 @@ elem* last_elem_up_to_day(int day) { return day_index_last_up_to(day); }
 
 elem* first_elem_of_category_on_day(int ctgr, u16 day) {
     auto found = cat_runs_table().find((u32)ctgr << 16 | day);
-    return found == cat_runs_table().end() ? nullptr : found->second.first;
+    if (found == cat_runs_table().end()) return nullptr;
+    run_order(found->second);
+    return found->second.first;
 }
 
 int next_day_with_items(int day, int last) {
@@ -1096,15 +1149,9 @@ void end_queue_appends() {
 
 void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
     settle_indexes_ahead();
-    elem_queue* before = nullptr;
-    elem_queue** link = &queue_list;
-    while (*link && *link != moved) link = &(before = *link)->next;
-    if (!*link || anchor == moved) return;
-    *link = moved->next;
-    if (queue_tail == moved) queue_tail = before;
-    moved->next = anchor->next;
-    anchor->next = moved;
-    if (queue_tail == anchor) queue_tail = moved;
+    if (anchor == moved || !elq_linked(moved)) return;
+    unlink_elq_record(moved);
+    link_elq_behind(moved, anchor);
 }
 
 elem_queue* new_expected_elq(const elq_texts& texts) {
@@ -1256,8 +1303,9 @@ void take_elem_contents(elem* linked, elem* record) {
     // The record takes the linked one's place in the list and in the counts.
     elem* next = linked->next;
     u16 lday = linked->lday, lctgr = linked->lctgr;
-    unsigned char lfresh = linked->lfresh;
+    u32 lfresh = linked->lfresh;
     u32 lseq = linked->lseq;
+    u32 lsel = linked->lsel;
     elem* lprev = linked->lprev;
     elem* cnext = linked->cnext;
     elem* cprev = linked->cprev;
@@ -1268,6 +1316,7 @@ void take_elem_contents(elem* linked, elem* record) {
     linked->lctgr = lctgr;
     linked->lfresh = lfresh;
     linked->lseq = lseq;
+    linked->lsel = lsel;
     linked->lprev = lprev;
     linked->cnext = cnext;
     linked->cprev = cprev;
@@ -1350,22 +1399,88 @@ elem* delete_elem(elem* e) {
 elem_queue* delete_elq(elem_queue* rec) {
     settle_indexes_ahead();
     stamp_change(DB_CHANGED_NOW);
-    elem_queue* prev = nullptr;
-    elem_queue** link = &queue_list;
-    while (*link && *link != rec) {
-        prev = *link;
-        link = &(*link)->next;
-    }
     elem_queue* following = rec->next;
-    if (*link) {
-        *link = following;
+    if (elq_linked(rec)) {
+        unlink_elq_record(rec);
         elq_count--;
         queue_index_forget(rec);
         index_unlink_elq(rec);
-        if (queue_tail == rec) queue_tail = prev;
     }
     free_record(rec);
     return following;
+}
+
+void count_db_change() { db_change_count++; }
+
+void note_elem_gone(const elem* e) { tell_elems_gone(e, nullptr); }
+
+bool take_out_elem(elem* e, elem** prev) {
+    settle_indexes_ahead();
+    elem* before;
+    if (!find_prev_elem(e, &before)) return false;
+    unlink_quietly(e);
+    elem_count--;
+    db_change_count++;
+    *prev = before;
+    return true;
+}
+
+void put_back_elem(elem* e, bool prev_known, elem* prev) {
+    settle_indexes_ahead();
+    db_change_count++;
+    elem_count++;
+    // Behind prev only where that keeps the list in order: by day, and
+    // within a day by link order. prev, when not null, is a linked item.
+    auto before = [](const elem* x, const elem* y) {
+        return x->lday != y->lday ? x->lday < y->lday : x->lseq < y->lseq;
+    };
+    e->lday = e->tmtrpt;
+    elem* after = !prev_known ? nullptr : prev ? prev->next : elem_list;
+    bool fits = prev_known && (!prev || (prev->lprev ? prev->lprev->next == prev : elem_list == prev)) &&
+                (!prev || before(prev, e)) && (!after || before(e, after));
+    if (!fits) {
+        insert_elem_sorted(e);
+        return;
+    }
+    e->next = after;
+    (prev ? prev->next : elem_list) = e;
+    day_index_add(e, prev, true);
+}
+
+bool take_out_elq(elem_queue* q, elem_queue** prev) {
+    settle_indexes_ahead();
+    if (!elq_linked(q)) return false;
+    *prev = q->qprev;
+    unlink_elq_record(q);
+    elq_count--;
+    queue_index_forget(q);
+    index_unlink_elq(q);
+    db_change_count++;
+    return true;
+}
+
+void put_back_elq(elem_queue* q, bool prev_known, elem_queue* prev) {
+    settle_indexes_ahead();
+    link_elq_behind(q, prev_known ? prev : queue_tail);
+    elq_count++;
+    queue_index_add(q, nullptr);
+    index_link_elq(q);
+    db_change_count++;
+}
+
+void set_elq_category(elem_queue* q, int ctgr) {
+    queue_index_forget(q);
+    q->ctgr = (u16)ctgr;
+    queue_index_add(q, nullptr);
+    db_change_count++;
+}
+
+void set_elq_texts(elem_queue* q, char* question, char* answer) {
+    queue_index_forget(q);
+    q->q = question;
+    q->a = answer;
+    queue_index_add(q, nullptr);
+    db_change_count++;
 }
 
 int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx) {
@@ -1410,6 +1525,7 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
             free_record(r);
             deleted++;
         } else {
+            r->qprev = last_kept;
             last_kept = r;
             link = &r->next;
         }
@@ -1433,12 +1549,20 @@ elem_queue* elem_to_queue(elem* e) {
     return rec;
 }
 
-void swap_qa_in_cat(int ctgr) {
+void swap_qa_in_cats(const std::vector<int>& ctgrs) {
+    std::vector<char> chosen;
+    for (int c : ctgrs)
+        if (c >= 0 && c <= 0xFFFF) {
+            if ((size_t)c >= chosen.size()) chosen.resize(c + 1, 0);
+            chosen[c] = 1;
+        }
+    if (chosen.empty()) return;
+    auto in = [&chosen](u16 ctgr) { return ctgr < chosen.size() && chosen[ctgr]; };
     for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr == ctgr) std::swap(e->q, e->a);
+        if (in(e->ctgr)) std::swap(e->q, e->a);
     bool touched = false;
     for (elem_queue* r = queue_list; r; r = r->next)
-        if (r->ctgr == ctgr) {
+        if (in(r->ctgr)) {
             std::swap(r->q, r->a);
             touched = true;
         }

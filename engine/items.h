@@ -28,14 +28,18 @@ struct elem {
     u16 gr;         // last grade, 0 (worst) to 5 (best)
     u16 lday;       // day the store linked the item under (its tmtrpt then); the store's day index keys on it
     u16 lctgr;      // category the store counts the item under (its ctgr when linked or last counted)
-    unsigned char lfresh;  // 1 when the item had no interval (ivl 0) when linked; the day index counts these
+    u32 lfresh;     // 0 when the item had an interval when linked; else (ivl 0) 1 + its place among its day's fresh items
     u32 sstick;     // id of the soft-stick partner (item or queued item), 0 = none
     u32 hstick;     // id of the hard-stick partner, 0 = none
     u32 lseq;       // when the store linked the item, counted in links: list order within a day
+    u32 lsel;       // 1 + its place in the review selection (schedule.cpp) while it stands there; else anything
     elem* lprev;    // the item in front of it when the store last linked around it; checked before use
     elem* cnext;    // the next item of its category (lctgr) linked under its day (lday), in list order
     elem* cprev;    // the one in front of it there; null for the first
 };
+// (cnext and cprev are in list order once first_elem_of_category_on_day has
+// handed out the chain's first item: the store puts a chain in order when it
+// is read, not at each move of an item into it.)
 
 struct elem_queue {
     elem_queue* next;  // next queued item in insertion order; null ends the queue
@@ -45,6 +49,7 @@ struct elem_queue {
     u16 ctgr;          // index of the item's category in categories
     u32 sstick;        // id of the soft-stick partner, 0 = none
     u32 hstick;        // id of the hard-stick partner, 0 = none
+    elem_queue* qprev; // the queued item in front of it, null for the head; kept by the store, which alone links the queue
 };
 
 struct category {
@@ -105,7 +110,7 @@ time_t mark_db_modified(time_t when = DB_CHANGED_NOW);
 // the change count, which tells caches and stepped work that what they read
 // has changed, stays where it is.
 time_t mark_db_modified_time();
-time_t get_db_modified_time();
+time_t get_db_modified_time();  // the change time, as the engine's interface hands it out
 // Changes recorded so far (by mark_db_modified, the store's own operations,
 // a queue append and every clearing of the lists): unlike the change time, it
 // moves with every change, even within one second, and nothing resets it, so
@@ -303,7 +308,9 @@ void free_item_text(char* text);
 // free_item_text), and a block goes with the last of them.
 void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts);
 void restore_elem_schedule(elem* e, const elem* saved);
-void swap_qa_in_cat(int ctgr);
+// The question and answer of every learning and queued item of the
+// categories (indices) exchange places, in one walk of the lists.
+void swap_qa_in_cats(const std::vector<int>& ctgrs);
 int remove_elem_duplicates(int any_category);
 int remove_elq_duplicates(int any_category);
 void erase_memory_after_ll();
@@ -315,6 +322,39 @@ char* strdup_max(const char* text, int limit);
 // never linked into a list, or were taken out of it.
 void free_elem_record(elem* e);
 void free_elq_record(elem_queue* q);
+
+// The store's part of a change of chosen records made in parts
+// (chosen_change): a record taken out of its list stays whole, out of the
+// counts and look-ups, and goes back where it stood. None records a change
+// time; each moves the change count.
+// A record changed in place where no look-up of the store reads (an item's
+// texts): the change count moves, for the readers that cache what they read.
+void count_db_change();
+// The item left the list for good: the elems-gone hook is told, before the
+// caller frees it. Told of many items one by one, the hook's part costs the
+// same per item whatever the lists' and the set's sizes, where a set of
+// them would first have to be built.
+void note_elem_gone(const elem* e);
+// Takes a linked item out of the list; *prev is the item that stood in
+// front of it (null: it was the head). False, nothing done, when it is not
+// linked.
+bool take_out_elem(elem* e, elem** prev);
+// Puts an item taken out back: behind prev (null: at the head) when
+// prev_known and that keeps the list's order (by day, and within its day
+// where it stood), so that it stands exactly where it was; else behind
+// every item of its day. prev, when known and not null, is a linked item.
+void put_back_elem(elem* e, bool prev_known, elem* prev);
+// Takes a linked queued item out of the queue, as take_out_elem.
+bool take_out_elq(elem_queue* q, elem_queue** prev);
+// Puts a queued item taken out back behind prev (null: at the head) when
+// prev_known, else at the tail; it keeps its id.
+void put_back_elq(elem_queue* q, bool prev_known, elem_queue* prev);
+// A linked queued item moved to another category in place; the queue's
+// duplicate index follows.
+void set_elq_category(elem_queue* q, int ctgr);
+// A linked queued item given other texts in place (the old ones stay the
+// caller's); the queue's duplicate index follows.
+void set_elq_texts(elem_queue* q, char* question, char* answer);
 
 // Bulk deletion in one pass over each list: every item and queued item for
 // which the predicate holds is deleted as delete_elem/delete_elq would.

@@ -127,21 +127,17 @@ void add_cases_to_memory(const std::string& bytes) {
     }
 }
 
-// Appends the other folder's cases, read before, to our file in blocks of
-// 16384 bytes, and to the cases in memory once our file is closed.
+// Appends the other folder's cases, read before, to our file, which is
+// written anew through its temporary so that a kill or a full disk leaves it
+// as it was rather than with part of a case at its end; the cases join
+// those in memory once the file holds them.
 void append_user_cases(const std::string& theirs) {
-    char* ours = data_dir_path("user_cases.bin");
-    if (FILE* out = fopen(ours, "abe")) {
-        const size_t kBlock = 16384;
-        for (size_t at = 0; at < theirs.size(); at += kBlock) {
-            const size_t n = std::min(kBlock, theirs.size() - at);
-            if (fwrite(theirs.data() + at, 1, n, out) != n) {
-                log_error("ERROR: problem writing to %s during merge.\n", ours);
-                break;
-            }
-        }
-        if (close_written_stream(out, ours, "Cannot close \"%s\"; %s\n") == 0) add_cases_to_memory(theirs);
+    if (append_to_user_cases_file(theirs) == 0) {
+        add_cases_to_memory(theirs);
+        return;
     }
+    char* ours = data_dir_path("user_cases.bin");
+    log_error("ERROR: problem writing to %s during merge.\n", ours);
     free(ours);
 }
 

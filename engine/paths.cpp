@@ -91,10 +91,12 @@ static bool name_stays_inside(const std::string& name) {
 }
 
 // A symbolic link already in the folder may still lead the name elsewhere:
-// the deepest existing folder along the result must resolve inside.
+// the deepest existing folder along the result must resolve inside. Once
+// resolved it holds no link, so the folders above it are where it lies, and
+// the one comparison of places tells whether one of them is the folder.
 static bool resolves_inside(const std::string& folder, const std::string& joined) {
-    char real_folder[PATH_MAX];
-    if (!realpath(folder.c_str(), real_folder)) return true;  // nothing exists yet to lead astray
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return true;  // nothing exists yet to lead astray
     std::string dir = joined.substr(0, joined.rfind('/'));
     char real_dir[PATH_MAX];
     while (!realpath(dir.c_str(), real_dir)) {
@@ -102,9 +104,7 @@ static bool resolves_inside(const std::string& folder, const std::string& joined
         if (slash == std::string::npos || slash == 0) return false;
         dir.erase(slash);
     }
-    size_t n = strlen(real_folder);
-    if (strncmp(real_dir, real_folder, n) != 0) return false;
-    return real_dir[n] == '\0' || real_dir[n] == '/' || (n > 0 && real_folder[n - 1] == '/');
+    return same_path(real_dir, folder.c_str()) || path_inside(real_dir, folder.c_str(), nullptr);
 }
 
 char* join_inside(const char* folder, const char* name, size_t len, const char** refusal) {
@@ -172,6 +172,12 @@ bool same_path(const char* a, const char* b) {
     struct stat sa, sb;
     if (stat(a, &sa) == 0 && stat(b, &sb) == 0) return same_node(sa, sb);
     return simplified_path(a) == simplified_path(b);
+}
+
+bool name_holds_open_file(const char* name, int fd, bool follow_links) {
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && (follow_links ? stat(name, &named) : lstat(name, &named)) == 0 &&
+           same_node(held, named);
 }
 
 // The path's folder as spelled (so that the system resolves its "..") and

@@ -22,9 +22,10 @@ time_t data_file_mtime(const char* name);
 void make_dirs(const char* path, std::vector<std::string>* made = nullptr);
 // The same for the folder of a file's path; 1 when that folder is there.
 int create_dirs_for_fname(const char* path, std::vector<std::string>* made = nullptr);
-// The folder part of a file path and a prefix joined with a relative name:
-// helpers of the engine's interface that the program's own joins no longer
-// need (names from outside go through the checked join below).
+// The folder part of a file path, and a prefix joined with a relative name
+// (backslashes taken for '/'): path helpers the engine's interface names
+// beside the others; the program's own joins take names from outside
+// through the checked join below.
 char* getPathFromFname(const char* path);
 char* constructAbsPath(const char* prefix, const char* relative);
 
@@ -55,6 +56,12 @@ bool same_path(const char* a, const char* b);
 // in folders that same_path finds the same. The names are compared first,
 // so that many paths are told apart without a look at the disk.
 bool same_entry(const char* a, const char* b);
+// Whether `name` still names the file open as fd, so that what is done
+// by the name (a rename, a removal, a lock's worth) reaches that file and
+// not one put in its place meanwhile: the same device and inode. With
+// follow_links a symbolic link is followed, as the open that gave fd
+// followed it; without, the name itself must be the file.
+bool name_holds_open_file(const char* name, int fd, bool follow_links);
 // Whether the absolute path lies inside folder, below one of its own
 // folders that same_path finds the same as folder; *rest (when not null)
 // is then the simplified rest of the path below it.

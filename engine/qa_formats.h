@@ -15,7 +15,9 @@ enum {
     IMPORT_FORMAT_CSV = 4,
 };
 
-// Guesses the format of an import file: one of the codes above.
+// Guesses the format of an import file in one go: one of the codes above.
+// The engine's interface for the guess; the Import command takes it a part
+// at a time (import_format_guess), so that its window answers meanwhile.
 int detect_import_format(const char* path);
 // The same guess a part at a time, over a stream of the file's text from
 // its start (which stays the caller's).
@@ -36,7 +38,9 @@ private:
 
 // Each adds the file's pairs as queued items of the category index and
 // returns the number of queued items created (equal items already queued are
-// refused by new_elq). The file's text is taken for UTF-8.
+// refused by new_elq). The file's text is taken for UTF-8. The engine's
+// interface for imports in one go; the Import command runs the same readers
+// a part at a time (open_qa_import).
 int tn_import_sm(const char* path, int category);
 int tn_import(const char* path, int category);  // tab-delimited
 int tn_import_csv(const char* path, int category);
@@ -45,7 +49,8 @@ int tn_import_csv(const char* path, int category);
 std::unique_ptr<import_reader> open_qa_import(text_file& file, int format, int category);
 
 // export_categories in each format: the learning items, then the queued
-// items, of a category set (null = all).
+// items, of a category set (null = all). The engine's interface for exports
+// in one go; the windows run them a slice at a time (category_export).
 int tn_export_csv(const char* path, const int* set);
 int tn_export_tab(const char* path, const int* set);
 int tn_export_sm(const char* path, const int* set);

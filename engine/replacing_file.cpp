@@ -4,6 +4,7 @@
 #include "engine/replacing_file.h"
 #include "engine/file_io.h"
 #include "engine/helper_thread.h"
+#include "engine/paths.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -27,12 +28,8 @@ const int kNameAttempts = 8;
 // How long sync_ended waits for the sync before the caller has its turn.
 const auto kSyncWait = std::chrono::milliseconds(5);
 
-// Whether `name` still names the file open as fd.
-bool names_file(const std::string& name, int fd) {
-    struct stat held, named;
-    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
-}
+// Whether the temporary's name `name` itself (no link followed) still names the file open as fd.
+bool names_file(const std::string& name, int fd) { return name_holds_open_file(name.c_str(), fd, false); }
 
 // The temporary named after `target`: its name with the suffix, the name cut
 // short where the two, numbered, would not make a file name the system takes.
@@ -233,17 +230,22 @@ bool replacing_file::sync_ended() {
 int replacing_file::commit(mode_t mode, permissions p, bool replace, const std::string& as) {
     if (fd_ < 0) return EBADF;
     const std::string& to = as.empty() ? target_ : as;
+    // A file that cannot be given the permissions it is to have (those of
+    // the file it replaces, or those asked) does not take the name: one that
+    // holds a secret would be readable by others, and the old file stays.
     struct stat old;
+    int error = 0;
     if (p == EXACTLY)
-        fchmod(fd_, mode);
+        error = fchmod(fd_, mode) == 0 ? 0 : errno;
     else if (lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        keep_permissions(to.c_str(), fd_);
+        error = keep_permissions(to.c_str(), fd_);
     else
-        fchmod(fd_, less_creation_mask(mode));
-    if (int error = sync()) return error;
+        error = fchmod(fd_, less_creation_mask(mode)) == 0 ? 0 : errno;
+    if (error) return error;
+    if ((error = sync())) return error;
     // A writer that wrote by the name (the toolkit's, the archive's) must have reached this file.
     if (!names_file(name_, fd_)) return ESTALE;
-    const int error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_unless_taken(name_, fd_, to);
+    error = replace ? (rename(name_.c_str(), to.c_str()) == 0 ? 0 : errno) : place_unless_taken(name_, fd_, to);
     if (error) return error;
     if (!off_thread_) sync_folder_of(to);
     release();
@@ -299,6 +301,10 @@ int copy_whole_file(int source, const std::string& target, bool replace, whole_f
             if ((size_t)n < block.size()) break;
             got += (size_t)n;
         }
+    }
+    if (!error) {
+        at = SYNCING_TEMPORARY;
+        error = copy.sync();
     }
     if (!error) {
         at = PLACING_TEMPORARY;

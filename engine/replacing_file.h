@@ -2,7 +2,13 @@
 // that name, so that a kill, a full disk or a failed write never leaves a
 // part of it under the name: the name holds the old file or the new one.
 // Every file the program writes in place of another goes this way (the
-// exports through whole_file, which adds a stream).
+// exports through whole_file, which adds a stream), but for the database
+// folder's own save: its queue and its item file must change together, as
+// one step, which a writer that puts one file in place cannot give. They are
+// written under the folder's fixed temporaries (elements.tmp, queue.tmp),
+// by whose names an open finishes a committed save or clears an unfinished
+// one, and put in place as a pair behind the save's commit mark
+// (dbfolder.cpp); elements.xml follows them the same way.
 //
 // The temporary's name is fixed ("<name>.tessavoran-part", the name cut
 // short should it be too long for the system, unless the writer has a name
@@ -68,7 +74,9 @@ public:
     // for another name. 0 once the file has the name; EEXIST when the name is
     // taken and may not be replaced; ESTALE when the temporary's name no
     // longer holds the file written; otherwise the errno of the step that
-    // failed. The temporary stays until put in place or dropped.
+    // failed, giving the permissions among them: a file that cannot have
+    // them does not take the name. The temporary stays until put in place or
+    // dropped.
     int commit(mode_t mode, permissions p = KEEP_OLD, bool replace = true, const std::string& as = std::string());
     // Removes the temporary, when its name still holds it, and lets it go.
     void drop();

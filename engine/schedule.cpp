@@ -4,6 +4,7 @@
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -80,10 +81,19 @@ void select_elems(const int* set) {
     selected_elems = (elem**)xcalloc(n ? n : 1, sizeof(elem*));
     selected_count = 0;
     for (elem* e = elem_list; e; e = e->next)
-        if (cat_in_set(set, e->ctgr)) selected_elems[selected_count++] = e;
+        if (cat_in_set(set, e->ctgr)) {
+            selected_elems[selected_count++] = e;
+            e->lsel = (u32)selected_count;
+        }
 }
 
 namespace {
+// Whether e stands in the selection, by the place it keeps: an item that
+// stands there stands at that place, so one found elsewhere does not.
+bool in_selection(const elem* e) {
+    return e->lsel >= 1 && e->lsel <= (u32)selected_count && selected_elems[e->lsel - 1] == e;
+}
+
 // Items that leave the list leave the selection and the ring with them.
 void forget_gone_elems(const elem* one, const std::unordered_set<const elem*>* many) {
     if (one) {
@@ -91,10 +101,25 @@ void forget_gone_elems(const elem* one, const std::unordered_set<const elem*>* m
         for (elem*& slot : recent_elems)
             if (slot == one) slot = nullptr;
     } else if (many) {
-        int kept = 0;
-        for (int i = 0; i < selected_count; i++)
-            if (!many->count(selected_elems[i])) selected_elems[kept++] = selected_elems[i];
-        selected_count = kept;
+        if (many->size() * 4 < (size_t)selected_count) {
+            // A few of many: each leaves from its place, the lowest last,
+            // so that what takes a place is never one of them.
+            std::vector<u32> places;
+            for (const elem* e : *many)
+                if (in_selection(e)) places.push_back(e->lsel);
+            std::sort(places.begin(), places.end());
+            for (auto at = places.rbegin(); at != places.rend(); ++at) remove_from_selection(selected_elems[*at - 1]);
+        } else {
+            // The rest keep their order.
+            int kept = 0;
+            for (int i = 0; i < selected_count; i++)
+                if (!many->count(selected_elems[i])) {
+                    selected_elems[kept] = selected_elems[i];
+                    kept++;
+                    selected_elems[kept - 1]->lsel = (u32)kept;
+                }
+            selected_count = kept;
+        }
         for (elem*& slot : recent_elems)
             if (slot && many->count(slot)) slot = nullptr;
     } else {
@@ -110,11 +135,12 @@ struct WatchDeletions {
 }  // namespace
 
 void remove_from_selection(elem* e) {
-    for (int i = 0; i < selected_count; i++)
-        if (selected_elems[i] == e) {
-            selected_elems[i] = selected_elems[--selected_count];
-            return;
-        }
+    // Its place, kept in it: each item deleted, graded or moved to the queue
+    // leaves in one step, where a walk would cost the selection's length.
+    if (!in_selection(e)) return;
+    elem* last = selected_elems[--selected_count];
+    selected_elems[e->lsel - 1] = last;
+    last->lsel = e->lsel;
 }
 
 int get_selection_count() { return selected_count; }

@@ -13,10 +13,10 @@
 
 // Between the fork and the exec, where only async-signal-safe calls are
 // made: an exec keeps the signals this process ignores (SIGPIPE, for its
-// sockets) and the mask of the thread that forked, and a program started
-// with SIGPIPE ignored or its signals blocked behaves as it never would
-// from a shell. Every action goes back to its default, then nothing is
-// blocked.
+// sockets, and SIGXFSZ, whose writes fail instead) and the mask of the
+// thread that forked, and a program started with those ignored or its
+// signals blocked behaves as it never would from a shell. Every action
+// goes back to its default, then nothing is blocked.
 static void start_signals_clean() {
     struct sigaction plain {};
     sigemptyset(&plain.sa_mask);

@@ -107,7 +107,7 @@ void write_block_start(FILE* f, int c) {
 }
 
 int write_queue_file(const char* tmp) {
-    FILE* f = open_io_stream(tmp, "w");
+    FILE* f = open_temporary_stream(tmp);
     if (!f) {
         log_error("ERROR: can't open queue.txt file for writing.\n");
         return 1;

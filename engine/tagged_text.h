@@ -37,7 +37,9 @@ int finish_queue_reading(queue_reading* reading, int category, int* unreadable);
 // Waits for the reading to end and frees it, entering nothing: for an open
 // that stops before the queue's turn.
 void discard_queue_reading(queue_reading* reading);
-// Import: records a change of the database, then append_queue.
+// Import: records a change of the database, then append_queue. The
+// engine's interface for an import in one go; the Import command reads a
+// part at a time (open_tagged_import).
 int tn_import_tn(const char* path, int category);
 // The reader of that import, to be run a part at a time (queue_import); the
 // file outlives it. Until the file is read, a step reads `pieces_a_line`
@@ -45,7 +47,8 @@ int tn_import_tn(const char* path, int category);
 // for: a piece is read and parsed in a small part of the time an item takes
 // to enter.
 std::unique_ptr<import_reader> open_tagged_import(text_file& file, int category, size_t pieces_a_line = 8);
-// export_categories in the tagged text format.
+// export_categories in the tagged text format: the engine's interface for
+// an export in one go; the windows run it a slice at a time (category_export).
 int tn_export_tn(const char* path, const int* set);
 // One item of a category block: "<q>question</q>", "<a>answer</a>", an empty line.
 void write_qa(FILE* f, const char* q, const char* a);

@@ -65,7 +65,9 @@ int whole_file::commit() {
     } else if (error == EEXIST && !replace_) {
         result = -2;
     } else {
-        log_error("Cannot rename \"%s\" to \"%s\"; %s\n", file_.temporary().c_str(), path_.c_str(), strerror(error));
+        // The rename failed, or giving the new file the old one's permissions did.
+        log_error("Cannot put \"%s\" in place of \"%s\"; %s\n", file_.temporary().c_str(), path_.c_str(),
+                  strerror(error));
     }
     drop();
     errno = error;

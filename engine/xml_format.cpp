@@ -166,7 +166,7 @@ static void write_xml_category(FILE* f, gathered_writer& w, const cat_tree& tree
 
 int save_xml(const char* path) {
     sort_cats();
-    FILE* f = open_io_stream(path, "w");
+    FILE* f = open_temporary_stream(path);
     if (!f) {
         log_error("ERROR: save_xml(): cannot write/create/access %s\n", path);
         return 1;

@@ -1,5 +1,6 @@
 // Reading image files through the toolkit's image classes.
 #include "framework/image_files.h"
+#include "engine/paths.h"
 
 #include <FXJPGImage.h>
 #include <FXPNGImage.h>
@@ -389,8 +390,7 @@ struct openImageFile {
         struct stat named, st;
         if (stat(path.text(), &named) != 0 || !S_ISREG(named.st_mode)) return;
         fd = open(path.text(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != named.st_dev ||
-            st.st_ino != named.st_ino)
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !name_holds_open_file(path.text(), fd, true))
             return;
         size = long(st.st_size);
         if (pread(fd, signature, 2, 0) != 2) signature[0] = signature[1] = 0;

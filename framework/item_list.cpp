@@ -90,6 +90,11 @@ void itemRow::setText(const FXString& text) {
     hasText = !text.empty();
 }
 
+void itemRow::swapText(FXString& text) {
+    swap(label, text);
+    hasText = !label.empty();
+}
+
 void itemRow::adoptText(FXString& text) {
     label.adopt(text);
     hasText = !label.empty();
@@ -379,6 +384,61 @@ std::vector<FXListItem*> itemList::takeRows() {
     anchor = current = extent = cursor = viewable = -1;
     recalc();
     return rows;
+}
+
+void itemList::removeRows(const std::vector<FXint>& indices) {
+    if (indices.empty()) return;
+    FXListItem* currentRow = current >= 0 ? items[current] : nullptr;
+    std::vector<FXListItem*> gone;
+    gone.reserve(indices.size());
+    size_t chosenGone = 0;
+    FXint kept = indices[0];
+    size_t next = 0;
+    for (FXint i = indices[0]; i < items.no(); i++) {
+        if (next < indices.size() && indices[next] == i) {
+            // The rows taken out lie far apart: each is read once, fetched ahead.
+            if (next + kAhead < indices.size()) __builtin_prefetch(items[indices[next + kAhead]], 1);
+            itemRow* r = row(i);
+            if (r->chosenBy == this) {
+                r->chosenBy = nullptr;
+                chosenGone++;
+            }
+            gone.push_back(r);
+            next++;
+        } else {
+            items[kept++] = items[i];
+        }
+    }
+    items.no(kept);
+    if (chosenGone == chosen.size()) {
+        chosen.clear();
+    } else if (chosenGone) {
+        size_t n = 0;
+        for (itemRow* r : chosen) {
+            if (r->chosenBy != this) continue;
+            r->chosenAt = n;
+            chosen[n++] = r;
+        }
+        chosen.resize(n);
+    }
+    // Where removeItem from the last row to the first leaves a place: up by
+    // the rows taken out above it, and onto the last row from beyond it.
+    auto placeAfter = [&](FXint at) {
+        if (at < 0) return at;
+        at -= (FXint)(std::lower_bound(indices.begin(), indices.end(), at) - indices.begin());
+        return FXMIN(at, kept - 1);
+    };
+    anchor = placeAfter(anchor);
+    extent = placeAfter(extent);
+    viewable = placeAfter(viewable);
+    current = placeAfter(current);
+    if (currentRow && current >= 0 && items[current] != currentRow) {
+        // The current row went: the row now in its place takes its part.
+        if (hasFocus()) items[current]->setFocus(TRUE);
+        if ((options & kSelectionModes) == LIST_BROWSESELECT && items[current]->isEnabled()) selectItem(current);
+    }
+    recalc();
+    releaseRows(std::move(gone));
 }
 
 void releaseRows(std::vector<FXListItem*> rows) { releaser().add(std::move(rows)); }

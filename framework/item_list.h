@@ -25,6 +25,8 @@ public:
     // wait on memory twice a row. The same height, from what the row holds.
     virtual FXint getHeight(const FXList* list) const;
     virtual void setText(const FXString& text);
+    // Exchanges the row's text with text, neither copied.
+    void swapText(FXString& text);
     // Where the list last placed the row in its content.
     FXint top() const { return y; }
     // Draws the row at (atX, atY) of the list's window.
@@ -165,6 +167,14 @@ public:
     // of its own may: the rows no longer know the list). The list is empty
     // afterwards, with nothing chosen.
     std::vector<FXListItem*> takeRows();
+    // Takes the rows at these indices (ascending, each once) out of the
+    // list at once and has them deleted while idle (releaseRows). The list
+    // is left as removeItem, called for each from the last to the first,
+    // leaves it (the current row, the anchor and the extent where it puts
+    // them, the rows that stay chosen still chosen), without moving every
+    // row behind each one taken out, nor laying out and repainting the
+    // rows once per row.
+    void removeRows(const std::vector<FXint>& indices);
 };
 
 // Rows a list let go (itemList::takeRows), deleted a slice at a time while
@@ -173,5 +183,6 @@ public:
 // the memory allocator's lock against the program's while it lasts. What is
 // left at the program's end is deleted then.
 void releaseRows(std::vector<FXListItem*> rows);
-// Whether rows wait to be deleted.
+// Whether rows wait to be deleted: the release goes on unseen in the
+// windows, so this is how a test of it waits for its end.
 bool rowsReleasePending();

@@ -10,6 +10,8 @@
 #include "framework/main_window_ids.h"
 #include <fx.h>
 
+#include <vector>
+
 class myText;        // a rich-text question or answer area (editor/)
 class imageViewer;   // an item image view (editor/)
 class catImgViewer;  // a category image view (editor/)
@@ -50,6 +52,14 @@ enum browsingPanes {
 enum okHoldReason {
     OK_FREE,             // the screen alone decides
     OK_HELD_FOR_RESULTS  // the search results are open: their rows, not OK, choose what is shown
+};
+
+// What a command over chosen records (runChosenSetCommand) leaves for the
+// main window to do once it ended, rather than once per record.
+struct chosenSetOutcome {
+    int saveFlags = 0;             // what it changed (saveFlags combined); 0 when nothing, or when it was taken back
+    std::vector<u32> leftIds;      // ids of the items and queued items that left their lists (deleted or moved to the queue)
+    std::vector<FXString> images;  // image paths (as the texts name them) the deleted records named and nothing else names any more, each once, in the order the last record naming it went
 };
 
 class mainWindowServices : public FXMainWindow {
@@ -140,6 +150,17 @@ public:
     // Notes unsaved changes (saveFlags combined) and starts the autosave
     // countdown.
     virtual void requestAutosave(int flags) = 0;
+    // A command over chosen records (another window's rows or entries)
+    // begins to change the lists a part at a time: a save that comes due
+    // waits for its end, so that the folder never holds part of it.
+    virtual void beginChosenSetCommand() = 0;
+    // It ended, committed or taken back (the outcome then empty): the memory
+    // of the last undoable action forgets the records that left; each of
+    // the outcome's images is offered for deletion, in their order (the
+    // question each deleted item asked, without asking twice for one file);
+    // one autosave is requested for what changed; the counters and the
+    // title are refreshed; a save held meanwhile goes.
+    virtual void endChosenSetCommand(const chosenSetOutcome& outcome) = 0;
     // Saves at once what an import, a merge or a download added (flags as
     // for requestAutosave), in the background after the save under way, and
     // returns once it is on disk (or once the user stopped the waiting under

@@ -2,62 +2,126 @@
 // category of the open database, so that it may be offered for deletion.
 #include "framework/media_usage.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine/categories.h"
 #include "engine/items.h"
 #include "framework/media_paths.h"
 
-// A media file as the texts are searched for it: its path, and its name,
-// which a reference must end with before the folders are compared.
-struct mediaFile {
-    FXString path;  // the path asked about
-    FXString name;  // its last name
+// The media files asked about, as the texts are searched for them: each
+// file's path by its last name, which a reference must end with before the
+// folders are compared.
+struct mediaFiles {
+    std::unordered_map<std::string, std::vector<size_t>> byName;  // places in paths by last name
+    const std::vector<FXString>& paths;                           // the paths asked about
+    std::vector<bool> used;                                       // the answers so far
+    size_t left;                                                  // paths not yet found used
+
+    explicit mediaFiles(const std::vector<FXString>& asked) : paths(asked), used(asked.size(), false), left(0) {
+        for (size_t i = 0; i < asked.size(); i++) {
+            FXString name = asked[i];
+            name.substitute('\\', '/');
+            name = name.rafter('/');
+            if (name.empty()) continue;
+            byName[name.text()].push_back(i);
+            left++;
+        }
+    }
+
+    // Notes the files that the bytes [start, end) name: by their name
+    // first, as cheap as a comparison of bytes, then by their folder.
+    void note(const char* start, const char* end) {
+        const char* name = end;
+        while (name > start && name[-1] != '/' && name[-1] != '\\') name--;
+        auto found = byName.find(std::string(name, end));
+        if (found == byName.end()) return;
+        FXString reference;
+        for (size_t i : found->second) {
+            if (used[i]) continue;
+            if (reference.empty()) reference = FXString(start, FXint(end - start));
+            if (sameMediaFile(reference, paths[i])) {
+                used[i] = true;
+                left--;
+            }
+        }
+    }
+
+    // Notes the files that a media tag of the text ("<img>" or "<snd>", each
+    // to its closing tag) names. Every tag counts, not only the first one
+    // the screen shows: the text still refers to the others.
+    void noteText(const char* text) {
+        if (!text) return;
+        for (const char* tag = strchr(text, '<'); tag; tag = strchr(tag + 1, '<')) {
+            const char* close;
+            if (strncmp(tag, "<img>", 5) == 0)
+                close = "</img>";
+            else if (strncmp(tag, "<snd>", 5) == 0)
+                close = "</snd>";
+            else
+                continue;
+            const char* end = strstr(tag + 5, close);
+            if (!end) return;
+            note(tag + 5, end);
+            tag = end;
+        }
+    }
 };
 
-// Whether the bytes [start, end) name the file: its name first, as cheap
-// as a comparison of bytes, then its folder.
-static bool names(const char* start, const char* end, const mediaFile& file) {
-    const char* name = end;
-    while (name > start && name[-1] != '/' && name[-1] != '\\') name--;
-    if (end - name != file.name.length() || memcmp(name, file.name.text(), end - name) != 0) return false;
-    return sameMediaFile(FXString(start, FXint(end - start)), file.path);
-}
+mediaUsageScan::mediaUsageScan(const std::vector<FXString>& asked) : paths(asked), files(new mediaFiles(paths)) {}
 
-// Whether a media tag of the text ("<img>" or "<snd>", each to its closing
-// tag) names the file. Every tag counts, not only the first one the screen
-// shows: the text still refers to the others.
-static bool textNames(const char* text, const mediaFile& file) {
-    if (!text) return false;
-    for (const char* tag = strchr(text, '<'); tag; tag = strchr(tag + 1, '<')) {
-        const char* close;
-        if (strncmp(tag, "<img>", 5) == 0)
-            close = "</img>";
-        else if (strncmp(tag, "<snd>", 5) == 0)
-            close = "</snd>";
-        else
-            continue;
-        const char* end = strstr(tag + 5, close);
-        if (!end) return false;
-        if (names(tag + 5, end, file)) return true;
-        tag = end;
+mediaUsageScan::~mediaUsageScan() { delete files; }
+
+const std::vector<bool>& mediaUsageScan::used() const { return files->used; }
+
+bool mediaUsageScan::walk(size_t records) {
+    if (!begun || get_db_change_count() != changes) {
+        // Paths found used before the change may be used no more: anew.
+        delete files;
+        files = new mediaFiles(paths);
+        item = elem_list;
+        queued = queue_list;
+        begun = true;
     }
-    return false;
-}
-
-bool isMediaFileUsed(const char* path) {
-    mediaFile file{path, path};
-    file.name.substitute('\\', '/');
-    file.name = file.name.rafter('/');
-    if (file.name.empty()) return false;
-    for (const elem* e = elem_list; e; e = e->next)
-        if (textNames(e->q, file) || textNames(e->a, file)) return true;
-    for (const elem_queue* q = queue_list; q; q = q->next)
-        if (textNames(q->q, file) || textNames(q->a, file)) return true;
-    for (int c = int(categories_count) - 1; c >= 0; c--) {
+    for (; item && files->left && records; item = item->next, records--) {
+        files->noteText(item->q);
+        files->noteText(item->a);
+    }
+    for (; !item && queued && files->left && records; queued = queued->next, records--) {
+        files->noteText(queued->q);
+        files->noteText(queued->a);
+    }
+    changes = get_db_change_count();
+    if (files->left && (item || queued)) return false;
+    for (int c = int(categories_count) - 1; c >= 0 && files->left; c--) {
         const category* cat = categories[c];
         for (const char* image : {cat->qimg, cat->aimg})
-            if (image && names(image, image + strlen(image), file)) return true;
+            if (image) files->note(image, image + strlen(image));
     }
-    return false;
+    item = nullptr;
+    queued = nullptr;
+    files->left = 0;
+    return true;
 }
+
+std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
+    mediaUsageScan scan(paths);
+    scan.walk(SIZE_MAX);
+    return scan.used();
+}
+
+std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths) {
+    std::unordered_map<std::string, size_t> last;
+    for (size_t i = 0; i < paths.size(); i++)
+        if (!paths[i].empty()) last[paths[i].text()] = i;
+    std::vector<FXString> distinct;
+    for (size_t i = 0; i < paths.size(); i++) {
+        auto at = last.find(paths[i].text());
+        if (at != last.end() && at->second == i) distinct.push_back(paths[i]);
+    }
+    return distinct;
+}
+
+bool isMediaFileUsed(const char* path) { return mediaFilesUsed({FXString(path)})[0]; }

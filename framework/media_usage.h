@@ -1,9 +1,48 @@
 // Whether a media file is still referred to by an item, a queued item or a
 // category of the open database, so that it may be offered for deletion.
 #pragma once
+#include <fx.h>
+
+#include <vector>
+
+#include "engine/items.h"
 
 // True when a media tag ("<img>" or "<snd>") of an item's or queued item's
 // text, or a category's image, names the file as a whole path: the same name
 // in the same folder, however either spells the folder (a relative path is
 // inside the database folder).
 bool isMediaFileUsed(const char* path);
+// The same for many files at once, in one walk of the texts: one answer per
+// path, in their order.
+std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths);
+// Each path once, where it stands last, in their order otherwise: the
+// files a set of deleted records named, each offered once, when the last
+// record naming it went.
+std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths);
+
+struct mediaFiles;
+
+// mediaFilesUsed's walk made a part at a time, for a caller that lets the
+// program's events run between the parts: at a million items the walk
+// takes longer than a window may wait. A part after events that changed
+// the database starts the walk again (the records it stood at may be gone).
+class mediaUsageScan {
+public:
+    explicit mediaUsageScan(const std::vector<FXString>& paths);
+    ~mediaUsageScan();
+    mediaUsageScan(const mediaUsageScan&) = delete;
+    mediaUsageScan& operator=(const mediaUsageScan&) = delete;
+    // Walks up to `records` more items and queued items (the categories'
+    // images with the last part); true once the walk is over.
+    bool walk(size_t records);
+    // One answer per path, in their order; whole once walk() returned true.
+    const std::vector<bool>& used() const;
+
+private:
+    std::vector<FXString> paths;  // the paths asked about
+    mediaFiles* files;            // their answers so far
+    const elem* item = nullptr;   // the next item to read, once begun
+    const elem_queue* queued = nullptr;  // the next queued item, once the items are read
+    bool begun = false;           // whether the walk has begun
+    unsigned long changes = 0;    // the database's change count at the end of the last part
+};

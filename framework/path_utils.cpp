@@ -1,8 +1,6 @@
 // File path helpers, the scaling of an image size into a box, and the power
 // source the autosave counters and image scaling ask about.
 #include "framework/path_utils.h"
-#include "engine/paths.h"
-
 
 bool isRelativePath(const char* path) {
     return path[0] != '/';
@@ -10,10 +8,6 @@ bool isRelativePath(const char* path) {
 
 bool isRelativePath(const FXString& path) {
     return isRelativePath(path.text());
-}
-
-bool samePath(const char* a, const char* b) {
-    return same_path(a, b);
 }
 
 FXString folderName(const FXString& folder) {

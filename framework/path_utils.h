@@ -5,9 +5,6 @@
 
 bool isRelativePath(const FXString& path);
 bool isRelativePath(const char* path);
-// Whether the two paths name the same folder (or file), however each is
-// spelled: the engine's one comparison of paths.
-bool samePath(const char* a, const char* b);
 // The folder's name as the folder of a file in it is named: simplified
 // ("/a/./b//" is "/a/b"), with no final '/' but the root's, so that a folder
 // typed with one is the same folder.

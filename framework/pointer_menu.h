@@ -3,8 +3,9 @@
 #include <fx.h>
 
 // Unless the pointer moved during the click, pops the menu up at the
-// pointer with the keyboard grabbed, so that its keys (Escape, the arrows)
-// reach it and nothing under it, and runs it until it closes.
+// pointer with the keyboard grabbed, so that its keys (Escape, the arrows,
+// the keys its entries show) reach it and nothing under it, and runs it
+// until it closes. Every right-click menu of the program opens through it.
 void popUpAtPointer(FXMenuPane* menu, const FXEvent* event);
 
 // A command of a right-click menu whose text names, after a tab, the key

@@ -109,6 +109,6 @@ bool steppedWork::runEvents() {
     // The events leave what was exposed to be painted when the loop next
     // waits, which it does not while the work goes on.
     app->repaint();
-    changed = get_db_change_count() != changes;
+    changed = stopOnChanges && get_db_change_count() != changes;
     return !changed && !dialog->isCancelled();
 }

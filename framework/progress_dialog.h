@@ -77,6 +77,12 @@ public:
     bool cancelled() const { return dialog && dialog->isCancelled(); }
     // Whether the progress dialog is on the screen.
     bool dialogShown() const { return dialog != nullptr; }
+    // For work that changes the database itself and holds its records so
+    // that others' changes cannot free them under it (it looks each up when
+    // its turn comes): from now on a change to the database while the
+    // events run does not stop it; step() is false only once the user
+    // cancelled.
+    void carryOnThroughChanges() { stopOnChanges = false; }
     // Runs attempt, which does the work by step() and returns whether it got
     // through, until it does: again from its start when a change to the
     // database stopped it. False when the user cancelled.
@@ -101,6 +107,7 @@ private:
     std::chrono::milliseconds eventsEvery;            // between repaints, and event runs under the dialog
     myProgressDialog* dialog = nullptr;               // null until shown
     bool changed = false;                             // whether events run since the work (re)started changed the database
+    bool stopOnChanges = true;                        // whether such a change stops the work
     std::chrono::steady_clock::time_point start;      // when the work began
     std::chrono::steady_clock::time_point lastPaint;  // when the windows were last repainted
 };

@@ -104,3 +104,9 @@ FXHotKey hotKeyOfText(const FXString& text) {
     if (key == 0 || isModifierKey(key)) return 0;
     return shortcutCode(key, modifiers);
 }
+
+FXHotKey accelKeyOf(FXHotKey code) {
+    FXuint key = code & 0xFFFF, modifiers = code >> 16;
+    if (key >= 'A' && key <= 'Z' && !(modifiers & SHIFTMASK)) key += 'a' - 'A';
+    return (modifiers << 16) | key;
+}

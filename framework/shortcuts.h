@@ -35,3 +35,7 @@ FXString hotKeyText(FXHotKey code);
 // The code of such a text: letters upper case and the keypad's digits 0 to 5
 // as the digit keys, the way the main window looks keys up; 0 for no key.
 FXHotKey hotKeyOfText(const FXString& text);
+// Shortcut codes keep letters upper case (modifier mask << 16 | key symbol).
+// Without Shift the X server delivers a letter's lower-case symbol, which is
+// what an accelerator table must hold for the key to fire.
+FXHotKey accelKeyOf(FXHotKey code);

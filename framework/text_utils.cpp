@@ -68,10 +68,6 @@ std::string plainQAKey(const char* q, const char* a) {
     return key + buffer;
 }
 
-bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2) {
-    return plainQAKey(q1, a1) == plainQAKey(q2, a2);
-}
-
 void lowerText(FXString& text) {
     char* p = &text[0];
     const FXint n = text.length();

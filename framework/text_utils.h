@@ -17,9 +17,6 @@ int plainCaption(char* dst, const char* text, int dstSize);
 // keys when both questions, then both answers, give equal captions. A null
 // text counts as empty.
 std::string plainQAKey(const char* q, const char* a);
-// The same test for one pair of items, for a caller that compares two rather
-// than looking many up by their keys.
-bool sameQAPlain(const char* q1, const char* a1, const char* q2, const char* a2);
 // Lower-cases a text in place as the toolkit's lower() does, without its
 // character-by-character rebuilding.
 void lowerText(FXString& text);

@@ -4,6 +4,7 @@
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/main_window_services.h"
+#include "framework/pointer_menu.h"
 #include "framework/text_utils.h"
 #include "mainwin/review_icons.h"
 
@@ -106,9 +107,7 @@ long duplicateBox::onAnswerMenu(FXObject*, FXSelector, void* ptr) {
         answerMenu = new FXMenuPane(this);
         new FXMenuCommand(answerMenu, langText("Copy\tCtrl+C", "Kopiuj\tCtrl+C"), copyIcon, answerText,
                           FXText::ID_COPY_SEL);
-        answerMenu->create();
     }
-    answerMenu->popup(nullptr, event->root_x, event->root_y);
-    getApp()->runModalWhileShown(answerMenu);
+    popUpAtPointer(answerMenu, event);
     return 1;
 }

@@ -1,10 +1,8 @@
 // The scan that tells whether an import file needs a target category.
 #include "mainwin/import_target.h"
-#include "engine/encoding.h"
 #include "engine/file_io.h"
 #include "engine/qa_formats.h"
 
-#include <cstdint>
 #include <cstring>
 
 importTargetScan::importTargetScan(FILE* f, int format)
@@ -27,14 +25,4 @@ bool importTargetScan::step(size_t lines) {
             needed_ = done_ = true;
     }
     return done_;
-}
-
-bool importNeedsTarget(const char* path, int format) {
-    text_file file(path);
-    FILE* f = file.open_stream();
-    if (!f) return true;
-    importTargetScan scan(f, format);
-    scan.step(SIZE_MAX);
-    close_read_stream(f, path);
-    return scan.needed();
 }

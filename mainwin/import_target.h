@@ -23,7 +23,3 @@ private:
     bool first_ = true;   // no line was read yet
     int depth_ = 0;       // category blocks open
 };
-
-// The scan in one go of the file at path; a file that cannot be read needs
-// a target.
-bool importNeedsTarget(const char* path, int format);

@@ -76,6 +76,9 @@ std::string readQuotesText(const std::string& folder, bool* recognised) {
     text_reading reading(file);
     char buffer[4096];
     for (size_t n; (n = reading.read(buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    // A sequence its encoding does not allow: the file is not to be read
+    // as that encoding either.
+    if (file.invalid_line()) *recognised = false;
     return text;
 }
 

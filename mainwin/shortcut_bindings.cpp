@@ -42,9 +42,3 @@ const shortcutBinding* shortcutBindingOf(int fieldId) {
     if (fieldId < FIRST_BOUND_FIELD || fieldId > LAST_BOUND_FIELD) return nullptr;
     return &bindings[fieldId - FIRST_BOUND_FIELD];
 }
-
-FXHotKey accelKeyOf(FXHotKey code) {
-    FXuint key = code & 0xFFFF, modifiers = code >> 16;
-    if (key >= 'A' && key <= 'Z' && !(modifiers & SHIFTMASK)) key += 'a' - 'A';
-    return (modifiers << 16) | key;
-}

@@ -26,8 +26,3 @@ const int LAST_BOUND_FIELD = 140;
 
 // The binding of a field id, or null when the main window binds none.
 const shortcutBinding* shortcutBindingOf(int fieldId);
-
-// Shortcut codes keep letters upper case (modifier mask << 16 | key symbol).
-// Without Shift the X server delivers a letter's lower-case symbol, which is
-// what the accelerator table must hold for the key to fire.
-FXHotKey accelKeyOf(FXHotKey code);

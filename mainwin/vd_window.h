@@ -620,6 +620,10 @@ public:
     // -1 failed (a message was shown).
     int downloadImage(const FXString& url, const FXString& folder, FXString& result);
     void offerDeleteStaleImage(const FXString& path);
+    // The images of deleted records (paths as their texts named them, in
+    // the order the records went) that nothing names any more, each offered
+    // once, at the last place it had there: one walk of the texts for all.
+    void offerDeleteStaleImages(const std::vector<FXString>& paths);
     // Takes the first sound tag out of a shown text into sound, made
     // absolute, and plays it unless a collection window is open.
     void takeSoundTag(FXString& text, FXString& sound);
@@ -656,6 +660,8 @@ public:
     // version check, the quotation, the backups offer (vd_window_autosave.cpp).
     virtual void requestAutosave(int flags);
     virtual void saveAddedItems(int flags);
+    virtual void beginChosenSetCommand();
+    virtual void endChosenSetCommand(const chosenSetOutcome& outcome);
     long onAutosave(FXObject*, FXSelector, void*);
     long onSaveNow(FXObject*, FXSelector, void*);
     long onRemoveDuplicates(FXObject*, FXSelector, void*);

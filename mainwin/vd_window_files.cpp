@@ -152,22 +152,32 @@ static int importInSteps(FXWindow* owner, text_file& file, int format, int targe
 }
 
 // Tells why nothing of the file was imported, its text not to be read: a
-// read of the file that failed, or the conversion of its encoding.
+// read of the file that failed, or the conversion of its encoding (no
+// converter, or a sequence the encoding does not allow, named by its line).
 static void showUnreadableImport(FXWindow* owner, const text_file& file) {
     const char* noItems = langText("No Items Were Imported", "Nie zaimportowano żadnych elementów");
-    if (file.read_errno() && (file.encoding() == ENC_UTF8 || file.encoding() == ENC_UTF8_BOM)) {
+    const bool utf8 = file.encoding() == ENC_UTF8 || file.encoding() == ENC_UTF8_BOM;
+    if (file.read_errno() && utf8 && !file.invalid_line()) {
         myMessageBox::warning(owner, MBOX_OK, noItems,
                               langText("Cannot read the file. %s", "Nie można przeczytać pliku. %s"),
                               strerror(file.read_errno()));
         return;
     }
+    FXString reason;
+    if (file.invalid_line())
+        reason.format(langText("line %lu holds a sequence that is not valid %s.",
+                               "wiersz %lu zawiera sekwencję niedozwoloną w kodowaniu %s."),
+                      static_cast<unsigned long>(file.invalid_line()), encoding_name(file.encoding()));
+    else if (file.read_errno())
+        reason = strerror(file.read_errno());
+    else
+        reason = langText("no converter from the file's encoding is installed.",
+                          "nie zainstalowano konwertera z kodowania tego pliku.");
     myMessageBox::warning(owner, MBOX_OK, noItems,
                           langText("The file cannot be converted to UTF-8, thus nothing was imported.\nReason: %s",
                                    "Nie można przekształcić pliku do kodowania UTF-8, nic więc nie zaimportowano."
                                    "\nPowód: %s"),
-                          file.read_errno() ? strerror(file.read_errno())
-                                            : langText("no converter from the file's encoding is installed.",
-                                                       "nie zainstalowano konwertera z kodowania tego pliku."));
+                          reason.text());
 }
 
 long vd_window::onCmdImport(FXObject*, FXSelector, void*) {

@@ -16,6 +16,8 @@
 #include "mainwin/category_names.h"
 #include "mainwin/item_texts.h"
 #include <climits>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -72,8 +74,35 @@ struct itemImages {
 
 // The images of a deleted item that nothing else uses are offered for deletion.
 static void offerDeleteUnusedImages(vd_window* window, const itemImages& images) {
+    std::vector<FXString> paths;
     for (const char* path : images.paths)
-        if (path && *path && !isMediaFileUsed(path)) window->offerDeleteStaleImage(FXString(path));
+        if (path) paths.push_back(path);
+    window->offerDeleteStaleImages(paths);
+}
+
+void vd_window::offerDeleteStaleImages(const std::vector<FXString>& paths) {
+    // Each path once, where it stood last: the question came when the last
+    // record naming it went.
+    const std::vector<FXString> distinct = eachMediaPathOnce(paths);
+    if (distinct.empty()) return;
+    std::vector<bool> used = mediaFilesUsed(distinct);
+    for (size_t i = 0; i < distinct.size(); i++)
+        if (!used[i]) offerDeleteStaleImage(distinct[i]);
+}
+
+void vd_window::beginChosenSetCommand() { listsChangeInSteps = true; }
+
+void vd_window::endChosenSetCommand(const chosenSetOutcome& outcome) {
+    listsChangeInSteps = false;
+    for (u32 id : outcome.leftIds) prevItem->forget(id);
+    if (outcome.saveFlags) {
+        requestAutosave(outcome.saveFlags);
+        getApp()->addChore(this, ID_REFRESH_COUNTERS);
+        getApp()->addChore(this, ID_REFRESH_TITLE);
+    }
+    // The save that came due meanwhile writes the lists as they now stand.
+    if (saveHeld) startBackgroundSave();
+    for (const FXString& image : outcome.images) offerDeleteStaleImage(image);
 }
 
 void vd_window::deleteItem(elem* item) {

@@ -10,6 +10,7 @@
 #include "framework/clickable_label.h"
 #include "framework/help_status_line.h"
 #include "framework/language.h"
+#include "framework/pointer_menu.h"
 #include "framework/text_utils.h"
 #include "mainwin/category_names.h"
 #include "mainwin/status_counters.h"
@@ -173,7 +174,7 @@ long vd_window::onCategoryLabelClicked(FXObject*, FXSelector, void*) {
 
 long vd_window::onCategoryLabelRightClick(FXObject*, FXSelector, void* ptr) {
     const FXEvent* event = static_cast<const FXEvent*>(ptr);
-    if (event && event->moved) return 1;
+    if (event->moved) return 1;
     FXint type = theApp->ctgr_name_display_type;
     FXDataTarget target(type);
     FXMenuPane menu(this);
@@ -185,14 +186,7 @@ long vd_window::onCategoryLabelRightClick(FXObject*, FXSelector, void* ptr) {
                     langText("Show only deepest subcategory name",
                              "Pokaż tylko nazwę najbardziej zagnieżdżonej kategorii"),
                     &target, FXDataTarget::ID_OPTION + 2);
-    menu.create();
-    FXint x = event ? event->root_x : 0, y = event ? event->root_y : 0;
-    if (!event) categoryLabel->translateCoordinatesTo(x, y, getRoot(), 0, 0);
-    menu.popup(nullptr, x, y);
-    // The keys go to the menu, not to the window under it, while it is shown.
-    menu.grabKeyboard();
-    getApp()->runModalWhileShown(&menu);
-    menu.ungrabKeyboard();
+    popUpAtPointer(&menu, event);
     theApp->ctgr_name_display_type = type;
     refreshCategoryName();
     return 1;

@@ -13,17 +13,17 @@ FXString quotesFilePath(const char* folder) {
 }
 
 bool readQuotesFile(const FXString& path, FXString& text) {
+    text = FXString();
     // Only a regular file is read: a pipe of the name would keep the dialog
     // waiting on its writer.
     int fd = open(path.text(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) fd = open(path.text(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
+        errno = EINVAL;
         return false;
     }
     if (fd < 0) return false;
-    text = FXString();
     char buffer[8192];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof(buffer));
@@ -32,6 +32,14 @@ bool readQuotesFile(const FXString& path, FXString& text) {
         for (ssize_t k = 0; k < n; k++)
             if (buffer[k] != '\r') text.append(buffer[k]);
     }
+    close(fd);
+    return true;
+}
+
+bool makeQuotesFile(const FXString& path) {
+    // Made only where nothing has the name: a file there, or a link, stays as it is.
+    const int fd = open(path.text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
     close(fd);
     return true;
 }

@@ -5,10 +5,13 @@
 
 // The quotes file of the database folder folder (ending in '/').
 FXString quotesFilePath(const char* folder);
-// The file's text without carriage returns; a missing file is created
-// empty. False when it can neither be read nor created, or is no regular
-// file.
+// The file's text without carriage returns. False when it cannot be read
+// (errno ENOENT: it is missing) or is no regular file; reading never makes
+// or changes it.
 bool readQuotesFile(const FXString& path, FXString& text);
+// Makes the missing file, empty, as custom quotes are switched on; false
+// when it cannot be made, or when anything (a link too) has the name.
+bool makeQuotesFile(const FXString& path);
 // Replaces the file by one that holds text, once that one is whole,
 // creating it when missing, keeping its permissions; false (the file as it
 // was) when it cannot be written whole.

@@ -10,6 +10,7 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "settingsdlg/quotes_file.h"
+#include <cerrno>
 
 void settings::buildQuotesPage(FXComposite* page) {
     keep(new FXCheckButton(page,
@@ -37,7 +38,7 @@ void settings::loadQuotes() {
     if (theApp->custom_quotes) {
         FXString path = quotesFilePath(path_to_data_dir);
         FXString text;
-        if (readQuotesFile(path, text)) {
+        if (readQuotesFile(path, text) || (errno == ENOENT && makeQuotesFile(path))) {
             quotesText->setText(text);
             return;
         }

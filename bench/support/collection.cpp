@@ -1,8 +1,8 @@
 // A generated collection for the benchmarks: a category tree, learning items
 // with plausible schedules (by default about one in twenty due), stick
 // partners and a queue, all drawn from one seed with the engine's clock
-// frozen; in the benchmarks' first plain shape or in the shape of users'
-// folders.
+// frozen; in the benchmarks' first plain shape, in the shape of users'
+// folders, or in theirs with numbered items.
 #include "support/collection.h"
 
 #include "engine/categories.h"
@@ -142,6 +142,63 @@ private:
     std::normal_distribution<double> spread_{0.0, 0.43};     // the log of a length over the median
 };
 
+// ---- the numbered shape ----
+
+// Question templates of numbered items, short and long: a word, then the
+// item's number.
+const char* const kTemplates[] = {
+    "%s [%06u]",
+    "Słowo: %s [%06u]",
+    "Jak jest po angielsku „%s”? [%06u]",
+    "Przetłumacz: %s [%06u]",
+    "What does „%s” mean? [%06u]",
+    "Podaj znaczenie słowa %s [%06u]",
+    "%s – tłumaczenie [%06u]",
+    "Lekcja 4, słówko: %s [%06u]",
+    "Wymowa: %s [%06u]",
+    "Liczba mnoga: %s [%06u]",
+    "Uzupełnij zdanie słowem %s [%06u]",
+    "Rodzaj rzeczownika %s [%06u]",
+};
+const int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
+
+// Words of numbered items and their answers.
+const char* const kWordPairs[][2] = {
+    {"jabłko", "apple"},    {"źródło", "source"},   {"łódź", "boat"},        {"żółw", "turtle"},
+    {"gęś", "goose"},       {"pięć", "five"},       {"świat", "world"},      {"mówić", "to speak"},
+    {"dziękuję", "thank you"}, {"cześć", "hello"},  {"książka", "book"},     {"różny", "different"},
+    {"krzesło", "chair"},   {"szczęście", "happiness"}, {"ćwiczenie", "exercise"}, {"dzień", "day"},
+    {"noc", "night"},       {"miłość", "love"},     {"pociąg", "train"},     {"ciężki", "heavy"},
+    {"łatwy", "easy"},      {"trudny", "difficult"}, {"słońce", "sun"},      {"księżyc", "moon"},
+    {"ogień", "fire"},      {"woda", "water"},      {"chleb", "bread"},      {"masło", "butter"},
+    {"pies", "dog"},        {"kot", "cat"},         {"dom", "house"},        {"okno", "window"},
+    {"drzwi", "door"},      {"rzeka", "river"},     {"góra", "mountain"},    {"miasto", "city"},
+};
+const int kWordPairCount = sizeof kWordPairs / sizeof kWordPairs[0];
+
+// The share of a category's texts that are numbered; each category's
+// templates and words.
+const double kNumberedShare = 0.6;
+const int kTemplatesPerCategory = 2;
+const int kWordsPerCategory = 4;
+
+// The texts of an item of category `category` in the numbered shape: a
+// numbered item, or the users' shape's texts.
+void numbered_texts(int category, std::mt19937& rng, shaped_texts& texts, double question_median,
+                    double answer_median, std::string& q, std::string& a) {
+    if (std::uniform_real_distribution<double>(0.0, 1.0)(rng) >= kNumberedShare) {
+        q = texts.make(question_median);
+        a = texts.make(answer_median);
+        return;
+    }
+    const char* form = kTemplates[(category * 5 + (int)(rng() % kTemplatesPerCategory)) % kTemplateCount];
+    const char* const* pair = kWordPairs[(category * 7 + (int)(rng() % kWordsPerCategory)) % kWordPairCount];
+    char text[256];
+    snprintf(text, sizeof text, form, pair[0], (unsigned)(rng() % 1000000));
+    q = text;
+    a = pair[1];
+}
+
 // Medians the drawn lengths aim at (the words appended to reach them add a
 // few bytes: the texts come out at median 36 and 31, means 40 and 35).
 const double kQuestionMedian = 31.5;
@@ -161,7 +218,8 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     vd_seed_random(seed);
     time_of_start = kNow - (time_t)kAgeDays * 86400;
     std::mt19937 rng(seed);
-    const bool users = shape == bench_shape::users;
+    const bool numbered = shape == bench_shape::numbered;
+    const bool users = shape == bench_shape::users || numbered;
     if (users) users_categories(categories);
     else plain_categories(categories);
     int cat_count = get_cat_count();
@@ -196,8 +254,13 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     TestItemLoad load;
     for (int i = 0; i < items; i++) {
         const elem& d = drawn[i];
-        std::string q = users ? texts.make(kQuestionMedian) : plain_text("question", i, rng);
-        std::string a = users ? texts.make(kAnswerMedian) : plain_text("answer", i, rng);
+        std::string q, a;
+        if (numbered) {
+            numbered_texts(d.ctgr, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
+        } else {
+            q = users ? texts.make(kQuestionMedian) : plain_text("question", i, rng);
+            a = users ? texts.make(kAnswerMedian) : plain_text("answer", i, rng);
+        }
         elem* e = newTestRecord(d.id, q.c_str(), a.c_str(), d.ctgr, d.tmtrpt, d.ivl);
         e->livl = d.livl;
         e->rllivl = d.rllivl;
@@ -214,9 +277,17 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     elem_queue* previous = nullptr;
     bool stick_next = false, hard = false;
     for (int made = 0; made < queued;) {
-        std::string q = users ? texts.make(kQuestionMedian) : plain_text("new question", made, rng);
-        std::string a = users ? texts.make(kAnswerMedian) : plain_text("new answer", made, rng);
-        int ctgr = stick_next ? previous->ctgr : (int)(rng() % cat_count);
+        std::string q, a;
+        int ctgr;
+        if (numbered) {
+            // A numbered item's texts follow its category.
+            ctgr = stick_next ? previous->ctgr : (int)(rng() % cat_count);
+            numbered_texts(ctgr, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
+        } else {
+            q = users ? texts.make(kQuestionMedian) : plain_text("new question", made, rng);
+            a = users ? texts.make(kAnswerMedian) : plain_text("new answer", made, rng);
+            ctgr = stick_next ? previous->ctgr : (int)(rng() % cat_count);
+        }
         elem_queue* added = new_elq(q.c_str(), a.c_str(), ctgr);
         if (!added) continue;  // an equal item is queued already: draw again
         made++;
@@ -234,9 +305,14 @@ void bench_make_users_collection(int items, unsigned seed, double due) {
     bench_make_collection(items, bench_users_categories, items / 4, seed, due, bench_shape::users);
 }
 
+void bench_make_numbered_collection(int items, unsigned seed, double due) {
+    bench_make_collection(items, bench_users_categories, items / 4, seed, due, bench_shape::numbered);
+}
+
 void bench_make_shaped_collection(bench_shape shape, int items, int categories, int queued, unsigned seed,
                                   double due) {
     if (shape == bench_shape::users) bench_make_users_collection(items, seed, due);
+    else if (shape == bench_shape::numbered) bench_make_numbered_collection(items, seed, due);
     else bench_make_collection(items, categories, queued, seed, due);
 }
 

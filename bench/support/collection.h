@@ -1,5 +1,5 @@
 // A generated collection for the benchmarks, the same for the same seed, in
-// one of two shapes. It starts with engine_reset(), sets TZ=UTC and freezes
+// one of three shapes. It starts with engine_reset(), sets TZ=UTC and freezes
 // the engine's clock.
 #pragma once
 #include <benchmark/benchmark.h>
@@ -20,14 +20,22 @@ enum class bench_shape {
     // queued items stuck to a partner (hard or soft): items to an earlier
     // item, queued items in groups to the one queued behind them.
     users = 1,
+    // Users' folders full of numbered items: the users' shape (categories,
+    // schedules, sticks, the same texts for the rest), but in each category
+    // 60 % of the texts made from a template, a word and a six-digit number
+    // in brackets ("Jak jest po angielsku „kot”? [482913]", answered "cat"):
+    // a dozen templates, three dozen words, each category with two templates
+    // and four words, so that a million items give several thousand items of
+    // one template and word to a category, alike but for their numbers.
+    numbered = 2,
 };
 
 // Categories of the users' shape: 20, so that a million items give about
 // 50,000 to a category.
 const int bench_users_categories = 20;
 
-// For ->Apply() on a benchmark whose one argument is the shape: each shape
-// in turn, the plain one first.
+// For ->Apply() on a benchmark whose one argument is the shape: the plain
+// shape, then the users'.
 inline void eachShape(benchmark::internal::Benchmark* b) {
     b->Arg((int)bench_shape::plain)->Arg((int)bench_shape::users)->ArgName("shape");
 }
@@ -44,9 +52,14 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
 // of about 107 MB and a queue.txt of about 24 MB.
 void bench_make_users_collection(int items, unsigned seed, double due = 0.05);
 
-// The collection of a benchmark run in either shape: in the plain shape with
-// `categories` categories and `queued` queued items, in the users' shape
-// with its own (bench_make_users_collection).
+// bench_make_collection in the numbered shape, with the users' shape's
+// categories and queue.
+void bench_make_numbered_collection(int items, unsigned seed, double due = 0.05);
+
+// The collection of a benchmark run in any shape: in the plain shape with
+// `categories` categories and `queued` queued items, in the users' and the
+// numbered shapes with their own (bench_make_users_collection,
+// bench_make_numbered_collection).
 void bench_make_shaped_collection(bench_shape shape, int items, int categories, int queued, unsigned seed,
                                   double due = 0.05);
 

@@ -299,6 +299,54 @@ TEST_F(DiffItemsManagerTest, ResetOfSeveralCountsTheDiscarded) {
     EXPECT_TRUE(listed().empty());
 }
 
+// Delete over many rows, which runs in slices with the events between them,
+// takes each row's own item and no other: items of the rows may share their
+// ids with one another and with an item not listed (a folder may hold
+// such); an item that others deleted meanwhile is passed over when its
+// row's turn comes.
+TEST_F(DiffItemsManagerTest, DeleteOfManyRowsTakesEachRowsOwnItem) {
+    for (bool sharedIds : {true, false}) {
+        SCOPED_TRACE(sharedIds ? "ids shared" : "an item deleted meanwhile");
+        // Not listed, first in the list; the id of every hard one while they
+        // share it.
+        elem* easy = add("easy", 1, 100);
+        for (int i = 0; i < 100; i++) {
+            elem* e = add(("hard " + std::to_string(i)).c_str(), 20, 5);
+            if (!sharedIds) e->id += 1 + i;
+        }
+        forget_item_indexes();
+        open();
+        ASSERT_EQ(listed().size(), 100u);
+        itemList* list = dialog->getList();
+        list->selectItem(0);
+        list->setAnchorItem(0);
+        list->extendSelection(99);
+        // The rows go from the last to the first: the first row's item is
+        // one of the last the command reaches.
+        elem* goneMeanwhile = static_cast<elem*>(list->getItemData(0));
+        const size_t shown = modals().shown().size();
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        if (!sharedIds) {
+            modals().armProgress(gui::ModalSeam::letGo([&] {
+                delete_elem(goneMeanwhile);
+                mark_db_modified();
+            }));
+            steppedWorkHeld = true;
+        }
+        send(diff_items_manager::ID_DELETE_DIFFICULT);
+        steppedWorkHeld = false;
+        if (!sharedIds) {
+            ASSERT_EQ(modals().shown().size(), shown + 2);
+            EXPECT_EQ(modals().shown()[shown + 1].texts.at(0), "Deleting items...");
+        }
+        EXPECT_TRUE(listed().empty());
+        for (elem* e = elem_list; e; e = e->next) EXPECT_EQ(e, easy) << "a hard one stayed: " << e->q;
+        delete dialog;
+        dialog = nullptr;
+        delete_elem(easy);
+    }
+}
+
 TEST_F(DiffItemsManagerTest, ExportWritesTheChosenRowsInListOrder) {
     plant();
     TempDir folder;

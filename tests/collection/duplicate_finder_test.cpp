@@ -422,6 +422,80 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
     }
 }
 
+// Texts alike but for their digits, as numbered items are, in every form
+// their test must tell apart: one run of digits or several (where the
+// texts' distance may lie between that of their digits and the count of
+// the digit places that differ), runs longer than the sixteen digits an
+// entry keeps packed, runs that gain, lose, swap or change digits, a digit
+// turned into a letter (the text then alike to no other), digits in the
+// answers too, beside Polish letters; short texts and long ones, so that
+// every allowance is met. The search finds the plain scan's groups in
+// every similar mode, within and across categories, whether the matched
+// entries mark their matches or are looked for.
+TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongTextsAlikeButForTheirDigits) {
+    static const char* forms[][2] = {
+        {"", ""},           {"kot [", "]"},        {"Jak jest po angielsku „pies”? [", "]"},
+        {"żółw ", ""},      {"nr ", " – dom"},     {"rozdział @, pytanie ", ""},
+        {"a@b", "c"},       {"lekcja @/", "ą"},    {"numer seryjny ", " sztuk"},
+    };
+    const int formCount = sizeof(forms) / sizeof(forms[0]);
+    for (unsigned seed = 1; seed <= 4; seed++) {
+        std::mt19937 rng(seed);
+        // A few numbers per form, of 1 to 20 digits, that most items take
+        // with a few edits.
+        std::vector<std::string> pool;
+        for (int p = 0; p < 12; p++) {
+            std::string number;
+            for (int d = p % 4 == 3 ? 17 + (int)(rng() % 4) : 1 + (int)(rng() % 8); d > 0; d--)
+                number += (char)('0' + rng() % 10);
+            pool.push_back(number);
+        }
+        auto edited = [&](std::string number) {
+            for (int e = (int)(rng() % 4); e > 0; e--) {
+                const size_t at = rng() % (number.size() + 1);
+                switch (rng() % 6) {
+                case 0: number.insert(at, 1, (char)('0' + rng() % 10)); break;
+                case 1:
+                    if (number.size() > 1) number.erase(std::min(at, number.size() - 1), 1);
+                    break;
+                case 2:
+                    if (number.size() > 1) std::swap(number[at % number.size()], number[(at + 1) % number.size()]);
+                    break;
+                case 3:
+                    if (rng() % 4 == 0) number[at % number.size()] = 'x';
+                    break;
+                default: number[at % number.size()] = (char)('0' + rng() % 10); break;
+                }
+            }
+            return number;
+        };
+        auto numbered = [&](int form) {
+            std::string prefix = forms[form][0];
+            const size_t second = prefix.find('@');
+            if (second != std::string::npos) prefix.replace(second, 1, edited(pool[(size_t)form % pool.size()]).substr(0, 3));
+            return prefix + edited(pool[(form + rng() % 2) % pool.size()]) + forms[form][1];
+        };
+        items it;
+        for (int i = 0; i < 700; i++) {
+            const int form = (int)(rng() % formCount);
+            const std::string q = numbered(form);
+            const std::string a = rng() % 3 == 0 ? numbered((form + 1) % formCount) : (rng() % 2 ? "cat" : "kot");
+            it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
+            for (int catmode = 0; catmode < 2; catmode++) {
+                groupList expected = plainScan(cache, mode, catmode);
+                groupList got = find(cache, mode, catmode);
+                EXPECT_GT(expected.size(), 10u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                EXPECT_EQ(captions(got), captions(expected))
+                    << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
+            }
+    }
+}
+
 // Hundreds of items whose questions are alike (only an image, so empty once
 // normalised; or one template with a number) while their answers differ,
 // some of the answers edited copies of others: where both texts are

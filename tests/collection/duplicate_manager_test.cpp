@@ -167,7 +167,9 @@ TEST_F(DuplicateManagerTest, DeletionsReachTheEngine) {
     EXPECT_EQ(duplicates->getNumItems(), 0);
     EXPECT_EQ(title(), "Duplicate Manager (found duplicates: 0)");
     EXPECT_EQ(main->currentElem, nullptr);
-    EXPECT_TRUE(main->called("deleteQueueItem"));
+    // One command for both, told to the main window once.
+    EXPECT_TRUE(main->called("endChosenSetCommand"));
+    EXPECT_FALSE(main->called("deleteQueueItem"));
 
     // Deleting a group row deletes its item only; its duplicate stays.
     choose(duplicate_manager::ID_DUPLICATE_MODE, DUP_SIMILAR_Q);

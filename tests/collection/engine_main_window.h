@@ -23,6 +23,10 @@ public:
         fakeMainWindow::requestAutosave(flags);
         autosaveFlags |= flags;
     }
+    void endChosenSetCommand(const chosenSetOutcome& outcome) override {
+        fakeMainWindow::endChosenSetCommand(outcome);
+        autosaveFlags |= outcome.saveFlags;
+    }
     void saveAddedItems(int flags) override {
         fakeMainWindow::saveAddedItems(flags);
         savedFlags |= flags;

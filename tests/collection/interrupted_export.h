@@ -117,10 +117,13 @@ struct chosenExportByClicks {
     // The export on a full disk: the box says the file could not be
     // written, which stays whole, and the temporary the killed export left
     // is gone with the new one. `told` gets the box after the disk has room
-    // again (for a picture).
-    void onAFullDisk(const gui::ModalSeam::Answer& told = gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)) {
+    // again (for a picture). A window whose database folder was opened as
+    // the program opens it takes the disk's limit as a user's `ulimit -f`
+    // sets it, its signal as the open left it (fileSizeLimit::AS_THE_PROGRAM_SETS).
+    void onAFullDisk(const gui::ModalSeam::Answer& told = gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK),
+                     fileSizeLimit::signalTaking taking = fileSizeLimit::IGNORED_HERE) {
         {
-            fileSizeLimit diskFull(8);
+            fileSizeLimit diskFull(8, taking);
             run([&](FXTopWindow* box) {
                 diskFull.lift();
                 told(box);

@@ -11,6 +11,7 @@
 #include "collection/cat_list_dialog.h"
 #include "gui/list_wheel.h"
 #include "gui/input_grabs.h"
+#include "gui/popup_click.h"
 #include "editor/backcolor_dialog11.h"
 #include "engine/qa_formats.h"
 #include "engine/tagged_text.h"
@@ -598,10 +599,12 @@ TEST_F(KnowledgeManagerTest, ExportKilledOnItsWay) {
 }
 
 // The chosen items exported over a private file, killed on the way (in a
-// child) and then out of room on the disk: the file stays whole and as
-// private as it was, and the temporary the killed export left is taken over.
-// The next export replaces the file and leaves nothing beside it. The
-// exports by their pop-up entry, clicked.
+// child) and then past the user's file size limit (`ulimit -f`, its signal
+// as the open of the folder left it): the window says the file could not be
+// written and stays, the file stays whole and as private as it was, and the
+// temporary the killed export left is taken over. The next export replaces
+// the file and leaves nothing beside it. The exports by their pop-up entry,
+// clicked.
 TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWasToReplaceWhole) {
     TempDir files;
     const std::string path = killedExportLeftTheFileWhole(files, "KnowledgeManagerTest.ExportKilledOnItsWay");
@@ -610,7 +613,7 @@ TEST_F(KnowledgeManagerTest, AnExportOfItemsKilledOrOnAFullDiskLeavesTheFileItWa
     FXint x, y;
     ASSERT_TRUE(pointOf(entry("Apfel"), x, y));
     chosenExportByClicks clicks{app(), input(), modals(), window, tree(), x, y, path, files.path()};
-    clicks.onAFullDisk();
+    clicks.onAFullDisk(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK), fileSizeLimit::AS_THE_PROGRAM_SETS);
     clicks.whole("Apfel,apple\nKatze,cat\n", 2);
 }
 
@@ -678,6 +681,65 @@ TEST_F(KnowledgeManagerTest, ContextMenuFollowsTheSelectionAndThePointedEntry) {
     for (FXuint key : {KEY_Delete, KEY_F1, KEY_F2})
         EXPECT_TRUE(window->getAccelTable()->hasAccel(MKUINT(key, 0))) << "key " << key;
 }
+
+// The tree's menu opened by a real right click on an entry, in each
+// language: it holds the keyboard while it is up, so Escape closes it (and
+// not the window under it), which answers its keys again at once; opened
+// again, the key its Delete entry shows, Del, deletes the chosen entry after
+// the question.
+class KnowledgeManagerMenuKeys : public KnowledgeManagerTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string settings() const override { return "[SETTINGS]\nlanguage=" + std::to_string(GetParam()) + "\n"; }
+    const char* text(const char* english, const char* polish) const { return GetParam() == 2 ? polish : english; }
+};
+
+TEST_P(KnowledgeManagerMenuKeys, EscapeClosesTheMenuAndDelDeletes) {
+    open();
+    tree()->expandTree(entry("Languages"), true);
+    FXint x, y;
+    ASSERT_TRUE(pointOf(entry("Brot"), x, y));
+    input().focus(window);
+    tree()->setFocus();
+    clickEntry("Brot");
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Brot") && entry("Brot")->isSelected(); }));
+    runFor(app()->getClickSpeed() + 50);  // the right click is no double click
+
+    gui::InputGrabs whileUp;
+    bool pictured = false;
+    const bool closed = gui::rightClickForKeys(app(), input(), [&](FXMenuPane* menu, const gui::InputGrabs& grabs) {
+        whileUp = grabs;
+        pictured = gui::saveMenuScreenshot(app(), std::string("km_menu_") + text("en", "pl"), window, menu);
+        input().tapKey(KEY_Escape);
+    });
+    ASSERT_TRUE(closed) << "Escape did not close the menu";
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(whileUp.keyboard) << "the menu did not hold the keyboard";
+    const gui::InputGrabs after = gui::inputGrabs(app());
+    EXPECT_FALSE(after.keyboard || after.pointer) << "a grab outlived the menu";
+    EXPECT_TRUE(window->shown()) << "Escape reached the window under the menu";
+    // The window answers its keys again: Down makes the next entry current.
+    input().tapKey(KEY_Down);
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Hund <img> animal"); }));
+    input().tapKey(KEY_Up);
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Brot"); }));
+    ASSERT_TRUE(entry("Brot")->isSelected());
+
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    ASSERT_TRUE(pointOf(entry("Brot"), x, y));
+    input().moveTo(tree(), x, y);
+    const bool deleted = gui::rightClickForKeys(app(), input(), [&](FXMenuPane*, const gui::InputGrabs&) {
+        input().tapKey(KEY_Delete);
+    });
+    ASSERT_TRUE(deleted) << "Del did not close the menu";
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !entry("Brot"); }));
+    ASSERT_EQ(modals().shown().size(), 1u);
+    EXPECT_EQ(modals().shown()[0].caption, text("Deleting", "Kasowanie"));
+    EXPECT_EQ(modals().shown()[0].texts.at(0), text("Delete selected element?", "Skasować zaznaczony element?"));
+    EXPECT_EQ(find_elq_by_qa("Brot", "bread", languages), nullptr);
+    EXPECT_TRUE(window->shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KnowledgeManagerMenuKeys, ::testing::Values(1, 2));
 
 TEST_F(KnowledgeManagerTest, CategoryImagesAreSetForTheCategoryAboveTheCurrentEntry) {
     open();

@@ -42,6 +42,7 @@
 #include <unistd.h>
 #include <vector>
 #include "process_state.h"
+#include "system_call_faults.h"
 
 namespace {
 
@@ -453,6 +454,69 @@ TEST_F(DbFolder, SavedFilesKeepTheirPermissions) {
         EXPECT_NE(st.st_ino, before[name]) << name << " was not written anew";
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
     }
+}
+
+// A save whose new files cannot be given the permissions of the old ones
+// puts none of them in place: the folder keeps its old files, as readable as
+// before, and the changes wait for the next save.
+TEST_F(DbFolder, ASaveWhoseFilesCannotKeepTheirPermissionsKeepsTheOldFiles) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(vd_deinit(0), 0);
+    const char* files[] = {"elements.bin", "elements.xml", "queue.txt"};
+    std::map<std::string, std::string> before;
+    for (const char* name : files) {
+        ASSERT_EQ(chmod(path(name).c_str(), 0600), 0) << name;
+        before[name] = read_file(name);
+    }
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    fill(2, 3, 2);
+    {
+        armedFault refused(fchmodFault, EPERM);
+        EXPECT_EQ(save_all(0), 1);
+    }
+    EXPECT_TRUE(db_has_unsaved_changes());
+    struct stat st;
+    for (const char* name : files) {
+        EXPECT_EQ(read_file(name), before[name]) << name;
+        ASSERT_EQ(stat(path(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_EQ(vd_deinit(0), 0);
+    ASSERT_EQ(vd_init(folder.c_str()), 0);
+    EXPECT_EQ(generation_of(3, 2), 2);
+    EXPECT_EQ(vd_deinit(0), 0);
+}
+
+// A link under the name of one of the save's own temporaries, or of its
+// commit mark, is never followed: the file it leads to is left as it was.
+// A temporary's save fails as when the temporary cannot be made, and
+// succeeds once the link is gone; a mark's is taken for a save committed
+// before, with nothing left to put in place, and goes.
+TEST_F(DbFolder, TheSaveFollowsNoLinkUnderItsTemporaries) {
+    ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+    fill(1, 3, 2);
+    ASSERT_EQ(save_all(0), 0);
+    const std::string victim = base + "/victim.txt";
+    struct Case {
+        const char* name;
+        std::function<int()> save;
+        int result;  // of the save with the link there
+    } cases[] = {
+        {"queue.tmp", [] { return save_all(0); }, 1},
+        {"elements.tmp", [] { return save_elements(1); }, 1},
+        {"save.commit", [] { return save_all(0); }, 0},
+    };
+    for (const Case& c : cases) {
+        write_file(victim, "someone else's");
+        ASSERT_EQ(symlink(victim.c_str(), path(c.name).c_str()), 0) << c.name;
+        mark_db_modified();
+        EXPECT_EQ(c.save(), c.result) << c.name;
+        EXPECT_EQ(::read_file(victim), "someone else's") << c.name;
+        unlink(path(c.name).c_str());  // unless the failed save took the link away
+        EXPECT_EQ(c.save(), 0) << c.name;
+    }
+    EXPECT_EQ(vd_deinit(0), 0);
 }
 
 TEST_F(DbFolder, AFailedSaveKeepsTheFolderOpenAndIsRetried) {

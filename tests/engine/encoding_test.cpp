@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -238,26 +239,150 @@ TEST_F(EncodingDir, PolishLettersOfBothCodePages) {
     EXPECT_EQ(textOf(i), expect);
 }
 
-TEST_F(EncodingDir, SurrogatePairAcrossABlockSeamAndBrokenUnits) {
+TEST_F(EncodingDir, SurrogatePairAcrossABlockSeam) {
     // The mark and 32,767 letters fill 65,536 bytes: the pair straddles the
     // first block's end.
     std::u32string text = U"\uFEFF" + std::u32string(32766, U'a') + U"\U0001F600b";
     text_file pair(put("pair.txt", utf16(text, true)).c_str());
     pair.detect_encoding(SIZE_MAX);
     EXPECT_EQ(textOf(pair), "\xEF\xBB\xBF" + std::string(32766, 'a') + "\xF0\x9F\x98\x80" "b");
+}
 
-    // A lone low surrogate and a trailing odd byte become replacement characters.
-    std::string broken = utf16(U"\uFEFFx", true) + std::string("\x00\xDC", 2) + utf16(U"y", true) + "z";
-    text_file bad(put("broken.txt", broken).c_str());
-    bad.detect_encoding(SIZE_MAX);
-    EXPECT_EQ(textOf(bad), "\xEF\xBB\xBFx\xEF\xBF\xBDy\xEF\xBF\xBD");
+namespace {
+// The text in an encoding a text_file reads; the code pages' bytes are
+// given as they are.
+std::string encoded(int encoding, const std::u32string& text) {
+    switch (encoding) {
+    case ENC_UTF16BE: return utf16(text, false);
+    case ENC_UTF16LE: return utf16(text, true);
+    case ENC_UTF32BE: return utf32(text, false);
+    case ENC_UTF32LE: return utf32(text, true);
+    default: break;
+    }
+    std::string out;  // UTF-8
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | c >> 6);
+            out += (char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += (char)(0xE0 | c >> 12);
+            out += (char)(0x80 | (c >> 6 & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out += (char)(0xF0 | c >> 18);
+            out += (char)(0x80 | (c >> 12 & 0x3F));
+            out += (char)(0x80 | (c >> 6 & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Every line of a reading, read `bytes` at a time, until it ends.
+std::string readAll(text_reading& reading, size_t bytes) {
+    std::string text;
+    std::vector<char> buf(bytes);
+    for (size_t n; (n = reading.read(buf.data(), bytes)) > 0;) text.append(buf.data(), n);
+    return text;
+}
+}  // namespace
+
+// A sequence the encoding does not allow, in each encoding that converts and
+// in a UTF-8 text marked as such, ends the reading as a failed read does:
+// EILSEQ, on the line it stands (counted across the readings' blocks), with
+// no replacement character handed out. The same text without it reads
+// whole. A stream over the text tells the failure too.
+TEST_F(EncodingDir, AnInvalidSequenceFailsTheReadingNamingItsLine) {
+    const std::u32string head = U"\uFEFFpierwszy\ndrugi ż\ntrzeci ", tail = U" wiersz\nczwarty\n";
+    std::u32string many = U"\uFEFF";  // 5,000 lines: more than one block of the reading
+    for (int i = 0; i < 5000; i++) many += U"wiersz numer " + std::u32string(1, U'0' + i % 10) + U"\n";
+    auto be32 = [](uint32_t v) { return utf32(std::u32string(1, (char32_t)v), false); };
+    auto le32 = [](uint32_t v) { return utf32(std::u32string(1, (char32_t)v), true); };
+    const std::string cpHead = "m\xB9ka \xF3sma\nm\xB9\xBF \xF3smy\n\xB9\xF3 ", cpTail = " koniec\n";
+    struct Row {
+        const char* name;
+        int encoding;
+        std::string before, fault, after;
+        size_t line;  // where the fault stands
+    };
+    // The fault between the third line's words, or after the whole text.
+    auto between = [&](const char* name, int encoding, const std::string& fault) -> Row {
+        return {name, encoding, encoded(encoding, head), fault, encoded(encoding, tail), 3};
+    };
+    auto atTheEnd = [&](const char* name, int encoding, const std::string& fault) -> Row {
+        return {name, encoding, encoded(encoding, head + tail), fault, "", 5};
+    };
+    const Row rows[] = {
+        between("UTF-16LE lone low surrogate", ENC_UTF16LE, std::string("\x00\xDC", 2)),
+        between("UTF-16LE lone high surrogate", ENC_UTF16LE, std::string("\x00\xD8", 2)),
+        between("UTF-16LE reversed surrogates", ENC_UTF16LE, std::string("\x00\xDC\x00\xD8", 4)),
+        {"UTF-16LE high surrogate at the end", ENC_UTF16LE, encoded(ENC_UTF16LE, head), "\x3D\xD8", "", 3},
+        atTheEnd("UTF-16LE odd trailing byte", ENC_UTF16LE, "z"),
+        {"UTF-16LE far into the file", ENC_UTF16LE, encoded(ENC_UTF16LE, many), std::string("\x00\xDC", 2),
+         encoded(ENC_UTF16LE, U"x\n"), 5001},
+        between("UTF-16BE lone high surrogate", ENC_UTF16BE, "\xD8\x3D"),
+        between("UTF-16BE reversed surrogates", ENC_UTF16BE, std::string("\xDE\x00\xD8\x3D", 4)),
+        atTheEnd("UTF-16BE odd trailing byte", ENC_UTF16BE, "z"),
+        between("UTF-32LE beyond Unicode", ENC_UTF32LE, le32(0x110000)),
+        between("UTF-32LE surrogate", ENC_UTF32LE, le32(0xD800)),
+        atTheEnd("UTF-32LE trailing bytes", ENC_UTF32LE, "ab"),
+        between("UTF-32BE beyond Unicode", ENC_UTF32BE, be32(0xFFFFFFFF)),
+        between("UTF-32BE surrogate", ENC_UTF32BE, be32(0xDFFF)),
+        atTheEnd("UTF-32BE trailing bytes", ENC_UTF32BE, "abc"),
+        // 0x83 is undefined in Windows-1250, yet tells nothing against it.
+        {"Windows-1250 undefined byte", ENC_CP1250, cpHead, "\x83", cpTail, 3},
+        between("marked UTF-8 bad continuation", ENC_UTF8_BOM, "\xC3"),
+        between("marked UTF-8 lone continuation", ENC_UTF8_BOM, "\x80"),
+        between("marked UTF-8 overlong", ENC_UTF8_BOM, "\xC0\xAF"),
+        between("marked UTF-8 surrogate", ENC_UTF8_BOM, "\xED\xA0\x80"),
+        between("marked UTF-8 beyond Unicode", ENC_UTF8_BOM, "\xF4\x90\x80\x80"),
+        {"marked UTF-8 cut at the end", ENC_UTF8_BOM, encoded(ENC_UTF8_BOM, head), "\xC5", "", 3},
+        {"marked UTF-8 far into the file", ENC_UTF8_BOM, encoded(ENC_UTF8_BOM, many), "\xFF", "x\n", 5001},
+    };
+    for (const Row& row : rows) {
+        for (size_t bytes : {(size_t)7, (size_t)65536}) {
+            const std::string bad = put("bad.txt", row.before + row.fault + row.after);
+            text_file file(bad.c_str());
+            file.detect_encoding(SIZE_MAX);
+            ASSERT_EQ(file.encoding(), row.encoding) << row.name;
+            ASSERT_TRUE(file.convertible()) << row.name;
+            text_reading reading(file);
+            const std::string text = readAll(reading, bytes);
+            EXPECT_EQ(reading.failed(), EILSEQ) << row.name << " read " << bytes << " bytes at a time";
+            EXPECT_EQ(file.read_errno(), EILSEQ) << row.name;
+            EXPECT_EQ(file.invalid_line(), row.line) << row.name << " read " << bytes << " bytes at a time";
+            EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << row.name << ": a replacement handed out";
+
+            text_file good(put("good.txt", row.before + row.after).c_str());
+            good.detect_encoding(SIZE_MAX);
+            text_reading whole(good);
+            const std::string all = readAll(whole, bytes);
+            EXPECT_EQ(whole.failed(), 0) << row.name << " without its fault";
+            EXPECT_EQ(good.invalid_line(), 0u) << row.name;
+            EXPECT_EQ(all.compare(0, text.size(), text), 0) << row.name << ": the text before the fault as it is";
+        }
+        text_file again(put("bad.txt", row.before + row.fault + row.after).c_str());
+        again.detect_encoding(SIZE_MAX);
+        FILE* f = again.open_stream();
+        ASSERT_NE(f, nullptr) << row.name;
+        while (fgetc(f) != EOF) {
+        }
+        EXPECT_TRUE(ferror(f)) << row.name << ": the stream tells the failure";
+        close_read_stream(f, again.path().c_str());
+    }
+    EXPECT_STREQ(encoding_name(ENC_UTF16LE), "UTF-16LE");
+    EXPECT_STREQ(encoding_name(ENC_CP1250), "Windows-1250");
+    EXPECT_STREQ(encoding_name(ENC_UTF8_BOM), "UTF-8");
 }
 
 namespace {
 // The one-go detection and conversion the readings a part at a time
 // replaced, as they were: the oracle of the differential test below.
 namespace before {
-bool passes_utf8_test(const std::string& data) {
+// The offset of the first sequence that breaks UTF-8's form; npos when none does.
+size_t utf8_break_at(const std::string& data) {
     const unsigned char* b = (const unsigned char*)data.data();
     const size_t size = data.size();
     for (size_t i = 0; i < size;) {
@@ -271,14 +396,16 @@ bool passes_utf8_test(const std::string& data) {
         if (c >= 0xC2 && c <= 0xDF) length = 2;
         else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
         else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-        else return false;
-        if (size - i < length || b[i + 1] < low || b[i + 1] > high) return false;
+        else return i;
+        if (size - i < length || b[i + 1] < low || b[i + 1] > high) return i;
         for (size_t k = 2; k < length; k++)
-            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return false;
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return i;
         i += length;
     }
-    return true;
+    return std::string::npos;
 }
+
+bool passes_utf8_test(const std::string& data) { return utf8_break_at(data) == std::string::npos; }
 
 int guess_code_page(const std::string& data) {
     bool cp1250_defined = true, no_c1_controls = true;
@@ -314,7 +441,9 @@ int detect(const std::string& data) {
     return guess_code_page(data);
 }
 
-// The conversion in blocks of 128 bytes, as the UTF-8 copy was written.
+// The conversion in blocks of 128 bytes, as the UTF-8 copy was written:
+// a sequence the converter cannot read, or one the file's end cuts, became
+// U+FFFD.
 std::string convert(const std::string& data, int encoding) {
     const char* from;
     size_t unit;
@@ -360,6 +489,23 @@ std::string convert(const std::string& data, int encoding) {
 }
 }  // namespace before
 
+// Where a reading now fails, the one difference from the old readings: the
+// line (from 1) of the first sequence the text's encoding does not allow,
+// which the old conversion replaced, or which a marked UTF-8 text, read as
+// it was, held; 0 when there is none. `converted` is what the old reading gave.
+size_t firstInvalidLine(const std::string& data, int encoding, const std::string& converted) {
+    size_t at = std::string::npos;
+    const std::string* text = &converted;
+    if (encoding == ENC_UTF8_BOM) {
+        at = before::utf8_break_at(data);
+        text = &data;
+    } else if (encoding != ENC_UTF8) {
+        at = converted.find("\xEF\xBF\xBD");
+    }
+    if (at == std::string::npos) return 0;
+    return (size_t)std::count(text->begin(), text->begin() + at, '\n') + 1;
+}
+
 // Random bytes drawn mostly from those that decide: ASCII, lead and
 // continuation bytes, the code pages' letters, surrogates' halves, zeros;
 // behind a mark of each kind or none, and for the code pages with enough of
@@ -384,10 +530,14 @@ std::string randomText(std::mt19937& random, int kind) {
 
 // The detection a part at a time and the reading converted as it goes give
 // what the one-go detection and the 128-byte-block copy gave, byte for
-// byte, for random files, in parts and reads of any size.
+// byte, for random files, in parts and reads of any size; except that where
+// the copy held a replacement character for a sequence the encoding does
+// not allow (or a marked UTF-8 text broke its form), the reading fails on
+// that line, having handed out no more than the copy held before it.
 TEST_F(EncodingDir, PartsAgreeWithTheOneGoDetectionAndCopy) {
     std::mt19937 random(86);
     std::map<int, int> seen;
+    int valid = 0, invalid = 0;  // readings that agree whole, readings that fail
     for (int round = 0; round < 2000; round++) {
         const std::string bytes = randomText(random, round % 8);
         const std::string path = put("random.txt", bytes);
@@ -404,8 +554,23 @@ TEST_F(EncodingDir, PartsAgreeWithTheOneGoDetectionAndCopy) {
         std::string text;
         char buf[64];
         for (size_t n; (n = reading.read(buf, 1 + random() % sizeof buf)) > 0;) text.append(buf, n);
-        ASSERT_EQ(text, before::convert(bytes, expected)) << "round " << round;
+        const std::string old = before::convert(bytes, expected);
+        const size_t line = firstInvalidLine(bytes, expected, old);
+        ASSERT_EQ(file.invalid_line(), line) << "round " << round;
+        if (line) {
+            invalid++;
+            ASSERT_EQ(reading.failed(), EILSEQ) << "round " << round;
+            ASSERT_LE(text.size(), old.size()) << "round " << round;
+            ASSERT_EQ(old.compare(0, text.size(), text), 0) << "round " << round;
+            ASSERT_LT((size_t)std::count(text.begin(), text.end(), '\n'), line) << "round " << round;
+        } else {
+            valid++;
+            ASSERT_EQ(reading.failed(), 0) << "round " << round;
+            ASSERT_EQ(text, old) << "round " << round;
+        }
     }
+    EXPECT_GT(invalid, 100);
+    EXPECT_GT(valid, 100);
     for (int encoding : {ENC_UTF8, ENC_UTF8_BOM, ENC_UTF16BE, ENC_UTF16LE, ENC_UTF32BE, ENC_UTF32LE, ENC_UNKNOWN,
                          ENC_ISO8859_2, ENC_CP1250})
         EXPECT_GT(seen[encoding], 0) << "no random file was of encoding " << encoding;

@@ -308,14 +308,15 @@ TEST_F(EngineTest, RemoveElqDuplicatesHonoursTheFlag) {
     EXPECT_EQ(remove_elq_duplicates(1), 0);
 }
 
-TEST_F(EngineTest, SwapQaInCategoryTouchesOnlyThatCategory) {
+TEST_F(EngineTest, SwapQaInCategoryTouchesOnlyThoseCategories) {
     vd_set_now(9000);
     add_elem("q0", "a0", 1, 1, 0);
     add_elem("q1", "a1", 1, 2, 1);
+    add_elem("q2", "a2", 1, 3, 2);
     new_elq("k1", "v1", 1);
     db_modified_time = 0;
-    swap_qa_in_cat(1);
-    EXPECT_EQ(questions(), (Strings{"q0", "a1"}));
+    swap_qa_in_cats({1, 2, 57});
+    EXPECT_EQ(questions(), (Strings{"q0", "a1", "a2"}));
     EXPECT_EQ(queued_questions(), (Strings{"v1"}));
     EXPECT_EQ(get_db_modified_time(), 0);
     EXPECT_EQ(new_elq("v1", "k1", 1), nullptr);

@@ -2,7 +2,12 @@
 // including the checked join for names that come from outside and the one
 // comparison of paths.
 #include "file_fixture.h"
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 bool is_dir(const std::string& p) {
@@ -152,6 +157,87 @@ TEST_F(LogPathsTest, SafeJoinRefusesNamesThatLeaveTheFolder) {
     free(p);
 }
 
+// Whether a name still holds the file opened by it: the file itself, or
+// through a link when links are followed; not once the name is gone or
+// holds another file.
+TEST_F(LogPathsTest, ANameHoldsTheFileOpenedOnlyWhileItNamesThatFile) {
+    const std::string file = dir.file("a.txt"), link = dir.file("link");
+    write_file(file, "a");
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // done to the names before the look
+        std::string name;
+        bool itself, followed;  // the answers without and with links followed
+    } cases[] = {
+        {"its own name", [] {}, file, true, true},
+        {"a link to it", [] {}, link, false, true},
+        {"another file put under the name", [&] { write_file(dir.file("b.txt"), "b"); rename(dir.file("b.txt").c_str(), file.c_str()); }, file, false, false},
+        {"the name gone", [&] { unlink(file.c_str()); }, file, false, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(name_holds_open_file(c.name.c_str(), fd, false), c.itself) << c.what;
+        EXPECT_EQ(name_holds_open_file(c.name.c_str(), fd, true), c.followed) << c.what;
+    }
+    close(fd);
+}
+
+// Runs `check` in a child process with a mount namespace of its own, in
+// which `mirror` shows the folder `folder` a second time (a bind mount, as
+// a folder reached through two mount points is): its exit status, or -1
+// when no such namespace can be had here.
+static int withSecondMount(const std::string& folder, const std::string& mirror, const std::function<int()>& check) {
+    fflush(nullptr);
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // As root a mount namespace alone will do; otherwise a user namespace
+        // in which this user is root brings one.
+        if (unshare(CLONE_NEWNS) != 0) {
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(255);
+            write_file("/proc/self/setgroups", "deny");
+            write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n");
+            write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+        }
+        // Nothing mounted here reaches the machine's own mounts.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder.c_str(), mirror.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(255);
+        _exit(check());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A folder opened through a second mount of it is the same folder for the
+// checked join: a link inside it that leads to one of its own folders by
+// the other mount's path stays inside, as the one comparison of places
+// (same device and inode) tells; one that leads out is still refused.
+TEST_F(LogPathsTest, SafeJoinTellsTheFolderByTheOneComparisonOfPlaces) {
+    const std::string db = dir.path() + "/db", mirror = dir.path() + "/mirror";
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((db + "/imgs").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(mirror.c_str(), 0755), 0);
+    ASSERT_EQ(symlink((db + "/imgs").c_str(), (db + "/pictures").c_str()), 0);
+    ASSERT_EQ(symlink(dir.path().c_str(), (db + "/out").c_str()), 0);
+    const int status = withSecondMount(db, mirror, [&] {
+        char* inside = safe_join((mirror + "/").c_str(), "pictures/a.png");
+        char* outside = safe_join((mirror + "/").c_str(), "out/a.png");
+        const int result = (inside ? 0 : 1) | (outside ? 2 : 0);
+        free(inside);
+        free(outside);
+        return result;
+    });
+    if (status < 0) GTEST_SKIP() << "no mount namespace can be had here";
+    EXPECT_EQ(status & 1, 0) << "a link to the folder's own images, by the other mount, is refused";
+    EXPECT_EQ(status & 2, 0) << "a link out of the folder is taken";
+}
+
 // The one comparison of paths: a folder spelled another way (a final '/',
 // "./", "//", "..", a symbolic link to it) is the same folder; a name that
 // merely begins with it is not. Paths that name nothing on the disk are
@@ -166,6 +252,7 @@ TEST_F(LogPathsTest, PathsNameTheSamePlaceHoweverSpelled) {
         std::string a, b;
         bool same;
     } cases[] = {
+        {db, db, true},
         {db, db + "/", true},
         {db + "/", db + "//", true},
         {db, db + "/./", true},

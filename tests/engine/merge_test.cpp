@@ -263,6 +263,37 @@ TEST_F(MergeTest, QueueMediaAndTrainingCases) {
     EXPECT_EQ(read_file(other.file("user_cases.bin")), cases);
 }
 
+// The training cases are whole records of 20 bytes: a file cut short in
+// the middle of one (by a kill, a full disk) ends in a part of a case, which
+// the reading passes over, and the merge writes our file anew with the
+// whole cases of both, never a part, keeping its permissions.
+TEST_F(MergeTest, PartsOfCasesAreLeftOutAndTheFileIsWrittenWhole) {
+    put("elements.xml", xml("core_version=\"12\" " + start_attr(kOurStart), ""));
+    auto record = [](float v) {
+        Bytes out;
+        for (int k = 0; k < 5; k++) {
+            uint32_t bits;
+            memcpy(&bits, &v, 4);
+            out.u32(bits);
+        }
+        return out.b;
+    };
+    const std::string ours = record(0.1f) + record(0.2f), theirs = record(0.7f);
+    write_file(dir.file("user_cases.bin"), ours + record(0.3f).substr(0, 7), 0600);
+    put("user_cases.bin", theirs + record(0.8f).substr(0, 5));
+    vd_nn_init();
+    ASSERT_EQ(ucases_count, builtin_ucases_count + 2) << "the part of a case is no case";
+
+    ASSERT_EQ(merge_database(folder().c_str()), MERGE_DONE);
+    EXPECT_TRUE(read_file(dir.file("user_cases.bin")) == ours + theirs);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("user_cases.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(ucases_count, builtin_ucases_count + 3);
+    EXPECT_FLOAT_EQ(ucases[ucases_count - 1]->v[4], 0.7f);
+    EXPECT_EQ(names_in(dir.path()).count("user_cases.tmp"), 0u);
+}
+
 // Pipes in the other folder, where its files should be, keep the merge
 // waiting on no writer: a pipe for elements.xml is no database; pipes for
 // user_cases.bin and queue.txt, and one named as an image of its queue,

@@ -5,14 +5,36 @@
 #include "engine/file_io.h"
 #include "engine/replacing_file.h"
 #include "killed_writes.h"
+#include "system_call_faults.h"
 #include "temp_dir.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+std::atomic<int> fchmodFault{0}, fsyncFault{0};
+
+extern "C" int fchmod(int fd, mode_t mode) {
+    if (const int error = fchmodFault.load()) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int, mode_t)>(dlsym(RTLD_NEXT, "fchmod"));
+    return real(fd, mode);
+}
+
+extern "C" int fsync(int fd) {
+    if (const int error = fsyncFault.load()) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace {
 
@@ -163,6 +185,70 @@ TEST(ReplacingFile, PermissionsOfTheTemporaryAndOfTheFile) {
         ASSERT_EQ(unlink(target.c_str()), 0);
     }
     umask(mask);
+}
+
+// A file that cannot be given its permissions (those of the file it
+// replaces, those asked for it, or the new file's) does not take the name:
+// the commit tells the failure, the old file stays whole and readable as
+// before, and the temporary goes with the writer.
+TEST(ReplacingFile, PermissionsThatCannotBeGivenKeepTheOldFile) {
+    TempDir dir;
+    struct Row {
+        const char* what;
+        bool old;  // an old file is there
+        replacing_file::permissions p;
+    } rows[] = {
+        {"the old file's", true, replacing_file::KEEP_OLD},
+        {"asked", true, replacing_file::EXACTLY},
+        {"a new file's", false, replacing_file::KEEP_OLD},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string target = dir.file("secret.txt");
+        if (r.old) dir.write("secret.txt", "old", 0640);
+        {
+            replacing_file f;
+            ASSERT_GE(f.open(target), 0);
+            ASSERT_TRUE(writeText(f, "new"));
+            armedFault refused(fchmodFault, EPERM);
+            EXPECT_EQ(f.commit(0600, r.p), EPERM);
+        }
+        if (r.old) {
+            EXPECT_EQ(read_file(target), "old");
+            EXPECT_EQ(modeOf(target), 0640u);
+            EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"secret.txt"});
+            unlink(target.c_str());
+        }
+        EXPECT_TRUE(names_in(dir.path()).empty());
+    }
+    // The whole-file writer tells the step.
+    dir.write("secret.txt", "old", 0640);
+    whole_file_step step = OPENING_TEMPORARY;
+    {
+        armedFault refused(fchmodFault, EPERM);
+        EXPECT_EQ(write_whole_file(dir.file("secret.txt"), "new", 3, 0600, nullptr, &step), EPERM);
+    }
+    EXPECT_EQ(step, PLACING_TEMPORARY);
+    EXPECT_EQ(read_file(dir.file("secret.txt")), "old");
+}
+
+// A sync that fails is told as the sync that failed, by the copy as by the
+// whole-file writer, and nothing takes the name.
+TEST(ReplacingFile, AFailedSyncIsToldAsOne) {
+    TempDir src, dir;
+    const int source = open_regular_file(src.write("a.png", std::string(5000, 'p')).c_str());
+    ASSERT_GE(source, 0);
+    const std::string target = dir.file("a.png");
+    whole_file_step copied = OPENING_TEMPORARY, written = OPENING_TEMPORARY;
+    {
+        armedFault failing(fsyncFault, EIO);
+        EXPECT_EQ(copy_whole_file(source, target, false, &copied), EIO);
+        EXPECT_EQ(write_whole_file(target, "x", 1, 0666, nullptr, &written), EIO);
+    }
+    close(source);
+    EXPECT_EQ(copied, SYNCING_TEMPORARY);
+    EXPECT_EQ(written, SYNCING_TEMPORARY);
+    EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
 // A copy that fails, or is killed part way, leaves nothing under the name;

@@ -1,8 +1,12 @@
 // Day numbers, the recent-item ring, the selection, the per-category table
 // and the choice of the next item to review or to learn.
 #include "engine_fixture.h"
+#include "store_state.h"
+#include "engine/chosen_change.h"
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace {
 time_t local_time(int year, int month, int day, int hour, int minute) {
@@ -255,6 +259,100 @@ TEST_F(ScheduleTest, SelectionRemovesAndDrawsAtRandom) {
     EXPECT_EQ(choose_random_selected(), nullptr);
 }
 
+// The selection against a plain list of what it must hold, through every
+// way an item leaves it: taken out after its grade, deleted, moved to the
+// queue, committed by a change of chosen records, a few of many deleted at
+// once, most deleted at once; an item
+// outside it changes nothing, and one given other contents in place stays
+// where it stands. One at a time the last entry takes the freed place; most
+// at once the rest keep their order.
+TEST_F(ScheduleTest, SelectionFollowsEveryWayAnItemLeaves) {
+    int other = find_or_add_cat("other", -1);
+    for (int i = 0; i < 80; i++)
+        due(("q" + std::to_string(i)).c_str(), (u16)(TODAY + i % 5), 3, OLD_ID + i, (u16)(i % 4 == 3 ? other : 0));
+    int root_only[] = {0, -1};
+    select_elems(root_only);
+    std::vector<elem*> model;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr == 0) model.push_back(e);
+    auto expect_model = [&](const std::string& step) {
+        ASSERT_EQ(get_selection_count(), (int)model.size()) << step;
+        for (size_t i = 0; i < model.size(); i++) ASSERT_EQ(selected_elems[i], model[i]) << step << ", place " << i;
+    };
+    auto leaves_one = [&](elem* e) {
+        auto at = std::find(model.begin(), model.end(), e);
+        ASSERT_NE(at, model.end());
+        *at = model.back();
+        model.pop_back();
+    };
+    expect_model("built");
+
+    remove_from_selection(find_elem_by_id(OLD_ID + 3));  // of the other category
+    expect_model("an item outside");
+    elem* graded = model[4];
+    remove_from_selection(graded);
+    leaves_one(graded);
+    expect_model("graded");
+    remove_from_selection(graded);
+    expect_model("graded again");
+    elem* deleted = model[0];
+    leaves_one(deleted);
+    delete_elem(deleted);
+    expect_model("deleted");
+    elem* queued = model[7];
+    leaves_one(queued);
+    elem_to_queue(queued);
+    expect_model("moved to the queue");
+    {
+        // A change of chosen records tells of each item as it commits.
+        chosen_change change;
+        elem* removed = model[3];
+        elem* requeued = model[model.size() - 3];
+        change.remove_item(removed);
+        change.to_queue(requeued);
+        expect_model("before the commit");
+        leaves_one(removed);
+        leaves_one(requeued);
+        change.commit();
+        expect_model("committed");
+    }
+    elem* replaced = model[2];
+    take_elem_contents(replaced, newTestRecord(OLD_ID + 500, "new contents", "a", 0, TODAY));
+    expect_model("given other contents");
+    remove_from_selection(replaced);
+    leaves_one(replaced);
+    expect_model("the replaced one taken out");
+
+    // A few of many: the others stand in the places the store says, as
+    // taking each out alone afterwards shows.
+    auto in_set = [](const elem* e, void* set) { return static_cast<std::set<const elem*>*>(set)->count(e) > 0; };
+    std::set<const elem*> few = {model[1], model[model.size() - 1], model[model.size() - 2], model[9]};
+    delete_elems_if(in_set, &few);
+    std::set<elem*> left(model.begin(), model.end());
+    for (const elem* e : few) left.erase(const_cast<elem*>(e));
+    model.assign(selected_elems, selected_elems + get_selection_count());
+    EXPECT_EQ(std::set<elem*>(model.begin(), model.end()), left);
+    for (int i = 0; i < 3; i++) {
+        elem* e = model[(size_t)(i * 7) % model.size()];
+        remove_from_selection(e);
+        leaves_one(e);
+        expect_model("after a few went, one of the rest " + std::to_string(i));
+    }
+
+    // Most at once.
+    std::set<const elem*> most;
+    for (size_t i = 0; i + 4 < model.size(); i++) most.insert(model[i]);
+    delete_elems_if(in_set, &most);
+    model.erase(std::remove_if(model.begin(), model.end(), [&](elem* e) { return most.count(e) > 0; }), model.end());
+    expect_model("most deleted at once");
+    while (!model.empty()) {
+        elem* e = model[model.size() / 2];
+        remove_from_selection(e);
+        leaves_one(e);
+        expect_model("the last ones " + std::to_string(model.size()));
+    }
+}
+
 TEST_F(ScheduleTest, CategoryTableSumsDescendants) {
     int lang = find_or_add_cat("lang", -1);
     int es = find_or_add_cat("es", lang);
@@ -354,45 +452,6 @@ TEST_F(ScheduleTest, RandomBelowStaysInRange) {
     }
 }
 
-namespace {
-
-// What the store keeps beside the list must equal what walking it gives:
-// due items and all items per category, today's items without an interval
-// in list order, each item's link to the one in front of it, each
-// category's items of each day in list order, and the days that hold items.
-void expect_kept_state_matches_the_list(int categories) {
-    std::vector<int> walked(categories, 0), all_walked(categories, 0);
-    std::vector<elem*> fresh_walked;
-    std::map<std::pair<int, int>, std::vector<elem*>> by_category_and_day;
-    std::vector<int> days;
-    elem* prev = nullptr;
-    for (elem* e = elem_list; e; prev = e, e = e->next) {
-        ASSERT_EQ(e->lprev, prev);
-        if (e->tmtrpt <= TODAY) walked[e->ctgr]++;
-        all_walked[e->ctgr]++;
-        if (e->tmtrpt == TODAY && e->ivl == 0) fresh_walked.push_back(e);
-        by_category_and_day[{e->ctgr, e->tmtrpt}].push_back(e);
-        if (days.empty() || days.back() != e->tmtrpt) days.push_back(e->tmtrpt);
-    }
-    const int* kept = due_items_per_category(TODAY, categories);
-    EXPECT_EQ(std::vector<int>(kept, kept + categories), walked);
-    const int* all_kept = items_per_category(categories);
-    EXPECT_EQ(std::vector<int>(all_kept, all_kept + categories), all_walked);
-    EXPECT_EQ(fresh_elems_on_day(TODAY, nullptr), fresh_walked);
-    std::vector<int> kept_days;
-    for (int d = next_day_with_items(0, 65535); d >= 0; d = next_day_with_items(d + 1, 65535)) kept_days.push_back(d);
-    EXPECT_EQ(kept_days, days);
-    for (int c = 0; c < categories; c++)
-        for (int d : days) {
-            std::vector<elem*> chained;
-            for (elem* e = first_elem_of_category_on_day(c, (u16)d); e; e = e->cnext) chained.push_back(e);
-            auto found = by_category_and_day.find({c, d});
-            EXPECT_EQ(chained, found == by_category_and_day.end() ? std::vector<elem*>() : found->second)
-                << "category " << c << " day " << d;
-        }
-}
-
-}  // namespace
 
 TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
     const int cats = 4;
@@ -403,7 +462,7 @@ TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
         elem* e = due(q.c_str(), (u16)(TODAY - 5 + i % 9), (u16)(i % 7 == 0 ? 0 : 3), OLD_ID - i, (u16)(i % cats));
         restore_elem_schedule(e, e);  // linked again with its interval, as a loaded item is
     }
-    expect_kept_state_matches_the_list(cats);
+    expect_kept_state_matches_the_list(cats, TODAY);
     for (int step = 0; step < 400; step++) {
         elem* e = choose_elem(nullptr, 0, step % 2);
         ASSERT_NE(e, nullptr);
@@ -415,7 +474,7 @@ TEST_F(ScheduleTest, KeptCountsFollowGradesMovesAndDeletions) {
         if (step % 17 == 0) set_elem_category(elem_list, step % cats);
         if (step % 29 == 0) delete_elem(elem_list->next);
         if (step % 41 == 0) mark_db_modified();
-        expect_kept_state_matches_the_list(cats);
+        expect_kept_state_matches_the_list(cats, TODAY);
         if (HasFailure()) return;
     }
 }
@@ -431,19 +490,19 @@ TEST_F(ScheduleTest, KeptCountsFollowCategoriesRenumberedDeletedAndMerged) {
         elem* e = due(q.c_str(), (u16)(TODAY - 3 + i % 7), 3, OLD_ID - i, (u16)(i % categories_count));
         restore_elem_schedule(e, e);  // linked again with its interval, as a loaded item is
     }
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
     // a (and b) under c, which stands after it: the next sort renumbers the
     // categories.
     make_cat_child_by_id(c, a);
     sort_cats();
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
     // The second "b" moved under a merges with the first.
     make_cat_child_by_id(a, b2);
     EXPECT_LT(cat_index_by_id(b2), 0);
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
     // c deleted with everything under it.
     delete_cat_by_id(c);
-    expect_kept_state_matches_the_list(categories_count);
+    expect_kept_state_matches_the_list(categories_count, TODAY);
 }
 
 TEST_F(ScheduleTest, AnItemMovedInPlaceIsStillFoundByCategory) {
@@ -507,7 +566,7 @@ TEST_F(ScheduleTest, ChoiceWithinACategoryMatchesAPlainWalk) {
             case 2: add_random(1000 + step); break;
             default: break;
             }
-            expect_kept_state_matches_the_list(cats);
+            expect_kept_state_matches_the_list(cats, TODAY);
             if (HasFailure()) return;
         }
     }

@@ -48,25 +48,28 @@ TEST(CommandWords, AQuotedWordReadsBackAsItself) {
     EXPECT_EQ(quotedCommandWord("/opt/My Player/play"), "\"/opt/My Player/play\"");
 }
 
-// This process ignores SIGPIPE (for its sockets) and the thread that starts
-// a player or an <exec> command may block signals; the program started
-// finds neither: SIGPIPE at its default action, nothing blocked. The
+// This process ignores SIGPIPE (for its sockets) and SIGXFSZ (its writes
+// past the file size limit fail instead), and the thread that starts a
+// player or an <exec> command may block signals; the program started finds
+// neither: both signals at their default actions, nothing blocked. The
 // program started copies its own state from /proc; a shell would not do,
 // as it empties its mask itself.
 TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
     TempDir tmp;
     const std::string answer = tmp.file("signals");
-    struct sigaction ignore {}, actionBefore {};
+    struct sigaction ignore {}, pipeBefore {}, sizeBefore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &actionBefore), 0);
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &pipeBefore), 0);
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &sizeBefore), 0);
     sigset_t blocked, maskBefore;
     sigemptyset(&blocked);
     for (int sig : {SIGTERM, SIGUSR1, SIGCHLD}) sigaddset(&blocked, sig);
     ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &maskBefore), 0);
     const bool started = spawnDetached({"cp", "/proc/self/status", answer}, SPAWN_SILENT);
     pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
-    sigaction(SIGPIPE, &actionBefore, nullptr);
+    sigaction(SIGPIPE, &pipeBefore, nullptr);
+    sigaction(SIGXFSZ, &sizeBefore, nullptr);
     ASSERT_TRUE(started);
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
@@ -75,6 +78,7 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultActionsAndNoSignalBlocked) {
         usleep(10000);
     ASSERT_NE(status.find("SigBlk:"), std::string::npos) << status;
     EXPECT_FALSE(maskHas(statusMask(status, "SigIgn:"), SIGPIPE)) << "SIGPIPE is ignored in the program";
+    EXPECT_FALSE(maskHas(statusMask(status, "SigIgn:"), SIGXFSZ)) << "SIGXFSZ is ignored in the program";
     EXPECT_EQ(statusMask(status, "SigBlk:"), 0ULL) << "signals blocked in the program";
 }
 

@@ -197,10 +197,11 @@ protected:
     FXList* toolkits = nullptr;
 };
 
-// Every call that chooses rows or lets them go, with rows removed and added
-// between them, in a long run drawn at random: both lists choose the same
-// rows and answer the same, and our count and chosen rows never drift from
-// the rows' own marks.
+// Every call that chooses rows or lets them go, with rows removed (one, or
+// many at once against the toolkit's removal of each) and added between
+// them, in a long run drawn at random: both lists choose the same rows and
+// answer the same, and our count and chosen rows never drift from the rows'
+// own marks.
 TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
     for (FXuint mode : {(FXuint)LIST_EXTENDEDSELECT, (FXuint)LIST_MULTIPLESELECT, (FXuint)LIST_SINGLESELECT}) {
         build(mode, 60);
@@ -210,7 +211,7 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
             FXint n = ours->getNumItems();
             FXint index = n ? (FXint)(random() % n) : 0;
             FXbool notify = random() % 2;
-            int op = (int)(random() % 12);
+            int op = (int)(random() % 13);
             FXbool a = FALSE, b = FALSE;
             std::string what;
             if (n == 0) op = 11;
@@ -260,6 +261,18 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
                 FXint to = (FXint)(random() % n);
                 ours->moveItem(to, index);
                 toolkits->moveItem(to, index);
+                break;
+            }
+            case 12: {
+                // Many rows at once, and on the toolkit's list one by one
+                // from the last to the first.
+                what = "remove rows";
+                std::vector<FXint> rows;
+                const unsigned share = 1 + random() % 4;
+                for (FXint i = 0; i < n; i++)
+                    if (random() % share == 0) rows.push_back(i);
+                ours->removeRows(rows);
+                for (auto i = rows.rbegin(); i != rows.rend(); ++i) toolkits->removeItem(*i);
                 break;
             }
             case 11:

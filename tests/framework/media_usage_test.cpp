@@ -80,4 +80,37 @@ TEST_F(MediaUsage, QueuedItemsAndCategoriesReferByTheSameRule) {
     EXPECT_FALSE(isMediaFileUsed((db + "/imgs/ack.png").c_str()));
 }
 
+// The walk made a part at a time answers as the whole walk does; a part
+// after a change to the database walks again from the start: a file whose
+// only other reference went meanwhile is found unused.
+TEST_F(MediaUsage, TheWalkInPartsAnswersAsTheWholeWalk) {
+    const std::vector<FXString> asked = {"imgs/a.png", "imgs/b.png", "imgs/c.png", "imgs/d.png"};
+    question("q<img>imgs/d.png</img>");
+    std::vector<elem*> items;
+    for (int i = 0; i < 40; i++) {
+        std::string q = "item " + std::to_string(i);
+        if (i == 10) q += "<img>imgs/a.png</img>";
+        if (i == 30) q += "<snd>imgs/b.png</snd>";
+        items.push_back(addItem(q.c_str(), 2000000 + i));
+    }
+    const std::vector<bool> whole = mediaFilesUsed(asked);
+    EXPECT_EQ(whole, (std::vector<bool>{true, true, false, true}));
+    for (size_t part : {1, 3, 7, 100}) {
+        mediaUsageScan scan(asked);
+        int parts = 1;
+        while (!scan.walk(part)) parts++;
+        EXPECT_EQ(scan.used(), whole) << part;
+        EXPECT_GE(parts, part < 41 ? 41 / (int)part : 1) << part;
+    }
+    mediaUsageScan scan(asked);
+    EXPECT_FALSE(scan.walk(35));
+    // Behind the walk: the item naming a.png goes.
+    delete_elem(items[10]);
+    mark_db_modified();
+    while (!scan.walk(5)) {
+    }
+    EXPECT_EQ(scan.used(), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(eachMediaPathOnce({"x", "y", "", "x", "z", "y"}), (std::vector<FXString>{"x", "z", "y"}));
+}
+
 }  // namespace

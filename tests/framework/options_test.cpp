@@ -6,6 +6,8 @@
 #include "framework/option_handover.h"
 #include "framework/shortcuts.h"
 #include "killed_writes.h"
+#include "file_size_limit.h"
+#include "engine/dbfolder.h"
 #include "temp_dir.h"
 #include "options_file.h"
 #include <fxkeys.h>
@@ -565,4 +567,26 @@ TEST_F(OptionsTest, AKilledSaveLeavesTheFileWholeAndItsTemporaryGoesWithTheNext)
         EXPECT_EQ(optionsEntry(path, "SETTINGS", "title"), "changed");
         EXPECT_EQ(permissionBits(path), 0600u);
     }
+}
+
+// Past a user's limit on the size of the files it writes (`ulimit -f`, its
+// signal left at its default action), a program that has opened its
+// database folder is not ended by the options' save: the save fails as on a
+// full disk, is logged, and leaves the options file as it was.
+TEST_F(OptionsTest, ASavePastTheFileSizeLimitFailsAndLeavesTheFileWhole) {
+    const std::string db = tmp + "/db/";
+    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+    writeFile(settingsPath, "[SETTINGS]\ntitle=kept\n");
+    myApp& a = reload();
+    a.title = std::string(4000, 't').c_str();
+    const limitedRun run = runUnderFileSizeLimit(1024, [&] {
+        if (vd_init(db.c_str(), false) & (VD_NOT_ACCESSIBLE | VD_LOCKED)) return 200;
+        return a.saveSettings() ? 1 : 0;
+    });
+    EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(settingsPath), "[SETTINGS]\ntitle=kept\n");
+    EXPECT_NE(readFile(db + "error.log").find("Cannot write the options to " + settingsPath), std::string::npos)
+        << readFile(db + "error.log");
+    EXPECT_EQ(names_in(tmp), (std::set<std::string>{"db", "home", "options.ini"}));
 }

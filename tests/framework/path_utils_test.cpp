@@ -2,32 +2,10 @@
 #include "framework/path_utils.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <vector>
 
-#include "temp_dir.h"
-
 namespace {
-
-// The engine's one comparison under the framework's name: a folder with a
-// final '/' (or two) is the same folder, a longer name that merely begins
-// with it is not.
-TEST(Paths, SamePathNamesTheSameFolderHoweverSpelled) {
-    TempDir dir;
-    const std::string db = dir.file("db");
-    ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((db + "x").c_str(), 0755), 0);
-    struct Case {
-        std::string a, b;
-        bool same;
-    };
-    const std::vector<Case> cases = {
-        {db, db, true},       {db, db + "/", true},  {db + "/", db, true},         {db, db + "//", true},
-        {db, db + "x", false}, {db, dir.path(), false}, {"/no/db", "/no/db/", true}, {"/no/db", "/no/dbx", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(samePath(c.a.c_str(), c.b.c_str()), c.same) << c.a << " | " << c.b;
-}
 
 // However the folder is typed, it has the name the folder of a file in it has.
 TEST(Paths, FolderNameIsTheNameOfTheFolderOfAFileInIt) {

@@ -55,6 +55,12 @@ const Row kToolkitRows[] = {
     {"\\<forest", "deforest", "no match"},
     {"forest\\>", "forests", "no match"},
     {"forest\\>", "forest.", "match"},
+    // Beside a character that is not a word's: \< holds only before a word
+    // character, \> only after one, where \b would hold either way.
+    {"a\\<", "a b", "no match"},
+    {"\\>b", "a b", "no match"},
+    {"a \\<b", "a b", "match"},
+    {"a\\> b", "a b", "match"},
     {"\\bcat\\b", "a cat.", "match"},
     {"\\bcat\\b", "concat", "no match"},
     {"a\\Bb", "ab", "match"},

@@ -46,7 +46,7 @@ TEST(PlainCaption, SkipsMarkupEndsAtMediaAndKeepsToItsBound) {
 
 // Two items give one key when both questions, then both answers, give equal
 // captions; where a text's caption ends (at an image, say) the key ends too.
-TEST(PlainCaption, SameQAPlainComparesCaptionsOfBothSides) {
+TEST(PlainCaption, PlainQAKeyComparesCaptionsOfBothSides) {
     struct Case {
         const char *q1, *a1, *q2, *a2;
         bool same;
@@ -59,7 +59,7 @@ TEST(PlainCaption, SameQAPlainComparesCaptionsOfBothSides) {
         {"qa", "", "q", "a", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sameQAPlain(c.q1, c.a1, c.q2, c.a2), c.same)
+        EXPECT_EQ(plainQAKey(c.q1, c.a1) == plainQAKey(c.q2, c.a2), c.same)
             << (c.q1 ? c.q1 : "(null)") << " / " << c.a1 << " ~ " << c.q2 << " / " << c.a2;
 }
 

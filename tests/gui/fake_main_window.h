@@ -121,6 +121,17 @@ public:
         return nullptr;
     }
     void requestAutosave(int) override { calls.push_back("requestAutosave"); }
+    void beginChosenSetCommand() override {
+        calls.push_back("beginChosenSetCommand");
+        chosenSetRunning = true;
+    }
+    void endChosenSetCommand(const chosenSetOutcome& outcome) override {
+        calls.push_back("endChosenSetCommand");
+        chosenSetRunning = false;
+        chosenSetOutcomes.push_back(outcome);
+    }
+    bool chosenSetRunning = false;                  // between the two calls above
+    std::vector<chosenSetOutcome> chosenSetOutcomes;  // what each command that ended left, in order
     void saveAddedItems(int) override { calls.push_back("saveAddedItems"); }
     void clearUndoLists() override { calls.push_back("clearUndoLists"); }
     void setStatusText(const char*) override { calls.push_back("setStatusText"); }

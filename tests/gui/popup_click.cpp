@@ -2,6 +2,10 @@
 #include "gui/popup_click.h"
 
 #include "gui/gui_app.h"
+#include "gui/later.h"
+#include "gui/screenshot.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,45 @@ void PopupClick::expectMenuLetGo() const {
     EXPECT_TRUE(dialogSeen) << "no dialog came up after the click";
     EXPECT_FALSE(underDialog.keyboard) << "the menu's keyboard grab outlived it";
     EXPECT_FALSE(underDialog.pointer) << "the menu's pointer grab outlived it";
+}
+
+namespace {
+// The menu pane whose loop runs now; null when none.
+FXMenuPane* menuUp(FXApp* app) {
+    FXWindow* modal = app->getModalWindow();
+    return modal && modal->isMemberOf(FXMETACLASS(FXMenuPane)) ? static_cast<FXMenuPane*>(modal) : nullptr;
+}
+}  // namespace
+
+bool rightClickForKeys(FXApp* app, RealInput& input, const std::function<void(FXMenuPane*, const InputGrabs&)>& keys) {
+    bool shown = false, rescued = false;
+    Later act(app, [app] { return menuUp(app) && menuUp(app)->shown(); }, [&] {
+        shown = menuUp(app) != nullptr;
+        if (shown) keys(menuUp(app), inputGrabs(app));
+    });
+    Later rescue(app, patienceMs, [&] {
+        if (FXMenuPane* menu = menuUp(app)) {
+            rescued = true;
+            menu->popdown();
+            app->stopModal(menu);
+        }
+    });
+    input.pressButton(3);
+    input.releaseButton(3);
+    const bool ended = runUntil(app, [&] { return shown && !menuUp(app); }, 2 * patienceMs);
+    return ended && !rescued;
+}
+
+bool saveMenuScreenshot(FXApp* app, const std::string& name, FXWindow* window, FXMenuPane* menu) {
+    FXint mx, my, wx, wy;
+    menu->translateCoordinatesTo(mx, my, menu->getRoot(), 0, 0);
+    window->translateCoordinatesTo(wx, wy, window->getRoot(), 0, 0);
+    const FXint x = std::min(mx, wx), y = std::min(my, wy);
+    app->repaint();
+    app->flush(true);
+    return saveScreenArea(app, screenshotFolder() + name + ".png", x, y,
+                          std::max(wx + window->getWidth(), mx + menu->getWidth()) - x,
+                          std::max(wy + window->getHeight(), my + menu->getHeight()) - y);
 }
 
 }  // namespace gui

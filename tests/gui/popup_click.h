@@ -1,7 +1,8 @@
 // Clicking an entry of a pop-up menu that a real right click opens. The
 // menu runs an event loop of its own until it closes, so the click is sent
 // from a timer that runs inside that loop; once the dialog that the entry
-// opened is shown, the X server is asked which grabs it finds.
+// opened is shown, the X server is asked which grabs it finds. Or the keys
+// pressed while a menu is up, from a timer of its loop.
 #pragma once
 #include <fx.h>
 #include <chrono>
@@ -48,5 +49,16 @@ private:
     std::chrono::steady_clock::time_point deadline_;  // when to stop looking
     FXWindow* entry_ = nullptr;                       // the entry picked, the pointer sent to it
 };
+
+// Right-clicks where the pointer is and, once the menu it opens is up,
+// calls `keys` from a timer of the menu's loop with the menu and the grabs
+// held then; runs the event loop until the menu has gone. True when the
+// keys closed it: a menu still up patienceMs after the click, its keys gone
+// astray, is closed so that the test ends, and false given.
+bool rightClickForKeys(FXApp* app, RealInput& input, const std::function<void(FXMenuPane*, const InputGrabs&)>& keys);
+
+// A picture of the menu with the window it was opened over, as the user
+// sees them, in screenshotFolder() under `name`.png.
+bool saveMenuScreenshot(FXApp* app, const std::string& name, FXWindow* window, FXMenuPane* menu);
 
 }  // namespace gui

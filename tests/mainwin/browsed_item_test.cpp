@@ -5,7 +5,8 @@
 // from the main window moves its row into its new category's order; the
 // Edit button puts the row on the main window in edit mode; the category of
 // the item shown when the manager opens stands sorted; the manager's fill
-// goes on safely over a collection changed between two of its steps.
+// goes on safely over a collection changed between two of its steps, and a
+// large category's sort in steps over a label corrected between two of them.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
@@ -283,6 +284,85 @@ TEST_F(ManagerFillTest, TheFillGoesOnSafelyAfterItsRecordIsDeletedAndAnotherAdde
     std::sort(listed.begin(), listed.end());
     std::sort(there.begin(), there.end());
     EXPECT_EQ(listed, there);
+    input().focus(km);
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
+}
+
+// A large category opened by its box is sorted a step at a time; held
+// after the first step, which took the key of its first entry, that entry is
+// chosen, its question corrected by keys in the main window and another
+// entry chosen, which stores the correction. The steps begin again from the
+// labels as they now stand: the category ends in alphabetical order, the
+// corrected entry last.
+TEST_F(ManagerFillTest, AnEntryRelabelledWhileItsCategorySortsInStepsEndsInItsPlace) {
+    openWindow(makeFolder(
+        [] {
+            int big = find_or_add_cat("Big", 0);
+            for (u32 i = 0; i < 60; i++) {
+                char question[16];
+                snprintf(question, sizeof question, "Entry %02u", i);
+                addItem(1700000100 + i, question, "a", big, 3);
+            }
+        },
+        "sorting"));
+    knowledge_manager* km = openManagerByKeys();
+    ASSERT_NE(km, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !km->fillPending(); }));
+    FXTreeList* tree = km->getTree();
+    FXTreeItem* big = km->findCategoryEntryByIndex(find_category_by_name_or_path("Big"));
+    ASSERT_NE(big, nullptr);
+    for (FXTreeItem* e = big->getParent(); e; e = e->getParent()) tree->expandTree(e, true);
+    ASSERT_FALSE(big->isExpanded());
+    auto labels = [big] {
+        std::vector<std::string> out;
+        for (FXTreeItem* e = big->getFirst(); e; e = e->getNext())
+            out.push_back(knowledge_manager::entryLabel(e).text());
+        return out;
+    };
+
+    // The box of "Big" clicked with the steps held: one step of the sort.
+    kmFillStep = 1;
+    kmFillHeld = true;
+    tree->makeItemVisible(big);
+    settle();
+    FXint y = 0, x = 0;
+    while (y < tree->getHeight() && tree->getItemAt(4, y) != big) y++;
+    y += tree->getItemHeight(big) / 2;
+    while (x < tree->getWidth() && tree->hitItem(big, x, y) != 3) x++;
+    ASSERT_LT(x, tree->getWidth());
+    input().focus(km);
+    input().moveTo(tree, x, y);
+    input().pressButton(1);
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return big->isExpanded(); }));
+    ASSERT_TRUE(km->fillPending()) << "sorted in steps";
+
+    // The entry whose key the step took, corrected in the main window.
+    FXTreeItem* first = big->getFirst();
+    elem* corrected = knowledge_manager::entryItem(first);
+    ASSERT_NE(corrected, nullptr);
+    ASSERT_STREQ(corrected->q, "Entry 00");
+    ASSERT_TRUE(clickEntry(tree, first));
+    ASSERT_TRUE(runUntil([&] { return currentElem == corrected; }));
+    input().focus(window);
+    input().click(window->questionArea);
+    input().tapKey(KEY_Home, CONTROLMASK);
+    input().type("zz ");
+    ASSERT_TRUE(runUntil([&] { return question() == "zz Entry 00"; })) << question();
+    ASSERT_TRUE(clickEntry(tree, km->findEntryById(1700000130)));
+    ASSERT_TRUE(runUntil([&] { return currentElem && currentElem->id == 1700000130; }));
+    EXPECT_STREQ(corrected->q, "zz Entry 00");
+    ASSERT_TRUE(km->fillPending()) << "the sort ended before the correction";
+
+    kmFillHeld = false;
+    km->runPendingWork();
+    ASSERT_TRUE(runUntil([&] { return !km->fillPending(); }));
+    std::vector<std::string> now = labels(), sorted = now;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(now.size(), 60u);
+    EXPECT_EQ(now, sorted);
+    EXPECT_EQ(now.back(), "zz Entry 00");
     input().focus(km);
     input().tapKey(KEY_Escape);
     ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));

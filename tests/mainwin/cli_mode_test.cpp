@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +130,71 @@ TEST(CommandLineMode, AFailedSaveSaysWhetherTheChangesWereKept) {
         engine_reset();
         ASSERT_EQ(vd_init(folder.c_str()), 0);
         EXPECT_EQ(elem_count, c.kept ? 0 : 1) << c.step;
+        EXPECT_EQ(vd_deinit(0), 0);
+        engine_reset();
+    }
+}
+
+// Many ids deleted, re-queued and moved, and the process killed (SIGKILL)
+// at each step of the closing save in turn: the next open finds all of
+// the command or none of it, never a part; none while the commit mark was
+// not yet made, all once it was.
+TEST(CommandLineMode, AKillDuringTheSaveLeavesAllOrNoneOfTheCommand) {
+    static const char* killAt = nullptr;
+    struct Case {
+        const char* step;
+        bool all;
+    } cases[] = {{"save.commit", false}, {"queue.txt", true}, {"elements.bin", true}, {"elements.xml", true}};
+    for (const Case& c : cases) {
+        engine_reset();
+        TempDir dir;
+        std::string folder = dir.slashed();
+        ASSERT_FALSE(dir.path().empty());
+        ASSERT_EQ(vd_init(folder.c_str()), VD_NEW_DATABASE);
+        int sub = find_or_add_cat("sub", 0);
+        for (u32 i = 0; i < 300; i++) add_item(1000 + i, ("item " + std::to_string(i)).c_str(), (u16)(1 + i % 5));
+        new_elq("already queued", "a", 0);
+        mark_db_modified();
+        ASSERT_EQ(vd_deinit(0), 0);
+        CommandLine cl;
+        for (u32 i = 0; i < 100; i++) cl.deleteIds.insert(1000 + 3 * i);
+        for (u32 i = 0; i < 100; i++) cl.resetIds.insert(1001 + 3 * i);
+        for (u32 i = 0; i < 100; i++) cl.categoryChanges[1002 + 3 * i] = "sub";
+
+        engine_reset();
+        killAt = c.step;
+        fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            save_step_fault = [](const char* name) {
+                if (strcmp(name, killAt) == 0) raise(SIGKILL);
+                return 0;
+            };
+            run_command_line_mode(folder.c_str(), cl);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.step << ": the save never came there";
+
+        engine_reset();
+        ASSERT_EQ(vd_init(folder.c_str()), 0) << c.step;
+        int deleted = 0, queued = 0, moved = 0, untouched = 0;
+        for (u32 i = 0; i < 300; i++) {
+            elem* e = find_elem_by_id(1000 + i);
+            if (!e)
+                (i % 3 == 0 ? deleted : i % 3 == 1 ? queued : moved)++;
+            else if (i % 3 == 2 && e->ctgr == sub)
+                moved++;
+            else
+                untouched++;
+        }
+        const int done = c.all ? 100 : 0;
+        EXPECT_EQ(deleted, done) << c.step;
+        EXPECT_EQ(queued, done) << c.step;
+        EXPECT_EQ(moved, done) << c.step;
+        EXPECT_EQ(untouched, 300 - 3 * done) << c.step;
+        EXPECT_EQ(get_elq_count(), 1 + done) << c.step;
         EXPECT_EQ(vd_deinit(0), 0);
         engine_reset();
     }

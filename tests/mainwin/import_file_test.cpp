@@ -1,7 +1,8 @@
 // The import's file as the user chooses it: its name typed into the import
 // dialog and Return pressed. A pipe (or anything but a regular file) is
 // refused with a message and nothing waits on it; a file whose conversion
-// fails half way imports nothing and says so; a UTF-16 file is converted as
+// fails half way imports nothing and says so, and so does one holding a
+// sequence its encoding does not allow, naming its line; a UTF-16 file is converted as
 // it is read, so nothing is written into the database folder and a file of
 // the user's there is left alone; and Cancel under a tagged import's
 // progress dialog takes back the folders it made for the images it copied.
@@ -156,6 +157,53 @@ TEST_P(ImportFileTest, AConversionThatFailsHalfWayImportsNothing) {
                   strerror(EIO));
     EXPECT_GT(queuedWhenFailed, before.size()) << "the failure came before any item was queued";
     EXPECT_TRUE(queueNow() == before) << "items of the file read in part stayed queued";
+    EXPECT_EQ(window->autosaveFlags, 0);
+    EXPECT_TRUE(read_file(db + "queue.txt") == queueFile);
+}
+
+// A UTF-16 file with a lone surrogate half way through: the box names its
+// line and nothing of the file is queued, neither in memory nor in the
+// queue file; also when the import had queued the items before it (the
+// file longer than a block of the reader's), after the category was chosen.
+TEST_P(ImportFileTest, AnInvalidSequenceRefusesTheFileNamingItsLine) {
+    openWindow(fewQueuedFolder());
+    const std::vector<queuedItem> before = queueNow();
+    const std::string queueFile = read_file(db + "queue.txt");
+    const struct {
+        int lines, faultLine;
+        bool chooserFirst;  // the fault comes after the category is chosen
+    } cases[] = {{200, 101, false}, {60000, 50000, true}};
+    for (const auto& c : cases) {
+        std::string tab;
+        for (int i = 1; i <= c.lines; i++) {
+            tab += "Pytanie " + std::to_string(i) + "\tOdpowiedź";
+            if (i == c.faultLine) tab += "\x01";  // marks the place of the lone surrogate
+            tab += "\n";
+        }
+        std::string bytes = utf16le(tab);
+        const size_t mark = bytes.find(std::string("\x01\x00", 2));
+        ASSERT_NE(mark, std::string::npos);
+        bytes.replace(mark, 2, std::string("\x00\xDC", 2));
+        const std::string path = files.write("surrogate.txt", bytes);
+        const size_t shown = modals().shown().size();
+        modals().arm(typeFileName(path));
+        if (c.chooserFirst) modals().arm(gui::ModalSeam::clickButton(input(), text("Select", "Wybierz")));
+        modals().arm(gui::ModalSeam::screenshot(
+            gui::screenshotFolder() + "import_invalid_sequence" + suffix() + "_" + std::to_string(c.lines) + ".png",
+            gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK)));
+        importFromTheMenu();
+        ASSERT_EQ(modals().shown().size(), shown + (c.chooserFirst ? 3u : 2u)) << c.lines;
+        const auto& box = modals().shown().back();
+        EXPECT_EQ(box.caption, text("No Items Were Imported", "Nie zaimportowano żadnych elementów"));
+        EXPECT_EQ(box.texts.at(0),
+                  std::string(text("The file cannot be converted to UTF-8, thus nothing was imported.\nReason: line ",
+                                   "Nie można przekształcić pliku do kodowania UTF-8, nic więc nie zaimportowano.\n"
+                                   "Powód: wiersz ")) +
+                      std::to_string(c.faultLine) +
+                      text(" holds a sequence that is not valid UTF-16LE.",
+                           " zawiera sekwencję niedozwoloną w kodowaniu UTF-16LE."));
+        EXPECT_TRUE(queueNow() == before) << c.lines << " lines: items of the file stayed queued";
+    }
     EXPECT_EQ(window->autosaveFlags, 0);
     EXPECT_TRUE(read_file(db + "queue.txt") == queueFile);
 }

@@ -114,7 +114,8 @@ TEST(Quotes, LineByTheClock) {
 // The quotes file read as the idle screen reads it: a Windows-1250 file
 // converted as it is read, with nothing written beside it (a file of the
 // user's named as the copy once was stays as it is); a file of no known
-// encoding not recognised; a pipe of its name taken for no file, its
+// encoding not recognised, nor one holding a sequence its encoding does not
+// allow; a pipe of its name taken for no file, its
 // writer never waited for.
 TEST(Quotes, ReadAsUtf8WithNoCopyAndNoWait) {
     TempDir folder;
@@ -128,6 +129,13 @@ TEST(Quotes, ReadAsUtf8WithNoCopyAndNoWait) {
 
     folder.write("quotes.txt", "caf\xE9\n");
     EXPECT_EQ(readQuotesText(dir, &recognised), "");
+    EXPECT_FALSE(recognised);
+
+    // UTF-16 with a lone surrogate in its second line: not to be read as
+    // UTF-16 either.
+    folder.write("quotes.txt", std::string("\xFF\xFEo\0k\0\n\0\0\xDC!\0\n\0", 14));
+    recognised = true;
+    readQuotesText(dir, &recognised);
     EXPECT_FALSE(recognised);
 
     unlink((dir + "quotes.txt").c_str());

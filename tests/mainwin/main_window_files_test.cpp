@@ -287,16 +287,32 @@ TEST_F(FilesTest, MergeAFixtureFolder) {
               "Couldn't find database in the selected directory (is there elements.xml file?).");
 }
 
+// Whether an import needs a target category, as the Import command asks
+// it of the file's text: the scan a line a step, so that every line ends a
+// step. A tagged text file whose questions all lie in category blocks needs
+// none; a question before or after every block does; other formats always do.
 TEST(ImportTarget, TaggedTextWithEveryItemInABlockNeedsNone) {
     TempDir dir;
-    std::string inside = dir.write("in.txt", "\xEF\xBB\xBF<category name=\"A\">\n<q>q</q><a>a</a>\n</category>\n");
-    std::string before = dir.write("out.txt", "<q>q</q><a>a</a>\n<category name=\"A\">\n</category>\n");
-    std::string after = dir.write("after.txt", "<category name=\"A\">\n</category>\n<q>q</q><a>a</a>\n");
-    EXPECT_FALSE(importNeedsTarget(inside.c_str(), 1));
-    EXPECT_TRUE(importNeedsTarget(inside.c_str(), 2));  // other formats always do
-    EXPECT_TRUE(importNeedsTarget(before.c_str(), 1));
-    EXPECT_TRUE(importNeedsTarget(after.c_str(), 1));
-    EXPECT_TRUE(importNeedsTarget(dir.file("missing.txt").c_str(), 1));
+    struct Case {
+        const char* what;
+        std::string text;
+        int format;
+        bool needed;
+    } cases[] = {
+        {"every question in a block", "\xEF\xBB\xBF<category name=\"A\">\n<q>q</q><a>a</a>\n</category>\n", 1, false},
+        {"another format", "\xEF\xBB\xBF<category name=\"A\">\n<q>q</q><a>a</a>\n</category>\n", 2, true},
+        {"a question before the block", "<q>q</q><a>a</a>\n<category name=\"A\">\n</category>\n", 1, true},
+        {"a question after the block", "<category name=\"A\">\n</category>\n<q>q</q><a>a</a>\n", 1, true},
+    };
+    for (const Case& c : cases) {
+        FILE* f = fopen(dir.write("in.txt", c.text).c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        importTargetScan scan(f, c.format);
+        while (!scan.step(1)) {
+        }
+        EXPECT_EQ(scan.needed(), c.needed) << c.what;
+        fclose(f);
+    }
 }
 
 class ImportScreenshots : public FilesTest, public ::testing::WithParamInterface<int> {

@@ -1,5 +1,6 @@
 // Find in the real main window: typing into the areas restarts the live
-// search, whose count reaches the status line in each match mode; a bad
+// search, whose count reaches the status line in each match mode; Regex
+// with Ignore case lowers the items' texts as it lowers the pattern; a bad
 // regular expression says why, and so does one whose match over a long item
 // reaches its bound, which is on the work of the whole item; the bar's
 // options change only in Find; OK keeps the query for the next Find; an
@@ -191,6 +192,50 @@ TEST_F(FindTest, TypedKeysCountMatches) {
     window->findOk();
     ASSERT_NE(window->searchResults, nullptr);
     EXPECT_EQ(static_cast<search_results*>(window->searchResults)->getList()->getNumItems(), 1);
+}
+
+// Find by its key, Regex chosen on the bar by the wheel, a pattern typed:
+// with "Ignore case" (on at first) the item's text is lowered as the
+// pattern is, Polish capitals too, so "^zaż" finds "Zażółć gęślą" and
+// "ZAŻÓŁĆ"; Return lists them. "Ignore case" clicked off on the bar's menu:
+// the pattern finds neither, and "^Zaż" only the first.
+TEST_F(FindTest, RegexIgnoringCaseLowersTheItemsText) {
+    openWindow(makeFolder([] {
+        addItem(1700000001, "Zażółć gęślą", "jaźń", 0, 0);
+        addItem(1700000002, "ZAŻÓŁĆ", "capitals", 0, 0);
+        addItem(1700000003, "Zebra", "koń", 0, 0);
+    }));
+    ASSERT_FALSE(theApp->searchCaseSensitive);
+    input().focus(window);
+    input().tapKey(KEY_f, CONTROLMASK);
+    ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+    settle();
+    ASSERT_TRUE(gui::wheelListBoxTo(app(), input(), gui::findWidget<FXListBox>(window->searchBar), FIND_REGEX));
+    typeQuery("^zaż", "2 matches.");
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return window->searchResults && window->searchResults->shown(); }));
+    FXList* rows = static_cast<search_results*>(window->searchResults)->getList();
+    ASSERT_TRUE(runUntil([&] { return rows->getNumItems() == 2; })) << rows->getNumItems();
+    input().focus(window->searchResults);
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return !window->searchResults && screenMode == SCREEN_FIND; }));
+
+    // The bar's "..." menu, "Ignore case" clicked off.
+    FXMenuTitle* options = gui::findWidget<FXMenuTitle>(window->searchBar);
+    ASSERT_NE(options, nullptr);
+    input().focus(window);
+    input().click(options);
+    ASSERT_TRUE(runUntil([&] { return options->getMenu()->shown(); }));
+    settle();
+    FXWindow* ignoreCase = options->getMenu()->getFirst();
+    ASSERT_EQ(static_cast<FXMenuCheck*>(ignoreCase)->getText(), "Ignore case");
+    input().moveTo(ignoreCase);
+    ASSERT_TRUE(runUntil([&] { return ignoreCase->hasFocus() || ignoreCase->isActive(); }));
+    input().click(ignoreCase);
+    ASSERT_TRUE(runUntil([] { return theApp->searchCaseSensitive; }));
+    EXPECT_TRUE(runUntil([&] { return status() == "0 matches."; })) << status();
+    window->questionArea->setText("");
+    typeQuery("^Zaż", "1 matches.");
 }
 
 // Regex mode chosen on the bar with the real wheel, and a pattern typed that a

@@ -21,6 +21,7 @@
 #include "server/ready_made_server.h"
 #include "server/sync_server.h"
 #include <algorithm>
+#include <fxkeys.h>
 
 namespace {
 
@@ -780,6 +781,83 @@ TEST_F(OnlineManagerTest, RealClicksBrowseTheTree) {
     screenshot("online_manager_screen_pl");
     interfaceLanguage = 1;
 }
+
+// The server tree's menu opened by a real right click on an item, in each
+// language: it holds the keyboard while it is up, so Escape closes it (and
+// not the window under it), which answers its keys again; opened again, its
+// entries are chosen by keys: Down and Return choose "Download...", whose
+// category chooser comes.
+class OnlineManagerMenuKeys : public OnlineManagerTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        OnlineManagerTest::SetUp();
+        interfaceLanguage = GetParam();
+    }
+    void TearDown() override {
+        interfaceLanguage = languageBefore;
+        OnlineManagerTest::TearDown();
+    }
+    const char* text(const char* english, const char* polish) const { return GetParam() == 2 ? polish : english; }
+    const int languageBefore = interfaceLanguage;
+};
+
+TEST_P(OnlineManagerMenuKeys, EscapeClosesTheMenuAndKeysChooseItsEntries) {
+    openOnlineWindow(makeLocal());
+    openOm();
+    expand("Languages");
+    settle();
+    FXint x, y;
+    ASSERT_TRUE(clickOnEntry("Kirsche", x, y));
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Kirsche"); }));
+    quiet();
+    runFor(app()->getClickSpeed() + 50);  // the right click is no double click
+
+    gui::InputGrabs whileUp;
+    std::vector<std::string> entries;
+    bool pictured = false;
+    const bool closed = gui::rightClickForKeys(app(), input(), [&](FXMenuPane* menu, const gui::InputGrabs& grabs) {
+        whileUp = grabs;
+        for (FXWindow* w = menu->getFirst(); w; w = w->getNext())
+            if (FXMenuCaption* entry = dynamic_cast<FXMenuCaption*>(w)) entries.push_back(entry->getText().text());
+        pictured = gui::saveMenuScreenshot(app(), std::string("online_menu_") + text("en", "pl"), om(), menu);
+        input().tapKey(KEY_Escape);
+    });
+    ASSERT_TRUE(closed) << "Escape did not close the menu";
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(entries, (std::vector<std::string>{text("Download...", "Pobierz..."),
+                                                 text("Evaluate This Item [n/a for authors]",
+                                                      "Oceń ten element [niedostępne dla autorów]"),
+                                                 text("Propose Changes in The Item", "Zaproponuj zmiany")}));
+    EXPECT_TRUE(whileUp.keyboard) << "the menu did not hold the keyboard";
+    const gui::InputGrabs after = gui::inputGrabs(app());
+    EXPECT_FALSE(after.keyboard || after.pointer) << "a grab outlived the menu";
+    EXPECT_TRUE(om()->shown()) << "Escape reached the window under the menu";
+    // The window answers its keys again: Up makes the entry above current.
+    FXTreeItem* above = entry("Kirsche")->getPrev();
+    ASSERT_NE(above, nullptr);
+    ASSERT_FALSE(above->isExpanded());
+    input().tapKey(KEY_Up);
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == above; }));
+    quiet();
+    input().tapKey(KEY_Down);
+    ASSERT_TRUE(runUntil([&] { return tree()->getCurrentItem() == entry("Kirsche"); }));
+    quiet();
+
+    const size_t shown = modals().shown().size();
+    modals().arm(gui::ModalSeam::cancel());
+    input().moveTo(tree(), x, y);
+    const bool chosen = gui::rightClickForKeys(app(), input(), [&](FXMenuPane*, const gui::InputGrabs&) {
+        input().tapKey(KEY_Down);
+        input().tapKey(KEY_Return);
+    });
+    ASSERT_TRUE(chosen) << "the keys did not choose an entry";
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    ASSERT_EQ(modals().shown().size(), shown + 1);
+    EXPECT_EQ(modals().shown().back().caption, text("Select a target category", "Wybierz docelową kategorię"));
+    EXPECT_TRUE(om()->shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OnlineManagerMenuKeys, ::testing::Values(1, 2));
 
 // "Zaproponuj zmiany" as a user reaches it, in Polish: a click on the item,
 // a right click for its menu, a click on the command. The main window edits

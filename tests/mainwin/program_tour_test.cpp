@@ -1,6 +1,7 @@
 // The whole program as a user meets it: the real binary started as a child
 // process on a fresh folder, driven only through the X server with real key
 // presses, and checked through its windows and the files it leaves behind.
+#include "engine/replacing_file.h"
 #include "gui/bell_counter.h"
 #include "gui/foreign_windows.h"
 #include "gui/gui_app.h"
@@ -13,6 +14,7 @@
 #include "server/test_server.h"
 #include <fxkeys.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -60,6 +62,14 @@ protected:
         std::string binary = program();
         child = fork();
         if (child == 0) {
+            if (fileSizeLimitOfRuns) {
+                // As a shell's `ulimit -f` leaves the program: the limit, its signal at the default action.
+                signal(SIGXFSZ, SIG_DFL);
+                struct rlimit limit;
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimitOfRuns;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(out, 2);
@@ -224,6 +234,7 @@ protected:
     pid_t child = -1;
     int runs = 0;
     std::string outPath;
+    rlim_t fileSizeLimitOfRuns = 0;  // the limit on the size of the files the program writes; 0: none set
 
 private:
     std::unique_ptr<gui::GuiApp> gui_;
@@ -523,6 +534,62 @@ TEST_F(ProgramTour, AnImportIsSavedWhenItsCountIsShown) {
     for (auto& item : c.queue) queued.push_back(item.q + "=" + item.a);
     EXPECT_EQ(queued, (std::vector<std::string>{"Capital of Spain?=Madrid", "Capital of Italy?=Rome",
                                                 "Capital of Norway?=Oslo"}));
+}
+
+// Past a user's limit on the size of the files it writes (`ulimit -f`), the
+// program is not ended by the limit's signal: an export by the menu and the
+// keys fails as on a full disk, the status line says so, the file it was to
+// replace stays whole with nothing beside it, and the program goes on and
+// closes as usual.
+TEST_F(ProgramTour, AnExportPastTheFileSizeLimitIsToldAndTheProgramGoesOn) {
+    // Fewer than 200 items: no offer of backups at the start.
+    const int items = 150;
+    std::string db = make_database("db", [] {
+        time_of_start = TOUR_DAY - 10 * DAY;
+        for (int i = 0; i < items; i++) {
+            const std::string q = "Question number " + std::to_string(i) + std::string(80, 'q');
+            addTestItem(1700000000u + i, q.c_str(), std::string(40, 'a').c_str(), 0, 500);
+        }
+    });
+    write_file(db + "old.txt", "old contents");
+    write_file(settings, "[SETTINGS]\ntitle=" + std::string(TITLE) + "\nsplash=0\n");
+    // The export of the items takes some 20,000 bytes.
+    fileSizeLimitOfRuns = 8192;
+    input().moveToScreen(0, 0);
+    start({"-s", settings, "-d", db}, TOUR_DAY);
+    ASSERT_NE(mainWindow(items, 0, 0).id, 0u);
+    still();
+    // File > Import/Export > Export Questions&Answers To A File..., every
+    // category, old.txt chosen in the file list by its first letters.
+    openImportExportMenu();
+    clickMenuEntry(5);
+    window(gui::titleIs("Select categories"), "the category chooser");
+    input().tapKey(KEY_a, ALTMASK);
+    gui::ForeignWindow dialog =
+        window(gui::titleIs("Choose An Unused Filename For Exported Items"), "the export dialog");
+    still();
+    gui::ForeignWindow list = gui::largestInside(app(), dialog);
+    input().moveToScreen(list.x + list.width / 2, list.y + list.height - 10);  // below the entries
+    input().pressButton(1);
+    input().releaseButton(1);
+    still();
+    input().type("old");
+    still();
+    input().tapKey(KEY_Return);
+    window(gui::titleIs("File Exists"), "the question whether to replace the file");
+    input().tapKey(KEY_Return);
+    ASSERT_TRUE(gui::waitWindowGone(app(), gui::titleIs("File Exists")));
+    still();
+    shot("export_past_the_file_size_limit");
+
+    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended: " << read_file(outPath);
+    ASSERT_NE(mainWindow(items, 0, 0).id, 0u);
+    EXPECT_EQ(read_file(db + "old.txt"), "old contents");
+    for (const std::string& name : names_in(db)) EXPECT_EQ(name.find(TEMPORARY_SUFFIX), std::string::npos) << name;
+    EXPECT_NE(read_file(db + "error.log").find(std::string("Cannot close \"") + db + "old.txt\"; " + strerror(EFBIG)),
+              std::string::npos)
+        << read_file(db + "error.log");
+    ASSERT_TRUE(closeProgram());
 }
 
 // Two computers share one database through the server: the first sends its

@@ -4,6 +4,7 @@
 #include "settingsdlg/quotes_file.h"
 #include "killed_writes.h"
 #include "file_size_limit.h"
+#include "engine/dbfolder.h"
 #include "patience.h"
 #include "pipe_writer.h"
 #include "temp_dir.h"
@@ -167,31 +168,48 @@ TEST(SettingsRulesTest, GradeLabelsByMode) {
     EXPECT_EQ(gradeLabelsRow(0, true), 0);
 }
 
-// The custom quotes file: created empty when missing, read without carriage
-// returns, written back byte for byte; a pipe of its name is refused.
-TEST(QuotesFileTest, ReadCreatesAndWriteReplaces) {
+// The custom quotes file: read without carriage returns, never made,
+// emptied or followed through a link by the reading; made empty only where
+// nothing has its name; written back byte for byte; a pipe of its name is
+// refused.
+TEST(QuotesFileTest, ReadingLeavesTheFileAndWritingReplacesIt) {
     TempDir folder;
     std::string dir = folder.path() + "/";
     FXString path = quotesFilePath(dir.c_str());
     EXPECT_EQ(path, FXString((dir + "quotes.txt").c_str()));
 
     FXString text = "old";
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(FXStat::exists(path)) << "reading made the file";
+    ASSERT_TRUE(makeQuotesFile(path));
+    EXPECT_TRUE(FXStat::isFile(path));
     ASSERT_TRUE(readQuotesFile(path, text));
     EXPECT_EQ(text, "");
-    EXPECT_TRUE(FXStat::isFile(path));
 
     write_file(path.text(), "Pierwszy cytat — Zażółć\r\nSecond\r\n");
+    EXPECT_FALSE(makeQuotesFile(path)) << "a file there is not made anew";
     ASSERT_TRUE(readQuotesFile(path, text));
     EXPECT_EQ(text, "Pierwszy cytat — Zażółć\nSecond\n");
     ASSERT_TRUE(writeQuotesFile(path, "short"));
     EXPECT_EQ(read_file(path.text()), "short");
 
+    // A link under the name, leading to a missing file: nothing is made
+    // where it leads.
+    unlink(path.text());
+    const std::string elsewhere = folder.file("elsewhere.txt");
+    ASSERT_EQ(symlink(elsewhere.c_str(), path.text()), 0);
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_FALSE(makeQuotesFile(path));
+    EXPECT_FALSE(FXStat::exists(elsewhere.c_str()));
+    unlink(path.text());
+
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
     EXPECT_FALSE(readQuotesFile(missing, text));
+    EXPECT_FALSE(makeQuotesFile(missing));
     EXPECT_FALSE(writeQuotesFile(missing, "x"));
 
     // A pipe of the name is refused, and its writer never waited for.
-    unlink(path.text());
     ASSERT_EQ(mkfifo(path.text(), 0600), 0);
     pipeWriter writer(path.text(), std::chrono::milliseconds(patienceMs / 4));
     EXPECT_FALSE(readQuotesFile(path, text));
@@ -239,6 +257,25 @@ TEST(QuotesFileTest, AWriteThatFailsKeepsTheQuotesTheUserHad) {
     struct stat st;
     ASSERT_EQ(stat(path.text(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Past a user's limit on the size of the files it writes (`ulimit -f`, its
+// signal left at its default action), the quotes written back by a program
+// that has opened its database folder fail as on a full disk: the program
+// goes on and the quotes file stays as it was.
+TEST(QuotesFileTest, AWritePastTheFileSizeLimitKeepsTheQuotes) {
+    TempDir folder;
+    const std::string db = folder.slashed();
+    const FXString path = quotesFilePath(db.c_str());
+    write_file(path.text(), "First quote\n");
+    const limitedRun run = runUnderFileSizeLimit(64, [&] {
+        if (vd_init(db.c_str(), false) & (VD_NOT_ACCESSIBLE | VD_LOCKED)) return 200;
+        return writeQuotesFile(path, std::string(1000, 'q').c_str()) ? 1 : 0;
+    });
+    EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(path.text()), "First quote\n");
+    for (const std::string& name : names_in(folder.path())) EXPECT_EQ(name.find("quotes.txt."), std::string::npos) << name;
 }
 
 TEST(QuotesFileTest, BuiltInQuotesOneALine) {

@@ -1,0 +1,130 @@
+// A change of many chosen records (a window's command over its chosen rows,
+// the command line's ids) made a record at a time, so that a window answers
+// between the parts, and taken back whole until it is committed.
+//
+//   chosen_change change;
+//   while (!change.prepare(4096)) { ...the window's events... }
+//   for (each chosen record, looked up when its turn comes) change.remove_item(e);  // in parts
+//   change.commit();       // or change.take_back(), or let it go uncommitted
+//
+// Each operation costs the same whatever the collection's size (amortized),
+// once prepare() has returned true. Between two operations the lists, the
+// counts (get_elem_count, get_elq_count, the per-category counts), the
+// look-ups by id and by stick partner, the day index and its category
+// chains and the queue's duplicate index are all as after the operations
+// done so far: windows may read and count them between parts. What left a
+// list is out of every look-up but not freed, and the elems-gone hook is
+// not yet told of it: whoever keeps item pointers of its own (the review's
+// selection) must not choose from them while a change is under way.
+//
+// Until commit(), take_back() restores the collection as it was before the
+// first operation: the same records (the same addresses) in the same list
+// and queue order, with their ids, sticks, texts and categories, the counts,
+// the next queued id, and, when nothing but this change changed the
+// database meanwhile (its change count), the change time. When others
+// changed it meanwhile (a chore between two parts), what they did stays:
+// a record this change altered in place is restored only while the store
+// still holds it under its id, and a record this change took out goes back
+// behind the record it followed while that one is still there and the
+// order allows, else behind every item of its day (the tail, for a queued
+// item).
+//
+// commit() frees what left for good (items deleted or moved to the queue,
+// queued items deleted, texts replaced), tells the elems-gone hook of each
+// item that left the list, and records one change (mark_db_modified). A change destroyed uncommitted is taken back.
+#pragma once
+#include "engine/items.h"
+
+#include <cstddef>
+#include <vector>
+
+// What a chosen_change changed (changed_kinds()); they combine with |.
+enum {
+    CHANGED_ITEM_LIST = 1,  // learning items left the list
+    CHANGED_QUEUE = 2,      // queued items left, came or changed
+    CHANGED_ITEM_DATA = 4,  // learning items' texts or categories changed
+};
+
+class chosen_change {
+public:
+    chosen_change();
+    ~chosen_change();
+    chosen_change(const chosen_change&) = delete;
+    chosen_change& operator=(const chosen_change&) = delete;
+
+    // Builds the queue's duplicate index (see index_queue_some) up to
+    // `records` more queued items; true once it is whole. Moving items to
+    // the queue and appending queued items look duplicates up there: call
+    // it until true before them (again after events that may have changed
+    // the database), so that no operation builds the whole index at once.
+    bool prepare(size_t records);
+
+    // The operations; each acts on a linked record (as the store looks it up
+    // now) and does what the old single-record function did.
+    // delete_elem: the item leaves the list.
+    void remove_item(elem* e);
+    // delete_elq: the queued item leaves the queue.
+    void remove_queued(elem_queue* q);
+    // set_elem_category / a queued item's ctgr: the record moves to the category.
+    void move_item(elem* e, int ctgr);
+    void move_queued(elem_queue* q, int ctgr);
+    // elem_to_queue: a queued item of the item's texts, category and stick
+    // partners joins the queue's tail and the item leaves the list; an equal
+    // queued item already there makes it leave without one (null).
+    elem_queue* to_queue(elem* e);
+    // The record's question and answer become copies of these texts.
+    void replace_texts(elem* e, const char* question, const char* answer);
+    void replace_texts(elem_queue* q, const char* question, const char* answer);
+    // new_elq: a new queued item at the tail; null when an equal one is queued.
+    elem_queue* append_queued(const char* question, const char* answer, int ctgr);
+
+    // What the operations changed so far (CHANGED_...); 0 for nothing.
+    int changed_kinds() const { return kinds; }
+    // The records that left their list so far, in the order they left:
+    // items deleted or moved to the queue (queued false), queued items
+    // deleted (queued true). Read before commit(), which frees them.
+    struct leaving {
+        u32 id;           // the record's id
+        bool queued;      // a queued item (else a learning item)
+        bool deleted;     // deleted (else moved to the queue: its texts live on there)
+        const char* q;    // its texts, valid until commit() or take_back()
+        const char* a;
+    };
+    std::vector<leaving> left() const;
+
+    // Makes the change for good (see above); later calls do nothing.
+    void commit();
+    // Restores the collection as before the change (see above); the change
+    // is then empty, as new.
+    void take_back();
+
+private:
+    // One operation, as the take-back undoes it and the commit ends it.
+    struct op {
+        enum what { ITEM_OUT, QUEUED_OUT, ITEM_MOVED, QUEUED_MOVED, ITEM_TEXTS, QUEUED_TEXTS, QUEUED_IN } kind;
+        void* record;         // the elem or elem_queue acted on
+        void* prev;           // *_OUT: the record in front of it then, null for the head
+        u32 id;               // the record's id then
+        u32 prev_id;          // *_OUT: prev's id
+        u16 ctgr;             // *_MOVED: its category before
+        bool deleted;         // ITEM_OUT: deleted (else moved to the queue)
+        char* q;              // *_TEXTS: the texts before, the change's until it ends
+        char* a;
+    };
+    // Notes whether others changed the database since this change's last operation.
+    void look_for_others();
+    // Before an operation: the first one notes what the take-back restores.
+    void begin_op();
+    // Empty, as new.
+    void reset();
+    // After an operation: the change count it left.
+    void done(int kind);
+    void undo(op& o);
+
+    std::vector<op> ops;                // the operations done, in order
+    int kinds = 0;                      // what they changed (CHANGED_...)
+    bool others_changed = false;        // the database changed between two operations by others
+    unsigned long changes_after = 0;    // the change count after the last operation
+    time_t modified_before = 0;         // the change time before the first operation
+    u32 next_queued_id = 0;             // elq_next_id then
+};

@@ -1,0 +1,102 @@
+// A command over chosen records as stepped work: the engine's change made a
+// record at a time, the events between slices, and what the main window
+// does once at the end.
+#include "framework/chosen_set_command.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "framework/main_window_services.h"
+#include "framework/media_usage.h"
+#include "framework/progress_dialog.h"
+#include "framework/text_utils.h"
+
+namespace {
+// Records applied between two looks at the clock (steppedWork::step).
+const size_t kRecordsPerStep = 32;
+// Queued items entered into the duplicate look-up between two looks.
+const size_t kQueuedPerStep = 4096;
+// Records that left whose texts are searched for images between two looks.
+const size_t kLeftPerStep = 256;
+// Items and queued items whose texts are searched for those images between
+// two looks.
+const size_t kSearchedPerStep = 4096;
+}  // namespace
+
+chosenSetCommand::chosenSetCommand(FXWindow* o, const FXString& t, const FXString& m, size_t n, applyFn a, bool q)
+    : owner(o), title(t), message(m), count(n), apply(std::move(a)), withQueue(q) {}
+
+bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& images) {
+    // A few records at once, as the single-record commands always went.
+    std::unique_ptr<steppedWork> work;
+    if (count > kFewRecords) {
+        work.reset(new steppedWork(owner, title, message));
+        work->carryOnThroughChanges();
+    }
+    auto step = [&work] { return !work || work->step(); };
+    for (size_t i = 0; i < count;) {
+        // Events may have dropped the look-up (a change recorded by others).
+        while (withQueue && !change.prepare(work ? kQueuedPerStep : SIZE_MAX))
+            if (!step()) return false;
+        for (size_t end = work ? std::min(count, i + kRecordsPerStep) : count; i < end; i++) apply(i, change);
+        if (!step()) return false;
+    }
+    while (prepare && !prepare())
+        if (!step()) return false;
+    // The images the deleted records named, each once; then those nothing
+    // else names any more, found by a walk of every text.
+    gone = change.left();
+    std::vector<FXString> named;
+    for (size_t i = 0; i < gone.size(); i++) {
+        if (gone[i].deleted && (!offered || offered(gone[i].id))) {
+            for (const char* text : {gone[i].q, gone[i].a}) {
+                char* image = extractRelativeImgPath(text);
+                if (image && *image) named.push_back(image);
+                free(image);
+            }
+        }
+        if ((i + 1) % kLeftPerStep == 0 && !step()) return false;
+    }
+    const std::vector<FXString> distinct = eachMediaPathOnce(named);
+    if (!distinct.empty()) {
+        mediaUsageScan scan(distinct);
+        while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
+            if (!step()) return false;
+        for (size_t i = 0; i < distinct.size(); i++)
+            if (!scan.used()[i]) images.push_back(distinct[i]);
+    }
+    // Made for good while the dialog still shows, the windows repainted
+    // after it: freeing a large set's records and the main window's and the
+    // caller's parts after the command each take part of a frame. A Cancel
+    // now comes too late.
+    kinds = change.changed_kinds();
+    for (chosen_change::leaving& l : gone) l.q = l.a = nullptr;
+    // The caller's entries follow while the records that leave are still there.
+    if (settled) settled(true);
+    change.commit();
+    step();
+    return true;
+}
+
+bool chosenSetCommand::run() {
+    gone.clear();
+    kinds = 0;
+    mainWindow->beginChosenSetCommand();
+    chosen_change change;
+    chosenSetOutcome outcome;
+    const bool done = applyAll(change, outcome.images);
+    if (done) {
+        for (const chosen_change::leaving& l : gone) outcome.leftIds.push_back(l.id);
+        outcome.saveFlags = (kinds & CHANGED_ITEM_LIST ? SAVE_ITEMS_FULL : 0) | (kinds & CHANGED_QUEUE ? SAVE_QUEUE : 0) |
+                            (kinds & CHANGED_ITEM_DATA ? SAVE_ITEM_DATA : 0);
+    } else {
+        gone.clear();
+        outcome.images.clear();
+        change.take_back();
+        if (settled) settled(false);
+    }
+    mainWindow->endChosenSetCommand(outcome);
+    return done;
+}

@@ -1,0 +1,122 @@
+// A window's command over its chosen records (the rows or entries a user
+// chose: delete, move to the queue, change the category, change the texts,
+// copy into the queue) run as one change of the collection, a slice at a
+// time under the progress dialog, with Cancel taking it back whole.
+//
+// Use (a window's Delete over its chosen rows):
+//
+//   std::vector<rowRecord> chosen = ...;    // what each chosen row names, read after the question
+//   chosenSetCommand command(this, title, message, chosen.size(),
+//       [&](size_t i, chosen_change& change) {
+//           if (elem* e = find_elem_by_id(chosen[i].id)) change.remove_item(e);  // looked up now
+//       });
+//   if (!command.run()) return 1;           // cancelled: the collection, and so the rows, as before
+//   ...rebuild the rows once, repaint once, colours once...
+//
+// What run() does:
+// - tells the main window the command begins (mainWindowServices::
+//   beginChosenSetCommand: a save that comes due waits, so that a kill at any
+//   moment leaves all or none of the command in the folder);
+// - calls apply(i, change) for i = 0 .. count-1 in that order, each once,
+//   never again (a change to the database by others meanwhile does not
+//   start the command over: apply looks its record up when its turn comes
+//   and passes over one that is gone);
+// - between slices of records the windows answer: every few milliseconds
+//   the program's events run (under the progress dialog, which shows once
+//   the command has taken 300 ms, as steppedWork's does), so that no window
+//   waits a frame; the windows may read and count the lists meanwhile, which
+//   are right after every record (see chosen_change), but must not act on
+//   the records the command is changing: the caller's own window keeps its
+//   rows as they were, and its checks of them against the lists, until
+//   run() returned;
+// - with withQueue (the command moves items to the queue or appends queued
+//   items), the queue's look-up of duplicates is built a part at a time
+//   before the records, and again after events that dropped it;
+// - then the caller's preparation, if it set one (thenPrepare), slice after
+//   slice with the events between;
+// - then the images the deleted records named are looked for in every
+//   other text, a part at a time, so that those nothing names any more are
+//   offered for deletion at the end;
+// - Cancel in the progress dialog takes the change back: the collection is
+//   as before the command, and run() returns false;
+// - otherwise the change is committed, the windows repainted once more
+//   under the dialog (a Cancel then comes too late), and run() returns true;
+// - either way the main window is then told once what to do
+//   (endChosenSetCommand: the undo memory, the images nothing names any
+//   more, one autosave request, counters and title).
+// A command over a few records (kFewRecords or fewer) runs at once, without
+// the progress dialog or the events between records, as the single-record
+// commands always did.
+//
+// A window whose entries point at the records (rather than naming them)
+// brings them in line in whenSettled's call: run() makes it once the change
+// is decided, before the records that leave are freed and before the main
+// window is told, whose questions (the images offered) let every window
+// repaint. Records deleted on the way of others (the items a deleted
+// category takes along) keep their images unoffered through offerImagesOf.
+//
+// After run() returned true, left() tells what left the lists and
+// changedKinds() what the change changed (chosen_change::CHANGED_...).
+#pragma once
+#include <fx.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/chosen_change.h"
+
+class chosenSetCommand {
+public:
+    // Commands over this many records or fewer run at once.
+    static constexpr size_t kFewRecords = 64;
+
+    typedef std::function<void(size_t index, chosen_change& change)> applyFn;
+
+    // owner: the window the progress dialog belongs to; title and message:
+    // the dialog's texts; count: the records; apply: one record's part.
+    chosenSetCommand(FXWindow* owner, const FXString& title, const FXString& message, size_t count, applyFn apply,
+                     bool withQueue = false);
+    chosenSetCommand(const chosenSetCommand&) = delete;
+    chosenSetCommand& operator=(const chosenSetCommand&) = delete;
+
+    // Work of the caller's once every record is applied: called again and
+    // again, a slice each time, with the events between (as between the
+    // records' slices), until it returns true. It prepares what the window
+    // changes once run() returned true (its own lists, say, for a set too
+    // large to go through in one step), and changes nothing the window
+    // shows meanwhile: a Cancel throws it away as the change is taken back.
+    void thenPrepare(std::function<bool()> slice) { prepare = std::move(slice); }
+    // Called once by run(), before the main window is told of the end: with
+    // true once the command goes through, right before the commit (what
+    // leaves is still readable then, and freed right after), with false
+    // after the take-back.
+    void whenSettled(std::function<void(bool committed)> settled) { this->settled = std::move(settled); }
+    // Only the images of deleted records whose id this accepts are offered;
+    // without it, those of every deleted record.
+    void offerImagesOf(std::function<bool(u32 id)> offered) { this->offered = std::move(offered); }
+
+    // Runs it (see above): true when committed, false when cancelled.
+    bool run();
+
+    // What left the lists, in the order it left (as chosen_change::left, the
+    // texts no longer readable), and what changed; valid after run().
+    const std::vector<chosen_change::leaving>& left() const { return gone; }
+    int changedKinds() const { return kinds; }
+
+private:
+    // Applies every record, a slice at a time with the events between,
+    // then the caller's preparation, then finds the images to offer; false
+    // when the user cancelled.
+    bool applyAll(chosen_change& change, std::vector<FXString>& images);
+
+    FXWindow* owner;                        // the progress dialog's owner
+    FXString title, message;                // its texts
+    size_t count;                           // the records
+    applyFn apply;                          // one record's part
+    bool withQueue;                         // the queue's duplicate look-up is built first
+    std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
+    std::function<void(bool)> settled;      // the caller's part once committed or taken back, or empty
+    std::function<bool(u32)> offered;       // whose images are offered, or empty for every deleted record's
+    std::vector<chosen_change::leaving> gone;  // what left, once run
+    int kinds = 0;                          // what changed, once run
+};

@@ -1,0 +1,281 @@
+// A command over chosen records run by the framework's helper: a few
+// records at once without the progress dialog; many a slice at a time under
+// it, each record applied once even when the events between slices change
+// the database; Cancel taking the change back; and the main window told
+// once at the start and once at the end, with what left and what to save.
+#include "framework/chosen_set_command.h"
+
+#include "dialog_test.h"
+#include "engine/categories.h"
+#include "engine/engine.h"
+#include "framework/progress_dialog.h"
+#include "gui/fake_main_window.h"
+#include "test_database.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sstream>
+
+#include "gui/find_widget.h"
+#include "gui/later.h"
+#include "patience.h"
+
+namespace {
+
+using gui::ModalSeam;
+
+class ChosenSetCommandTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        fill();
+        main = new fakeMainWindow(app());
+        main->create();
+    }
+    // The items, some naming an image.
+    static void fill() {
+        engine_reset();
+        create_root_cat();
+        for (u32 i = 0; i < kItems; i++) {
+            std::string q = "item " + std::to_string(i);
+            if (i % 50 == 0) q += "<img>imgs/picture" + std::to_string(i) + ".png</img>";
+            addTestItem(1000 + i, q.c_str(), "answer", 0, (u16)(i % 4));
+        }
+    }
+    void TearDown() override {
+        steppedWorkHeld = false;
+        delete main;
+        engine_reset();
+        DialogTest::TearDown();
+    }
+    static std::string lists() {
+        std::ostringstream o;
+        for (elem* e = elem_list; e; e = e->next) o << (const void*)e << " " << e->id << " " << e->q << "\n";
+        for (elem_queue* q = queue_list; q; q = q->next) o << (const void*)q << " queued " << q->id << " " << q->q << "\n";
+        return o.str();
+    }
+    // The command that deletes (or moves to the queue) the first `count`
+    // items by id, counting how often each record's part was applied.
+    bool run(size_t count, bool toQueue, std::vector<int>& applied) {
+        applied.assign(count, 0);
+        chosenSetCommand command(owner, "Deleting", "Deleting items...", count,
+                                 [&](size_t i, chosen_change& change) {
+                                     applied[i]++;
+                                     EXPECT_TRUE(main->chosenSetRunning);
+                                     elem* e = find_elem_by_id(1000 + (u32)i);
+                                     if (!e) return;
+                                     if (toQueue)
+                                         change.to_queue(e);
+                                     else
+                                         change.remove_item(e);
+                                 },
+                                 toQueue);
+        const bool done = command.run();
+        if (done) {
+            EXPECT_EQ(command.left().size(), count);
+            EXPECT_EQ(command.changedKinds(), CHANGED_ITEM_LIST | (toQueue ? CHANGED_QUEUE : 0));
+        }
+        return done;
+    }
+    // A command that deletes the first `count` items by id, with the
+    // caller's preparation.
+    std::unique_ptr<chosenSetCommand> deleting(size_t count, std::function<bool()> preparation) {
+        std::unique_ptr<chosenSetCommand> command(new chosenSetCommand(owner, "Deleting", "Deleting items...", count,
+                                                                       [](size_t i, chosen_change& change) {
+                                                                           if (elem* e = find_elem_by_id(1000 + (u32)i))
+                                                                               change.remove_item(e);
+                                                                       }));
+        command->thenPrepare(std::move(preparation));
+        return command;
+    }
+    static const u32 kItems = 400;
+    fakeMainWindow* main = nullptr;
+};
+
+// A few records: at once, no dialog; the main window is told at the start
+// and once at the end, with the ids that left, the images of the deleted
+// records and what to save.
+TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
+    std::vector<int> applied;
+    steppedWorkHeld = true;  // a dialog would show at the first step
+    ASSERT_TRUE(run(chosenSetCommand::kFewRecords, false, applied));
+    EXPECT_TRUE(modals().shown().empty());
+    EXPECT_EQ(applied, std::vector<int>(chosenSetCommand::kFewRecords, 1));
+    EXPECT_EQ(get_elem_count(), (int)(kItems - chosenSetCommand::kFewRecords));
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    const chosenSetOutcome& outcome = main->chosenSetOutcomes[0];
+    EXPECT_EQ(outcome.saveFlags, SAVE_ITEMS_FULL);
+    ASSERT_EQ(outcome.leftIds.size(), chosenSetCommand::kFewRecords);
+    EXPECT_EQ(outcome.leftIds[0], 1000u);
+    ASSERT_EQ(outcome.images.size(), 2u);
+    EXPECT_EQ(outcome.images[0], "imgs/picture0.png");
+    EXPECT_EQ(outcome.images[1], "imgs/picture50.png");
+    EXPECT_EQ(std::count(main->calls.begin(), main->calls.end(), "beginChosenSetCommand"), 1);
+    EXPECT_EQ(std::count(main->calls.begin(), main->calls.end(), "endChosenSetCommand"), 1);
+    EXPECT_FALSE(main->called("requestAutosave")) << "the main window's end of the command asks for the save";
+}
+
+// Many records deleted: only the images no record left names are in the
+// outcome, and only those of the records offerImagesOf accepts; the
+// caller's part comes once, before the records are freed (readable then),
+// with true, or with false after Cancel.
+TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
+    std::vector<std::string> settledWith;
+    for (bool cancel : {false, true}) {
+        fill();
+        addTestItem(5000, "kept <img>imgs/picture100.png</img>", "answer", 0, 1);
+        main->chosenSetOutcomes.clear();
+        if (cancel) {
+            modals().armProgress(ModalSeam::clickButton(input(), "Cancel"));
+            steppedWorkHeld = true;
+        }
+        std::vector<elem*> chosen;
+        for (u32 i = 0; i < kItems; i++) chosen.push_back(find_elem_by_id(1000 + i));
+        chosenSetCommand command(owner, "Deleting", "Deleting items...", kItems,
+                                 [&](size_t i, chosen_change& change) { change.remove_item(chosen[i]); });
+        command.offerImagesOf([](u32 id) { return id != 1000 + 350; });
+        command.whenSettled([&](bool done) {
+            settledWith.push_back(std::string(done ? "done " : "cancelled ") + (done ? chosen[0]->q : ""));
+        });
+        EXPECT_EQ(command.run(), !cancel);
+        steppedWorkHeld = false;
+        ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+        std::vector<std::string> images;
+        for (const FXString& i : main->chosenSetOutcomes[0].images) images.push_back(i.text());
+        if (cancel) {
+            EXPECT_TRUE(images.empty());
+            EXPECT_EQ(get_elem_count(), (int)kItems + 1);
+        } else {
+            EXPECT_EQ(images, (std::vector<std::string>{"imgs/picture0.png", "imgs/picture50.png", "imgs/picture150.png",
+                                                        "imgs/picture200.png", "imgs/picture250.png",
+                                                        "imgs/picture300.png"}))
+                << "picture100 is still named, picture350's record is not offered";
+            EXPECT_EQ(get_elem_count(), 1);
+        }
+    }
+    EXPECT_EQ(settledWith, (std::vector<std::string>{"done item 0<img>imgs/picture0.png</img>", "cancelled "}));
+}
+
+// Many records, the dialog met part way: what the events change there (a
+// change to the database, the queue's look-up dropped, a queued item added
+// by another window) neither starts the command again nor loses a record:
+// each is applied once, and all of them went.
+TEST_F(ChosenSetCommandTest, ChangesBetweenSlicesNeitherRedoNorLoseRecords) {
+    for (bool toQueue : {false, true}) {
+        fill();
+        main->chosenSetOutcomes.clear();
+        std::vector<int> applied;
+        bool midway = false;
+        modals().armProgress(ModalSeam::letGo([&] {
+            midway = get_elem_count() < (int)kItems && get_elem_count() > 0;
+            EXPECT_TRUE(main->chosenSetRunning);
+            new_elq("grabbed meanwhile", "from the clipboard", 0);
+            mark_db_modified();
+        }));
+        steppedWorkHeld = true;
+        ASSERT_TRUE(run(kItems, toQueue, applied)) << toQueue;
+        steppedWorkHeld = false;
+        EXPECT_TRUE(midway) << toQueue;
+        EXPECT_EQ(applied, std::vector<int>(kItems, 1)) << toQueue;
+        EXPECT_EQ(get_elem_count(), 0) << toQueue;
+        EXPECT_EQ(get_elq_count(), 1 + (toQueue ? (int)kItems : 0)) << toQueue;
+        EXPECT_NE(find_elq_by_qa("grabbed meanwhile", "from the clipboard", 0), nullptr) << toQueue;
+        ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+        EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, SAVE_ITEMS_FULL | (toQueue ? SAVE_QUEUE : 0));
+        EXPECT_EQ(main->chosenSetOutcomes[0].images.size(), toQueue ? 0u : 8u) << "images of items moved, not deleted";
+    }
+}
+
+// Cancel clicked part way: every record is back in its place, the main
+// window is told the command ended with nothing to do.
+TEST_F(ChosenSetCommandTest, CancelTakesTheChangeBack) {
+    const std::string before = lists();
+    std::vector<int> applied;
+    modals().armProgress(ModalSeam::clickButton(input(), "Cancel"));
+    steppedWorkHeld = true;
+    EXPECT_FALSE(run(kItems, true, applied));
+    steppedWorkHeld = false;
+    EXPECT_TRUE(lists() == before) << "the lists differ from those before the command";
+    EXPECT_GT(std::count(applied.begin(), applied.end(), 1), 0);
+    EXPECT_EQ(std::count(applied.begin(), applied.end(), 2), 0);
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
+    EXPECT_TRUE(main->chosenSetOutcomes[0].leftIds.empty());
+    EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());
+    EXPECT_FALSE(main->chosenSetRunning);
+}
+
+// Once every record is applied, the caller's preparation runs slice after
+// slice, the events between, until it is done; then the images the deleted
+// records named are looked for in every other text: those nothing else
+// names come to the main window, each once, where the last record naming it
+// went. In a few records' command and in a long one.
+TEST_F(ChosenSetCommandTest, ThePreparationAndTheImagesFollowTheRecords) {
+    for (size_t count : {(size_t)chosenSetCommand::kFewRecords, (size_t)150}) {
+        fill();
+        main->chosenSetOutcomes.clear();
+        // Not deleted, naming the first item's image; a deleted one naming
+        // the image of the item 50 once more.
+        addTestItem(5000, "kept<img>imgs/picture0.png</img>", "answer", 0, 1);
+        elem* again = find_elem_by_id(1000 + (u32)count - 4);
+        free(again->a);
+        again->a = xstrdup("<img>imgs/picture50.png</img>");
+        int slices = 0;
+        bool afterTheRecords = false;
+        std::unique_ptr<chosenSetCommand> command = deleting(count, [&] {
+            if (slices == 0) afterTheRecords = get_elem_count() == (int)(kItems + 1 - count);
+            return ++slices == 5;
+        });
+        const bool many = count > chosenSetCommand::kFewRecords;
+        const size_t shown = modals().shown().size();
+        if (many) {
+            modals().armProgress(ModalSeam::letGo());
+            steppedWorkHeld = true;
+        }
+        EXPECT_TRUE(command->run()) << count;
+        steppedWorkHeld = false;
+        EXPECT_EQ(modals().shown().size() - shown, many ? 1u : 0u);
+        EXPECT_TRUE(afterTheRecords) << count;
+        EXPECT_EQ(slices, 5) << count;
+        ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+        const std::vector<FXString> expected =
+            count < 100 ? std::vector<FXString>{"imgs/picture50.png"}
+                        : std::vector<FXString>{"imgs/picture100.png", "imgs/picture50.png"};
+        EXPECT_EQ(main->chosenSetOutcomes[0].images, expected) << count;
+    }
+}
+
+// Cancel clicked while the caller prepares: the change is taken back, the
+// preparation goes no further, and the main window has nothing to do.
+TEST_F(ChosenSetCommandTest, CancelWhileTheCallerPreparesTakesItAllBack) {
+    const std::string before = lists();
+    FXTopWindow* progress = nullptr;
+    modals().armProgress([&](FXTopWindow* dialog) {
+        progress = dialog;
+        ModalSeam::letGo()(dialog);
+    });
+    steppedWorkHeld = true;
+    std::unique_ptr<gui::Later> click;
+    int slices = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    std::unique_ptr<chosenSetCommand> command = deleting(kItems, [&] {
+        if (slices++ == 0)
+            click.reset(new gui::Later(app(), [&] { return progress && progress->shown(); }, [&] {
+                FXButton* cancel = gui::findButton(progress, "Cancel");
+                ASSERT_NE(cancel, nullptr);
+                input().click(cancel);
+            }));
+        // Done only when the Cancel never came.
+        return std::chrono::steady_clock::now() > deadline;
+    });
+    EXPECT_FALSE(command->run());
+    steppedWorkHeld = false;
+    EXPECT_GT(slices, 0);
+    EXPECT_TRUE(lists() == before) << "the lists differ from those before the command";
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
+    EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());
+}
+
+}  // namespace
