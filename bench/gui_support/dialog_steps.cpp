@@ -127,7 +127,19 @@ popupPath popupEntry(FXApp* app, const std::function<void()>& open, const std::v
 
 myFileDialog* fileDialog() { return benchWindowOf<myFileDialog>(); }
 
-FXButton* fileDialogOk() { return buttonOf<myFileDialog>(FXFileSelector::ID_ACCEPT); }
+FXButton* fileDialogOk() {
+    // By its target too: the directory box's own button sends its box the
+    // same number as the selector's OK sends the selector, and comes first.
+    myFileDialog* dialog = fileDialog();
+    FXWindow* ok = dialog ? gui::findWidget(dialog,
+                                            [](FXWindow* w) {
+                                                return w->isMemberOf(FXMETACLASS(FXButton)) &&
+                                                       w->getSelector() == FXFileSelector::ID_ACCEPT && w->getTarget() &&
+                                                       w->getTarget()->isMemberOf(FXMETACLASS(FXFileSelector));
+                                            })
+                          : nullptr;
+    return ok && clickable(ok) ? static_cast<FXButton*>(ok) : nullptr;
+}
 
 std::vector<userStep> fileNamedSteps(const std::string& file) {
     return {{[] { return fileDialogOk() != nullptr; },
