@@ -11,6 +11,9 @@
 // through the X server) until the user sees its result:
 // - Delete: Del, Yes in the question, until the records' entries are gone
 //   and the store holds that many records fewer;
+// - Delete of the category with its records: the category's entry clicked
+//   alone (instead of its records chosen), Del, Yes, until the category is
+//   gone from the store and the tree;
 // - Change Category: the context menu's "Change Category...", a category
 //   chosen in the chooser, Select, until the entries stand under that
 //   category and the source category shows none;
@@ -76,6 +79,7 @@ struct kmRun {
     FXTreeItem* first = nullptr;     // its first record's entry
     FXTreeItem* target = nullptr;    // a category entry shown just above its records
     int targetIndex = -1;            // the target's category index
+    int categoryId = -1;             // the chosen category's id
     chosenRecords chosen;            // its records, once chosen
     int itemsBefore = 0;             // the store's learning items before the command
     int queuedBefore = 0;            // and its queued items
@@ -106,6 +110,7 @@ void openRun(kmRun& run, int items) {
     run.category = lastCategory(run.km);
     run.first = expandedFirstRecord(run.km, run.category);
     run.target = categoryAbove(run.km, run.category, run.first);
+    run.categoryId = entryCategoryId(run.category);
     run.targetIndex = cat_index_by_id((u16)entryCategoryId(run.target));
     benchSettle();
 }
@@ -150,13 +155,15 @@ bool allInTarget(const kmRun& run) {
     return true;
 }
 
-// A command: the steps before the meter starts once the records are chosen
-// (a menu opened), the measured steps from the key or click until the user
+// A command: whether it acts on the category's entry clicked alone rather
+// than on its records chosen, the steps before the meter starts once the
+// records are chosen (a menu opened), the measured steps from the key or click until the user
 // has the result, what is done once the meter stopped, whether the store
 // holds what the command was to make, and the floor: its batch on a fresh
 // copy, or for a command that changes no record the time of the plain work,
 // taken once the meter stopped.
 struct kmCommand {
+    bool categoryAlone = false;
     std::function<std::vector<userStep>(kmRun&)> leadIn;
     std::function<std::vector<userStep>(kmRun&)> steps;
     std::function<void(kmRun&)> afterwards;
@@ -171,8 +178,8 @@ void measureCommand(benchmark::State& state, const kmCommand& command) {
         kmRun run;
         openRun(run, items);
         std::unique_ptr<busyLoad> load;
-        std::vector<userStep> leadIn = startingAt(run.km, run.first);
-        chooseToTheEnd(run.km, run.category, leadIn);
+        std::vector<userStep> leadIn = startingAt(run.km, command.categoryAlone ? run.category : run.first);
+        if (!command.categoryAlone) chooseToTheEnd(run.km, run.category, leadIn);
         leadIn.push_back({nullptr, [&run] { noteChosen(run); }});
         if (command.leadIn) {
             std::vector<userStep> more = command.leadIn(run);
@@ -208,6 +215,23 @@ void BM_KnowledgeManagerDelete(benchmark::State& state) {
                                           return !progressShown() && noRecordsUnder(run.category) &&
                                                  get_total_count() ==
                                                      run.itemsBefore + run.queuedBefore - (int)run.chosen.size();
+                                      },
+                                      nullptr}};
+    };
+    command.done = [](kmRun& run) { return recordsLeft(run.chosen) == 0; };
+    command.floor = [](kmRun&) { return deleteBatch(); };
+    measureCommand(state, command);
+}
+
+void BM_KnowledgeManagerDeleteCategory(benchmark::State& state) {
+    kmCommand command;
+    command.categoryAlone = true;
+    command.steps = [](kmRun& run) {
+        return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Delete); }},
+                                     answerYes(),
+                                     {[&run] {
+                                          return !progressShown() && cat_index_by_id((u16)run.categoryId) < 0 &&
+                                                 !run.km->findCategoryEntry(run.categoryId);
                                       },
                                       nullptr}};
     };
@@ -375,6 +399,7 @@ void BM_KnowledgeManagerExportChosen(benchmark::State& state) {
 
 const int registered = registerCommandPaths({
     {"BM_KnowledgeManagerDelete", BM_KnowledgeManagerDelete},
+    {"BM_KnowledgeManagerDeleteCategory", BM_KnowledgeManagerDeleteCategory},
     {"BM_KnowledgeManagerChangeCategory", BM_KnowledgeManagerChangeCategory},
     {"BM_KnowledgeManagerDragOntoCategory", BM_KnowledgeManagerDragOntoCategory},
     {"BM_KnowledgeManagerCopyInverted", BM_KnowledgeManagerCopyInverted},
