@@ -232,13 +232,13 @@ void noteChosen(commandRun& run) {
 // menu opened), the measured steps from the key or click until the user has
 // the result, what is done once the meter stopped, whether the store holds
 // what the command was to make, and its floor in milliseconds (its batch on
-// a fresh copy, measured once the window is closed).
+// a fresh copy, measured once the window is closed, under the command's load).
 struct dialogCommand {
     std::function<std::vector<userStep>(commandRun&)> leadIn;
     std::function<std::vector<userStep>(commandRun&)> steps;
     std::function<void(commandRun&)> afterwards;
     std::function<bool(commandRun&)> done;
-    std::function<double(commandRun&, int items)> floor;
+    std::function<double(commandRun&, int items, bool busy)> floor;
 };
 
 // The dialog with the stored thresholds as they come (reviews above 16 and
@@ -280,7 +280,7 @@ void measureCommand(benchmark::State& state, const dialogCommand& command) {
             state.SkipWithError("the store does not hold what the command was to make");
             return;
         }
-        reportCommand(state, figures, run.chosen.size(), command.floor(run, items));
+        reportCommand(state, figures, run.chosen.size(), command.floor(run, items, state.range(1)));
     }
 }
 
@@ -320,7 +320,9 @@ void BM_DifficultItemsDelete(benchmark::State& state) {
                                      {[&run] { return rowsGone(run); }, nullptr}};
     };
     command.done = [](commandRun& run) { return recordsLeft(run.chosen) == 0; };
-    command.floor = [](commandRun& run, int items) { return engineFloorMs(items, run.chosen, deleteBatch()); };
+    command.floor = [](commandRun& run, int items, bool busy) {
+        return engineFloorMs(items, run.chosen, deleteBatch(), busy);
+    };
     measureCommand(state, command);
 }
 
@@ -336,7 +338,9 @@ void BM_DifficultItemsMoveToQueue(benchmark::State& state) {
         if (shownMessageBox()) closeMessageBox().act();
     };
     command.done = [](commandRun& run) { return recordsLeft(run.chosen) == 0; };
-    command.floor = [](commandRun& run, int items) { return engineFloorMs(items, run.chosen, toQueueBatch()); };
+    command.floor = [](commandRun& run, int items, bool busy) {
+        return engineFloorMs(items, run.chosen, toQueueBatch(), busy);
+    };
     measureCommand(state, command);
 }
 
@@ -364,7 +368,9 @@ void BM_DifficultItemsExportOk(benchmark::State& state) {
         closeMessageBox().act();
     };
     command.done = [told](commandRun&) { return *told == "File Saved"; };
-    command.floor = [file](commandRun&, int) { return rewrite_plainly_ms(*file); };
+    command.floor = [file](commandRun&, int, bool busy) {
+        return liveFloorMs([file] { return rewrite_plainly_ms(*file); }, busy);
+    };
     measureCommand(state, command);
 }
 

@@ -162,7 +162,7 @@ void BM_DuplicateManagerDelete(benchmark::State& state) {
             state.SkipWithError("the store still holds records the rows named");
             return;
         }
-        reportCommand(state, figures, chosen.size(), engineFloorMs(duplicatesFolder(items), chosen, deleteBatch()));
+        reportCommand(state, figures, chosen.size(), engineFloorMs(duplicatesFolder(items), chosen, deleteBatch(), state.range(1)));
     }
 }
 

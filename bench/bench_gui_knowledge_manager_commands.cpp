@@ -194,14 +194,14 @@ void measureCommand(benchmark::State& state, const kmCommand& command) {
             },
             leadIn);
         const bool done = command.done(run);
-        double floorMs = done && command.floorMs ? command.floorMs(run) : 0;
+        double floorMs = done && command.floorMs ? liveFloorMs([&] { return command.floorMs(run); }, state.range(1)) : 0;
         closeManager(run.window);
         benchCloseFreshWindow(run.window);
         if (!done) {
             state.SkipWithError("the store does not hold what the command was to make");
             return;
         }
-        if (command.floor) floorMs = engineFloorMs(items, run.chosen, command.floor(run));
+        if (command.floor) floorMs = engineFloorMs(items, run.chosen, command.floor(run), state.range(1));
         reportCommand(state, figures, run.chosen.size(), floorMs);
     }
 }

@@ -197,14 +197,14 @@ void measureCommand(benchmark::State& state, const resultsCommand& command) {
             },
             leadIn);
         const bool done = command.done(run);
-        double floorMs = done && command.liveFloor ? command.liveFloor(run) : 0;
+        double floorMs = done && command.liveFloor ? liveFloorMs([&] { return command.liveFloor(run); }, state.range(1)) : 0;
         closeResults(run.window);
         benchCloseFreshWindow(run.window);
         if (!done) {
             state.SkipWithError("the store does not hold what the command was to make");
             return;
         }
-        if (command.batch) floorMs = engineFloorMs(items, run.chosen, command.batch(run));
+        if (command.batch) floorMs = engineFloorMs(items, run.chosen, command.batch(run), state.range(1));
         reportCommand(state, figures, run.chosen.size(), floorMs);
     }
 }

@@ -80,11 +80,16 @@ void benchCloseFreshWindow(vd_window* window) {
     benchCloseWindow(window);
 }
 
-double engineFloorMs(int items, const chosenRecords& chosen, const recordsBatch& batch) {
-    return engineFloorMs(benchUsersFolder(items), chosen, batch);
+double engineFloorMs(int items, const chosenRecords& chosen, const recordsBatch& batch, bool busy) {
+    return engineFloorMs(benchUsersFolder(items), chosen, batch, busy);
 }
 
-double engineFloorMs(const std::string& made, const chosenRecords& chosen, const recordsBatch& batch) {
+double liveFloorMs(const std::function<double()>& floor, bool busy) {
+    std::unique_ptr<busyLoad> load = busyLoadIf(busy);
+    return floor();
+}
+
+double engineFloorMs(const std::string& made, const chosenRecords& chosen, const recordsBatch& batch, bool busy) {
     const std::string copy = freshCopy(made);
     if (vd_init(copy.c_str(), false) & (VD_NOT_ACCESSIBLE | VD_LOCKED | VD_NEW_DATABASE)) {
         fprintf(stderr, "the folder %s could not be opened\n", copy.c_str());
@@ -95,9 +100,11 @@ double engineFloorMs(const std::string& made, const chosenRecords& chosen, const
     // waits for them.
     if (elem_list) find_elem_by_id(elem_list->id);
     recordsInStore records = findRecords(chosen);
+    std::unique_ptr<busyLoad> load = busyLoadIf(busy);
     const auto start = std::chrono::steady_clock::now();
     batch(records);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    load.reset();
     forgetChanges();
     vd_deinit(1);
     engine_reset();

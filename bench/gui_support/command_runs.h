@@ -53,10 +53,14 @@ void benchCloseFreshWindow(vd_window* window);
 typedef std::function<void(recordsInStore&)> recordsBatch;
 // The floor of a command: `batch` over the chosen records on a fresh copy
 // of the folder opened by the engine alone, in milliseconds (the records
-// are found before the clock starts). Nothing of it is saved.
-double engineFloorMs(const std::string& made, const chosenRecords& chosen, const recordsBatch& batch);
+// are found before the clock starts), under the busy load (busyLoadIf) when
+// `busy`, as the command ran. Nothing of it is saved.
+double engineFloorMs(const std::string& made, const chosenRecords& chosen, const recordsBatch& batch, bool busy);
 // The same on the users' folder of `items` items.
-double engineFloorMs(int items, const chosenRecords& chosen, const recordsBatch& batch);
+double engineFloorMs(int items, const chosenRecords& chosen, const recordsBatch& batch, bool busy);
+// A floor measured by `floor` in the program itself (a file written
+// plainly, a sort), under the busy load when `busy`.
+double liveFloorMs(const std::function<double()>& floor, bool busy);
 // The batches: every record deleted (delete_elems_if, delete_elqs_if);
 // every record's category set to `category` in one pass (set_elem_category
 // in list order); every learning item turned into a queued item (queued as
