@@ -134,7 +134,7 @@ std::vector<userStep> openingSteps(vd_window* window) {
                      menuClicks::pointAtMenuEntry(window->getApp(), benchInput(), window, vd_window::ID_DIFFICULT_ITEMS);
                  if (!entry) {
                      fprintf(stderr, "the menu entry of the difficult items manager could not be reached\n");
-                     exit(1);
+                     benchAbandon();
                  }
                  benchInput().click(entry);
              }},

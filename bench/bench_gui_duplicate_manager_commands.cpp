@@ -126,7 +126,7 @@ void BM_DuplicateManagerDelete(benchmark::State& state) {
                  FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_DUPLICATE_MANAGER);
                  if (!entry) {
                      fprintf(stderr, "the duplicate manager's menu entry could not be reached\n");
-                     exit(1);
+                     benchAbandon();
                  }
                  benchInput().click(entry);
              }},

@@ -44,7 +44,7 @@ search_results* resultsWindow(vd_window* window) {
     search_results* results = benchWindowOf<search_results>();
     if (!results) {
         fprintf(stderr, "the search results did not open\n");
-        exit(1);
+        benchAbandon();
     }
     // At the screen's top right, off the main window's status line, where
     // the meter watches the main window.

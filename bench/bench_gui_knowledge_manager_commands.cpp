@@ -96,7 +96,7 @@ FXTreeItem* categoryAbove(knowledge_manager* km, FXTreeItem* category, FXTreeIte
     if (!knowledge_manager::isCategoryEntry(target)) target = category->getParent();
     if (!target) {
         fprintf(stderr, "no category entry stands above the chosen records\n");
-        exit(1);
+        benchAbandon();
     }
     km->getTree()->collapseTree(target, true);
     return target;

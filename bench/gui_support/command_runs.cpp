@@ -32,7 +32,7 @@ std::string freshCopy(const std::string& made) {
     std::filesystem::copy(made, copy, std::filesystem::copy_options::recursive, failed);
     if (failed) {
         fprintf(stderr, "the folder %s could not be copied: %s\n", made.c_str(), failed.message().c_str());
-        exit(1);
+        benchAbandon();
     }
     return copy;
 }
@@ -93,7 +93,7 @@ double engineFloorMs(const std::string& made, const chosenRecords& chosen, const
     const std::string copy = freshCopy(made);
     if (vd_init(copy.c_str(), false) & (VD_NOT_ACCESSIBLE | VD_LOCKED | VD_NEW_DATABASE)) {
         fprintf(stderr, "the folder %s could not be opened\n", copy.c_str());
-        exit(1);
+        benchAbandon();
     }
     // The store's look-ups by id, built beside the load, stand ready before
     // the clock starts, as they do long before a user's command: a look-up

@@ -76,7 +76,7 @@ void pointOn(knowledge_manager* km, FXTreeItem* entry, FXint& x, FXint& y, bool 
     }
     if (x == tree->getWidth()) {
         fprintf(stderr, "the entry to click is not in view\n");
-        exit(1);
+        benchAbandon();
     }
 }
 

@@ -61,7 +61,7 @@ private:
         }
         if (!finished() && stepClock::now() - since > kStatePatience) {
             fprintf(stderr, "the state of step %zu of %zu never came\n", at + 1, steps.size());
-            exit(1);
+            benchAbandon();
         }
     }
 
@@ -126,7 +126,7 @@ userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::ve
     stallMeter& meter = benchMeter();
     if (steps.size() < 2) {
         fprintf(stderr, "a measured action needs a step that acts and a step whose state ends it\n");
-        exit(1);
+        benchAbandon();
     }
     userActionFigures figures;
     stepClock::time_point armed, start, reached;
