@@ -21,10 +21,10 @@
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
 #include "engine/engine.h"
+#include "support/fresh_process.h"
 #include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,11 +64,6 @@ duplicate_manager* duplicateManager() { return benchWindowOf<duplicate_manager>(
 // The processor times at 100,000 items of this run, by shape and busy, for
 // the ratio.
 std::map<std::pair<int, bool>, std::vector<double>> cpuAt100k;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 void similarDuplicateSearch(benchmark::State& state, bench_shape shape) {
     const int items = (int)state.range(0);
