@@ -348,7 +348,8 @@ private:
     void measureAgain(const std::vector<FXTreeItem*>& entries);
     void sortChildren(FXTreeItem* entry);
     // Sorts the children of the entry: at once when they are few, else a
-    // step at a time while the window is idle, the first at once when `now`.
+    // step at a time while the window is idle, the first at once when `now`
+    // (else once the window is idle too).
     void sortInSteps(FXTreeItem* entry, bool now = true);
     void closeWindow(bool rememberEntry);
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);

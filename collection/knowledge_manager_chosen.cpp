@@ -163,10 +163,12 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
         return true;
     });
     if (!command.run()) return;
+    // The target's entries are put in order while the window is idle: a
+    // step of a large category's sort would add to the command's last one.
     if (merged)
         fillTree(targetId, nullptr, nullptr);
     else
-        sortInSteps(target);
+        sortInSteps(target, false);
     mainWindow->applyCategoryColors(cat_index_by_id((u16)targetId));
     if (!theApp->alwaysdefaultcat) mainWindow->showCategoryName();
 }

@@ -369,7 +369,10 @@ void knowledge_manager::sortInSteps(FXTreeItem* entry, bool now) {
     auto same = [entry](const categorySort& s) { return s.category == entry; };
     categorySorts.erase(std::remove_if(categorySorts.begin(), categorySorts.end(), same), categorySorts.end());
     categorySorts.emplace(categorySorts.begin(), entry, sortOrder);
-    if (now) sortStepNow();
+    if (now)
+        sortStepNow();
+    else
+        getApp()->addChore(this, ID_FILL_STEP);
 }
 
 // A step of the sorts at once, as the window would take it once idle; the
