@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/main_window_services.h"
+#include "framework/media_paths.h"
 #include "framework/media_usage.h"
 #include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
@@ -18,11 +19,15 @@ namespace {
 const size_t kRecordsPerStep = 32;
 // Queued items entered into the duplicate look-up between two looks.
 const size_t kQueuedPerStep = 4096;
+// Operations read for the records that left between two looks.
+const size_t kLeftReadPerStep = 8192;
 // Records that left whose texts are searched for images between two looks.
 const size_t kLeftPerStep = 256;
 // Items and queued items whose texts are searched for those images between
 // two looks.
 const size_t kSearchedPerStep = 4096;
+// Image files looked for on the disk between two looks.
+const size_t kFilesPerStep = 64;
 }  // namespace
 
 chosenSetCommand::chosenSetCommand(FXWindow* o, const FXString& t, const FXString& m, size_t n, applyFn a, bool q)
@@ -47,7 +52,8 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         if (!step()) return false;
     // The images the deleted records named, each once; then those nothing
     // else names any more, found by a walk of every text.
-    gone = change.left();
+    for (size_t read = 0; !change.left_some(&read, work ? kLeftReadPerStep : SIZE_MAX, &gone);)
+        if (!step()) return false;
     std::vector<FXString> named;
     for (size_t i = 0; i < gone.size(); i++) {
         if (gone[i].deleted && (!offered || offered(gone[i].id))) {
@@ -59,13 +65,20 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         }
         if ((i + 1) % kLeftPerStep == 0 && !step()) return false;
     }
-    const std::vector<FXString> distinct = eachMediaPathOnce(named);
+    mediaPathsOnce once(std::move(named));
+    while (!once.sift(work ? kSearchedPerStep : SIZE_MAX))
+        if (!step()) return false;
+    const std::vector<FXString>& distinct = once.distinct();
     if (!distinct.empty()) {
         mediaUsageScan scan(distinct);
         while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
             if (!step()) return false;
-        for (size_t i = 0; i < distinct.size(); i++)
-            if (!scan.used()[i]) images.push_back(distinct[i]);
+        // Only the program's own files are offered: each is looked for on
+        // the disk, which takes a few microseconds a file.
+        for (size_t i = 0; i < distinct.size(); i++) {
+            if (!scan.used()[i] && ownMediaFile(distinct[i])) images.push_back(distinct[i]);
+            if ((i + 1) % kFilesPerStep == 0 && !step()) return false;
+        }
     }
     // Made for good while the dialog still shows, the windows repainted
     // after it: freeing a large set's records and the main window's and the
