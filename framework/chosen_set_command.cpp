@@ -70,13 +70,20 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         if (!step()) return false;
     const std::vector<FXString>& distinct = once.distinct();
     if (!distinct.empty()) {
-        mediaUsageScan scan(distinct);
-        while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
-            if (!step()) return false;
+        std::vector<bool> used;
+        {
+            mediaUsageScan scan(distinct);
+            while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
+                if (!step()) return false;
+            used = scan.used();
+        }
+        // The scan's look-up of a set this large takes part of a frame to
+        // free: the events run before the disk is asked.
+        if (!step()) return false;
         // Only the program's own files are offered: each is looked for on
         // the disk, which takes a few microseconds a file.
         for (size_t i = 0; i < distinct.size(); i++) {
-            if (!scan.used()[i] && ownMediaFile(distinct[i])) images.push_back(distinct[i]);
+            if (!used[i] && ownMediaFile(distinct[i])) images.push_back(distinct[i]);
             if ((i + 1) % kFilesPerStep == 0 && !step()) return false;
         }
     }
