@@ -344,6 +344,8 @@ private:
     void makeCurrent(FXTreeItem* entry);
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
     void relabel(FXTreeItem* entry);
+    // The record entries among these show new labels: measured again.
+    void measureAgain(const std::vector<FXTreeItem*>& entries);
     void sortChildren(FXTreeItem* entry);
     // Sorts the children of the entry: at once when they are few, else a
     // step at a time while the window is idle, the first at once when `now`.
@@ -357,7 +359,20 @@ private:
     // Commands over the chosen entries (knowledge_manager_chosen.cpp).
     static entryRecord recordOf(FXTreeItem* entry);
     static bool recordNow(const entryRecord& r, elem*& item, elem_queue*& queued);
-    void removeChosenEntries(const std::vector<FXTreeItem*>& entries);
+    // The entries from `next` on leave, a slice of them (see
+    // inEntrySlices); true once all of them left.
+    bool removeChosenEntries(const std::vector<FXTreeItem*>& entries, size_t& next);
+    // Entries a command's settling (chosenSetCommand::whenSettled) handles
+    // in one slice.
+    static const size_t kEntriesPerSlice = 2048;
+    // Calls part(i) for the indices from `next` on below `count`,
+    // kEntriesPerSlice of them at most, `next` moving past them; true once
+    // every index was done.
+    template <class Part>
+    static bool inEntrySlices(size_t& next, size_t count, Part part) {
+        for (size_t end = std::min(count, next + kEntriesPerSlice); next < end; next++) part(next);
+        return next == count;
+    }
     void exportCategories(int format, const FXString& name, bool replace);
     // The entries were collected at the database's change count `collected`.
     void exportItems(int format, const FXString& name, bool replace, std::vector<FXTreeItem*>& entries,

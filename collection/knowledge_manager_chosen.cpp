@@ -7,6 +7,7 @@
 // progress dialog when they are many (chosenSetCommand); the entries stay as
 // they are until it is made or taken back, then follow at once, each in
 // constant time, the tree repainted and the colours applied once.
+#include <algorithm>
 #include <unordered_set>
 
 #include "collection/knowledge_manager.h"
@@ -30,26 +31,54 @@ bool knowledge_manager::recordNow(const entryRecord& r, elem*& item, elem_queue*
 }
 
 // The entries (records' or categories', none below another) leave the
-// tree and every record the window keeps, all at once, and are freed while
-// the application is idle; the categories they leave empty show it, and the
-// tree is repainted once.
-void knowledge_manager::removeChosenEntries(const std::vector<FXTreeItem*>& entries) {
-    if (entries.empty()) return;
-    // When the chosen entries are all among those that go, the selection
-    // is let go whole rather than entry by entry.
-    size_t chosenGoing = 0;
-    for (FXTreeItem* e : entries) chosenGoing += e->isSelected() ? 1 : 0;
-    if (chosenGoing == selectedEntries.size()) selectedEntries.clear();
+// tree and every record the window keeps, a slice at a time (a category's
+// entries before it), and are freed while the application is idle; the
+// categories they leave empty show it, and the tree is repainted once a
+// slice.
+bool knowledge_manager::removeChosenEntries(const std::vector<FXTreeItem*>& entries, size_t& next) {
+    if (next >= entries.size()) return true;
+    std::vector<FXTreeItem*> slice;
     std::vector<FXTreeItem*> parents;
     std::unordered_set<FXTreeItem*> parentsSeen;
-    for (FXTreeItem* e : entries) {
+    // When the chosen entries are all among those that go, the selection
+    // is let go whole rather than entry by entry.
+    if (next == 0) {
+        size_t chosenGoing = 0;
+        for (FXTreeItem* e : entries) chosenGoing += e->isSelected() ? 1 : 0;
+        if (chosenGoing == selectedEntries.size()) selectedEntries.clear();
+        // A category that goes is closed first: the tree, laid out again
+        // after each slice, then passes over what it still holds.
+        bool closed = false;
+        for (FXTreeItem* e : entries)
+            if (e->getFirst() && e->isExpanded()) {
+                e->setExpanded(false);
+                closed = true;
+            }
+        if (closed) tree->recalc();
+    }
+    auto take = [&](FXTreeItem* e) {
+        slice.push_back(e);
         FXTreeItem* parent = e->getParent();
         if (parent && parentsSeen.insert(parent).second) parents.push_back(parent);
-        forgetEntry(e);
+    };
+    while (next < entries.size() && slice.size() < kEntriesPerSlice) {
+        FXTreeItem* e = entries[next];
+        if (!e->getFirst()) {
+            take(e);
+            next++;
+            continue;
+        }
+        // A category's entries go before it, those with none below them
+        // first, a slice at a time: it may hold a hundred thousand.
+        for (FXTreeItem* d = e->getFirst(); d && slice.size() < kEntriesPerSlice; d = nextInTree(d, e))
+            if (!d->getFirst()) take(d);
+        break;
     }
-    releaseLater(getApp(), tree->takeEntries(entries));
+    for (FXTreeItem* e : slice) forgetEntry(e);
+    releaseLater(getApp(), tree->takeEntries(slice));
     for (FXTreeItem* parent : parents) updateEmptyIcons(parent);
     tree->update();
+    return next == entries.size();
 }
 
 // The items among the entries move into the target's category and the
@@ -87,25 +116,38 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
     bool merged = false;
     // The entries follow their records, and the categories move, before the
     // main window is told: the folder then holds all of the command or none.
-    command.whenSettled([&](bool committed) {
-        if (!committed) return;
-        std::vector<FXTreeItem*> left, movedEntries;
-        std::unordered_set<FXTreeItem*> leftOnce;
-        auto noteParent = [&](FXTreeItem* e) {
-            FXTreeItem* parent = e->getParent();
-            if (parent && leftOnce.insert(parent).second) left.push_back(parent);
-        };
-        for (size_t i = 0; i < items.size(); i++) {
-            if (!moved[i]) continue;
-            noteParent(items[i]);
-            stepFillsPast(items[i]);
-            movedEntries.push_back(items[i]);
+    // A slice at a time: the moved items' entries noted, then moved under
+    // the target, each in constant time; then the categories.
+    std::vector<FXTreeItem*> left, movedEntries;
+    std::unordered_set<FXTreeItem*> leftOnce;
+    auto noteParent = [&](FXTreeItem* e) {
+        FXTreeItem* parent = e->getParent();
+        if (parent && leftOnce.insert(parent).second) left.push_back(parent);
+    };
+    size_t noted = 0, linked = 0;
+    command.whenSettled([&]() {
+        if (noted < items.size()) {
+            inEntrySlices(noted, items.size(), [&](size_t i) {
+                if (!moved[i]) return;
+                noteParent(items[i]);
+                stepFillsPast(items[i]);
+                movedEntries.push_back(items[i]);
+            });
+            if (noted == items.size()) {
+                for (FXTreeItem* parent : left) restartSortOf(parent);
+                restartSortOf(target);
+                noteMoved();
+            }
+            return false;
         }
-        // The items' entries move at once, each in constant time.
-        for (FXTreeItem* parent : left) restartSortOf(parent);
-        restartSortOf(target);
-        noteMoved();
-        tree->moveEntriesUnder(movedEntries, target);
+        if (linked < movedEntries.size()) {
+            const size_t end = std::min(movedEntries.size(), linked + kEntriesPerSlice);
+            tree->moveEntriesUnder(std::vector<FXTreeItem*>(movedEntries.begin() + linked, movedEntries.begin() + end),
+                                   target);
+            linked = end;
+            tree->update();
+            return false;
+        }
         for (FXTreeItem* e : categories) {
             const u16 id = (u16)entryCategoryId(e);
             if (cat_index_by_id(id) < 0) continue;
@@ -118,6 +160,7 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<FX
         markPathFilled(target);
         tree->update();
         mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
+        return true;
     });
     if (!command.run()) return;
     if (merged)

@@ -19,9 +19,12 @@
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
 
+// In tree order, so that moved entries keep the order they had: put in
+// order now, when the drag begins, rather than again when it ends, which
+// holds the window long enough already over fifty thousand entries.
 void knowledge_manager::noteDragged() {
     dragged.clear();
-    for (FXTreeItem* e : selectedEntries) dragged.push_back(recordOf(e));
+    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries)) dragged.push_back(recordOf(e));
 }
 
 std::vector<FXTreeItem*> knowledge_manager::draggedStillThere() {
@@ -39,8 +42,7 @@ std::vector<FXTreeItem*> knowledge_manager::draggedStillThere() {
         alive.push_back(d.entry);
     }
     dragged.clear();
-    // Tree order, so that moved entries keep the order they had.
-    return inTreeOrder(tree, entrySet(alive.begin(), alive.end()));
+    return alive;
 }
 
 long knowledge_manager::onBeginDrag(FXObject* sender, FXSelector, void* ptr) {

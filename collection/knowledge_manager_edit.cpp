@@ -3,6 +3,7 @@
 // through the main window, then updates the entries concerned in place (the
 // whole tree is rebuilt only after categories were deleted).
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 #include "collection/cat_list_dialog.h"
@@ -21,6 +22,7 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/pointer_menu.h"
+#include "framework/progress_dialog.h"
 
 // ---- The selection ----------------------------------------------------------------
 
@@ -313,16 +315,22 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     // The entries of the records gone leave the tree, and the categories go,
     // before the main window is told: the folder then holds all of the
     // command or none.
-    command.whenSettled([&](bool done) {
-        if (!done) return;
-        std::vector<FXTreeItem*> going;
-        for (FXTreeItem* e : topmost) {
-            elem* item;
-            elem_queue* queued;
-            if (isCategoryEntry(e) || !recordNow(recordOf(e), item, queued)) going.push_back(e);
+    // A slice at a time: the entries whose records went, then those
+    // entries taken out, then the categories.
+    std::vector<FXTreeItem*> going;
+    size_t checked = 0, removed = 0;
+    command.whenSettled([&]() {
+        if (checked < topmost.size()) {
+            inEntrySlices(checked, topmost.size(), [&](size_t i) {
+                FXTreeItem* e = topmost[i];
+                elem* item;
+                elem_queue* queued;
+                if (isCategoryEntry(e) || !recordNow(recordOf(e), item, queued)) going.push_back(e);
+            });
+            return false;
         }
-        removeChosenEntries(going);
-        if (categoryIds.empty()) return;
+        if (!removeChosenEntries(going, removed)) return false;
+        if (categoryIds.empty()) return true;
         // Remembered categories are followed by id across the deletion.
         myApp* app = theApp;
         u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
@@ -347,6 +355,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
             }
         // The save that comes due writes the categories with their records.
         mainWindow->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE | SAVE_ITEM_DATA);
+        return true;
     });
     if (!command.run()) {
         // Cancelled: every record is back, and the current entry is shown again.
@@ -366,7 +375,7 @@ long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
     mainWindow->storeShownItem(false);
     // The chosen categories' records exchange their texts in one walk of
-    // the lists; the entries are measured again and the tree repainted once.
+    // the lists; the entries are measured again and the tree repainted.
     std::vector<int> categories;
     std::vector<FXTreeItem*> relabelled;
     for (FXTreeItem* e : selectedEntries) {
@@ -382,15 +391,43 @@ long knowledge_manager::onCmdInvert(FXObject*, FXSelector, void*) {
         }
     }
     swap_qa_in_cats(categories);
-    for (FXTreeItem* e : relabelled)
-        if (!isCategoryEntry(e)) static_cast<kmEntry*>(e)->forgetWidth();
-    if (!relabelled.empty()) {
-        tree->recalc();
-        tree->update();
-    }
+    measureAgain(relabelled);
     if (!selectedEntries.empty()) mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
     onClicked(this, 0, nullptr);
     return 1;
+}
+
+// The entries' labels changed: those shown are measured again a slice at
+// a time, with the events between under the progress dialog when they are
+// many (a category of fifty thousand takes longer than a frame); the
+// texts changed already, so the dialog says it is finishing, without
+// Cancel. Those hidden are measured when shown.
+void knowledge_manager::measureAgain(const std::vector<FXTreeItem*>& entries) {
+    std::vector<kmEntry*> shown;
+    for (FXTreeItem* e : entries) {
+        if (isCategoryEntry(e)) continue;
+        kmEntry* entry = static_cast<kmEntry*>(e);
+        entry->forgetWidth();
+        bool open = true;
+        for (FXTreeItem* p = e->getParent(); p && open; p = p->getParent()) open = p->isExpanded();
+        if (open) shown.push_back(entry);
+    }
+    std::unique_ptr<steppedWork> work;
+    if (shown.size() > kEntriesPerSlice) {
+        work.reset(new steppedWork(this, langText("Invert Q/A", "Zamień Pyt./Odp."), FXString::null));
+        work->carryOnThroughChanges();
+        work->finishing();
+    }
+    for (size_t next = 0; next < shown.size();) {
+        inEntrySlices(next, shown.size(), [&](size_t i) { shown[i]->measure(tree, nullptr); });
+        tree->recalc();
+        tree->update();
+        if (work) work->step();
+    }
+    if (!entries.empty()) {
+        tree->recalc();
+        tree->update();
+    }
 }
 
 // ---- Move Up and Move Down -----------------------------------------------------------
@@ -537,10 +574,14 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
                 discarded++;
         },
         true);
-    command.whenSettled([&](bool committed) {
-        if (!committed) return;
-        for (elem_queue* copy : copies) appendRecordEntry(destination, copy, KM_QUEUED, false, queuedEntries);
+    size_t entered = 0;
+    command.whenSettled([&]() {
+        inEntrySlices(entered, copies.size(), [&](size_t i) {
+            appendRecordEntry(destination, copies[i], KM_QUEUED, false, queuedEntries);
+        });
+        if (entered < copies.size()) return false;
         if (!copies.empty()) markPathFilled(destination);
+        return true;
     });
     if (!command.run()) return;
     myMessageBox::information(this, MBOX_OK, langText("Done", "Zrobione"), "%s",
@@ -616,21 +657,24 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
         true);
     // Each entry shows its queued item from now on, or leaves when an equal
     // one was queued already, before the main window is told.
-    command.whenSettled([&](bool committed) {
-        if (!committed) return;
-        std::vector<FXTreeItem*> left;
-        for (size_t i = 0; i < items.size(); i++) {
-            if (!moved[i]) continue;
-            if (!queuedOf[i]) {
-                left.push_back(items[i]);
-                continue;
-            }
-            repoint(items[i], queuedOf[i], KM_QUEUED);
-            items[i]->setOpenIcon(queuedIcon);
-            items[i]->setClosedIcon(queuedIcon);
+    std::vector<FXTreeItem*> left;
+    size_t followed = 0, removed = 0;
+    command.whenSettled([&]() {
+        if (followed < items.size()) {
+            inEntrySlices(followed, items.size(), [&](size_t i) {
+                if (!moved[i]) return;
+                if (!queuedOf[i]) {
+                    left.push_back(items[i]);
+                    return;
+                }
+                repoint(items[i], queuedOf[i], KM_QUEUED);
+                items[i]->setOpenIcon(queuedIcon);
+                items[i]->setClosedIcon(queuedIcon);
+            });
+            tree->update();
+            return false;
         }
-        removeChosenEntries(left);
-        tree->update();
+        return removeChosenEntries(left, removed);
     });
     command.run();
     onClicked(this, 0, nullptr);

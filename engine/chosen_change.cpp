@@ -4,6 +4,7 @@
 #include "engine/chosen_change.h"
 #include "engine/log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -19,10 +20,18 @@ char* copy_of(const char* text) {
 
 chosen_change::chosen_change() { reset(); }
 
-chosen_change::~chosen_change() { take_back(); }
+chosen_change::~chosen_change() {
+    // Past the point of no return the rest is made for good.
+    if (committing)
+        commit();
+    else
+        take_back();
+}
 
 void chosen_change::reset() {
     ops.clear();
+    committed = 0;
+    committing = false;
     kinds = 0;
     others_changed = false;
     changes_after = 0;
@@ -142,20 +151,23 @@ bool chosen_change::left_some(size_t* next, size_t count, std::vector<leaving>* 
 
 std::vector<chosen_change::leaving> chosen_change::left() const {
     std::vector<leaving> out;
+    out.reserve(ops.size());
     size_t next = 0;
     left_some(&next, SIZE_MAX, &out);
     return out;
 }
 
-void chosen_change::commit() {
-    if (ops.empty()) return;
-    // Told one by one: a set of half a million items would take longer to
-    // build and to free than a frame.
-    for (const op& o : ops)
-        if (o.kind == op::ITEM_OUT) note_elem_gone(static_cast<const elem*>(o.record));
-    for (op& o : ops) {
+bool chosen_change::commit_some(size_t records) {
+    committing = true;
+    // Told and freed one by one, a part at a time: a set of half a million
+    // items takes longer to free than a frame.
+    for (size_t end = committed + std::min(records, ops.size() - committed); committed < end; committed++) {
+        op& o = ops[committed];
         switch (o.kind) {
-        case op::ITEM_OUT: free_elem_record(static_cast<elem*>(o.record)); break;
+        case op::ITEM_OUT:
+            note_elem_gone(static_cast<const elem*>(o.record));
+            free_elem_record(static_cast<elem*>(o.record));
+            break;
         case op::QUEUED_OUT: free_elq_record(static_cast<elem_queue*>(o.record)); break;
         case op::ITEM_TEXTS:
         case op::QUEUED_TEXTS:
@@ -165,8 +177,16 @@ void chosen_change::commit() {
         default: break;
         }
     }
+    if (committed < ops.size()) return false;
+    const bool changed = !ops.empty();
     reset();
-    mark_db_modified();
+    if (changed) mark_db_modified();
+    return true;
+}
+
+void chosen_change::commit() {
+    while (!commit_some(SIZE_MAX)) {
+    }
 }
 
 void chosen_change::undo(op& o) {
@@ -226,6 +246,7 @@ void chosen_change::undo(op& o) {
 }
 
 void chosen_change::take_back() {
+    if (committing) return;
     look_for_others();
     const bool alone = !others_changed;
     for (auto o = ops.rbegin(); o != ops.rend(); ++o) undo(*o);

@@ -6,6 +6,8 @@
 //   while (!change.prepare(4096)) { ...the window's events... }
 //   for (each chosen record, looked up when its turn comes) change.remove_item(e);  // in parts
 //   change.commit();       // or change.take_back(), or let it go uncommitted
+//   // or, for a large change, in parts with the events between:
+//   while (!change.commit_some(4096)) { ...the window's events... }
 //
 // Each operation costs the same whatever the collection's size (amortized),
 // once prepare() has returned true. Between two operations the lists, the
@@ -31,7 +33,14 @@
 //
 // commit() frees what left for good (items deleted or moved to the queue,
 // queued items deleted, texts replaced), tells the elems-gone hook of each
-// item that left the list, and records one change (mark_db_modified). A change destroyed uncommitted is taken back.
+// item that left the list, and records one change (mark_db_modified).
+// commit_some() does the same a part at a time; its first call is the point
+// of no return: take_back() does nothing from then on. Between its parts
+// the lists, counts and look-ups stay as after the operations (what left
+// is out of them, freed or not yet), the records not yet freed are still
+// readable, and the change is recorded (mark_db_modified) at the last part
+// only. A change destroyed uncommitted is taken back; one destroyed part
+// way through its commit is committed whole.
 #pragma once
 #include "engine/items.h"
 
@@ -99,8 +108,12 @@ public:
 
     // Makes the change for good (see above); later calls do nothing.
     void commit();
+    // Makes it for good a part at a time: up to `records` operations' records
+    // told of and freed; true once the whole change is made, the change then
+    // empty, as new.
+    bool commit_some(size_t records);
     // Restores the collection as before the change (see above); the change
-    // is then empty, as new.
+    // is then empty, as new. Does nothing once commit_some() began.
     void take_back();
 
 private:
@@ -127,6 +140,8 @@ private:
     void undo(op& o);
 
     std::vector<op> ops;                // the operations done, in order
+    size_t committed = 0;               // the operations whose records the commit freed so far
+    bool committing = false;            // commit_some() began: past the point of no return
     int kinds = 0;                      // what they changed (CHANGED_...)
     bool others_changed = false;        // the database changed between two operations by others
     unsigned long changes_after = 0;    // the change count after the last operation

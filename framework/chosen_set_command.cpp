@@ -21,6 +21,8 @@ const size_t kRecordsPerStep = 32;
 const size_t kQueuedPerStep = 4096;
 // Operations read for the records that left between two looks.
 const size_t kLeftReadPerStep = 8192;
+// Records the commit frees between two looks at the clock.
+const size_t kCommittedPerStep = 2048;
 // Records that left whose texts are searched for images between two looks.
 const size_t kLeftPerStep = 256;
 // Items and queued items whose texts are searched for those images between
@@ -87,15 +89,15 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
             if ((i + 1) % kFilesPerStep == 0 && !step()) return false;
         }
     }
-    // Made for good while the dialog still shows, the windows repainted
-    // after it: freeing a large set's records and the main window's and the
-    // caller's parts after the command each take part of a frame. A Cancel
-    // now comes too late.
+    // Past the point of no return: the caller's entries follow and the
+    // records that left are freed, each a slice at a time with the events
+    // between, under the dialog, whose Cancel no longer takes anything back.
     kinds = change.changed_kinds();
     for (chosen_change::leaving& l : gone) l.q = l.a = nullptr;
+    if (work) work->finishing();
     // The caller's entries follow while the records that leave are still there.
-    if (settled) settled(true);
-    change.commit();
+    while (settled && !settled()) step();
+    while (!change.commit_some(work ? kCommittedPerStep : SIZE_MAX)) step();
     step();
     return true;
 }
@@ -115,7 +117,6 @@ bool chosenSetCommand::run() {
         gone.clear();
         outcome.images.clear();
         change.take_back();
-        if (settled) settled(false);
     }
     mainWindow->endChosenSetCommand(outcome);
     return done;

@@ -40,8 +40,10 @@
 //   each looked for on the disk, a part at a time too);
 // - Cancel in the progress dialog takes the change back: the collection is
 //   as before the command, and run() returns false;
-// - otherwise the change is committed, the windows repainted once more
-//   under the dialog (a Cancel then comes too late), and run() returns true;
+// - otherwise the change is decided: from here on the dialog says it is
+//   finishing and its Cancel is greyed; the caller's own bringing in line
+//   (whenSettled) and then the commit (chosen_change::commit_some) go a
+//   slice at a time with the events between, and run() returns true;
 // - either way the main window is then told once what to do
 //   (endChosenSetCommand: the undo memory, the images nothing names any
 //   more, one autosave request, counters and title).
@@ -50,11 +52,11 @@
 // commands always did.
 //
 // A window whose entries point at the records (rather than naming them)
-// brings them in line in whenSettled's call: run() makes it once the change
-// is decided, before the records that leave are freed and before the main
-// window is told, whose questions (the images offered) let every window
-// repaint. Records deleted on the way of others (the items a deleted
-// category takes along) keep their images unoffered through offerImagesOf.
+// brings them in line through whenSettled: once the change is decided,
+// before the records that leave are freed and before the main window is
+// told, whose questions (the images offered) let every window repaint.
+// Records deleted on the way of others (the items a deleted category takes
+// along) keep their images unoffered through offerImagesOf.
 //
 // After run() returned true, left() tells what left the lists and
 // changedKinds() what the change changed (chosen_change::CHANGED_...).
@@ -87,11 +89,13 @@ public:
     // large to go through in one step), and changes nothing the window
     // shows meanwhile: a Cancel throws it away as the change is taken back.
     void thenPrepare(std::function<bool()> slice) { prepare = std::move(slice); }
-    // Called once by run(), before the main window is told of the end: with
-    // true once the command goes through, right before the commit (what
-    // leaves is still readable then, and freed right after), with false
-    // after the take-back.
-    void whenSettled(std::function<void(bool committed)> settled) { this->settled = std::move(settled); }
+    // The caller's part once the command goes through for good: called
+    // again and again, a slice each time, with the events between, until it
+    // returns true; all of it before the commit, so that what leaves is
+    // still readable (it is freed after). Never called when cancelled. The
+    // windows may repaint between slices: what the caller has brought in
+    // line so far and what it has not must both be drawable.
+    void whenSettled(std::function<bool()> slice) { settled = std::move(slice); }
     // Only the images of deleted records whose id this accepts are offered;
     // without it, those of every deleted record.
     void offerImagesOf(std::function<bool(u32 id)> offered) { this->offered = std::move(offered); }
@@ -107,7 +111,8 @@ public:
 private:
     // Applies every record, a slice at a time with the events between,
     // then the caller's preparation, then finds the images to offer; false
-    // when the user cancelled.
+    // when the user cancelled. Then, past the point of no return, the
+    // caller's settling and the commit, in slices too.
     bool applyAll(chosen_change& change, std::vector<FXString>& images);
 
     FXWindow* owner;                        // the progress dialog's owner
@@ -116,7 +121,7 @@ private:
     applyFn apply;                          // one record's part
     bool withQueue;                         // the queue's duplicate look-up is built first
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
-    std::function<void(bool)> settled;      // the caller's part once committed or taken back, or empty
+    std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty
     std::function<bool(u32)> offered;       // whose images are offered, or empty for every deleted record's
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run

@@ -23,12 +23,12 @@ const char* progressDotsText(int dotStep) {
 myProgressDialog::myProgressDialog(FXWindow* owner, const FXString& title, const FXString& message, FXint x, FXint y,
                                    FXint w, FXint h)
     : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER, x, y, w, h, 10, 10, 10, 10, 10, 10), dotStep(1),
-      cancelled(false) {
+      cancelled(false), finishing(false) {
     FXHorizontalFrame* buttons = new FXHorizontalFrame(
         this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 1, 1, 1, 0);
-    new myButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
-                 BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0, 0, 38, 38,
-                 2, 2);
+    cancelButton = new myButton(buttons, langText("Cancel", "Anuluj"), NULL, this, ID_CANCEL,
+                                BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0, 0,
+                                0, 38, 38, 2, 2);
     FXVerticalFrame* texts = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_SPACING,
                                                  DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, 5, 5);
     messageLabel = new FXLabel(texts, message, NULL, LABEL_NORMAL | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 2, 2);
@@ -56,7 +56,16 @@ void myProgressDialog::setMessage(const FXString& text) {
     layout();
 }
 
+void myProgressDialog::setFinishing(const FXString& text) {
+    finishing = true;
+    cancelButton->disable();
+    setMessage(text);
+}
+
 long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
+    // Past the point of no return nothing would be taken back: the click,
+    // or Escape, comes too late.
+    if (finishing) return 1;
     cancelled = true;
     abort_net_operation();
     getApp()->stopModal(this);
@@ -64,6 +73,7 @@ long myProgressDialog::onCmdCancel(FXObject*, FXSelector, void*) {
 }
 
 bool steppedWorkHeld = false;
+bool steppedWorkFinishingHeld = false;
 
 namespace {
 // How long stepped work goes before its progress dialog shows.
@@ -78,6 +88,7 @@ steppedWork::~steppedWork() { delete dialog; }
 void steppedWork::showDialog() {
     if (dialog) return;
     dialog = new myProgressDialog(owner, title, message);
+    if (finishingNow) dialog->setFinishing(message);
     dialog->create();
     dialog->show(PLACEMENT_OWNER);
 }
@@ -87,17 +98,34 @@ void steppedWork::setMessage(const FXString& text) {
     if (dialog) dialog->setMessage(text);
 }
 
+void steppedWork::finishing() {
+    finishingNow = true;
+    finishingHold = steppedWorkFinishingHeld;
+    message = langText("Finishing, please wait.", "Kończenie, proszę czekać.");
+    if (dialog) dialog->setFinishing(message);
+}
+
 bool steppedWork::step() {
-    if (changed || cancelled()) return false;
+    if (finishingNow) {
+        // Nothing the events do stops it now.
+        changed = false;
+    } else if (changed || cancelled()) {
+        return false;
+    }
+    const bool held = finishingNow ? finishingHold : steppedWorkHeld;
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPaint < eventsEvery && !steppedWorkHeld) return true;
+    if (now - lastPaint < eventsEvery && !held) return true;
     lastPaint = now;
-    if (!dialog && now - start < kDialogAfter && !steppedWorkHeld) {
+    if (!dialog && now - start < kDialogAfter && !held) {
         owner->getApp()->repaint();
         return true;
     }
     showDialog();
-    return runEvents();
+    const bool going = runEvents();
+    // The work gets its time between two runs of the events however long
+    // they took (a large tree laid out again).
+    lastPaint = std::chrono::steady_clock::now();
+    return finishingNow || going;
 }
 
 bool steppedWork::runEvents() {
@@ -105,7 +133,8 @@ bool steppedWork::runEvents() {
     const unsigned long changes = get_db_change_count();
     dialog->increment();
     app->runModalWhileEvents(dialog);
-    if (steppedWorkHeld && !dialog->isCancelled()) app->runModalFor(dialog);
+    if (finishingNow ? finishingHold : steppedWorkHeld && !dialog->isCancelled()) app->runModalFor(dialog);
+    finishingHold = false;
     // The events leave what was exposed to be painted when the loop next
     // waits, which it does not while the work goes on.
     app->repaint();

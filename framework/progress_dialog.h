@@ -17,9 +17,12 @@ protected:
     int dotStep;            // position of the bounce, 1..8
     FXLabel* messageLabel;  // what the operation is doing
     FXLabel* dotsLabel;     // the moving dot ("....." until the first step)
+    FXButton* cancelButton; // Cancel, greyed once the work is finishing
     bool cancelled;         // whether Cancel was pressed
+    bool finishing;         // the work is past its point of no return: Cancel is not heard
 
-    myProgressDialog() : dotStep(1), messageLabel(NULL), dotsLabel(NULL), cancelled(false) {}
+    myProgressDialog()
+        : dotStep(1), messageLabel(NULL), dotsLabel(NULL), cancelButton(NULL), cancelled(false), finishing(false) {}
 
 private:
     myProgressDialog(const myProgressDialog&);
@@ -38,10 +41,16 @@ public:
     void setMessage(const FXString& text);
     // Whether Cancel was pressed.
     bool isCancelled() const { return cancelled; }
+    // The work can no longer be cancelled: the dialog says `text`, its
+    // Cancel is greyed and neither it nor Escape is heard any more.
+    void setFinishing(const FXString& text);
+    // Whether Cancel is still heard.
+    bool isCancellable() const { return !finishing; }
 
     // Cancel only raises the client's abort flag, marks the dialog and ends
     // the event loop running under it; the work gives up at its next wait or
-    // step, and its starter closes this dialog once it has returned.
+    // step, and its starter closes this dialog once it has returned. Once
+    // the work is finishing, nothing.
     long onCmdCancel(FXObject*, FXSelector, void*);
 };
 
@@ -49,6 +58,11 @@ public:
 // goes no further until Cancel is pressed (tests hold it to meet the dialog
 // however fast the computer is).
 extern bool steppedWorkHeld;
+// While set, stepped work that begins finishing (steppedWork::finishing)
+// shows its progress dialog at the finishing's first step and goes no
+// further until the dialog's event loop is stopped (tests hold it there to
+// meet the finishing). steppedWorkHeld does not hold the finishing.
+extern bool steppedWorkFinishingHeld;
 
 // Long work done a step at a time on the program's one thread: the work
 // calls step() often, which every few milliseconds has the windows
@@ -70,6 +84,11 @@ public:
     void showDialog();
     // What the dialog says from now on, for the work's next stage.
     void setMessage(const FXString& text);
+    // The work is past its point of no return: from now on the dialog says
+    // it is finishing, its Cancel is greyed and not heard, and step() goes
+    // on (true) whatever the events do; the windows still answer between
+    // steps.
+    void finishing();
     // False once the user cancelled, or once the database changed while the
     // events ran.
     bool step();
@@ -108,6 +127,8 @@ private:
     myProgressDialog* dialog = nullptr;               // null until shown
     bool changed = false;                             // whether events run since the work (re)started changed the database
     bool stopOnChanges = true;                        // whether such a change stops the work
+    bool finishingNow = false;                        // past the point of no return (finishing)
+    bool finishingHold = false;                       // the finishing's first step waits (steppedWorkFinishingHeld)
     std::chrono::steady_clock::time_point start;      // when the work began
     std::chrono::steady_clock::time_point lastPaint;  // when the windows were last repainted
 };

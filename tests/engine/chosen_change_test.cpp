@@ -262,6 +262,39 @@ TEST_F(ChosenChangeTest, CommitGivesWhatTheOneByOneFunctionsGive) {
     }
 }
 
+// A commit in parts: between them the lists read as after the operations,
+// a take-back does nothing, and the change is recorded at the last part
+// only; the end is what the one-by-one functions give. A change dropped
+// part way through its commit is committed whole.
+TEST_F(ChosenChangeTest, CommitInPartsIsPastTheTakeBack) {
+    for (const opCase& c : kCases) {
+        build(40, 30, 7);
+        for (const chosenOp& o : c.ops) apply_one_by_one(o);
+        const std::string expected = contents();
+        for (bool dropped : {false, true}) {
+            build(40, 30, 7);
+            {
+                chosen_change change;
+                for (const chosenOp& o : c.ops) apply(change, o);
+                const std::string applied = contents();
+                // Some operations record a change of their own (a queued item made).
+                db_modified_time = 1700000000;
+                const bool whole = change.commit_some(1);
+                change.take_back();
+                EXPECT_EQ(contents(), applied) << c.name << ": taken back part way through the commit";
+                if (!dropped && !whole) {
+                    EXPECT_EQ(get_db_modified_time(), 1700000000) << c.name << ": recorded before its end";
+                    while (!change.commit_some(1)) EXPECT_EQ(contents(), applied) << c.name;
+                }
+            }
+            EXPECT_EQ(contents(), expected) << c.name << (dropped ? ", dropped" : "");
+            EXPECT_NE(get_db_modified_time(), 1700000000) << c.name << ": the commit recorded no change";
+            expect_kept_state_matches_the_list(kCategories, kToday);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 // A change dropped without commit is taken back.
 TEST_F(ChosenChangeTest, ADroppedChangeIsTakenBack) {
     build(20, 10, 3);

@@ -131,8 +131,8 @@ TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
 
 // Many records deleted: only the images no record left names are in the
 // outcome, and only those of the records offerImagesOf accepts; the
-// caller's part comes once, before the records are freed (readable then),
-// with true, or with false after Cancel.
+// caller's part comes slice after slice until it says it is done, before
+// the records are freed (readable then), and never after Cancel.
 TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
     std::vector<std::string> settledWith;
     for (bool cancel : {false, true}) {
@@ -148,8 +148,11 @@ TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
         chosenSetCommand command(owner, "Deleting", "Deleting items...", kItems,
                                  [&](size_t i, chosen_change& change) { change.remove_item(chosen[i]); });
         command.offerImagesOf([](u32 id) { return id != 1000 + 350; });
-        command.whenSettled([&](bool done) {
-            settledWith.push_back(std::string(done ? "done " : "cancelled ") + (done ? chosen[0]->q : ""));
+        // Three slices, each seeing the records that left still readable.
+        int slices = 0;
+        command.whenSettled([&]() {
+            settledWith.push_back(std::string("slice ") + chosen[0]->q);
+            return ++slices == 3;
         });
         EXPECT_EQ(command.run(), !cancel);
         steppedWorkHeld = false;
@@ -167,7 +170,8 @@ TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
             EXPECT_EQ(get_elem_count(), 1);
         }
     }
-    EXPECT_EQ(settledWith, (std::vector<std::string>{"done item 0<img>imgs/picture0.png</img>", "cancelled "}));
+    const std::string slice = "slice item 0<img>imgs/picture0.png</img>";
+    EXPECT_EQ(settledWith, (std::vector<std::string>{slice, slice, slice})) << "three slices once, none when cancelled";
 }
 
 // Many records, the dialog met part way: what the events change there (a

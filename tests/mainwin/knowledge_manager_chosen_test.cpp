@@ -38,7 +38,7 @@ namespace {
 
 const char kFolderVar[] = "TESSAVORAN_TEST_KM_CHOSEN_FOLDER";    // the killed run's folder
 const char kCommandVar[] = "TESSAVORAN_TEST_KM_CHOSEN_COMMAND";  // the killed run's command, by its row
-const char kKillVar[] = "TESSAVORAN_TEST_KM_CHOSEN_KILL";        // when the killed run dies: "midway" or "saved"
+const char kKillVar[] = "TESSAVORAN_TEST_KM_CHOSEN_KILL";        // when the killed run dies: "midway", "finishing" or "saved"
 
 // Fruit's records are the chosen ones: more than a command runs at once.
 const int kApples = 200, kQueuedApples = 60, kPears = 40, kQueuedPears = 10;
@@ -55,6 +55,7 @@ protected:
 
     void TearDown() override {
         steppedWorkHeld = false;
+        steppedWorkFinishingHeld = false;
         laters.clear();
         LanguageWindowTest::TearDown();
     }
@@ -255,8 +256,9 @@ protected:
     // Starts the command over what is chosen by its key, click or drag, the
     // answers armed for its dialogs (question, chooser, result, image
     // offered) and `progress` for the progress dialog, and waits until they
-    // were all used and no dialog is up.
-    void start(command c, const gui::ModalSeam::Answer& progress = nullptr) {
+    // were all used and no dialog is up. With a progress answer the command
+    // is taken back, unless `goesThrough`.
+    void start(command c, const gui::ModalSeam::Answer& progress = nullptr, bool goesThrough = false) {
         const gui::ModalSeam::Answer yes = gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES);
         const gui::ModalSeam::Answer ok = gui::ModalSeam::send(FXMessageBox::ID_CLICKED_OK);
         // The command's own dialogs come before the progress dialog, the
@@ -264,8 +266,8 @@ protected:
         if (c == DELETE_RECORDS || c == DELETE_CATEGORY || c == MOVE_TO_QUEUE) modals().arm(yes);
         if (c == CHANGE_CATEGORY || c == COPY_INVERTED) modals().arm(chooseBox());
         if (progress) modals().armProgress(progress);
-        if (!progress && c == DELETE_RECORDS) modals().arm(gui::ModalSeam::send(imgDeleteDialog::ID_NO));
-        if (!progress && c == COPY_INVERTED) modals().arm(ok);
+        if ((!progress || goesThrough) && c == DELETE_RECORDS) modals().arm(gui::ModalSeam::send(imgDeleteDialog::ID_NO));
+        if ((!progress || goesThrough) && c == COPY_INVERTED) modals().arm(ok);
         switch (c) {
         case DELETE_RECORDS:
         case DELETE_CATEGORY:
@@ -320,6 +322,11 @@ protected:
         }
     }
     bool saved() const { return !window->savingFlags && !window->saveHeld && window->autosaveFlags == 0; }
+    // The progress dialog up, its command past the point of no return.
+    myProgressDialog* finishingDialog() {
+        myProgressDialog* dialog = dynamic_cast<myProgressDialog*>(app()->getModalWindow());
+        return dialog && !dialog->isCancellable() ? dialog : nullptr;
+    }
     // The knowledge manager closed by its key and the main window gone, for
     // the next round on a fresh folder.
     void closeAll() {
@@ -550,12 +557,68 @@ TEST_P(KnowledgeManagerChosenTest, CancelPartWayGivesBackTheCollectionAndTheTree
     }
 }
 
+// Once the command is decided, its progress dialog says it is finishing
+// and its Cancel is greyed: a click on it and Escape take nothing back,
+// and the command ends whole, the tree following it.
+TEST_P(KnowledgeManagerChosenTest, CancelOnceFinishingTakesNothingBack) {
+    for (int c = 0; c < COMMANDS; c++) {
+        SCOPED_TRACE(kNames[c]);
+        openManager(fruitFolder("db" + std::to_string(c)));
+        bool met = false, greyed = false, says = false;
+        // Met once the work holds at the finishing's first step.
+        const gui::ModalSeam::Answer tryToCancel = gui::ModalSeam::when(
+            [](FXTopWindow*) {}, [this](FXTopWindow*) { return finishingDialog() != nullptr; },
+            [&, c](FXTopWindow* dialog) {
+                met = true;
+                // Decided: the collection holds all of the command's
+                // records already (a deleted category goes at the end).
+                if (c == DELETE_CATEGORY)
+                    EXPECT_EQ(count(false, "apple") + count(true, "apple"), 0);
+                else
+                    expectAllOrNone((command)c, true, "while finishing");
+                const FXString finishingText = text("Finishing, please wait.", "Kończenie, proszę czekać.");
+                says = gui::findWidget(dialog, [&](FXWindow* w) {
+                           return w->getMetaClass() == FXMETACLASS(FXLabel) &&
+                                  static_cast<FXLabel*>(w)->getText() == finishingText;
+                       }) != nullptr;
+                FXButton* cancel = gui::findButton(dialog, text("Cancel", "Anuluj"));
+                ASSERT_NE(cancel, nullptr);
+                greyed = !cancel->isEnabled();
+                if (c == 0) {
+                    settle();
+                    gui::saveScreenArea(app(), gui::screenshotFolder() + "km_chosen_finishing" + suffix() + ".png",
+                                        dialog->getX(), dialog->getY(), dialog->getWidth(), dialog->getHeight());
+                }
+                input().click(cancel);
+                input().focus(dialog);
+                input().tapKey(KEY_Escape);
+                gui::ModalSeam::then([](FXTopWindow*) {}, gui::ModalSeam::letGo())(dialog);
+            });
+        choose((command)c);
+        steppedWorkFinishingHeld = true;
+        start((command)c, tryToCancel, true);
+        steppedWorkFinishingHeld = false;
+        ASSERT_TRUE(met) << "the dialog held at the finishing";
+        EXPECT_TRUE(greyed) << "Cancel is greyed once finishing";
+        EXPECT_TRUE(says) << "the dialog says it is finishing";
+        expectAllOrNone((command)c, true, "after Cancel and Escape while finishing");
+        ASSERT_TRUE(runUntil([&] { return !km()->fillPending(); }));
+        if (c == DELETE_RECORDS || c == DRAG || c == CHANGE_CATEGORY)
+            EXPECT_TRUE(recordsUnder(categoryEntry("Fruit")).empty());
+        if (c == DRAG || c == CHANGE_CATEGORY || c == COPY_INVERTED)
+            EXPECT_EQ(recordsUnder(categoryEntry("Box")).size(), (size_t)kChosen);
+        if (c == DELETE_CATEGORY) EXPECT_EQ(categoryEntry("Fruit"), nullptr);
+        closeAll();
+    }
+}
+
 // The program killed (SIGKILL) part way through each command, after a save
-// came due meanwhile, leaves the folder without any of it; killed once the
-// command's save ended, with all of it.
+// came due meanwhile, leaves the folder without any of it, as it does
+// killed while the command is finishing (decided, its records being
+// freed); killed once the command's save ended, with all of it.
 TEST_P(KnowledgeManagerChosenTest, AKillPartWayLeavesNoneAndAfterTheSaveAll) {
     for (int c = 0; c < COMMANDS; c++)
-        for (const char* when : {"midway", "saved"}) {
+        for (const char* when : {"midway", "finishing", "saved"}) {
             const std::string folder = fruitFolder("db" + std::to_string(c) + when);
             const std::string filter = "Languages/KnowledgeManagerChosenTest.KilledRun/" + std::to_string(GetParam() - 1);
             EXPECT_EQ(gui::runTestsInChild(filter, {{kFolderVar, folder}, {kCommandVar, std::to_string(c)}, {kKillVar, when}}),
@@ -578,8 +641,8 @@ TEST_P(KnowledgeManagerChosenTest, AKillPartWayLeavesNoneAndAfterTheSaveAll) {
 }
 
 // The killed run: the program on the folder, the command over Fruit's
-// records, and the program killed part way (with a save come due
-// meanwhile) or once the command's save ended.
+// records, and the program killed part way or while finishing (with a save
+// come due meanwhile), or once the command's save ended.
 TEST_P(KnowledgeManagerChosenTest, KilledRun) {
     const char* folder = getenv(kFolderVar);
     const char* which = getenv(kCommandVar);
@@ -589,10 +652,16 @@ TEST_P(KnowledgeManagerChosenTest, KilledRun) {
     theApp->save_items_ac = 0;
     openManager(folder);
     choose(c);
-    if (std::string(when) == "midway") {
-        steppedWorkHeld = true;
+    const bool finishing = std::string(when) == "finishing";
+    if (std::string(when) == "midway" || finishing) {
+        steppedWorkHeld = !finishing;
+        steppedWorkFinishingHeld = finishing;
         laters.emplace_back(new gui::Later(
-            app(), [this] { return dynamic_cast<myProgressDialog*>(app()->getModalWindow()) != nullptr; },
+            app(),
+            [this, finishing] {
+                return finishing ? finishingDialog() != nullptr
+                                 : dynamic_cast<myProgressDialog*>(app()->getModalWindow()) != nullptr;
+            },
             [this] {
                 // Another window's change asks for a save while the records change.
                 window->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
