@@ -1,11 +1,12 @@
 // The duplicate manager's search over the generated collections, the plain
 // one with 2,000 queued items, the one shaped as users' folders are and
-// theirs with numbered items: the exact and the similar modes, with and
-// without categories, as a change of mode runs them (the normalised texts
-// are made once, when the dialog opens, and measured apart). The growth pairs run the same scan over
-// 100,000 and 1,000,000 items, one after the other in each run, and report
-// both times and their ratio. A collection of texts alike, from one
-// template, shows how long the similar search goes between its reports.
+// theirs with numbered items, in two shapes: the exact and the similar
+// modes, with and without categories, as a change of mode runs them (the
+// normalised texts are made once, when the dialog opens, and measured
+// apart). The growth pairs run the same scan over 100,000 and 1,000,000
+// items, one after the other in each run, and report both times and their
+// ratio. A collection of texts alike, from one template, shows how long
+// the similar search goes between its reports.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -129,9 +130,15 @@ double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std:
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs of the scan at 100,000 items beside each at 1,000,000: a run of a
+// second, unlike one of ten, can fall wholly in a moment when the computer
+// is busiest, and one such would make the ratio of the two say little.
+const int kSmallRuns = 3;
+
 // The scan at 1,000,000 items (the time reported) paired with the same scan
-// at 100,000 items in each run: "ms_100k" and "x_100k", the ratio of the two,
-// and "cpu_x_100k", the ratio of their processor times.
+// at 100,000 items in each run, the median of kSmallRuns: "ms_100k" and
+// "x_100k", the ratio of the two, and "cpu_x_100k", the ratio of their
+// processor times.
 void BM_DuplicateSearchGrowth(benchmark::State& state) {
     const bench_shape shape = (bench_shape)state.range(0);
     std::vector<qaCache*>& small = collectionCache(100000, shape);
@@ -141,8 +148,15 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
     double smallTotal = 0, largeTotal = 0, smallCpu = 0, largeCpu = 0;
     for (auto _ : state) {
         double cpu = 0;
-        double smallTime = secondsOfSearch(small, mode, catmode, groups, &cpu);
-        smallCpu += cpu;
+        std::vector<double> smallTimes, smallCpus;
+        for (int run = 0; run < kSmallRuns; run++) {
+            smallTimes.push_back(secondsOfSearch(small, mode, catmode, groups, &cpu));
+            smallCpus.push_back(cpu);
+        }
+        std::sort(smallTimes.begin(), smallTimes.end());
+        std::sort(smallCpus.begin(), smallCpus.end());
+        const double smallTime = smallTimes[kSmallRuns / 2];
+        smallCpu += smallCpus[kSmallRuns / 2];
         double largeTime = secondsOfSearch(large, mode, catmode, groups, &cpu);
         largeCpu += cpu;
         state.SetIterationTime(largeTime);
@@ -169,14 +183,18 @@ BENCHMARK(BM_DuplicateSearchGrowth)
     ->Iterations(1)
     ->Apply(medianWithMinimum<3>);
 
-// The similar modes over users' numbered items (the numbered shape): several
-// thousand items of one template and word to a category at a million items,
-// alike but for their numbers. "cpu_x_100k" is the processor time's growth
-// for ten times the items.
+// The similar modes over users' numbered items: several thousand items of
+// one template and word to a category at a million items, alike but for
+// their numbers (the numbered shape), or a hundred times fewer of each, many
+// groups of them meeting through a common template, found in some two
+// hundred thousand groups (numbered_many). "cpu_x_100k" is the processor
+// time's growth for ten times the items.
 BENCHMARK(BM_DuplicateSearchGrowth)
     ->ArgNames({"shape", "mode", "catmode"})
     ->Args({(int)bench_shape::numbered, DUP_SIMILAR_QA, 0})
     ->Args({(int)bench_shape::numbered, DUP_SIMILAR_Q, 1})
+    ->Args({(int)bench_shape::numbered_many, DUP_SIMILAR_QA, 0})
+    ->Args({(int)bench_shape::numbered_many, DUP_SIMILAR_Q, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

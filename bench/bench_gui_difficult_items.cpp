@@ -23,19 +23,47 @@
 // program's thread spent in that stall ("stall_cpu_ms"), quiet and busy
 // ("busy" 1: sixteen other processes spinning meanwhile); medians of five
 // repetitions, with the minimum beside them.
+//
+// Last, its commands over every difficult item, at 100,000 and 1,000,000
+// items of that shape: each run on a fresh copy of the folder (the commands
+// change it), the thresholds as they come (more than 16 reviews and an
+// interval under 16 days: about 7 % of the items), the dialog opened from
+// its menu entry and moved off the main window's status line, every row
+// chosen by a click on the first and Shift+End; then, measured from the key
+// or click until the user sees the result:
+// - Delete: Del, Yes in the question, until the rows are gone and the store
+//   holds that many items fewer;
+// - Move To The Queue: the rows' menu entry, Yes, until the same;
+// - Export To TN Format: Return in the file dialog (the menu entry clicked
+//   and a new file named before), until the box tells how many items the
+//   file holds.
+// Each beside its floor in the same run ("floor_ms", "x_floor" the wall time
+// over it): the same items deleted (delete_elems_if) or queued and deleted
+// in one batch through the engine on another fresh copy, or the exported
+// file's bytes written plainly; "chosen" counts the rows. Medians of five
+// repetitions at 100,000 and three at 1,000,000 (a command whose median at
+// 100,000 passes kMillionAfterMs is not run at 1,000,000 with it), with the
+// minimum beside them.
 #include <benchmark/benchmark.h>
 #include <fxkeys.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "collection/diff_items_manager.h"
+#include "engine/items.h"
+#include "engine/paths.h"
 #include "gui/find_widget.h"
+#include "gui_support/command_runs.h"
+#include "gui_support/dialog_steps.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/list_steps.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
+#include "support/fresh_process.h"
 #include "tests/mainwin/menu_clicks.h"
 
 namespace {
@@ -106,7 +134,7 @@ std::vector<userStep> openingSteps(vd_window* window) {
                      menuClicks::pointAtMenuEntry(window->getApp(), benchInput(), window, vd_window::ID_DIFFICULT_ITEMS);
                  if (!entry) {
                      fprintf(stderr, "the menu entry of the difficult items manager could not be reached\n");
-                     exit(1);
+                     benchAbandon();
                  }
                  benchInput().click(entry);
              }},
@@ -181,6 +209,174 @@ void BM_DifficultItemsClose(benchmark::State& state) {
                                      {[] { return dialog() == nullptr; }, nullptr}};
     });
 }
+
+// ---- Its commands over every difficult item ----
+
+// A run of a command: the fresh main window, the rows chosen, and what the
+// command starts from.
+struct commandRun {
+    vd_window* window = nullptr;
+    chosenRecords chosen;  // the rows' items
+    int itemsBefore = 0;   // the store's learning items before the command
+};
+
+// The rows' items, and what the commands start from.
+void noteChosen(commandRun& run) {
+    itemList* list = dialogList();
+    for (FXint i = 0; i < list->getNumItems(); i++)
+        run.chosen.items.push_back(static_cast<const elem*>(list->getItemData(i))->id);
+    run.itemsBefore = get_elem_count();
+}
+
+// A command: the steps before the meter starts once the rows are chosen (a
+// menu opened), the measured steps from the key or click until the user has
+// the result, what is done once the meter stopped, whether the store holds
+// what the command was to make, and its floor in milliseconds (its batch on
+// a fresh copy, measured once the window is closed, under the command's load).
+struct dialogCommand {
+    std::function<std::vector<userStep>(commandRun&)> leadIn;
+    std::function<std::vector<userStep>(commandRun&)> steps;
+    std::function<void(commandRun&)> afterwards;
+    std::function<bool(commandRun&)> done;
+    std::function<double(commandRun&, int items, bool busy)> floor;
+};
+
+// The dialog with the stored thresholds as they come (reviews above 16 and
+// an interval below 16, the grade and the lifetime not in force), its rows
+// all chosen by a click on the first and Shift+End, then the command.
+void measureCommand(benchmark::State& state, const dialogCommand& command) {
+    const int items = (int)state.range(0);
+    for (auto _ : state) {
+        commandRun run;
+        run.window = benchFreshUsersWindow(items);
+        FXApp* app = run.window->getApp();
+        for (const char* key : {"threshold_reviews_enabled", "threshold_interval_enabled", "threshold_grade_enabled",
+                                "threshold_lifetime_enabled", "threshold_reviews", "threshold_interval", "sort_func",
+                                "sort_ascending"})
+            app->reg().deleteEntry(kSection, key);
+        benchInput().focus(run.window);
+        std::unique_ptr<busyLoad> load;
+        std::vector<userStep> leadIn = openingSteps(run.window);
+        leadIn.push_back({nullptr, [&run] { placeBesideStatusLine(dialog(), run.window); }});
+        leadIn.push_back({dialogShown, nullptr});
+        leadIn = joinedSteps(
+            leadIn, joinedSteps(listRowClickSteps(dialogList, FIRST_SHOWN_ROW, statsShown), listShiftEndSteps(dialogList)));
+        leadIn.push_back({nullptr, [&run] { noteChosen(run); }});
+        if (command.leadIn) leadIn = joinedSteps(leadIn, command.leadIn(run));
+        leadIn.push_back({nullptr, [&] { load = busyLoadIf(state.range(1)); }});
+        const userActionFigures figures = measureUserSteps(
+            app, run.window->statusLine, command.steps(run),
+            [&] {
+                load.reset();
+                if (command.afterwards) command.afterwards(run);
+                // Closed inside its modal loop, which the steps ended in.
+                if (dialog() && dialog()->shown()) dialog()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            },
+            leadIn);
+        const bool done = command.done(run);
+        runUserSteps(app, {{[] { return dialog() == nullptr; }, nullptr}});
+        benchCloseFreshWindow(run.window);
+        if (!done) {
+            state.SkipWithError("the store does not hold what the command was to make");
+            return;
+        }
+        reportCommand(state, figures, run.chosen.size(), command.floor(run, items, state.range(1)));
+    }
+}
+
+// The way to a pop-up entry of the rows, opened over the row at the top of
+// the list before the meter starts; its click is the command's first step.
+struct menuCommand {
+    std::shared_ptr<popupPath> path = std::make_shared<popupPath>();
+    std::vector<userStep> open(const std::vector<FXString>& labels) {
+        *path = popupEntry(benchGuiApp(),
+                           [] {
+                               itemList* list = dialogList();
+                               benchInput().moveTo(list, list->getWidth() / 2, list->getItemHeight(0) / 2);
+                               benchInput().pressButton(3);
+                               benchInput().releaseButton(3);
+                           },
+                           labels);
+        return path->steps;
+    }
+    userStep click() const {
+        std::shared_ptr<popupPath> p = path;
+        return {nullptr, [p] { p->click.act(); }};
+    }
+};
+
+// Whether the rows are gone and the store holds that many learning items
+// fewer, with no progress dialog left.
+bool rowsGone(const commandRun& run) {
+    return !progressShown() && dialogList()->getNumItems() == 0 &&
+           get_elem_count() == run.itemsBefore - (int)run.chosen.items.size();
+}
+
+void BM_DifficultItemsDelete(benchmark::State& state) {
+    dialogCommand command;
+    command.steps = [](commandRun& run) {
+        return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Delete); }},
+                                     answerYes(),
+                                     {[&run] { return rowsGone(run); }, nullptr}};
+    };
+    command.done = [](commandRun& run) { return recordsLeft(run.chosen) == 0; };
+    command.floor = [](commandRun& run, int items, bool busy) {
+        return engineFloorMs(items, run.chosen, deleteBatch(), busy);
+    };
+    measureCommand(state, command);
+}
+
+void BM_DifficultItemsMoveToQueue(benchmark::State& state) {
+    menuCommand menu;
+    dialogCommand command;
+    command.leadIn = [menu](commandRun&) mutable { return menu.open({"Move To The Queue"}); };
+    command.steps = [menu](commandRun& run) {
+        return std::vector<userStep>{menu.click(), answerYes(), {[&run] { return rowsGone(run); }, nullptr}};
+    };
+    // Duplicates of queued items are dropped, and a box tells of them.
+    command.afterwards = [](commandRun&) {
+        if (shownMessageBox()) closeMessageBox().act();
+    };
+    command.done = [](commandRun& run) { return recordsLeft(run.chosen) == 0; };
+    command.floor = [](commandRun& run, int items, bool busy) {
+        return engineFloorMs(items, run.chosen, toQueueBatch(), busy);
+    };
+    measureCommand(state, command);
+}
+
+// Export To TN Format of every row: Return (OK) in the file dialog with a
+// new file named, until the box tells how many items the file holds; its
+// floor is the same bytes written plainly.
+void BM_DifficultItemsExportOk(benchmark::State& state) {
+    auto file = std::make_shared<std::string>();
+    menuCommand menu;
+    dialogCommand command;
+    command.leadIn = [menu, file](commandRun&) mutable {
+        *file = std::string(path_to_data_dir) + "difficult_export.txt";
+        remove(file->c_str());
+        std::vector<userStep> steps = menu.open({"Export", "Export To TN Format.."});
+        steps.push_back(menu.click());
+        return joinedSteps(steps, fileNamedSteps(*file));
+    };
+    command.steps = [](commandRun&) {
+        return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Return); }},
+                                     {[] { return !progressShown() && shownMessageBox() != nullptr; }, nullptr}};
+    };
+    auto told = std::make_shared<FXString>();
+    command.afterwards = [told](commandRun&) {
+        *told = shownMessageBox()->getTitle();
+        closeMessageBox().act();
+    };
+    command.done = [told](commandRun&) { return *told == "File Saved"; };
+    command.floor = [file](commandRun&, int, bool busy) {
+        return liveFloorMs([file] { return rewrite_plainly_ms(*file); }, busy);
+    };
+    measureCommand(state, command);
+}
+
+const int registeredCommands = registerCommandPaths({{"BM_DifficultItemsDelete", BM_DifficultItemsDelete},
+                                                     {"BM_DifficultItemsMoveToQueue", BM_DifficultItemsMoveToQueue},
+                                                     {"BM_DifficultItemsExportOk", BM_DifficultItemsExportOk}});
 
 const int registered = registerUserPaths({{"BM_DifficultItemsOpen", BM_DifficultItemsOpen},
                                           {"BM_DifficultItemsClick", BM_DifficultItemsClick},

@@ -87,7 +87,7 @@ FXWindow* menuEntry(vd_window* w, FXSelector id) {
     FXWindow* entry = menuClicks::pointAtMenuEntry(w->getApp(), benchInput(), w, id);
     if (!entry) {
         fprintf(stderr, "the menu entry of command %u could not be reached\n", id);
-        exit(1);
+        benchAbandon();
     }
     return entry;
 }

@@ -16,20 +16,17 @@
 // renamed over the exported file ("plain_write_ms", under the same load).
 #include "collection/search_results.h"
 #include "engine/paths.h"
-#include "framework/file_icons.h"
 #include "framework/language.h"
-#include "gui/find_widget.h"
+#include "gui_support/dialog_steps.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
+#include "support/fresh_process.h"
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,7 +44,7 @@ search_results* resultsWindow(vd_window* window) {
     search_results* results = benchWindowOf<search_results>();
     if (!results) {
         fprintf(stderr, "the search results did not open\n");
-        exit(1);
+        benchAbandon();
     }
     // At the screen's top right, off the main window's status line, where
     // the meter watches the main window.
@@ -59,41 +56,6 @@ search_results* resultsWindow(vd_window* window) {
     return results;
 }
 
-// The entry labelled `label` of a menu pane, of the class Entry; null when
-// there is none.
-template <class Entry>
-Entry* entryOf(FXWindow* pane, const char* label) {
-    for (FXWindow* w = pane ? pane->getFirst() : nullptr; w; w = w->getNext())
-        if (w->isMemberOf(FXMETACLASS(Entry)) && static_cast<Entry*>(w)->getText() == label) return static_cast<Entry*>(w);
-    return nullptr;
-}
-
-// The honest floor of an export of the file's bytes: the same bytes
-// written to a new file beside it in one write, synced and renamed over it,
-// in milliseconds; -1 when that fails.
-double plainWriteMs(const std::string& file) {
-    std::string bytes;
-    if (FILE* f = fopen(file.c_str(), "rb")) {
-        char block[1 << 16];
-        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
-        fclose(f);
-    }
-    const std::string temporary = file + ".plain";
-    const auto start = std::chrono::steady_clock::now();
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool written = fd >= 0;
-    for (size_t at = 0; written && at < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-        written = n > 0;
-        at += written ? (size_t)n : 0;
-    }
-    written = written && fsync(fd) == 0;
-    if (fd >= 0) written = close(fd) == 0 && written;
-    written = written && rename(temporary.c_str(), file.c_str()) == 0;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return written && !bytes.empty() ? ms : -1;
-}
-
 // Arguments: the items, busy.
 void BM_SearchResultsExportOk(benchmark::State& state) {
     vd_window* window = benchUsersWindow((int)state.range(0));
@@ -102,54 +64,34 @@ void BM_SearchResultsExportOk(benchmark::State& state) {
     FXList* list = results->getList();
     const std::string file = std::string(path_to_data_dir) + "export.txt";
     const FXString saved = langText("File Saved", "Plik zapisany.");
-    auto menu = [app]() -> FXWindow* {
-        FXWindow* modal = app->getModalWindow();
-        return modal && modal->isMemberOf(FXMETACLASS(FXMenuPane)) ? modal : nullptr;
-    };
-    auto dialogOk = []() -> FXWindow* {
-        myFileDialog* dialog = benchWindowOf<myFileDialog>();
-        return dialog ? gui::findButton(dialog, "OK") : nullptr;
-    };
-    auto box = [] {
-        FXMessageBox* shown = benchWindowOf<FXMessageBox>();
-        return shown && clickable(gui::findButton(shown, "OK")) ? shown : nullptr;
-    };
     for (auto _ : state) {
         remove(file.c_str());
         std::unique_ptr<busyLoad> load;
-        FXMenuCascade* cascade = nullptr;
-        FXMenuCommand* entry = nullptr;
-        const std::vector<userStep> leadIn = {
-            {nullptr,
-             [&] {
-                 results->raise();
-                 benchInput().focus(results);
-             }},
-            {[&] { return results->hasFocus(); },
-             [&] {
-                 benchInput().moveTo(list, 60, 20);
-                 benchInput().pressButton(3);
-                 benchInput().releaseButton(3);
-             }},
-            {[&] { return (cascade = entryOf<FXMenuCascade>(menu(), langText("Export", "Eksport"))) != nullptr; },
-             [&] { benchInput().moveTo(cascade); }},
-            {[&] {
-                 entry = entryOf<FXMenuCommand>(cascade->getMenu(),
-                                                langText("Export To TN Format..", "Eksportuj do formatu TN..."));
-                 return cascade->getMenu()->shown() && entry;
-             },
-             [&] { benchInput().moveTo(entry); }},
-            {[&] { return entry->hasFocus() || entry->isActive(); }, [&] { benchInput().click(entry); }},
-            {[&] { return dialogOk() && clickable(dialogOk()); }, [&] { load = busyLoadIf(state.range(1)); }},
-        };
-        const std::vector<userStep> steps = {{nullptr, [&] { benchInput().click(dialogOk()); }},
-                                             {[&] { return box() != nullptr; }, nullptr}};
+        const popupPath exportEntry = popupEntry(
+            app,
+            [&] {
+                benchInput().moveTo(list, 60, 20);
+                benchInput().pressButton(3);
+                benchInput().releaseButton(3);
+            },
+            {langText("Export", "Eksport"), langText("Export To TN Format..", "Eksportuj do formatu TN...")});
+        std::vector<userStep> leadIn = {{nullptr,
+                                         [&] {
+                                             results->raise();
+                                             benchInput().focus(results);
+                                         }},
+                                        {[&] { return results->hasFocus(); }, nullptr}};
+        leadIn.insert(leadIn.end(), exportEntry.steps.begin(), exportEntry.steps.end());
+        leadIn.push_back(exportEntry.click);
+        leadIn.push_back({[] { return fileDialogOk() != nullptr; }, [&] { load = busyLoadIf(state.range(1)); }});
+        const std::vector<userStep> steps = {{nullptr, [] { benchInput().click(fileDialogOk()); }},
+                                             {[] { return shownMessageBox() != nullptr; }, nullptr}};
         FXString told;
         const userActionFigures figures = measureUserSteps(
             app, window->statusLine, steps,
             [&] {
-                told = box()->getTitle();
-                benchInput().click(gui::findButton(box(), "OK"));
+                told = shownMessageBox()->getTitle();
+                closeMessageBox().act();
             },
             leadIn);
         if (told != saved) {
@@ -157,7 +99,7 @@ void BM_SearchResultsExportOk(benchmark::State& state) {
             return;
         }
         reportUserAction(state, figures);
-        state.counters["plain_write_ms"] = plainWriteMs(file);
+        state.counters["plain_write_ms"] = rewrite_plainly_ms(file);
         state.counters["rows"] = list->getNumItems();
         load.reset();
         benchSettle();

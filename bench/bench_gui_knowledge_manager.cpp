@@ -43,6 +43,8 @@
 #include "gui/find_widget.h"
 #include "gui_support/collection_owner.h"
 #include "gui_support/gui_bench.h"
+#include "gui_support/km_steps.h"
+#include "gui_support/list_steps.h"
 #include "gui_support/stall_meter.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
@@ -238,144 +240,11 @@ const int kMillion = 1000000;
 
 vd_window* usersWindow() { return benchUsersWindow(kMillion); }
 
-knowledge_manager* shownManager() {
-    return openKnowledgeManager && openKnowledgeManager->shown() ? openKnowledgeManager : nullptr;
-}
-
-// The knowledge manager closed, as its Close button closes it, and gone
-// with its entries: the program does not end with it open.
-void closeManager() {
-    if (!openKnowledgeManager) return;
-    vd_window* window = usersWindow();
-    openKnowledgeManager->handle(window, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    runUserSteps(window->getApp(), {{[] { return !openKnowledgeManager && !releasePending(); }, nullptr}});
-}
-
 // The knowledge manager of the shared main window over a million items,
-// opened by its command on the first entry when none is open (or `fresh`
-// asks for a new one), beside the main window, whose status line the meter
-// watches; with `filled`, once every record has its entry.
+// opened anew when `fresh` asks for it (openManager).
 knowledge_manager* usersManager(bool fresh, bool filled) {
-    vd_window* window = usersWindow();
-    FXApp* app = window->getApp();
-    if (fresh) closeManager();
-    if (!openKnowledgeManager) {
-        lastKmEntry = -1;
-        window->handle(window, FXSEL(SEL_COMMAND, vd_window::ID_KNOWLEDGE_MANAGER), nullptr);
-    }
-    runUserSteps(app, {{[] { return shownManager() != nullptr; }, nullptr}});
-    openKnowledgeManager->position(window->getX() + window->getWidth() + 20, window->getY(), openKnowledgeManager->getWidth(),
-                                   openKnowledgeManager->getHeight());
-    runUserSteps(app, {{[filled] { return !filled || !shownManager()->fillPending(); }, nullptr}});
-    benchSettle();
-    return openKnowledgeManager;
-}
-
-// The entry of the category with the most learning and queued items of its own.
-FXTreeItem* largestCategory(knowledge_manager* km) {
-    std::vector<int> records((size_t)get_cat_count(), 0);
-    for (elem* e = elem_list; e; e = e->next) records[e->ctgr]++;
-    for (elem_queue* q = queue_list; q; q = q->next) records[q->ctgr]++;
-    return km->findCategoryEntryByIndex((int)(std::max_element(records.begin(), records.end()) - records.begin()));
-}
-
-// The category whose entries the tree shows last once it is expanded:
-// Shift+End from its first item chooses its items only.
-FXTreeItem* lastCategory(knowledge_manager* km) {
-    FXTreeItem* e = km->getTree()->getLastItem();
-    while (e->getLast() && knowledge_manager::isCategoryEntry(e->getLast())) e = e->getLast();
-    return e;
-}
-
-// The category shown expanded (its records sorted) and its first record.
-FXTreeItem* expandedFirstRecord(knowledge_manager* km, FXTreeItem* category) {
-    km->getTree()->makeItemVisible(category);
-    km->getTree()->expandTree(category, true);
-    // A large category's entries are put in order in steps once expanded:
-    // its first record is the one they leave first.
-    while (km->fillPending()) benchSettle();
-    FXTreeItem* e = category->getFirst();
-    while (e && knowledge_manager::isCategoryEntry(e)) e = e->getNext();
-    return e;
-}
-
-// The record entries of the category.
-size_t recordEntries(FXTreeItem* category) {
-    size_t n = 0;
-    for (FXTreeItem* e = category->getFirst(); e; e = e->getNext()) n += !knowledge_manager::isCategoryEntry(e);
-    return n;
-}
-
-// A point on the entry's label (or on its expand box) in the tree's
-// coordinates, the entry scrolled into view first (which lays the tree out;
-// a step runs no event loop: the steps' timer would go on inside it).
-void pointOn(knowledge_manager* km, FXTreeItem* entry, FXint& x, FXint& y, bool box = false) {
-    FXTreeList* tree = km->getTree();
-    tree->makeItemVisible(entry);
-    for (y = 0; y < tree->getHeight() && tree->getItemAt(4, y) != entry; y++) {
-    }
-    y += tree->getItemHeight(entry) / 2;
-    for (x = 0; x < tree->getWidth() && tree->hitItem(entry, x, y) != (box ? 3 : 2); x++) {
-    }
-    if (x == tree->getWidth()) {
-        fprintf(stderr, "the entry to click is not in view\n");
-        exit(1);
-    }
-}
-
-// A step that brings the pointer onto the entry (or its box), and one that
-// clicks it there.
-userStep pointAt(knowledge_manager* km, FXTreeItem* entry, bool box = false) {
-    return {nullptr, [km, entry, box] {
-                FXint x, y;
-                pointOn(km, entry, x, y, box);
-                benchInput().moveTo(km->getTree(), x, y);
-            }};
-}
-userStep clickHere() {
-    return {nullptr, [] {
-                benchInput().pressButton(1);
-                benchInput().releaseButton(1);
-            }};
-}
-
-// A pause longer than a double click's, for the next click to be a click of
-// its own.
-std::vector<userStep> clickSpeedPause(FXApp* app) {
-    static FXObject waker;
-    return {{nullptr, [app] { app->addTimeout(&waker, 0, (FXuint)app->getClickSpeed() + 50); }},
-            {[app] { return !app->hasTimeout(&waker, 0); }, nullptr}};
-}
-
-// Whether a click on the entry is over (the tree let the pointer go as the
-// button came up) and chose it alone.
-bool clickedAlone(knowledge_manager* km, FXTreeItem* entry) {
-    return !km->getTree()->grabbed() && km->getTree()->getCurrentItem() == entry && km->selected().size() == 1 &&
-           entry->isSelected();
-}
-
-// The window focused and the pointer on the entry (or its box).
-std::vector<userStep> focusedAt(knowledge_manager* km, FXTreeItem* entry, bool box = false) {
-    return {{nullptr, [km] { benchInput().focus(km); }}, {[km] { return km->hasFocus(); }, nullptr}, pointAt(km, entry, box)};
-}
-
-// The window focused, and the entry clicked alone: what a path starts
-// from, no double click with the last path's click nor with the next one.
-std::vector<userStep> startingAt(knowledge_manager* km, FXTreeItem* entry) {
-    std::vector<userStep> steps = clickSpeedPause(km->getApp());
-    for (const userStep& s : focusedAt(km, entry)) steps.push_back(s);
-    steps.push_back(clickHere());
-    steps.push_back({[km, entry] { return clickedAlone(km, entry); }, nullptr});
-    for (const userStep& s : clickSpeedPause(km->getApp())) steps.push_back(s);
-    return steps;
-}
-
-// Steps that choose every record of the category with Shift+End from its first.
-void chooseToTheEnd(knowledge_manager* km, FXTreeItem* category, std::vector<userStep>& steps) {
-    const size_t items = recordEntries(category);
-    steps.push_back({nullptr, [] { benchInput().tapKey(KEY_End, SHIFTMASK); }});
-    steps.push_back({[km, items] { return km->selected().size() == items; }, nullptr});
-    for (const userStep& s : clickSpeedPause(km->getApp())) steps.push_back(s);
+    if (fresh) closeManager(usersWindow());
+    return openManager(usersWindow(), filled);
 }
 
 // A click on a record of the category whose entries come last, with the
@@ -406,7 +275,7 @@ void measureClick(benchmark::State& state, bool afterRange) {
         state.counters["chosen_before"] = (double)before;
         benchSettle();
     }
-    closeManager();
+    closeManager(usersWindow());
 }
 
 void BM_KnowledgeManagerClick(benchmark::State& state) { measureClick(state, false); }
@@ -434,45 +303,14 @@ void BM_KnowledgeManagerShiftEnd(benchmark::State& state) {
         state.counters["chosen"] = (double)items;
         benchSettle();
     }
-    closeManager();
+    closeManager(usersWindow());
 }
 
-// The steps that open the context menu over the entry and bring the
-// pointer onto the Export cascade's "Export To TN Format..", ready to click.
-std::vector<userStep> toExportEntry(knowledge_manager* km, FXTreeItem* over) {
-    auto cascade = [km]() -> FXMenuCascade* {
-        FXWindow* modal = km->getApp()->getModalWindow();
-        if (!modal || !modal->isMemberOf(FXMETACLASS(FXMenuPane))) return nullptr;
-        for (FXWindow* w = modal->getFirst(); w; w = w->getNext())
-            if (w->isMemberOf(FXMETACLASS(FXMenuCascade)) && static_cast<FXMenuCascade*>(w)->getText() == "Export")
-                return static_cast<FXMenuCascade*>(w);
-        return nullptr;
-    };
-    auto entry = [cascade]() -> FXMenuCommand* {
-        FXPopup* pane = cascade() ? cascade()->getMenu() : nullptr;
-        for (FXWindow* w = pane && pane->shown() ? pane->getFirst() : nullptr; w; w = w->getNext())
-            if (w->isMemberOf(FXMETACLASS(FXMenuCommand)) &&
-                static_cast<FXMenuCommand*>(w)->getText() == "Export To TN Format..")
-                return static_cast<FXMenuCommand*>(w);
-        return nullptr;
-    };
-    return {pointAt(km, over),
-            {nullptr,
-             [] {
-                 benchInput().pressButton(3);
-                 benchInput().releaseButton(3);
-             }},
-            {[cascade] { return cascade() != nullptr; }, [cascade] { benchInput().moveTo(cascade()); }},
-            {[entry] { return entry() != nullptr; }, [entry] { benchInput().moveTo(entry()); }},
-            {[entry] { return entry()->hasFocus() || entry()->isActive(); }, nullptr}};
+// The way to the context menu's Export To TN Format over the entry.
+popupPath toExportEntry(knowledge_manager* km, FXTreeItem* over) {
+    return toMenuEntry(km, over, {"Export", "Export To TN Format.."});
 }
 
-myFileDialog* fileDialog() { return benchWindowOf<myFileDialog>(); }
-// The file dialog's OK button, once a user can click it.
-FXButton* fileDialogOk() {
-    FXButton* ok = fileDialog() ? gui::findButton(fileDialog(), FXFileSelector::ID_ACCEPT) : nullptr;
-    return ok && clickable(ok) ? ok : nullptr;
-}
 bool fileDialogReady() { return fileDialogOk() != nullptr; }
 
 // Export To TN Format clicked with the records of the category whose
@@ -485,17 +323,18 @@ void BM_KnowledgeManagerExportCommand(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<userStep> leadIn = startingAt(km, first);
         chooseToTheEnd(km, category, leadIn);
-        for (const userStep& s : toExportEntry(km, category->getLast())) leadIn.push_back(s);
+        const popupPath exportEntry = toExportEntry(km, category->getLast());
+        leadIn.insert(leadIn.end(), exportEntry.steps.begin(), exportEntry.steps.end());
         std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
         userActionFigures figures = measureUserSteps(
-            km->getApp(), usersWindow()->statusLine, {clickHere(), {fileDialogReady, nullptr}},
+            km->getApp(), usersWindow()->statusLine, {exportEntry.click, {fileDialogReady, nullptr}},
             [] { fileDialog()->handle(fileDialog(), FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); }, leadIn);
         load.reset();
         reportUserAction(state, figures);
         state.counters["chosen"] = (double)recordEntries(category);
         benchSettle();
     }
-    closeManager();
+    closeManager(usersWindow());
 }
 
 // Return (OK) in the file dialog of Export To TN Format with the category
@@ -505,41 +344,34 @@ void BM_KnowledgeManagerExportOk(benchmark::State& state) {
     knowledge_manager* km = usersManager(false, true);
     FXTreeItem* category = largestCategory(km);
     const std::string file = std::string(path_to_data_dir) + "km_export.txt";
-    auto box = [] {
-        FXMessageBox* shown = benchWindowOf<FXMessageBox>();
-        return shown && clickable(gui::findButton(shown, "OK")) ? shown : nullptr;
-    };
     for (auto _ : state) {
         remove(file.c_str());
         std::vector<userStep> leadIn = startingAt(km, category);
-        for (const userStep& s : toExportEntry(km, category)) leadIn.push_back(s);
-        leadIn.push_back(clickHere());
-        leadIn.push_back({fileDialogReady, [&file] {
-                              fileDialog()->setFilename(file.c_str());
-                              gui::findFileNameField(fileDialog())->setFocus();
-                              benchInput().focus(fileDialog());
-                          }});
-        leadIn.push_back({[] { return fileDialog()->hasFocus(); }, nullptr});
+        const popupPath exportEntry = toExportEntry(km, category);
+        leadIn.insert(leadIn.end(), exportEntry.steps.begin(), exportEntry.steps.end());
+        leadIn.push_back(exportEntry.click);
+        leadIn = joinedSteps(leadIn, fileNamedSteps(file));
         std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
         FXString told;
-        userActionFigures figures = measureUserSteps(km->getApp(), usersWindow()->statusLine,
-                                                     {{nullptr, [] { benchInput().tapKey(KEY_Return); }},
-                                                      {[&] { return box() != nullptr; }, nullptr}},
-                                                     [&] {
-                                                         told = box()->getTitle();
-                                                         box()->handle(box(), FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-                                                     },
-                                                     leadIn);
+        userActionFigures figures = measureUserSteps(
+            km->getApp(), usersWindow()->statusLine,
+            {{nullptr, [] { benchInput().tapKey(KEY_Return); }}, {[] { return shownMessageBox() != nullptr; }, nullptr}},
+            [&] {
+                FXMessageBox* box = shownMessageBox();
+                told = box->getTitle();
+                box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+            },
+            leadIn);
         load.reset();
         if (told != "File Saved") {
-            closeManager();
+            closeManager(usersWindow());
             state.SkipWithError("the category was not exported");
             return;
         }
         reportUserAction(state, figures);
         benchSettle();
     }
-    closeManager();
+    closeManager(usersWindow());
     remove(file.c_str());
 }
 
@@ -562,7 +394,7 @@ void BM_KnowledgeManagerCategoryFill(benchmark::State& state) {
         state.counters["fill_pending"] = km->fillPending();
         benchSettle();
     }
-    closeManager();
+    closeManager(usersWindow());
 }
 
 // The expand box of the category with the most items clicked once the
@@ -585,7 +417,7 @@ void BM_KnowledgeManagerExpandAfterFill(benchmark::State& state) {
         state.counters["entries"] = (double)recordEntries(category);
         benchSettle();
     }
-    closeManager();
+    closeManager(usersWindow());
 }
 
 // The floor of them all: the window open and filled, the category whose
@@ -601,7 +433,7 @@ void BM_KnowledgeManagerIdleFloor(benchmark::State& state) {
         std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
         reportUserAction(state, measureIdle(km->getApp(), usersWindow()->statusLine, 5000));
     }
-    closeManager();
+    closeManager(usersWindow());
 }
 
 const int registered = registerUserPaths({{"BM_KnowledgeManagerClick", BM_KnowledgeManagerClick},

@@ -37,6 +37,7 @@
 #include "gui/fake_main_window.h"
 #include "gui_support/gui_bench.h"
 #include "gui_support/list_steps.h"
+#include "gui_support/results_steps.h"
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
 #include "support/collection.h"
@@ -125,45 +126,9 @@ vd_window* findWindow(benchmark::State& state) {
         readSearchTexts = nullptr;
     }
     vd_window* window = benchUsersWindow((int)state.range(0));
-    // The results stand right of the main window, clear of its status line.
-    FXint right = window->getX() + window->getWidth();
-    theApp->reg().writeIntEntry("Search Results", "xpos", FXMIN(right + 1, window->getRoot()->getWidth() - 610));
-    theApp->reg().writeIntEntry("Search Results", "ypos", window->getY() + 1);
-    theApp->searchScope = 0;
-    theApp->searchMode = 0;
-    theApp->searchCaseSensitive = false;
-    theApp->find_sort_by = SORT_ROW_TEXT;
-    search_results::sortAscending = false;
-    window->handle(window, FXSEL(SEL_COMMAND, vd_window::ID_STOP), nullptr);
-    enterFindAfresh(window);
-    window->questionArea->setText("in");
-    window->answerArea->setText("");
-    runUserSteps(window->getApp(), {{[window] { return liveSearchEnded(window); }, nullptr}});
-    benchInput().focus(window);
+    enterFindQuery(window, "in", 0, 0);
     return window;
 }
-
-// The results window from its making until it is deleted, or null.
-search_results* results() { return benchWindowOf<search_results>(false); }
-
-// Whether the results window shows its rows, laid out.
-bool resultsShown() {
-    search_results* w = results();
-    return w && w->shown() && w->getList()->getNumItems() > 0 &&
-           !w->getApp()->hasChore(w, FXShell::ID_LAYOUT);
-}
-
-// The steps that open the results from Find: OK clicked, the rows shown and
-// the list given the keyboard.
-std::vector<userStep> openingSteps(vd_window* window) {
-    return {clickWhenReady(window->okButton),
-            {resultsShown, [] { benchInput().focus(results()->getList()); }},
-            {[] { return results()->getList()->hasFocus(); }, nullptr}};
-}
-
-// The results' list, and whether the main window shows an item.
-itemList* resultsList() { return results()->getList(); }
-bool itemShown() { return mainWindow->getCurrentElem() || mainWindow->getCurrentElq(); }
 
 // The results opened unmeasured, with the steps of `leadIn` after it, then
 // `steps` measured; the window closed unmeasured afterwards, when it is
@@ -180,11 +145,7 @@ void measureOnResults(benchmark::State& state, const std::function<std::vector<u
         load.reset();
         state.counters["rows"] = results() ? results()->getList()->getNumItems() : 0;
         reportUserAction(state, figures);
-        if (results()) {
-            if (results()->shown()) results()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-            runUserSteps(app, {{[] { return results() == nullptr; }, nullptr}});
-        }
-        runUserSteps(app, {{[window] { return liveSearchEnded(window); }, nullptr}});
+        closeResults(window);
         benchSettle();
     }
 }

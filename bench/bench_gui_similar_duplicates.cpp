@@ -1,18 +1,19 @@
 // The duplicate manager's "Similar question and answer" search at 100,000
-// and 1,000,000 items of users' folders full of numbered items (the
-// numbered shape: several thousand items of one template and word to a
-// category, alike but for their numbers), on Xvfb: the menu entry File >
-// Duplicate Manager clicked (XTest, through the X server) with that mode
-// stored, until the title tells how many groups were found and they are
-// listed. It reports the processor time the program's thread spent
-// meanwhile ("cpu_ms", what grows with the collection), and at 1,000,000
-// items its ratio to the median at 100,000 of the same run ("x_100k"); the
-// wall time; the longest stall of the main window ("main_stall_ms", the
-// stall meter exposes its status line) and of any window of the program
-// ("longest_stall_ms"), the search's and the listing's, beside the floor:
-// the main window left idle for 5 s. Quiet and busy ("busy" 1: sixteen
-// other processes spinning meanwhile); medians of five repetitions, with
-// the minimum beside them.
+// and 1,000,000 items of users' folders full of numbered items, on Xvfb:
+// in the numbered shape (several thousand items of one template and word to
+// a category, alike but for their numbers) and in numbered_many (a hundred
+// times fewer of each, some two hundred thousand groups found at a
+// million). The menu entry File > Duplicate Manager is clicked (XTest,
+// through the X server) with that mode stored, until the title tells how
+// many groups were found and they are listed. It reports the processor
+// time the program's thread spent meanwhile ("cpu_ms", what grows with the
+// collection), and at 1,000,000 items its ratio to the median at 100,000 of
+// the same run ("x_100k"); the wall time; the longest stall of the main
+// window ("main_stall_ms", the stall meter exposes its status line) and of
+// any window of the program ("longest_stall_ms"), the search's and the
+// listing's, beside the floor: the main window left idle for 5 s. Quiet
+// and busy ("busy" 1: sixteen other processes spinning meanwhile); medians
+// of five repetitions, with the minimum beside them.
 #include "collection/duplicate_finder.h"
 #include "collection/duplicate_manager.h"
 #include "gui_support/gui_bench.h"
@@ -20,10 +21,10 @@
 #include "gui_support/user_steps.h"
 #include "mainwin/vd_window.h"
 #include "engine/engine.h"
+#include "support/fresh_process.h"
 #include "tests/mainwin/menu_clicks.h"
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,28 +32,28 @@
 
 namespace {
 
-// The main window over a folder of the numbered shape of `items` items,
-// written at its first use; started anew when the size changes.
-vd_window* numberedWindow(int items) {
-    static std::map<int, std::string> folders;
+// The main window over a folder of a numbered shape of `items` items,
+// written at its first use; started anew when the folder changes.
+vd_window* numberedWindow(int items, bench_shape shape) {
+    static std::map<std::pair<int, int>, std::string> folders;
     static vd_window* window = nullptr;
-    static int windowItems = 0;
-    std::string& folder = folders[items];
+    static std::string windowFolder;
+    std::string& folder = folders[{items, (int)shape}];
     if (folder.empty()) {
         benchGuiApp();
-        folder = bench_folder() + "numbered" + std::to_string(items) + "/";
-        bench_make_numbered_collection(items, 7);
+        folder = bench_folder() + "numbered" + std::to_string((int)shape) + "_" + std::to_string(items) + "/";
+        bench_make_numbered_collection(items, 7, 0.05, shape);
         bench_write_folder(folder);
         engine_reset();
     }
-    if (window && windowItems != items) {
+    if (window && windowFolder != folder) {
         benchCloseWindow(window);
         window = nullptr;
     }
     if (!window) {
         theApp->splash = false;
         window = benchStartMainWindow(folder);
-        windowItems = items;
+        windowFolder = folder;
     }
     return window;
 }
@@ -60,18 +61,14 @@ vd_window* numberedWindow(int items) {
 // The duplicate manager, from its making until it is deleted; null otherwise.
 duplicate_manager* duplicateManager() { return benchWindowOf<duplicate_manager>(false); }
 
-// The processor times at 100,000 items of this run, by busy, for the ratio.
-std::map<bool, std::vector<double>> cpuAt100k;
+// The processor times at 100,000 items of this run, by shape and busy, for
+// the ratio.
+std::map<std::pair<int, bool>, std::vector<double>> cpuAt100k;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void BM_SimilarDuplicateSearch(benchmark::State& state) {
+void similarDuplicateSearch(benchmark::State& state, bench_shape shape) {
     const int items = (int)state.range(0);
     const bool busy = state.range(1) != 0;
-    vd_window* window = numberedWindow(items);
+    vd_window* window = numberedWindow(items, shape);
     FXApp* app = window->getApp();
     app->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SIMILAR_QA);
     app->reg().writeIntEntry("Duplicate Manager", "catmode", 0);
@@ -109,15 +106,22 @@ void BM_SimilarDuplicateSearch(benchmark::State& state) {
         reportUserAction(state, figures);
         state.counters["cpu_ms"] = cpu;
         state.counters["groups"] = groups;
-        if (items == 100000) cpuAt100k[busy].push_back(cpu);
-        if (items == 1000000 && !cpuAt100k[busy].empty()) state.counters["x_100k"] = cpu / median(cpuAt100k[busy]);
+        std::vector<double>& small = cpuAt100k[{(int)shape, busy}];
+        if (items == 100000) small.push_back(cpu);
+        if (items == 1000000 && !small.empty()) state.counters["x_100k"] = cpu / median(small);
         benchSettle();
     }
 }
 
+void BM_SimilarDuplicateSearch(benchmark::State& state) { similarDuplicateSearch(state, bench_shape::numbered); }
+
+void BM_SimilarDuplicateSearchManyGroups(benchmark::State& state) {
+    similarDuplicateSearch(state, bench_shape::numbered_many);
+}
+
 // The floor: the same window left idle for 5 s.
 void BM_IdleWindowStallFloor(benchmark::State& state) {
-    vd_window* window = numberedWindow((int)state.range(0));
+    vd_window* window = numberedWindow((int)state.range(0), bench_shape::numbered);
     for (auto _ : state) {
         std::unique_ptr<busyLoad> load = busyLoadIf(state.range(1));
         reportUserAction(state, measureIdle(window->getApp(), window->statusLine, 5000));
@@ -126,6 +130,7 @@ void BM_IdleWindowStallFloor(benchmark::State& state) {
 
 const int registered = registerUserPaths({
     {"BM_SimilarDuplicateSearch", BM_SimilarDuplicateSearch},
+    {"BM_SimilarDuplicateSearchManyGroups", BM_SimilarDuplicateSearchManyGroups},
     {"BM_IdleWindowStallFloor", BM_IdleWindowStallFloor},
 });
 

@@ -15,79 +15,21 @@
 #include "engine/qa_formats.h"
 #include "engine/schedule.h"
 #include "support/collection.h"
+#include "support/fresh_process.h"
 #include "support/minimum.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The files a full save writes, and of them the ones an open reads.
-const char* const kItemFiles[] = {"elements.bin", "elements.xml", "queue.txt"};
-const char* const kOpenedFiles[] = {"elements.bin", "queue.txt"};
 // Pairs alternate this often per benchmark run; the figures are their
 // medians, with their minima beside them.
 const int kPairs = 15;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// Timings of the two sides of a pair, in seconds.
-struct PairTimes {
-    std::vector<double> ours, plain;
-    // Median and minimum of both sides in milliseconds, the ratio of the
-    // medians and, beside it, that of the minima.
-    void report(benchmark::State& state, const char* plainName) const {
-        state.counters["median_ms"] = median(ours) * 1e3;
-        state.counters["min_ms"] = repetitionMinimum(ours) * 1e3;
-        state.counters[std::string(plainName) + "_median_ms"] = median(plain) * 1e3;
-        state.counters[std::string(plainName) + "_min_ms"] = repetitionMinimum(plain) * 1e3;
-        state.counters[std::string("x_") + plainName] = median(ours) / median(plain);
-        state.counters[std::string("x_") + plainName + "_min"] = repetitionMinimum(ours) / repetitionMinimum(plain);
-    }
-};
-
-// Runs a program as a fresh process, its output thrown away, and waits for
-// it to end: its wall time in seconds, or -1 when it did not exit with
-// `status`.
-double run_process(const std::vector<std::string>& args, int status) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::string home = "HOME=" + bench_folder();
-    char* env[] = {home.data(), const_cast<char*>("TZ=UTC"), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), env);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1;
-    int got;
-    if (waitpid(pid, &got, 0) != pid) return -1;
-    double took = seconds_since(start);
-    return WIFEXITED(got) && WEXITSTATUS(got) == status ? took : -1;
-}
 
 // The peak resident size (kB) of a run of the program, as time(1) sees it:
 // a child spawned straight from this large process would be charged with
@@ -137,60 +79,12 @@ void BM_OpenFreshProcess(benchmark::State& state) {
                 return;
             }
             times.ours.push_back(opened);
-            times.plain.push_back(read);
+            times.floors["cat"].push_back(read);
         }
         state.SetIterationTime(median(times.ours));
-        times.report(state, "cat");
+        times.report(state);
     }
     state.counters["peak_bytes_per_item"] = (double)(peak_kb(program, 1) - peak_kb(cat, 0)) * 1024 / n;
-}
-
-// Writes the bytes of a save as plainly as a save may: each file to a
-// temporary that is synced, the commit mark made and the folder synced, the
-// temporaries of the queue and elements.bin renamed and the folder synced,
-// the mark removed and the folder synced, then elements.xml's temporary
-// written, synced and renamed and the folder synced again: the very fsyncs,
-// renames and commit mark of a full save.
-double write_plainly(const std::vector<std::string>& contents) {
-    const std::string dir = bench_folder() + "plain/";
-    mkdir(dir.c_str(), 0700);
-    auto sync_dir = [&] {
-        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        fsync(fd);
-        close(fd);
-    };
-    auto write_file = [&](const std::string& path, const std::string& bytes) {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        return fd >= 0 && write(fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size() && fsync(fd) == 0 &&
-               close(fd) == 0;
-    };
-    auto start = std::chrono::steady_clock::now();
-    // contents: elements.bin, elements.xml, queue.txt
-    if (!write_file(dir + "queue.tmp", contents[2]) || !write_file(dir + "elements.tmp", contents[0])) return -1;
-    close(open((dir + "save.commit").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
-    sync_dir();
-    if (rename((dir + "queue.tmp").c_str(), (dir + "queue.txt").c_str()) ||
-        rename((dir + "elements.tmp").c_str(), (dir + "elements.bin").c_str()))
-        return -1;
-    sync_dir();
-    unlink((dir + "save.commit").c_str());
-    sync_dir();
-    if (!write_file(dir + "elements.tmp", contents[1]) ||
-        rename((dir + "elements.tmp").c_str(), (dir + "elements.xml").c_str()))
-        return -1;
-    sync_dir();
-    return seconds_since(start);
-}
-
-std::string file_bytes(const std::string& path) {
-    std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-    fclose(f);
-    return bytes;
 }
 
 // A full save of the open folder, paired with writing the same bytes plainly
@@ -203,8 +97,7 @@ void BM_FullSave(benchmark::State& state) {
         return;
     }
     if (save_all(0) != 0) state.SkipWithError("save failed");
-    std::vector<std::string> contents;
-    for (const char* name : kItemFiles) contents.push_back(file_bytes(bench_folder() + name));
+    const std::vector<std::string> contents = saved_contents(bench_folder());
     for (auto _ : state) {
         PairTimes times;
         for (int i = 0; i < kPairs; i++) {
@@ -214,11 +107,11 @@ void BM_FullSave(benchmark::State& state) {
                 break;
             }
             times.ours.push_back(seconds_since(start));
-            times.plain.push_back(write_plainly(contents));
+            times.floors["plain_write"].push_back(write_plainly(contents));
         }
         if (times.ours.size() < (size_t)kPairs) break;
         state.SetIterationTime(median(times.ours));
-        times.report(state, "plain_write");
+        times.report(state);
     }
     vd_deinit(1);
     engine_reset();

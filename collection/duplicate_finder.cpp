@@ -6,12 +6,16 @@
 #include "collection/duplicate_finder.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <fx.h>
 #include <memory>
 #include <new>
 
+#include "collection/alike_digits.h"
+#include "collection/released_memory.h"
 #include "engine/textsim.h"
 #include "framework/text_utils.h"
 
@@ -362,7 +366,7 @@ void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
     out.clear();
     const char* p = s.data();
     for (int left = (int)s.size(), step; left > 0; p += step, left -= step) {
-        step = std::max(1, utf8SeqLength(p, left));
+        step = (unsigned char)*p < 0x80 ? 1 : std::max(1, utf8SeqLength(p, left));
         uint32_t c = step == 1 ? (unsigned char)*p : (unsigned char)*p & (0x3F >> (step - 1));
         for (int k = 1; k < step; k++) c = c << 6 | ((unsigned char)p[k] & 0x3F);
         out.push_back(c);
@@ -742,6 +746,7 @@ struct shelf {
     std::vector<signature> signs;   // the signatures of those entries, alike
     std::vector<uint32_t> groups;   // their groups of alike texts, alike
     int from = 0, to = 0;           // the texts' places in the order of the look-ups
+    uint32_t number = 0;            // the shelf's number among those made
     // In the mode that compares both texts, the pieces of the same texts'
     // answers, alike; made when a look-up first wants them.
     bool answersMade = false;
@@ -787,38 +792,36 @@ struct decodedText {
 //
 // Numbered items (a template, a word and "[482913]") make thousands of
 // texts that differ in their digits alone. They share every piece but the
-// number's, so the index brings each of them the others by the thousand,
-// and a full test of each (decoding, counts, the edit distance over some
-// forty characters) would cost the search most of its time. Texts that are
-// the same once each digit is masked ("alike": of one group) are told apart
-// by their digits alone, from figures each entry has made once:
-// - the texts have one length and differ only where both hold digits, so
-//   their distance is at most the number of digit places that differ;
-// - dropping every other character from two texts never makes their
-//   distance larger (an alignment of the texts, its other characters left
-//   out, aligns their digits at no greater cost), so the distance of their
-//   digits is at most theirs;
-// - where the digits stand in one run, the texts are the same before and
-//   after it, and leaving out a common beginning and end does not change a
-//   distance: the texts' distance is that of their digits.
-// Only a pair whose digits lie in several runs and fall between the two
-// bounds is tested in full.
+// number's, so the index would bring each of them the others by the
+// thousand, and a full test of each (decoding, counts, the edit distance
+// over some forty characters) would cost the search most of its time.
+// Texts that are the same once each digit is masked ("alike": of one
+// group) are told apart by their digits alone (digitsVerdict), from figures
+// each entry has made once; only a pair whose digits lie in several runs
+// and fall between the bounds is tested in full.
+//
+// A group is looked through apart from the index of pieces: its first
+// entries walk it, and once the walks of it have cost as much as filing
+// its digits would, its digits are filed under keys that runs within reach
+// share (digitIndex), and each later look-up reads only those. A group of
+// many entries stands in the index of pieces once, for the pieces of its
+// template (its texts with every digit masked, the same for all of them),
+// and an entry looks up its own texts masked too: masking never makes two
+// texts further apart, so it meets every group that may hold a match, and
+// meets it once, not member by member. A test of the two templates then
+// decides whether any member can match; where the entry's compared texts
+// hold no digit, that test is exact for every member, and otherwise its
+// digits are looked for among theirs, as within a group.
 
-// Digits of a text packed, four bits each; longer runs are tested in full.
-const int kPackedDigits = 16;
 // The group of an entry whose compared texts hold no digit.
 const uint32_t kNoGroup = UINT32_MAX;
 // What stands for a digit in a masked text: no decoded character has it.
 const uint32_t kDigitMask = UINT32_MAX;
+// An index entry that stands for a whole group (the rest of it its number)
+// under a piece of its template: no entry's place has this bit.
+const uint32_t kGroupEntry = 0x80000000u;
 
-uint32_t maskedChar(uint32_t c) { return c >= '0' && c <= '9' ? kDigitMask : c; }
-
-// The digits of one compared text of an entry.
-struct digitRun {
-    uint64_t packed;  // the digits, the first in the lowest four bits
-    uint8_t count;    // how many; above kPackedDigits when they are not packed
-    bool oneRun;      // whether they stand together in the text
-};
+uint32_t maskedChar(uint32_t c) { return isDigitChar(c) ? kDigitMask : c; }
 
 // An entry's figures for the test of texts alike: its compared text, then,
 // where both texts are compared, its answer.
@@ -827,20 +830,6 @@ struct digitForm {
     uint32_t group;         // entries alike share it; kNoGroup when no compared text holds a digit
     uint16_t answerLength;  // the answer's characters, where both texts are compared
 };
-
-// The digits of a decoded text; false when it holds none.
-bool digitsOf(const std::vector<uint32_t>& t, digitRun& r) {
-    r = digitRun{0, 0, true};
-    int lastDigit = -2;
-    for (size_t at = 0; at < t.size(); at++) {
-        if (maskedChar(t[at]) != kDigitMask) continue;
-        if (r.count > 0 && lastDigit != (int)at - 1) r.oneRun = false;
-        lastDigit = (int)at;
-        if (r.count < kPackedDigits) r.packed |= (uint64_t)(t[at] - '0') << (4 * r.count);
-        if (r.count <= kPackedDigits) r.count++;
-    }
-    return r.count > 0;
-}
 
 // A masked text's hash, its length included.
 uint64_t maskedHash(const std::vector<uint32_t>& t, uint64_t h) {
@@ -855,60 +844,82 @@ bool sameMasked(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) 
     return true;
 }
 
-// Whether two runs of packed digits, of n and m digits, are within k
-// edits: the distance's table a column at a time, each column's rises and
-// falls as bits (the bit-parallel form of the classic table), given up once
-// what is left of the second run cannot bring it back within k.
-bool digitsWithin(uint64_t a, int n, uint64_t b, int m, int k) {
-    if (n == 0 || m == 0) return std::max(n, m) <= k;
-    uint32_t equal[16] = {0};  // per digit, the places of a that hold it
-    for (int d = 0; d < n; d++) equal[a >> (4 * d) & 15] |= 1u << d;
-    const uint32_t all = (uint32_t)((1ull << n) - 1), last = 1u << (n - 1);
-    uint32_t rises = all, falls = 0;
-    int distance = n;
-    for (int j = 0; j < m; j++) {
-        const uint32_t eq = equal[b >> (4 * j) & 15];
-        const uint32_t xv = eq | falls;
-        const uint32_t xh = (((eq & rises) + rises) ^ rises) | eq;
-        uint32_t hRises = falls | ~(xh | rises);
-        uint32_t hFalls = rises & xh;
-        if (hRises & last) distance++;
-        else if (hFalls & last) distance--;
-        if (distance - (m - 1 - j) > k) return false;
-        hRises = (hRises << 1) | 1;
-        hFalls <<= 1;
-        rises = (hFalls | ~(xv | hRises)) & all;
-        falls = hRises & xv & all;
-    }
-    return distance <= k;
+void maskDigits(std::vector<uint32_t>& t) {
+    for (uint32_t& c : t) c = maskedChar(c);
 }
 
-// Whether two texts with these digits are within k edits: 1 yes, 0 no,
-// -1 when only the full test can tell. Their digits' distance bounds
-// theirs from below, whatever the texts; texts alike (`alike`) are
-// bounded from above by the digit places that differ, and where their
-// digits stand in one run, their distance is their digits'.
-int digitsVerdict(const digitRun& a, const digitRun& b, bool alike, int k) {
-    if (a.count > kPackedDigits || b.count > kPackedDigits) return -1;
-    if (!alike) return digitsWithin(a.packed, a.count, b.packed, b.count, k) ? -1 : 0;
-    // A bit for each digit place that differs, counted at once.
-    uint64_t differ = a.packed ^ b.packed;
-    differ = (differ | differ >> 1 | differ >> 2 | differ >> 3) & 0x1111111111111111ULL;
-    if (__builtin_popcountll(differ) <= k) return 1;
-    if (!digitsWithin(a.packed, a.count, b.packed, b.count, k)) return 0;
-    return a.oneRun ? 1 : -1;
-}
+// The number the index of matched entries goes by among the indexes that
+// take a group's template (the shelves count from 1 apart).
+const uint32_t kMatchedIndex = 1;
+// A group's digits are filed once its walks have read this many times
+// what filing them costs (the keys of all its entries): a group whose first
+// entries soon find their matches never is.
+const double kFilingWalks = 4;
+// Keys one group's index may hold (about 30 bytes each): a larger group is
+// walked.
+const size_t kMostKeysFiled = (size_t)1 << 22;
+// Keys all the indexes held at once may hold: past that, groups are walked
+// until indexes are let go.
+const size_t kMostKeysLive = (size_t)1 << 23;
+// Whether the templates of two groups meet, by the pair, by open
+// addressing: asked at every meeting of an entry with another group, far
+// more often than the pairs are tested.
+class templatePairs {
+public:
+    // 1 or 0 when the pair was tested, -1 otherwise.
+    int find(uint64_t pair) const {
+        if (keys.empty()) return -1;
+        for (size_t at = mixed(pair) & (keys.size() - 1); keys[at]; at = (at + 1) & (keys.size() - 1))
+            if (keys[at] == pair + 1) return meet[at];
+        return -1;
+    }
+    void add(uint64_t pair, bool meets) {
+        if (2 * (used + 1) > keys.size()) grow();
+        size_t at = mixed(pair) & (keys.size() - 1);
+        while (keys[at]) at = (at + 1) & (keys.size() - 1);
+        keys[at] = pair + 1;
+        meet[at] = meets;
+        used++;
+    }
+
+private:
+    static uint64_t mixed(uint64_t pair) { return (pair * 0x9E3779B97F4A7C15ULL) >> 20; }
+    void grow() {
+        std::vector<uint64_t> oldKeys(std::max<size_t>(64, 2 * keys.size()), 0);
+        std::vector<uint8_t> oldMeet(oldKeys.size(), 0);
+        oldKeys.swap(keys);
+        oldMeet.swap(meet);
+        for (size_t at = 0; at < oldKeys.size(); at++) {
+            if (!oldKeys[at]) continue;
+            size_t to = mixed(oldKeys[at] - 1) & (keys.size() - 1);
+            while (keys[to]) to = (to + 1) & (keys.size() - 1);
+            keys[to] = oldKeys[at];
+            meet[to] = oldMeet[at];
+        }
+    }
+
+    std::vector<uint64_t> keys;  // a pair + 1; 0 for an empty slot
+    std::vector<uint8_t> meet;   // whether its templates meet
+    size_t used = 0;             // pairs held
+};
+
+// Members of its own group an entry walks, nearest first, before it reads
+// its group's index for an earlier match: where a group's members match
+// one another, one of the nearest soon does.
+const uint32_t kNearestWalked = 32;
 
 // The similar search in its steps: the texts' lengths and the order of the
 // look-ups, then the look-ups entry by entry, the index's shelves made as
 // they come near. See findSimilarMatches.
 class similarSearch {
 public:
-    similarSearch(const std::vector<qaCache*>& cache, int mode, int catmode, reporter& report, double markingShare)
-        : cache(cache), mode(mode), catmode(catmode), n((int)cache.size()), report(report),
-          markingShare(markingShare) {}
+    similarSearch(const std::vector<qaCache*>& cache, int mode, int catmode, reporter& report,
+                  const similarTuning& tuning)
+        : cache(cache), mode(mode), catmode(catmode), n((int)cache.size()), report(report), tuning(tuning) {}
 
-    bool measureTexts();
+    // Every entry's length (taken from `measured` when given, its lengths
+    // in characters), and how the look-ups go.
+    bool measureTexts(std::vector<uint16_t>* measured = nullptr);
     bool groupAlike();
     bool lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
@@ -920,21 +931,54 @@ private:
         int bound;
     };
 
+    // What the look-ups keep of a group of alike texts.
+    struct alikeGroup {
+        uint32_t meet = 0;         // the last pass that met it
+        // The index that last took its template's pieces, by number
+        // (kMatchedIndex, or a shelf's), among those of questions, of
+        // answers, and the index of matched entries.
+        uint32_t shelved = 0, answersShelved = 0, inMatched = 0;
+        bool pooled = false;       // whether it stands in the index once, for its template
+        bool keyed = false;        // whether keyedText and keying are chosen
+        int keyedText = 0;         // whose digits its index files: 0 the compared text, 1 the answer
+        digitKeying keying = {NO_DIGIT_KEYS, 0, 0, 0, 0, 1.0};  // how it files them
+        size_t walked = 0;         // its members walked one by one so far
+        std::unique_ptr<digitIndex> index;  // its digits filed; null until then
+    };
+
     std::string_view textOf(int e) const { return comparedText(cache[e], mode); }
     int categoryOf(int e) const { return catmode == 0 ? (int)cache[e]->category : -1; }
     void ensurePowers(int length);
     template <class Take>
     void piecesOf(const std::vector<uint32_t>& t, int category, Take&& take);
+    template <class Take>
+    void entryPieces(const std::vector<uint32_t>& t, uint32_t e, uint32_t alikeGroup::*filedIn, uint32_t index,
+                     Take&& take);
     bool prepareShelves(int from, int to);
     bool buildShelf(shelf& s, int m, int from, int to);
     bool buildAnswerPieces(shelf& s);
+    bool fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
+                   std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
     bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs, keyTable& table,
                     std::vector<uint32_t>& entries, std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
+    void keyGroup(uint32_t g);
     void decodeOwnAnswer();
-    int alikeVerdict(uint32_t y, int k) const;
+    int verdictOf(const digitForm& b, bool alike, int k) const;
+    int alikeVerdict(uint32_t y, int k) const {
+        return verdictOf(forms[y], forms[(size_t)i].group != kNoGroup && forms[(size_t)i].group == forms[y].group, k);
+    }
     bool fullMatch(uint32_t y, int k);
+    bool matchesAlike(const digitForm& b, uint32_t y, int k);
+    bool readsIndex(uint32_t g, size_t walk);
+    bool fileDigits(uint32_t g);
+    void releaseIndexes(int shortest);
+    template <class Visit>
+    bool eachMember(uint32_t g, uint32_t from, uint32_t to, bool nearestFirst, Visit&& visit);
     bool alikeBefore();
     bool alikeAfter(size_t budget);
+    bool templatesMeet(uint32_t h);
+    bool meetGroup(uint32_t h, bool before, size_t budget);
+    bool addPending(uint32_t y, bool before);
     bool testPending(bool before);
     template <class Ahead, class Find>
     size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead, Find&& find,
@@ -950,13 +994,16 @@ private:
     const std::vector<qaCache*>& cache;
     const int mode, catmode, n;
     reporter& report;
-    const double markingShare;
+    const similarTuning tuning;
 
     // The texts' lengths and the order of the look-ups.
     std::vector<uint16_t> lengths;  // characters of the compared text, by entry
     std::vector<digitForm> forms;   // the digits of the compared texts and their group of alike texts, by entry
     std::vector<uint32_t> groupStart;    // group g's entries in groupMembers from groupStart[g]
     std::vector<uint32_t> groupMembers;  // the entries of each group of alike texts, in order
+    std::vector<digitForm> memberForms;  // their forms, alike: a walk of a group reads them in turn
+    std::vector<uint32_t> memberMeets;   // per member, the last pass that met it within its own group
+    std::vector<alikeGroup> alikeGroups; // by group
     int maxLength = 0;              // the longest of them
     std::vector<uint64_t> powers;   // the hash base's powers up to the longest text cut, question or answer
     std::vector<uint32_t> order;    // the entries by category where categories count, else as they stand
@@ -967,6 +1014,13 @@ private:
     // three more, of its category where categories count; shelf m at m % 4.
     shelf window[kMaxAllowance + 1];
     int windowLength = -1;          // the length the window was made for
+    uint32_t shelvesMade = 0;       // shelves made so far, each numbered by it
+
+    // The groups' filed digits and the tests of their templates.
+    std::vector<uint32_t> filed;    // the groups whose digits are filed
+    size_t keysLive = 0;            // the keys their indexes hold
+    templatePairs templatesTested;  // (group, group) -> whether their templates are within reach
+    std::vector<uint32_t> masked, answerMasked;  // another group's texts, digits masked
 
     // The look-ups.
     std::vector<uint32_t> meets;  // per entry, the last pass that took it as a candidate
@@ -974,6 +1028,7 @@ private:
     size_t headWalks = 0;         // index entries the groups' first entries walked
     size_t markingWalks = 0;      // index entries the other entries walked to mark their matches
     matchedIndex matched;         // the pieces of entries in a group that marked no more of their matches
+    bool cancelled = false;       // whether the progress cancelled the search within a look-up
     // The entry looking: its place, length, category, texts and signature.
     int i = 0, len = 0, category = 0;
     decodedText own, other;                     // the compared texts of the entry looking and of a candidate
@@ -982,6 +1037,11 @@ private:
     prefixHashes answerHashes;                  // the prefix hashes of ownAnswer
     signature ownAnswerSignature = {};          // its signature
     signature ownSignature = {};
+    digitPattern ownDigits[2];                  // the digits of its compared texts, ready to be measured
+    // Its texts with their digits masked, where they hold digits (the
+    // answer's made with the answer), and their prefix hashes.
+    std::vector<uint32_t> ownMasked, ownAnswerMasked;
+    prefixHashes maskedHashes, maskedAnswerHashes;
     std::vector<int> found;       // the later entries its scan found to match
     std::vector<chosenRun> chosen, byAnswer;  // the runs a scan walks, through either text
     // The candidates met and not yet tested.
@@ -1007,16 +1067,42 @@ void similarSearch::piecesOf(const std::vector<uint32_t>& t, int cat, Take&& tak
     }
 }
 
+// The pieces of an entry's text t (its compared text or its answer), each
+// as take(key, id), id being the entry; for a member of a pooled group,
+// the pieces of its template (t with its digits masked), with kGroupEntry
+// and the group as id, once for the group in each index: the group's field
+// `filedIn` names the index that last took them, `index` the one taking
+// them now.
+template <class Take>
+void similarSearch::entryPieces(const std::vector<uint32_t>& t, uint32_t e, uint32_t alikeGroup::*filedIn,
+                                uint32_t index, Take&& take) {
+    const uint32_t g = forms[e].group;
+    if (g == kNoGroup || !alikeGroups[g].pooled) {
+        piecesOf(t, categoryOf((int)e), [&](uint64_t key) { take(key, e); });
+        return;
+    }
+    if (alikeGroups[g].*filedIn == index) return;
+    alikeGroups[g].*filedIn = index;
+    masked = t;
+    maskDigits(masked);
+    piecesOf(masked, categoryOf((int)e), [&](uint64_t key) { take(key, kGroupEntry | g); });
+}
+
 // Every entry's length, and the order of the look-ups: by category where
 // categories count (each category's entries still by length), as they
 // stand otherwise.
-bool similarSearch::measureTexts() {
-    lengths.reserve((size_t)n);
-    for (int e = 0; e < n; e++) {
-        askAhead(cache, nullptr, e, n, false, mode);
-        lengths.push_back((uint16_t)charCount(textOf(e)));
-        maxLength = std::max(maxLength, (int)lengths[e]);
-        if (!report.step((size_t)e)) return false;
+bool similarSearch::measureTexts(std::vector<uint16_t>* measured) {
+    if (measured) {
+        lengths.swap(*measured);
+        for (uint16_t l : lengths) maxLength = std::max(maxLength, (int)l);
+    } else {
+        lengths.reserve((size_t)n);
+        for (int e = 0; e < n; e++) {
+            askAhead(cache, nullptr, e, n, false, mode);
+            lengths.push_back((uint16_t)charCount(textOf(e)));
+            maxLength = std::max(maxLength, (int)lengths[e]);
+            if (!report.step((size_t)e)) return false;
+        }
     }
     powers.assign((size_t)maxLength + 4, 1);
     for (size_t p = 1; p < powers.size(); p++) powers[p] = powers[p - 1] * kBase;
@@ -1061,10 +1147,10 @@ bool similarSearch::groupAlike() {
         askAhead(cache, nullptr, e, n, both, mode);
         digitForm f{{{0, 0, true}, {0, 0, true}}, kNoGroup, 0};
         decodeUtf8(textOf(e), text[0]);
-        bool digits = digitsOf(text[0], f.runs[0]);
+        bool digits = digitsOf(text[0].data(), text[0].size(), f.runs[0]);
         if (both) {
             decodeUtf8(cache[e]->answerText(), text[1]);
-            digits = digitsOf(text[1], f.runs[1]) || digits;
+            digits = digitsOf(text[1].data(), text[1].size(), f.runs[1]) || digits;
             f.answerLength = (uint16_t)text[1].size();
         }
         if (digits) {
@@ -1108,13 +1194,53 @@ bool similarSearch::groupAlike() {
         if (!report.step((size_t)e)) return false;
     }
     for (size_t g = 2; g < groupStart.size(); g++) groupStart[g] += groupStart[g - 1];
-    if (!appendInSlices(groupMembers, members, 0u, report)) return false;
+    if (!appendInSlices(groupMembers, members, 0u, report) ||
+        !appendInSlices(memberForms, members, digitForm{}, report) ||
+        !appendInSlices(memberMeets, members, 0u, report))
+        return false;
     for (int e = 0; e < n; e++) {
-        if (forms[e].group != kNoGroup) groupMembers[groupStart[forms[e].group + 1]++] = (uint32_t)e;
+        if (forms[e].group != kNoGroup) {
+            const uint32_t at = groupStart[forms[e].group + 1]++;
+            groupMembers[at] = (uint32_t)e;
+            memberForms[at] = forms[e];
+        }
         if (!report.step((size_t)e)) return false;
     }
     groupStart.pop_back();
-    return true;
+    alikeGroups.reserve(groupStart.size() - 1);
+    for (size_t g = 0; g + 1 < groupStart.size(); g++) {
+        alikeGroups.emplace_back();
+        alikeGroups.back().pooled = groupStart[g + 1] - groupStart[g] >= tuning.poolFrom;
+        if (!report.step(g)) return false;
+    }
+    return report.tell();
+}
+
+// How the digits of group g are to be filed, at the first look-up that
+// asks: under the text whose keys bring a look-up the fewest members.
+void similarSearch::keyGroup(uint32_t g) {
+    alikeGroup& group = alikeGroups[g];
+    group.keyed = true;
+    if (tuning.filing < 0) return;
+    const size_t size = groupStart[g + 1] - groupStart[g];
+    const digitForm& first = memberForms[groupStart[g]];
+    for (int t = 0; t < (mode == DUP_SIMILAR_QA ? 2 : 1); t++) {
+        const int textLength = t == 0 ? lengths[groupMembers[groupStart[g]]] : first.answerLength;
+        const int count = first.runs[t].count, allowance = maxAllowance(textLength);
+        digitKeying keying = chooseKeying(count, allowance, size);
+        // Filed at their first look-up, every group that can be: the keys
+        // that bring the fewest members, whatever a walk costs.
+        if (tuning.filing > 0 && count >= 1 && count <= kPackedDigits) {
+            const digitKeying segments = segmentKeying(count, allowance), deletions = deletionKeying(count, allowance);
+            keying = deletions.storedKeys <= kMostLookupKeys && deletions.share < segments.share ? deletions : segments;
+        }
+        if (keying.scheme == NO_DIGIT_KEYS) continue;
+        if (group.keying.scheme == NO_DIGIT_KEYS || keying.costFor(size) < group.keying.costFor(size)) {
+            group.keying = keying;
+            group.keyedText = t;
+        }
+    }
+    if ((size_t)group.keying.storedKeys * size > kMostKeysFiled) group.keying.scheme = NO_DIGIT_KEYS;
 }
 
 // The pieces of the texts at order[from, to), all of length m, sorted into
@@ -1124,42 +1250,44 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     s.length = m;
     s.from = from;
     s.to = to;
-    if (from == to) return true;
-    const size_t count = (size_t)(to - from) * (size_t)piecesPerText(m);
-    std::unique_ptr<piece[]> pieces(new piece[count]);
-    std::unique_ptr<signature[]> signs(new signature[(size_t)(to - from)]);
-    std::vector<uint32_t> chars;
-    size_t made = 0;
-    for (int p = from; p < to; p++) {
-        const uint32_t e = order[p];
-        const uint32_t text = (uint32_t)(p - from);
-        askAhead(cache, order.data(), p, to, false, mode);
-        decodeUtf8(textOf((int)e), chars);
-        signs[text] = signatureOf(chars);
-        piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
-        if (!report.step((size_t)(p - from))) return false;
-    }
-    return sortPieces(pieces, count, signs.get(), s.table, s.entries, s.signs, s.groups);
+    s.number = ++shelvesMade;
+    return from == to || fileTexts(s, false, s.table, s.entries, s.signs, s.groups);
 }
 
 // The pieces of the answers of the shelf's texts, for look-ups through
-// them; their lengths differ, so they are measured first. False when the
-// progress cancelled it, the shelf's answers then not made.
+// them. False when the progress cancelled it, the shelf's answers then not
+// made.
 bool similarSearch::buildAnswerPieces(shelf& s) {
     s.answerTable = keyTable();
     s.answerEntries.clear();
     s.answerSigns.clear();
+    if (!fileTexts(s, true, s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups)) return false;
+    s.answersMade = true;
+    return true;
+}
+
+// The pieces of the shelf's texts (its compared texts, or their answers)
+// sorted into a table and runs. The answers' lengths differ, so they are
+// measured first.
+bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
+                              std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups) {
     const int texts = s.to - s.from;
+    const int askedMode = answers ? DUP_SIMILAR_A : mode;
+    auto textAt = [&](int p) { return answers ? cache[order[p]]->answerText() : textOf((int)order[p]); };
     size_t count = 0;
-    int longest = 0;
-    for (int p = s.from; p < s.to; p++) {
-        askAhead(cache, order.data(), p, s.to, false, DUP_SIMILAR_A);
-        const int m = charCount(cache[order[p]]->answerText());
-        count += (size_t)piecesPerText(m);
-        longest = std::max(longest, m);
-        if (!report.step((size_t)(p - s.from))) return false;
+    if (answers) {
+        int longest = 0;
+        for (int p = s.from; p < s.to; p++) {
+            askAhead(cache, order.data(), p, s.to, false, askedMode);
+            const int m = charCount(textAt(p));
+            count += (size_t)piecesPerText(m);
+            longest = std::max(longest, m);
+            if (!report.step((size_t)(p - s.from))) return false;
+        }
+        ensurePowers(longest);
+    } else {
+        count = (size_t)texts * (size_t)piecesPerText(s.length);
     }
-    ensurePowers(longest);
     std::unique_ptr<piece[]> pieces(new piece[count]);
     std::unique_ptr<signature[]> signs(new signature[(size_t)texts]);
     std::vector<uint32_t> chars;
@@ -1167,16 +1295,14 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
     for (int p = s.from; p < s.to; p++) {
         const uint32_t e = order[p];
         const uint32_t text = (uint32_t)(p - s.from);
-        askAhead(cache, order.data(), p, s.to, false, DUP_SIMILAR_A);
-        decodeUtf8(cache[e]->answerText(), chars);
+        askAhead(cache, order.data(), p, s.to, false, askedMode);
+        decodeUtf8(textAt(p), chars);
         signs[text] = signatureOf(chars);
-        piecesOf(chars, categoryOf((int)e), [&](uint64_t key) { pieces[made++] = {key, e, text}; });
+        entryPieces(chars, e, answers ? &alikeGroup::answersShelved : &alikeGroup::shelved, s.number,
+                    [&](uint64_t key, uint32_t id) { pieces[made++] = {key, id, text}; });
         if (!report.step((size_t)(p - s.from))) return false;
     }
-    if (!sortPieces(pieces, count, signs.get(), s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups))
-        return false;
-    s.answersMade = true;
-    return true;
+    return sortPieces(pieces, made, signs.get(), table, entries, runSigns, runGroups);
 }
 
 // Sorts the pieces into a table of their keys and the runs' entries with
@@ -1215,9 +1341,10 @@ bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, c
     runSigns.reserve(count);
     runGroups.reserve(count);
     for (size_t x = 0; x < count; x++) {
-        entries.push_back(sorted[x].entry);
+        const uint32_t id = sorted[x].entry;
+        entries.push_back(id);
         runSigns.push_back(signs[sorted[x].text]);
-        runGroups.push_back(forms[sorted[x].entry].group);
+        runGroups.push_back(id & kGroupEntry ? id & ~kGroupEntry : forms[id].group);
         if (!report.step(x)) return false;
     }
     return true;
@@ -1254,20 +1381,23 @@ void similarSearch::decodeOwnAnswer() {
     ensurePowers((int)ownAnswer.size());
     answerHashes.build(ownAnswer.data(), (int)ownAnswer.size());
     ownAnswerSignature = signatureOf(ownAnswer);
+    if (mode == DUP_SIMILAR_QA && forms[(size_t)i].runs[1].count > 0) {
+        ownAnswerMasked = ownAnswer;
+        maskDigits(ownAnswerMasked);
+        maskedAnswerHashes.build(ownAnswerMasked.data(), (int)ownAnswerMasked.size());
+    }
     ownAnswerDecoded = true;
 }
 
-// Whether the candidate y matches the entry looking, its compared text
-// allowed k edits, as far as their digits tell: 1 yes, 0 no, -1 when only
-// the full test can tell.
-int similarSearch::alikeVerdict(uint32_t y, int k) const {
+// Whether an entry with the digits b matches the entry looking, as far as
+// their digits tell (alike: the two of one group), its compared text
+// allowed k edits: 1 yes, 0 no, -1 when only the full test can tell.
+int similarSearch::verdictOf(const digitForm& b, bool alike, int k) const {
     const digitForm& a = forms[(size_t)i];
-    const digitForm& b = forms[y];
-    const bool alike = a.group != kNoGroup && a.group == b.group;
-    int verdict = digitsVerdict(a.runs[0], b.runs[0], alike, k);
+    int verdict = digitsVerdict(a.runs[0], ownDigits[0], b.runs[0], alike, k);
     if (verdict != 0 && mode == DUP_SIMILAR_QA) {
-        const int answer =
-            digitsVerdict(a.runs[1], b.runs[1], alike, allowed_edits(std::max(a.answerLength, b.answerLength)));
+        const int answer = digitsVerdict(a.runs[1], ownDigits[1], b.runs[1], alike,
+                                         allowed_edits(std::max(a.answerLength, b.answerLength)));
         verdict = answer == 0 ? 0 : std::min(verdict, answer);
     }
     return verdict;
@@ -1285,38 +1415,206 @@ bool similarSearch::fullMatch(uint32_t y, int k) {
     return is_similar(ownAnswer.data(), (int)ownAnswer.size(), otherAnswer.data(), (int)otherAnswer.size());
 }
 
-// The entries alike to the entry looking, after it, that match it, into
-// found; true when that walked more than budget entries.
-bool similarSearch::alikeAfter(size_t budget) {
-    const uint32_t g = forms[(size_t)i].group;
-    const uint32_t* begin = groupMembers.data() + groupStart[g];
-    const uint32_t* end = groupMembers.data() + groupStart[g + 1];
-    const int k = allowed_edits(len);
-    for (const uint32_t* at = std::upper_bound(begin, end, (uint32_t)i); at < end; at++) {
-        if (++walks > budget) return true;
-        const uint32_t y = *at;
-        const int verdict = alikeVerdict(y, k);
-        if (verdict == 1 || (verdict < 0 && fullMatch(y, k))) found.push_back((int)y);
+// Whether y, of the entry looking's group, with the digits b, matches it.
+bool similarSearch::matchesAlike(const digitForm& b, uint32_t y, int k) {
+    const int verdict = verdictOf(b, true, k);
+    return verdict == 1 || (verdict < 0 && fullMatch(y, k));
+}
+
+// Files the digits of group g, unless the keys of the indexes held would
+// then grow too many; false when not filed (and when the progress
+// cancelled the search).
+bool similarSearch::fileDigits(uint32_t g) {
+    alikeGroup& group = alikeGroups[g];
+    const uint32_t begin = groupStart[g], end = groupStart[g + 1];
+    if (keysLive + (size_t)group.keying.storedKeys * (end - begin) > kMostKeysLive) return false;
+    std::vector<uint64_t> runs;
+    runs.reserve(end - begin);
+    for (uint32_t at = begin; at < end; at++) runs.push_back(memberForms[at].runs[group.keyedText].packed);
+    group.index.reset(new digitIndex);
+    if (!group.index->build(group.keying, runs, [this] { return report.tell(); })) {
+        group.index.reset();
+        cancelled = true;
+        return false;
+    }
+    keysLive += group.index->filed();
+    filed.push_back(g);
+    return true;
+}
+
+// Whether the members of group g that a look-up would otherwise walk, this
+// many, are better read through its index: filed once the walks of the
+// group have cost what filing it does (so never where its first members
+// soon find what they look for), read where that reads less.
+bool similarSearch::readsIndex(uint32_t g, size_t walk) {
+    alikeGroup& group = alikeGroups[g];
+    if (!group.keyed) keyGroup(g);
+    if (group.keying.scheme == NO_DIGIT_KEYS || forms[(size_t)i].runs[group.keyedText].count != group.keying.count)
+        return false;
+    const size_t size = groupStart[g + 1] - groupStart[g];
+    if (!group.index) {
+        if (tuning.filing == 0 && (double)group.walked < kFilingWalks * group.keying.storedKeys * (double)size)
+            return false;
+        if (!fileDigits(g)) return false;
+    }
+    return tuning.filing > 0 || group.keying.queryKeys + group.keying.share * (double)walk < (double)walk;
+}
+
+// The indexes of groups shorter than `shortest` by more than any look-up
+// from there on can reach are let go.
+void similarSearch::releaseIndexes(int shortest) {
+    size_t kept = 0;
+    for (uint32_t g : filed) {
+        if ((int)lengths[groupMembers[groupStart[g]]] + kMaxAllowance < shortest) {
+            keysLive -= alikeGroups[g].index->filed();
+            alikeGroups[g].index.reset();
+        } else {
+            filed[kept++] = g;
+        }
+    }
+    filed.resize(kept);
+}
+
+// Calls visit(p) for the members of group g at places [from, to) of it
+// that may match the entry looking (every one that does, in no particular
+// order, some more than once), until visit returns true; returns whether
+// it did. A walk goes through them all, the last first where nearestFirst.
+template <class Visit>
+bool similarSearch::eachMember(uint32_t g, uint32_t from, uint32_t to, bool nearestFirst, Visit&& visit) {
+    if (from >= to || cancelled) return cancelled;
+    alikeGroup& group = alikeGroups[g];
+    if (readsIndex(g, to - from)) {
+        size_t read = 0;
+        return group.index->candidates(forms[(size_t)i].runs[group.keyedText].packed, from, to, read, visit);
+    }
+    if (cancelled) return true;
+    for (uint32_t step = 0; step < to - from; step++) {
+        group.walked++;
+        // A walk of a large group can take milliseconds: it is told.
+        if (step % 4096 == 4095 && !report.tell()) {
+            cancelled = true;
+            return true;
+        }
+        if (visit(nearestFirst ? to - 1 - step : from + step)) return true;
     }
     return false;
 }
 
-// Whether an entry alike to the entry looking, before it, matches it:
-// those of its group, nearest first. Where the entries of a group match
-// one another, one of the nearest soon does.
+// Whether a member of its own group, before it, matches the entry looking:
+// the nearest first, walked, then the others. Where the members of a group
+// match one another, one of the nearest soon does.
 bool similarSearch::alikeBefore() {
     const uint32_t g = forms[(size_t)i].group;
     if (g == kNoGroup) return false;
     const uint32_t* first = groupMembers.data() + groupStart[g];
+    const digitForm* formsOf = memberForms.data() + groupStart[g];
     const uint32_t* end = groupMembers.data() + groupStart[g + 1];
-    const uint32_t* at = std::lower_bound(first, end, (uint32_t)i);
+    const uint32_t at = (uint32_t)(std::lower_bound(first, end, (uint32_t)i) - first);
+    uint32_t* met = memberMeets.data() + groupStart[g];
     const int k = allowed_edits(len);
-    while (at > first) {
-        const uint32_t y = *--at;
-        const int verdict = alikeVerdict(y, k);
-        if (verdict == 1 || (verdict < 0 && fullMatch(y, k))) return true;
+    stamp++;
+    auto test = [&](uint32_t p) {
+        if (met[p] == stamp) return false;
+        met[p] = stamp;
+        return matchesAlike(formsOf[p], first[p], k);
+    };
+    const uint32_t nearest = tuning.filing > 0 ? 0 : std::min(at, kNearestWalked);
+    for (uint32_t p = at; p > at - nearest; p--) {
+        alikeGroups[g].walked++;
+        if (test(p - 1)) return true;
     }
-    return false;
+    return eachMember(g, 0, at - nearest, true, test);
+}
+
+// The members of its own group after the entry looking that match it, into
+// found; true when that walked more than budget entries.
+bool similarSearch::alikeAfter(size_t budget) {
+    const uint32_t g = forms[(size_t)i].group;
+    const uint32_t* first = groupMembers.data() + groupStart[g];
+    const uint32_t size = groupStart[g + 1] - groupStart[g];
+    const digitForm* formsOf = memberForms.data() + groupStart[g];
+    uint32_t* met = memberMeets.data() + groupStart[g];
+    const uint32_t at = (uint32_t)(std::upper_bound(first, first + size, (uint32_t)i) - first);
+    const int k = allowed_edits(len);
+    return eachMember(g, at, size, false, [&](uint32_t p) {
+        if (++walks > budget) return true;
+        if (met[p] == stamp) return false;
+        met[p] = stamp;
+        if (matchesAlike(formsOf[p], first[p], k)) found.push_back((int)first[p]);
+        return false;
+    });
+}
+
+// Whether the templates of the entry looking and of group h (their texts
+// with every digit masked: all digits one and the same character) are
+// within reach of each other: masking never makes two texts further apart,
+// so a member of h can match only then; where the entry looking holds no
+// digit, its texts are their own template and the test is exactly whether
+// each member of h matches it. Kept per pair of groups.
+bool similarSearch::templatesMeet(uint32_t h) {
+    const uint32_t g = forms[(size_t)i].group;
+    const uint64_t pairOf = (uint64_t)std::min(g, h) << 32 | std::max(g, h);
+    if (g != kNoGroup) {
+        const int known = templatesTested.find(pairOf);
+        if (known >= 0) return known != 0;
+    }
+    const int member = (int)groupMembers[groupStart[h]];
+    decodeUtf8(textOf(member), masked);
+    maskDigits(masked);
+    const std::vector<uint32_t>& mine = forms[(size_t)i].runs[0].count ? ownMasked : own.chars;
+    bool meet = is_similar(mine.data(), (int)mine.size(), masked.data(), (int)masked.size()) != 0;
+    if (meet && mode == DUP_SIMILAR_QA) {
+        decodeOwnAnswer();
+        decodeUtf8(cache[member]->answerText(), answerMasked);
+        maskDigits(answerMasked);
+        const std::vector<uint32_t>& answer = forms[(size_t)i].runs[1].count ? ownAnswerMasked : ownAnswer;
+        meet = is_similar(answer.data(), (int)answer.size(), answerMasked.data(), (int)answerMasked.size()) != 0;
+    }
+    if (g != kNoGroup) templatesTested.add(pairOf, meet);
+    return meet;
+}
+
+// Group h, met in a pass through a piece of its template:
+// its members before the entry looking (before; true at the first that
+// matches) or after it (every one that matches into found, true once the
+// pass walked more than budget entries), once per pass.
+bool similarSearch::meetGroup(uint32_t h, bool before, size_t budget) {
+    alikeGroup& group = alikeGroups[h];
+    if (group.meet == stamp) return false;
+    group.meet = stamp;
+    if (!templatesMeet(h)) return false;
+    const uint32_t* first = groupMembers.data() + groupStart[h];
+    const uint32_t size = groupStart[h + 1] - groupStart[h];
+    const uint32_t at = (uint32_t)(std::lower_bound(first, first + size, (uint32_t)i) - first);
+    const uint32_t from = before ? 0 : at, to = before ? at : size;
+    if (from >= to) return false;
+    if (forms[(size_t)i].group == kNoGroup) {
+        if (before) return true;
+        for (uint32_t p = from; p < to; p++) {
+            if (++walks > budget) return true;
+            uint32_t& met = meets[first[p]];
+            if (met == stamp) continue;
+            met = stamp;
+            found.push_back((int)first[p]);
+        }
+        return false;
+    }
+    const int k = allowed_edits(std::max(len, (int)lengths[first[0]]));
+    const digitForm* formsOf = memberForms.data() + groupStart[h];
+    return eachMember(h, from, to, before, [&](uint32_t p) {
+        if (++walks > budget) return true;
+        return verdictOf(formsOf[p], false, k) != 0 && addPending(first[p], before);
+    });
+}
+
+// Takes y as a candidate, once per pass; true when the candidates it
+// completes tested a match before the entry looking.
+bool similarSearch::addPending(uint32_t y, bool before) {
+    uint32_t& met = meets[y];
+    if (met == stamp) return false;
+    met = stamp;
+    pending[pendingCount++] = y;
+    return pendingCount == kPending && testPending(before);
 }
 
 // Tests the pending candidates; true when one before the entry looking
@@ -1416,13 +1714,16 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
     if (s.length != m || (!s.answersMade && !buildAnswerPieces(s))) return SIZE_MAX;
     decodeOwnAnswer();
     const int own = (int)ownAnswer.size();
+    const bool maskedToo = forms[(size_t)i].runs[1].count > 0;
     size_t total = 0;
     for (int other = std::max(0, own - kMaxAllowance); other <= own + kMaxAllowance; other++) {
         const int k = allowed_edits(std::max(own, other));
         if (std::abs(own - other) > k) continue;
-        total += cheapestRuns(
-            answerHashes, own, other, k, 2 * k, [&](uint64_t key) { s.answerTable.ahead(key); },
-            [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
+        for (int variant = 0; variant < (maskedToo ? 2 : 1); variant++)
+            total += cheapestRuns(
+                variant ? maskedAnswerHashes : answerHashes, own, other, k, 2 * k,
+                [&](uint64_t key) { s.answerTable.ahead(key); },
+                [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
     }
     return total;
 }
@@ -1433,9 +1734,11 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
 // longer than it, those after no shorter. Each text of length m is looked
 // for through its cut for the allowance of the longer text, in the index
 // of matched entries (inMatched) or in shelf m (inAll); the walk stops,
-// returning true, once it has taken more than budget steps. An entry whose signature is too far cannot match and
-// is passed over. Where both texts are compared, the later entries are
-// found through the answer's pieces where those bring fewer.
+// returning true, once it has taken more than budget steps. An entry whose
+// signature is too far cannot match and is passed over; a group that
+// stands in the index for its template is met as a whole. Where both texts
+// are compared, the later entries are found through the answer's pieces
+// where those bring fewer.
 bool similarSearch::scan(bool before, size_t budget) {
     walks = 0;
     stamp++;
@@ -1447,16 +1750,21 @@ bool similarSearch::scan(bool before, size_t budget) {
         if (std::abs(len - m) > k) continue;
         chosen.clear();
         const shelf& all = window[m % (kMaxAllowance + 1)];
-        const size_t cost =
-            before ? cheapestRuns(
-                         ph, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
-                         [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
-                   : cheapestRuns(
-                         ph, len, m, k, 2 * k,
-                         [&](uint64_t key) {
-                             if (all.length == m) all.table.ahead(key);
-                         },
-                         [&](uint64_t key, run& r) { return inAll(key, m, r); }, chosen);
+        size_t cost = 0;
+        // Its texts as they are meet the entries filed one by one; with
+        // their digits masked, the groups filed for their templates.
+        for (int variant = 0; variant < (forms[(size_t)i].runs[0].count ? 2 : 1); variant++) {
+            const prefixHashes& h = variant ? maskedHashes : ph;
+            cost += before ? cheapestRuns(
+                                 h, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
+                                 [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
+                           : cheapestRuns(
+                                 h, len, m, k, 2 * k,
+                                 [&](uint64_t key) {
+                                     if (all.length == m) all.table.ahead(key);
+                                 },
+                                 [&](uint64_t key, run& r) { return inAll(key, m, r); }, chosen);
+        }
         if (cost == 0) continue;
         const signature* against = &ownSignature;
         std::vector<chosenRun>* walked = &chosen;
@@ -1475,12 +1783,12 @@ bool similarSearch::scan(bool before, size_t budget) {
                     if (++walks > budget) return true;
                     // The entry looking's own group was looked through apart.
                     if (*group == ownGroup && ownGroup != kNoGroup) continue;
+                    if (*e & kGroupEntry) {
+                        if (meetGroup(*group, before, budget)) return true;
+                        continue;
+                    }
                     if (signatureDistance(*against, *sign) > c.bound) continue;
-                    uint32_t& y = meets[*e];
-                    if (y == stamp) continue;
-                    y = stamp;
-                    pending[pendingCount++] = *e;
-                    if (pendingCount == kPending && testPending(before)) return true;
+                    if (addPending(*e, before)) return true;
                 }
                 if (!r.next) break;
             }
@@ -1529,6 +1837,12 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
     countChars(own.chars, own.counts);
     ownSignature = signatureOf(own.chars);
     ownAnswerDecoded = false;
+    if (forms[(size_t)i].runs[0].count > 0) {
+        ownMasked = own.chars;
+        maskDigits(ownMasked);
+        maskedHashes.build(ownMasked.data(), len);
+    }
+    for (int t = 0; t < 2; t++) ownDigits[t] = patternOf(forms[(size_t)i].runs[t].packed, forms[(size_t)i].runs[t].count);
     found.clear();
     ph.build(own.chars.data(), len);
     if (!earlier[i] && (alikeBefore() || (!matched.empty() && scan(true, SIZE_MAX)))) earlier[i] = 1;
@@ -1539,10 +1853,13 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         // nearly everything is alike, each would walk about all. Past that
         // it joins the index of matched entries, where later entries look
         // for it.
-        const double allowed = markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
+        const double allowed = tuning.markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
         const bool walkedOut = allowed < 1 || scan(false, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
-        if (walkedOut) piecesOf(own.chars, category, [&](uint64_t key) { matched.add(key, (uint32_t)i, ownSignature, forms[(size_t)i].group); });
+        if (walkedOut)
+            entryPieces(own.chars, (uint32_t)i, &alikeGroup::inMatched, kMatchedIndex, [&](uint64_t key, uint32_t id) {
+                matched.add(key, id, ownSignature, forms[(size_t)i].group);
+            });
         for (int y : found) earlier[y] = 1;
         return;
     }
@@ -1581,6 +1898,10 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
         else
             to = n;
         for (shelf& s : window) s = shelf();
+        releaseIndexes(INT_MAX);
+        // Where categories count, no entry of the last one can match one of
+        // this: its matched entries go, and the index of them stays small.
+        if (catmode == 0 && !matched.empty()) matched = matchedIndex();
         for (int p = from; p < to; p++) {
             // A look-up can take a millisecond: each is told.
             if (!report.tell()) return false;
@@ -1589,15 +1910,24 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
             len = lengths[i];
             if (len != windowLength || p == from) {
                 if (!prepareShelves(p, to)) return false;
+                releaseIndexes(len);
             }
             if (!matched.makeRoom((size_t)piecesPerText(len), report)) return false;
             lookUp(earlier, later);
+            if (cancelled) return false;
         }
         windowLength = -1;
     }
     for (shelf& s : window) s = shelf();
-    // Looked up by category, the groups' first entries came out of order.
-    if (catmode == 0) std::sort(later.begin(), later.end());
+    releaseIndexes(INT_MAX);
+    // Looked up by category, the groups' first entries came out of order:
+    // put in order a slice at a time, as hundreds of thousands of pairs are
+    // too many for one step.
+    if (catmode == 0) {
+        std::unique_ptr<std::pair<int, int>[]> spare(new std::pair<int, int>[later.size()]);
+        if (!sortBySlices(later.data(), spare.get(), later.size(), std::less<std::pair<int, int>>(), report))
+            return false;
+    }
     return report.tell();
 }
 
@@ -1614,6 +1944,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     // by page as they are written: ten megabytes filled at once would hold
     // the window.
     std::unique_ptr<uint16_t[]> lengths(new uint16_t[(size_t)n]);
+    std::vector<size_t> lengthEnds;
     int longest = 0;
     for (int e = 0; e < n; e++) {
         askAhead(cache, nullptr, e, n, false, mode);
@@ -1638,6 +1969,8 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
             std::copy(sorted.get() + from, sorted.get() + from + slice, cache.begin() + from);
             if (!report.tell()) return false;
         }
+        // Each length's entries now end where start[length] stands.
+        lengthEnds.swap(start);
     }
     lengths.reset();
 
@@ -1660,7 +1993,9 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     };
     std::unique_ptr<uint32_t[]> classOf(new uint32_t[(size_t)n]);
     std::vector<qaCache*> firsts;
+    std::vector<uint16_t> firstLengths;  // the length of each class's texts
     firsts.reserve((size_t)n);
+    firstLengths.reserve((size_t)n);
     {
         size_t size = 16;
         while (size < 2 * (size_t)n) size <<= 1;
@@ -1669,7 +2004,8 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         if (!appendInSlices(slots, size, 0u, report)) return false;
         std::vector<uint64_t> classHash;
         classHash.reserve((size_t)n);
-        for (int e = 0; e < n; e++) {
+        for (int e = 0, length = 0; e < n; e++) {
+            while ((size_t)e >= lengthEnds[(size_t)length]) length++;
             askAhead(cache, nullptr, e, n, true, mode);
             const uint64_t h = hashOf(cache[e]);
             size_t at = h & (size - 1);
@@ -1679,6 +2015,7 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
             if (!slot[at]) {
                 slot[at] = (uint32_t)firsts.size() + 1;
                 firsts.push_back(cache[e]);
+                firstLengths.push_back((uint16_t)length);
                 classHash.push_back(h);
             }
             classOf[e] = slot[at] - 1;
@@ -1706,8 +2043,12 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     std::vector<char> earlier;
     std::vector<std::pair<int, int>> later;
     {
-        similarSearch search(firsts, mode, catmode, report, 1.0);
-        if (!search.measureTexts() || !search.lookUpAll(earlier, later)) return false;
+        std::unique_ptr<similarSearch> search(new similarSearch(firsts, mode, catmode, report, similarTuning()));
+        const bool found = search->measureTexts(&firstLengths) && search->lookUpAll(earlier, later);
+        // Its indexes and tables, many blocks at a million items, take
+        // longer to free than a step may last, done or cancelled alike.
+        releaseOnHelper(std::move(search));
+        if (!found) return false;
     }
     std::vector<qaCache*>().swap(firsts);
     // A class's first entry heads a group when no entry before it matches
@@ -1739,9 +2080,9 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
 
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress, void* context,
-                        double markingShare) {
+                        const similarTuning& tuning) {
     reporter report{progress, context};
-    similarSearch search(cache, mode, catmode, report, markingShare);
+    similarSearch search(cache, mode, catmode, report, tuning);
     return search.measureTexts() && search.lookUpAll(earlier, later);
 }
 

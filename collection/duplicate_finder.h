@@ -85,17 +85,30 @@ typedef bool (*duplicateProgress)(void* context);
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
                          duplicateProgress progress = nullptr, void* context = nullptr);
 
+// How the similar search divides its work; the results are the same
+// whichever way. A seam kept on purpose: the search keeps the defaults;
+// tests try the extremes, to show that all find the same.
+struct similarTuning {
+    // An entry that an earlier one matches marks its own later matches
+    // while all such marking has walked no more of the index than this
+    // share of what the groups' first entries walked, and is otherwise
+    // looked for by the entries after it.
+    double markingShare = 1.0;
+    // Groups of texts alike from this many entries stand in the index of
+    // pieces once, for their template's pieces; SIZE_MAX for none.
+    size_t poolFrom = 8;
+    // 0: a group's digits are filed under their keys once its walks have
+    // cost about as much, and read where that reads less than a walk; 1:
+    // filed at their first look-up and always read; -1: never filed.
+    int filing = 0;
+};
+
 // The similar search over a cache sorted by the length in characters of the
 // texts the mode compares (3 to 5), as findDuplicateGroups sorts it:
 // earlier[i] is 1 when an entry before position i matches it; for each
 // entry that none before it matches, later holds (its position, the
 // position of an entry after it that matches), ordered by both. Returns
-// false when cancelled. An entry that an earlier one matches marks its own
-// later matches while all such marking has walked no more of the index than
-// markingShare times what the groups' first entries walked, and is
-// otherwise looked for by the entries after it; the results are the same
-// either way. A seam kept on purpose: the search keeps the share at 1;
-// tests try shares from none to no bound, to show that all find the same.
+// false when cancelled.
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress = nullptr,
-                        void* context = nullptr, double markingShare = 1.0);
+                        void* context = nullptr, const similarTuning& tuning = similarTuning());

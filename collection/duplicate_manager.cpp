@@ -191,6 +191,10 @@ duplicate_manager::duplicate_manager(FXWindow* owner)
 duplicate_manager::~duplicate_manager() {
     getApp()->removeChore(this, ID_FIND_DUPLICATES);
     getApp()->removeChore(this, ID_SHOW_GROUP_ROW);
+    // A hundred thousand groups' rows deleted with the lists would hold the
+    // main window for a tenth of a second as the window closes.
+    releaseRows(groupList->takeRows());
+    releaseRows(duplicateList->takeRows());
     delete itemIcon;
     delete queuedIcon;
     delete windowIcon;

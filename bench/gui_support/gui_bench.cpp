@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +62,11 @@ FXMainWindow* benchMainWindow() {
         benchSettle();
     }
     return b.mainWindow;
+}
+
+void benchAbandon() {
+    fflush(nullptr);
+    _exit(1);
 }
 
 void benchSettle() {

@@ -15,6 +15,11 @@ const int benchItemCount = 100000;
 // The started application; the first call starts it (with no options file)
 // and fills the engine with the generated collection.
 myApp* benchGuiApp();
+// Ends the benchmark program at once after a failure it told on stderr,
+// its output written out but nothing destroyed: the failure may come inside
+// modal loops whose callers hold windows in their frames (a pop-up menu, a
+// file dialog), which the application would free as it went.
+[[noreturn]] void benchAbandon();
 // A shown main window of 800x600 for the widgets under measure; their
 // children are deleted by the caller between runs.
 FXMainWindow* benchMainWindow();

@@ -15,6 +15,8 @@
 
 #include <fx.h>
 
+#include "support/busy_load.h"
+
 // Measures the longest time any shown window of the program went without
 // repainting. A thread of its own, on connections of its own to the X
 // server, exposes a spot of each of the program's shown windows every few
@@ -82,21 +84,3 @@ private:
 // The processor time the calling thread has used, in milliseconds: the
 // program's work on its one thread, without the measuring threads'.
 double threadCpuMs();
-
-// Other work keeping the processors busy while it exists: `loops`
-// processes that only spin, at the normal priority, each a program of its
-// own (a shell's endless loop).
-class busyLoad {
-public:
-    explicit busyLoad(int loops);
-    ~busyLoad();
-
-private:
-    busyLoad(const busyLoad&);
-    busyLoad& operator=(const busyLoad&);
-    std::vector<pid_t> children;  // the spinning processes, ended by their ids
-};
-
-// The load of a benchmark's "busy" runs when `busy`: sixteen spinning
-// processes; null otherwise.
-std::unique_ptr<busyLoad> busyLoadIf(bool busy);

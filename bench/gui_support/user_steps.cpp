@@ -61,7 +61,7 @@ private:
         }
         if (!finished() && stepClock::now() - since > kStatePatience) {
             fprintf(stderr, "the state of step %zu of %zu never came\n", at + 1, steps.size());
-            exit(1);
+            benchAbandon();
         }
     }
 
@@ -126,7 +126,7 @@ userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::ve
     stallMeter& meter = benchMeter();
     if (steps.size() < 2) {
         fprintf(stderr, "a measured action needs a step that acts and a step whose state ends it\n");
-        exit(1);
+        benchAbandon();
     }
     userActionFigures figures;
     stepClock::time_point armed, start, reached;
@@ -188,15 +188,15 @@ void measureUsersWindowIdle(benchmark::State& state) {
     }
 }
 
-int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts) {
+int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts, int millionRepetitions) {
     for (int items : itemCounts)
         for (const userPath& path : paths)
-            benchmark::RegisterBenchmark(path.name, path.run)
-                ->ArgsProduct({{items}, {0, 1}})
-                ->ArgNames({"items", "busy"})
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Apply(medianWithMinimum);
+            repeatedWithMinimum(benchmark::RegisterBenchmark(path.name, path.run)
+                                    ->ArgsProduct({{items}, {0, 1}})
+                                    ->ArgNames({"items", "busy"})
+                                    ->Unit(benchmark::kMillisecond)
+                                    ->UseManualTime()
+                                    ->Iterations(1),
+                                items >= 1000000 ? millionRepetitions : 5);
     return 0;
 }

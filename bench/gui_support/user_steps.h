@@ -85,13 +85,15 @@ void measureUsersWindowIdle(benchmark::State& state);
 
 // A user's path measured (arguments: items, busy) by `run`.
 struct userPath {
-    const char* name;                     // the benchmark's name
-    void (*run)(benchmark::State& state); // its measure
+    const char* name;                            // the benchmark's name
+    std::function<void(benchmark::State&)> run;  // its measure
 };
 // Registers each path at each of the item counts (100,000, then 1,000,000),
-// quiet and busy, one repetition a run in manual time, reported as median
-// with the minimum.
-int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts = {100000, 1000000});
+// quiet and busy, one run a repetition in manual time, reported as median
+// with the minimum: five repetitions, or `millionRepetitions` at a million
+// items and more (paths whose every run takes long there).
+int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>& itemCounts = {100000, 1000000},
+                      int millionRepetitions = 5);
 
 // Reports the figures of a benchmark's repetition: the wall time as its time
 // (manual time), and the counters "main_stall_ms" (the main window's longest

@@ -176,23 +176,31 @@ const char* const kWordPairs[][2] = {
 };
 const int kWordPairCount = sizeof kWordPairs / sizeof kWordPairs[0];
 
-// The share of a category's texts that are numbered; each category's
-// templates and words.
+// The share of a category's texts that are numbered.
 const double kNumberedShare = 0.6;
-const int kTemplatesPerCategory = 2;
-const int kWordsPerCategory = 4;
 
-// The texts of an item of category `category` in the numbered shape: a
+// The templates and words each category draws its numbered items from.
+struct numbered_spread {
+    int templates;  // templates to a category
+    int words;      // words to a category
+};
+
+numbered_spread spread_of(bench_shape shape) {
+    return shape == bench_shape::numbered_many ? numbered_spread{kTemplateCount, kWordPairCount}
+                                               : numbered_spread{2, 4};
+}
+
+// The texts of an item of category `category` in a numbered shape: a
 // numbered item, or the users' shape's texts.
-void numbered_texts(int category, std::mt19937& rng, shaped_texts& texts, double question_median,
-                    double answer_median, std::string& q, std::string& a) {
+void numbered_texts(int category, numbered_spread spread, std::mt19937& rng, shaped_texts& texts,
+                    double question_median, double answer_median, std::string& q, std::string& a) {
     if (std::uniform_real_distribution<double>(0.0, 1.0)(rng) >= kNumberedShare) {
         q = texts.make(question_median);
         a = texts.make(answer_median);
         return;
     }
-    const char* form = kTemplates[(category * 5 + (int)(rng() % kTemplatesPerCategory)) % kTemplateCount];
-    const char* const* pair = kWordPairs[(category * 7 + (int)(rng() % kWordsPerCategory)) % kWordPairCount];
+    const char* form = kTemplates[(category * 5 + (int)(rng() % spread.templates)) % kTemplateCount];
+    const char* const* pair = kWordPairs[(category * 7 + (int)(rng() % spread.words)) % kWordPairCount];
     char text[256];
     snprintf(text, sizeof text, form, pair[0], (unsigned)(rng() % 1000000));
     q = text;
@@ -218,8 +226,9 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     vd_seed_random(seed);
     time_of_start = kNow - (time_t)kAgeDays * 86400;
     std::mt19937 rng(seed);
-    const bool numbered = shape == bench_shape::numbered;
+    const bool numbered = shape == bench_shape::numbered || shape == bench_shape::numbered_many;
     const bool users = shape == bench_shape::users || numbered;
+    const numbered_spread spread = spread_of(shape);
     if (users) users_categories(categories);
     else plain_categories(categories);
     int cat_count = get_cat_count();
@@ -256,7 +265,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         const elem& d = drawn[i];
         std::string q, a;
         if (numbered) {
-            numbered_texts(d.ctgr, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
+            numbered_texts(d.ctgr, spread, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
         } else {
             q = users ? texts.make(kQuestionMedian) : plain_text("question", i, rng);
             a = users ? texts.make(kAnswerMedian) : plain_text("answer", i, rng);
@@ -282,7 +291,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         if (numbered) {
             // A numbered item's texts follow its category.
             ctgr = stick_next ? previous->ctgr : (int)(rng() % cat_count);
-            numbered_texts(ctgr, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
+            numbered_texts(ctgr, spread, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
         } else {
             q = users ? texts.make(kQuestionMedian) : plain_text("new question", made, rng);
             a = users ? texts.make(kAnswerMedian) : plain_text("new answer", made, rng);
@@ -305,14 +314,15 @@ void bench_make_users_collection(int items, unsigned seed, double due) {
     bench_make_collection(items, bench_users_categories, items / 4, seed, due, bench_shape::users);
 }
 
-void bench_make_numbered_collection(int items, unsigned seed, double due) {
-    bench_make_collection(items, bench_users_categories, items / 4, seed, due, bench_shape::numbered);
+void bench_make_numbered_collection(int items, unsigned seed, double due, bench_shape shape) {
+    bench_make_collection(items, bench_users_categories, items / 4, seed, due, shape);
 }
 
 void bench_make_shaped_collection(bench_shape shape, int items, int categories, int queued, unsigned seed,
                                   double due) {
     if (shape == bench_shape::users) bench_make_users_collection(items, seed, due);
-    else if (shape == bench_shape::numbered) bench_make_numbered_collection(items, seed, due);
+    else if (shape == bench_shape::numbered || shape == bench_shape::numbered_many)
+        bench_make_numbered_collection(items, seed, due, shape);
     else bench_make_collection(items, categories, queued, seed, due);
 }
 

@@ -28,6 +28,11 @@ enum class bench_shape {
     // and four words, so that a million items give several thousand items of
     // one template and word to a category, alike but for their numbers.
     numbered = 2,
+    // The numbered shape with every category using all twelve templates and
+    // all three dozen words: groups of alike texts a hundred times smaller,
+    // many of them meeting through a common template, and on the order of
+    // a hundred and seventy thousand groups of similar items at a million.
+    numbered_many = 3,
 };
 
 // Categories of the users' shape: 20, so that a million items give about
@@ -52,9 +57,10 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
 // of about 107 MB and a queue.txt of about 24 MB.
 void bench_make_users_collection(int items, unsigned seed, double due = 0.05);
 
-// bench_make_collection in the numbered shape, with the users' shape's
-// categories and queue.
-void bench_make_numbered_collection(int items, unsigned seed, double due = 0.05);
+// bench_make_collection in a numbered shape (numbered or numbered_many),
+// with the users' shape's categories and queue.
+void bench_make_numbered_collection(int items, unsigned seed, double due = 0.05,
+                                    bench_shape shape = bench_shape::numbered);
 
 // The collection of a benchmark run in any shape: in the plain shape with
 // `categories` categories and `queued` queued items, in the users' and the

@@ -10,10 +10,16 @@ inline double repetitionMinimum(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
-// For ->Apply(): `repetitions` repetitions, reported as their median, mean
-// and spread with the minimum beside them. Three for benchmarks whose every
-// repetition makes a collection of a million items, five otherwise.
+// `repetitions` repetitions of the benchmark, reported as their median, mean
+// and spread with the minimum beside them.
+inline void repeatedWithMinimum(benchmark::internal::Benchmark* b, int repetitions) {
+    b->Repetitions(repetitions)->ComputeStatistics("min", repetitionMinimum)->ReportAggregatesOnly(true);
+}
+
+// For ->Apply(): the same with a count fixed at compile time. Three for
+// benchmarks whose every repetition makes a collection of a million items,
+// five otherwise.
 template <int repetitions = 5>
 void medianWithMinimum(benchmark::internal::Benchmark* b) {
-    b->Repetitions(repetitions)->ComputeStatistics("min", repetitionMinimum)->ReportAggregatesOnly(true);
+    repeatedWithMinimum(b, repetitions);
 }

@@ -343,21 +343,38 @@ void randomCollection(items& it, std::mt19937& rng, int count, int categories) {
     }
 }
 
-// An entry found to match an earlier one either marks its own later
-// matches or is looked for by the entries after it: the share of the look-ups
-// it may take for the first decides which, and never what is found.
+// The similar search divides its work in several ways, and none changes
+// what it finds: an entry found to match an earlier one marks its own later
+// matches or is looked for by the entries after it (the share of the
+// look-ups marking may take decides which); a group of texts alike stands
+// in the index entry by entry or once for its template; its digits are
+// walked, or filed under their keys from the first look-up on. The
+// searches' results are compared with the search as the program runs it.
 void expectSameMatchesWhetherMarkingOrLookedFor(const std::vector<qaCache*>& cache, int mode, int catmode) {
     std::vector<qaCache*> sorted = cache;
     std::vector<duplicateGroup> groups;
     ASSERT_TRUE(findDuplicateGroups(sorted, mode, catmode, groups));
-    std::vector<char> earlier[3];
-    std::vector<std::pair<int, int>> later[3];
-    const double shares[3] = {0, 0.05, 1e9};
-    for (int w = 0; w < 3; w++)
-        ASSERT_TRUE(findSimilarMatches(sorted, mode, catmode, earlier[w], later[w], nullptr, nullptr, shares[w]));
-    for (int w = 1; w < 3; w++) {
-        EXPECT_EQ(earlier[w], earlier[0]) << "mode " << mode << " share " << shares[w];
-        EXPECT_EQ(later[w], later[0]) << "mode " << mode << " share " << shares[w];
+    std::vector<char> earlier, otherEarlier;
+    std::vector<std::pair<int, int>> later, otherLater;
+    ASSERT_TRUE(findSimilarMatches(sorted, mode, catmode, earlier, later));
+    const struct {
+        double markingShare;
+        size_t poolFrom;
+        int filing;
+    } ways[] = {
+        {0, 2, 1},        {1e9, 2, 1},        {0.05, 2, 0},  {0, SIZE_MAX, -1},
+        {1e9, SIZE_MAX, -1}, {0.05, 2, -1},   {0, SIZE_MAX, 1}, {1e9, 3, 0},
+    };
+    for (const auto& way : ways) {
+        similarTuning tuning;
+        tuning.markingShare = way.markingShare;
+        tuning.poolFrom = way.poolFrom;
+        tuning.filing = way.filing;
+        ASSERT_TRUE(findSimilarMatches(sorted, mode, catmode, otherEarlier, otherLater, nullptr, nullptr, tuning));
+        EXPECT_EQ(otherEarlier, earlier) << "mode " << mode << " share " << way.markingShare << " pooled from "
+                                         << way.poolFrom << " filing " << way.filing;
+        EXPECT_EQ(otherLater, later) << "mode " << mode << " share " << way.markingShare << " pooled from "
+                                     << way.poolFrom << " filing " << way.filing;
     }
 }
 
@@ -490,6 +507,74 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongTextsAlikeButForThei
                 EXPECT_GT(expected.size(), 10u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
                 EXPECT_EQ(captions(got), captions(expected))
                     << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
+            }
+    }
+}
+
+// Many items from a few templates, each a number of a fixed count of
+// digits in one run or in several, as numbered items are: numbers
+// changed, shifted (a digit dropped at one end and another added at the
+// other), given a digit inside and losing one elsewhere, swapped; templates
+// that differ from one another by a letter or two, so that their members
+// meet across groups; texts without digits close to a template; digits in
+// answers too. Groups of alike texts grow to dozens and hundreds, so that
+// they stand in the index for their templates and their digits are filed
+// and read. The search finds the plain scan's groups in every similar
+// mode, within and across categories, however it divides its work.
+TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongGroupsOfAlikeTexts) {
+    static const char* templates[][2] = {
+        {"kot [", "]"},           {"dom [", "]"},         {"pies nr ", ""},     {"pies nt ", ""},
+        {"rok @ strona ", ""},   {"rok @ strony ", ""}, {"", " – ćwiczenie"}, {"lekcja ", "/@"},
+    };
+    const int templateCount = sizeof(templates) / sizeof(templates[0]);
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        std::mt19937 rng(seed);
+        const int digits = seed == 1 ? 3 : seed == 2 ? 6 : 8;
+        auto digit = [&] { return (char)('0' + rng() % 10); };
+        auto number = [&](int count) {
+            std::string n;
+            for (int d = 0; d < count; d++) n += digit();
+            return n;
+        };
+        std::vector<std::string> numbers;
+        auto edited = [&](std::string n) {
+            for (int e = (int)(rng() % 4); e > 0; e--) {
+                const size_t at = rng() % n.size(), to = rng() % n.size();
+                switch (rng() % 5) {
+                case 0: n[at] = digit(); break;
+                case 1: n.erase(0, 1), n.push_back(digit()); break;
+                case 2: n.pop_back(), n.insert(0, 1, digit()); break;
+                case 3: n.erase(at, 1), n.insert(to, 1, digit()); break;
+                default: std::swap(n[at], n[to]); break;
+                }
+            }
+            return n;
+        };
+        auto fill = [&](const char* form) {
+            std::string text = form;
+            for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, number(2));
+            return text;
+        };
+        items it(20000);
+        for (int i = 0; i < 1000; i++) {
+            const int t = (int)(rng() % templateCount);
+            std::string n = !numbers.empty() && rng() % 3 ? edited(numbers[rng() % numbers.size()]) : number(digits);
+            numbers.push_back(n);
+            std::string q = fill(templates[t][0]) + n + fill(templates[t][1]);
+            if (rng() % 12 == 0) q = std::string(templates[t][0]) + "numer" + templates[t][1];
+            const std::string a = rng() % 4 == 0 ? "strona " + n.substr(0, 2) : (t % 2 ? "cat" : "kot");
+            it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
+            for (int catmode = 0; catmode < 2; catmode++) {
+                groupList expected = plainScan(cache, mode, catmode);
+                groupList got = find(cache, mode, catmode);
+                // Numbers of three digits lie within reach of each other:
+                // their groups are few.
+                EXPECT_GT(expected.size(), 3u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
                 EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
                 expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
             }

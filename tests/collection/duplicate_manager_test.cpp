@@ -15,6 +15,7 @@
 #include "gui/find_widget.h"
 #include "engine_main_window.h"
 #include "engine/categories.h"
+#include "framework/item_list.h"
 #include "framework/progress_dialog.h"
 
 namespace {
@@ -335,6 +336,24 @@ TEST_F(DuplicateManagerPolishTest, PolishTexts) {
 // Its texts are normalised under a progress dialog, by every duplicate
 // manager anew, so that each sees the database as it stands when it opens
 // (a text edited, an item deleted).
+// Closed, the window lets its rows go while idle afterwards, as a new
+// search does: many groups' rows deleted with it would hold the program.
+TEST_F(DuplicateManagerTest, ClosedWindowsRowsGoWhileIdle) {
+    plant();
+    open();
+    ASSERT_EQ(dialog->getGroupList()->getNumItems(), 1);
+    // Rows other windows let go before are deleted first.
+    releaseRows({new FXListItem("x")});
+    ASSERT_TRUE(runUntil([] { return !rowsReleasePending(); }));
+    input().focus(dialog);
+    input().tapKey(KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return !dialog->shown(); }));
+    delete dialog;
+    dialog = nullptr;
+    EXPECT_TRUE(rowsReleasePending());
+    EXPECT_TRUE(runUntil([] { return !rowsReleasePending(); }));
+}
+
 TEST_F(DuplicateManagerTest, TextsArePreparedAnewByEachDuplicateManager) {
     plant();
     // More than a step's worth of records to prepare.
