@@ -135,18 +135,25 @@ elem_queue* chosen_change::append_queued(const char* question, const char* answe
     return queued;
 }
 
+bool chosen_change::left_some(size_t* next, size_t count, std::vector<leaving>* out) const {
+    for (size_t end = ops.size() - *next > count ? *next + count : ops.size(); *next < end; ++*next) {
+        const op& o = ops[*next];
+        if (o.kind == op::ITEM_OUT) {
+            const elem* e = static_cast<const elem*>(o.record);
+            out->push_back({o.id, false, o.deleted, e->q, e->a});
+        } else if (o.kind == op::QUEUED_OUT) {
+            const elem_queue* q = static_cast<const elem_queue*>(o.record);
+            out->push_back({o.id, true, true, q->q, q->a});
+        }
+    }
+    return *next == ops.size();
+}
+
 std::vector<chosen_change::leaving> chosen_change::left() const {
     std::vector<leaving> out;
     out.reserve(ops.size());
-    for (const op& o : ops) {
-        if (o.kind == op::ITEM_OUT) {
-            const elem* e = static_cast<const elem*>(o.record);
-            out.push_back({o.id, false, o.deleted, e->q, e->a});
-        } else if (o.kind == op::QUEUED_OUT) {
-            const elem_queue* q = static_cast<const elem_queue*>(o.record);
-            out.push_back({o.id, true, true, q->q, q->a});
-        }
-    }
+    size_t next = 0;
+    left_some(&next, SIZE_MAX, &out);
     return out;
 }
 

@@ -100,6 +100,11 @@ public:
         const char* a;
     };
     std::vector<leaving> left() const;
+    // The same read a part at a time, for a caller whose windows may not
+    // wait while half a million operations are read: appends to *out what
+    // the `count` operations from *next took out, and moves *next past
+    // them; true once every operation is read.
+    bool left_some(size_t* next, size_t count, std::vector<leaving>* out) const;
 
     // Makes the change for good (see above); later calls do nothing.
     void commit();

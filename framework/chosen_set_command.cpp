@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/main_window_services.h"
+#include "framework/media_paths.h"
 #include "framework/media_usage.h"
 #include "framework/progress_dialog.h"
 #include "framework/text_utils.h"
@@ -18,6 +19,8 @@ namespace {
 const size_t kRecordsPerStep = 32;
 // Queued items entered into the duplicate look-up between two looks.
 const size_t kQueuedPerStep = 4096;
+// Operations read for the records that left between two looks.
+const size_t kLeftReadPerStep = 8192;
 // Records the commit frees between two looks at the clock.
 const size_t kCommittedPerStep = 2048;
 // Records that left whose texts are searched for images between two looks.
@@ -25,6 +28,8 @@ const size_t kLeftPerStep = 256;
 // Items and queued items whose texts are searched for those images between
 // two looks.
 const size_t kSearchedPerStep = 4096;
+// Image files looked for on the disk between two looks.
+const size_t kFilesPerStep = 64;
 }  // namespace
 
 chosenSetCommand::chosenSetCommand(FXWindow* o, const FXString& t, const FXString& m, size_t n, applyFn a, bool q)
@@ -49,7 +54,8 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         if (!step()) return false;
     // The images the deleted records named, each once; then those nothing
     // else names any more, found by a walk of every text.
-    gone = change.left();
+    for (size_t read = 0; !change.left_some(&read, work ? kLeftReadPerStep : SIZE_MAX, &gone);)
+        if (!step()) return false;
     std::vector<FXString> named;
     for (size_t i = 0; i < gone.size(); i++) {
         if (gone[i].deleted && (!offered || offered(gone[i].id))) {
@@ -61,13 +67,27 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         }
         if ((i + 1) % kLeftPerStep == 0 && !step()) return false;
     }
-    const std::vector<FXString> distinct = eachMediaPathOnce(named);
+    mediaPathsOnce once(std::move(named));
+    while (!once.sift(work ? kSearchedPerStep : SIZE_MAX))
+        if (!step()) return false;
+    const std::vector<FXString>& distinct = once.distinct();
     if (!distinct.empty()) {
-        mediaUsageScan scan(distinct);
-        while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
-            if (!step()) return false;
-        for (size_t i = 0; i < distinct.size(); i++)
-            if (!scan.used()[i]) images.push_back(distinct[i]);
+        std::vector<bool> used;
+        {
+            mediaUsageScan scan(distinct);
+            while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
+                if (!step()) return false;
+            used = scan.used();
+        }
+        // The scan's look-up of a set this large takes part of a frame to
+        // free: the events run before the disk is asked.
+        if (!step()) return false;
+        // Only the program's own files are offered: each is looked for on
+        // the disk, which takes a few microseconds a file.
+        for (size_t i = 0; i < distinct.size(); i++) {
+            if (!used[i] && ownMediaFile(distinct[i])) images.push_back(distinct[i]);
+            if ((i + 1) % kFilesPerStep == 0 && !step()) return false;
+        }
     }
     // Past the point of no return: the caller's entries follow and the
     // records that left are freed, each a slice at a time with the events

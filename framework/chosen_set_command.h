@@ -36,7 +36,8 @@
 //   slice with the events between;
 // - then the images the deleted records named are looked for in every
 //   other text, a part at a time, so that those nothing names any more are
-//   offered for deletion at the end;
+//   offered for deletion at the end (those that are the program's own files:
+//   each looked for on the disk, a part at a time too);
 // - Cancel in the progress dialog takes the change back: the collection is
 //   as before the command, and run() returns false;
 // - otherwise the change is decided: from here on the dialog says it is

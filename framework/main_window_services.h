@@ -59,7 +59,7 @@ enum okHoldReason {
 struct chosenSetOutcome {
     int saveFlags = 0;             // what it changed (saveFlags combined); 0 when nothing, or when it was taken back
     std::vector<u32> leftIds;      // ids of the items and queued items that left their lists (deleted or moved to the queue)
-    std::vector<FXString> images;  // image paths (as the texts name them) the deleted records named and nothing else names any more, each once, in the order the last record naming it went
+    std::vector<FXString> images;  // image paths (as the texts name them) the deleted records named and nothing else names any more, files of the database folder, each once, in the order the last record naming it went
 };
 
 class mainWindowServices : public FXMainWindow {

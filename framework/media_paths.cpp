@@ -3,6 +3,9 @@
 #include "engine/paths.h"
 #include "framework/path_utils.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 
 void toAbsoluteMediaPath(FXString& path) {
@@ -20,6 +23,18 @@ bool insideMediaFolder(const FXString& path, const FXString& folder) {
     FXString absolute = path;
     toAbsoluteMediaPath(absolute);
     return !folder.empty() && path_inside(absolute.text(), folder.text(), nullptr);
+}
+
+bool ownMediaFile(const FXString& path) {
+    FXString absolute = path;
+    toAbsoluteMediaPath(absolute);
+    if (absolute.empty()) return false;
+    char* real = realpath(absolute.text(), nullptr);
+    struct stat st;
+    const bool own = real && path_inside(real, path_to_data_dir, nullptr) && lstat(absolute.text(), &st) == 0 &&
+                     S_ISREG(st.st_mode);
+    free(real);
+    return own;
 }
 
 bool sameMediaFile(const FXString& a, const FXString& b) {

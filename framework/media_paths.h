@@ -13,6 +13,11 @@ void toRelativeMediaPath(FXString& path);
 // Whether the media path (a relative one is inside the database folder)
 // lies inside the folder, however either spells it.
 bool insideMediaFolder(const FXString& path, const FXString& folder);
+// Whether the media path names a regular file of the program's own: one
+// inside the database folder, its links resolved. An image chosen from
+// elsewhere, or named by an imported text, is the user's, and so is a path
+// that names no file.
+bool ownMediaFile(const FXString& path);
 // Whether two media paths name the same file: the same name in the same
 // folder, however each spells it. An empty path names no file.
 bool sameMediaFile(const FXString& a, const FXString& b);

@@ -2,6 +2,7 @@
 // category of the open database, so that it may be offered for deletion.
 #include "framework/media_usage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,15 +21,23 @@ struct mediaFiles {
     std::vector<bool> used;                                       // the answers so far
     size_t left;                                                  // paths not yet found used
 
-    explicit mediaFiles(const std::vector<FXString>& asked) : paths(asked), used(asked.size(), false), left(0) {
-        for (size_t i = 0; i < asked.size(); i++) {
-            FXString name = asked[i];
+    size_t added;                                                 // paths entered into byName so far
+
+    explicit mediaFiles(const std::vector<FXString>& asked)
+        : paths(asked), used(asked.size(), false), left(0), added(0) {}
+
+    // Enters up to `count` more of the paths, by their last name; true once
+    // every one is in.
+    bool add(size_t& count) {
+        for (; added < paths.size() && count; added++, count--) {
+            FXString name = paths[added];
             name.substitute('\\', '/');
             name = name.rafter('/');
             if (name.empty()) continue;
-            byName[name.text()].push_back(i);
+            byName[name.text()].push_back(added);
             left++;
         }
+        return added == paths.size();
     }
 
     // Notes the files that the bytes [start, end) name: by their name
@@ -85,6 +94,10 @@ bool mediaUsageScan::walk(size_t records) {
         queued = queue_list;
         begun = true;
     }
+    if (!files->add(records)) {
+        changes = get_db_change_count();
+        return false;
+    }
     for (; item && files->left && records; item = item->next, records--) {
         files->noteText(item->q);
         files->noteText(item->a);
@@ -112,16 +125,26 @@ std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
     return scan.used();
 }
 
-std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths) {
-    std::unordered_map<std::string, size_t> last;
-    for (size_t i = 0; i < paths.size(); i++)
-        if (!paths[i].empty()) last[paths[i].text()] = i;
-    std::vector<FXString> distinct;
-    for (size_t i = 0; i < paths.size(); i++) {
-        auto at = last.find(paths[i].text());
-        if (at != last.end() && at->second == i) distinct.push_back(paths[i]);
+mediaPathsOnce::mediaPathsOnce(std::vector<FXString> paths) : named(std::move(paths)), left(named.size()) {}
+
+bool mediaPathsOnce::sift(size_t paths) {
+    if (!left) return true;
+    // From the last path to the first: a path is kept where it is met first.
+    for (; left && paths; left--, paths--) {
+        FXString& path = named[left - 1];
+        if (!path.empty() && seen.insert(path.text()).second) kept.push_back(std::move(path));
     }
-    return distinct;
+    if (left) return false;
+    std::reverse(kept.begin(), kept.end());
+    seen.clear();
+    named.clear();
+    return true;
+}
+
+std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths) {
+    mediaPathsOnce once(paths);
+    once.sift(SIZE_MAX);
+    return once.distinct();
 }
 
 bool isMediaFileUsed(const char* path) { return mediaFilesUsed({FXString(path)})[0]; }

@@ -3,6 +3,8 @@
 #pragma once
 #include <fx.h>
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/items.h"
@@ -20,6 +22,25 @@ std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths);
 // record naming it went.
 std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths);
 
+// eachMediaPathOnce made a part at a time, for a caller that lets the
+// program's events run between the parts: the images half a million
+// deleted records name take longer than a window may wait.
+class mediaPathsOnce {
+public:
+    explicit mediaPathsOnce(std::vector<FXString> paths);
+    // Goes through up to `paths` more of them; true once all are.
+    bool sift(size_t paths);
+    // Each path once, as eachMediaPathOnce gives them; whole once sift()
+    // returned true.
+    const std::vector<FXString>& distinct() const { return kept; }
+
+private:
+    std::vector<FXString> named;              // the paths, with repeats
+    size_t left;                              // those not gone through yet, counted from the end
+    std::unordered_set<std::string> seen;     // the paths met so far
+    std::vector<FXString> kept;               // each once; backwards until the last part puts them in order
+};
+
 struct mediaFiles;
 
 // mediaFilesUsed's walk made a part at a time, for a caller that lets the
@@ -33,7 +54,8 @@ public:
     mediaUsageScan(const mediaUsageScan&) = delete;
     mediaUsageScan& operator=(const mediaUsageScan&) = delete;
     // Walks up to `records` more items and queued items (the categories'
-    // images with the last part); true once the walk is over.
+    // images with the last part), each path asked about counting as a
+    // record while the walk gets them ready; true once the walk is over.
     bool walk(size_t records);
     // One answer per path, in their order; whole once walk() returned true.
     const std::vector<bool>& used() const;

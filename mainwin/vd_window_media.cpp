@@ -30,7 +30,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------------
@@ -305,16 +304,10 @@ static bool answerImageShowable(const vd_window* w) {
 }
 
 void vd_window::offerDeleteStaleImage(const FXString& path) {
+    // Only files in the database folder are the program's to delete.
+    if (!ownMediaFile(path)) return;
     FXString absolute = path;
     toAbsoluteMediaPath(absolute);
-    // Only files in the database folder are the program's to delete: an
-    // image chosen from elsewhere, or named by an imported text, is the user's.
-    char* real = realpath(absolute.text(), nullptr);
-    struct stat st;
-    bool inside = real && path_inside(real, path_to_data_dir, nullptr) && lstat(absolute.text(), &st) == 0 &&
-                  S_ISREG(st.st_mode);
-    free(real);
-    if (!inside) return;
     imgDeleteDialog dialog(this, path.text());
     if (dialog.execute(PLACEMENT_OWNER) == 1) remove(absolute.text());
 }

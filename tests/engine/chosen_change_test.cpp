@@ -345,6 +345,19 @@ TEST_F(ChosenChangeTest, TellsWhatLeftInOrder) {
     EXPECT_TRUE(!left[1].queued && !left[1].deleted && left[1].id == 1006);
     EXPECT_EQ(std::string(left[1].q), "question 6");
     EXPECT_TRUE(!left[2].queued && left[2].deleted && left[2].id == 1008);
+    // Read a few operations at a time, the same records in the same order.
+    for (size_t part : {1, 2, 4}) {
+        std::vector<chosen_change::leaving> parts;
+        size_t next = 0;
+        int reads = 1;
+        while (!change.left_some(&next, part, &parts)) reads++;
+        ASSERT_EQ(parts.size(), left.size()) << part;
+        for (size_t i = 0; i < left.size(); i++)
+            EXPECT_TRUE(parts[i].id == left[i].id && parts[i].queued == left[i].queued &&
+                        parts[i].deleted == left[i].deleted && parts[i].q == left[i].q)
+                << part << " " << i;
+        EXPECT_EQ(reads, part == 1 ? 5 : part == 2 ? 3 : 2) << part;
+    }
     EXPECT_EQ(change.changed_kinds(), CHANGED_ITEM_LIST | CHANGED_QUEUE | CHANGED_ITEM_DATA);
     change.commit();
     EXPECT_EQ(change.changed_kinds(), 0);

@@ -8,6 +8,7 @@
 #include "dialog_test.h"
 #include "engine/categories.h"
 #include "engine/engine.h"
+#include "engine/paths.h"
 #include "framework/progress_dialog.h"
 #include "gui/fake_main_window.h"
 #include "test_database.h"
@@ -16,10 +17,12 @@
 #include <chrono>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 #include "gui/find_widget.h"
 #include "gui/later.h"
 #include "patience.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -29,13 +32,19 @@ class ChosenSetCommandTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        // The images the items name are files of the database folder: only
+        // such files are offered for deletion.
+        memcpy(dataDirBefore, path_to_data_dir, sizeof dataDirBefore);
+        ASSERT_EQ(mkdir(folder.file("imgs").c_str(), 0755), 0);
+        for (u32 i = 0; i < kItems; i += 50) folder.write("imgs/picture" + std::to_string(i) + ".png", "picture");
         fill();
         main = new fakeMainWindow(app());
         main->create();
     }
-    // The items, some naming an image.
-    static void fill() {
+    // The items, some naming an image, in the folder.
+    void fill() {
         engine_reset();
+        snprintf(path_to_data_dir, sizeof path_to_data_dir, "%s", folder.slashed().c_str());
         create_root_cat();
         for (u32 i = 0; i < kItems; i++) {
             std::string q = "item " + std::to_string(i);
@@ -47,6 +56,7 @@ protected:
         steppedWorkHeld = false;
         delete main;
         engine_reset();
+        memcpy(path_to_data_dir, dataDirBefore, sizeof dataDirBefore);
         DialogTest::TearDown();
     }
     static std::string lists() {
@@ -91,12 +101,16 @@ protected:
     }
     static const u32 kItems = 400;
     fakeMainWindow* main = nullptr;
+    TempDir folder;                                 // the database folder
+    char dataDirBefore[sizeof path_to_data_dir];    // its path before the test
 };
 
 // A few records: at once, no dialog; the main window is told at the start
 // and once at the end, with the ids that left, the images of the deleted
-// records and what to save.
+// records that are files of the folder (one gone from the disk is not
+// offered) and what to save.
 TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
+    ASSERT_EQ(unlink(folder.file("imgs/picture50.png").c_str()), 0);
     std::vector<int> applied;
     steppedWorkHeld = true;  // a dialog would show at the first step
     ASSERT_TRUE(run(chosenSetCommand::kFewRecords, false, applied));
@@ -108,9 +122,8 @@ TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
     EXPECT_EQ(outcome.saveFlags, SAVE_ITEMS_FULL);
     ASSERT_EQ(outcome.leftIds.size(), chosenSetCommand::kFewRecords);
     EXPECT_EQ(outcome.leftIds[0], 1000u);
-    ASSERT_EQ(outcome.images.size(), 2u);
+    ASSERT_EQ(outcome.images.size(), 1u);
     EXPECT_EQ(outcome.images[0], "imgs/picture0.png");
-    EXPECT_EQ(outcome.images[1], "imgs/picture50.png");
     EXPECT_EQ(std::count(main->calls.begin(), main->calls.end(), "beginChosenSetCommand"), 1);
     EXPECT_EQ(std::count(main->calls.begin(), main->calls.end(), "endChosenSetCommand"), 1);
     EXPECT_FALSE(main->called("requestAutosave")) << "the main window's end of the command asks for the save";

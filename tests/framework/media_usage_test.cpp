@@ -110,7 +110,15 @@ TEST_F(MediaUsage, TheWalkInPartsAnswersAsTheWholeWalk) {
     while (!scan.walk(5)) {
     }
     EXPECT_EQ(scan.used(), (std::vector<bool>{false, true, false, true}));
-    EXPECT_EQ(eachMediaPathOnce({"x", "y", "", "x", "z", "y"}), (std::vector<FXString>{"x", "z", "y"}));
+    // Each path once where it stands last, sifted whole or a part at a time.
+    const std::vector<FXString> named = {"x", "y", "", "x", "z", "y"};
+    EXPECT_EQ(eachMediaPathOnce(named), (std::vector<FXString>{"x", "z", "y"}));
+    for (size_t part : {1, 2, 5}) {
+        mediaPathsOnce once(named);
+        while (!once.sift(part)) {
+        }
+        EXPECT_EQ(once.distinct(), (std::vector<FXString>{"x", "z", "y"})) << part;
+    }
 }
 
 }  // namespace

@@ -72,6 +72,32 @@ TEST_P(ChosenRowsDeleteTest, EveryRowDeletedLeavesTheOthersInOrderAndSaved) {
     EXPECT_NE(queue.find("pear queued 19"), std::string::npos);
 }
 
+// Queued items' ids count from 1 as the folder opens, apart from the
+// learning items' ids, which a folder may hold as small: every queued apple
+// shares its id with a learning apple. Deleting the queued apples' rows
+// takes those queued items, never the learning items of the same ids.
+TEST_P(ChosenRowsDeleteTest, QueuedRowsSharingIdsWithItemsDeleteTheQueuedItems) {
+    openWindow(fruitFolder(1));
+    auto learningApples = [] {
+        std::vector<std::string> out;
+        for (elem* e = elem_list; e; e = e->next)
+            if (std::string(e->q).compare(0, 6, "apple ") == 0) out.push_back(e->q);
+        return out;
+    };
+    const std::vector<std::string> learning = learningApples();
+    ASSERT_NE(find_elem_by_id(1), nullptr);
+    ASSERT_NE(find_elq_by_id(1), nullptr);
+    findApples(2);
+    chooseAllRows();
+    pressDelete();
+    ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
+    ASSERT_TRUE(runUntil([&] { return window->searchResults == nullptr; }));
+    EXPECT_EQ(learningApples(), learning) << "a learning item went in place of a queued one";
+    EXPECT_EQ(get_elem_count(), kApples + kPears);
+    EXPECT_EQ(get_elq_count(), kQueuedPears);
+    for (elem_queue* q = queue_list; q; q = q->next) EXPECT_EQ(std::string(q->q).compare(0, 5, "pear "), 0) << q->q;
+}
+
 // Cancel clicked in the progress dialog once part of the rows' records
 // went: every record is back, in its place, the rows and the title are as
 // before, the shown item is shown again, and nothing was saved.
@@ -153,7 +179,7 @@ TEST_P(ChosenRowsDeleteTest, KilledRun) {
                                                    [] { raise(SIGKILL); }));
             }));
     }
-    pressDelete({gui::ModalSeam::send(imgDeleteDialog::ID_NO)});
+    pressDelete();
     ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
     ASSERT_TRUE(runUntil([&] { return saved(); }));
     raise(SIGKILL);

@@ -50,13 +50,14 @@ protected:
     }
     // Apples and pears over two categories and several days, queued ones of
     // both; two apples name an image only apples use, an apple and a pear
-    // share another. A third category, "Crate", is empty.
-    std::string fruitFolder() {
-        const std::string folder = makeFolder([] {
+    // share another. A third category, "Crate", is empty. The learning
+    // apples' ids count from `firstAppleId`.
+    std::string fruitFolder(u32 firstAppleId = 1600000000) {
+        const std::string folder = makeFolder([firstAppleId] {
             int basket = find_or_add_cat("Basket", 0);
             find_or_add_cat("Crate", basket);
             for (int i = 0; i < kApples; i++)
-                addItem(1600000000 + i, appleQuestion(i).c_str(), "fruit", i % 2 ? basket : 0, i % 7 - 3);
+                addItem(firstAppleId + i, appleQuestion(i).c_str(), "fruit", i % 2 ? basket : 0, i % 7 - 3);
             for (int i = 0; i < kPears; i++) {
                 std::string q = "pear " + std::to_string(i);
                 if (i == 0) q += "<img>imgs/shared.png</img>";
