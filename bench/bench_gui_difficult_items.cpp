@@ -24,10 +24,10 @@
 // ("busy" 1: sixteen other processes spinning meanwhile); medians of five
 // repetitions, with the minimum beside them.
 //
-// Last, its commands over every difficult item, at 100,000 and 1,000,000
-// items of that shape: each run on a fresh copy of the folder (the commands
-// change it), the thresholds as they come (more than 16 reviews and an
-// interval under 16 days: about 7 % of the items), the dialog opened from
+// Last, its commands over the largest set it offers, at 100,000 and
+// 1,000,000 items of that shape: each run on a fresh copy of the folder (the
+// commands change it), the thresholds off (every learning item a difficult
+// item, as the thresholds as they come give about 7 % of them), the dialog opened from
 // its menu entry and moved off the main window's status line, every row
 // chosen by a click on the first and Shift+End; then, measured from the key
 // or click until the user sees the result:
@@ -241,9 +241,9 @@ struct dialogCommand {
     std::function<double(commandRun&, int items, bool busy)> floor;
 };
 
-// The dialog with the stored thresholds as they come (reviews above 16 and
-// an interval below 16, the grade and the lifetime not in force), its rows
-// all chosen by a click on the first and Shift+End, then the command.
+// The dialog with every threshold off, so that every learning item is a
+// row, its rows all chosen by a click on the first and Shift+End, then the
+// command.
 void measureCommand(benchmark::State& state, const dialogCommand& command) {
     const int items = (int)state.range(0);
     for (auto _ : state) {
@@ -251,9 +251,10 @@ void measureCommand(benchmark::State& state, const dialogCommand& command) {
         run.window = benchFreshUsersWindow(items);
         FXApp* app = run.window->getApp();
         for (const char* key : {"threshold_reviews_enabled", "threshold_interval_enabled", "threshold_grade_enabled",
-                                "threshold_lifetime_enabled", "threshold_reviews", "threshold_interval", "sort_func",
-                                "sort_ascending"})
-            app->reg().deleteEntry(kSection, key);
+                                "threshold_lifetime_enabled"})
+            app->reg().writeBoolEntry(kSection, key, false);
+        app->reg().deleteEntry(kSection, "sort_func");
+        app->reg().deleteEntry(kSection, "sort_ascending");
         benchInput().focus(run.window);
         std::unique_ptr<busyLoad> load;
         std::vector<userStep> leadIn = openingSteps(run.window);
