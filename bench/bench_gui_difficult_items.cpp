@@ -256,7 +256,6 @@ void measureCommand(benchmark::State& state, const dialogCommand& command) {
         app->reg().deleteEntry(kSection, "sort_func");
         app->reg().deleteEntry(kSection, "sort_ascending");
         benchInput().focus(run.window);
-        std::unique_ptr<busyLoad> load;
         std::vector<userStep> leadIn = openingSteps(run.window);
         leadIn.push_back({nullptr, [&run] { placeBesideStatusLine(dialog(), run.window); }});
         leadIn.push_back({dialogShown, nullptr});
@@ -264,16 +263,11 @@ void measureCommand(benchmark::State& state, const dialogCommand& command) {
             leadIn, joinedSteps(listRowClickSteps(dialogList, FIRST_SHOWN_ROW, statsShown), listShiftEndSteps(dialogList)));
         leadIn.push_back({nullptr, [&run] { noteChosen(run); }});
         if (command.leadIn) leadIn = joinedSteps(leadIn, command.leadIn(run));
-        leadIn.push_back({nullptr, [&] { load = busyLoadIf(state.range(1)); }});
-        const userActionFigures figures = measureUserSteps(
-            app, run.window->statusLine, command.steps(run),
-            [&] {
-                load.reset();
-                if (command.afterwards) command.afterwards(run);
-                // Closed inside its modal loop, which the steps ended in.
-                if (dialog() && dialog()->shown()) dialog()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-            },
-            leadIn);
+        const userActionFigures figures = measureCommandSteps(run.window, state.range(1), leadIn, command.steps(run), [&] {
+            if (command.afterwards) command.afterwards(run);
+            // Closed inside its modal loop, which the steps ended in.
+            if (dialog() && dialog()->shown()) dialog()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
         const bool done = command.done(run);
         runUserSteps(app, {{[] { return dialog() == nullptr; }, nullptr}});
         benchCloseFreshWindow(run.window);

@@ -119,7 +119,6 @@ void BM_DuplicateManagerDelete(benchmark::State& state) {
         app->reg().writeIntEntry("Duplicate Manager", "catmode", 0);
         chosenRecords chosen;
         int totalBefore = 0;
-        std::unique_ptr<busyLoad> load;
         const std::vector<userStep> opening = {
             {nullptr,
              [window, app] {
@@ -138,10 +137,9 @@ void BM_DuplicateManagerDelete(benchmark::State& state) {
         leadIn.push_back({nullptr, [&] {
                               chosen = rowRecords(groupList());
                               totalBefore = get_total_count();
-                              load = busyLoadIf(state.range(1));
                           }});
-        const userActionFigures figures = measureUserSteps(
-            app, window->statusLine,
+        const userActionFigures figures = measureCommandSteps(
+            window, state.range(1), leadIn,
             {{nullptr, [] { benchInput().tapKey(KEY_Delete); }},
              answerYes(),
              {[&] {
@@ -149,12 +147,8 @@ void BM_DuplicateManagerDelete(benchmark::State& state) {
                          get_total_count() == totalBefore - (int)chosen.size();
               },
               nullptr}},
-            [&] {
-                load.reset();
-                // Closed inside its modal loop, which the steps ended in.
-                duplicateManager()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-            },
-            leadIn);
+            // Closed inside its modal loop, which the steps ended in.
+            [&] { duplicateManager()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); });
         const bool done = recordsLeft(chosen) == 0;
         runUserSteps(app, {{[] { return duplicateManager() == nullptr; }, nullptr}});
         benchCloseFreshWindow(window);

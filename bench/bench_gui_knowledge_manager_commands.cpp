@@ -177,7 +177,6 @@ void measureCommand(benchmark::State& state, const kmCommand& command) {
     for (auto _ : state) {
         kmRun run;
         openRun(run, items);
-        std::unique_ptr<busyLoad> load;
         std::vector<userStep> leadIn = startingAt(run.km, command.categoryAlone ? run.category : run.first);
         if (!command.categoryAlone) chooseToTheEnd(run.km, run.category, leadIn);
         leadIn.push_back({nullptr, [&run] { noteChosen(run); }});
@@ -185,14 +184,9 @@ void measureCommand(benchmark::State& state, const kmCommand& command) {
             std::vector<userStep> more = command.leadIn(run);
             leadIn.insert(leadIn.end(), more.begin(), more.end());
         }
-        leadIn.push_back({nullptr, [&] { load = busyLoadIf(state.range(1)); }});
-        const userActionFigures figures = measureUserSteps(
-            run.window->getApp(), run.window->statusLine, command.steps(run),
-            [&] {
-                load.reset();
-                if (command.afterwards) command.afterwards(run);
-            },
-            leadIn);
+        const userActionFigures figures = measureCommandSteps(run.window, state.range(1), leadIn, command.steps(run), [&] {
+            if (command.afterwards) command.afterwards(run);
+        });
         const bool done = command.done(run);
         double floorMs = done && command.floorMs ? liveFloorMs([&] { return command.floorMs(run); }, state.range(1)) : 0;
         closeManager(run.window);

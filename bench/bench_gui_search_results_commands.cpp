@@ -182,20 +182,14 @@ void measureCommand(benchmark::State& state, const resultsCommand& command) {
         run.window = benchFreshUsersWindow(items);
         writeMediaFiles();
         enterFindQuery(run.window, kQuery, command.scope, 1);
-        std::unique_ptr<busyLoad> load;
         std::vector<userStep> leadIn = joinedSteps(
             openingSteps(run.window),
             joinedSteps(listRowClickSteps(resultsList, FIRST_SHOWN_ROW, itemShown), listShiftEndSteps(resultsList)));
         leadIn.push_back({nullptr, [&run] { noteChosen(run); }});
         if (command.leadIn) leadIn = joinedSteps(leadIn, command.leadIn(run));
-        leadIn.push_back({nullptr, [&] { load = busyLoadIf(state.range(1)); }});
-        const userActionFigures figures = measureUserSteps(
-            run.window->getApp(), run.window->statusLine, command.steps(run),
-            [&] {
-                load.reset();
-                if (command.afterwards) command.afterwards(run);
-            },
-            leadIn);
+        const userActionFigures figures = measureCommandSteps(run.window, state.range(1), leadIn, command.steps(run), [&] {
+            if (command.afterwards) command.afterwards(run);
+        });
         const bool done = command.done(run);
         double floorMs = done && command.liveFloor ? liveFloorMs([&] { return command.liveFloor(run); }, state.range(1)) : 0;
         closeResults(run.window);

@@ -34,15 +34,6 @@ bool digitsWithin(uint64_t a, int n, uint64_t b, int m, int k) { return digitsWi
 
 namespace {
 
-uint64_t mixKey(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBULL;
-    x ^= x >> 31;
-    return x;
-}
-
 double binomial(int n, int r) {
     double b = 1;
     for (int i = 1; i <= r; i++) b = b * (n - r + i) / i;

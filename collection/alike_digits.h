@@ -20,6 +20,17 @@ struct digitRun {
     bool oneRun;      // whether they stand together in the text
 };
 
+// A 64-bit value's bits spread over all of it, so that near keys (a run of
+// digits, a category number) land far apart in a hashed table.
+inline uint64_t mixKey(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return x;
+}
+
 // Whether a character is an ASCII digit, the only ones told apart this way.
 inline bool isDigitChar(uint32_t c) { return c >= '0' && c <= '9'; }
 

@@ -449,14 +449,6 @@ int piecesPerText(int m) {
     return count;
 }
 
-uint64_t mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBULL;
-    x ^= x >> 31;
-    return x;
-}
 
 const uint64_t kBase = 0x100000001B3ULL;
 
@@ -477,10 +469,10 @@ struct prefixHashes {
 // What a piece's key holds besides its text: the length cut, the allowance,
 // the piece's number and the category; the same for every shift looked up.
 uint64_t pieceScheme(int m, int k, int j, int category) {
-    return mix(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40));
+    return mixKey(((uint64_t)m * kSchemes + k * kMaxPieces + j + 1) ^ ((uint64_t)(category + 1) << 40));
 }
 
-uint64_t pieceKey(uint64_t pieceHash, uint64_t scheme) { return mix(pieceHash ^ scheme); }
+uint64_t pieceKey(uint64_t pieceHash, uint64_t scheme) { return mixKey(pieceHash ^ scheme); }
 
 // A text's characters counted in sixteen buckets by the low four bits of
 // the code point (neighbouring letters, and the ten digits, fall in
@@ -1154,7 +1146,7 @@ bool similarSearch::groupAlike() {
             f.answerLength = (uint16_t)text[1].size();
         }
         if (digits) {
-            const uint64_t seed = mix((uint64_t)categoryOf(e) + 2);
+            const uint64_t seed = mixKey((uint64_t)categoryOf(e) + 2);
             const uint64_t h = both ? maskedHash(text[1], maskedHash(text[0], seed)) : maskedHash(text[0], seed);
             size_t at = h & (size - 1);
             for (; slots[at]; at = (at + 1) & (size - 1)) {
@@ -1977,10 +1969,10 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     // The classes, numbered in the order of their first entries, through a
     // table of their texts' hashes.
     auto hashOf = [&](const qaCache* e) {
-        uint64_t h = catmode == 0 ? mix(e->category + 1) : 0;
+        uint64_t h = catmode == 0 ? mixKey(e->category + 1) : 0;
         auto add = [&h](std::string_view t) {
             for (unsigned char c : t) h = (h ^ c) * 0x100000001B3ULL;
-            h = mix(h ^ t.size());
+            h = mixKey(h ^ t.size());
         };
         if (mode != DUP_SIMILAR_A) add(e->questionText());
         if (mode != DUP_SIMILAR_Q) add(e->answerText());

@@ -179,6 +179,19 @@ recordsBatch mediaBatch(bool sounds, const FXString& path) {
     };
 }
 
+userActionFigures measureCommandSteps(vd_window* window, bool busy, std::vector<userStep> leadIn,
+                                      const std::vector<userStep>& steps, const std::function<void()>& afterwards) {
+    std::unique_ptr<busyLoad> load;
+    leadIn.push_back({nullptr, [&] { load = busyLoadIf(busy); }});
+    return measureUserSteps(
+        window->getApp(), window->statusLine, steps,
+        [&] {
+            load.reset();
+            if (afterwards) afterwards();
+        },
+        leadIn);
+}
+
 void reportCommand(benchmark::State& state, const userActionFigures& figures, size_t chosen, double floorMs) {
     reportUserAction(state, figures);
     state.counters["wall_ms"] = figures.wallMs;

@@ -75,6 +75,13 @@ recordsBatch copyInvertedBatch(int category);
 recordsBatch exchangeBatch();
 recordsBatch mediaBatch(bool sounds, const FXString& path);
 
+// A command's steps measured from its key or click (measureUserSteps on the
+// window's status line) once the lead-in ran unmeasured, under the busy load
+// (busyLoadIf) when `busy` from the lead-in's end until the meter stopped;
+// `afterwards` then runs with no load.
+userActionFigures measureCommandSteps(vd_window* window, bool busy, std::vector<userStep> leadIn,
+                                      const std::vector<userStep>& steps, const std::function<void()>& afterwards);
+
 // Reports a command's run: reportUserAction's figures, "wall_ms" (the
 // wall time again, for the program to read), "chosen" (the records it acted
 // on), "floor_ms" and "x_floor" (its wall time over the floor).

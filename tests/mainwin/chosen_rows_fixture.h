@@ -19,6 +19,23 @@
 #include <sys/stat.h>
 #include <vector>
 
+// The collection in memory, every record in its list's order with its
+// address, id, texts and category, with withCategories the categories, and
+// the counts: what a command over chosen records changed, or a Cancel or a
+// kill left as before.
+inline std::string collectionState(bool withCategories) {
+    std::ostringstream o;
+    for (elem* e = elem_list; e; e = e->next)
+        o << (const void*)e << " " << e->id << " [" << e->q << "|" << e->a << "] c" << e->ctgr << " d" << e->tmtrpt
+          << "\n";
+    for (elem_queue* q = queue_list; q; q = q->next)
+        o << (const void*)q << " queued " << q->id << " [" << q->q << "|" << q->a << "] c" << q->ctgr << "\n";
+    if (withCategories)
+        for (int i = 0; i < get_cat_count(); i++) o << "category " << get_cat(i)->id << " " << get_cat(i)->name << "\n";
+    o << get_elem_count() << " " << get_elq_count() << "\n";
+    return o.str();
+}
+
 class ChosenRowsTest : public LanguageWindowBase {
 protected:
     static constexpr int kApples = 200, kPears = 100, kQueuedApples = 60, kQueuedPears = 20;
@@ -74,18 +91,7 @@ protected:
         return folder;
     }
 
-    // The collection in memory, every record in its list's order with its
-    // address, id, texts and category.
-    static std::string state() {
-        std::ostringstream o;
-        for (elem* e = elem_list; e; e = e->next)
-            o << (const void*)e << " " << e->id << " [" << e->q << "|" << e->a << "] c" << e->ctgr << " d" << e->tmtrpt
-              << "\n";
-        for (elem_queue* q = queue_list; q; q = q->next)
-            o << (const void*)q << " queued " << q->id << " [" << q->q << "|" << q->a << "] c" << q->ctgr << "\n";
-        o << get_elem_count() << " " << get_elq_count() << "\n";
-        return o.str();
-    }
+    static std::string state() { return collectionState(false); }
     // The questions of the records in their lists' order, which start with
     // `prefix`.
     static std::vector<std::string> questions(const std::string& prefix) {

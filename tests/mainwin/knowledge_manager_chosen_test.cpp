@@ -20,6 +20,7 @@
 #include "gui/later.h"
 #include "gui/popup_click.h"
 #include "gui/screenshot.h"
+#include "chosen_rows_fixture.h"
 #include "language_fixture.h"
 #include "menu_clicks.h"
 
@@ -92,19 +93,7 @@ protected:
         return folder;
     }
 
-    // The collection in memory, every record in its list's order with its
-    // address, id, texts and category, and the categories.
-    static std::string state() {
-        std::ostringstream o;
-        for (elem* e = elem_list; e; e = e->next)
-            o << (const void*)e << " " << e->id << " [" << e->q << "|" << e->a << "] c" << e->ctgr << " d" << e->tmtrpt
-              << "\n";
-        for (elem_queue* q = queue_list; q; q = q->next)
-            o << (const void*)q << " queued " << q->id << " [" << q->q << "|" << q->a << "] c" << q->ctgr << "\n";
-        for (int i = 0; i < get_cat_count(); i++) o << "category " << get_cat(i)->id << " " << get_cat(i)->name << "\n";
-        o << get_elem_count() << " " << get_elq_count() << "\n";
-        return o.str();
-    }
+    static std::string state() { return collectionState(true); }
     // Records by kind whose question starts with `prefix`, in the category
     // named (any when empty).
     static int count(bool queued, const std::string& prefix, const char* category = nullptr) {
