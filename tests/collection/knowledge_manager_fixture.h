@@ -12,6 +12,7 @@
 #include "editor/mytext.h"
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
+#include "gui/find_widget.h"
 #include "temp_dir.h"
 
 // The engine-backed main window with a real question area, which shows the
@@ -154,16 +155,7 @@ protected:
             tree()->makeItemVisible(e);
             settle();
         }
-        for (y = 0; y < tree()->getHeight(); y++)
-            if (tree()->getItemAt(4, y) == e) break;
-        if (y >= tree()->getHeight()) return false;
-        y += tree()->getItemHeight(e) / 2;
-        for (x = 0; x < tree()->getWidth(); x++)
-            if (tree()->hitItem(e, x, y) == 2) {
-                x += 6;
-                return true;
-            }
-        return false;
+        return gui::treeLabelPoint(tree(), e, x, y);
     }
     // Clicks on an entry's label, where it is in sight, with the real pointer.
     void clickEntry(const std::string& label, int clicks = 1) {

@@ -15,6 +15,22 @@ inline FXWindow* findWidget(FXWindow* within, const std::function<bool(FXWindow*
     return nullptr;
 }
 
+// A point on an entry's label in a tree, in the tree's coordinates (half way
+// down the entry, a little into its text); false when the entry has none in
+// sight.
+inline bool treeLabelPoint(FXTreeList* tree, FXTreeItem* entry, FXint& x, FXint& y) {
+    for (y = 0; y < tree->getHeight(); y++)
+        if (tree->getItemAt(4, y) == entry) break;
+    if (y >= tree->getHeight()) return false;
+    y += tree->getItemHeight(entry) / 2;
+    for (x = 0; x < tree->getWidth(); x++)
+        if (tree->hitItem(entry, x, y) == 2) {
+            x += 6;
+            return true;
+        }
+    return false;
+}
+
 // The first widget of a class (FXFileList, FXTextField, ...).
 template <class Kind>
 Kind* findWidget(FXWindow* within) {

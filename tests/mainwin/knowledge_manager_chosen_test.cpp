@@ -151,16 +151,7 @@ protected:
     bool pointOf(FXTreeItem* e, FXint& x, FXint& y) {
         tree()->makeItemVisible(e);
         settle();
-        for (y = 0; y < tree()->getHeight(); y++)
-            if (tree()->getItemAt(4, y) == e) break;
-        if (y >= tree()->getHeight()) return false;
-        y += tree()->getItemHeight(e) / 2;
-        for (x = 0; x < tree()->getWidth(); x++)
-            if (tree()->hitItem(e, x, y) == 2) {
-                x += 6;
-                return true;
-            }
-        return false;
+        return gui::treeLabelPoint(tree(), e, x, y);
     }
     void clickEntry(FXTreeItem* e, int clicks = 1) {
         FXint x, y;
@@ -324,11 +315,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return openKnowledgeManager == nullptr; }));
         delete window;
         window = nullptr;
-        mainWindow = nullptr;
-        engine_reset();
-        mainWindowState::screenMode = SCREEN_IDLE;
-        mainWindowState::currentElem = nullptr;
-        mainWindowState::currentElq = nullptr;
+        forgetMainWindow();
         laters.clear();
         modals().disarm();
     }

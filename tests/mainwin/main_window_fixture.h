@@ -109,6 +109,16 @@ public:
     }
 };
 
+// The process as before a main window was made, once it is deleted: no
+// window named, the engine's store empty, no screen or item shown.
+inline void forgetMainWindow() {
+    mainWindow = nullptr;
+    engine_reset();
+    mainWindowState::screenMode = SCREEN_IDLE;
+    mainWindowState::currentElem = nullptr;
+    mainWindowState::currentElq = nullptr;
+}
+
 class MainWindowTest : public gui::GuiTest {
 protected:
     spyWindow* window = nullptr;
@@ -118,11 +128,7 @@ protected:
     void TearDown() override {
         if (!windowGone) delete window;
         window = nullptr;
-        mainWindow = nullptr;
-        engine_reset();
-        mainWindowState::screenMode = SCREEN_IDLE;
-        mainWindowState::currentElem = nullptr;
-        mainWindowState::currentElq = nullptr;
+        forgetMainWindow();
         gui::GuiTest::TearDown();
     }
 

@@ -50,12 +50,8 @@ protected:
         delete window;
         window = recorder = nullptr;
         windowGone = true;
-        mainWindow = nullptr;
         vd_deinit(1);
-        engine_reset();
-        mainWindowState::screenMode = SCREEN_IDLE;
-        mainWindowState::currentElem = nullptr;
-        mainWindowState::currentElq = nullptr;
+        forgetMainWindow();
     }
 
     void send(FXSelector id, FXSelector type = SEL_COMMAND) { window->handle(app(), FXSEL(type, id), nullptr); }
