@@ -188,19 +188,7 @@ protected:
         ASSERT_TRUE(from && pointOf(from, fx, fy));
         input().focus(window);
         settle();
-        input().moveTo(tree(), fx, fy);
-        input().pressButton(1);
-        runUntilIdle();
-        // The drag begins with a move along the pressed entry, as a hand's
-        // first move is short.
-        input().moveTo(tree(), fx + 12, fy);
-        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
-        for (int step = 1; step <= 8; step++) {
-            input().moveTo(tree(), fx + 12 + (tx - fx - 12) * step / 8, fy + (ty - fy) * step / 8);
-            runUntilIdle();
-        }
-        input().moveTo(tree(), tx + 1, ty);
-        settleDrag();
+        ASSERT_TRUE(dragHeldTo(tree(), fx, fy, tx, ty)) << "the drag began";
         if (onEntry) {
             ASSERT_NE(tree()->didAccept(), DRAG_REJECT) << "accepted there";
         } else {

@@ -65,6 +65,26 @@ protected:
         input().nudge();
         gui::settleDrag(app());
     }
+    // The left button pressed at (fx, fy) of `over` and the pointer carried
+    // in steps to (tx + 1, ty), the drag's answer there settled; the button
+    // stays down for the caller to read the answer and release. False when
+    // no drag began.
+    bool dragHeldTo(FXWindow* over, FXint fx, FXint fy, FXint tx, FXint ty) {
+        input().moveTo(over, fx, fy);
+        input().pressButton(1);
+        runUntilIdle();
+        // The drag begins with a move along the pressed spot, as a hand's
+        // first move is short.
+        input().moveTo(over, fx + 12, fy);
+        if (!runUntil([this] { return app()->getDragWindow() != nullptr; })) return false;
+        for (int step = 1; step <= 8; step++) {
+            input().moveTo(over, fx + 12 + (tx - fx - 12) * step / 8, fy + (ty - fy) * step / 8);
+            runUntilIdle();
+        }
+        input().moveTo(over, tx + 1, ty);
+        settleDrag();
+        return true;
+    }
     void settle() { gui::settle(app()); }
     // A screenshot named after the test, in screenshotFolder(); gives its path.
     std::string screenshot(const std::string& name, FXWindow* window = nullptr) {

@@ -203,17 +203,7 @@ protected:
         ASSERT_TRUE(pointOf(categoryEntry("Fruit")->getFirst(), fx, fy));
         input().focus(km());
         settle();
-        input().moveTo(tree(), fx, fy);
-        input().pressButton(1);
-        runUntilIdle();
-        input().moveTo(tree(), fx + 12, fy);
-        ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() != nullptr; })) << "the drag began";
-        for (int step = 1; step <= 8; step++) {
-            input().moveTo(tree(), fx + 12 + (tx - fx - 12) * step / 8, fy + (ty - fy) * step / 8);
-            runUntilIdle();
-        }
-        input().moveTo(tree(), tx + 1, ty);
-        settleDrag();
+        ASSERT_TRUE(dragHeldTo(tree(), fx, fy, tx, ty)) << "the drag began";
         ASSERT_NE(tree()->didAccept(), DRAG_REJECT) << "accepted there";
         input().releaseButton(1);
     }
