@@ -129,6 +129,7 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
         state.SetIterationTime(msSince(start) / 1000);
         state.counters["cpu_ms"] = threadCpuMs() - cpu;
         state.counters["longest_stall_ms"] = benchMeter().stop();
+        state.counters["pass_cpu_ms"] = benchMeter().passCpuMs();
         state.counters["bytes_per_entry"] = (heapBytes() - heap) / entries;
         benchMeter().start();
         auto closeStart = benchClock::now();
@@ -138,6 +139,7 @@ void BM_KnowledgeManagerFill(benchmark::State& state) {
         runUntil([] { return !releasePending(); });
         state.counters["close_ms"] = msSince(closeStart);
         state.counters["close_stall_ms"] = benchMeter().stop();
+        state.counters["close_pass_cpu_ms"] = benchMeter().passCpuMs();
     }
 }
 WINDOW_BENCH(BM_KnowledgeManagerFill)
@@ -171,6 +173,7 @@ void BM_KnowledgeManagerFilterChange(benchmark::State& state) {
         runUntil([window] { return !window->fillPending(); });
         state.counters["back_ms"] = msSince(backStart);
         state.counters["longest_stall_ms"] = benchMeter().stop();
+        state.counters["pass_cpu_ms"] = benchMeter().passCpuMs();
     }
     delete window;
     runUntil([] { return !releasePending(); });
@@ -208,6 +211,7 @@ void BM_DuplicateManagerResults(benchmark::State& state) {
         state.counters["cpu_ms"] = threadCpuMs() - cpu;
         double stallCpu = 0;
         state.counters["longest_stall_ms"] = benchMeter().stop(nullptr, &stallCpu);
+        state.counters["pass_cpu_ms"] = benchMeter().passCpuMs();
         state.counters["stall_cpu_ms"] = stallCpu;
         state.counters["peak_ratio"] = statusBytes("VmHWM:") / before;
         delete window;

@@ -53,3 +53,12 @@ void myApp::init(int& argc, char** argv, bool connect) {
 void myApp::exit(FXint code) {
     stop(code);
 }
+
+// Timers and chores run inside the toolkit's wait for the next event and the
+// event's handling after it, so a mark on each side splits them apart.
+bool myApp::getNextEvent(FXRawEvent& ev, bool blocking) {
+    passes.mark();
+    const bool got = FXApp::getNextEvent(ev, blocking);
+    passes.mark();
+    return got;
+}

@@ -5,6 +5,8 @@
 #include <fx.h>
 #include <set>
 
+#include "framework/pass_meter.h"
+
 class keyShortCuts;
 
 class myApp : public FXApp {
@@ -26,6 +28,10 @@ public:
     // start-up; nothing but saveSettings() writes the store, also not at exit.
     virtual void init(int& argc, char** argv, bool connect = true);
     virtual void exit(FXint code = 0);
+    // Marks each pass of the event loop, main and modal alike, on `passes`.
+    virtual bool getNextEvent(FXRawEvent& ev, bool blocking = true);
+
+    passMeter passes;  // the window thread's processor time between passes of the event loop
 
     keyShortCuts* shortCuts;
     bool playSoundWarned = false;

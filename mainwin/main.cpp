@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     theApp->loadSettings();
+    // A debug aid: every stretch in which the window thread spent more than
+    // this many ms of its own processor time away from the event loop is told.
+    if (const char* ms = getenv("TESSAVORAN_PASS_CPU_MS")) theApp->passes.tellOver(strtod(ms, nullptr));
     if (wants_command_line_mode(cl)) return run_command_line_mode(startDataDir, cl);
 
     // The toolkit knows no "-s"; it gets every other argument.

@@ -121,7 +121,7 @@ Window spotOf(Display* d, Window top, Window anchor, int& x, int& y) {
 
 }  // namespace
 
-stallMeter::stallMeter(FXApp* app) {
+stallMeter::stallMeter(myApp* a) : app(a) {
     Display* d = static_cast<Display*>(app->getDisplay());
     displayName = DisplayString(d);
     // Any resource id the program made names its connection.
@@ -150,6 +150,7 @@ void stallMeter::start(FXWindow* watched) {
     watchedAnswered = 0;
     roundAnswered = 0;
     pthread_getcpuclockid(pthread_self(), &programCpu);
+    app->passes.start();
     if (!recorded) return;
     running = true;
     thread = std::thread([this] { run(); });
@@ -160,6 +161,7 @@ double stallMeter::stop(int* stallsOver, double* stallCpuMs) {
         running = false;
         thread.join();
     }
+    longestPass = app->passes.stop();
     if (stallsOver) *stallsOver = over;
     if (stallCpuMs) *stallCpuMs = longestCpu;
     return recorded ? longest : -1;

@@ -15,6 +15,7 @@
 
 #include <fx.h>
 
+#include "framework/app.h"
 #include "support/busy_load.h"
 
 // Measures the longest time any shown window of the program went without
@@ -35,7 +36,7 @@
 // longest stall is kept beside that of every window.
 class stallMeter {
 public:
-    explicit stallMeter(FXApp* app);
+    explicit stallMeter(myApp* app);
     ~stallMeter();
     // Starts a measurement; `watched`, when given, is the widget whose
     // top-level window is watched apart, exposed at the widget's middle.
@@ -54,6 +55,11 @@ public:
     // window covered it throughout, and its stall says nothing).
     double watchedStall() const { return recorded ? watchedLongest : -1; }
     int watchedExposures() const { return watchedAnswered; }
+    // Of the last measurement: the longest stretch of the program thread's
+    // own processor time between two passes of its event loop, in ms (the
+    // application's passMeter): unlike a stall, it does not swell with the
+    // machine's load, nor hide a step among many.
+    double passCpuMs() const { return longestPass; }
     // Whether every window the measurement exposes has answered an exposure
     // sent at `t` or later (true when the server does not record).
     bool repaintedSince(std::chrono::steady_clock::time_point t) const;
@@ -63,6 +69,7 @@ private:
     stallMeter& operator=(const stallMeter&);
     void run();
 
+    myApp* app;                        // the program, whose event loop's passes are measured
     std::string displayName;           // the program's X display
     unsigned long programClient = 0;   // an X resource id of the program's connection, naming it to RECORD
     std::thread thread;                // the measuring thread while a measurement runs
@@ -75,6 +82,7 @@ private:
     unsigned long watchedTop = 0;      // the X window of the watched top-level window, 0 for none
     unsigned long watchedSpot = 0;     // the X window of the widget it is exposed at
     double watchedLongest = 0;         // the watched window's longest stall in the last measurement, ms
+    double longestPass = 0;            // the longest stretch between two passes of the event loop in it, ms
     int watchedAnswered = 0;           // its exposures answered in it
     // The oldest of the windows' latest answered exposures, when each was
     // sent, in steady-clock nanoseconds; written by the thread.

@@ -157,6 +157,7 @@ userActionFigures measureUserSteps(FXApp* app, FXWindow* mainSpot, const std::ve
     measured.push_back({[&] { return meter.repaintedSince(reached + kAfterState); }, [&] {
                             figures.wallMs = msBetween(start, reached);
                             figures.anyStallMs = meter.stop(nullptr, &figures.stallCpuMs);
+                            figures.passCpuMs = meter.passCpuMs();
                             figures.mainStallMs = meter.watchedStall();
                             figures.mainExposures = meter.watchedExposures();
                             if (afterwards) afterwards();
@@ -177,6 +178,7 @@ void reportUserAction(benchmark::State& state, const userActionFigures& figures)
     state.counters["main_stall_ms"] = figures.mainStallMs;
     state.counters["longest_stall_ms"] = figures.anyStallMs;
     state.counters["stall_cpu_ms"] = figures.stallCpuMs;
+    state.counters["pass_cpu_ms"] = figures.passCpuMs;
     state.counters["main_exposures"] = figures.mainExposures;
 }
 

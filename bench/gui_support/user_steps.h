@@ -52,6 +52,7 @@ struct userActionFigures {
     double mainStallMs = 0;   // the longest stall of the main window (watched at its status line) meanwhile
     double anyStallMs = 0;    // the longest stall of any window of the program
     double stallCpuMs = 0;    // the program thread's processor time in that longest stall
+    double passCpuMs = 0;     // its longest stretch of processor time between two passes of the event loop
     int mainExposures = 0;    // the main window's exposures answered: none says a window covered it throughout
 };
 
@@ -97,6 +98,6 @@ int registerUserPaths(const std::vector<userPath>& paths, const std::vector<int>
 
 // Reports the figures of a benchmark's repetition: the wall time as its time
 // (manual time), and the counters "main_stall_ms" (the main window's longest
-// stall), "longest_stall_ms" (any window's), "stall_cpu_ms" and
-// "main_exposures".
+// stall), "longest_stall_ms" (any window's), "stall_cpu_ms", "pass_cpu_ms"
+// and "main_exposures".
 void reportUserAction(benchmark::State& state, const userActionFigures& figures);
