@@ -155,7 +155,7 @@ void vd_window::finishBackgroundSave() {
 
 // Records a step of the removal looks at, or deletes, between two looks at
 // the clock.
-static const size_t REMOVAL_RECORDS = 2048;
+static const size_t REMOVAL_RECORDS = 256;
 // How long the removal works before the events run again.
 static const std::chrono::milliseconds REMOVAL_SLICE(8);
 // How often a removal waiting for the idle screen asks again.
