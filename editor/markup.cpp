@@ -277,14 +277,16 @@ void styledText::readMarkup(FXString& text, FXchar* styles, FXint& length) {
     readMarkupWith(text, styles, length, indicesInUse());
 }
 
-void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& length, FXuint used) {
-    if (length > text.length()) length = text.length();
-    if (length < 0 || length >= MT_MARKUP_LIMIT) return;
-    const FXint n = length;
-    FXchar* b = &text[0];
-    const FXint linkClose = lastLinkClose(b, n);
-    FXint w = 0;    // plain bytes written; tags only ever shorten the text, so w trails r
-    FXuint c = 0;   // current style
+namespace {
+
+// The plain text and its style bytes written over the markup as it is
+// read: tags only ever shorten the text, so the writing trails the reading.
+struct markupReading {
+    FXchar* b;            // the markup, overwritten by the plain text
+    FXchar* styleBytes;   // the style of each plain byte
+    FXuint& used;         // the style indices in use
+    FXint w = 0;          // plain bytes written
+    FXuint c = 0;         // current style
     // The span opened last: its index, whether the read took that index
     // for it, and whether any byte carries it. A span that styles nothing
     // gives its index back, so that it leaves no trace for the writer and
@@ -295,35 +297,70 @@ void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& lengt
     // "</span>" that belongs to it.
     bool literalClose = false;
 
-    auto emit = [&](FXchar byte, FXuint style) {
+    markupReading(FXchar* markup, FXchar* styles, FXuint& indices) : b(markup), styleBytes(styles), used(indices) {}
+    void emit(FXchar byte, FXuint style) {
         b[w] = byte;
         styleBytes[w++] = (FXchar)style;
         if (spanIndex && (FXint)(style & MT_INDEX_MASK) == spanIndex) spanUsed = true;
-    };
-    auto endSpan = [&] {
+    }
+    void endSpan() {
         if (spanIndex && spanTook && !spanUsed) used &= ~(1u << spanIndex);
         spanIndex = 0;
-    };
+    }
+    // A span of style index `index` begins; `took`: the read took the index for it.
+    void beginSpan(FXint index, bool took) {
+        endSpan();
+        spanIndex = index;
+        spanTook = took;
+        spanUsed = false;
+        literalClose = false;
+        c = (c & ~MT_INDEX_MASK) | index;
+    }
+    // The link from r, its address ending at quoteEnd and its name at close
+    // ("</a>"), given style index `index` (used before: `before`): its name
+    // underlined in that index; without one the whole link stays as typed,
+    // name unread. Where the reading goes on.
+    FXint link(FXint r, FXint quoteEnd, FXint close, FXint index, FXuint before) {
+        FXint from = index ? quoteEnd + 2 : r;
+        FXuint style = index ? index | MT_UNDERLINE : c;
+        for (FXint i = from; i < close; i++) emit(b[i], style);
+        if (!index) {
+            for (FXint i = close; i < close + 4; i++) emit(b[i], c);
+        } else if (from == close && !(before & (1u << index))) {
+            used &= ~(1u << index);
+        }
+        return close + 4;
+    }
+};
 
+}  // namespace
+
+void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& length, FXuint used) {
+    if (length > text.length()) length = text.length();
+    if (length < 0 || length >= MT_MARKUP_LIMIT) return;
+    const FXint n = length;
+    FXchar* b = &text[0];
+    const FXint linkClose = lastLinkClose(b, n);
+    markupReading m(b, styleBytes, used);
     for (FXint r = 0; r < n;) {
         if (b[r] != '<') {
-            emit(b[r++], c);
+            m.emit(b[r++], m.c);
             continue;
         }
         FXuint flag;
         if (FXint tag = styleTagAt(b, n, r, &flag)) {
-            c = tag == 3 ? c | flag : c & ~flag;
+            m.c = tag == 3 ? m.c | flag : m.c & ~flag;
             r += tag;
             continue;
         }
-        if (startsWith(b, n, r, "</span>") && !literalClose) {
-            endSpan();
-            c &= ~MT_INDEX_MASK;
+        if (startsWith(b, n, r, "</span>") && !m.literalClose) {
+            m.endSpan();
+            m.c &= ~MT_INDEX_MASK;
             r += 7;
             continue;
         }
         if (startsWith(b, n, r, "</span>")) {
-            literalClose = false;
+            m.literalClose = false;
         } else if (startsWith(b, n, r, "<span style=")) {
             FXint close;
             FXColor colour;
@@ -332,40 +369,25 @@ void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& lengt
                 FXuint before = used;
                 FXint index = handOut(used, colour, back, nullptr, false);
                 if (index) {
-                    endSpan();
-                    spanIndex = index;
-                    spanTook = !(before & (1u << index));
-                    spanUsed = false;
-                    literalClose = false;
-                    c = (c & ~MT_INDEX_MASK) | index;
+                    m.beginSpan(index, !(before & (1u << index)));
                     r = close + 1;
                     continue;
                 }
-                literalClose = true;
+                m.literalClose = true;
             }
         } else if (startsWith(b, n, r, "<a href=")) {
             FXint quoteEnd, close;
             if (linkClose >= r + 8 && matchLink(b, n, r, quoteEnd, close)) {
                 FXString address(b + r + 9, quoteEnd - r - 9);
                 FXuint before = used;
-                FXint index = handOut(used, LINK_BLUE, false, &address, false);
-                // Without a free index the whole link stays as typed, name unread.
-                FXint from = index ? quoteEnd + 2 : r;
-                FXuint style = index ? index | MT_UNDERLINE : c;
-                for (FXint i = from; i < close; i++) emit(b[i], style);
-                if (!index) {
-                    for (FXint i = close; i < close + 4; i++) emit(b[i], c);
-                } else if (from == close && !(before & (1u << index))) {
-                    used &= ~(1u << index);
-                }
-                r = close + 4;
+                r = m.link(r, quoteEnd, close, handOut(used, LINK_BLUE, false, &address, false), before);
                 continue;
             }
         }
-        emit(b[r++], c);
+        m.emit(b[r++], m.c);
     }
-    text.trunc(w);
-    length = w;
+    text.trunc(m.w);
+    length = m.w;
 }
 
 void styledText::setMarkup(const FXString& markup) {
