@@ -42,15 +42,6 @@ double msSince(benchClock::time_point start) {
     return std::chrono::duration<double, std::milli>(benchClock::now() - start).count();
 }
 
-// Every file of the folder copied into `to` (made if missing), over what is there.
-void copyFiles(const std::string& from, const std::string& to) {
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), to + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-}
-
 // The wall time of `cat` of the files the merge reads, in milliseconds.
 double catMs(const std::string& folder) {
     const std::string command = "cat '" + folder + "elements.xml' '" + folder + "queue.txt' '" + folder +
@@ -68,13 +59,13 @@ void BM_MergeFolder(benchmark::State& state) {
     const std::string pristine = bench_folder() + "pristine" + std::to_string(items) + "/";
     if (!std::filesystem::exists(pristine)) {
         benchCloseUsersWindow();
-        copyFiles(ours, pristine);
+        benchCopyFiles(ours, pristine);
     }
     FXString told = langText("Merge was successful.", "Złączenie baz nauki zakończono pomyślnie.");
     for (auto _ : state) {
         // The folder as first written, opened afresh.
         benchCloseUsersWindow();
-        copyFiles(pristine, ours);
+        benchCopyFiles(pristine, ours);
         vd_window* window = benchUsersWindow(items, true);
         FXApp* app = window->getApp();
         window->setStatusText("");
@@ -116,7 +107,7 @@ void BM_MergeFolder(benchmark::State& state) {
         benchSettle();
     }
     benchCloseUsersWindow();
-    copyFiles(pristine, ours);
+    benchCopyFiles(pristine, ours);
 }
 
 const int registered = registerUserPaths(

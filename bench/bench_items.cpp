@@ -6,6 +6,7 @@
 #include "engine/categories.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/duplicate_removal.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/schedule.h"

@@ -100,24 +100,7 @@ catListDialog::catListDialog(FXWindow* owner, FXuint options, const char* title,
       forceModePane(NULL) {
     FXVerticalFrame* content = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
 
-    FXVerticalFrame* sunken = new FXVerticalFrame(content, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y,
-                                                  0, 0, 0, 0, 1, 1, 1, 1);
-    list = new myFoldingList(sunken, this, ID_LIST,
-                             FOLDINGLIST_SHOWS_LINES | FOLDINGLIST_SHOWS_BOXES | FOLDINGLIST_ROOT_BOXES |
-                                 HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y |
-                                 (multiple ? FOLDINGLIST_EXTENDEDSELECT : FOLDINGLIST_BROWSESELECT));
-    list->dropEnable();
-    list->numberColumnWidth = numberWidthFor(getApp()->getNormalFont(), queueMode);
-    list->appendHeader(categoryHeader(), NULL, list->numberColumnWidth);
-    if (queueMode) {
-        list->appendHeader(queueHeader(), NULL, list->numberColumnWidth);
-    } else if (reviewMode) {
-        list->appendHeader(reviewHeader(), NULL, list->numberColumnWidth);
-    } else {
-        list->appendHeader(itemsHeader(), NULL, list->numberColumnWidth);
-        list->appendHeader(reviewHeader(), NULL, list->numberColumnWidth);
-        list->appendHeader(queueHeader(), NULL, list->numberColumnWidth);
-    }
+    buildList(content);
 
     if (label) {
         new FXLabel(content, label, NULL, LAYOUT_CENTER_X);
@@ -138,24 +121,59 @@ catListDialog::catListDialog(FXWindow* owner, FXuint options, const char* title,
     }
 
     FXHorizontalFrame* bottom = new FXHorizontalFrame(content, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
-    if (forceModeChoice) {
-        forceModePane = new FXPopup(this);
-        new FXOption(forceModePane,
-                     langText("Normal Force Mode\tFavor items due to scheduled review soon, don't stop until Stop is "
-                              "pressed\t@",
-                              "Zwykły tryb wymuszenia\tFaworyzuj elementy, które mają wyznaczoną powtórkę na "
-                              "najbliższy czas, nie zatrzymuj się dopóki nie wciśnięty \"Stop\".\t@"),
-                     NULL, this, ID_NORMAL_FORCE, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-        new FXOption(forceModePane,
-                     langText("Random Force Mode\tPick items randomly, review items once, stop when all reviewed\t@",
-                              "Losowy tryb wymuszenia\tWybieraj elementy losowo, prezentuj każdy element raz, "
-                              "zatrzymaj się gdy elementy będą przejrzane.\t@"),
-                     NULL, this, ID_RANDOM_FORCE, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-        FXOptionMenu* menu = new FXOptionMenu(
-            bottom, forceModePane,
-            LAYOUT_LEFT | LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-        menu->setCurrentNo(theApp->randomforce ? 1 : 0);
+    if (forceModeChoice) buildForceModeMenu(bottom);
+    buildButtons(bottom, owner, options);
+
+    fillList(-1);
+    list->setFocus();
+}
+
+// The list of categories with its number columns' headers.
+void catListDialog::buildList(FXComposite* content) {
+    FXVerticalFrame* sunken = new FXVerticalFrame(content, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y,
+                                                  0, 0, 0, 0, 1, 1, 1, 1);
+    list = new myFoldingList(sunken, this, ID_LIST,
+                             FOLDINGLIST_SHOWS_LINES | FOLDINGLIST_SHOWS_BOXES | FOLDINGLIST_ROOT_BOXES |
+                                 HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y |
+                                 (multiple ? FOLDINGLIST_EXTENDEDSELECT : FOLDINGLIST_BROWSESELECT));
+    list->dropEnable();
+    list->numberColumnWidth = numberWidthFor(getApp()->getNormalFont(), queueMode);
+    list->appendHeader(categoryHeader(), NULL, list->numberColumnWidth);
+    if (queueMode) {
+        list->appendHeader(queueHeader(), NULL, list->numberColumnWidth);
+    } else if (reviewMode) {
+        list->appendHeader(reviewHeader(), NULL, list->numberColumnWidth);
+    } else {
+        list->appendHeader(itemsHeader(), NULL, list->numberColumnWidth);
+        list->appendHeader(reviewHeader(), NULL, list->numberColumnWidth);
+        list->appendHeader(queueHeader(), NULL, list->numberColumnWidth);
     }
+
+}
+
+// The menu of the force mode, normal or random, at the bottom row's left.
+void catListDialog::buildForceModeMenu(FXComposite* bottom) {
+    forceModePane = new FXPopup(this);
+    new FXOption(forceModePane,
+                 langText("Normal Force Mode\tFavor items due to scheduled review soon, don't stop until Stop is "
+                          "pressed\t@",
+                          "Zwykły tryb wymuszenia\tFaworyzuj elementy, które mają wyznaczoną powtórkę na "
+                          "najbliższy czas, nie zatrzymuj się dopóki nie wciśnięty \"Stop\".\t@"),
+                 NULL, this, ID_NORMAL_FORCE, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
+    new FXOption(forceModePane,
+                 langText("Random Force Mode\tPick items randomly, review items once, stop when all reviewed\t@",
+                          "Losowy tryb wymuszenia\tWybieraj elementy losowo, prezentuj każdy element raz, "
+                          "zatrzymaj się gdy elementy będą przejrzane.\t@"),
+                 NULL, this, ID_RANDOM_FORCE, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
+    FXOptionMenu* menu = new FXOptionMenu(
+        bottom, forceModePane,
+        LAYOUT_LEFT | LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
+    menu->setCurrentNo(theApp->randomforce ? 1 : 0);
+}
+
+// The bottom row's right: the queue's and Input's checks, then Select,
+// Select All or Create, and Cancel.
+void catListDialog::buildButtons(FXComposite* bottom, FXWindow* owner, FXuint options) {
     // The checks keep their own widths; the push buttons share one. The
     // button order option turns both rows round.
     FXHorizontalFrame* right =
@@ -188,8 +206,6 @@ catListDialog::catListDialog(FXWindow* owner, FXuint options, const char* title,
                      ID_NEW_CATEGORY, buttonOpts);
     new myButton(buttons, langText("&Cancel", "&Anuluj"), NULL, this, ID_CANCEL, buttonOpts);
 
-    fillList(-1);
-    list->setFocus();
 }
 
 catListDialog::~catListDialog() {

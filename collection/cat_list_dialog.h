@@ -64,6 +64,10 @@ private:
     catListDialog(const catListDialog&);
     catListDialog& operator=(const catListDialog&);
 
+    // The constructor's parts: the list, the force mode's menu, the buttons.
+    void buildList(FXComposite* content);
+    void buildForceModeMenu(FXComposite* bottom);
+    void buildButtons(FXComposite* bottom, FXWindow* owner, FXuint options);
     // Rebuilds every row from the engine; then the row of category id
     // `selectId` (-1: none) is made current, selected and shown.
     void fillList(int selectId);

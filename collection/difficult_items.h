@@ -44,7 +44,9 @@ enum {
 };
 
 // Negative to put a before b, positive for after, 0 for equal keys.
-// Descending (ascending false) puts the larger key first.
+// Descending (ascending false) puts the larger key first. The program sorts
+// by difficultSortValue at once; this pair-wise order is the tests' statement
+// of what that sort must give.
 int compareDifficult(const elem* a, const elem* b, int key, bool ascending);
 // The number a sort by the key compares, larger meaning "more" in the sense
 // the descending order puts first: a smaller id is a longer lifetime.

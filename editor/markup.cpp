@@ -105,6 +105,34 @@ void evenCharacterStyles(const FXString& text, FXString& styles) {
     }
 }
 
+// The bold, underline or strikeout tag at r: 3 for an opening one, 4 for a
+// closing one, its style flag in *flag; 0 for none.
+FXint styleTagAt(const FXchar* b, FXint n, FXint r, FXuint* flag) {
+    const bool opening = startsWith(b, n, r, "<b>") || startsWith(b, n, r, "<u>") || startsWith(b, n, r, "<s>");
+    if (!opening && !startsWith(b, n, r, "</b>") && !startsWith(b, n, r, "</u>") && !startsWith(b, n, r, "</s>"))
+        return 0;
+    const char letter = b[r + (opening ? 1 : 2)];
+    *flag = letter == 'b' ? MT_BOLD : letter == 'u' ? MT_UNDERLINE : MT_STRIKEOUT;
+    return opening ? 3 : 4;
+}
+
+// The "<span style=...>" tag at r: the colour its value names, whether it
+// colours the background, and where the tag closes; false when it names no
+// value before its end.
+bool readSpanTag(const FXchar* b, FXint n, FXint r, FXint* close, FXColor* colour, bool* back) {
+    *close = findFrom(b, n, r + 12, '>');
+    const FXint colon = findFrom(b, n, r + 12, ':');
+    if (*close < 0 || colon < 0 || colon >= *close) return false;
+    FXint valueEnd = *close;
+    while (valueEnd > colon + 1 && (b[valueEnd - 1] == ';' || b[valueEnd - 1] == '"')) valueEnd--;
+    std::string value(b + colon + 1, valueEnd - colon - 1);
+    for (char& ch : value)
+        if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
+    *colour = spanColour(value);
+    *back = std::string(b + r + 12, *close - r - 12).find("background-color:") != std::string::npos;
+    return true;
+}
+
 }  // namespace
 
 void dropBlankBoldPair(FXString& text) {
@@ -116,6 +144,65 @@ void dropBlankBoldPair(FXString& text) {
     text.erase(open, close + 4 - open);
 }
 
+namespace {
+
+// The tags the markup writer keeps open, in the order a run opens them.
+enum { BOLD, UNDERLINE, STRIKEOUT, SPAN, TAGS };
+
+// Markup written from styled bytes: the text, with tags opened as styles
+// begin and closed, innermost first, as they end.
+struct markupWriter {
+    std::string out;                                     // the markup so far
+    size_t opened[TAGS] = {0, 0, 0, 0};                  // output length just behind the opening tag; 0 while closed
+    bool pending[TAGS] = {false, false, false, false};   // ended: to close before the next byte
+
+    void open(int tag, const char* markup) {
+        out += markup;
+        opened[tag] = out.size();
+    }
+    // A span of the colour, of the text or of its background.
+    void openSpan(FXColor c, bool back) {
+        static const char HEX[] = "0123456789abcdef";
+        out += back ? "<span style=\"background-color:#" : "<span style=\"color:#";
+        out += HEX[(c >> 4) & 0xF];
+        out += HEX[(c >> 12) & 0xF];
+        out += HEX[(c >> 20) & 0xF];
+        open(SPAN, "\">");
+    }
+    void close(int tag) {
+        static const char* const CLOSE_TAG[TAGS] = {"</b>", "</u>", "</s>", "</span>"};
+        out += CLOSE_TAG[tag];
+        opened[tag] = 0;
+        pending[tag] = false;
+    }
+    // The tags that ended, innermost first: the pending tag opened last
+    // closes first.
+    void closePending() {
+        for (;;) {
+            int last = -1;
+            for (int tag = 0; tag < TAGS; tag++)
+                if (pending[tag] && (last < 0 || opened[tag] > opened[last])) last = tag;
+            if (last < 0) return;
+            close(last);
+        }
+    }
+    // Every tag still open, at the text's end.
+    void closeAll() {
+        for (int tag = 0; tag < TAGS; tag++)
+            if (opened[tag]) close(tag);
+    }
+    // A link to address whose name is the n bytes of text.
+    void link(const FXString& address, const FXchar* text, FXint n) {
+        out += "<a href=\"";
+        out.append(address.text(), address.length());
+        out += "\">";
+        out.append(text, n);
+        out += "</a>";
+    }
+};
+
+}  // namespace
+
 FXString styledText::getMarkup(FXint start, FXint end) const {
     const FXchar* text;
     const FXuchar* st;
@@ -125,25 +212,15 @@ FXString styledText::getMarkup(FXint start, FXint end) const {
     if (start < 0) start = 0;
     if (start > end) start = end;
 
-    enum { BOLD, UNDERLINE, STRIKEOUT, SPAN, TAGS };
-    static const char* const CLOSE_TAG[TAGS] = {"</b>", "</u>", "</s>", "</span>"};
     static const FXuint FLAG[TAGS] = {MT_BOLD, MT_UNDERLINE, MT_STRIKEOUT, 0};
-    size_t opened[TAGS] = {0, 0, 0, 0};  // output length just behind the opening tag; 0 while closed
-    bool pending[TAGS] = {false, false, false, false};
+    markupWriter w;
     FXint spanIndex = 0;
-
     bool isLink[MT_STYLE_ENTRIES];
     for (FXint k = 0; k < MT_STYLE_ENTRIES; k++) isLink[k] = k && links.count(k);
     // The style run last tested for a detected address, so a long run is measured once.
     FXint runStart = 0, runEnd = 0;
     bool runIsUrl = false;
-
-    std::string out;
-    out.reserve(size_t(end - start) * 2 + 64);
-    auto open = [&](int tag, const char* markup) {
-        out += markup;
-        opened[tag] = out.size();
-    };
+    w.out.reserve(size_t(end - start) * 2 + 64);
 
     for (FXint pos = start; pos < end;) {
         FXint step = utf8SeqLength(text + pos, end - pos);
@@ -160,78 +237,56 @@ FXString styledText::getMarkup(FXint start, FXint end) const {
             url = runIsUrl;
         }
 
-        if (!opened[BOLD] && (s & MT_BOLD)) open(BOLD, "<b>");
-        if (!opened[UNDERLINE] && (s & MT_UNDERLINE) && !link && !url) open(UNDERLINE, "<u>");
-        if (!opened[STRIKEOUT] && (s & MT_STRIKEOUT)) open(STRIKEOUT, "<s>");
-        if (!(opened[SPAN] && spanIndex == index)) {
-            if (opened[SPAN]) {
-                out += CLOSE_TAG[SPAN];
-                opened[SPAN] = 0;
-                pending[SPAN] = false;
-            }
+        if (!w.opened[BOLD] && (s & MT_BOLD)) w.open(BOLD, "<b>");
+        if (!w.opened[UNDERLINE] && (s & MT_UNDERLINE) && !link && !url) w.open(UNDERLINE, "<u>");
+        if (!w.opened[STRIKEOUT] && (s & MT_STRIKEOUT)) w.open(STRIKEOUT, "<s>");
+        if (!(w.opened[SPAN] && spanIndex == index)) {
+            if (w.opened[SPAN]) w.close(SPAN);
             if (index && !link && !url) {
-                static const char HEX[] = "0123456789abcdef";
-                FXColor c = styleColour(index);
-                out += backColourStyle[index] ? "<span style=\"background-color:#" : "<span style=\"color:#";
-                out += HEX[(c >> 4) & 0xF];
-                out += HEX[(c >> 12) & 0xF];
-                out += HEX[(c >> 20) & 0xF];
-                open(SPAN, "\">");
+                w.openSpan(styleColour(index), backColourStyle[index]);
                 spanIndex = index;
             }
         }
         for (int tag = BOLD; tag < SPAN; tag++)
-            if (opened[tag] && !(s & FLAG[tag])) pending[tag] = true;
-        if (opened[SPAN] && index == 0) pending[SPAN] = true;
-        // Innermost first: the pending tag opened last closes first.
-        for (;;) {
-            int last = -1;
-            for (int tag = 0; tag < TAGS; tag++)
-                if (pending[tag] && (last < 0 || opened[tag] > opened[last])) last = tag;
-            if (last < 0) break;
-            out += CLOSE_TAG[last];
-            opened[last] = 0;
-            pending[last] = false;
-        }
+            if (w.opened[tag] && !(s & FLAG[tag])) w.pending[tag] = true;
+        if (w.opened[SPAN] && index == 0) w.pending[SPAN] = true;
+        w.closePending();
 
         if (link && posIsLinkFirstChar(pos)) {
             const FXString& address = links.find(index)->second;
             if (!address.empty()) {
                 FXint n = std::min(currentLinkRemainingLength(pos), end - pos);
-                out += "<a href=\"";
-                out.append(address.text(), address.length());
-                out += "\">";
-                out.append(text + pos, n);
-                out += "</a>";
+                w.link(address, text + pos, n);
                 pos += n;
                 continue;
             }
         }
-        out.append(text + pos, step);
+        w.out.append(text + pos, step);
         pos += step;
     }
-    for (int tag = 0; tag < TAGS; tag++)
-        if (opened[tag]) out += CLOSE_TAG[tag];
+    w.closeAll();
 
     // Reading the text out counts as a change to save, but changes no item:
     // work that goes on while a screen asks for its markup at every update
     // (the publish screen's OK) must not take the items for changed.
     mark_db_modified_time();
-    return FXString(out.data(), (FXint)out.size());
+    return FXString(w.out.data(), (FXint)w.out.size());
 }
 
 void styledText::readMarkup(FXString& text, FXchar* styles, FXint& length) {
     readMarkupWith(text, styles, length, indicesInUse());
 }
 
-void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& length, FXuint used) {
-    if (length > text.length()) length = text.length();
-    if (length < 0 || length >= MT_MARKUP_LIMIT) return;
-    const FXint n = length;
-    FXchar* b = &text[0];
-    const FXint linkClose = lastLinkClose(b, n);
-    FXint w = 0;    // plain bytes written; tags only ever shorten the text, so w trails r
-    FXuint c = 0;   // current style
+namespace {
+
+// The plain text and its style bytes written over the markup as it is
+// read: tags only ever shorten the text, so the writing trails the reading.
+struct markupReading {
+    FXchar* b;            // the markup, overwritten by the plain text
+    FXchar* styleBytes;   // the style of each plain byte
+    FXuint& used;         // the style indices in use
+    FXint w = 0;          // plain bytes written
+    FXuint c = 0;         // current style
     // The span opened last: its index, whether the read took that index
     // for it, and whether any byte carries it. A span that styles nothing
     // gives its index back, so that it leaves no trace for the writer and
@@ -242,87 +297,97 @@ void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& lengt
     // "</span>" that belongs to it.
     bool literalClose = false;
 
-    auto emit = [&](FXchar byte, FXuint style) {
+    markupReading(FXchar* markup, FXchar* styles, FXuint& indices) : b(markup), styleBytes(styles), used(indices) {}
+    void emit(FXchar byte, FXuint style) {
         b[w] = byte;
         styleBytes[w++] = (FXchar)style;
         if (spanIndex && (FXint)(style & MT_INDEX_MASK) == spanIndex) spanUsed = true;
-    };
-    auto endSpan = [&] {
+    }
+    void endSpan() {
         if (spanIndex && spanTook && !spanUsed) used &= ~(1u << spanIndex);
         spanIndex = 0;
-    };
+    }
+    // A span of style index `index` begins; `took`: the read took the index for it.
+    void beginSpan(FXint index, bool took) {
+        endSpan();
+        spanIndex = index;
+        spanTook = took;
+        spanUsed = false;
+        literalClose = false;
+        c = (c & ~MT_INDEX_MASK) | index;
+    }
+    // The link from r, its address ending at quoteEnd and its name at close
+    // ("</a>"), given style index `index` (used before: `before`): its name
+    // underlined in that index; without one the whole link stays as typed,
+    // name unread. Where the reading goes on.
+    FXint link(FXint r, FXint quoteEnd, FXint close, FXint index, FXuint before) {
+        FXint from = index ? quoteEnd + 2 : r;
+        FXuint style = index ? index | MT_UNDERLINE : c;
+        for (FXint i = from; i < close; i++) emit(b[i], style);
+        if (!index) {
+            for (FXint i = close; i < close + 4; i++) emit(b[i], c);
+        } else if (from == close && !(before & (1u << index))) {
+            used &= ~(1u << index);
+        }
+        return close + 4;
+    }
+};
 
+}  // namespace
+
+void styledText::readMarkupWith(FXString& text, FXchar* styleBytes, FXint& length, FXuint used) {
+    if (length > text.length()) length = text.length();
+    if (length < 0 || length >= MT_MARKUP_LIMIT) return;
+    const FXint n = length;
+    FXchar* b = &text[0];
+    const FXint linkClose = lastLinkClose(b, n);
+    markupReading m(b, styleBytes, used);
     for (FXint r = 0; r < n;) {
         if (b[r] != '<') {
-            emit(b[r++], c);
+            m.emit(b[r++], m.c);
             continue;
         }
-        if (startsWith(b, n, r, "<b>") || startsWith(b, n, r, "<u>") || startsWith(b, n, r, "<s>")) {
-            c |= b[r + 1] == 'b' ? MT_BOLD : b[r + 1] == 'u' ? MT_UNDERLINE : MT_STRIKEOUT;
-            r += 3;
+        FXuint flag;
+        if (FXint tag = styleTagAt(b, n, r, &flag)) {
+            m.c = tag == 3 ? m.c | flag : m.c & ~flag;
+            r += tag;
             continue;
         }
-        if (startsWith(b, n, r, "</b>") || startsWith(b, n, r, "</u>") || startsWith(b, n, r, "</s>")) {
-            c &= ~(b[r + 2] == 'b' ? MT_BOLD : b[r + 2] == 'u' ? MT_UNDERLINE : MT_STRIKEOUT);
-            r += 4;
-            continue;
-        }
-        if (startsWith(b, n, r, "</span>") && !literalClose) {
-            endSpan();
-            c &= ~MT_INDEX_MASK;
+        if (startsWith(b, n, r, "</span>") && !m.literalClose) {
+            m.endSpan();
+            m.c &= ~MT_INDEX_MASK;
             r += 7;
             continue;
         }
         if (startsWith(b, n, r, "</span>")) {
-            literalClose = false;
+            m.literalClose = false;
         } else if (startsWith(b, n, r, "<span style=")) {
-            FXint close = findFrom(b, n, r + 12, '>');
-            FXint colon = findFrom(b, n, r + 12, ':');
-            if (close >= 0 && colon >= 0 && colon < close) {
-                FXint valueEnd = close;
-                while (valueEnd > colon + 1 && (b[valueEnd - 1] == ';' || b[valueEnd - 1] == '"')) valueEnd--;
-                std::string value(b + colon + 1, valueEnd - colon - 1);
-                for (char& ch : value)
-                    if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
-                std::string attributes(b + r + 12, close - r - 12);
-                bool back = attributes.find("background-color:") != std::string::npos;
+            FXint close;
+            FXColor colour;
+            bool back;
+            if (readSpanTag(b, n, r, &close, &colour, &back)) {
                 FXuint before = used;
-                FXint index = handOut(used, spanColour(value), back, nullptr, false);
+                FXint index = handOut(used, colour, back, nullptr, false);
                 if (index) {
-                    endSpan();
-                    spanIndex = index;
-                    spanTook = !(before & (1u << index));
-                    spanUsed = false;
-                    literalClose = false;
-                    c = (c & ~MT_INDEX_MASK) | index;
+                    m.beginSpan(index, !(before & (1u << index)));
                     r = close + 1;
                     continue;
                 }
-                literalClose = true;
+                m.literalClose = true;
             }
         } else if (startsWith(b, n, r, "<a href=")) {
             FXint quoteEnd, close;
             if (linkClose >= r + 8 && matchLink(b, n, r, quoteEnd, close)) {
                 FXString address(b + r + 9, quoteEnd - r - 9);
                 FXuint before = used;
-                FXint index = handOut(used, LINK_BLUE, false, &address, false);
-                // Without a free index the whole link stays as typed, name unread.
-                FXint from = index ? quoteEnd + 2 : r;
-                FXuint style = index ? index | MT_UNDERLINE : c;
-                for (FXint i = from; i < close; i++) emit(b[i], style);
-                if (!index) {
-                    for (FXint i = close; i < close + 4; i++) emit(b[i], c);
-                } else if (from == close && !(before & (1u << index))) {
-                    used &= ~(1u << index);
-                }
-                r = close + 4;
+                r = m.link(r, quoteEnd, close, handOut(used, LINK_BLUE, false, &address, false), before);
                 continue;
             }
         }
-        emit(b[r++], c);
+        m.emit(b[r++], m.c);
     }
-    text.trunc(w);
-    length = w;
+    text.trunc(m.w);
+    length = m.w;
 }
 
 void styledText::setMarkup(const FXString& markup) {

@@ -482,6 +482,19 @@ bool decode_record(Fields& f, elem* e, char** text_end, long* cut, size_t start,
     return true;
 }
 
+// Tells the pages' readying what the records and texts to come take,
+// reckoned from what the `records` records and `text_bytes` bytes of text
+// decoded so far took for the `read` bytes read, `left` bytes being left:
+// no page past it is readied, and a few the reckoning falls short by are
+// faulted by the decoding itself. `count` records and the texts up to
+// text_end fill the store now.
+static void ready_pages_ahead(heap_ahead& pages, const item_store& at, double read, double left, size_t count,
+                              size_t records, const char* text_end, size_t text_bytes) {
+    size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
+    size_t more[] = {(size_t)(records * sizeof(elem) / read * left), (size_t)(text_bytes / read * left)};
+    pages.filled(used, more);
+}
+
 // Decodes the item records from r's offset up to `stop` (the first record
 // to pass it is decoded whole) or the file's end into `at`, handed to
 // `sink` (the list, or what hands them to it) in the file's order. Quiet
@@ -533,15 +546,9 @@ bool read_items(bin_reader& r, const char* path, cat_numbers cats, item_store& a
             r.pos = (size_t)(p - r.window);
             sink.add(&records[first], count - first);
             if (!r.ok || p == from) break;
-            // What the records and texts to come take is reckoned from what
-            // those so far took for the bytes read: no page past it is
-            // readied, and a few the reckoning falls short by are faulted
-            // here.
-            double left = (double)(std::min(stop, r.size) - r.offset()), read = (double)(r.offset() - first_offset);
-            size_t used[] = {count * sizeof(elem), (size_t)(text_end - at.texts)};
-            size_t more[] = {(size_t)((count - first_count) * sizeof(elem) / read * left),
-                             (size_t)((text_end - first_text) / read * left)};
-            pages.filled(used, more);
+            const double read = (double)(r.offset() - first_offset), left = (double)(std::min(stop, r.size) - r.offset());
+            ready_pages_ahead(pages, at, read, left, count, count - first_count, text_end,
+                              (size_t)(text_end - first_text));
         }
         if (!r.ok || !whole || r.at_end() || r.offset() >= stop) break;
         // What is left cannot be a whole record.

@@ -59,9 +59,9 @@ int guess_code_page(const std::vector<size_t>& count) {
 }
 }  // namespace
 
-text_file::text_file(const char* path, bool regular_only) : path_(path) {
+text_file::text_file(const char* path, bool regular_only, link_at_name link) : path_(path) {
     struct stat st;
-    fd_ = regular_only ? open_regular_file(path, &st) : open(path, O_RDONLY | O_CLOEXEC);
+    fd_ = regular_only ? open_regular_file(path, &st, link) : open(path, O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         open_errno_ = errno;
         return;

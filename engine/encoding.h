@@ -3,6 +3,7 @@
 // read from that one descriptor, its bytes converted as they are read when
 // they are not UTF-8, with no copy of it written anywhere.
 #pragma once
+#include "engine/file_io.h"
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -45,9 +46,10 @@ private:
 class text_file {
 public:
     // Opens the file: when `regular_only`, only a regular one, the opening
-    // never waiting on a pipe's writer; else whatever the path names, as
-    // open(2) opens it (a pipe's text is then read once, as it comes).
-    explicit text_file(const char* path, bool regular_only = true);
+    // never waiting on a pipe's writer, and a link at its name followed or
+    // refused as `link` says; else whatever the path names, as open(2) opens
+    // it (a pipe's text is then read once, as it comes).
+    explicit text_file(const char* path, bool regular_only = true, link_at_name link = FOLLOW_LINK);
     ~text_file();
     text_file(const text_file&) = delete;
     text_file& operator=(const text_file&) = delete;
@@ -119,7 +121,8 @@ private:
 extern int (*text_file_read_fault)(size_t offset);
 
 // The encoding of the file at path, detected in one go; ENC_UTF8 also when
-// it cannot be opened or read.
+// it cannot be opened or read. The program detects a part at a time
+// (text_file::detect_encoding); the tests state a file's encoding by this.
 int detect_text_encoding(const char* file);
 
 // The name a message gives the encoding ("UTF-16LE", "Windows-1250"); null

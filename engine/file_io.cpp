@@ -44,10 +44,10 @@ FILE* lend_io_buffer(FILE* f) {
     return f;
 }
 
-int open_regular_file(const char* path, struct stat* st) {
+int open_regular_file(const char* path, struct stat* st, link_at_name link) {
     struct stat own;
     if (!st) st = &own;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link == REFUSE_LINK ? O_NOFOLLOW : 0));
     if (fd < 0) return -1;
     const int err = fstat(fd, st) != 0 ? errno : S_ISREG(st->st_mode) ? -1 : 0;
     if (err >= 0) {

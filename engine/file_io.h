@@ -33,12 +33,17 @@ FILE* open_temporary_stream(const char* path);
 // Gives a stream just opened io_buffer when it is free, as open_io_stream
 // does; the stream.
 FILE* lend_io_buffer(FILE* f);
+// Whether the opening of a file follows a symbolic link at its name.
+enum link_at_name {
+    FOLLOW_LINK,  // the file the link leads to is opened: a file the user named
+    REFUSE_LINK   // a link is refused (ELOOP): a file of the program's own at a name of its folder
+};
 // Opens the file at path for reading, its opening never waiting on a pipe's
 // writer nor making it the program's terminal: a descriptor (close-on-exec)
 // of the regular file it names, its status in *st when given. -1 otherwise,
 // errno then the open's reason, or 0 when the path names anything but a
 // regular file (a pipe or a device would keep its reader waiting).
-int open_regular_file(const char* path, struct stat* st = nullptr);
+int open_regular_file(const char* path, struct stat* st = nullptr, link_at_name link = FOLLOW_LINK);
 // The same as a stream for reading, with io_buffer lent; null otherwise,
 // errno as above.
 FILE* open_regular_stream(const char* path);

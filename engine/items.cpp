@@ -607,12 +607,6 @@ elem* day_index_last_up_to(int day) {
 // Told of items that leave the list for good; null = nobody listens.
 elems_gone_fn elems_gone_hook = nullptr;
 
-size_t queue_key(u16 ctgr, std::string_view q, std::string_view a) {
-    std::hash<std::string_view> h;
-    size_t k = h(q) * 31 + h(a);
-    return k * 65599 + ctgr;
-}
-
 // Cheap when already dropped: a learning session records a change per grade.
 void queue_index_drop() {
     if (!qindex.valid && !qindex.next) return;
@@ -826,6 +820,12 @@ T* find_by_texts(T* head, const char* q, const char* a, int ctgr) {
     return nullptr;
 }
 }  // namespace
+
+size_t queue_key(u16 ctgr, std::string_view q, std::string_view a) {
+    std::hash<std::string_view> h;
+    size_t k = h(q) * 31 + h(a);
+    return k * 65599 + ctgr;
+}
 
 elem* next_elem(elem* e) { return e ? e->next : elem_list; }
 elem_queue* next_elq(elem_queue* q) { return q ? q->next : queue_list; }
@@ -1567,67 +1567,6 @@ void swap_qa_in_cats(const std::vector<int>& ctgrs) {
             touched = true;
         }
     if (touched) queue_index_drop();
-}
-
-namespace {
-template <class T>
-int compare_texts(const T* x, const T* y, bool any_category) {
-    if (!any_category && x->ctgr != y->ctgr) return x->ctgr < y->ctgr ? -1 : 1;
-    int c = strcmp(x->q, y->q);
-    return c ? c : strcmp(x->a, y->a);
-}
-
-template <class T>
-int by_texts_any(const void* x, const void* y) {
-    return compare_texts(*(T* const*)x, *(T* const*)y, true);
-}
-
-template <class T>
-int by_category_and_texts(const void* x, const void* y) {
-    return compare_texts(*(T* const*)x, *(T* const*)y, false);
-}
-
-template <class T>
-std::vector<T*> sorted_records(T* head, bool any_category) {
-    std::vector<T*> all;
-    for (T* r = head; r; r = r->next) all.push_back(r);
-    qsort(all.data(), all.size(), sizeof(T*), any_category ? by_texts_any<T> : by_category_and_texts<T>);
-    return all;
-}
-
-template <class T>
-bool marked(const T* r, void* ctx) {
-    return static_cast<std::unordered_set<const T*>*>(ctx)->count(r) != 0;
-}
-}  // namespace
-
-int remove_elem_duplicates(int any_category) {
-    if (!(elem_list && elem_list->next)) return 0;
-    std::vector<elem*> all = sorted_records(elem_list, any_category != 0);
-    std::unordered_set<const elem*> doomed;
-    for (size_t i = all.size(); i-- > 1;) {
-        elem* earlier = all[i - 1];
-        elem* later = all[i];
-        if (compare_texts(earlier, later, any_category != 0) != 0) continue;
-        if (later->rp > earlier->rp) {
-            doomed.insert(earlier);
-            all[i - 1] = later;
-        } else {
-            doomed.insert(later);
-        }
-    }
-    if (doomed.empty()) return 0;
-    return delete_elems_if(marked<elem>, &doomed);
-}
-
-int remove_elq_duplicates(int any_category) {
-    if (!(queue_list && queue_list->next)) return 0;
-    std::vector<elem_queue*> all = sorted_records(queue_list, any_category != 0);
-    std::unordered_set<const elem_queue*> doomed;
-    for (size_t i = all.size(); i-- > 1;)
-        if (compare_texts(all[i - 1], all[i], any_category != 0) == 0) doomed.insert(all[i]);
-    if (doomed.empty()) return 0;
-    return delete_elqs_if(marked<elem_queue>, &doomed);
 }
 
 void erase_memory_after_ll() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -90,11 +91,12 @@ extern time_t db_saved_time;
 // Unix time (seconds) the database was created; its calendar day is day 0.
 extern time_t time_of_start;
 
+// The record after e (q) in its list; the head for null; null after the last.
 elem* next_elem(elem* e);
 elem_queue* next_elq(elem_queue* q);
-int get_elem_count();
-int get_elq_count();
-int get_total_count();
+int get_elem_count();   // learning items in the list
+int get_elq_count();    // queued items
+int get_total_count();  // both together
 
 // Passed to mark_db_modified for a change made now.
 #define DB_CHANGED_NOW ((time_t)-1)
@@ -185,11 +187,19 @@ void build_item_indexes_ahead();
 // The learning items and the queued items whose stick partner of a kind
 // (&elem::hstick or &elem::sstick) is `partner`, each once, in no order.
 void find_stuck_to(u32 partner, u32 elem::*kind, std::vector<elem*>* items, std::vector<elem_queue*>* queued);
+// The learning item (1, in *e) or else the queued item (2, in *q) of the
+// id; 0 when neither has it. Either pointer may be null.
 int find_by_id(u32 id, elem** e, elem_queue** q);
+// The first record, in list order, with this question and answer (or
+// question alone) in category ctgr, or in any when ctgr is -1: a walk of
+// the list.
 elem* find_elem_by_qa(const char* q, const char* a, int ctgr);
 elem* find_elem_by_q(const char* q, int ctgr);
 elem_queue* find_elq_by_qa(const char* q, const char* a, int ctgr);
 elem_queue* find_elq_by_q(const char* q, int ctgr);
+// The hash of a category and texts that the queue's duplicate check looks
+// records up by (the duplicate removal too).
+size_t queue_key(u16 ctgr, std::string_view q, std::string_view a);
 
 // Queues a new item with copies of the texts (cut at MAX_TEXT_CREATE); null,
 // and nothing kept, when an equal item is queued already.
@@ -229,19 +239,32 @@ struct elq_texts {
 void expect_elq(elq_texts* texts);
 // new_elq for texts that expect_elq has been given.
 elem_queue* new_expected_elq(const elq_texts& texts);
+// Links a queued record (texts owned) at the tail with the next queued id;
+// null, nothing linked, when an equal item is queued already.
 elem_queue* append_elq(elem_queue* q);
 // Appends a queued record as a file reader hands it over: no duplicate is
 // refused and no change is recorded. The record gets the next queued id.
 elem_queue* append_read_elq(elem_queue* q);
 // Moves a queued record directly behind anchor (both linked in the queue).
 void move_elq_behind(elem_queue* anchor, elem_queue* moved);
+// Moves a learning item back to the queue with its texts, category and
+// sticks: the new queued item, or null when an equal one was queued already
+// (the learning item is deleted either way).
 elem_queue* elem_to_queue(elem* e);
+// Unlinks and frees the item, the elems-gone hook told first; the item that
+// followed it.
 elem* delete_elem(elem* e);
+// Unlinks and frees the queued item; the one that followed it.
 elem_queue* delete_elq(elem_queue* q);
+// Takes a linked item out of the list, uncounted and not freed, as a change;
+// the item, or null when it was not linked.
 elem* unlink_elem(elem* e);
+// Links an item behind every item due on its day or earlier (tmtrpt); null
+// only forgets where the last insertion stood.
 void insert_elem_sorted(elem* e);
 // insert_elem_sorted for a record not yet in the list, which is counted.
 void add_new_elem(elem* e);
+// An item whose day changed moved to its place by the new day.
 void reinsert_elem(elem* e);
 // Joins a batch of records to the list in one pass: the batch is sorted
 // stably by day and merged, each record landing after every item due on its
@@ -307,16 +330,19 @@ void free_item_text(char* text);
 // `texts` texts in all: each is freed as any other (free_elq_record,
 // free_item_text), and a block goes with the last of them.
 void adopt_queue_blocks(const load_blocks& blocks, size_t records, size_t texts);
+// Gives a linked item the schedule and grading fields of `saved` back and
+// moves it to its place by that day (an undone grade).
 void restore_elem_schedule(elem* e, const elem* saved);
 // The question and answer of every learning and queued item of the
 // categories (indices) exchange places, in one walk of the lists.
 void swap_qa_in_cats(const std::vector<int>& ctgrs);
-int remove_elem_duplicates(int any_category);
-int remove_elq_duplicates(int any_category);
+// Frees every learning item, and the loader's blocks, as a change.
 void erase_memory_after_ll();
+// Frees every queued item, as a change.
 void free_queue();
 // Empties both lists as an opened folder starts: queued ids count from 1 again.
 void clear_items();
+// A heap copy of text (null as empty) cut to at most limit - 1 bytes.
 char* strdup_max(const char* text, int limit);
 // Free one record with its texts (null does nothing); for records that were
 // never linked into a list, or were taken out of it.
@@ -369,4 +395,6 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx);
 typedef void (*elems_gone_fn)(const elem* one, const std::unordered_set<const elem*>* many);
 void set_elems_gone_hook(elems_gone_fn hook);
 
+// Empties both lists and forgets the change, save and start times, as at
+// the program's start.
 void items_reset();

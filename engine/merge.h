@@ -16,7 +16,9 @@ enum {
 };
 
 // folder ends in '/'. Nothing is written into it; what was merged before a
-// failure stays merged. The caller requests a save afterwards.
+// failure stays merged. The caller requests a save afterwards. The window
+// merges in parts (folder_merge); this one-go merge is the tests' oracle of
+// those parts and the benchmarks' measure of the merge's own work.
 int merge_database(const char* folder);
 
 // A merge done a part at a time, so that a window can answer between the

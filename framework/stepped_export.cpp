@@ -34,6 +34,5 @@ int exportInSteps(FXWindow* owner, export_job& job, int* error) {
 int exportInSteps(FXWindow* owner, exportFormat format, const FXString& path, const int* set, bool replace,
                   int* error) {
     category_export job(format, path.text(), set, replace);
-    const int result = exportInSteps(owner, job, error);
-    return result == EXPORT_NOT_WRITTEN ? -3 : result;
+    return exportInSteps(owner, job, error);
 }

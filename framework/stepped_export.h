@@ -21,7 +21,8 @@
 int exportInSteps(FXWindow* owner, export_job& job, int* error);
 // The categories of set (null = all) exported to path in the format, as
 // export_categories does, by exportInSteps; `replace` lets a file of that
-// name be replaced once the export is whole. Returns what export_categories
-// returns (with *error the system's reason of -3), or EXPORT_CANCELLED.
+// name be replaced once the export is whole. Returns what exportInSteps
+// returns: -3 when the file could not be made, EXPORT_NOT_WRITTEN when it
+// could not be written whole.
 int exportInSteps(FXWindow* owner, exportFormat format, const FXString& path, const int* set, bool replace,
                   int* error);

@@ -69,7 +69,9 @@ bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t no
 }
 
 std::string readQuotesText(const std::string& folder, bool* recognised) {
-    text_file file((folder + "quotes.txt").c_str());
+    // The program's own file at its name in the folder: a link put there is
+    // not followed, as the settings' writing follows none.
+    text_file file((folder + "quotes.txt").c_str(), true, REFUSE_LINK);
     file.detect_encoding(SIZE_MAX);
     *recognised = file.convertible();
     std::string text;

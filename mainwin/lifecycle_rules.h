@@ -48,7 +48,7 @@ bool backupOfferDue(int itemCount, bool backupFolderSet, long shownAt, time_t no
 
 // The quotes file quotes.txt of folder (ending in '/') read whole as UTF-8,
 // converted as it is read when it is in another encoding; empty when missing
-// (or no regular file). *recognised is false when its encoding cannot be
+// (or no regular file, or a symbolic link). *recognised is false when its encoding cannot be
 // recognised or converted, or its text holds a sequence the encoding does
 // not allow.
 std::string readQuotesText(const std::string& folder, bool* recognised);

@@ -262,6 +262,8 @@ FXDEFMAP(vd_window) vd_windowMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_SAVE_FINISHED, vd_window::onSaveFinished),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REMOVE_DUPLICATES, vd_window::onRemoveDuplicates),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_REMOVE_QUEUE_DUPLICATES, vd_window::onRemoveDuplicates),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_REMOVE_DUPLICATES, vd_window::onRemoveDuplicates),
+    FXMAPFUNC(SEL_TIMEOUT, vd_window::ID_REMOVE_QUEUE_DUPLICATES, vd_window::onRemoveDuplicates),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_CHECK_VERSION, vd_window::onCheckVersion),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_SHOW_QUOTE, vd_window::onShowQuote),
     FXMAPFUNC(SEL_CHORE, vd_window::ID_OFFER_BACKUPS, vd_window::onOfferAutoBackups),
@@ -578,7 +580,7 @@ void vd_window::create() {
     questionPopup->create();
     answerPopup->create();
     hideEditButtons();
-    searchBar->hide();
+    hideSearchBar();
     for (FXButton* b : gradeButtons) b->hide();
     stopButton->hide();
     reviewButton->show();

@@ -6,6 +6,7 @@
 // mainWindow.
 #pragma once
 #include "editor/mytext.h"
+#include "engine/duplicate_removal.h"
 #include "framework/image_files.h"
 #include "framework/main_window_ids.h"
 #include "framework/main_window_services.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -382,6 +384,12 @@ public:
     long onGrade(FXObject*, FXSelector, void*);
     long onCmdStop(FXObject*, FXSelector, void*);
     long onCmdCancelLastGrade(FXObject*, FXSelector, void*);
+    // Cancel Last Grade's parts: the remembered items looked up (false:
+    // nothing to undo), then the undoing of each kind of action.
+    bool findUndoneItems(elem** item, elem_queue** queued);
+    void undoGrading(elem* item, int kind);
+    void undoIntroduction(elem* item, elem_queue* queued, int kind);
+    void undoTypedItem(elem* item, elem_queue* queued);
     long onUpdCancelLastGrade(FXObject*, FXSelector, void*);
     // Grades the shown item (0-5) and brings the next one.
     void applyGrade(int grade);
@@ -579,6 +587,9 @@ public:
     // results window opened on its matches (or the status line says none).
     void findOk();
     void refocusAfterSearchOption(bool anyArea);
+    // Hides the search bar as Find ends, whatever ends it, a list or the
+    // menu the bar popped up closed first.
+    void hideSearchBar();
     // searchCategories again from the ids the user chose; all categories
     // once none of them is left.
     void refreshSearchCategories();
@@ -665,6 +676,12 @@ public:
     long onAutosave(FXObject*, FXSelector, void*);
     long onSaveNow(FXObject*, FXSelector, void*);
     long onRemoveDuplicates(FXObject*, FXSelector, void*);
+    // Whether a removal of exact duplicates is under way (its steps go on
+    // between the events).
+    bool removingDuplicates() const { return duplicateRemoval != nullptr; }
+    // Drops the removal under way, as another database opens (which queues
+    // its own); the chores it held come back.
+    void dropDuplicateRemoval();
     long onCheckVersion(FXObject*, FXSelector, void*);
     long onShowQuote(FXObject*, FXSelector, void*);
     long onOfferAutoBackups(FXObject*, FXSelector, void*);
@@ -709,10 +726,20 @@ public:
     int withServerLogin(const std::function<int()>& request, int refusal);
     // The result told; the mode to run again with after a confirmation, or -1.
     int reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart);
+    // Its questions: which database wins when the server holds another one,
+    // and which way a synchronisation goes when it cannot tell; the mode to
+    // run again with, or -1.
+    int askAboutAnotherDatabase(int command, int result, bool atStart);
+    int askSyncDirection();
     // Chores that ask or go to the server wait while a network command or a
-    // network wait runs: true when the chore `id` was put off; it comes again
-    // once the command or the wait has ended.
-    bool holdDuringTransfer(FXSelector id);
+    // network wait runs, and the start's chores after a duplicate removal
+    // (the other removal, the version check, the backups offer) wait for its
+    // end: true when the chore `id` was put off; it comes again once the
+    // command, the wait or the removal has ended.
+    bool holdChore(FXSelector id);
+    // The chores held until a network command or a duplicate removal ended
+    // queued again, in the order they came.
+    void releaseHeldChores();
 
     // The shared online database: the online manager, the ready-made
     // databases, and OK and Stop while an online item is edited for a change
@@ -881,10 +908,13 @@ protected:
     bool saveHeld = false;                         // a save came due while one ran: it follows that one
     bool listsChangeInSteps = false;               // the lists change in steps between event runs: saves wait for the end
     autosaveCountdowns countdowns;                 // changes left before the next autosave
+    std::unique_ptr<duplicate_removal> duplicateRemoval;  // the removal of exact duplicates under way; null when none is
+    FXSelector removalChore = 0;                   // the chore that runs it (items' or queue's)
+    FXString statusBeforeRemoval;                  // the status line's text its message stands in for
 
     // vd_window_network.cpp.
     bool netCommandRunning = false;                // a network command runs; no second one starts
-    std::vector<FXSelector> heldChores;            // chore ids put off until the network command ends
+    std::vector<FXSelector> heldChores;            // chore ids put off until the network command or the duplicate removal ends
     int net_last_connect_failure = 0;              // when the server last could not be reached (Unix time, 0 = never)
     int pumpCalls = 0;                             // calls of the network progress pump since its dot last moved
 

@@ -153,28 +153,69 @@ void vd_window::finishBackgroundSave() {
     takeSaveOutcome(failedParts);
 }
 
+// Records a step of the removal looks at, or deletes, between two looks at
+// the clock.
+static const size_t REMOVAL_RECORDS = 256;
+// How long the removal works before the events run again.
+static const std::chrono::milliseconds REMOVAL_SLICE(8);
+// How often a removal waiting for the idle screen asks again.
+static const FXuint REMOVAL_WAIT_MS = 250;
+
 long vd_window::onRemoveDuplicates(FXObject*, FXSelector sel, void*) {
-    if (holdDuringTransfer(FXSELID(sel))) return 1;
-    bool queue = FXSELID(sel) == ID_REMOVE_QUEUE_DUPLICATES;
-    FXString kept = statusLine->getText();
-    setStatusText(queue ? langText("Checking/removing exact duplicates in the queue...",
-                                   "Sprawdzanie/usuwanie duplikatów w kolejce...")
-                        : langText("Checking/removing exact duplicates...", "Sprawdzanie/usuwanie duplikatów..."));
-    int option = queue ? theApp->removeexactqueueduplicates : theApp->removeexactduplicates;
-    int anyCategory = option == 2 ? 1 : 0;
-    int removed = queue ? remove_elq_duplicates(anyCategory) : remove_elem_duplicates(anyCategory);
+    const FXSelector id = FXSELID(sel);
+    if (holdChore(id)) return 1;
+    const bool queue = id == ID_REMOVE_QUEUE_DUPLICATES;
+    const char* message =
+        queue ? langText("Checking/removing exact duplicates in the queue...",
+                         "Sprawdzanie/usuwanie duplikatów w kolejce...")
+              : langText("Checking/removing exact duplicates...", "Sprawdzanie/usuwanie duplikatów...");
+    if (!duplicateRemoval) {
+        int option = queue ? theApp->removeexactqueueduplicates : theApp->removeexactduplicates;
+        duplicateRemoval.reset(new duplicate_removal(queue, option == 2));
+        removalChore = id;
+    }
+    // Its steps go on between the events, where the removal in one go held
+    // the window, and only on the idle screen with no window over it, as at
+    // the start: the item a command shows, or the records a window lists,
+    // never go from under it.
+    if (screenMode != SCREEN_IDLE || getApp()->getModalWindow()) {
+        getApp()->addTimeout(this, id, REMOVAL_WAIT_MS);
+        return 1;
+    }
+    // A command since the last step may have put its own text there.
+    if (statusLine->getText() != message) {
+        statusBeforeRemoval = statusLine->getText();
+        setStatusText(message);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (duplicateRemoval->step(REMOVAL_RECORDS))
+        if (std::chrono::steady_clock::now() - start >= REMOVAL_SLICE) {
+            getApp()->addChore(this, id);
+            return 1;
+        }
+    const int removed = duplicateRemoval->removed();
+    duplicateRemoval.reset();
     if (removed) {
         getApp()->addChore(this, ID_REFRESH_COUNTERS);
         requestAutosave(queue ? SAVE_QUEUE : SAVE_ITEMS_FULL);
     }
-    setStatusText(kept.text());
+    setStatusText(statusBeforeRemoval.text());
+    releaseHeldChores();
     return 1;
+}
+
+void vd_window::dropDuplicateRemoval() {
+    if (!duplicateRemoval) return;
+    getApp()->removeChore(this, removalChore);
+    getApp()->removeTimeout(this, removalChore);
+    duplicateRemoval.reset();
+    releaseHeldChores();
 }
 
 long vd_window::onCheckVersion(FXObject*, FXSelector, void*) {
     // The version check keeps off the network for a minute after a failure.
     if (net_last_connect_failure && vd_now() - net_last_connect_failure < 60) return 1;
-    if (holdDuringTransfer(ID_CHECK_VERSION)) return 1;
+    if (holdChore(ID_CHECK_VERSION)) return 1;
     FXString kept = statusLine->getText();
     setStatusText(langText("Checking if there is a newer Tessavoran version...",
                            "Sprawdzanie czy istnieje nowsza wersja Tessavoran..."));
@@ -233,7 +274,7 @@ long vd_window::onShowQuote(FXObject*, FXSelector, void*) {
 }
 
 long vd_window::onOfferAutoBackups(FXObject*, FXSelector, void*) {
-    if (holdDuringTransfer(ID_OFFER_BACKUPS)) return 1;
+    if (holdChore(ID_OFFER_BACKUPS)) return 1;
     long shownAt = theApp->reg().readIntEntry("SETTINGS", "backup_dialog_displayed", 0);
     if (!backupOfferDue(get_elem_count() + get_elq_count(), !theApp->backup_path.empty(), shownAt, vd_now()))
         return 1;

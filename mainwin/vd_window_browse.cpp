@@ -29,7 +29,7 @@ void vd_window::showItemForBrowsing(elem* item, elem_queue* queued, browsingPane
     showItemForReading(item, queued);
     setStatusText(status);
     showEditButtons();
-    searchBar->hide();
+    hideSearchBar();
     getApp()->addChore(this, ID_REFRESH_TITLE);
 }
 

@@ -306,6 +306,9 @@ long vd_window::onCmdExport(FXObject*, FXSelector, void*) {
     case -2: status = langText("Not done, file already exists.", "Nie udało się: plik już istnieje."); break;
     case -1: status = langText("Nothing to export", "Nie ma nic do wyeksportowania."); break;
     case -3: status.format(langText("Cannot create file. %s", "Nie można stworzyć pliku. %s"), strerror(error)); break;
+    case EXPORT_NOT_WRITTEN:
+        status.format(langText("Cannot write file. %s", "Nie można zapisać pliku. %s"), strerror(error));
+        break;
     default:
         status.format(langText("Questions and answers (%d) have been exported.",
                                "Pytania i odpowiedzi (%d) zostały wyeksportowane."),

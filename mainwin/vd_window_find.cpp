@@ -63,6 +63,24 @@ void vd_window::refocusAfterSearchOption(bool anyArea) {
         questionArea->setFocus();
 }
 
+// Closes every pane that a menu button (a list box's arrow) or a menu title
+// among the window's descendants has popped up: hidden with its bar, it
+// would stay on the screen over the window, deaf to clicks.
+static void closePoppedPanes(FXWindow* window) {
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        FXPopup* pane = nullptr;
+        if (child->isMemberOf(FXMETACLASS(FXMenuButton))) pane = static_cast<FXMenuButton*>(child)->getMenu();
+        else if (child->isMemberOf(FXMETACLASS(FXMenuTitle))) pane = static_cast<FXMenuTitle*>(child)->getMenu();
+        if (pane && pane->shown()) child->handle(child, FXSEL(SEL_COMMAND, FXWindow::ID_UNPOST), nullptr);
+        closePoppedPanes(child);
+    }
+}
+
+void vd_window::hideSearchBar() {
+    closePoppedPanes(searchBar);
+    searchBar->hide();
+}
+
 // The three checks of the bar's menu: the option each one shows.
 static bool& searchCheck(FXSelector id) {
     switch (id) {

@@ -361,6 +361,113 @@ long vd_window::onUpdCancelLastGrade(FXObject* sender, FXSelector, void*) {
     return 1;
 }
 
+// The items the remembered action names, looked up in *item and *queued:
+// false when there is nothing to undo, the memory forgotten when they were
+// deleted meanwhile, kept when the item a queued one became was graded,
+// edited or moved since.
+bool vd_window::findUndoneItems(elem** item, elem_queue** queued) {
+    PrevItem& prev = *prevItem;
+    switch (prev.kind) {
+    case SCREEN_REVIEW:
+    case SCREEN_FORCE: *item = find_elem_by_id(prev.itemId); break;
+    case SCREEN_NEW:
+    case SCREEN_ADDING:
+        *item = find_elem_by_id(prev.itemId);
+        // Graded, edited or moved since: no longer the item the queued one became.
+        if (*item && ((*item)->rp || (*item)->livl || (*item)->rllivl || (*item)->ctgr != prev.queuedCategory ||
+                      prev.question != (*item)->q || prev.answer != (*item)->a))
+            return false;
+        break;
+    case SCREEN_INPUT:
+        if (prev.queuedId)
+            *queued = find_elq_by_id(prev.queuedId);
+        else
+            *item = find_elem_by_id(prev.itemId);
+        break;
+    }
+    if (!*item && !*queued) {
+        prev.clear();
+        return false;
+    }
+    return true;
+}
+
+// A review's or a forced review's grade undone: the item's schedule as it
+// was, and its question on the screen again with the answer shown.
+void vd_window::undoGrading(elem* item, int kind) {
+    if (kind == SCREEN_REVIEW) getApp()->addChore(this, ID_REFRESH_COUNTERS);
+    restore_elem_schedule(item, &prevItem->saved);
+    gradedThisRound.erase(item->id);
+    currentElem = item;
+    inputCategory = item->ctgr;
+    setScreenMode(static_cast<unsigned char>(kind));
+    applyCategoryColors(inputCategory);
+    showDifficultPanel(item);
+    showQuestion(item->q, theApp->qprependcatname);
+    answerShown = 0;
+    onCmdOK(this, FXSEL(SEL_COMMAND, ID_OK), nullptr);
+    setGradeHelpReview();
+    // Only a review's grading gave the network a training case.
+    drop_last_ucase();
+}
+
+// A queued item's first grade undone: the learning item it became gone, the
+// queued one (at the queue's end) on the screen with its answer shown.
+void vd_window::undoIntroduction(elem* item, elem_queue* queued, int kind) {
+    currentElq = queued;
+    currentElem = nullptr;
+    delete_elem(item);
+    inputCategory = queued->ctgr;
+    setScreenMode(static_cast<unsigned char>(kind));
+    applyCategoryColors(inputCategory);
+    showQuestion(queued->q, theApp->qprependcatname);
+    if (kind == SCREEN_ADDING) {
+        storeScreenMode(SCREEN_SHOWN);
+        stopButton->show();
+    }
+    answerShown = 0;
+    onCmdOK(this, FXSEL(SEL_COMMAND, ID_OK), nullptr);
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
+}
+
+// A typed item's storing undone: the item (queued, or graded with its
+// reverse twin) gone, its texts back in Input's areas, to be stored again.
+void vd_window::undoTypedItem(elem* item, elem_queue* queued) {
+    setScreenMode(SCREEN_INPUT);
+    if (queued) {
+        stickRequest = prevItem->stick;
+        inputCategory = queued->ctgr;
+        showQuestion(queued->q, PREFIX_NONE);
+        showAnswer(queued->a);
+        delete_elq(queued);
+        addToQueue = 1;
+    } else {
+        inputCategory = item->ctgr;
+        showQuestion(item->q, PREFIX_NONE);
+        showAnswer(item->a);
+        if (elem* reverse = find_elem_by_id(prevItem->reverseId)) delete_elem(reverse);
+        delete_elem(item);
+        // It was stored with a grade: the grade buttons take it again.
+        addToQueue = 0;
+        arrangeAnswerButtons();
+        setGradeHelpNew();
+        int verbosity = theApp->status_bar_verbosity;
+        if (verbosity >= 0)
+            setStatusText(verbosity == 0 || verbosity == 1 ? langText("Pick a grade: how well you remember the fact.",
+                                                                      "Wybierz ocenę: jak dobrze pamiętasz fakt.")
+                          : verbosity == 2 ? langText("Pick a grade.", "Wybierz ocenę.")
+                                           : "");
+    }
+    clearShownItem(CLEAR_KEEP_TEXTS);
+    questionArea->setEditMode(true);
+    answerArea->setEditMode(true);
+    showEditButtons();
+    getApp()->addChore(this, ID_REFRESH_COUNTERS);
+    applyCategoryFonts(inputCategory);
+    applyCategoryColors(inputCategory);
+    questionArea->setFocus();
+}
+
 long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     PrevItem& prev = *prevItem;
     if (!prev.valid) return 1;
@@ -369,29 +476,8 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     // nothing to undo, and the screen as it is.
     elem* item = nullptr;
     elem_queue* queued = nullptr;
-    int kind = prev.kind;
-    switch (kind) {
-    case SCREEN_REVIEW:
-    case SCREEN_FORCE: item = find_elem_by_id(prev.itemId); break;
-    case SCREEN_NEW:
-    case SCREEN_ADDING:
-        item = find_elem_by_id(prev.itemId);
-        // Graded, edited or moved since: no longer the item the queued one became.
-        if (item && (item->rp || item->livl || item->rllivl || item->ctgr != prev.queuedCategory ||
-                     prev.question != item->q || prev.answer != item->a))
-            return 1;
-        break;
-    case SCREEN_INPUT:
-        if (prev.queuedId)
-            queued = find_elq_by_id(prev.queuedId);
-        else
-            item = find_elem_by_id(prev.itemId);
-        break;
-    }
-    if (!item && !queued) {
-        prev.clear();
-        return 1;
-    }
+    if (!findUndoneItems(&item, &queued)) return 1;
+    const int kind = prev.kind;
     if (kind == SCREEN_NEW || kind == SCREEN_ADDING) {
         // The item goes back to the end of the queue; when an equal one is
         // queued already, the learning item stays and so does the memory.
@@ -401,78 +487,17 @@ long vd_window::onCmdCancelLastGrade(FXObject*, FXSelector, void*) {
     if (screenMode != SCREEN_IDLE) returnToIdle(nullptr, nullptr, nullptr);
     releasePreloadedAnswerImage();
     cancelCollectionWindows();
-    searchBar->hide();
+    hideSearchBar();
     showDifficultPanel(nullptr);
-    int grade = item ? item->gr : 0;
+    const int grade = item ? item->gr : 0;
     switch (kind) {
     case SCREEN_REVIEW:
-    case SCREEN_FORCE:
-        if (kind == SCREEN_REVIEW) getApp()->addChore(this, ID_REFRESH_COUNTERS);
-        restore_elem_schedule(item, &prev.saved);
-        gradedThisRound.erase(item->id);
-        currentElem = item;
-        inputCategory = item->ctgr;
-        setScreenMode(static_cast<unsigned char>(kind));
-        applyCategoryColors(inputCategory);
-        showDifficultPanel(item);
-        showQuestion(item->q, theApp->qprependcatname);
-        answerShown = 0;
-        onCmdOK(this, FXSEL(SEL_COMMAND, ID_OK), nullptr);
-        setGradeHelpReview();
-        // Only a review's grading gave the network a training case.
-        drop_last_ucase();
-        break;
+    case SCREEN_FORCE: undoGrading(item, kind); break;
     case SCREEN_NEW:
-    case SCREEN_ADDING:
-        currentElq = queued;
-        currentElem = nullptr;
-        delete_elem(item);
-        inputCategory = queued->ctgr;
-        setScreenMode(static_cast<unsigned char>(kind));
-        applyCategoryColors(inputCategory);
-        showQuestion(queued->q, theApp->qprependcatname);
-        if (kind == SCREEN_ADDING) {
-            storeScreenMode(SCREEN_SHOWN);
-            stopButton->show();
-        }
-        answerShown = 0;
-        onCmdOK(this, FXSEL(SEL_COMMAND, ID_OK), nullptr);
-        getApp()->addChore(this, ID_REFRESH_COUNTERS);
-        break;
+    case SCREEN_ADDING: undoIntroduction(item, queued, kind); break;
     case SCREEN_INPUT:
-        setScreenMode(SCREEN_INPUT);
-        if (queued) {
-            stickRequest = prev.stick;
-            inputCategory = queued->ctgr;
-            showQuestion(queued->q, PREFIX_NONE);
-            showAnswer(queued->a);
-            delete_elq(queued);
-            addToQueue = 1;
-        } else {
-            inputCategory = item->ctgr;
-            showQuestion(item->q, PREFIX_NONE);
-            showAnswer(item->a);
-            if (elem* reverse = find_elem_by_id(prev.reverseId)) delete_elem(reverse);
-            delete_elem(item);
-            // It was stored with a grade: the grade buttons take it again.
-            addToQueue = 0;
-            arrangeAnswerButtons();
-            setGradeHelpNew();
-            int verbosity = theApp->status_bar_verbosity;
-            if (verbosity >= 0)
-                setStatusText(verbosity == 0 || verbosity == 1 ? langText("Pick a grade: how well you remember the fact.",
-                                                                          "Wybierz ocenę: jak dobrze pamiętasz fakt.")
-                              : verbosity == 2 ? langText("Pick a grade.", "Wybierz ocenę.")
-                                               : "");
-        }
-        clearShownItem(CLEAR_KEEP_TEXTS);
-        questionArea->setEditMode(true);
-        answerArea->setEditMode(true);
-        showEditButtons();
-        getApp()->addChore(this, ID_REFRESH_COUNTERS);
-        applyCategoryFonts(inputCategory);
-        applyCategoryColors(inputCategory);
-        questionArea->setFocus();
+        undoTypedItem(item, queued);
+        // A typed item stored to the queue was never graded: no grade button takes the focus.
         if (queued) {
             prev.clear();
             return 1;

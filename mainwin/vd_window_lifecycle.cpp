@@ -161,6 +161,7 @@ long vd_window::onCmdOpenDatabase(FXObject*, FXSelector, void*) {
     }
     databaseOpen = false;
     autosaveFlags = 0;
+    dropDuplicateRemoval();
     *prevItem = PrevItem();
     stickRequest = RememberStick();
     writeBackup();

@@ -87,23 +87,29 @@ void vd_window::runNetworkCommand(int command, bool atStart) {
         mode = reportNetResult(command, static_cast<unsigned char>(mode), result, media, atStart);
     }
     netCommandRunning = false;
-    for (FXSelector id : heldChores) getApp()->addChore(this, id);
-    heldChores.clear();
+    releaseHeldChores();
 }
 
 // A question opened from inside a transfer's wait would stop the transfer
 // under it, its time-outs and its Cancel included, until answered; a
 // request would meet the one connection in use. A command's chores wait for
 // its end, as its own questions may be open meanwhile; during a window's
-// wait the chore comes back at each idle moment until the wait is over.
-bool vd_window::holdDuringTransfer(FXSelector id) {
-    if (netCommandRunning) {
+// wait the chore comes back at each idle moment until the wait is over. The
+// chores that follow a duplicate removal at start wait for its end, which
+// its steps put off: they come in the order the start queued them.
+bool vd_window::holdChore(FXSelector id) {
+    if (netCommandRunning || (duplicateRemoval && id != removalChore)) {
         if (std::find(heldChores.begin(), heldChores.end(), id) == heldChores.end()) heldChores.push_back(id);
         return true;
     }
     if (!netBusy) return false;
     getApp()->addChore(this, id);
     return true;
+}
+
+void vd_window::releaseHeldChores() {
+    for (FXSelector id : heldChores) getApp()->addChore(this, id);
+    heldChores.clear();
 }
 
 int vd_window::runNetSync(unsigned char mode, const char* progress, char* media) {
@@ -210,69 +216,80 @@ static FXuint askNetChoice(vd_window* w, const char* title, const FXString& text
     return dialog.execute(PLACEMENT_OWNER);
 }
 
+// The server holds another database (started at -result): the user
+// chooses which copy wins. The mode to run again with, or -1 when the
+// command ends there.
+int vd_window::askAboutAnotherDatabase(int command, int result, bool atStart) {
+    netCommand cmd = static_cast<netCommand>(command);
+    char server[64] = {}, local[64] = {};
+    time_t serverStart = -static_cast<time_t>(result);
+    ctime_r(&serverStart, server);
+    ctime_r(&time_of_start, local);
+    const char* copyTo = langText("Copy Database To Server", "Skopiuj tę bazę na serwer");
+    const char* abortSync = langText("Abort the sync", "Anuluj pobieranie bazy");
+    FXuint answer;
+    if (cmd == NET_COMMAND_EXPORT)
+        answer = askNetChoice(
+            this, langText("Another Database", "Inna baza nauki"),
+            FXStringFormat(langText("Server contains another database.\nDate of starting database that is on "
+                                    "server: %sDate of starting local database: %sIf you are sure, you can "
+                                    "export the database overwritting previously exported database.",
+                                    "Na serwerze jest inna baza nauki:\nData założenia bazy, która znajduje się "
+                                    "na serwerze: %sData założenia bazy lokalnej: %sJeśli jesteś pewien, możesz "
+                                    "eksportować bazę na serwer nadpisując poprzednio eksportowaną bazę nauki."),
+                           server, local),
+            langText("Abort the export", "Anuluj wysyłanie bazy"), copyTo, nullptr);
+    else if (cmd == NET_COMMAND_IMPORT)
+        answer = askNetChoice(
+            this, langText("Another Database", "Inna baza nauki"),
+            FXStringFormat(langText("Server contains another database.\nDate of starting database that is on "
+                                    "server: %sDate of starting local database: %sIf you are sure, you can "
+                                    "import the database overwritting currently opened database.",
+                                    "Na serwerze jest inna baza nauki:\nData stworzenia bazy, która znajduje się "
+                                    "na serwerze: %sData stworzenia bazy lokalnej: %sJeśli jesteś pewien, możesz "
+                                    "zaimportować bazę z serwera nadpisując tym aktualną bazę nauki."),
+                           server, local),
+            abortSync, langText("Get Database From Server", "Pobierz bazę z serwera"), nullptr);
+    else
+        answer = askNetChoice(
+            this, langText("Another Database", "Inna baza nauki"),
+            FXStringFormat(langText("Server contains another database.\nDate of starting database that is on "
+                                    "server: %sDate of starting local database: %s",
+                                    "Na serwerze jest inna baza nauki:\nData założenia bazy, która znajduje się "
+                                    "na serwerze: %sData założenia bazy lokalnej: %s"),
+                           server, local),
+            abortSync, langText("Copy Database From Server", "Skopiuj bazę z serwera"), copyTo);
+    if (answer == 1) return cmd == NET_COMMAND_EXPORT ? SYNC_FORCE_EXPORT : SYNC_FORCE_IMPORT;
+    if (answer == 2) return SYNC_FORCE_EXPORT;
+    setStatusText(cmd == NET_COMMAND_EXPORT ? langText("Export cancelled.", "Eksport anulowany.")
+                                            : langText("Importing cancelled.", "Import anulowany."));
+    if (cmd == NET_COMMAND_AUTOSYNC && atStart) queueAfterSyncChores();
+    return -1;
+}
+
+// The synchronisation cannot tell its direction: the user chooses it, with
+// the two databases' summaries when the server gives its own. The mode to
+// run again with, or -1 when the command ends there.
+int vd_window::askSyncDirection() {
+    net_db_summary remote = {};
+    bool compared = vd_net_get_db_summary(&remote) == 0;
+    FXuint answer = askNetChoice(this, langText("Sync Direction", "Kierunek synchronizacji"),
+                                 langText("Cannot automatically determine the sync direction.",
+                                          "Nie można automatycznie wyznaczyć kierunku synchronizacji."),
+                                 langText("Abort the sync", "Anuluj synchronizację"),
+                                 langText("Copy Database From Server", "Pobierz bazę z serwera"),
+                                 langText("Copy Database To Server", "Skopiuj bazę na serwer"),
+                                 compared ? &remote : nullptr, true);
+    if (answer == 1) return SYNC_FORCE_IMPORT;
+    if (answer == 2) return SYNC_FORCE_EXPORT;
+    setStatusText(langText("Synchronization cancelled.", "Synchronizacja anulowana."));
+    return -1;
+}
+
 int vd_window::reportNetResult(int command, unsigned char mode, int result, const char* media, bool atStart) {
     netCommand cmd = static_cast<netCommand>(command);
-    if (result < 0) {
-        char server[64] = {}, local[64] = {};
-        time_t serverStart = -static_cast<time_t>(result);
-        ctime_r(&serverStart, server);
-        ctime_r(&time_of_start, local);
-        const char* copyTo = langText("Copy Database To Server", "Skopiuj tę bazę na serwer");
-        const char* abortSync = langText("Abort the sync", "Anuluj pobieranie bazy");
-        FXuint answer;
-        if (cmd == NET_COMMAND_EXPORT)
-            answer = askNetChoice(
-                this, langText("Another Database", "Inna baza nauki"),
-                FXStringFormat(langText("Server contains another database.\nDate of starting database that is on "
-                                        "server: %sDate of starting local database: %sIf you are sure, you can "
-                                        "export the database overwritting previously exported database.",
-                                        "Na serwerze jest inna baza nauki:\nData założenia bazy, która znajduje się "
-                                        "na serwerze: %sData założenia bazy lokalnej: %sJeśli jesteś pewien, możesz "
-                                        "eksportować bazę na serwer nadpisując poprzednio eksportowaną bazę nauki."),
-                               server, local),
-                langText("Abort the export", "Anuluj wysyłanie bazy"), copyTo, nullptr);
-        else if (cmd == NET_COMMAND_IMPORT)
-            answer = askNetChoice(
-                this, langText("Another Database", "Inna baza nauki"),
-                FXStringFormat(langText("Server contains another database.\nDate of starting database that is on "
-                                        "server: %sDate of starting local database: %sIf you are sure, you can "
-                                        "import the database overwritting currently opened database.",
-                                        "Na serwerze jest inna baza nauki:\nData stworzenia bazy, która znajduje się "
-                                        "na serwerze: %sData stworzenia bazy lokalnej: %sJeśli jesteś pewien, możesz "
-                                        "zaimportować bazę z serwera nadpisując tym aktualną bazę nauki."),
-                               server, local),
-                abortSync, langText("Get Database From Server", "Pobierz bazę z serwera"), nullptr);
-        else
-            answer = askNetChoice(
-                this, langText("Another Database", "Inna baza nauki"),
-                FXStringFormat(langText("Server contains another database.\nDate of starting database that is on "
-                                        "server: %sDate of starting local database: %s",
-                                        "Na serwerze jest inna baza nauki:\nData założenia bazy, która znajduje się "
-                                        "na serwerze: %sData założenia bazy lokalnej: %s"),
-                               server, local),
-                abortSync, langText("Copy Database From Server", "Skopiuj bazę z serwera"), copyTo);
-        if (answer == 1) return cmd == NET_COMMAND_EXPORT ? SYNC_FORCE_EXPORT : SYNC_FORCE_IMPORT;
-        if (answer == 2) return SYNC_FORCE_EXPORT;
-        setStatusText(cmd == NET_COMMAND_EXPORT ? langText("Export cancelled.", "Eksport anulowany.")
-                                                : langText("Importing cancelled.", "Import anulowany."));
-        if (cmd == NET_COMMAND_AUTOSYNC && atStart) queueAfterSyncChores();
-        return -1;
-    }
-    if (cmd == NET_COMMAND_AUTOSYNC && result == NET_DIRECTION_UNCERTAIN) {
-        net_db_summary remote = {};
-        bool compared = vd_net_get_db_summary(&remote) == 0;
-        FXuint answer = askNetChoice(this, langText("Sync Direction", "Kierunek synchronizacji"),
-                                     langText("Cannot automatically determine the sync direction.",
-                                              "Nie można automatycznie wyznaczyć kierunku synchronizacji."),
-                                     langText("Abort the sync", "Anuluj synchronizację"),
-                                     langText("Copy Database From Server", "Pobierz bazę z serwera"),
-                                     langText("Copy Database To Server", "Skopiuj bazę na serwer"),
-                                     compared ? &remote : nullptr, true);
-        if (answer == 1) return SYNC_FORCE_IMPORT;
-        if (answer == 2) return SYNC_FORCE_EXPORT;
-        setStatusText(langText("Synchronization cancelled.", "Synchronizacja anulowana."));
-        return -1;
-    }
+    if (result < 0) return askAboutAnotherDatabase(command, result, atStart);
+    if (cmd == NET_COMMAND_AUTOSYNC && result == NET_DIRECTION_UNCERTAIN) return askSyncDirection();
     if (cmd == NET_COMMAND_AUTOSYNC && result == NET_OK)
         result = mode == SYNC_FORCE_IMPORT ? NET_IMPORTED : NET_EXPORTED;
     netResultWords words = netResultText(cmd, result);

@@ -87,7 +87,7 @@ void vd_window::setGradeHelpGeneric() {
 }
 
 void vd_window::returnToIdle(const char* question, const char* answer, const char* status) {
-    if (screenMode == SCREEN_FIND) searchBar->hide();
+    if (screenMode == SCREEN_FIND) hideSearchBar();
     stickRequest = RememberStick();
     showDifficultPanel(nullptr);
     hideEditButtons();

@@ -27,7 +27,8 @@ class replacing_file;
 // once it arrived whole (a file of that name is replaced, keeping its
 // permissions): a download cut off, even by a kill, leaves nothing under
 // the name, and the next download of the file takes over what a killed one
-// left.
+// left. The window downloads in two steps (http_download, then its own
+// naming of the file); the tests reach the fetch, and a plain naming, by this.
 int http_get_file(const char* url, const char* file);
 int http_get_file_redirected(const char* url, const char* file, int depth);
 // The download without the last step: on HTTP_SAVED the body is whole in

@@ -109,6 +109,52 @@ struct list_reader {
 };
 }  // namespace
 
+// What a part of the reply leaves the reading to do.
+enum reply_part { REPLY_GOES_ON, REPLY_ENDED, REPLY_BROKEN };
+
+// The empty chunk: what zlib still holds goes into the area, finished, and
+// its whole entries are taken; the reply ends once nothing more comes out.
+static reply_part flush_stream(const list_format& f, list_reader& r, entry_list& list, int& kept, int& stream_end) {
+    if (stream_end) return REPLY_ENDED;
+    r.z.next_out = (Bytef*)r.area + kept;
+    r.z.avail_out = (uInt)(LIST_AREA - kept);
+    int z = inflate(&r.z, Z_FINISH);
+    if (z == Z_STREAM_END) stream_end = 1;
+    int produced = LIST_AREA - kept - (int)r.z.avail_out;
+    if (is_zlib_failure(z)) {
+        log_list_error(f.function, z, 0);
+        if (!f.goes_on_after_error) return REPLY_BROKEN;
+    }
+    if (!produced && !kept) return REPLY_ENDED;
+    kept = take_entries(f, r.area, kept + produced, list);
+    return REPLY_GOES_ON;
+}
+
+// A chunk of `length` bytes read into r.chunk, inflated into the area as
+// long as it fills it, its whole entries taken each time.
+static reply_part inflate_chunk(const list_format& f, list_reader& r, entry_list& list, int length, int& kept,
+                                int& stream_end) {
+    r.z.next_in = r.chunk;
+    r.z.avail_in = (uInt)length;
+    int filled;
+    do {
+        // An entry that does not end within the whole area cannot be held.
+        if (kept == LIST_AREA) return REPLY_BROKEN;
+        r.z.next_out = (Bytef*)r.area + kept;
+        r.z.avail_out = (uInt)(LIST_AREA - kept);
+        int z = inflate(&r.z, Z_NO_FLUSH);
+        if (z == Z_STREAM_END) stream_end = 1;
+        filled = r.z.avail_out == 0;
+        int produced = LIST_AREA - kept - (int)r.z.avail_out;
+        if (is_zlib_failure(z)) {
+            log_list_error(f.function, z, 1);
+            return f.goes_on_after_error ? REPLY_GOES_ON : REPLY_BROKEN;
+        }
+        kept = take_entries(f, r.area, kept + produced, list);
+    } while (filled);
+    return REPLY_GOES_ON;
+}
+
 int read_list_reply(int socket, net_list_kind kind, void*** list_out, int questions_parent) {
     const list_format& f = formats[kind];
     list_reader r;
@@ -116,70 +162,30 @@ int read_list_reply(int socket, net_list_kind kind, void*** list_out, int questi
     list.capacity = f.first_capacity;
     list.items = (void**)xmalloc(sizeof(void*) * (size_t)list.capacity);
     list.items[0] = nullptr;
-    int kept = 0, stream_end = 0, questions_sent = 0, broken = 0;
-
-    for (;;) {
+    int kept = 0, stream_end = 0, questions_sent = 0;
+    reply_part part = REPLY_GOES_ON;
+    while (part == REPLY_GOES_ON) {
         int length;
         if (!read_u16(socket, &length)) {
-            broken = 1;
-            break;
-        }
-        if (length == 0) {
-            if (stream_end) break;
-            r.z.next_out = (Bytef*)r.area + kept;
-            r.z.avail_out = (uInt)(LIST_AREA - kept);
-            int z = inflate(&r.z, Z_FINISH);
-            if (z == Z_STREAM_END) stream_end = 1;
-            int produced = LIST_AREA - kept - (int)r.z.avail_out;
-            if (is_zlib_failure(z)) {
-                log_list_error(f.function, z, 0);
-                if (!f.goes_on_after_error) {
-                    broken = 1;
+            part = REPLY_BROKEN;
+        } else if (length == 0) {
+            part = flush_stream(f, r, list, kept, stream_end);
+        } else {
+            if (questions_parent && !questions_sent) {
+                unsigned char request[5] = {REQ_LIST_QUESTIONS};
+                le_put32(request + 1, (u32)questions_parent);
+                questions_sent = 1;
+                if (send_netdata(socket, request, 5) != 5) {
+                    part = REPLY_BROKEN;
                     break;
                 }
             }
-            if (!produced && !kept) break;
-            kept = take_entries(f, r.area, kept + produced, list);
-            continue;
+            part = read_netdata(socket, r.chunk, length) != length
+                       ? REPLY_BROKEN
+                       : inflate_chunk(f, r, list, length, kept, stream_end);
         }
-        if (questions_parent && !questions_sent) {
-            unsigned char request[5] = {REQ_LIST_QUESTIONS};
-            le_put32(request + 1, (u32)questions_parent);
-            questions_sent = 1;
-            if (send_netdata(socket, request, 5) != 5) {
-                broken = 1;
-                break;
-            }
-        }
-        if (read_netdata(socket, r.chunk, length) != length) {
-            broken = 1;
-            break;
-        }
-        r.z.next_in = r.chunk;
-        r.z.avail_in = (uInt)length;
-        int filled;
-        do {
-            // An entry that does not end within the whole area cannot be held.
-            if (kept == LIST_AREA) {
-                broken = 1;
-                break;
-            }
-            r.z.next_out = (Bytef*)r.area + kept;
-            r.z.avail_out = (uInt)(LIST_AREA - kept);
-            int z = inflate(&r.z, Z_NO_FLUSH);
-            if (z == Z_STREAM_END) stream_end = 1;
-            filled = r.z.avail_out == 0;
-            int produced = LIST_AREA - kept - (int)r.z.avail_out;
-            if (is_zlib_failure(z)) {
-                log_list_error(f.function, z, 1);
-                if (!f.goes_on_after_error) broken = 1;
-                break;
-            }
-            kept = take_entries(f, r.area, kept + produced, list);
-        } while (filled);
-        if (broken) break;
     }
-    if (broken) {
+    if (part == REPLY_BROKEN) {
         list.drop_entries();
         if (kind == NET_LIST_CATEGORIES) {
             free(list.items);

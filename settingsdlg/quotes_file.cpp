@@ -1,6 +1,7 @@
 // Reading and writing the custom quotes file.
 #include "settingsdlg/quotes_file.h"
 
+#include "engine/file_io.h"
 #include "engine/replacing_file.h"
 #include "framework/quotes.h"
 #include <cerrno>
@@ -15,15 +16,13 @@ FXString quotesFilePath(const char* folder) {
 bool readQuotesFile(const FXString& path, FXString& text) {
     text = FXString();
     // Only a regular file is read: a pipe of the name would keep the dialog
-    // waiting on its writer.
-    int fd = open(path.text(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);
-        errno = EINVAL;
+    // waiting on its writer. A link at the name is not followed, as the
+    // writing follows none.
+    const int fd = open_regular_file(path.text(), nullptr, REFUSE_LINK);
+    if (fd < 0) {
+        if (!errno) errno = EINVAL;
         return false;
     }
-    if (fd < 0) return false;
     char buffer[8192];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof(buffer));

@@ -6,8 +6,8 @@
 // The quotes file of the database folder folder (ending in '/').
 FXString quotesFilePath(const char* folder);
 // The file's text without carriage returns. False when it cannot be read
-// (errno ENOENT: it is missing) or is no regular file; reading never makes
-// or changes it.
+// (errno ENOENT: it is missing), is no regular file or is a symbolic link,
+// which is not followed; reading never makes or changes it.
 bool readQuotesFile(const FXString& path, FXString& text);
 // Makes the missing file, empty, as custom quotes are switched on; false
 // when it cannot be made, or when anything (a link too) has the name.

@@ -108,6 +108,10 @@ protected:
     }
     FXVerticalFrame* addPage(int page, const char* english, const char* polish, const char** iconXpm);
     void buildMainPage(FXComposite* page);
+    // Its parts: the row of the backups' folder, and a field with its label.
+    void buildBackupRow(FXComposite* grid);
+    FXTextField* addField(FXComposite* grid, const char* label, int columns, FXObject* target, FXSelector id,
+                          FXuint options, const char* help, const char* tip);
     void buildStatusBarPage(FXComposite* page);
     void buildTitlePage(FXComposite* page);
     void buildSavingPage(FXComposite* page);
@@ -117,6 +121,11 @@ protected:
     void buildDuplicatesPage(FXComposite* page);
     void buildColorsPage(FXComposite* page);
     void buildMultimediaPage(FXComposite* page);
+    // Its parts: the sound application's row, the images' and sounds'
+    // groups, the media's synchronisation group.
+    void buildSoundAppRow(FXComposite* page);
+    void buildMediaGroups(FXComposite* page);
+    void buildMediaSyncGroup(FXComposite* page);
     void buildQuotesPage(FXComposite* page);
     FXTextField* addShortcutField(FXComposite* grid, int slot);
     void loadQuotes();

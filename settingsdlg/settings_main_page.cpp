@@ -121,6 +121,40 @@ const FXuint FIELD_FRAME = FRAME_SUNKEN | FRAME_THICK;
 
 }  // namespace
 
+// A label, then a text field of `columns` columns with its status-line
+// help and its tip, in the grid.
+FXTextField* settings::addField(FXComposite* grid, const char* label, int columns, FXObject* target, FXSelector id,
+                                FXuint options, const char* help, const char* tip) {
+    keep(new FXLabel(grid, label, nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
+    FXTextField* field = keep(new FXTextField(grid, columns, target, id, options));
+    field->setHelpText(help);
+    field->setTipText(tip);
+    return field;
+}
+
+// The row of the auto-backups' folder: its label, field, browse button and
+// the field's menu.
+void settings::buildBackupRow(FXComposite* grid) {
+    keep(new FXLabel(grid,
+                     langText("Auto-backups path:\tPath to directory where backup files will be saved, leave empty "
+                              "to not use auto-backups\t@",
+                              "Ścieżka kopii zapasowych:\tŚcieżka katalogu, w którym będą zapisywane kopie zapasowe; "
+                              "zostaw pustą jeśli nie chcesz używać automatycznych kopii zapasowych.\t@"),
+                     nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
+    FXHorizontalFrame* backupRow =
+        keep(new FXHorizontalFrame(grid, LAYOUT_FILL_X | LAYOUT_FILL_COLUMN, 0, 0, 0, 0, 0, 0, 0, 0));
+    backupPathField = keep(new FXTextField(backupRow, 32, this, ID_BACKUP_PATH, FIELD_FRAME | LAYOUT_FILL_X));
+    const char* backupHelp =
+        langText("Path to directory where backup files will be saved, leave empty to not use auto-backups",
+                 "Ścieżka katalogu, w którym będą zapisywane kopie zapasowe; zostaw pustą jeśli nie chcesz używać "
+                 "automatycznych kopii zapasowych.");
+    backupPathField->setHelpText(backupHelp);
+    backupPathField->setTipText(backupHelp);
+    backupPathField->setText(theApp->backup_path);
+    keep(new myButton(backupRow, "...", nullptr, this, ID_BROWSE_BACKUP, BUTTON_NORMAL | LAYOUT_CENTER_Y));
+    backupPathMenu = pathMenu(backupPathField, ID_BACKUP_PATH, "Set Directory", "Ustaw katalog");
+}
+
 void settings::buildMainPage(FXComposite* page) {
     FXWindow* owner = getOwner();
     FXMatrix* grid = keep(new FXMatrix(page, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X));
@@ -148,72 +182,51 @@ void settings::buildMainPage(FXComposite* page) {
                                             ? theApp->qprependcatname
                                             : 0);
 
-    keep(new FXLabel(grid,
-                     langText("Auto-backups path:\tPath to directory where backup files will be saved, leave empty "
-                              "to not use auto-backups\t@",
-                              "Ścieżka kopii zapasowych:\tŚcieżka katalogu, w którym będą zapisywane kopie zapasowe; "
-                              "zostaw pustą jeśli nie chcesz używać automatycznych kopii zapasowych.\t@"),
-                     nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
-    FXHorizontalFrame* backupRow =
-        keep(new FXHorizontalFrame(grid, LAYOUT_FILL_X | LAYOUT_FILL_COLUMN, 0, 0, 0, 0, 0, 0, 0, 0));
-    backupPathField = keep(new FXTextField(backupRow, 32, this, ID_BACKUP_PATH, FIELD_FRAME | LAYOUT_FILL_X));
-    const char* backupHelp =
-        langText("Path to directory where backup files will be saved, leave empty to not use auto-backups",
-                 "Ścieżka katalogu, w którym będą zapisywane kopie zapasowe; zostaw pustą jeśli nie chcesz używać "
-                 "automatycznych kopii zapasowych.");
-    backupPathField->setHelpText(backupHelp);
-    backupPathField->setTipText(backupHelp);
-    backupPathField->setText(theApp->backup_path);
-    keep(new myButton(backupRow, "...", nullptr, this, ID_BROWSE_BACKUP, BUTTON_NORMAL | LAYOUT_CENTER_Y));
-    backupPathMenu = pathMenu(backupPathField, ID_BACKUP_PATH, "Set Directory", "Ustaw katalog");
+    buildBackupRow(grid);
 
     netModeList = addList(grid, langText("Network mode:", "Tryb sieciowy:"), 8, nullptr, 0, netModeRows, 8);
     netModeList->setCurrentItem(netModeRow(theApp->netmode));
 
-    keep(new FXLabel(grid,
-                     langText("Cloze string:\tString that replaces question in answer when \"Make it answer\" option "
-                              "(available under right mouse-click) is used\t@",
-                              "Napis zastępujący pytanie:\tNapis, który pojawia się w odpowiedzi w miejscu pytania po "
-                              "użyciu opcji \"Uczyń odpowiedzią\" w menu pod prawym przyciskiem myszy.\t@"),
-                     nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
-    clozeField = keep(new FXTextField(grid, 10, this, ID_CLOZE, FIELD_FRAME | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN));
-    clozeField->setHelpText(langText("String that replaces question in answer when \"Make it answer\" option "
-                                     "(available under right mouse-click) is used.",
-                                     "Napis, który pojawia się w odpowiedzi w miejscu pytania po użyciu opcji \"Uczyń "
-                                     "odpowiedzią\" w menu pod prawym przyciskiem myszy."));
-    clozeField->setTipText(langText("String that replaces question in answer when \"Make it answer\" option "
-                                    "(available under right mouse-click) is used",
-                                    "Napis, który pojawia się w odpowiedzi w miejscu pytania po użyciu opcji \"Uczyń "
-                                    "odpowiedzią\" w menu pod prawym przyciskiem myszy."));
+    clozeField = addField(
+        grid,
+        langText("Cloze string:\tString that replaces question in answer when \"Make it answer\" option (available "
+                 "under right mouse-click) is used\t@",
+                 "Napis zastępujący pytanie:\tNapis, który pojawia się w odpowiedzi w miejscu pytania po użyciu opcji "
+                 "\"Uczyń odpowiedzią\" w menu pod prawym przyciskiem myszy.\t@"),
+        10, this, ID_CLOZE, FIELD_FRAME | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN,
+        langText("String that replaces question in answer when \"Make it answer\" option (available under right "
+                 "mouse-click) is used.",
+                 "Napis, który pojawia się w odpowiedzi w miejscu pytania po użyciu opcji \"Uczyń odpowiedzią\" w "
+                 "menu pod prawym przyciskiem myszy."),
+        langText("String that replaces question in answer when \"Make it answer\" option (available under right "
+                 "mouse-click) is used",
+                 "Napis, który pojawia się w odpowiedzi w miejscu pytania po użyciu opcji \"Uczyń odpowiedzią\" w "
+                 "menu pod prawym przyciskiem myszy."));
     clozeField->setText(theApp->clozestring);
     clozeMenu = pathMenu(clozeField, 0, nullptr, nullptr);
 
     addList(grid, langText("Interface language:", "Język interfejsu:"), 3, this, ID_LANGUAGE, languageRows, 3);
 
-    keep(new FXLabel(grid,
-                     langText("Soft-limit reviews per day:\tTry to limit number of scheduled reviews per day (0 for "
-                              "no limit)\t@",
-                              "Miękki limit powtórek/dzień:\tJeśli wpisana jest liczba większa niż 0, TN stara się "
-                              "ograniczać liczbę powtórek/dzień.\t@"),
-                     nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
-    softLimitField = keep(new FXTextField(grid, 4, nullptr, 0, TEXTFIELD_INTEGER | TEXTFIELD_LIMITED | FIELD_FRAME));
-    softLimitField->setHelpText(langText("Try to limit number of scheduled reviews per day (0 for no limit).",
-                                         "Jeśli wpisana jest liczba większa niż 0, TN stara się ograniczać liczbę "
-                                         "powtórek/dzień."));
-    softLimitField->setTipText(langText("Try to limit number of scheduled reviews per day (0 for no limit)",
-                                        "Jeśli wpisana jest liczba większa niż 0, TN stara się ograniczać liczbę "
-                                        "powtórek/dzień."));
+    softLimitField = addField(
+        grid,
+        langText("Soft-limit reviews per day:\tTry to limit number of scheduled reviews per day (0 for no limit)\t@",
+                 "Miękki limit powtórek/dzień:\tJeśli wpisana jest liczba większa niż 0, TN stara się ograniczać "
+                 "liczbę powtórek/dzień.\t@"),
+        4, nullptr, 0, TEXTFIELD_INTEGER | TEXTFIELD_LIMITED | FIELD_FRAME,
+        langText("Try to limit number of scheduled reviews per day (0 for no limit).",
+                 "Jeśli wpisana jest liczba większa niż 0, TN stara się ograniczać liczbę powtórek/dzień."),
+        langText("Try to limit number of scheduled reviews per day (0 for no limit)",
+                 "Jeśli wpisana jest liczba większa niż 0, TN stara się ograniczać liczbę powtórek/dzień."));
     softLimitField->setText(FXStringVal(theApp->soft_limit));
 
-    keep(new FXLabel(grid,
-                     langText("New day:\tWhen new day starts, in format hour:minute (e.g. 3:30)\t@",
-                              "Nowy dzień:\tGodzina, o której zaczyna się nowy dzień.\t@"),
-                     nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
-    newDayField = keep(new FXTextField(grid, 6, nullptr, 0, FIELD_FRAME));
-    newDayField->setHelpText(langText("Beginning of a new day, in format h:mm (e.g. 3:30).",
-                                      "Godzina rozpoczęcia nowego dnia, w formacie g:mm (np. 3:30)."));
-    newDayField->setTipText(langText("Beginning of a new day, in format h:mm (e.g. 3:30)",
-                                     "Godzina rozpoczęcia nowego dnia, w formacie g:mm (np. 3:30)."));
+    newDayField = addField(grid,
+                           langText("New day:\tWhen new day starts, in format hour:minute (e.g. 3:30)\t@",
+                                    "Nowy dzień:\tGodzina, o której zaczyna się nowy dzień.\t@"),
+                           6, nullptr, 0, FIELD_FRAME,
+                           langText("Beginning of a new day, in format h:mm (e.g. 3:30).",
+                                    "Godzina rozpoczęcia nowego dnia, w formacie g:mm (np. 3:30)."),
+                           langText("Beginning of a new day, in format h:mm (e.g. 3:30)",
+                                    "Godzina rozpoczęcia nowego dnia, w formacie g:mm (np. 3:30)."));
     FXString newDay;
     newDay.format("%d:%02d", theApp->new_day_hour, theApp->new_day_minute);
     newDayField->setText(newDay);

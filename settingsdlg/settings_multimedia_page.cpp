@@ -64,9 +64,8 @@ void enableIf(FXWindow* w, bool on) {
 
 }  // namespace
 
-void settings::buildMultimediaPage(FXComposite* page) {
-    const FXuint FIELD = FRAME_SUNKEN | FRAME_THICK;
-    const FXuint GROUP = GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X;
+// The row of the application that plays sounds.
+void settings::buildSoundAppRow(FXComposite* page) {
     FXHorizontalFrame* appRow = keep(new FXHorizontalFrame(page, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0));
     keep(new FXLabel(appRow,
                      langText("Sound files handling application:\tPath to an application that will handle sound files "
@@ -74,7 +73,7 @@ void settings::buildMultimediaPage(FXComposite* page) {
                               "Aplikacja obsługująca dźwięki:\tŚcieżka do aplikacji obsługującej dźwięki (np. "
                               "/usr/bin/mplayer).\tAplikacja obsługująca dźwięki:\t@"),
                      nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y));
-    soundAppField = keep(new FXTextField(appRow, 42, this, ID_SOUND_APP, FIELD | LAYOUT_FILL_X));
+    soundAppField = keep(new FXTextField(appRow, 42, this, ID_SOUND_APP, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X));
     const char* appHelp = langText("Path to an application that will handle sound files (e.g. /usr/bin/mplayer)",
                                    "Ścieżka do aplikacji obsługującej dźwięki (np. /usr/bin/mplayer).");
     soundAppField->setHelpText(appHelp);
@@ -83,7 +82,11 @@ void settings::buildMultimediaPage(FXComposite* page) {
     soundAppMenu = pathMenu(soundAppField, ID_SOUND_APP, "Set Application", "Ustaw aplikacje");
     // Choosing a program is not choosing a folder.
     static_cast<FXMenuCommand*>(soundAppMenu->getFirst())->setIcon(nullptr);
+}
 
+// The groups of adding images and adding sounds: how each is handled, and
+// the folder copies go to.
+void settings::buildMediaGroups(FXComposite* page) {
     struct mediaGroup {
         const char* english;
         const char* polish;
@@ -113,7 +116,8 @@ void settings::buildMultimediaPage(FXComposite* page) {
          theApp->snds_from_internet_path, &soundsDirLabel, &soundsDirPrefix, &soundsDirField, &soundsDirMenu},
     };
     for (const mediaGroup& g : groups) {
-        FXGroupBox* box = keep(new FXGroupBox(page, langText(g.english, g.polish), GROUP));
+        FXGroupBox* box =
+            keep(new FXGroupBox(page, langText(g.english, g.polish), GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X));
         keep(new FXLabel(box, langText(g.whenEnglish, g.whenPolish)));
         FXListBox* list = keep(new FXListBox(box, this, g.handlingId, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X));
         appendRows(list, g.rows, 2);
@@ -122,12 +126,17 @@ void settings::buildMultimediaPage(FXComposite* page) {
         FXHorizontalFrame* dirRow = keep(new FXHorizontalFrame(box, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0));
         *g.prefix = keep(new FXLabel(dirRow, literalLabel(prefixOf(g.dir)), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y, 0,
                                      0, 0, 0, DEFAULT_PAD, 0));
-        *g.field = keep(new FXTextField(dirRow, 32, this, g.dirId, FIELD | LAYOUT_FILL_X));
+        *g.field = keep(new FXTextField(dirRow, 32, this, g.dirId, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X));
         (*g.field)->setText(g.dir);
         *g.menu = pathMenu(*g.field, g.dirId, "Set Directory", "Ustaw katalog");
     }
 
-    FXGroupBox* sync = keep(new FXGroupBox(page, langText("Network sync", "Synchronizacja sieciowa"), GROUP));
+}
+
+// The group of the media's network synchronisation and its size limits.
+void settings::buildMediaSyncGroup(FXComposite* page) {
+    FXGroupBox* sync = keep(new FXGroupBox(page, langText("Network sync", "Synchronizacja sieciowa"),
+                                           GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X));
     keep(new FXCheckButton(sync,
                            langText("During network operation, sync also multimedia files",
                                     "Podczas operacji sieciowej, synchronizuj również pliki multimedialne"),
@@ -149,6 +158,12 @@ void settings::buildMultimediaPage(FXComposite* page) {
     appendRows(shrinkList, shrinkRows, 6);
     shrinkList->setNumVisible(6);
     shrinkInfoButton = keep(new myButton(limits, " ? ", nullptr, this, ID_SHRINK_INFO, BUTTON_NORMAL | LAYOUT_CENTER_Y));
+}
+
+void settings::buildMultimediaPage(FXComposite* page) {
+    buildSoundAppRow(page);
+    buildMediaGroups(page);
+    buildMediaSyncGroup(page);
 }
 
 // Copying or linking: the folder widgets of copies only while copying.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -128,6 +129,14 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
 const std::string& benchUsersFolder(int items) {
     const std::string name = "users" + std::to_string(items);
     return benchDatabaseFolder(name.c_str(), 0.05, bench_shape::users, items);
+}
+
+void benchCopyFiles(const std::string& from, const std::string& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), to + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
 }
 
 vd_window* benchStartMainWindow(const std::string& folder) {

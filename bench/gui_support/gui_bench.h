@@ -46,6 +46,10 @@ const std::string& benchMarkupFolder(const char* name, int daysAgo, int (*dueDay
 // The folder of the users' shape of `items` items with 5 % of them due,
 // written at its first use; ends in '/'.
 const std::string& benchUsersFolder(int items);
+// Every file of the folder `from` copied into `to` (made if missing, both
+// ending in '/'), over what is there: a folder as it was first written,
+// for a benchmark whose every run changes it.
+void benchCopyFiles(const std::string& from, const std::string& to);
 // The real main window started on `folder`, as main() starts it, with the
 // event loop run until its start-up chores are done and it is drawn; it
 // becomes mainWindow.

@@ -104,6 +104,35 @@ TEST_F(EncodingDir, DetectionTable) {
     EXPECT_EQ(detect_text_encoding((dir + "/missing.txt").c_str()), ENC_UTF8);
 }
 
+// A text of Windows-1250's letters with one byte that code page leaves
+// undefined is never read as Windows-1250: 0x81, 0x88, 0x90 and 0x98 tell
+// the detection it is not that page; 0x83 tells it nothing, and the reading
+// fails on its line.
+TEST_F(EncodingDir, EveryUndefinedWindows1250ByteKeepsTheTextFromBeingReadAsIt) {
+    const std::string letters = "m\xB9ka \xF3sma, m\xB9\xBF \xF3smy \xB9\xF3\n";
+    ASSERT_EQ(detect_text_encoding(put("clean.txt", letters).c_str()), ENC_CP1250);
+    struct {
+        unsigned char byte;
+        int detected;
+    } rows[] = {{0x81, ENC_UNKNOWN}, {0x83, ENC_CP1250}, {0x88, ENC_UNKNOWN}, {0x90, ENC_UNKNOWN}, {0x98, ENC_UNKNOWN}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << (int)row.byte);
+        text_file file(put("undefined.txt", letters + "dwa " + (char)row.byte + " trzy\n" + letters).c_str());
+        file.detect_encoding(SIZE_MAX);
+        EXPECT_EQ(file.encoding(), row.detected);
+        if (row.detected == ENC_UNKNOWN) {
+            EXPECT_FALSE(file.convertible());
+            continue;
+        }
+        text_reading reading(file);
+        char buf[256];
+        while (reading.read(buf, sizeof buf) > 0) {
+        }
+        EXPECT_EQ(reading.failed(), EILSEQ);
+        EXPECT_EQ(file.invalid_line(), 2u);
+    }
+}
+
 // The file's text as UTF-8 through a stream, read a few bytes at a time and
 // once more after a rewind; empty when it cannot be read.
 std::string textOf(text_file& file) {

@@ -3,6 +3,7 @@
 // walk of the lists would.
 #include "engine/bin_format.h"
 #include "engine/dbfolder.h"
+#include "engine/duplicate_removal.h"
 #include "engine/grading.h"
 #include "engine/id_table.h"
 #include "engine/merge.h"

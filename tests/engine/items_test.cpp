@@ -1,5 +1,6 @@
 // The item and queue lists: ordered insertion, look-ups, queue refusal of
 // duplicates, movement back to the queue, deletion and duplicate removal.
+#include "engine/duplicate_removal.h"
 #include "engine_fixture.h"
 #include <cstring>
 #include <unordered_set>

@@ -115,8 +115,8 @@ TEST(Quotes, LineByTheClock) {
 // converted as it is read, with nothing written beside it (a file of the
 // user's named as the copy once was stays as it is); a file of no known
 // encoding not recognised, nor one holding a sequence its encoding does not
-// allow; a pipe of its name taken for no file, its
-// writer never waited for.
+// allow; a link at its name not followed; a pipe of its name taken for no
+// file, its writer never waited for.
 TEST(Quotes, ReadAsUtf8WithNoCopyAndNoWait) {
     TempDir folder;
     const std::string dir = folder.slashed();
@@ -137,6 +137,14 @@ TEST(Quotes, ReadAsUtf8WithNoCopyAndNoWait) {
     recognised = true;
     readQuotesText(dir, &recognised);
     EXPECT_FALSE(recognised);
+
+    // A link at its name is not followed, even to a file that reads well.
+    unlink((dir + "quotes.txt").c_str());
+    folder.write("elsewhere.txt", "not a quote\n");
+    ASSERT_EQ(symlink((dir + "elsewhere.txt").c_str(), (dir + "quotes.txt").c_str()), 0);
+    recognised = false;
+    EXPECT_EQ(readQuotesText(dir, &recognised), "");
+    EXPECT_TRUE(recognised);
 
     unlink((dir + "quotes.txt").c_str());
     ASSERT_EQ(mkfifo((dir + "quotes.txt").c_str(), 0600), 0);

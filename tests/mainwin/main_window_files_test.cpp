@@ -17,7 +17,10 @@
 #include <FX88592Codec.h>
 #include <FXCP1250Codec.h>
 #include <FXUTF16Codec.h>
+#include "file_size_limit.h"
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 
@@ -169,6 +172,17 @@ TEST_F(FilesTest, ExportOverwriteAndFailure) {
     window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
     EXPECT_EQ(status().rfind("Cannot create file. ", 0), 0u) << status();
     EXPECT_GT(status().size(), strlen("Cannot create file. "));
+
+    // A file made but not written whole (a full disk): the write's failure
+    // is told as such, and no file is left of it.
+    {
+        fileSizeLimit full(16);
+        modals().arm(gui::ModalSeam::send(catListDialog::ID_SELECT_ALL));
+        modals().arm(choose<exportDialog>(files.file("full.txt"), 0));
+        window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_EXPORT_FILE), nullptr);
+    }
+    EXPECT_EQ(status(), std::string("Cannot write file. ") + strerror(EFBIG));
+    EXPECT_NE(access(files.file("full.txt").c_str(), F_OK), 0);
 
     // A line feed in a learning item's answer: the tab-delimited export warns,
     // and Cancel writes nothing.

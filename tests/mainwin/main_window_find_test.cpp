@@ -6,8 +6,9 @@
 // options change only in Find; OK keeps the query for the next Find; an
 // import while Find shows counts again; every way out of Find ends the live
 // search, which never writes over another screen's status line, nor over
-// Find's own when the user comes back; items deleted between two steps of
-// OK's look for the first match are not read again.
+// Find's own when the user comes back, and closes a list its bar popped up;
+// items deleted between two steps of OK's look for the first match are not
+// read again.
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "collection/knowledge_manager.h"
@@ -24,6 +25,9 @@
 #include "temp_dir.h"
 
 #include <fxkeys.h>
+#include <functional>
+#include <vector>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -639,3 +643,91 @@ TEST_F(FindPolishTest, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the X server shows the window (xwininfo's "IsViewable").
+bool viewableAtServer(FXApp* app, FXWindow* window) {
+    if (!window->id()) return false;
+    Display* display = static_cast<Display*>(app->getDisplay());
+    XSync(display, False);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window->id(), &attributes) && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+// Find ends while a list of its bar is popped up (the Mode or the Scope
+// list, opened by a real click on its arrow, or up while the focus stays in
+// the question area): the list goes with the bar, whichever way Find ends:
+// Escape typed, or sent to the main window past the list's grab (a list
+// with the focus takes the first either way), Stop as a command while the
+// list is up, real clicks on Stop (a list up takes the first). No pane of
+// either list is left viewable at the X server.
+TEST_F(FindTest, EndingFindClosesAListItsBarPoppedUp) {
+    openWindow(makeSample());
+    // Repeats `act` until Find has ended, each time once the program has
+    // handled it.
+    auto untilFindEnds = [this](const std::function<void()>& act) {
+        for (int tries = 0; tries < 3 && screenMode == SCREEN_FIND; tries++) {
+            act();
+            runUntilIdle();
+        }
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> endFind;
+    } ways[] = {
+        {"Escape typed", [&] { untilFindEnds([this] { input().tapKey(KEY_Escape); }); }},
+        {"Escape reaching the main window past the list",
+         [&] {
+             untilFindEnds([this] {
+                 FXEvent event{};
+                 event.type = SEL_KEYPRESS;
+                 event.code = KEY_Escape;
+                 window->handle(window, FXSEL(SEL_KEYPRESS, 0), &event);
+                 event.type = SEL_KEYRELEASE;
+                 window->handle(window, FXSEL(SEL_KEYRELEASE, 0), &event);
+             });
+         }},
+        {"Stop as a command", [&] { window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_STOP), nullptr); }},
+        {"clicks on Stop", [&] { untilFindEnds([this] { input().click(window->stopButton); }); }},
+    };
+    for (int list = 0; list < 2; list++)
+        for (bool focusStays : {false, true})
+            for (const Way& way : ways) {
+                SCOPED_TRACE(std::string(way.name) + (list ? ", Scope list" : ", Mode list") +
+                             (focusStays ? " up, the focus in the question area" : " opened by a click"));
+                input().focus(window);
+                input().tapKey(KEY_f, CONTROLMASK);
+                ASSERT_TRUE(runUntil([] { return screenMode == SCREEN_FIND; }));
+                settle();
+                std::vector<FXListBox*> boxes;
+                gui::findWidget(window->searchBar, [&](FXWindow* w) {
+                    if (w->isMemberOf(FXMETACLASS(FXListBox))) boxes.push_back(static_cast<FXListBox*>(w));
+                    return false;
+                });
+                ASSERT_EQ(boxes.size(), 2u);
+                FXMenuButton* arrow = gui::findWidget<FXMenuButton>(boxes[list]);
+                ASSERT_NE(arrow, nullptr);
+                FXPopup* pane = arrow->getMenu();
+                if (focusStays) {
+                    // Up while the keys still go to the question area, as
+                    // the list once stayed: posted with the focus left there.
+                    window->questionArea->setFocus();
+                    arrow->handle(arrow, FXSEL(SEL_COMMAND, FXWindow::ID_POST), nullptr);
+                } else {
+                    input().click(arrow);
+                }
+                ASSERT_TRUE(runUntil([&] { return pane->shown() && viewableAtServer(app(), pane); }));
+                way.endFind();
+                ASSERT_TRUE(runUntil([] { return screenMode != SCREEN_FIND; }));
+                runUntilIdle();
+                for (FXListBox* box : boxes) {
+                    FXPopup* p = gui::findWidget<FXMenuButton>(box)->getMenu();
+                    EXPECT_FALSE(p->shown());
+                    EXPECT_FALSE(viewableAtServer(app(), p));
+                }
+                EXPECT_FALSE(window->searchBar->shown());
+            }
+}

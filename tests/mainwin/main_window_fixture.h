@@ -56,6 +56,7 @@ public:
     using vd_window::formatButtons;
     using vd_window::grabbedTexts;
     using vd_window::forceButton;
+    using vd_window::heldChores;
     using vd_window::hintLetters;
     using vd_window::hintButton;
     using vd_window::inputButton;

@@ -115,24 +115,39 @@ protected:
         ASSERT_TRUE(menuClicks::clickMenuEntry(app(), input(), window, vd_window::ID_MERGE_DATABASE));
         ASSERT_TRUE(runUntil([&] { return modals().pending() == 0 && !app()->getModalWindow(); }));
     }
-    // Once some of the other folder's items have joined: `meanwhile`, and
-    // the merge held at its step; then, once `ready` holds (at once when
-    // null), Cancel clicked in its progress dialog.
-    void cancelWhileJoining(int itemsBefore, std::function<void()> meanwhile = nullptr,
-                            std::function<bool()> ready = nullptr) {
+    // The answer to the merge's progress dialog, held at its first step:
+    // the merge let go a part at a time, each part once the one before is
+    // held again in the dialog's loop, until some of the other folder's
+    // items have joined; then `meanwhile`, and once `ready` holds (at once
+    // when null), Cancel clicked in the dialog. Held at each part, the merge
+    // is met while its items join however fast the build runs.
+    gui::ModalSeam::Answer cancelWhileJoining(int itemsBefore, std::function<void()> meanwhile = nullptr,
+                                              std::function<bool()> ready = nullptr) {
+        return [this, itemsBefore, meanwhile, ready](FXTopWindow* progress) {
+            stepHeld(progress, [itemsBefore] { return get_elem_count() > itemsBefore; },
+                     [this, progress, meanwhile, ready] {
+                         ASSERT_LT(get_elem_count(), 50 + kTheirItems) << "the merge ended before";
+                         if (meanwhile) meanwhile();
+                         auto click = [this, progress] {
+                             FXButton* cancel = gui::findButton(progress, text("Cancel", "Anuluj"));
+                             ASSERT_NE(cancel, nullptr);
+                             input().click(cancel);
+                         };
+                         laters.emplace_back(new gui::Later(app(), ready ? ready : [] { return true; }, click));
+                     });
+        };
+    }
+    // Lets the work held in the progress dialog's loop go on by one step at
+    // a time until `reached` holds there, then `then`.
+    void stepHeld(FXTopWindow* progress, std::function<bool()> reached, std::function<void()> then) {
+        if (reached()) {
+            then();
+            return;
+        }
+        app()->stopModal(progress);
         laters.emplace_back(new gui::Later(
-            app(), [itemsBefore] { return get_elem_count() > itemsBefore; },
-            [this, meanwhile, ready] {
-                FXWindow* progress = app()->getModalWindow();
-                ASSERT_TRUE(progress && get_elem_count() < 50 + kTheirItems) << "the merge ended before";
-                if (meanwhile) meanwhile();
-                steppedWorkHeld = true;
-                laters.emplace_back(new gui::Later(app(), ready ? ready : [] { return true; }, [this, progress] {
-                    FXButton* cancel = gui::findButton(progress, text("Cancel", "Anuluj"));
-                    ASSERT_NE(cancel, nullptr);
-                    input().click(cancel);
-                }));
-            }));
+            app(), [this, progress] { return app()->getModalWindow() == progress && app()->isModal(progress); },
+            [this, progress, reached, then] { stepHeld(progress, reached, then); }));
     }
     std::vector<std::unique_ptr<gui::Later>> laters;  // the steps taken from timers
     bool saved() const { return !window->savingFlags && !window->saveHeld; }
@@ -186,8 +201,7 @@ TEST_P(MergeStepsWindowTest, CancelWhileTheItemsJoinLeavesTheDatabaseAsItWas) {
     const time_t modifiedBefore = get_db_modified_time();
     const size_t shownBefore = modals().shown().size();
     modals().arm(chooseFolder(theirs));
-    modals().armProgress(gui::ModalSeam::letGo());
-    cancelWhileJoining(get_elem_count());
+    modals().armProgress(cancelWhileJoining(get_elem_count()));
     steppedWorkHeld = true;
     mergeFromTheMenu();
     EXPECT_EQ(modals().shown().size(), shownBefore + 2) << "a message came after Cancel";
@@ -211,8 +225,7 @@ TEST_P(MergeStepsWindowTest, ASaveDueWhileTheItemsJoinWaitsForCancelsTakeBack) {
     theApp->save_items_ac = 0;
     openWindow(ourFolder("db"));
     modals().arm(chooseFolder(theirs));
-    modals().armProgress(gui::ModalSeam::letGo());
-    cancelWhileJoining(
+    modals().armProgress(cancelWhileJoining(
         get_elem_count(),
         [this] {
             elem_queue* first = queue_list;
@@ -220,7 +233,7 @@ TEST_P(MergeStepsWindowTest, ASaveDueWhileTheItemsJoinWaitsForCancelsTakeBack) {
             first->q = strdup("Edited meanwhile");
             window->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE);
         },
-        [this] { return window->saveHeld; });
+        [this] { return window->saveHeld; }));
     steppedWorkHeld = true;
     mergeFromTheMenu();
     EXPECT_EQ(get_elem_count(), 50);

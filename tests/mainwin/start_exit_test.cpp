@@ -261,6 +261,43 @@ TEST_F(StartExitTest, DuplicateRemovalKeepsTheStatusText) {
     EXPECT_TRUE(runUntil([] { return get_elem_count() == 2; }));
 }
 
+// The removal goes on in steps only on the idle screen with no window over
+// it, as at the start: while Find shows, no duplicate goes and the status
+// line stays Find's; the queue's removal, which follows it, waits for its
+// end. Back on the idle screen both end, and the idle status comes back.
+TEST_F(StartExitTest, DuplicateRemovalWaitsForTheIdleScreenAndHoldsTheQueuesUntilItEnds) {
+    openWindow(makeFolder([] {
+        addItem(1700000001, "Same", "Same", 0, 0);
+        addItem(1700000002, "Other", "Other", 0, 1);
+        new_elq("Queued", "Twice", 0);
+    }));
+    waitIdle();
+    addItem(1700000003, "Same", "Same", 0, 1);
+    addItem(1700000004, "Same", "Same", 0, 2);
+    append_read_elq(newTestQueuedRecord("Queued", "Twice", 0));
+    theApp->removeexactduplicates = 1;
+    theApp->removeexactqueueduplicates = 1;
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_FIND), nullptr);
+    ASSERT_EQ(screenMode, SCREEN_FIND);
+    const std::string find = window->statusLine->getNormalText().text();
+    app()->addChore(window, vd_window::ID_REMOVE_DUPLICATES);
+    app()->addChore(window, vd_window::ID_REMOVE_QUEUE_DUPLICATES);
+    waitIdle();
+    EXPECT_TRUE(window->removingDuplicates());
+    EXPECT_EQ(get_elem_count(), 4);
+    EXPECT_EQ(get_elq_count(), 2);
+    EXPECT_EQ(window->heldChores, std::vector<FXSelector>{vd_window::ID_REMOVE_QUEUE_DUPLICATES});
+    EXPECT_EQ(std::string(window->statusLine->getNormalText().text()), find);
+
+    window->handle(app(), FXSEL(SEL_COMMAND, vd_window::ID_STOP), nullptr);
+    ASSERT_EQ(screenMode, SCREEN_IDLE);
+    const std::string idle = window->statusLine->getNormalText().text();
+    EXPECT_TRUE(runUntil([] { return get_elem_count() == 2 && get_elq_count() == 1; }));
+    EXPECT_FALSE(window->removingDuplicates());
+    EXPECT_TRUE(window->heldChores.empty());
+    EXPECT_EQ(std::string(window->statusLine->getNormalText().text()), idle);
+}
+
 TEST_F(StartExitTest, VersionCheckAgainstTheServer) {
     TestServer server;
     server.start();

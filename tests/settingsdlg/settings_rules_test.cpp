@@ -202,6 +202,11 @@ TEST(QuotesFileTest, ReadingLeavesTheFileAndWritingReplacesIt) {
     EXPECT_FALSE(readQuotesFile(path, text));
     EXPECT_FALSE(makeQuotesFile(path));
     EXPECT_FALSE(FXStat::exists(elsewhere.c_str()));
+    // Leading to a file: the file is not read through it.
+    write_file(elsewhere, "not a quote");
+    EXPECT_FALSE(readQuotesFile(path, text));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(text, "");
     unlink(path.text());
 
     FXString missing = quotesFilePath((folder.path() + "/no/such/").c_str());
