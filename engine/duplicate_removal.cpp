@@ -4,74 +4,12 @@
 // A sort of a million records by their texts would be one long step.
 #include "engine/duplicate_removal.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/id_table.h"
 #include "engine/items.h"
-#include "engine/log.h"
-
-namespace {
-
-// The groups met so far, under their texts' hash, each with the record that
-// stays so far: open addressing with linear probing in one array. Its
-// pages are mapped plain and given as the looking first touches them, a few
-// in each step: huge pages, as the store's own tables take, would each be
-// zeroed (and room compacted for them) at the first touch, a million
-// records' worth in the first step.
-class group_table {
-public:
-    group_table() = default;
-    group_table(const group_table&) = delete;
-    group_table& operator=(const group_table&) = delete;
-    ~group_table() { clear(); }
-
-    // Empty, with room for `records` groups.
-    void reset(size_t records) {
-        clear();
-        size_t want = 16;
-        while (want < records + records / 2 + 1) want *= 2;
-        void* block = mmap(nullptr, want * sizeof(slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        mapped_ = block != MAP_FAILED;
-        slots_ = static_cast<slot*>(mapped_ ? block : xcalloc(want, sizeof(slot)));
-        size_ = want;
-    }
-    void clear() {
-        if (slots_ && mapped_) munmap(slots_, size_ * sizeof(slot));
-        if (slots_ && !mapped_) free(slots_);
-        slots_ = nullptr;
-        size_ = 0;
-    }
-    // Where the record that stays of the group under key that `same`
-    // accepts is kept; an empty place (null) taken for the key when there
-    // is no such group.
-    template <class Same>
-    void** find(size_t key, Same same) {
-        const size_t mask = size_ - 1;
-        for (size_t i = (size_t)(((uint64_t)key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask) {
-            slot& s = slots_[i];
-            if (!s.record) {
-                s.key = key;
-                return &s.record;
-            }
-            if (s.key == key && same(s.record)) return &s.record;
-        }
-    }
-
-private:
-    struct slot {
-        size_t key;    // the texts' hash
-        void* record;  // the record that stays; null: an empty slot
-    };
-    slot* slots_ = nullptr;  // size_ of them, a power of two; null when none
-    size_t size_ = 0;        // slots
-    bool mapped_ = false;    // slots_ was mapped, rather than allocated
-};
-
-}  // namespace
 
 struct duplicate_removal::work {
     bool queue;                    // over the queued items, else the learning items
@@ -80,7 +18,12 @@ struct duplicate_removal::work {
     bool begun = false;            // a step has looked at the lists as they stood then
     bool looking = true;           // records are left to look at; else duplicates are left to delete
     void* at = nullptr;            // the next record to look at; null at the list's end
-    group_table kept;              // the groups met so far
+    // The groups met so far, under their texts' hash, each by the record
+    // that stays so far. Its slots lie in ordinary pages, given as the
+    // looking first touches them, a few in each step: a huge page is
+    // cleared whole (and room compacted for it) at its first touch, and a
+    // million records' groups touch every one of them in the first step.
+    ProbeMap<size_t, void*> kept{false};
     std::vector<void*> doomed;     // the duplicates found, to delete
     size_t deleted = 0;            // how many of them are deleted
     int removed = 0;               // records deleted, over every beginning again
@@ -114,13 +57,13 @@ void duplicate_removal::look(work& w, size_t records) {
     T* r = static_cast<T*>(w.at);
     for (; r && records; r = r->next, records--) {
         const size_t key = queue_key(w.any_category ? 0 : r->ctgr, r->q, r->a);
-        void** kept =
-            w.kept.find(key, [&](void* other) { return same_texts(static_cast<const T*>(other), r, w.any_category); });
-        T* found = static_cast<T*>(*kept);
+        T* found = static_cast<T*>(
+            w.kept.find_if(key, [&](void* other) { return same_texts(static_cast<const T*>(other), r, w.any_category); }));
         if (!found) {
-            *kept = r;
+            w.kept.insert(key, r);
         } else if (outranks(r, found)) {
-            *kept = r;
+            w.kept.erase(key, static_cast<void*>(found));
+            w.kept.insert(key, r);
             w.doomed.push_back(found);
         } else {
             w.doomed.push_back(r);
@@ -140,7 +83,8 @@ bool duplicate_removal::step_over(work& w, size_t records) {
         w.begun = true;
         w.looking = true;
         w.at = head_of(static_cast<T*>(nullptr));
-        w.kept.reset((size_t)count_of(static_cast<T*>(nullptr)));
+        w.kept.clear();
+        w.kept.reserve((size_t)count_of(static_cast<T*>(nullptr)));
         w.doomed.clear();
         w.deleted = 0;
     }

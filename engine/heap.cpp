@@ -64,7 +64,7 @@ void heap_expect_end() {
     expecting = false;
 }
 
-void* heap_block(size_t bytes, bool* mapped) {
+void* heap_block(size_t bytes, bool* mapped, bool huge) {
     // Only whole huge pages of a mapping are given huge pages: the block is
     // mapped from a huge page's start for whole huge pages, as the kernel
     // lays out a mapping a huge page longer, cut to size.
@@ -77,7 +77,7 @@ void* heap_block(size_t bytes, bool* mapped) {
     char* block = (char*)heap_huge_pages((uintptr_t)raw);
     if (block != raw) munmap(raw, block - (char*)raw);
     if ((char*)raw + kHugePage != block) munmap(block + length, (char*)raw + kHugePage - block);
-    madvise(block, length, MADV_HUGEPAGE);
+    madvise(block, length, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     // The leak checker looks for pointers to the C library's blocks only in
     // what it knows: records in here point to texts allocated one by one.
     if (__lsan_register_root_region) __lsan_register_root_region(block, bytes);
@@ -97,7 +97,7 @@ void heap_block_free(void* block, size_t bytes, bool mapped) {
 #else
 void heap_expect(size_t) {}
 void heap_expect_end() {}
-void* heap_block(size_t bytes, bool* mapped) {
+void* heap_block(size_t bytes, bool* mapped, bool) {
     *mapped = false;
     return xcalloc(1, bytes);
 }

@@ -18,8 +18,11 @@ void heap_expect_end();
 // written, and then one fault per two megabytes. Asking the C library for it instead would clear it whole when
 // the heap's top could hold it, or first sweep every small block the heap
 // holds freed (millions, after a large queue is emptied). Short of memory,
-// it is xcalloc's.
-void* heap_block(size_t bytes, bool* mapped);
+// it is xcalloc's. With `huge` false the kernel's ordinary pages back it,
+// each given (and cleared) at its first touch: for a table whose first
+// touches come scattered over many short steps, where each huge page's
+// clearing would fall whole on the step that touches it first.
+void* heap_block(size_t bytes, bool* mapped, bool huge = true);
 void heap_block_free(void* block, size_t bytes, bool mapped);
 // `bytes` rounded up to whole huge pages: a stretch that far into a block
 // from heap_block starts on a huge page, as the block does.

@@ -16,6 +16,8 @@ template <class Key, class Value>
 class ProbeMap {
 public:
     ProbeMap() = default;
+    // With `huge_pages` false its slots lie in ordinary pages (heap_block).
+    explicit ProbeMap(bool huge_pages) : huge_(huge_pages) {}
     ~ProbeMap() { heap_block_free(slots_, size_ * sizeof(slot), mapped_); }
     ProbeMap(const ProbeMap&) = delete;
     ProbeMap& operator=(const ProbeMap&) = delete;
@@ -118,7 +120,7 @@ private:
         slot* old = slots_;
         size_t old_size = size_;
         bool old_mapped = mapped_;
-        slots_ = static_cast<slot*>(heap_block(size * sizeof(slot), &mapped_));
+        slots_ = static_cast<slot*>(heap_block(size * sizeof(slot), &mapped_, huge_));
         size_ = size;
         used_ = 0;
         for (size_t i = 0; i < old_size; i++)
@@ -130,6 +132,7 @@ private:
     size_t size_ = 0;        // slots allocated
     size_t used_ = 0;        // entries held
     bool mapped_ = false;    // slots_ was mapped by heap_block rather than allocated
+    bool huge_ = true;       // its slots are mapped with huge pages
 };
 
 // Records by key, several to a key where keys repeat.
