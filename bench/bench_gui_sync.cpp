@@ -15,7 +15,8 @@
 // with no window to keep alive ("engine_ms"), on another fresh copy of the
 // folder. Quiet and busy ("busy" 1: sixteen other processes spinning
 // meanwhile); medians with the minimum beside them. Each run starts on a
-// fresh copy of the folder, as the import changes it.
+// fresh copy of the folder, as the import changes it. At 1,000,000 items
+// each case runs three times, or as many as BENCH_MILLION_REPETITIONS says.
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -183,6 +185,6 @@ const int registered = registerUserPaths(
         {"BM_NetworkImport", BM_NetworkImport},
         {"BM_IdleWindowStallFloor", measureUsersWindowIdle},
     },
-    {100000, 1000000}, 3);
+    {100000, 1000000}, getenv("BENCH_MILLION_REPETITIONS") ? atoi(getenv("BENCH_MILLION_REPETITIONS")) : 3);
 
 }  // namespace
