@@ -14,6 +14,8 @@ struct media_file {
     u32 mtime;
 };
 
+class sync_breaks;
+
 extern u32 media_size_limit;
 extern int media_too_big;
 extern std::vector<media_file> media_files;
@@ -22,7 +24,9 @@ void set_media_size_limit(int kib);
 int get_media_too_big_count();
 void collect_media_refs(const char* text);
 int is_media_referenced(const char* relative_path);
-int scan_media_files();
+// With `breaks` (a synchronisation's scan), the windows answer between
+// parts of the walk over the items.
+int scan_media_files(sync_breaks* breaks = nullptr);
 void free_media_scan();
 
 // 1 done, 2 aborted, 3 failed. Each listed file is uploaded at most once;

@@ -32,6 +32,22 @@ bool summary_less(const queue_summary_entry& x, const queue_summary_entry& y) {
     return compare_queue_summary(x, y) < 0;
 }
 
+// std::stable_sort's order, reached a step at a time with the windows
+// answering between: runs sorted, then merged two by two.
+void sort_queue_summary(sync_breaks& breaks) {
+    const size_t n = queue_summary.size(), run = 16384;
+    auto at = [n](size_t i) { return queue_summary.begin() + (std::ptrdiff_t)std::min(i, n); };
+    for (size_t i = 0; i < n; i += run) {
+        std::stable_sort(at(i), at(i + run), summary_less);
+        breaks.take();
+    }
+    for (size_t width = run; width < n; width *= 2)
+        for (size_t i = 0; i + width < n; i += 2 * width) {
+            std::inplace_merge(at(i), at(i + width), at(i + 2 * width), summary_less);
+            breaks.take();
+        }
+}
+
 }  // namespace
 
 u32 crc_text(const char* text) { return crc_bytes(0, text, strlen(text)); }
@@ -78,7 +94,7 @@ void netsync_sendQueueSummary(ccs_stream* s) {
         ccs_put16(s, entry.ctgr);
         breaks.offer();
     }
-    std::stable_sort(queue_summary.begin(), queue_summary.end(), summary_less);
+    sort_queue_summary(breaks);
 }
 
 void netsync_sendSummary(ccs_stream* s, int with_rp) {
@@ -177,6 +193,9 @@ void free_sync_state() {
 void install_sync_jobs() {
     set_net_idle_job(NET_JOB_ID_INDEX, build_id_index);
     set_net_idle_job(NET_JOB_CRC_CATEGORIES, [] { categories_crc = crc_categories(); });
-    set_net_idle_job(NET_JOB_SCAN_MEDIA, [] { scan_media_files(); });
+    set_net_idle_job(NET_JOB_SCAN_MEDIA, [] {
+        sync_breaks breaks;
+        scan_media_files(&breaks);
+    });
     set_net_idle_job(NET_JOB_CLEAN_UCASES, is_it_bad_ucase);
 }

@@ -10,6 +10,9 @@
 #include "sync_fixture.h"
 #include <algorithm>
 #include <random>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -271,6 +274,41 @@ TEST_F(SyncApplyTest, ChangesInPartsLeaveTheDatabaseAsTheOneGoApplicationDid) {
         EXPECT_GT(amid, changes.size() / 4);
         EXPECT_TRUE(readable) << "the item list out of order or miscounted at a break";
     }
+}
+
+// The queue summary sorted in steps for the windows is in the order of one
+// stable sort: by key, and queued items of one key (a queue file may hold
+// equal items) in queue order, which decides the one a deletion takes.
+TEST_F(SyncApplyTest, QueueSummaryIsInTheOrderOfOneStableSort) {
+    std::mt19937 rng(11);
+    for (int i = 0; i < 70000; i++) {
+        std::string q = "queued " + std::to_string(rng() % 50000);
+        append_read_elq(newTestQueuedRecord(q.c_str(), "b", (int)(rng() % 2)));
+    }
+    std::vector<queue_summary_entry> expected;
+    for (elem_queue* q = queue_list; q; q = q->next) expected.push_back({crc_text(q->q), crc_text(q->a), q->ctgr, q});
+    std::stable_sort(expected.begin(), expected.end(), [](const queue_summary_entry& x, const queue_summary_entry& y) {
+        return compare_queue_summary(x, y) < 0;
+    });
+
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    std::thread drain([&] {
+        char buffer[65536];
+        while (read(pair[1], buffer, sizeof buffer) > 0) {}
+    });
+    ccs_stream s;
+    ccs_init(&s, pair[0], 2);
+    netsync_sendQueueSummary(&s);
+    ccs_finish(&s);
+    shutdown(pair[0], SHUT_WR);
+    drain.join();
+    close(pair[0]);
+    close(pair[1]);
+
+    const std::vector<queue_summary_entry>& sorted = get_queue_summary();
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (size_t i = 0; i < sorted.size(); i++) ASSERT_EQ(sorted[i].item, expected[i].item) << "entry " << i;
 }
 
 }  // namespace
