@@ -209,7 +209,12 @@ int scan_media_files(sync_breaks* breaks) {
     return (int)media_files.size();
 }
 
-void free_media_scan() {
+void free_media_scan(sync_breaks* breaks) {
+    // A reference a node of its own: a large set goes in parts.
+    while (breaks && !media_refs.empty()) {
+        media_refs.erase(media_refs.begin());
+        breaks->offer();
+    }
     media_refs.clear();
     media_files.clear();
 }
@@ -264,7 +269,8 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
     *sc = 0;
     auto failed = [] {
         close_server_connection();
-        free_media_scan();
+        sync_breaks breaks;
+        free_media_scan(&breaks);
         return net_abort ? 2 : 3;
     };
     try {
@@ -296,7 +302,8 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
             if (k == -1) {
                 std::vector<download_entry> entries = read_download_entries();
                 int result = download(entries, rc);
-                free_media_scan();
+                sync_breaks breaks;
+                free_media_scan(&breaks);
                 return result;
             }
             if (k < 0 || (size_t)k >= media_files.size()) {

@@ -3,6 +3,7 @@
 #include "netclient/sync_summary.h"
 #include "engine/ann.h"
 #include "engine/categories.h"
+#include "engine/heap.h"
 #include "engine/id_table.h"
 #include "netclient/connection.h"
 #include "netclient/media_sync.h"
@@ -24,7 +25,29 @@ IdTable<elem> id_index;
 // The items of the id index an import marked for deletion.
 std::unordered_set<elem*> marked_items;
 // The queued items as last sent, sorted by their key for the server's look-ups.
-std::vector<queue_summary_entry> queue_summary;
+// Its entries lie in one block from heap_block, freed whole: a block of a
+// million entries given back to the C library's heap would first make it
+// sweep every small block it holds freed.
+struct summary_block {
+    queue_summary_entry* entries = nullptr;  // `count` of them, room for `capacity`
+    size_t count = 0;
+    size_t capacity = 0;
+    bool mapped = false;                     // heap_block's flag for the block
+
+    void make(size_t n) {
+        release();
+        if (n) entries = static_cast<queue_summary_entry*>(heap_block(n * sizeof(queue_summary_entry), &mapped));
+        capacity = n;
+    }
+    void release() {
+        if (entries) heap_block_free(entries, capacity * sizeof(queue_summary_entry), mapped);
+        entries = nullptr;
+        count = capacity = 0;
+    }
+    queue_summary_entry* begin() { return entries; }
+    queue_summary_entry* end() { return entries + count; }
+};
+summary_block queue_summary;
 
 u32 crc_bytes(u32 crc, const void* p, size_t n) { return (u32)crc32(crc, (const Bytef*)p, (uInt)n); }
 
@@ -35,8 +58,8 @@ bool summary_less(const queue_summary_entry& x, const queue_summary_entry& y) {
 // std::stable_sort's order, reached a step at a time with the windows
 // answering between: runs sorted, then merged two by two.
 void sort_queue_summary(sync_breaks& breaks) {
-    const size_t n = queue_summary.size(), run = 16384;
-    auto at = [n](size_t i) { return queue_summary.begin() + (std::ptrdiff_t)std::min(i, n); };
+    const size_t n = queue_summary.count, run = 16384;
+    auto at = [n](size_t i) { return queue_summary.begin() + std::min(i, n); };
     for (size_t i = 0; i < n; i += run) {
         std::stable_sort(at(i), at(i + run), summary_less);
         breaks.take();
@@ -81,14 +104,13 @@ int compare_queue_summary(const queue_summary_entry& x, const queue_summary_entr
 }
 
 void netsync_sendQueueSummary(ccs_stream* s) {
-    queue_summary.clear();
     const int n = get_elq_count();
-    queue_summary.reserve((size_t)n);
+    queue_summary.make((size_t)n);
     ccs_put32(s, (u32)n);
     sync_breaks breaks;
     for (elem_queue* q = queue_list; q; q = q->next) {
         queue_summary_entry entry{crc_text(q->q), crc_text(q->a), q->ctgr, q};
-        queue_summary.push_back(entry);
+        queue_summary.entries[queue_summary.count++] = entry;
         ccs_put32(s, entry.qhash);
         ccs_put32(s, entry.ahash);
         ccs_put16(s, entry.ctgr);
@@ -125,7 +147,10 @@ void netsync_sendSummary(ccs_stream* s, int with_rp) {
     ccs_put32(s, categories_crc);
 }
 
-const std::vector<queue_summary_entry>& get_queue_summary() { return queue_summary; }
+const queue_summary_entry* get_queue_summary(size_t* count) {
+    *count = queue_summary.count;
+    return queue_summary.entries;
+}
 
 void build_id_index() {
     id_index.clear();
@@ -161,8 +186,8 @@ int find_queue_entry(u32 qh, u32 ah, u16 ctgr) {
 }
 
 elem_queue* claim_queue_entry(int entry) {
-    elem_queue* q = queue_summary[(size_t)entry].item;
-    queue_summary[(size_t)entry].item = nullptr;
+    elem_queue* q = queue_summary.entries[entry].item;
+    queue_summary.entries[entry].item = nullptr;
     return q;
 }
 
@@ -185,9 +210,8 @@ void free_sync_state() {
     }
     marked_items.clear();
     id_index.clear();
-    queue_summary.clear();
-    queue_summary.shrink_to_fit();
-    free_media_scan();
+    queue_summary.release();
+    free_media_scan(&breaks);
 }
 
 void install_sync_jobs() {

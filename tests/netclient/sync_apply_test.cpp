@@ -306,9 +306,10 @@ TEST_F(SyncApplyTest, QueueSummaryIsInTheOrderOfOneStableSort) {
     close(pair[0]);
     close(pair[1]);
 
-    const std::vector<queue_summary_entry>& sorted = get_queue_summary();
-    ASSERT_EQ(sorted.size(), expected.size());
-    for (size_t i = 0; i < sorted.size(); i++) ASSERT_EQ(sorted[i].item, expected[i].item) << "entry " << i;
+    size_t count;
+    const queue_summary_entry* sorted = get_queue_summary(&count);
+    ASSERT_EQ(count, expected.size());
+    for (size_t i = 0; i < count; i++) ASSERT_EQ(sorted[i].item, expected[i].item) << "entry " << i;
 }
 
 }  // namespace
