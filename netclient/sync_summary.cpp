@@ -108,7 +108,8 @@ void netsync_sendQueueSummary(ccs_stream* s) {
     queue_summary.make((size_t)n);
     ccs_put32(s, (u32)n);
     sync_breaks breaks;
-    for (elem_queue* q = queue_list; q; q = q->next) {
+    // As many as the count sent, which the store keeps with the queue.
+    for (elem_queue* q = queue_list; q && queue_summary.count < queue_summary.capacity; q = q->next) {
         queue_summary_entry entry{crc_text(q->q), crc_text(q->a), q->ctgr, q};
         queue_summary.entries[queue_summary.count++] = entry;
         ccs_put32(s, entry.qhash);
@@ -128,9 +129,11 @@ void netsync_sendSummary(ccs_stream* s, int with_rp) {
         categories_crc = crc_categories();
         pending_crc_categories = 0;
     }
-    ccs_put32(s, (u32)get_elem_count());
+    // As many as the count sent, which the store keeps with the list.
+    int left = get_elem_count();
+    ccs_put32(s, (u32)left);
     sync_breaks breaks;
-    for (elem* e = elem_list; e; e = e->next, breaks.offer()) {
+    for (elem* e = elem_list; e && left > 0; e = e->next, left--, breaks.offer()) {
         unsigned char b[18];
         le_put32(b, e->id);
         int at = 4;
