@@ -682,12 +682,39 @@ void unlink_elq_record(elem_queue* rec) {
     rec->next = rec->qprev = nullptr;
 }
 
+// The step between the order numbers of neighbours as the queue is
+// numbered afresh or grows at its tail: room for many records linked
+// between two neighbours before the queue has to be numbered afresh.
+const uint64_t kQueueOrderStep = uint64_t(1) << 24;
+
+// Numbers the queue afresh from its head, when a record linked in the middle
+// found no room between its neighbours' numbers.
+void number_queue_afresh() {
+    uint64_t n = 0;
+    for (elem_queue* q = queue_list; q; q = q->next) q->qorder = n += kQueueOrderStep;
+}
+
+// Gives a record just linked an order number between its neighbours'.
+void order_linked_elq(elem_queue* rec) {
+    uint64_t low = rec->qprev ? rec->qprev->qorder : 0;
+    if (!rec->next) {
+        rec->qorder = low + kQueueOrderStep;
+        return;
+    }
+    uint64_t high = rec->next->qorder;
+    if (high > low + 1)
+        rec->qorder = low + (high - low) / 2;
+    else
+        number_queue_afresh();
+}
+
 // Links a queued record directly behind `before` (null: at the head), links alone.
 void link_elq_behind(elem_queue* rec, elem_queue* before) {
     rec->qprev = before;
     rec->next = before ? before->next : queue_list;
     (before ? before->next : queue_list) = rec;
     (rec->next ? rec->next->qprev : queue_tail) = rec;
+    order_linked_elq(rec);
 }
 
 // Links a queued record at the tail and gives it the next id; key: its
@@ -701,6 +728,7 @@ elem_queue* link_at_tail(elem_queue* rec, const size_t* key) {
     else
         queue_list = rec;
     queue_tail = rec;
+    order_linked_elq(rec);
     queue_index_add(rec, key);
     rec->id = elq_next_id++;
     elq_count++;
@@ -1153,6 +1181,8 @@ void move_elq_behind(elem_queue* anchor, elem_queue* moved) {
     unlink_elq_record(moved);
     link_elq_behind(moved, anchor);
 }
+
+bool elq_before(const elem_queue* x, const elem_queue* y) { return x->qorder < y->qorder; }
 
 elem_queue* new_expected_elq(const elq_texts& texts) {
     std::string_view q(texts.q, texts.qlen), a(texts.a, texts.alen);

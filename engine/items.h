@@ -51,6 +51,7 @@ struct elem_queue {
     u32 sstick;        // id of the soft-stick partner, 0 = none
     u32 hstick;        // id of the hard-stick partner, 0 = none
     elem_queue* qprev; // the queued item in front of it, null for the head; kept by the store, which alone links the queue
+    uint64_t qorder;   // grows from the queue's head to its tail (linked records only); kept by the store, see elq_before
 };
 
 struct category {
@@ -247,6 +248,9 @@ elem_queue* append_elq(elem_queue* q);
 elem_queue* append_read_elq(elem_queue* q);
 // Moves a queued record directly behind anchor (both linked in the queue).
 void move_elq_behind(elem_queue* anchor, elem_queue* moved);
+// Whether linked queued record x stands in front of linked record y in the
+// queue, told without a walk.
+bool elq_before(const elem_queue* x, const elem_queue* y);
 // Moves a learning item back to the queue with its texts, category and
 // sticks: the new queued item, or null when an equal one was queued already
 // (the learning item is deleted either way).

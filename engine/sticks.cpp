@@ -2,7 +2,6 @@
 // partner directly behind its item, and the look-ups the review uses.
 #include "engine/sticks.h"
 #include "engine/schedule.h"
-#include <algorithm>
 #include <vector>
 
 // `own` is the stick being set, `other` the one it clears where it does.
@@ -57,13 +56,8 @@ void last_stuck_to(u32 partner, u32 elem::*kind, elem** item, elem_queue** queue
     find_stuck_to(partner, kind, &items, &queue);
     *item = nullptr;
     *queued = nullptr;
-    if (queue.size() == 1) {
-        *queued = queue[0];
-    } else if (!queue.empty()) {
-        // The queue keeps no order of its own beside its links.
-        for (elem_queue* q = queue_list; q; q = q->next)
-            if (std::find(queue.begin(), queue.end(), q) != queue.end()) *queued = q;
-    }
+    for (elem_queue* q : queue)
+        if (!*queued || elq_before(*queued, q)) *queued = q;
     if (*queued) return;
     for (elem* e : items)
         if (!*item || before_in_list(*item, e)) *item = e;

@@ -9,7 +9,12 @@ cache stickCache;
 // Besides the explicit reset, the entry is trusted only while the store's
 // change count is the one seen at the fill. The change time would not do: a
 // change in the very second of the fill leaves it as it was, and so does a
-// load or a synchronisation that stamps the time of what it read.
+// load or a synchronisation that stamps the time of what it read. A fill
+// looks the item up in the store's index by stick partner and costs what
+// the records stuck to it number, whatever the collection's size: it is
+// made again after every change, each slice of a running command among
+// them, rather than after those a filter would take for stick changes, as a
+// question changed in place names no record to the store.
 void cache::find(unsigned long wanted) {
     const unsigned long changes = get_db_change_count();
     if (wanted == id && changes == filledAtChanges) return;

@@ -38,8 +38,14 @@ void vd_window::pumpNetworkProgress() {
         pumpCalls = 0;
         if (progressDialog) static_cast<myProgressDialog*>(progressDialog)->increment();
     }
-    if (progressDialog) getApp()->runModalWhileEvents(progressDialog);
-    else getApp()->runWhileEvents();
+    // One pass of the loop dispatches what is pending and takes one step of
+    // the toolkit's walk over the widgets' update handlers, which a progress
+    // dialog starts anew; with one pass a call, the main window's repaint
+    // waited a fifth of a second behind that walk.
+    for (int pass = 0; pass < 32; pass++) {
+        if (progressDialog) getApp()->runModalWhileEvents(progressDialog);
+        else getApp()->runWhileEvents();
+    }
     netBusy--;
 }
 

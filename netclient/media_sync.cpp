@@ -2,6 +2,7 @@
 // sound files, the list and uploads the server asks for, and downloads, whose
 // names are confined to the database folder.
 #include "netclient/media_sync.h"
+#include "netclient/sync_breaks.h"
 #include "engine/categories.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
@@ -186,15 +187,17 @@ void collect_media_refs(const char* text) {
 
 int is_media_referenced(const char* relative_path) { return media_refs.count(slashes(relative_path)) ? 1 : 0; }
 
-int scan_media_files() {
+int scan_media_files(sync_breaks* breaks) {
     media_too_big = 0;
     for (elem* e = elem_list; e; e = e->next) {
         collect_media_refs(e->q);
         collect_media_refs(e->a);
+        if (breaks) breaks->offer();
     }
     for (elem_queue* q = queue_list; q; q = q->next) {
         collect_media_refs(q->q);
         collect_media_refs(q->a);
+        if (breaks) breaks->offer();
     }
     for (int i = 0; i < categories_count; i++)
         for (const char* img : {categories[i]->qimg, categories[i]->aimg})
@@ -206,7 +209,12 @@ int scan_media_files() {
     return (int)media_files.size();
 }
 
-void free_media_scan() {
+void free_media_scan(sync_breaks* breaks) {
+    // A reference a node of its own: a large set goes in parts.
+    while (breaks && !media_refs.empty()) {
+        media_refs.erase(media_refs.begin());
+        breaks->offer();
+    }
     media_refs.clear();
     media_files.clear();
 }
@@ -261,12 +269,14 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
     *sc = 0;
     auto failed = [] {
         close_server_connection();
-        free_media_scan();
+        sync_breaks breaks;
+        free_media_scan(&breaks);
         return net_abort ? 2 : 3;
     };
     try {
         if (pending_scan_media) {
-            scan_media_files();
+            sync_breaks breaks;
+            scan_media_files(&breaks);
             pending_scan_media = 0;
         }
         if (too_big) *too_big = media_too_big;
@@ -292,7 +302,8 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
             if (k == -1) {
                 std::vector<download_entry> entries = read_download_entries();
                 int result = download(entries, rc);
-                free_media_scan();
+                sync_breaks breaks;
+                free_media_scan(&breaks);
                 return result;
             }
             if (k < 0 || (size_t)k >= media_files.size()) {

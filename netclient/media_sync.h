@@ -14,6 +14,8 @@ struct media_file {
     u32 mtime;
 };
 
+class sync_breaks;
+
 extern u32 media_size_limit;
 extern int media_too_big;
 extern std::vector<media_file> media_files;
@@ -22,8 +24,11 @@ void set_media_size_limit(int kib);
 int get_media_too_big_count();
 void collect_media_refs(const char* text);
 int is_media_referenced(const char* relative_path);
-int scan_media_files();
-void free_media_scan();
+// With `breaks` (a synchronisation's scan), the windows answer between
+// parts of the walk over the items.
+int scan_media_files(sync_breaks* breaks = nullptr);
+// With `breaks`, the windows answer between parts of a large scan's freeing.
+void free_media_scan(sync_breaks* breaks = nullptr);
 
 // 1 done, 2 aborted, 3 failed. Each listed file is uploaded at most once;
 // the downloads are refused whole when their names exceed the reply bounds.

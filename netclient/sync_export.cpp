@@ -48,7 +48,8 @@ void netsync_export(int socket, unsigned char ann_flag) {
                 log_error("netsync: the server asked for queued item %08x/%08x, which is not here\n", qh, ah);
                 net_raise(EXC_EXPORT_UNKNOWN_QUEUED_ITEM);
             }
-            const elem_queue* q = get_queue_summary()[(size_t)entry].item;
+            size_t entries;
+            const elem_queue* q = get_queue_summary(&entries)[entry].item;
             std::string answer;
             append_text(answer, q->q);
             append_text(answer, q->a);

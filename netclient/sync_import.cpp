@@ -5,6 +5,7 @@
 #include "engine/categories.h"
 #include "engine/log.h"
 #include "netclient/reply_limits.h"
+#include "netclient/sync_breaks.h"
 #include "netclient/sync_cases.h"
 #include "netclient/sync_records.h"
 #include "netclient/sync_summary.h"
@@ -73,10 +74,12 @@ size_t category_table_size(category** cats, int count) {
     return n;
 }
 
-// Reads the commands into `list` until 5 or 6 ended them.
+// Reads the commands into `list` until 5 or 6 ended them; the windows
+// answer between parts, also while the stream arrives faster than it is read.
 void collect_changes(ccr_stream* r, pending_list& list) {
     std::unordered_set<u32> named_ids;
     reply_budget budget("netsync", EXC_IMPORT_TOO_MANY_CHANGES);
+    sync_breaks breaks;
     for (;;) {
         unsigned cmd = ccr_get8(r);
         pending_change pc{(unsigned char)cmd, nullptr, 0};
@@ -146,23 +149,28 @@ void collect_changes(ccr_stream* r, pending_list& list) {
             net_raise(EXC_IMPORT_UNKNOWN_COMMAND);
         }
         if (cmd > 4) return;
+        breaks.offer();
     }
 }
 
 // Items whose category is not in the table go to the first category; those
-// about to be deleted are left alone.
-void settle_categories() {
+// about to be deleted are left alone. The lists are walked a part at a time.
+void settle_categories(sync_breaks& breaks) {
     int moved = 0, moved_queued = 0;
-    for (elem* e = elem_list; e; e = e->next)
+    for (elem* e = elem_list; e; e = e->next) {
         if (e->ctgr >= categories_count && !id_index_marked(e)) {
             set_elem_category(e, 0);
             moved++;
         }
-    for (elem_queue* q = queue_list; q; q = q->next)
+        breaks.offer();
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) {
         if (q->ctgr >= categories_count) {
             q->ctgr = 0;
             moved_queued++;
         }
+        breaks.offer();
+    }
     if (moved + moved_queued) {
         log_error("netsync: %d items named a category that does not exist; they were moved to the first one.\n",
                   moved + moved_queued);
@@ -170,72 +178,91 @@ void settle_categories() {
     }
 }
 
-// Puts the changed and the new items (in arrival order) into the due-ordered
-// list in one merge: each lands after every item due on the same day or
-// earlier, as one insertion after another would place it.
-void place_items(std::vector<elem*>& placed, const std::unordered_set<const elem*>& moved) {
-    if (placed.empty()) return;
-    if (!moved.empty()) mark_db_modified();
-    merge_elems_by_day(placed, &moved);
-}
-
-void flush_queue_deletions(std::unordered_set<const elem_queue*>& doomed) {
-    if (doomed.empty()) return;
-    delete_elqs_if([](const elem_queue* q, void* ctx) { return ((std::unordered_set<const elem_queue*>*)ctx)->count(q) > 0; },
-                   &doomed);
-    doomed.clear();
-}
-
-void apply_changes(pending_list& list, const unsigned char* weights, received_cases& cases) {
+// The changed and the new items of a part of the changes, in arrival order,
+// waiting for their place in the due-ordered list. Placed at the end of each
+// part, each lands after every item due on its day or earlier, as one
+// insertion after another in arrival order would place it; the list is in
+// order again whenever a window may read it.
+struct item_placement {
     std::vector<elem*> placed;
-    std::unordered_set<const elem*> moved;
-    std::unordered_set<const elem_queue*> doomed;
+    std::unordered_set<const elem*> moved;   // those of them that were linked already
+    bool changed = false;                    // an item that was linked took the server's contents
+
+    void place() {
+        if (placed.empty()) return;
+        changed = changed || !moved.empty();
+        merge_elems_by_day(placed, &moved);
+        // The readers that cache what they read learn of it before the
+        // windows answer; the change itself is recorded once, at the end, as
+        // recording it makes the next queued append index the queue anew.
+        count_db_change();
+        placed.clear();
+        moved.clear();
+    }
+};
+
+void apply_change(pending_change& pc, item_placement& items) {
+    switch (pc.type) {
+    case 1: {
+        elem* e = (elem*)pc.data;
+        elem* old = id_index_find(e->id);
+        if (old) {
+            take_elem_contents(old, e);
+            items.moved.insert(old);
+            items.placed.push_back(old);
+        } else {
+            items.placed.push_back(e);
+        }
+        pc.type = 0;
+        break;
+    }
+    case 2:
+        if (!append_elq((elem_queue*)pc.data)) free_internal_pending_change_data(&pc);
+        pc.type = 0;
+        break;
+    case 3: {
+        u32 id = (u32)(uintptr_t)pc.data;
+        if (!id_index_mark_deleted(id)) log_error("netsync_deleteNormalItem(%ld): item not found.\n", (long)id);
+        pc.type = 0;
+        break;
+    }
+    case 4:
+        // The queue is linked both ways: the item goes at once, and the
+        // queue's duplicate index stays whole for the appends after it.
+        delete_elq(((queue_key_block*)pc.data)->item);
+        free_internal_pending_change_data(&pc);
+        break;
+    case 5:
+        adopt_categories((category**)pc.data, pc.count);
+        pc.type = 0;
+        break;
+    }
+}
+
+// Queued items entered into the queue's index between two breaks.
+const size_t kQueueIndexPart = 16384;
+
+// The changes in arrival order, in parts between which the windows answer;
+// nothing else changes items meanwhile (the progress dialog is modal), and
+// a Cancel there is not heeded here: the changes are applied whole.
+void apply_changes(pending_list& list, const unsigned char* weights, received_cases& cases) {
+    sync_breaks breaks;
+    // The appends' duplicate check looks queued items up in an index of the
+    // queue, which the first of them would build whole: built here in parts.
+    bool appends = std::any_of(list.changes.begin(), list.changes.end(),
+                               [](const pending_change& pc) { return pc.type == 2; });
+    while (appends && !index_queue_some(kQueueIndexPart)) breaks.take();
+    item_placement items;
     for (pending_change& pc : list.changes) {
-        switch (pc.type) {
-        case 1: {
-            elem* e = (elem*)pc.data;
-            elem* old = id_index_find(e->id);
-            if (old) {
-                take_elem_contents(old, e);
-                moved.insert(old);
-                placed.push_back(old);
-            } else {
-                placed.push_back(e);
-            }
-            pc.type = 0;
-            break;
-        }
-        case 2: {
-            elem_queue* q = (elem_queue*)pc.data;
-            if (!append_elq(q)) {
-                flush_queue_deletions(doomed);
-                if (!append_elq(q)) free_internal_pending_change_data(&pc);
-            }
-            pc.type = 0;
-            break;
-        }
-        case 3: {
-            u32 id = (u32)(uintptr_t)pc.data;
-            if (!id_index_mark_deleted(id))
-                log_error("netsync_deleteNormalItem(%ld): item not found.\n", (long)id);
-            pc.type = 0;
-            break;
-        }
-        case 4: {
-            queue_key_block* key = (queue_key_block*)pc.data;
-            doomed.insert(key->item);
-            free_internal_pending_change_data(&pc);
-            break;
-        }
-        case 5:
-            adopt_categories((category**)pc.data, pc.count);
-            pc.type = 0;
-            break;
+        apply_change(pc, items);
+        if (breaks.due()) {
+            items.place();
+            breaks.take();
         }
     }
-    flush_queue_deletions(doomed);
-    place_items(placed, moved);
-    settle_categories();
+    items.place();
+    if (items.changed) mark_db_modified();
+    settle_categories(breaks);
     if (!install_ann_weights_le(weights))
         log_error("netsync: the server's network weights are not numbers; the local weights stay.\n");
     replace_user_cases(cases.cases, cases.count);

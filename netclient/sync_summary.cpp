@@ -3,40 +3,72 @@
 #include "netclient/sync_summary.h"
 #include "engine/ann.h"
 #include "engine/categories.h"
+#include "engine/heap.h"
+#include "engine/id_table.h"
 #include "netclient/connection.h"
 #include "netclient/media_sync.h"
+#include "netclient/sync_breaks.h"
 #include "netclient/sync_records.h"
 #include "netclient/wire_io.h"
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <zlib.h>
 
 namespace {
 
-// Ordered by the id's low 12 bits first, then by the whole id.
-struct IdOrder {
-    bool operator()(u32 x, u32 y) const {
-        u32 kx = x & 0xFFF, ky = y & 0xFFF;
-        return kx != ky ? kx < ky : x < y;
-    }
-};
-struct id_node {
-    elem* item;         // the item holding the id
-    bool delete_mark;   // an import deleted it; it goes when the sync state is freed
-};
 // Every item of the open database by id, built before a summary is sent and
-// freed with the rest of the sync state.
-std::map<u32, id_node, IdOrder> id_index;
+// freed with the rest of the sync state: one table in one block, filled and
+// freed in one go whatever the size.
+IdTable<elem> id_index;
+// The items of the id index an import marked for deletion.
+std::unordered_set<elem*> marked_items;
 // The queued items as last sent, sorted by their key for the server's look-ups.
-std::vector<queue_summary_entry> queue_summary;
+// Its entries lie in one block from heap_block, freed whole: a block of a
+// million entries given back to the C library's heap would first make it
+// sweep every small block it holds freed.
+struct summary_block {
+    queue_summary_entry* entries = nullptr;  // `count` of them, room for `capacity`
+    size_t count = 0;
+    size_t capacity = 0;
+    bool mapped = false;                     // heap_block's flag for the block
+
+    void make(size_t n) {
+        release();
+        if (n) entries = static_cast<queue_summary_entry*>(heap_block(n * sizeof(queue_summary_entry), &mapped));
+        capacity = n;
+    }
+    void release() {
+        if (entries) heap_block_free(entries, capacity * sizeof(queue_summary_entry), mapped);
+        entries = nullptr;
+        count = capacity = 0;
+    }
+    queue_summary_entry* begin() { return entries; }
+    queue_summary_entry* end() { return entries + count; }
+};
+summary_block queue_summary;
 
 u32 crc_bytes(u32 crc, const void* p, size_t n) { return (u32)crc32(crc, (const Bytef*)p, (uInt)n); }
 
 bool summary_less(const queue_summary_entry& x, const queue_summary_entry& y) {
     return compare_queue_summary(x, y) < 0;
+}
+
+// std::stable_sort's order, reached a step at a time with the windows
+// answering between: runs sorted, then merged two by two.
+void sort_queue_summary(sync_breaks& breaks) {
+    const size_t n = queue_summary.count, run = 16384;
+    auto at = [n](size_t i) { return queue_summary.begin() + std::min(i, n); };
+    for (size_t i = 0; i < n; i += run) {
+        std::stable_sort(at(i), at(i + run), summary_less);
+        breaks.take();
+    }
+    for (size_t width = run; width < n; width *= 2)
+        for (size_t i = 0; i + width < n; i += 2 * width) {
+            std::inplace_merge(at(i), at(i + width), at(i + 2 * width), summary_less);
+            breaks.take();
+        }
 }
 
 }  // namespace
@@ -72,19 +104,20 @@ int compare_queue_summary(const queue_summary_entry& x, const queue_summary_entr
 }
 
 void netsync_sendQueueSummary(ccs_stream* s) {
-    queue_summary.clear();
-    int n = 0;
-    for (elem_queue* q = queue_list; q; q = q->next) n++;
-    queue_summary.reserve((size_t)n);
+    const int n = get_elq_count();
+    queue_summary.make((size_t)n);
     ccs_put32(s, (u32)n);
-    for (elem_queue* q = queue_list; q; q = q->next) {
+    sync_breaks breaks;
+    // As many as the count sent, which the store keeps with the queue.
+    for (elem_queue* q = queue_list; q && queue_summary.count < queue_summary.capacity; q = q->next) {
         queue_summary_entry entry{crc_text(q->q), crc_text(q->a), q->ctgr, q};
-        queue_summary.push_back(entry);
+        queue_summary.entries[queue_summary.count++] = entry;
         ccs_put32(s, entry.qhash);
         ccs_put32(s, entry.ahash);
         ccs_put16(s, entry.ctgr);
+        breaks.offer();
     }
-    std::stable_sort(queue_summary.begin(), queue_summary.end(), summary_less);
+    sort_queue_summary(breaks);
 }
 
 void netsync_sendSummary(ccs_stream* s, int with_rp) {
@@ -96,10 +129,11 @@ void netsync_sendSummary(ccs_stream* s, int with_rp) {
         categories_crc = crc_categories();
         pending_crc_categories = 0;
     }
-    int n = 0;
-    for (elem* e = elem_list; e; e = e->next) n++;
-    ccs_put32(s, (u32)n);
-    for (elem* e = elem_list; e; e = e->next) {
+    // As many as the count sent, which the store keeps with the list.
+    int left = get_elem_count();
+    ccs_put32(s, (u32)left);
+    sync_breaks breaks;
+    for (elem* e = elem_list; e && left > 0; e = e->next, left--, breaks.offer()) {
         unsigned char b[18];
         le_put32(b, e->id);
         int at = 4;
@@ -116,12 +150,17 @@ void netsync_sendSummary(ccs_stream* s, int with_rp) {
     ccs_put32(s, categories_crc);
 }
 
-const std::vector<queue_summary_entry>& get_queue_summary() { return queue_summary; }
+const queue_summary_entry* get_queue_summary(size_t* count) {
+    *count = queue_summary.count;
+    return queue_summary.entries;
+}
 
 void build_id_index() {
     id_index.clear();
+    id_index.reserve((size_t)get_elem_count());
     std::vector<elem*> set_aside;
-    for (elem* e = elem_list; e; e = e->next)
+    sync_breaks breaks;
+    for (elem* e = elem_list; e; e = e->next, breaks.offer())
         if (id_index_insert(e)) set_aside.push_back(e);
     if (!set_aside.empty()) forget_item_indexes();
     // Several items may share one id; each search goes on from where the
@@ -136,12 +175,9 @@ void build_id_index() {
     }
 }
 
-int id_index_insert(elem* e) { return id_index.emplace(e->id, id_node{e, false}).second ? 0 : 1; }
+int id_index_insert(elem* e) { return id_index.insert_unique(e->id, e) ? 0 : 1; }
 
-elem* id_index_find(u32 id) {
-    auto it = id_index.find(id);
-    return it == id_index.end() ? nullptr : it->second.item;
-}
+elem* id_index_find(u32 id) { return id_index.find(id); }
 
 int find_queue_entry(u32 qh, u32 ah, u16 ctgr) {
     queue_summary_entry key{qh, ah, ctgr, nullptr};
@@ -153,39 +189,40 @@ int find_queue_entry(u32 qh, u32 ah, u16 ctgr) {
 }
 
 elem_queue* claim_queue_entry(int entry) {
-    elem_queue* q = queue_summary[(size_t)entry].item;
-    queue_summary[(size_t)entry].item = nullptr;
+    elem_queue* q = queue_summary.entries[entry].item;
+    queue_summary.entries[entry].item = nullptr;
     return q;
 }
 
 bool id_index_mark_deleted(u32 id) {
-    auto it = id_index.find(id);
-    if (it == id_index.end()) return false;
-    it->second.delete_mark = true;
+    elem* e = id_index.find(id);
+    if (!e) return false;
+    marked_items.insert(e);
     return true;
 }
 
-bool id_index_marked(const elem* e) {
-    auto it = id_index.find(e->id);
-    return it != id_index.end() && it->second.item == e && it->second.delete_mark;
-}
+bool id_index_marked(const elem* e) { return !marked_items.empty() && marked_items.count(const_cast<elem*>(e)) > 0; }
 
 void free_sync_state() {
-    std::unordered_set<const elem*> doomed;
-    for (auto& node : id_index)
-        if (node.second.delete_mark) doomed.insert(node.second.item);
+    // One at a time, each unlinked where it stands, between breaks for the
+    // windows: a pass over the whole list would hold them at a large one.
+    sync_breaks breaks;
+    for (elem* e : marked_items) {
+        delete_elem(e);
+        breaks.offer();
+    }
+    marked_items.clear();
     id_index.clear();
-    if (!doomed.empty())
-        delete_elems_if([](const elem* e, void* ctx) { return ((std::unordered_set<const elem*>*)ctx)->count(e) > 0; },
-                        &doomed);
-    queue_summary.clear();
-    queue_summary.shrink_to_fit();
-    free_media_scan();
+    queue_summary.release();
+    free_media_scan(&breaks);
 }
 
 void install_sync_jobs() {
     set_net_idle_job(NET_JOB_ID_INDEX, build_id_index);
     set_net_idle_job(NET_JOB_CRC_CATEGORIES, [] { categories_crc = crc_categories(); });
-    set_net_idle_job(NET_JOB_SCAN_MEDIA, [] { scan_media_files(); });
+    set_net_idle_job(NET_JOB_SCAN_MEDIA, [] {
+        sync_breaks breaks;
+        scan_media_files(&breaks);
+    });
     set_net_idle_job(NET_JOB_CLEAN_UCASES, is_it_bad_ucase);
 }

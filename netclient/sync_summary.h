@@ -23,7 +23,8 @@ int compare_queue_summary(const queue_summary_entry& x, const queue_summary_entr
 // the ids sent are unique.
 void netsync_sendSummary(ccs_stream* s, int with_rp);
 void netsync_sendQueueSummary(ccs_stream* s);
-const std::vector<queue_summary_entry>& get_queue_summary();
+// The queue summary as last sent, sorted: `*count` entries.
+const queue_summary_entry* get_queue_summary(size_t* count);
 // The first summary entry with the key that is still unclaimed; -1 none with
 // the key, -2 all with the key already claimed.
 int find_queue_entry(u32 qh, u32 ah, u16 ctgr);

@@ -2,6 +2,7 @@
 // partner takes, and the look-ups of partners that are learning items.
 #include "engine/sticks.h"
 #include "engine_fixture.h"
+#include <random>
 
 namespace {
 struct StickState {
@@ -138,4 +139,96 @@ TEST_F(EngineTest, PartnerLookUpsFindOnlyLearningItems) {
     delete_elem(soon);
     EXPECT_EQ(get_hstick(e), nullptr);
     EXPECT_EQ(e->hstick, 200u);
+}
+
+namespace {
+// The look-up as it was: the lists walked whole for the last record stuck
+// to the partner, queued records counting after learning ones.
+void last_stuck_by_walk(u32 partner, u32 elem::*kind, elem** item, elem_queue** queued) {
+    *item = nullptr;
+    *queued = nullptr;
+    u32 elem_queue::*queued_kind = kind == &elem::hstick ? &elem_queue::hstick : &elem_queue::sstick;
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->*queued_kind == partner) *queued = q;
+    if (*queued) return;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->*kind == partner) *item = e;
+}
+}  // namespace
+
+// Many queued records stuck to the same partners while the queue is
+// reordered every way the store reorders it (partners moved behind their
+// records, many of them behind one record, records taken out and put back,
+// deleted, appended): the last stuck record is the one the walk finds.
+TEST_F(EngineTest, LastStuckRecordIsTheOneAWalkOfTheListsFinds) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engine_reset();
+        std::mt19937 rng(seed);
+        std::vector<u32> partners;
+        for (u32 i = 0; i < 12; i++) {
+            elem* e = add_elem(("item " + std::to_string(i)).c_str(), "", (u16)(rng() % 5), 1000000 + i);
+            partners.push_back(e->id);
+        }
+        for (int i = 0; i < 120; i++) new_elq(("queued " + std::to_string(i)).c_str(), "", 0);
+        auto any_queued = [&]() -> elem_queue* {
+            int n = (int)(rng() % get_elq_count());
+            elem_queue* q = queue_list;
+            while (n-- && q->next) q = q->next;
+            return q;
+        };
+        for (int step = 0; step < 400; step++) {
+            switch (rng() % 8) {
+            case 0:  // a queued record stuck to a learning item: it stays where it is
+            case 1: {
+                u32 partner = partners[rng() % partners.size()];
+                (rng() % 2 ? set_hstick : set_sstick)(any_queued()->id, partner);
+                break;
+            }
+            case 2: {  // stuck to a queued partner, which moves directly behind it
+                elem_queue* q = any_queued();
+                elem_queue* p = any_queued();
+                if (p != q) (rng() % 2 ? set_hstick : set_sstick)(q->id, p->id);
+                if (p != q && rng() % 2) partners.push_back(p->id);
+                break;
+            }
+            case 3: {  // one record taking partner after partner directly behind it
+                elem_queue* anchor = any_queued();
+                for (int k = 0; k < 30; k++) {
+                    elem_queue* p = any_queued();
+                    if (p != anchor) set_hstick(anchor->id, p->id);
+                }
+                break;
+            }
+            case 4: {  // taken out and put back, where it stood or at the tail
+                elem_queue* q = any_queued();
+                elem_queue* prev;
+                if (take_out_elq(q, &prev)) put_back_elq(q, rng() % 2, prev);
+                break;
+            }
+            case 5:
+                if (get_elq_count() > 20) delete_elq(any_queued());
+                break;
+            case 6: {
+                elem_queue* q = new_elq(("later " + std::to_string(step)).c_str(), "", 0);
+                if (q) set_sstick(q->id, partners[rng() % partners.size()]);
+                break;
+            }
+            default: {  // a learning item stuck: only where no queued record is
+                elem* e = elem_list;
+                for (int n = (int)(rng() % get_elem_count()); n; n--) e = e->next;
+                (rng() % 2 ? set_hstick : set_sstick)(e->id, partners[rng() % partners.size()]);
+            }
+            }
+            for (u32 partner : partners)
+                for (u32 elem::*kind : {&elem::hstick, &elem::sstick}) {
+                    elem *item, *walked_item;
+                    elem_queue *queued, *walked_queued;
+                    last_stuck_to(partner, kind, &item, &queued);
+                    last_stuck_by_walk(partner, kind, &walked_item, &walked_queued);
+                    ASSERT_EQ(queued, walked_queued) << "step " << step << ", partner " << partner;
+                    ASSERT_EQ(item, walked_item) << "step " << step << ", partner " << partner;
+                }
+        }
+    }
 }

@@ -1,8 +1,11 @@
 // The stick cache and the sets of stuck items.
 #include "framework/stick_lookup.h"
 
+#include "engine/chosen_change.h"
 #include "engine/sticks.h"
 #include "engine_records.h"
+
+#include <functional>
 
 namespace {
 
@@ -76,6 +79,45 @@ TEST_F(StickLookup, AChangeStampedWithTheTimeTheFillSawIsSeen) {
     set_sstick(a->id, x->id);
     mark_db_modified(stamped);
     EXPECT_STREQ(softStuckFrom(x->id, nullptr), "A");
+}
+
+// A command over chosen rows changes them a part at a time, a window's
+// update between two parts: each look-up sees the parts done so far, the
+// question of a stuck record changed in place among them.
+TEST_F(StickLookup, LookUpsBetweenThePartsOfACommandSeeWhatItChanged) {
+    elem* x = addItem("X", 1000000);
+    addQueued("A", 0, x->id);
+    elem_queue* b = addQueued("B", 0, x->id);
+    addQueued("unstuck");
+    elem_queue* c = addQueued("C", 0, x->id);
+    elem* learning = addItem("learning", 1000001, 1, 0, x->id);
+    unsigned long from = 0;
+    EXPECT_STREQ(hardStuckFrom(x->id, &from), "C");
+
+    chosen_change change;
+    while (!change.prepare(2)) {}
+    const struct {
+        const char* what;
+        std::function<void()> part;
+        const char* expected;
+        u32 fromId;  // 0: the last queued record's
+    } parts[] = {
+        {"C's question replaced", [&] { change.replace_texts(c, "C again", "answer"); }, "C again", c->id},
+        {"C deleted", [&] { change.remove_queued(c); }, "B", b->id},
+        {"B moved", [&] { change.move_queued(b, 0); }, "B", b->id},
+        {"the learning item queued", [&] { change.to_queue(learning); }, "learning", 0},
+    };
+    for (const auto& p : parts) {
+        p.part();
+        EXPECT_STREQ(hardStuckFrom(x->id, &from), p.expected) << p.what;
+        unsigned long expectedFrom = p.fromId;
+        if (!expectedFrom)
+            for (elem_queue* q = queue_list; q; q = q->next) expectedFrom = q->id;
+        EXPECT_EQ(from, expectedFrom) << p.what;
+    }
+    change.take_back();
+    EXPECT_STREQ(hardStuckFrom(x->id, &from), "C");
+    EXPECT_EQ(from, c->id);
 }
 
 }  // namespace
