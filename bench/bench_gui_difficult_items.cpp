@@ -35,9 +35,9 @@
 //   holds that many items fewer;
 // - Move To The Queue: the rows' menu entry, Yes, until the same;
 // - Delete and Move To The Queue cancelled: the key or click and Yes before
-//   the meter starts, then Cancel clicked in the progress dialog once four in
-//   five of the items have left the list, until the rows and the store are
-//   as before (no floor);
+//   the meter starts, then Cancel clicked in the progress dialog once half
+//   of the items have left the list, until the rows and the store are as
+//   before (no floor);
 // - Delete with a change of the database by others (as a chore makes one)
 //   once the progress dialog shows, measured from that change until the
 //   rows are gone;
@@ -352,21 +352,28 @@ bool rowsAsBefore(const commandRun& run) {
     return dialogList()->getNumItems() == (int)run.chosen.items.size() && get_elem_count() == run.itemsBefore;
 }
 
-// Whether the command has taken four in five of the rows' items out of the
-// list: a Cancel then has most of the change to take back.
-bool mostTakenOut(const commandRun& run) {
-    return get_elem_count() <= run.itemsBefore - (int)(run.chosen.items.size() * 4 / 5);
+// Whether the command has taken half of the rows' items out of the list: a
+// Cancel then has half a million records to put back at a million, while
+// the rest of the command leaves the click time to land.
+bool halfTakenOut(const commandRun& run) {
+    return get_elem_count() <= run.itemsBefore - (int)(run.chosen.items.size() / 2);
 }
 
 // A command cancelled: `start` (its key or click and the question answered
 // Yes) before the meter starts, then Cancel clicked in the progress dialog
-// once most of the change is made, until the rows and the store are as
+// once half of the change is made, until the rows and the store are as
 // before. It has no floor of its own.
 void measureCancelled(benchmark::State& state, const std::function<std::vector<userStep>(commandRun&)>& start) {
     dialogCommand command;
-    command.leadIn = start;
+    // The meter starts once the progress dialog shows: its events let the
+    // windows answer meanwhile.
+    command.leadIn = [start](commandRun& run) {
+        std::vector<userStep> steps = start(run);
+        steps.push_back({progressShown, nullptr});
+        return steps;
+    };
     command.steps = [](commandRun& run) {
-        return std::vector<userStep>{cancelProgressWhen([&run] { return mostTakenOut(run); }),
+        return std::vector<userStep>{cancelProgressWhen([&run] { return halfTakenOut(run); }),
                                      {[&run] { return !progressShown() && rowsAsBefore(run); }, nullptr}};
     };
     command.done = [](commandRun& run) { return recordsLeft(run.chosen) == run.chosen.size(); };
@@ -396,10 +403,11 @@ void BM_DifficultItemsMoveToQueueCancelled(benchmark::State& state) {
 void BM_DifficultItemsDeleteChangedMeanwhile(benchmark::State& state) {
     dialogCommand command;
     command.leadIn = [](commandRun&) {
-        return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
+        return std::vector<userStep>{
+            {nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes(), {progressShown, nullptr}};
     };
     command.steps = [](commandRun& run) {
-        return std::vector<userStep>{{progressShown, [] { count_db_change(); }},
+        return std::vector<userStep>{{nullptr, [] { count_db_change(); }},
                                      {[&run] { return rowsGone(run); }, nullptr}};
     };
     command.done = [](commandRun& run) { return recordsLeft(run.chosen) == 0; };

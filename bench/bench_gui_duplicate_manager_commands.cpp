@@ -9,7 +9,7 @@
 // as a user does. Then Delete, measured from the key (XTest, through the X
 // server) with Yes in the question, until the rows are gone and the store
 // holds that many records fewer. Cancelled: Del and Yes before the meter
-// starts, then Cancel clicked in the progress dialog once four in five of
+// starts, then Cancel clicked in the progress dialog once half of
 // the records are gone, until the rows and the store are as before (no
 // floor).
 //
@@ -114,7 +114,7 @@ chosenRecords rowRecords(itemList* list) {
 bool groupItemShown() { return mainWindow->getCurrentElem() || mainWindow->getCurrentElq(); }
 
 // Delete of every group row; `cancelled`: Del and Yes before the meter
-// starts, then Cancel clicked in the progress dialog once four in five of
+// starts, then Cancel clicked in the progress dialog once half of
 // the records are gone, until the store and the rows are as before.
 void measureDelete(benchmark::State& state, bool cancelled) {
     const int items = (int)state.range(0);
@@ -149,8 +149,11 @@ void measureDelete(benchmark::State& state, bool cancelled) {
         const std::vector<userStep> start = {{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
         std::vector<userStep> steps;
         if (cancelled) {
+            // The meter starts once the progress dialog shows: its events
+            // let the windows answer meanwhile.
             leadIn = joinedSteps(leadIn, start);
-            steps = {cancelProgressWhen([&] { return get_total_count() <= totalBefore - (int)(chosen.size() * 4 / 5); }),
+            leadIn.push_back({progressShown, nullptr});
+            steps = {cancelProgressWhen([&] { return get_total_count() <= totalBefore - (int)(chosen.size() / 2); }),
                      {[&] {
                           return !progressShown() && groupList()->getNumItems() == rowsBefore &&
                                  get_total_count() == totalBefore;

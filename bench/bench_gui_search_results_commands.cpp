@@ -22,7 +22,7 @@
 // - Delete, Move To The Queue, Change category and Set images cancelled:
 //   the click and what the command asks answered before the meter starts,
 //   then Cancel clicked in the progress dialog once the command has reached
-//   the row a fifth of the way down (four in five of the records changed),
+//   the row halfway down (half of the records changed),
 //   until the store and the rows are as before (no floor);
 // - the sort: the sort order turned to "question" by the wheel over its
 //   box, until the rows stand in that order.
@@ -342,10 +342,9 @@ void BM_SearchResultsSetSounds(benchmark::State& state) { measureMedia(state, tr
 
 // ---- The commands cancelled ----
 
-// The row a fifth of the way down the list: the commands go from the last
-// row to the first, so that they reach it with four in five of their work
-// done.
-FXint fifthRow() { return resultsList()->getNumItems() / 5; }
+// The row halfway down the list: the commands go from the last row to the
+// first, so that they reach it with half of their work done.
+FXint halfwayRow() { return resultsList()->getNumItems() / 2; }
 
 // A command cancelled: `start` (its click and what it asks answered) before
 // the meter starts, then Cancel clicked in the progress dialog once `far`
@@ -355,7 +354,13 @@ void measureCancelled(benchmark::State& state, int scope, const std::function<st
                       const std::function<bool(resultsRun&)>& far, const std::function<bool(resultsRun&)>& asBefore) {
     resultsCommand command;
     command.scope = scope;
-    command.leadIn = start;
+    // The meter starts once the progress dialog shows: its events let the
+    // windows answer meanwhile.
+    command.leadIn = [start](resultsRun& run) {
+        std::vector<userStep> steps = start(run);
+        steps.push_back({progressShown, nullptr});
+        return steps;
+    };
     command.steps = [far, asBefore](resultsRun& run) {
         return std::vector<userStep>{
             cancelProgressWhen([&run, far] { return far(run); }),
@@ -379,7 +384,7 @@ void BM_SearchResultsDeleteCancelled(benchmark::State& state) {
             return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
         },
         [](resultsRun& run) {
-            return get_total_count() <= run.itemsBefore + run.queuedBefore - (int)(run.chosen.size() * 4 / 5);
+            return get_total_count() <= run.itemsBefore + run.queuedBefore - (int)(run.chosen.size() / 2);
         },
         nothingMore);
 }
@@ -390,7 +395,7 @@ void BM_SearchResultsMoveToQueueCancelled(benchmark::State& state) {
         state, 1,
         [menu](resultsRun&) mutable { return menu.openAndClick("Move To The Queue", {answerYes()}); },
         [](resultsRun& run) {
-            return get_elem_count() <= run.itemsBefore - (int)(run.chosen.items.size() * 4 / 5);
+            return get_elem_count() <= run.itemsBefore - (int)(run.chosen.items.size() / 2);
         },
         [](resultsRun&) { return !rowsQueued(false); });
 }
@@ -403,11 +408,11 @@ void BM_SearchResultsChangeCategoryCancelled(benchmark::State& state) {
             return menu.openAndClick("Change category...", {{[] { return chooseCategory(0).ready(); },
                                                              [&run] { chooseCategory(run.target).act(); }}});
         },
-        [](resultsRun& run) { return rowCategory(resultsList(), fifthRow()) == run.target; },
+        [](resultsRun& run) { return rowCategory(resultsList(), halfwayRow()) == run.target; },
         [](resultsRun& run) {
             itemList* list = resultsList();
             return !rowInCategory(list, 0, run.target) && !rowInCategory(list, list->getNumItems() - 1, run.target) &&
-                   rowCategory(list, fifthRow()) != run.target;
+                   rowCategory(list, halfwayRow()) != run.target;
         });
 }
 
@@ -424,8 +429,8 @@ void BM_SearchResultsSetImagesCancelled(benchmark::State& state) {
     measureCancelled(
         state, 0,
         [menu](resultsRun&) mutable { return menu.openAndClick("Set images...", {pickMedia(kImage)}); },
-        [tagged](resultsRun&) { return tagged(fifthRow()); },
-        [tagged](resultsRun&) { return !tagged(fifthRow()) && !tagged(resultsList()->getNumItems() - 1); });
+        [tagged](resultsRun&) { return tagged(halfwayRow()); },
+        [tagged](resultsRun&) { return !tagged(halfwayRow()) && !tagged(resultsList()->getNumItems() - 1); });
 }
 
 void BM_SearchResultsSortByQuestion(benchmark::State& state) {

@@ -199,7 +199,9 @@ userStep cancelProgressWhen(const std::function<bool()>& ready) {
     auto cancel = [] {
         myProgressDialog* dialog = benchWindowOf<myProgressDialog>();
         FXButton* button = dialog ? gui::findWidget<FXButton>(dialog) : nullptr;
-        return button && clickable(button) ? button : nullptr;
+        // Its layout chore may wait for the work's end: the loop under it
+        // never idles while the work goes on.
+        return button && button->shown() && button->isEnabled() && button->getWidth() > 0 ? button : nullptr;
     };
     return {[cancel, ready] { return cancel() && ready(); }, [cancel] { benchInput().click(cancel()); }};
 }
