@@ -34,6 +34,13 @@
 // - Delete: Del, Yes in the question, until the rows are gone and the store
 //   holds that many items fewer;
 // - Move To The Queue: the rows' menu entry, Yes, until the same;
+// - Delete and Move To The Queue cancelled: the key or click and Yes before
+//   the meter starts, then Cancel clicked in the progress dialog once half
+//   of the items have left the list, until the rows and the store are as
+//   before (no floor);
+// - Delete with a change of the database by others (as a chore makes one)
+//   once the progress dialog shows, measured from that change until the
+//   rows are gone;
 // - Export To TN Format: Return in the file dialog (the menu entry clicked
 //   and a new file named before), until the box tells how many items the
 //   file holds.
@@ -339,6 +346,77 @@ void BM_DifficultItemsMoveToQueue(benchmark::State& state) {
     measureCommand(state, command);
 }
 
+// Whether the rows and the store are as before the command: every row
+// back, and the store holding as many learning items as before.
+bool rowsAsBefore(const commandRun& run) {
+    return dialogList()->getNumItems() == (int)run.chosen.items.size() && get_elem_count() == run.itemsBefore;
+}
+
+// Whether the command has taken half of the rows' items out of the list: a
+// Cancel then has half a million records to put back at a million, while
+// the rest of the command leaves the click time to land.
+bool halfTakenOut(const commandRun& run) {
+    return get_elem_count() <= run.itemsBefore - (int)(run.chosen.items.size() / 2);
+}
+
+// A command cancelled: `start` (its key or click and the question answered
+// Yes) before the meter starts, then Cancel clicked in the progress dialog
+// once half of the change is made, until the rows and the store are as
+// before. It has no floor of its own.
+void measureCancelled(benchmark::State& state, const std::function<std::vector<userStep>(commandRun&)>& start) {
+    dialogCommand command;
+    // The meter starts once the progress dialog shows: its events let the
+    // windows answer meanwhile.
+    command.leadIn = [start](commandRun& run) {
+        std::vector<userStep> steps = start(run);
+        steps.push_back({progressShown, nullptr});
+        return steps;
+    };
+    command.steps = [](commandRun& run) {
+        return std::vector<userStep>{cancelProgressWhen([&run] { return halfTakenOut(run); }),
+                                     {[&run] { return !progressShown() && rowsAsBefore(run); }, nullptr}};
+    };
+    command.done = [](commandRun& run) { return recordsLeft(run.chosen) == run.chosen.size(); };
+    command.floor = [](commandRun&, int, bool) { return 0.0; };
+    measureCommand(state, command);
+}
+
+void BM_DifficultItemsDeleteCancelled(benchmark::State& state) {
+    measureCancelled(state, [](commandRun&) {
+        return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
+    });
+}
+
+void BM_DifficultItemsMoveToQueueCancelled(benchmark::State& state) {
+    menuCommand menu;
+    measureCancelled(state, [menu](commandRun&) mutable {
+        std::vector<userStep> steps = menu.open({"Move To The Queue"});
+        steps.push_back(menu.click());
+        steps.push_back(answerYes());
+        return steps;
+    });
+}
+
+// Delete with a change of the database by others while it runs (as a
+// chore makes one): measured from that change, once the progress dialog
+// shows, until the rows are gone; the rows' records are looked at anew.
+void BM_DifficultItemsDeleteChangedMeanwhile(benchmark::State& state) {
+    dialogCommand command;
+    command.leadIn = [](commandRun&) {
+        return std::vector<userStep>{
+            {nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes(), {progressShown, nullptr}};
+    };
+    command.steps = [](commandRun& run) {
+        return std::vector<userStep>{{nullptr, [] { count_db_change(); }},
+                                     {[&run] { return rowsGone(run); }, nullptr}};
+    };
+    command.done = [](commandRun& run) { return recordsLeft(run.chosen) == 0; };
+    command.floor = [](commandRun& run, int items, bool busy) {
+        return engineFloorMs(items, run.chosen, deleteBatch(), busy);
+    };
+    measureCommand(state, command);
+}
+
 // Export To TN Format of every row: Return (OK) in the file dialog with a
 // new file named, until the box tells how many items the file holds; its
 // floor is the same bytes written plainly.
@@ -371,6 +449,11 @@ void BM_DifficultItemsExportOk(benchmark::State& state) {
 
 const int registeredCommands = registerCommandPaths({{"BM_DifficultItemsDelete", BM_DifficultItemsDelete},
                                                      {"BM_DifficultItemsMoveToQueue", BM_DifficultItemsMoveToQueue},
+                                                     {"BM_DifficultItemsDeleteCancelled", BM_DifficultItemsDeleteCancelled},
+                                                     {"BM_DifficultItemsMoveToQueueCancelled",
+                                                      BM_DifficultItemsMoveToQueueCancelled},
+                                                     {"BM_DifficultItemsDeleteChangedMeanwhile",
+                                                      BM_DifficultItemsDeleteChangedMeanwhile},
                                                      {"BM_DifficultItemsExportOk", BM_DifficultItemsExportOk}});
 
 const int registered = registerUserPaths({{"BM_DifficultItemsOpen", BM_DifficultItemsOpen},

@@ -8,7 +8,10 @@
 // groups, clicks the first group row and chooses every row with Shift+End,
 // as a user does. Then Delete, measured from the key (XTest, through the X
 // server) with Yes in the question, until the rows are gone and the store
-// holds that many records fewer.
+// holds that many records fewer. Cancelled: Del and Yes before the meter
+// starts, then Cancel clicked in the progress dialog once half of
+// the records are gone, until the rows and the store are as before (no
+// floor).
 //
 // It reports the command's wall time, the longest stall of any window of the
 // program ("longest_stall_ms", a progress dialog's included) and of the main
@@ -110,7 +113,10 @@ chosenRecords rowRecords(itemList* list) {
 // Whether the main window shows a group's item.
 bool groupItemShown() { return mainWindow->getCurrentElem() || mainWindow->getCurrentElq(); }
 
-void BM_DuplicateManagerDelete(benchmark::State& state) {
+// Delete of every group row; `cancelled`: Del and Yes before the meter
+// starts, then Cancel clicked in the progress dialog once half of
+// the records are gone, until the store and the rows are as before.
+void measureDelete(benchmark::State& state, bool cancelled) {
     const int items = (int)state.range(0);
     for (auto _ : state) {
         vd_window* window = benchFreshWindow(duplicatesFolder(items));
@@ -134,32 +140,53 @@ void BM_DuplicateManagerDelete(benchmark::State& state) {
             {[] { return duplicateManager()->hasFocus(); }, nullptr}};
         std::vector<userStep> leadIn = joinedSteps(
             opening, joinedSteps(listRowClickSteps(groupList, FIRST_SHOWN_ROW, groupItemShown), listShiftEndSteps(groupList)));
+        int rowsBefore = 0;
         leadIn.push_back({nullptr, [&] {
                               chosen = rowRecords(groupList());
                               totalBefore = get_total_count();
+                              rowsBefore = groupList()->getNumItems();
                           }});
+        const std::vector<userStep> start = {{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
+        std::vector<userStep> steps;
+        if (cancelled) {
+            // The meter starts once the progress dialog shows: its events
+            // let the windows answer meanwhile.
+            leadIn = joinedSteps(leadIn, start);
+            leadIn.push_back({progressShown, nullptr});
+            steps = {cancelProgressWhen([&] { return get_total_count() <= totalBefore - (int)(chosen.size() / 2); }),
+                     {[&] {
+                          return !progressShown() && groupList()->getNumItems() == rowsBefore &&
+                                 get_total_count() == totalBefore;
+                      },
+                      nullptr}};
+        } else {
+            steps = start;
+            steps.push_back({[&] {
+                                 return !progressShown() && groupList()->getNumItems() == 0 &&
+                                        get_total_count() == totalBefore - (int)chosen.size();
+                             },
+                             nullptr});
+        }
         const userActionFigures figures = measureCommandSteps(
-            window, state.range(1), leadIn,
-            {{nullptr, [] { benchInput().tapKey(KEY_Delete); }},
-             answerYes(),
-             {[&] {
-                  return !progressShown() && groupList()->getNumItems() == 0 &&
-                         get_total_count() == totalBefore - (int)chosen.size();
-              },
-              nullptr}},
+            window, state.range(1), leadIn, steps,
             // Closed inside its modal loop, which the steps ended in.
             [&] { duplicateManager()->handle(app, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); });
-        const bool done = recordsLeft(chosen) == 0;
+        const bool done = recordsLeft(chosen) == (cancelled ? chosen.size() : 0);
         runUserSteps(app, {{[] { return duplicateManager() == nullptr; }, nullptr}});
         benchCloseFreshWindow(window);
         if (!done) {
-            state.SkipWithError("the store still holds records the rows named");
+            state.SkipWithError(cancelled ? "the store lost records the rows named" : "the store still holds records the rows named");
             return;
         }
-        reportCommand(state, figures, chosen.size(), engineFloorMs(duplicatesFolder(items), chosen, deleteBatch(), state.range(1)));
+        reportCommand(state, figures, chosen.size(),
+                      cancelled ? 0 : engineFloorMs(duplicatesFolder(items), chosen, deleteBatch(), state.range(1)));
     }
 }
 
-const int registered = registerCommandPaths({{"BM_DuplicateManagerDelete", BM_DuplicateManagerDelete}});
+void BM_DuplicateManagerDelete(benchmark::State& state) { measureDelete(state, false); }
+void BM_DuplicateManagerDeleteCancelled(benchmark::State& state) { measureDelete(state, true); }
+
+const int registered = registerCommandPaths({{"BM_DuplicateManagerDelete", BM_DuplicateManagerDelete},
+                                             {"BM_DuplicateManagerDeleteCancelled", BM_DuplicateManagerDeleteCancelled}});
 
 }  // namespace

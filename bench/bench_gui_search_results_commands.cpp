@@ -19,6 +19,11 @@
 //   Select, until the rows show the category's path;
 // - Set images and Set sounds: the menu entry, a file name typed into the
 //   picker's question field, OK, until the items' questions end in the tag;
+// - Delete, Move To The Queue, Change category and Set images cancelled:
+//   the click and what the command asks answered before the meter starts,
+//   then Cancel clicked in the progress dialog once the command has reached
+//   the row halfway down (half of the records changed),
+//   until the store and the rows are as before (no floor);
 // - the sort: the sort order turned to "question" by the wheel over its
 //   box, until the rows stand in that order.
 // (The export of the chosen rows is measured by bench_gui_export_chosen.)
@@ -222,6 +227,13 @@ struct menuCommand {
         std::shared_ptr<popupPath> p = path;
         return {nullptr, [p] { p->click.act(); }};
     }
+    // The entry opened and clicked, then `answers` to what the command asks.
+    std::vector<userStep> openAndClick(const FXString& label, const std::vector<userStep>& answers) {
+        std::vector<userStep> steps = open(label);
+        steps.push_back(click());
+        steps.insert(steps.end(), answers.begin(), answers.end());
+        return steps;
+    }
 };
 
 // Whether the results window is gone from the screen.
@@ -328,6 +340,99 @@ void measureMedia(benchmark::State& state, bool sounds) {
 void BM_SearchResultsSetImages(benchmark::State& state) { measureMedia(state, false); }
 void BM_SearchResultsSetSounds(benchmark::State& state) { measureMedia(state, true); }
 
+// ---- The commands cancelled ----
+
+// The row halfway down the list: the commands go from the last row to the
+// first, so that they reach it with half of their work done.
+FXint halfwayRow() { return resultsList()->getNumItems() / 2; }
+
+// A command cancelled: `start` (its click and what it asks answered) before
+// the meter starts, then Cancel clicked in the progress dialog once `far`
+// holds, until the store and the rows are as before (`asBefore`, with the
+// counts of records and rows as before). It has no floor of its own.
+void measureCancelled(benchmark::State& state, int scope, const std::function<std::vector<userStep>(resultsRun&)>& start,
+                      const std::function<bool(resultsRun&)>& far, const std::function<bool(resultsRun&)>& asBefore) {
+    resultsCommand command;
+    command.scope = scope;
+    // The meter starts once the progress dialog shows: its events let the
+    // windows answer meanwhile.
+    command.leadIn = [start](resultsRun& run) {
+        std::vector<userStep> steps = start(run);
+        steps.push_back({progressShown, nullptr});
+        return steps;
+    };
+    command.steps = [far, asBefore](resultsRun& run) {
+        return std::vector<userStep>{
+            cancelProgressWhen([&run, far] { return far(run); }),
+            {[&run, asBefore] {
+                 return !progressShown() && get_elem_count() == run.itemsBefore &&
+                        get_elq_count() == run.queuedBefore &&
+                        resultsList()->getNumItems() == (FXint)run.chosen.size() && asBefore(run);
+             },
+             nullptr}};
+    };
+    command.done = [](resultsRun& run) { return recordsLeft(run.chosen) == run.chosen.size(); };
+    measureCommand(state, command);
+}
+
+bool nothingMore(resultsRun&) { return true; }
+
+void BM_SearchResultsDeleteCancelled(benchmark::State& state) {
+    measureCancelled(
+        state, 0,
+        [](resultsRun&) {
+            return std::vector<userStep>{{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
+        },
+        [](resultsRun& run) {
+            return get_total_count() <= run.itemsBefore + run.queuedBefore - (int)(run.chosen.size() / 2);
+        },
+        nothingMore);
+}
+
+void BM_SearchResultsMoveToQueueCancelled(benchmark::State& state) {
+    menuCommand menu;
+    measureCancelled(
+        state, 1,
+        [menu](resultsRun&) mutable { return menu.openAndClick("Move To The Queue", {answerYes()}); },
+        [](resultsRun& run) {
+            return get_elem_count() <= run.itemsBefore - (int)(run.chosen.items.size() / 2);
+        },
+        [](resultsRun&) { return !rowsQueued(false); });
+}
+
+void BM_SearchResultsChangeCategoryCancelled(benchmark::State& state) {
+    menuCommand menu;
+    measureCancelled(
+        state, 0,
+        [menu](resultsRun& run) mutable {
+            return menu.openAndClick("Change category...", {{[] { return chooseCategory(0).ready(); },
+                                                             [&run] { chooseCategory(run.target).act(); }}});
+        },
+        [](resultsRun& run) { return rowCategory(resultsList(), halfwayRow()) == run.target; },
+        [](resultsRun& run) {
+            itemList* list = resultsList();
+            return !rowInCategory(list, 0, run.target) && !rowInCategory(list, list->getNumItems() - 1, run.target) &&
+                   rowCategory(list, halfwayRow()) != run.target;
+        });
+}
+
+void BM_SearchResultsSetImagesCancelled(benchmark::State& state) {
+    const std::string tag = std::string("<img>") + kImage + "</img>";
+    // Whether the question of the row's item ends in the tag.
+    auto tagged = [tag](FXint index) {
+        const matchRow* row = static_cast<const matchRow*>(resultsList()->getItem(index));
+        const char* q = questionOf(row->id, row->queued);
+        const size_t n = q ? strlen(q) : 0;
+        return n >= tag.size() && tag == q + n - tag.size();
+    };
+    menuCommand menu;
+    measureCancelled(
+        state, 0,
+        [menu](resultsRun&) mutable { return menu.openAndClick("Set images...", {pickMedia(kImage)}); },
+        [tagged](resultsRun&) { return tagged(halfwayRow()); },
+        [tagged](resultsRun&) { return !tagged(halfwayRow()) && !tagged(resultsList()->getNumItems() - 1); });
+}
+
 void BM_SearchResultsSortByQuestion(benchmark::State& state) {
     resultsCommand command;
     command.steps = [](resultsRun&) {
@@ -354,6 +459,10 @@ const int registered = registerCommandPaths({
     {"BM_SearchResultsSetImages", BM_SearchResultsSetImages},
     {"BM_SearchResultsSetSounds", BM_SearchResultsSetSounds},
     {"BM_SearchResultsSortByQuestion", BM_SearchResultsSortByQuestion},
+    {"BM_SearchResultsDeleteCancelled", BM_SearchResultsDeleteCancelled},
+    {"BM_SearchResultsMoveToQueueCancelled", BM_SearchResultsMoveToQueueCancelled},
+    {"BM_SearchResultsChangeCategoryCancelled", BM_SearchResultsChangeCategoryCancelled},
+    {"BM_SearchResultsSetImagesCancelled", BM_SearchResultsSetImagesCancelled},
 });
 
 }  // namespace

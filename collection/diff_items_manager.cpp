@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "collection/cat_list_dialog.h"
-#include "collection/chosen_row_records.h"
+#include "collection/chosen_rows.h"
 #include "collection/collection_icons.h"
 #include "collection/export_file.h"
 #include "collection/item_rows.h"
@@ -534,42 +534,23 @@ long diff_items_manager::onCmdEditDifficult(FXObject*, FXSelector, void*) {
 
 bool diff_items_manager::changeChosenItems(const std::vector<FXint>& rows, const char* title, const char* message,
                                            const std::function<void(elem*, chosen_change&)>& change, bool withQueue) {
-    // The command frees what it deleted: the main window lets the item it
-    // shows go first, and shows it again when the command is cancelled.
-    elem* shown = mainWindow->getCurrentElem();
-    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    // From the last row to the first.
-    std::vector<const itemRow*> named;
-    named.reserve(rows.size());
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i)
-        named.push_back(static_cast<const itemRow*>(difficultList->getItem(*i)));
-    chosenRowRecords records;
-    chosenSetCommand command(this, title, message, named.size(),
-                             [&](size_t i, chosen_change& made) {
-                                 if (elem* e = records.item(itemOfRow(named[i]))) change(e, made);
-                                 records.acted();
-                             },
-                             withQueue);
-    if (command.run()) return true;
-    if (shown) mainWindow->showItemForReading(shown, nullptr);
-    return false;
+    std::vector<rowRecord> records(rows.size());
+    for (size_t i = 0; i < rows.size(); i++)
+        records[i].item = itemOfRow(static_cast<const itemRow*>(difficultList->getItem(rows[i])));
+    chosenRows command(this, title, message, records,
+                       [&](size_t, const rowRecord& r, chosen_change& made) {
+                           if (r.item) change(r.item, made);
+                       },
+                       withQueue);
+    return command.run();
 }
 
 long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
     int count = difficultList->getNumSelected();
     if (count == 0) return 1;
-    const char* title = count == 1 ? langText("Deleting Element", "Kasowanie elementu")
-                                   : langText("Deleting Elements", "Kasowanie elementów");
-    bool yes = count == 1 ? confirmedByYes(this, title,
-                                           langText("Delete selected element?", "Czy skasować wybrany element?"))
-                          : confirmedByYes(this, title,
-                                           FXStringFormat(langText("Delete selected %d elements?",
-                                                                   "Czy skasować zaznaczone %d elementy?"),
-                                                          count)
-                                               .text());
-    if (!yes) return 1;
+    if (!confirmedDelete(this, count, DELETE_COUNTED)) return 1;
     const std::vector<FXint> rows = difficultList->getSelectedIndices();
-    if (!changeChosenItems(rows, title, langText("Deleting items...", "Kasowanie elementów..."),
+    if (!changeChosenItems(rows, deleteCaption(count, DELETE_COUNTED), langText("Deleting items...", "Kasowanie elementów..."),
                            [](elem* e, chosen_change& change) { change.remove_item(e); }, false))
         return 1;
     difficultList->removeRows(rows);

@@ -44,12 +44,11 @@ private:
     // false when the user cancelled it, the rows left as they were.
     bool sortList();
     // Changes the items of the rows (indices top to bottom) from the last
-    // row to the first, each passed over should it have gone meanwhile
-    // (chosenRowRecords), as one
-    // command in slices under the progress dialog (title, message); the
-    // rows stay as they are. False when the user cancelled it: the
-    // collection is as before, and the item the main window showed shown
-    // again.
+    // row to the first, each passed over should it have gone meanwhile, as
+    // one command in slices under the progress dialog (title, message;
+    // chosenRows); the rows stay as they are. False when the user cancelled
+    // it: the collection is as before, and the item the main window showed
+    // shown again.
     bool changeChosenItems(const std::vector<FXint>& rows, const char* title, const char* message,
                            const std::function<void(elem*, chosen_change&)>& change, bool withQueue);
 

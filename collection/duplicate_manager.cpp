@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "collection/chosen_row_records.h"
+#include "collection/chosen_rows.h"
 #include "collection/collection_icons.h"
 #include "collection/item_rows.h"
 #include "collection/manager_dialogs.h"
@@ -496,20 +496,6 @@ long duplicate_manager::onCmdEditDuplicate(FXObject* sender, FXSelector sel, voi
     return onCmdEditGroup(sender, sel, ptr);
 }
 
-const char* duplicate_manager::deleteCaption(int count) {
-    return count == 1 ? langText("Deleting Element", "Kasowanie elementu") : langText("Deleting", "Kasowanie");
-}
-
-bool duplicate_manager::confirmDelete(int count) {
-    if (count == 1)
-        return confirmedByYes(this, deleteCaption(count),
-                              langText("Delete selected element?", "Czy skasować wybrany element?"));
-    return confirmedByYes(this, deleteCaption(count),
-                          FXStringFormat(langText("Delete selected (%d) elements?", "Czy skasować zaznaczone (%d) elementy?"),
-                                         count)
-                              .text());
-}
-
 namespace {
 
 // Records looked at between two looks at the clock while deleted items are
@@ -593,36 +579,26 @@ std::vector<FXint> duplicate_manager::groupRowsOf(const std::vector<qaCache*>& r
 
 bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& groupRows) {
     int count = list->getNumSelected();
-    if (count == 0 || !confirmDelete(count)) return false;
+    if (count == 0 || !confirmedDelete(this, count, DELETE_COUNTED_IN_BRACKETS)) return false;
     const std::vector<FXint> indices = list->getSelectedIndices();
-    // The rows from the last to the first, each row's record found when its
-    // turn comes; an item gone meanwhile is passed over (chosenRowRecords).
-    std::vector<const FXListItem*> rows;
-    rows.reserve(indices.size());
-    for (auto i = indices.rbegin(); i != indices.rend(); ++i) rows.push_back(list->getItem(*i));
-    // The command frees what it deleted: the main window lets the item it
-    // shows go first, and shows it again when the command is cancelled.
-    elem* shownItem = mainWindow->getCurrentElem();
-    elem_queue* shownQueued = mainWindow->getCurrentElq();
-    mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    chosenRowRecords rowRecords;
-    forgetting forgotten(*this);
-    chosenSetCommand command(this, deleteCaption(count), langText("Deleting items...", "Kasowanie elementów..."),
-                             rows.size(), [&](size_t i, chosen_change& change) {
-                                 qaCache* r = recordOf.at(rows[i]->getData());
-                                 forgotten.note(r);
-                                 if (!r->inQueue) {
-                                     if (elem* e = rowRecords.item(r->item())) change.remove_item(e);
-                                 } else if (elem_queue* q = rowRecords.queued(r->queued())) {
-                                     change.remove_queued(q);
-                                 }
-                                 rowRecords.acted();
-                             });
-    command.thenPrepare([&forgotten] { return forgotten.step(); });
-    if (!command.run()) {
-        if (shownItem || shownQueued) mainWindow->showItemForReading(shownItem, shownQueued);
-        return false;
+    // The rows' records and window records, from the top row to the bottom.
+    std::vector<qaCache*> chosen;
+    std::vector<rowRecord> records(indices.size());
+    for (size_t i = 0; i < indices.size(); i++) {
+        qaCache* r = recordOf.at(list->getItem(indices[i])->getData());
+        chosen.push_back(r);
+        records[i] = {r->item(), r->queued()};
     }
+    forgetting forgotten(*this);
+    chosenRows command(this, deleteCaption(count, DELETE_COUNTED_IN_BRACKETS),
+                       langText("Deleting items...", "Kasowanie elementów..."), records,
+                       [&](size_t i, const rowRecord& r, chosen_change& change) {
+                           // An item gone meanwhile goes from the window's lists all the same.
+                           forgotten.note(chosen[chosen.size() - 1 - i]);
+                           removeRowRecord(r, change);
+                       });
+    command.command().thenPrepare([&forgotten] { return forgotten.step(); });
+    if (!command.run()) return false;
     groupRows = list == groupList ? indices : groupRowsOf(forgotten.noted());
     forgotten.apply(cache, groups);
     if (list != groupList) list->removeRows(indices);

@@ -53,8 +53,6 @@ private:
     class forgetting;
     std::vector<FXint> groupRowsOf(const std::vector<qaCache*>& records) const;
     void updateTitle();
-    static const char* deleteCaption(int count);
-    bool confirmDelete(int count);
     // Asks, then deletes the items of the list's chosen rows as one command,
     // in slices under the progress dialog when they are many, Cancel taking
     // it back; then the items leave the groups and the records (worked out

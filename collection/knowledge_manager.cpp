@@ -507,12 +507,7 @@ long knowledge_manager::onCmdResetShown(FXObject*, FXSelector, void*) {
         // The entry goes before the box lets the window repaint: its record is gone.
         mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
         removeEntry(entry);
-        myMessageBox::information(this, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
-                                  langText("The element already existed in the queue\n(i.e., there is an element in "
-                                           "the queue that has the same question and answer). Duplicate was "
-                                           "discarded.",
-                                           "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i "
-                                           "odpowiedzi). Duplikat został skasowany."));
+        tellDuplicateDiscarded(this, true);
     }
     return 1;
 }

@@ -286,9 +286,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
             question += FXString().format(langText("\nItems deleted with the categories: %d.",
                                                    "\nElementy kasowane razem z kategoriami: %d."),
                                           itemsGoing);
-        if (myMessageBox::question(this, MBOX_YES_NO_DEFAULT_NO, langText("Deleting", "Kasowanie"), "%s",
-                                   question.text()) != MBOX_CLICKED_YES)
-            return 1;
+        if (!confirmedByYes(this, langText("Deleting", "Kasowanie"), question.text())) return 1;
     }
     // The records go: the main window shows none of them meanwhile.
     mainWindow->clearBrowsingScreen(false);
@@ -307,10 +305,10 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
                              });
     // Only the chosen items' images are offered, as a category deleted
     // takes its items along without a question.
-    std::unordered_set<u32> offered;
+    std::unordered_set<const void*> offered;
     if (!categoryIds.empty()) {
-        for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].id);
-        command.offerImagesOf([&offered](u32 id) { return offered.count(id) > 0; });
+        for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].entry->getData());
+        command.offerImagesOf([&offered](const void* record) { return offered.count(record) > 0; });
     }
     // The entries of the records gone leave the tree, and the categories go,
     // before the main window is told: the folder then holds all of the

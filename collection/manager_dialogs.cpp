@@ -48,13 +48,38 @@ bool confirmedByYes(FXWindow* owner, const char* caption, const char* message) {
     return myMessageBox::question(owner, MBOX_YES_NO_DEFAULT_NO, caption, "%s", message) == MBOX_CLICKED_YES;
 }
 
-void tellDuplicateDiscarded(FXWindow* owner) {
-    myMessageBox::information(
-        owner, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
-        langText("The element already existed in the queue\n(i.e., there is an element in queue that has the same "
-                 "question and answer). Duplicate was discarded.",
-                 "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). Duplikat został "
-                 "skasowany."));
+const char* deleteCaption(int count, deleteWording wording) {
+    if (count == 1) return langText("Deleting Element", "Kasowanie elementu");
+    return wording == DELETE_COUNTED_IN_BRACKETS ? langText("Deleting", "Kasowanie")
+                                                  : langText("Deleting Elements", "Kasowanie elementów");
+}
+
+bool confirmedDelete(FXWindow* owner, int count, deleteWording wording) {
+    FXString message;
+    if (count == 1)
+        message = langText("Delete selected element?", "Czy skasować wybrany element?");
+    else if (wording == DELETE_UNCOUNTED)
+        message = langText("Delete selected elements?", "Czy skasować zaznaczone elementy?");
+    else if (wording == DELETE_COUNTED)
+        message.format(langText("Delete selected %d elements?", "Czy skasować zaznaczone %d elementy?"), count);
+    else
+        message.format(langText("Delete selected (%d) elements?", "Czy skasować zaznaczone (%d) elementy?"), count);
+    return confirmedByYes(owner, deleteCaption(count, wording), message.text());
+}
+
+const char* duplicateDiscardedCaption() { return langText("Element Already Exists", "Element już istnieje"); }
+
+const char* duplicateDiscardedText(bool inTheQueue) {
+    return langText(inTheQueue ? "The element already existed in the queue\n(i.e., there is an element in the queue "
+                                 "that has the same question and answer). Duplicate was discarded."
+                               : "The element already existed in the queue\n(i.e., there is an element in queue that "
+                                 "has the same question and answer). Duplicate was discarded.",
+                    "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). Duplikat został "
+                    "skasowany.");
+}
+
+void tellDuplicateDiscarded(FXWindow* owner, bool inTheQueue) {
+    myMessageBox::information(owner, MBOX_OK, duplicateDiscardedCaption(), "%s", duplicateDiscardedText(inTheQueue));
 }
 
 void tellDuplicatesDiscarded(FXWindow* owner, int count) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collection/manager_dialogs.h"
 #include "engine/log.h"
 #include "engine/textsim.h"
 #include "framework/language.h"
@@ -142,11 +143,8 @@ static downloadReport queueReport(downloadRoad road, int duplicates, int added) 
     bool command = road == DOWNLOAD_COMMAND;
     if (road == DOWNLOAD_KM_SPACE) {
         if (duplicates == 1) {
-            r.title = langText("Element Already Exists", "Element już istnieje");
-            r.text = langText("The element already existed in the queue\n(i.e., there is an element in the queue that "
-                              "has the same question and answer). Duplicate was discarded.",
-                              "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). "
-                              "Duplikat został skasowany.");
+            r.title = duplicateDiscardedCaption();
+            r.text = duplicateDiscardedText(true);
         } else if (duplicates > 1) {
             r.title = langText("Elements Already Exist", "Elementy już istnieją");
             r.text.format(langText("%d elements already existed in the queue\n(had the same question and answer). "
@@ -158,7 +156,7 @@ static downloadReport queueReport(downloadRoad road, int duplicates, int added) 
         return r;
     }
     if (duplicates == 1) {
-        r.title = langText("Element Already Exists", "Element już istnieje");
+        r.title = duplicateDiscardedCaption();
         r.text.format(langText("The element already existed in the queue\n(i.e., there is an element in the queue that "
                                "has the same question and answer). Duplicate was discarded. %d elements were "
                                "successfuly added to the queue.",

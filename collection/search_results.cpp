@@ -635,12 +635,7 @@ long search_results::onCmdMoveShownToQueue(FXObject*, FXSelector, void*) {
         showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
         return 1;
     }
-    myMessageBox::information(
-        this, MBOX_OK, langText("Element Already Exists", "Element już istnieje"), "%s",
-        langText("The element already existed in the queue\n(i.e., there is an element in the queue that has the same "
-                 "question and answer). Duplicate was discarded.",
-                 "Element już istnieje w kolejce\n(tj. element o takim samym pytaniu i odpowiedzi). Duplikat został "
-                 "skasowany."));
+    tellDuplicateDiscarded(this, true);
     resultList->removeItem(current);
     showRowAfterRemoval(current);
     return 1;

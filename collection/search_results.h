@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "collection/chosen_rows.h"
 #include "collection/search_sort.h"
 #include "engine/chosen_change.h"
 #include "engine/export_formats.h"
@@ -111,12 +112,14 @@ private:
     // A command over the chosen rows' records (the rows at these indices,
     // top to bottom): one record's part, for the i-th of the rows counted
     // from the last, r its row, which it may show otherwise (its text, its
-    // icon) but not take away.
-    typedef std::function<void(size_t i, matchRow& r, chosen_change& change)> rowChange;
+    // icon) but not take away, and the record the row named when the
+    // command began, none (both null) when it is gone (chosenRows).
+    typedef std::function<void(size_t i, matchRow& r, const rowRecord& record, chosen_change& change)> rowChange;
     // Runs it from the last row to the first as one change of the
     // collection, in slices under the progress dialog with the title and
-    // message (chosenSetCommand; withQueue when it queues items); the rows
-    // stay in the list, unchecked, meanwhile. False when the user
+    // message (chosenRows; withQueue when it queues items); the rows stay
+    // in the list, unchecked, meanwhile. A command that frees what the main
+    // window shows lets it go first (releaseShownItem). False when the user
     // cancelled: every record is back, the rows are shown as before
     // (rowsAsBefore undoes what apply showed) and the shown row is shown
     // again.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "collection/cat_list_dialog.h"
+#include "collection/chosen_rows.h"
 #include "collection/export_file.h"
 #include "collection/manager_dialogs.h"
 #include "collection/media_tag_edit.h"
@@ -49,46 +50,44 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
 bool search_results::changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
                                          const rowChange& apply, bool withQueue,
                                          const std::function<void()>& rowsAsBefore) {
-    // The rows' records change from the last row to the first, each looked
-    // up when its turn comes: one gone meanwhile is passed over.
+    // The rows' records as the rows name them now, and the rows from the
+    // last to the first.
+    std::vector<rowRecord> records(rows.size());
+    for (size_t k = 0; k < rows.size(); k++) itemOf(row(rows[k]), records[k].item, records[k].queued);
     std::vector<matchRow*> named;
     named.reserve(rows.size());
     for (auto i = rows.rbegin(); i != rows.rend(); ++i) named.push_back(row(*i));
     chosenCommandRuns = true;
-    chosenSetCommand command(
-        this, title, message, named.size(), [&](size_t i, chosen_change& change) { apply(i, *named[i], change); },
-        withQueue);
-    const bool done = command.run();
+    // The commands that free what the main window shows let it go first,
+    // its edits stored (releaseShownItem).
+    chosenRows command(this, title, message, records,
+                       [&](size_t i, const rowRecord& r, chosen_change& change) { apply(i, *named[i], r, change); },
+                       withQueue);
+    const bool done = command.run(true, [&] {
+        // Every record is back, and so are the rows and the shown item.
+        if (rowsAsBefore) {
+            rowsAsBefore();
+            resultList->update();
+        }
+        showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
+    });
     chosenCommandRuns = false;
-    if (done) return true;
-    // Cancelled: every record is back, and so are the rows and the shown item.
-    if (rowsAsBefore) {
-        rowsAsBefore();
-        resultList->update();
-    }
-    showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
-    return false;
+    return done;
 }
 
 long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
-    bool one = resultList->getNumSelected() == 1;
-    const char* title = one ? langText("Deleting Element", "Kasowanie elementu")
-                            : langText("Deleting Elements", "Kasowanie elementów");
-    bool yes = confirmedByYes(this, title,
-                              one ? langText("Delete selected element?", "Czy skasować wybrany element?")
-                                  : langText("Delete selected elements?", "Czy skasować zaznaczone elementy?"));
-    if (!yes) return 1;
+    const int count = resultList->getNumSelected();
+    const bool one = count == 1;
+    if (!confirmedDelete(this, count, DELETE_UNCOUNTED)) return 1;
     // Read after the question: rows may have lost their items meanwhile.
     std::vector<int> rows = selectedRows();
     releaseShownItem();
-    auto remove = [](size_t, matchRow& r, chosen_change& change) {
-        if (!r.queued) {
-            if (elem* item = find_elem_by_id(r.id)) change.remove_item(item);
-        } else if (elem_queue* queued = find_elq_by_id(r.id)) {
-            change.remove_queued(queued);
-        }
+    auto remove = [](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
+        removeRowRecord(record, change);
     };
-    if (!changeChosenRecords(rows, title, langText("Deleting items...", "Kasowanie elementów..."), remove)) return 1;
+    if (!changeChosenRecords(rows, deleteCaption(count, DELETE_UNCOUNTED),
+                             langText("Deleting items...", "Kasowanie elementów..."), remove))
+        return 1;
     dropRows(rows);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     rememberLists();
@@ -117,10 +116,10 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
     enum { STAYS, QUEUED, DISCARDED, GONE };
     std::vector<char> outcome(rows.size(), STAYS);
     std::vector<u32> itemIds(rows.size(), 0);  // a queued row's item's id, for a Cancel
-    auto toQueue = [&](size_t i, matchRow& r, chosen_change& change) {
+    auto toQueue = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         // Queued rows are not offered this command.
         if (r.queued) return;
-        elem* item = find_elem_by_id(r.id);
+        elem* item = record.item;
         elem_queue* queued = item ? change.to_queue(item) : nullptr;
         outcome[i] = !item ? GONE : queued ? QUEUED : DISCARDED;
         if (!queued) return;
@@ -183,16 +182,14 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     // showed before is kept here (the rows counted from the last), empty
     // where the item is gone.
     std::vector<FXString> before(rows.size());
-    auto move = [&](size_t i, matchRow& r, chosen_change& change) {
+    auto move = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         const char* question = nullptr;
-        if (r.queued) {
-            if (elem_queue* queued = find_elq_by_id(r.id)) {
-                change.move_queued(queued, chosen);
-                question = queued->q;
-            }
-        } else if (elem* item = find_elem_by_id(r.id)) {
-            change.move_item(item, chosen);
-            question = item->q;
+        if (record.queued) {
+            change.move_queued(record.queued, chosen);
+            question = record.queued->q;
+        } else if (record.item) {
+            change.move_item(record.item, chosen);
+            question = record.item->q;
         }
         if (!question) return;
         before[i] = rowText(chosen, question);
@@ -239,10 +236,10 @@ void search_results::setMedia(bool sounds) {
     }
     std::vector<int> rows = selectedRows();
     int tooLong = 0;
-    auto retag = [&](size_t, matchRow& r, chosen_change& change) {
-        elem* item = nullptr;
-        elem_queue* queued = nullptr;
-        if (!itemOf(&r, item, queued)) return;
+    auto retag = [&](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
+        elem* item = record.item;
+        elem_queue* queued = record.queued;
+        if (!item && !queued) return;
         FXString q(item ? item->q : queued->q), a(item ? item->a : queued->a);
         if (!replaceMediaTag(q, sounds, questionPath) || !replaceMediaTag(a, sounds, answerPath)) {
             tooLong++;

@@ -30,11 +30,17 @@ chosen_change::~chosen_change() {
 
 void chosen_change::reset() {
     ops.clear();
-    committed = 0;
     committing = false;
+    taking_back = false;
     kinds = 0;
     others_changed = false;
     changes_after = 0;
+    watch.forget();
+    watch.listen(true);
+}
+
+void chosen_change::record_op(op::what kind, void* record, void* prev, u32 id, u16 ctgr, bool deleted, char* q, char* a) {
+    ops.push_back({kind, record, prev, id, ctgr, deleted, q, a});
 }
 
 void chosen_change::look_for_others() {
@@ -61,7 +67,7 @@ void chosen_change::remove_item(elem* e) {
     begin_op();
     elem* prev;
     if (!take_out_elem(e, &prev)) return;
-    ops.push_back({op::ITEM_OUT, e, prev, e->id, prev ? prev->id : 0, 0, true, nullptr, nullptr});
+    record_op(op::ITEM_OUT, e, prev, e->id, 0, true, nullptr, nullptr);
     done(CHANGED_ITEM_LIST);
 }
 
@@ -69,38 +75,34 @@ void chosen_change::remove_queued(elem_queue* q) {
     begin_op();
     elem_queue* prev;
     if (!take_out_elq(q, &prev)) return;
-    ops.push_back({op::QUEUED_OUT, q, prev, q->id, prev ? prev->id : 0, 0, true, nullptr, nullptr});
+    record_op(op::QUEUED_OUT, q, prev, q->id, 0, true, nullptr, nullptr);
     done(CHANGED_QUEUE);
 }
 
 void chosen_change::move_item(elem* e, int ctgr) {
     begin_op();
-    ops.push_back({op::ITEM_MOVED, e, nullptr, e->id, 0, e->ctgr, false, nullptr, nullptr});
+    record_op(op::ITEM_MOVED, e, nullptr, e->id, e->ctgr, false, nullptr, nullptr);
     set_elem_category(e, ctgr);
     done(CHANGED_ITEM_DATA);
 }
 
 void chosen_change::move_queued(elem_queue* q, int ctgr) {
     begin_op();
-    ops.push_back({op::QUEUED_MOVED, q, nullptr, q->id, 0, q->ctgr, false, nullptr, nullptr});
+    record_op(op::QUEUED_MOVED, q, nullptr, q->id, q->ctgr, false, nullptr, nullptr);
     set_elq_category(q, ctgr);
     done(CHANGED_QUEUE);
 }
 
 elem_queue* chosen_change::to_queue(elem* e) {
     begin_op();
-    u32 hstick = e->hstick, sstick = e->sstick;
-    elem_queue* queued = new_elq(e->q, e->a, e->ctgr);
+    elem_queue* queued = new_elq_of(e);
     if (queued) {
-        queued->hstick = hstick;
-        queued->sstick = sstick;
-        note_elq_sticks(queued);
-        ops.push_back({op::QUEUED_IN, queued, nullptr, queued->id, 0, 0, false, nullptr, nullptr});
+        record_op(op::QUEUED_IN, queued, nullptr, queued->id, 0, false, nullptr, nullptr);
         kinds |= CHANGED_QUEUE;
     }
     elem* prev;
     if (take_out_elem(e, &prev)) {
-        ops.push_back({op::ITEM_OUT, e, prev, e->id, prev ? prev->id : 0, 0, false, nullptr, nullptr});
+        record_op(op::ITEM_OUT, e, prev, e->id, 0, false, nullptr, nullptr);
         kinds |= CHANGED_ITEM_LIST;
     }
     done(0);
@@ -109,7 +111,7 @@ elem_queue* chosen_change::to_queue(elem* e) {
 
 void chosen_change::replace_texts(elem* e, const char* question, const char* answer) {
     begin_op();
-    ops.push_back({op::ITEM_TEXTS, e, nullptr, e->id, 0, 0, false, e->q, e->a});
+    record_op(op::ITEM_TEXTS, e, nullptr, e->id, 0, false, e->q, e->a);
     e->q = copy_of(question);
     e->a = copy_of(answer);
     // The store indexes no item text: the count alone tells the readers.
@@ -119,7 +121,7 @@ void chosen_change::replace_texts(elem* e, const char* question, const char* ans
 
 void chosen_change::replace_texts(elem_queue* q, const char* question, const char* answer) {
     begin_op();
-    ops.push_back({op::QUEUED_TEXTS, q, nullptr, q->id, 0, 0, false, q->q, q->a});
+    record_op(op::QUEUED_TEXTS, q, nullptr, q->id, 0, false, q->q, q->a);
     set_elq_texts(q, copy_of(question), copy_of(answer));
     done(CHANGED_QUEUE);
 }
@@ -128,7 +130,7 @@ elem_queue* chosen_change::append_queued(const char* question, const char* answe
     begin_op();
     elem_queue* queued = new_elq(question, answer, ctgr);
     if (queued) {
-        ops.push_back({op::QUEUED_IN, queued, nullptr, queued->id, 0, 0, false, nullptr, nullptr});
+        record_op(op::QUEUED_IN, queued, nullptr, queued->id, 0, false, nullptr, nullptr);
         kinds |= CHANGED_QUEUE;
     }
     done(0);
@@ -140,10 +142,10 @@ bool chosen_change::left_some(size_t* next, size_t count, std::vector<leaving>* 
         const op& o = ops[*next];
         if (o.kind == op::ITEM_OUT) {
             const elem* e = static_cast<const elem*>(o.record);
-            out->push_back({o.id, false, o.deleted, e->q, e->a});
+            out->push_back({e, o.id, false, o.deleted, e->q, e->a});
         } else if (o.kind == op::QUEUED_OUT) {
             const elem_queue* q = static_cast<const elem_queue*>(o.record);
-            out->push_back({o.id, true, true, q->q, q->a});
+            out->push_back({q, o.id, true, true, q->q, q->a});
         }
     }
     return *next == ops.size();
@@ -158,11 +160,18 @@ std::vector<chosen_change::leaving> chosen_change::left() const {
 }
 
 bool chosen_change::commit_some(size_t records) {
-    committing = true;
+    if (taking_back) return true;
+    if (!committing) {
+        committing = true;
+        // Nothing is taken back from here on: the frees need no noting.
+        watch.listen(false);
+        watch.forget();
+    }
+    const bool changed = kinds != 0 || !ops.empty();
     // Told and freed one by one, a part at a time: a set of half a million
     // items takes longer to free than a frame.
-    for (size_t end = committed + std::min(records, ops.size() - committed); committed < end; committed++) {
-        op& o = ops[committed];
+    for (; records && !ops.empty(); records--) {
+        op& o = ops.front();
         switch (o.kind) {
         case op::ITEM_OUT:
             note_elem_gone(static_cast<const elem*>(o.record));
@@ -176,9 +185,9 @@ bool chosen_change::commit_some(size_t records) {
             break;
         default: break;
         }
+        ops.pop_front();
     }
-    if (committed < ops.size()) return false;
-    const bool changed = !ops.empty();
+    if (!ops.empty()) return false;
     reset();
     if (changed) mark_db_modified();
     return true;
@@ -189,42 +198,40 @@ void chosen_change::commit() {
     }
 }
 
-void chosen_change::undo(op& o) {
-    const bool alone = !others_changed;
+void chosen_change::undo(op& o, bool alone) {
+    // Once others changed the database, a record is asked after by its
+    // address, never read, before it is trusted.
+    auto there = [&](const void* record) { return alone || !watch.freed(record); };
     switch (o.kind) {
     case op::ITEM_OUT: {
-        elem* e = static_cast<elem*>(o.record);
         elem* prev = static_cast<elem*>(o.prev);
-        // The record in front of it may have gone meanwhile, freed: it is
-        // asked for by id, never read, before it is trusted.
-        bool known = alone || !prev || find_elem_by_id(o.prev_id) == prev;
-        put_back_elem(e, known, prev);
+        put_back_elem(static_cast<elem*>(o.record), !prev || there(prev), prev);
         break;
     }
     case op::QUEUED_OUT: {
-        elem_queue* q = static_cast<elem_queue*>(o.record);
         elem_queue* prev = static_cast<elem_queue*>(o.prev);
-        bool known = alone || !prev || find_elq_by_id(o.prev_id) == prev;
-        put_back_elq(q, known, prev);
+        put_back_elq(static_cast<elem_queue*>(o.record), !prev || there(prev), prev);
         break;
     }
     case op::ITEM_MOVED:
-        if (alone || find_elem_by_id(o.id) == o.record) set_elem_category(static_cast<elem*>(o.record), o.ctgr);
+        if (there(o.record)) set_elem_category(static_cast<elem*>(o.record), o.ctgr);
         break;
     case op::QUEUED_MOVED:
-        if (alone || find_elq_by_id(o.id) == o.record) set_elq_category(static_cast<elem_queue*>(o.record), o.ctgr);
+        if (there(o.record)) set_elq_category(static_cast<elem_queue*>(o.record), o.ctgr);
         break;
     case op::ITEM_TEXTS:
-        if (alone || find_elem_by_id(o.id) == o.record) {
+        if (there(o.record)) {
             elem* e = static_cast<elem*>(o.record);
             std::swap(e->q, o.q);
             std::swap(e->a, o.a);
+            // The store indexes no item text: the count alone tells the readers.
+            count_db_change();
         }
         free_item_text(o.q);
         free_item_text(o.a);
         break;
     case op::QUEUED_TEXTS:
-        if (alone || find_elq_by_id(o.id) == o.record) {
+        if (there(o.record)) {
             elem_queue* q = static_cast<elem_queue*>(o.record);
             char* q_now = q->q;
             char* a_now = q->a;
@@ -236,7 +243,7 @@ void chosen_change::undo(op& o) {
         free_item_text(o.a);
         break;
     case op::QUEUED_IN:
-        if (alone || find_elq_by_id(o.id) == o.record) {
+        if (there(o.record)) {
             elem_queue* q = static_cast<elem_queue*>(o.record);
             elem_queue* prev;
             if (take_out_elq(q, &prev)) free_elq_record(q);
@@ -245,14 +252,30 @@ void chosen_change::undo(op& o) {
     }
 }
 
-void chosen_change::take_back() {
-    if (committing) return;
+bool chosen_change::take_back_some(size_t records) {
+    if (committing) return true;
+    taking_back = true;
     look_for_others();
     const bool alone = !others_changed;
-    for (auto o = ops.rbegin(); o != ops.rend(); ++o) undo(*o);
-    if (!ops.empty() && alone) {
+    // What the take-back frees (the queued items it made) is its own.
+    watch.listen(false);
+    for (; records && !ops.empty(); records--) {
+        undo(ops.back(), alone);
+        ops.pop_back();
+    }
+    watch.listen(true);
+    // Others' changes between two parts are told apart from its own.
+    changes_after = get_db_change_count();
+    if (!ops.empty()) return false;
+    if (kinds && alone) {
         elq_next_id = next_queued_id;
         db_modified_time = modified_before;
     }
     reset();
+    return true;
+}
+
+void chosen_change::take_back() {
+    while (!take_back_some(SIZE_MAX)) {
+    }
 }

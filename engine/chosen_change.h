@@ -1,13 +1,15 @@
-// A change of many chosen records (a window's command over its chosen rows,
-// the command line's ids) made a record at a time, so that a window answers
-// between the parts, and taken back whole until it is committed.
+// A change of many chosen records (a window's command over its chosen rows
+// or entries) made a record at a time, so that a window answers between the
+// parts, and taken back whole until it is committed.
 //
 //   chosen_change change;
 //   while (!change.prepare(4096)) { ...the window's events... }
-//   for (each chosen record, looked up when its turn comes) change.remove_item(e);  // in parts
+//   for (each chosen record, when its turn comes)
+//       if (change.still_there(e)) change.remove_item(e);  // in parts
 //   change.commit();       // or change.take_back(), or let it go uncommitted
 //   // or, for a large change, in parts with the events between:
 //   while (!change.commit_some(4096)) { ...the window's events... }
+//   while (!change.take_back_some(4096)) { ...the window's events... }
 //
 // Each operation costs the same whatever the collection's size (amortized),
 // once prepare() has returned true. Between two operations the lists, the
@@ -24,12 +26,15 @@
 // and queue order, with their ids, sticks, texts and categories, the counts,
 // the next queued id, and, when nothing but this change changed the
 // database meanwhile (its change count), the change time. When others
-// changed it meanwhile (a chore between two parts), what they did stays:
-// a record this change altered in place is restored only while the store
-// still holds it under its id, and a record this change took out goes back
-// behind the record it followed while that one is still there and the
-// order allows, else behind every item of its day (the tail, for a queued
-// item).
+// changed it meanwhile (a chore between two parts, or between two parts of
+// the take-back), what they did stays: a record this change altered in
+// place is restored only while the store has not freed it (its address,
+// never read before: see still_there), and a record this change took out
+// goes back behind the record it followed while that one is still there
+// and the order allows, else behind every item of its day (the tail, for a
+// queued item). take_back_some() does it a part at a time, the operations
+// undone from the last; its first call is a point of no return too: no
+// operation nor commit follows it, and the change is taken back whole.
 //
 // commit() frees what left for good (items deleted or moved to the queue,
 // queued items deleted, texts replaced), tells the elems-gone hook of each
@@ -41,10 +46,15 @@
 // readable, and the change is recorded (mark_db_modified) at the last part
 // only. A change destroyed uncommitted is taken back; one destroyed part
 // way through its commit is committed whole.
+//
+// The log of operations grows in blocks that never move, and gives them up
+// as the commit or the take-back goes: a change of a million records never
+// copies its log nor frees it in one go.
 #pragma once
 #include "engine/items.h"
 
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 // What a chosen_change changed (changed_kinds()); they combine with |.
@@ -87,12 +97,21 @@ public:
     // new_elq: a new queued item at the tail; null when an equal one is queued.
     elem_queue* append_queued(const char* question, const char* answer, int ctgr);
 
+    // Whether a record a window named when the change began (its row's or
+    // entry's address, which this never reads) is still there: false once
+    // the store freed that address (others' changes between two parts),
+    // whatever record has taken it since; a record this change took out
+    // counts as there. The one test a command makes before it hands a
+    // record to an operation.
+    bool still_there(const void* record) const { return !watch.freed(record); }
+
     // What the operations changed so far (CHANGED_...); 0 for nothing.
     int changed_kinds() const { return kinds; }
     // The records that left their list so far, in the order they left:
     // items deleted or moved to the queue (queued false), queued items
     // deleted (queued true). Read before commit(), which frees them.
     struct leaving {
+        const void* record;  // the record (its address), for comparison only once it is freed
         u32 id;           // the record's id
         bool queued;      // a queued item (else a learning item)
         bool deleted;     // deleted (else moved to the queue: its texts live on there)
@@ -115,6 +134,10 @@ public:
     // Restores the collection as before the change (see above); the change
     // is then empty, as new. Does nothing once commit_some() began.
     void take_back();
+    // The same a part at a time: up to `records` operations undone, from the
+    // last; true once the collection is whole again, the change then empty,
+    // as new (at once once commit_some() began, which it leaves alone).
+    bool take_back_some(size_t records);
 
 private:
     // One operation, as the take-back undoes it and the commit ends it.
@@ -123,7 +146,6 @@ private:
         void* record;         // the elem or elem_queue acted on
         void* prev;           // *_OUT: the record in front of it then, null for the head
         u32 id;               // the record's id then
-        u32 prev_id;          // *_OUT: prev's id
         u16 ctgr;             // *_MOVED: its category before
         bool deleted;         // ITEM_OUT: deleted (else moved to the queue)
         char* q;              // *_TEXTS: the texts before, the change's until it ends
@@ -137,11 +159,15 @@ private:
     void reset();
     // After an operation: the change count it left.
     void done(int kind);
-    void undo(op& o);
+    // Adds an operation to the log.
+    void record_op(op::what kind, void* record, void* prev, u32 id, u16 ctgr, bool deleted, char* q, char* a);
+    // Undoes one; alone: nobody else changed the database since the change began.
+    void undo(op& o, bool alone);
 
-    std::vector<op> ops;                // the operations done, in order
-    size_t committed = 0;               // the operations whose records the commit freed so far
+    std::deque<op> ops;                 // the operations not yet committed nor undone, in order
+    record_watch watch;                 // the records others free while the change goes
     bool committing = false;            // commit_some() began: past the point of no return
+    bool taking_back = false;           // take_back_some() began: the change goes back whole
     int kinds = 0;                      // what they changed (CHANGED_...)
     bool others_changed = false;        // the database changed between two operations by others
     unsigned long changes_after = 0;    // the change count after the last operation

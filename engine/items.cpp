@@ -821,10 +821,20 @@ bool free_carved(const void* p) {
     return true;
 }
 
+// The watches alive, the last begun first; null while none watches.
+record_watch* record_watches = nullptr;
+}  // namespace
+
+// Notes a record about to be freed in every watch that listens.
+void note_records_freed(const void* record);
+
+namespace {
+
 // An item or a queued item with its texts.
 template <class T>
 void free_record(T* r) {
     if (!r) return;
+    if (record_watches) note_records_freed(r);
     free_item_text(r->q);
     free_item_text(r->a);
     if (!in_block(r, list_blocks.records, list_blocks.record_bytes) && !free_carved(r)) free(r);
@@ -947,6 +957,27 @@ int count_elems_up_to_day(int day) {
     int count = 0;
     for (int i = day >= kDays ? kDays : day + 1; i > 0; i -= i & -i) count += day_sums[i];
     return count;
+}
+
+std::vector<elem*> elem_list_cuts(int parts) {
+    std::vector<elem*> cuts;
+    if (!elem_list) return cuts;
+    cuts.push_back(elem_list);
+    for (int k = 1; k < parts; k++) {
+        const int target = (int)((long long)elem_count * k / parts);
+        // The first day by which that many items are linked.
+        int low = 0, high = kDays - 1;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (count_elems_up_to_day(mid) >= target)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        elem* last = day_index_last_up_to(low);
+        if (last && last->next && last->next != cuts.back()) cuts.push_back(last->next);
+    }
+    return cuts;
 }
 
 bool in_block(const void* p, const void* block, size_t bytes) {
@@ -1568,15 +1599,32 @@ int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx) {
     return deleted;
 }
 
-elem_queue* elem_to_queue(elem* e) {
-    u32 hstick = e->hstick, sstick = e->sstick;
+elem_queue* new_elq_of(const elem* e) {
     elem_queue* rec = new_elq(e->q, e->a, e->ctgr);
-    delete_elem(e);
     if (!rec) return nullptr;
-    rec->hstick = hstick;
-    rec->sstick = sstick;
+    rec->hstick = e->hstick;
+    rec->sstick = e->sstick;
     note_elq_sticks(rec);
     return rec;
+}
+
+elem_queue* elem_to_queue(elem* e) {
+    elem_queue* rec = new_elq_of(e);
+    delete_elem(e);
+    return rec;
+}
+
+record_watch::record_watch() : next_watch(record_watches) { record_watches = this; }
+
+record_watch::~record_watch() {
+    record_watch** link = &record_watches;
+    while (*link != this) link = &(*link)->next_watch;
+    *link = next_watch;
+}
+
+void note_records_freed(const void* record) {
+    for (record_watch* w = record_watches; w; w = w->next_watch)
+        if (w->listening) w->gone.insert(record);
 }
 
 void swap_qa_in_cats(const std::vector<int>& ctgrs) {

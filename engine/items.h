@@ -150,6 +150,11 @@ const int* due_items_per_category(u16 today, int count);
 // the store links, unlinks and moves items; the table stays the store's and
 // lives until the next call.
 const int* items_per_category(int count);
+// Up to `parts` items that cut the list into runs of about as many items
+// each, in list order, the head first: a run goes from one to the next (the
+// last to the list's end). Found through the day index, without a walk;
+// fewer where a day's run is longer than a part. Empty for an empty list.
+std::vector<elem*> elem_list_cuts(int parts);
 // The first item of category `ctgr` (as the store counts it) linked under
 // `day`; the others follow in list order through elem::cnext. Null when none.
 elem* first_elem_of_category_on_day(int ctgr, u16 day);
@@ -251,9 +256,13 @@ void move_elq_behind(elem_queue* anchor, elem_queue* moved);
 // Whether linked queued record x stands in front of linked record y in the
 // queue, told without a walk.
 bool elq_before(const elem_queue* x, const elem_queue* y);
+// A queued item of the item's texts, category and stick partners at the
+// queue's tail (new_elq); null, and nothing queued, when an equal item is
+// queued already. The item stays where it is.
+elem_queue* new_elq_of(const elem* e);
 // Moves a learning item back to the queue with its texts, category and
-// sticks: the new queued item, or null when an equal one was queued already
-// (the learning item is deleted either way).
+// sticks (new_elq_of): the new queued item, or null when an equal one was
+// queued already (the learning item is deleted either way).
 elem_queue* elem_to_queue(elem* e);
 // Unlinks and frees the item, the elems-gone hook told first; the item that
 // followed it.
@@ -391,6 +400,36 @@ void set_elq_texts(elem_queue* q, char* question, char* answer);
 // Returns the number deleted.
 int delete_elems_if(bool (*pred)(const elem*, void*), void* ctx);
 int delete_elqs_if(bool (*pred)(const elem_queue*, void*), void* ctx);
+
+// Tells whether the store freed a record (an item or a queued item, by its
+// address) since the watch began: for whoever holds records' addresses (a
+// window's rows, a change made in parts) while the program's events run,
+// and asks of each, when its turn comes, whether it is still the record it
+// named, without reading it. An address the store freed counts as freed
+// even when a new record has taken it since; a record unlinked and linked
+// again within one operation of the store (a grade moving an item) is not
+// freed. Watches may overlap; while none lives, freeing a record costs one
+// test more.
+class record_watch {
+public:
+    record_watch();
+    ~record_watch();
+    record_watch(const record_watch&) = delete;
+    record_watch& operator=(const record_watch&) = delete;
+    // Whether the store freed the record since the watch began (or since
+    // forget()).
+    bool freed(const void* record) const { return !gone.empty() && gone.count(record); }
+    // The watcher's own frees (it knows of them) are not noted while off.
+    void listen(bool on) { listening = on; }
+    // The frees noted so far are forgotten: from now on, as new.
+    void forget() { gone.clear(); }
+
+private:
+    friend void note_records_freed(const void* record);
+    std::unordered_set<const void*> gone;  // the addresses freed while listening
+    record_watch* next_watch = nullptr;     // the watch begun before this one and still alive, or null
+    bool listening = true;                  // whether frees are noted
+};
 
 // Told of items that leave the list for good, before they are freed: the one
 // item delete_elem takes (many null), the set a bulk deletion takes (one

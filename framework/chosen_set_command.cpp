@@ -23,6 +23,8 @@ const size_t kQueuedPerStep = 4096;
 const size_t kLeftReadPerStep = 8192;
 // Records the commit frees between two looks at the clock.
 const size_t kCommittedPerStep = 2048;
+// Operations a Cancel takes back between two looks at the clock.
+const size_t kTakenBackPerStep = 2048;
 // Records that left whose texts are searched for images between two looks.
 const size_t kLeftPerStep = 256;
 // Items and queued items whose texts are searched for those images between
@@ -43,50 +45,62 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
         work->carryOnThroughChanges();
     }
     auto step = [&work] { return !work || work->step(); };
+    // Cancelled: the change goes back a slice at a time under the dialog,
+    // whose Cancel is greyed meanwhile, as the finishing's is; the caller
+    // hears of it once the collection is whole again.
+    auto takeBack = [&] {
+        work->finishing();
+        while (!change.take_back_some(kTakenBackPerStep)) work->step();
+        return false;
+    };
     for (size_t i = 0; i < count;) {
         // Events may have dropped the look-up (a change recorded by others).
         while (withQueue && !change.prepare(work ? kQueuedPerStep : SIZE_MAX))
-            if (!step()) return false;
+            if (!step()) return takeBack();
         for (size_t end = work ? std::min(count, i + kRecordsPerStep) : count; i < end; i++) apply(i, change);
-        if (!step()) return false;
+        if (!step()) return takeBack();
     }
     while (prepare && !prepare())
-        if (!step()) return false;
+        if (!step()) return takeBack();
     // The images the deleted records named, each once; then those nothing
     // else names any more, found by a walk of every text.
     for (size_t read = 0; !change.left_some(&read, work ? kLeftReadPerStep : SIZE_MAX, &gone);)
-        if (!step()) return false;
+        if (!step()) return takeBack();
     std::vector<FXString> named;
     for (size_t i = 0; i < gone.size(); i++) {
-        if (gone[i].deleted && (!offered || offered(gone[i].id))) {
+        if (gone[i].deleted && (!offered || offered(gone[i].record))) {
             for (const char* text : {gone[i].q, gone[i].a}) {
                 char* image = extractRelativeImgPath(text);
                 if (image && *image) named.push_back(image);
                 free(image);
             }
         }
-        if ((i + 1) % kLeftPerStep == 0 && !step()) return false;
+        if ((i + 1) % kLeftPerStep == 0 && !step()) return takeBack();
     }
     mediaPathsOnce once(std::move(named));
     while (!once.sift(work ? kSearchedPerStep : SIZE_MAX))
-        if (!step()) return false;
+        if (!step()) return takeBack();
     const std::vector<FXString>& distinct = once.distinct();
     if (!distinct.empty()) {
         std::vector<bool> used;
-        {
+        if (work) {
             mediaUsageScan scan(distinct);
-            while (!scan.walk(work ? kSearchedPerStep : SIZE_MAX))
-                if (!step()) return false;
+            while (!scan.walk(kSearchedPerStep))
+                if (!step()) return takeBack();
             used = scan.used();
+        } else {
+            // A few records leave a few images: the texts are searched at
+            // once, on helper threads while this one waits.
+            used = mediaFilesUsed(distinct);
         }
         // The scan's look-up of a set this large takes part of a frame to
         // free: the events run before the disk is asked.
-        if (!step()) return false;
+        if (!step()) return takeBack();
         // Only the program's own files are offered: each is looked for on
         // the disk, which takes a few microseconds a file.
         for (size_t i = 0; i < distinct.size(); i++) {
             if (!used[i] && ownMediaFile(distinct[i])) images.push_back(distinct[i]);
-            if ((i + 1) % kFilesPerStep == 0 && !step()) return false;
+            if ((i + 1) % kFilesPerStep == 0 && !step()) return takeBack();
         }
     }
     // Past the point of no return: the caller's entries follow and the
@@ -116,7 +130,6 @@ bool chosenSetCommand::run() {
     } else {
         gone.clear();
         outcome.images.clear();
-        change.take_back();
     }
     mainWindow->endChosenSetCommand(outcome);
     return done;

@@ -5,10 +5,10 @@
 //
 // Use (a window's Delete over its chosen rows):
 //
-//   std::vector<rowRecord> chosen = ...;    // what each chosen row names, read after the question
+//   std::vector<elem*> chosen = ...;        // what the chosen rows hold, read after the question
 //   chosenSetCommand command(this, title, message, chosen.size(),
 //       [&](size_t i, chosen_change& change) {
-//           if (elem* e = find_elem_by_id(chosen[i].id)) change.remove_item(e);  // looked up now
+//           if (change.still_there(chosen[i])) change.remove_item(chosen[i]);  // asked now
 //       });
 //   if (!command.run()) return 1;           // cancelled: the collection, and so the rows, as before
 //   ...rebuild the rows once, repaint once, colours once...
@@ -19,8 +19,8 @@
 //   moment leaves all or none of the command in the folder);
 // - calls apply(i, change) for i = 0 .. count-1 in that order, each once,
 //   never again (a change to the database by others meanwhile does not
-//   start the command over: apply looks its record up when its turn comes
-//   and passes over one that is gone);
+//   start the command over: apply asks after its record when its turn
+//   comes, chosen_change::still_there, and passes over one that is gone);
 // - between slices of records the windows answer: every few milliseconds
 //   the program's events run (under the progress dialog, which shows once
 //   the command has taken 300 ms, as steppedWork's does), so that no window
@@ -38,8 +38,11 @@
 //   other text, a part at a time, so that those nothing names any more are
 //   offered for deletion at the end (those that are the program's own files:
 //   each looked for on the disk, a part at a time too);
-// - Cancel in the progress dialog takes the change back: the collection is
-//   as before the command, and run() returns false;
+// - Cancel in the progress dialog takes the change back, a slice at a time
+//   with the events between, under the dialog, which says it is finishing
+//   and whose Cancel is greyed meanwhile (a million records take longer to
+//   put back than a frame); run() returns false once the collection is as
+//   before the command;
 // - otherwise the change is decided: from here on the dialog says it is
 //   finishing and its Cancel is greyed; the caller's own bringing in line
 //   (whenSettled) and then the commit (chosen_change::commit_some) go a
@@ -49,14 +52,18 @@
 //   more, one autosave request, counters and title).
 // A command over a few records (kFewRecords or fewer) runs at once, without
 // the progress dialog or the events between records, as the single-record
-// commands always did.
+// commands always did; the texts are searched for the images those records
+// leave on helper threads while the window's thread waits (at a million
+// items, a walk of every text takes several frames).
 //
 // A window whose entries point at the records (rather than naming them)
 // brings them in line through whenSettled: once the change is decided,
 // before the records that leave are freed and before the main window is
 // told, whose questions (the images offered) let every window repaint.
 // Records deleted on the way of others (the items a deleted category takes
-// along) keep their images unoffered through offerImagesOf.
+// along) keep their images unoffered through offerImagesOf, which names
+// the records whose images are offered by their addresses: a queued item
+// and a learning item may share an id.
 //
 // After run() returned true, left() tells what left the lists and
 // changedKinds() what the change changed (chosen_change::CHANGED_...).
@@ -96,9 +103,10 @@ public:
     // windows may repaint between slices: what the caller has brought in
     // line so far and what it has not must both be drawable.
     void whenSettled(std::function<bool()> slice) { settled = std::move(slice); }
-    // Only the images of deleted records whose id this accepts are offered;
-    // without it, those of every deleted record.
-    void offerImagesOf(std::function<bool(u32 id)> offered) { this->offered = std::move(offered); }
+    // Only the images of deleted records this accepts (by the record's
+    // address, compared only) are offered; without it, those of every
+    // deleted record.
+    void offerImagesOf(std::function<bool(const void* record)> offered) { this->offered = std::move(offered); }
 
     // Runs it (see above): true when committed, false when cancelled.
     bool run();
@@ -110,9 +118,10 @@ public:
 
 private:
     // Applies every record, a slice at a time with the events between,
-    // then the caller's preparation, then finds the images to offer; false
-    // when the user cancelled. Then, past the point of no return, the
-    // caller's settling and the commit, in slices too.
+    // then the caller's preparation, then finds the images to offer; when
+    // the user cancelled, takes the change back in slices and returns
+    // false. Else, past the point of no return, the caller's settling and
+    // the commit, in slices too.
     bool applyAll(chosen_change& change, std::vector<FXString>& images);
 
     FXWindow* owner;                        // the progress dialog's owner
@@ -122,7 +131,7 @@ private:
     bool withQueue;                         // the queue's duplicate look-up is built first
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
     std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty
-    std::function<bool(u32)> offered;       // whose images are offered, or empty for every deleted record's
+    std::function<bool(const void*)> offered;  // whose images are offered, or empty for every deleted record's
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run
 };

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/categories.h"
@@ -55,6 +57,15 @@ struct mediaFiles {
                 used[i] = true;
                 left--;
             }
+        }
+    }
+
+    // Notes the files the categories' images name.
+    void noteCategories() {
+        for (int c = int(categories_count) - 1; c >= 0 && left; c--) {
+            const category* cat = categories[c];
+            for (const char* image : {cat->qimg, cat->aimg})
+                if (image) note(image, image + strlen(image));
         }
     }
 
@@ -108,21 +119,62 @@ bool mediaUsageScan::walk(size_t records) {
     }
     changes = get_db_change_count();
     if (files->left && (item || queued)) return false;
-    for (int c = int(categories_count) - 1; c >= 0 && files->left; c--) {
-        const category* cat = categories[c];
-        for (const char* image : {cat->qimg, cat->aimg})
-            if (image) files->note(image, image + strlen(image));
-    }
+    files->noteCategories();
     item = nullptr;
     queued = nullptr;
     files->left = 0;
     return true;
 }
 
+namespace {
+// Below this many items and queued items one walk here is quicker than
+// starting helpers.
+const int kWalkedHere = 65536;
+// The parts the items are cut into, each walked by a helper of its own; the
+// queue has one more.
+const int kItemParts = 3;
+
+// Notes what the texts of the records from `from` up to `to` (null: the
+// end) name.
+template <class T>
+void noteTexts(mediaFiles& files, const T* from, const T* to) {
+    for (const T* r = from; r != to && files.left; r = r->next) {
+        files.noteText(r->q);
+        files.noteText(r->a);
+    }
+}
+}  // namespace
+
 std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
-    mediaUsageScan scan(paths);
-    scan.walk(SIZE_MAX);
-    return scan.used();
+    if (get_total_count() < kWalkedHere) {
+        mediaUsageScan scan(paths);
+        scan.walk(SIZE_MAX);
+        return scan.used();
+    }
+    // A million items' texts take several frames to search: the helpers
+    // search parts of them side by side while this thread waits, and no
+    // other changes them meanwhile.
+    const std::vector<elem*> cuts = elem_list_cuts(kItemParts);
+    std::vector<std::unique_ptr<mediaFiles>> found;
+    for (size_t i = 0; i <= cuts.size(); i++) {
+        found.emplace_back(new mediaFiles(paths));
+        size_t all = SIZE_MAX;
+        found.back()->add(all);
+    }
+    std::vector<std::thread> helpers;
+    for (size_t i = 0; i < cuts.size(); i++)
+        helpers.emplace_back(noteTexts<elem>, std::ref(*found[i]), cuts[i], i + 1 < cuts.size() ? cuts[i + 1] : nullptr);
+    helpers.emplace_back(noteTexts<elem_queue>, std::ref(*found.back()), queue_list, nullptr);
+    for (std::thread& helper : helpers) helper.join();
+    mediaFiles& files = *found.back();
+    for (size_t p = 0; p < paths.size(); p++)
+        for (size_t i = 0; i + 1 < found.size() && !files.used[p]; i++)
+            if (found[i]->used[p]) {
+                files.used[p] = true;
+                files.left--;
+            }
+    files.noteCategories();
+    return files.used;
 }
 
 mediaPathsOnce::mediaPathsOnce(std::vector<FXString> paths) : named(std::move(paths)), left(named.size()) {}

@@ -103,14 +103,7 @@ int remove_items(ItemsById& items, const std::set<CommandLineId>& ids, bool to_q
             failed = 1;
             continue;
         }
-        if (to_queue) {
-            elem_queue* queued = new_elq(e->q, e->a, e->ctgr);
-            if (queued) {
-                queued->sstick = e->sstick;
-                queued->hstick = e->hstick;
-                note_elq_sticks(queued);
-            }
-        }
+        if (to_queue) new_elq_of(e);
         doomed.insert(e);
     }
     if (!doomed.empty()) delete_elems_if(is_doomed, &doomed);

@@ -15,6 +15,9 @@
 #include "collection/media_tag_edit.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
+#include "framework/progress_dialog.h"
+#include "gui/find_widget.h"
+#include "gui_support/dialog_steps.h"
 #include "gui_support/gui_bench.h"
 #include "mainwin/vd_window.h"
 #include "support/collection.h"
@@ -190,6 +193,17 @@ userActionFigures measureCommandSteps(vd_window* window, bool busy, std::vector<
             if (afterwards) afterwards();
         },
         leadIn);
+}
+
+userStep cancelProgressWhen(const std::function<bool()>& ready) {
+    auto cancel = [] {
+        myProgressDialog* dialog = benchWindowOf<myProgressDialog>();
+        FXButton* button = dialog ? gui::findWidget<FXButton>(dialog) : nullptr;
+        // Its layout chore may wait for the work's end: the loop under it
+        // never idles while the work goes on.
+        return button && button->shown() && button->isEnabled() && button->getWidth() > 0 ? button : nullptr;
+    };
+    return {[cancel, ready] { return cancel() && ready(); }, [cancel] { benchInput().click(cancel()); }};
 }
 
 void reportCommand(benchmark::State& state, const userActionFigures& figures, size_t chosen, double floorMs) {

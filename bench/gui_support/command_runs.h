@@ -82,6 +82,10 @@ recordsBatch mediaBatch(bool sounds, const FXString& path);
 userActionFigures measureCommandSteps(vd_window* window, bool busy, std::vector<userStep> leadIn,
                                       const std::vector<userStep>& steps, const std::function<void()>& afterwards);
 
+// The step of a user who cancels a command under way: once its progress
+// dialog shows and `ready` holds (the command has gone far enough, as read
+// from the store without a walk), a click on the dialog's Cancel.
+userStep cancelProgressWhen(const std::function<bool()>& ready);
 // Reports a command's run: reportUserAction's figures, "wall_ms" (the
 // wall time again, for the program to read), "chosen" (the records it acted
 // on), "floor_ms" and "x_floor" (its wall time over the floor).

@@ -7,6 +7,7 @@
 #include "collection/cat_list_dialog.h"
 #include "collection/folding_list.h"
 #include "gui/find_widget.h"
+#include "gui/later.h"
 #include "gui/list_wheel.h"
 #include "gui/popup_click.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +346,63 @@ TEST_F(DiffItemsManagerTest, DeleteOfManyRowsTakesEachRowsOwnItem) {
         delete dialog;
         dialog = nullptr;
         delete_elem(easy);
+    }
+}
+
+// The collection as a folder holds it, the records' addresses beside them.
+std::string collectionRead() {
+    std::ostringstream o;
+    for (elem* e = elem_list; e; e = e->next)
+        o << (const void*)e << " " << e->id << " " << e->q << "|" << e->a << " c" << e->ctgr << " d" << e->tmtrpt
+          << " s" << e->sstick << " h" << e->hstick << "\n";
+    for (elem_queue* q = queue_list; q; q = q->next)
+        o << (const void*)q << " queued " << q->id << " " << q->q << "|" << q->a << " c" << q->ctgr << "\n";
+    o << get_elem_count() << " " << get_elq_count() << " " << elq_next_id << " " << get_db_modified_time() << "\n";
+    return o.str();
+}
+
+// Delete and Move To The Queue of many rows, Cancel clicked in the progress
+// dialog once thousands of items have left: the change goes back, and the
+// collection, the rows and the item the main window showed are exactly as
+// before.
+TEST_F(DiffItemsManagerTest, CancelGivesTheCollectionBackWhole) {
+    const int many = 20000;
+    for (int i = 0; i < many; i++) {
+        elem* e = add(("hard " + std::to_string(i)).c_str(), 20, 5, 3, i % 3 ? 0 : phrases);
+        e->id += 1 + i;
+        if (i % 7 == 0) e->hstick = 5000;
+    }
+    forget_item_indexes();
+    db_modified_time = 1700000000;
+    open();
+    const std::vector<elem*> rows = listed();
+    ASSERT_EQ(rows.size(), (size_t)many);
+    const std::string before = collectionRead();
+    for (FXSelector command : {(FXSelector)diff_items_manager::ID_DELETE_DIFFICULT,
+                               (FXSelector)diff_items_manager::ID_RESET_DIFFICULT}) {
+        SCOPED_TRACE(command == diff_items_manager::ID_DELETE_DIFFICULT ? "Delete" : "Move To The Queue");
+        select({rows[5]});
+        dialog->handle(dialog->getList(), FXSEL(SEL_CLICKED, diff_items_manager::ID_DIFFICULT_LIST), nullptr);
+        itemList* list = dialog->getList();
+        list->selectItem(0);
+        list->setAnchorItem(0);
+        list->extendSelection(many - 1);
+        elem* shown = main->currentElem;
+        FXTopWindow* progress = nullptr;
+        modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        modals().armProgress([&](FXTopWindow* dialog) {
+            progress = dialog;
+            gui::ModalSeam::letGo()(dialog);
+        });
+        steppedWorkHeld = true;
+        gui::Later cancel(app(), [&] { return progress && get_elem_count() < many - 3000; },
+                          [&] { input().click(gui::findButton(progress, "Cancel")); });
+        send(command);
+        steppedWorkHeld = false;
+        EXPECT_TRUE(collectionRead() == before) << "the collection differs from that before the command";
+        EXPECT_EQ(listed(), rows);
+        EXPECT_EQ(main->currentElem, command == diff_items_manager::ID_DELETE_DIFFICULT ? shown : nullptr)
+            << "Delete shows the item again; Move To The Queue let it go before its question";
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <unordered_set>
 
 namespace {
 
@@ -225,24 +226,100 @@ const opCase kCases[] = {
      {{APPEND, 0, 1}, {APPEND, 0, 1}, {APPEND, 0, 2}, {REMOVE_QUEUED, 31, 0}, {APPEND, 0, 3}, {MOVE_ITEM, 1030, 2}}},
 };
 
+// Taken back whole, or a part at a time (an operation, or three, a part),
+// the store's state right between the parts.
 TEST_F(ChosenChangeTest, TakeBackGivesTheCollectionBackRecordByRecord) {
-    for (const opCase& c : kCases) {
-        build(40, 30, 7);
-        const collectionState before = capture();
-        {
-            chosen_change change;
-            while (!change.prepare(8)) {
-            }
-            for (const chosenOp& o : c.ops) {
-                apply(change, o);
+    for (const opCase& c : kCases)
+        for (size_t part : {(size_t)SIZE_MAX, (size_t)1, (size_t)3}) {
+            build(40, 30, 7);
+            const collectionState before = capture();
+            const std::string what = std::string(c.name) + ", parts of " + std::to_string(part);
+            {
+                chosen_change change;
+                while (!change.prepare(8)) {
+                }
+                for (const chosenOp& o : c.ops) {
+                    apply(change, o);
+                    expect_kept_state_matches_the_list(kCategories, kToday);
+                }
+                const std::string applied = contents();
+                size_t parts = 1;
+                for (; !change.take_back_some(part); parts++) expect_kept_state_matches_the_list(kCategories, kToday);
                 expect_kept_state_matches_the_list(kCategories, kToday);
+                if (part == 1 && c.ops.size() > 1) EXPECT_GT(parts, 1u) << what;
+                // Whole again, the change is empty: committing it changes nothing.
+                change.commit();
+                change.take_back();
             }
-            change.take_back();
-            expect_kept_state_matches_the_list(kCategories, kToday);
+            expect_same_collection(before, capture(), what);
+            if (HasFailure()) return;
         }
-        expect_same_collection(before, capture(), c.name);
-        if (HasFailure()) return;
+}
+
+// A record named by its address stays right where ids repeat: the change
+// moved and retexted the second of two items of one id (a look-up by id
+// finds the first), and the others' change between two parts of the
+// take-back (a queued item added, an item the change moved deleted) makes
+// it ask after each record. The second is restored; the one the others
+// freed is left alone, whatever has its address now.
+TEST_F(ChosenChangeTest, TakeBackAfterOthersAsksAfterRecordsByAddressWhereIdsRepeat) {
+    build(30, 10, 5);
+    elem* twin = addTestItem(1007, "the second of id 1007", "its answer", 1, kToday + 10);
+    ASSERT_NE(find_elem_by_id(1007), twin) << "the look-up by id finds the first";
+    elem* gone = item_of(1010);
+    const int category = twin->ctgr;
+    chosen_change change;
+    change.move_item(twin, (category + 1) % kCategories);
+    change.replace_texts(twin, "changed", "texts");
+    change.move_item(gone, (gone->ctgr + 1) % kCategories);
+    change.remove_item(item_of(1011));
+    ASSERT_FALSE(change.take_back_some(1));
+    // Others, between two parts.
+    delete_elem(gone);
+    new_elq("grabbed", "meanwhile", 0);
+    EXPECT_TRUE(change.still_there(twin));
+    EXPECT_FALSE(change.still_there(gone));
+    while (!change.take_back_some(1)) {
     }
+    expect_kept_state_matches_the_list(kCategories, kToday);
+    EXPECT_EQ(twin->ctgr, category);
+    EXPECT_EQ(std::string(twin->q), "the second of id 1007");
+    EXPECT_EQ(std::string(twin->a), "its answer");
+    EXPECT_NE(item_of(1011), nullptr);
+    EXPECT_EQ(item_of(1010), nullptr);
+}
+
+// The store tells a watch of every record it frees, by address, as long as
+// it lives and listens: deleted one by one or in a batch, items and queued
+// items; the watcher's own frees while it does not listen are not noted.
+// Watches may overlap.
+TEST_F(ChosenChangeTest, AWatchHearsOfTheRecordsTheStoreFrees) {
+    build(20, 10, 3);
+    elem* kept = item_of(1001);
+    elem* one = item_of(1002);
+    elem_queue* queued = queued_of(3);
+    elem* batch = item_of(1004);
+    elem* own = item_of(1005);
+    record_watch first;
+    delete_elem(one);
+    {
+        record_watch second;
+        delete_elq(queued);
+        std::unordered_set<const elem*> doomed{batch};
+        delete_elems_if([](const elem* e, void* d) { return static_cast<std::unordered_set<const elem*>*>(d)->count(e) > 0; },
+                        &doomed);
+        second.listen(false);
+        delete_elem(own);
+        EXPECT_FALSE(second.freed(one)) << "freed before the watch began";
+        EXPECT_TRUE(second.freed(queued));
+        EXPECT_TRUE(second.freed(batch));
+        EXPECT_FALSE(second.freed(own)) << "freed while it did not listen";
+    }
+    for (const void* freed : {(const void*)one, (const void*)queued, (const void*)batch, (const void*)own})
+        EXPECT_TRUE(first.freed(freed));
+    EXPECT_FALSE(first.freed(kept));
+    first.forget();
+    EXPECT_FALSE(first.freed(one));
 }
 
 TEST_F(ChosenChangeTest, CommitGivesWhatTheOneByOneFunctionsGive) {

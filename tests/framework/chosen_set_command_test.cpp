@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <fxkeys.h>
 
 #include "gui/find_widget.h"
 #include "gui/later.h"
@@ -54,16 +55,31 @@ protected:
     }
     void TearDown() override {
         steppedWorkHeld = false;
+        steppedWorkFinishingHeld = false;
         delete main;
         engine_reset();
         memcpy(path_to_data_dir, dataDirBefore, sizeof dataDirBefore);
         DialogTest::TearDown();
     }
+    // The collection as a user's folder would hold it, the records'
+    // addresses beside them.
     static std::string lists() {
         std::ostringstream o;
-        for (elem* e = elem_list; e; e = e->next) o << (const void*)e << " " << e->id << " " << e->q << "\n";
-        for (elem_queue* q = queue_list; q; q = q->next) o << (const void*)q << " queued " << q->id << " " << q->q << "\n";
+        for (elem* e = elem_list; e; e = e->next)
+            o << (const void*)e << " " << e->id << " " << e->q << "|" << e->a << " c" << e->ctgr << " d" << e->tmtrpt
+              << " s" << e->sstick << " h" << e->hstick << "\n";
+        for (elem_queue* q = queue_list; q; q = q->next)
+            o << (const void*)q << " queued " << q->id << " " << q->q << "|" << q->a << " c" << q->ctgr << " s"
+              << q->sstick << " h" << q->hstick << "\n";
+        o << "counts " << get_elem_count() << " " << get_elq_count() << " next " << elq_next_id << " changed "
+          << get_db_modified_time() << "\n";
         return o.str();
+    }
+    // The label of the dialog that says this, if any.
+    static bool says(FXTopWindow* dialog, const char* text) {
+        return gui::findWidget(dialog, [&](FXWindow* w) {
+                   return w->getMetaClass() == FXMETACLASS(FXLabel) && static_cast<FXLabel*>(w)->getText() == text;
+               }) != nullptr;
     }
     // The command that deletes (or moves to the queue) the first `count`
     // items by id, counting how often each record's part was applied.
@@ -147,7 +163,7 @@ TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
         for (u32 i = 0; i < kItems; i++) chosen.push_back(find_elem_by_id(1000 + i));
         chosenSetCommand command(owner, "Deleting", "Deleting items...", kItems,
                                  [&](size_t i, chosen_change& change) { change.remove_item(chosen[i]); });
-        command.offerImagesOf([](u32 id) { return id != 1000 + 350; });
+        command.offerImagesOf([&](const void* record) { return record != chosen[350]; });
         // Three slices, each seeing the records that left still readable.
         int slices = 0;
         command.whenSettled([&]() {
@@ -172,6 +188,26 @@ TEST_F(ChosenSetCommandTest, ImagesStillNamedStayAndTheCallerSettlesOnce) {
     }
     const std::string slice = "slice item 0<img>imgs/picture0.png</img>";
     EXPECT_EQ(settledWith, (std::vector<std::string>{slice, slice, slice})) << "three slices once, none when cancelled";
+}
+
+// The records whose images are offered are named by address: a queued item
+// sharing its id with an offered learning item keeps its image unoffered.
+TEST_F(ChosenSetCommandTest, ImagesAreOfferedByRecordNotById) {
+    folder.write("imgs/learning.png", "picture");
+    folder.write("imgs/queued.png", "picture");
+    elem* item = addTestItem(1, "offered <img>imgs/learning.png</img>", "answer", 0, 1);
+    elem_queue* queued = new_elq("not offered <img>imgs/queued.png</img>", "answer", 0);
+    ASSERT_EQ(queued->id, item->id);
+    chosenSetCommand command(owner, "Deleting", "Deleting items...", 2, [&](size_t i, chosen_change& change) {
+        if (i == 0)
+            change.remove_item(item);
+        else
+            change.remove_queued(queued);
+    });
+    command.offerImagesOf([item](const void* record) { return record == item; });
+    ASSERT_TRUE(command.run());
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].images, std::vector<FXString>{"imgs/learning.png"});
 }
 
 // Many records, the dialog met part way: what the events change there (a
@@ -221,6 +257,115 @@ TEST_F(ChosenSetCommandTest, CancelTakesTheChangeBack) {
     EXPECT_TRUE(main->chosenSetOutcomes[0].leftIds.empty());
     EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());
     EXPECT_FALSE(main->chosenSetRunning);
+}
+
+// Cancel clicked in a long command: the change goes back a slice at a
+// time under the dialog, which says it is finishing, its Cancel greyed and
+// Cancel and Escape unheard, while the caller has not yet heard of it; the
+// collection is then exactly as before (addresses, order, ids, texts,
+// categories, sticks, counts, change time) and run() false.
+TEST_F(ChosenSetCommandTest, CancelTakesALongChangeBackInSlicesUnderTheDialog) {
+    engine_reset();
+    create_root_cat();
+    const u32 many = 3000;  // two operations each to the queue: more than a slice of the take-back
+    for (u32 i = 0; i < many; i++) {
+        elem* e = addTestItem(1000 + i, ("item " + std::to_string(i)).c_str(), "answer", 0, (u16)(i % 4));
+        e->hstick = i % 9 == 0 ? 1000 + (i + 1) % many : 0;
+        note_elem_sticks(e);
+    }
+    db_modified_time = 1700000000;
+    const std::string before = lists();
+    auto progress = [this] { return dynamic_cast<myProgressDialog*>(app()->getModalWindow()); };
+    // The work held at its first step, let go; held again at the first step
+    // of the take-back.
+    modals().armProgress(ModalSeam::letGo());
+    steppedWorkHeld = true;
+    steppedWorkFinishingHeld = true;
+    std::vector<std::unique_ptr<gui::Later>> laters;
+    bool met = false, greyed = false, finishing = false, partWay = false, unheard = false;
+    std::string heldAt;
+    std::vector<elem*> chosen;
+    for (elem* e = elem_list; e; e = e->next) chosen.push_back(e);
+    chosenSetCommand command(owner, "Resetting", "Moving items to the queue...", chosen.size(),
+                             [&](size_t i, chosen_change& change) {
+                                 if (change.still_there(chosen[i])) change.to_queue(chosen[i]);
+                             },
+                             true);
+    // Every record applied: the user clicks Cancel while the caller prepares.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    command.thenPrepare([&] {
+        if (laters.empty()) {
+            laters.emplace_back(new gui::Later(app(), [&] { return progress() != nullptr; }, [&] {
+                ASSERT_NE(progress(), nullptr);
+                input().click(gui::findButton(progress(), "Cancel"));
+            }));
+            // The take-back held: what the dialog and the collection show,
+            // then Cancel and Escape, then the hold lifted.
+            laters.emplace_back(new gui::Later(
+                app(), [&] { return progress() && !progress()->isCancellable(); }, [&] {
+                    myProgressDialog* dialog = progress();
+                    ASSERT_NE(dialog, nullptr);
+                    met = true;
+                    FXButton* cancel = gui::findButton(dialog, "Cancel");
+                    greyed = cancel && !cancel->isEnabled();
+                    finishing = says(dialog, "Finishing, please wait.");
+                    partWay = get_elem_count() > 0 && get_elem_count() < (int)many && main->chosenSetOutcomes.empty();
+                    heldAt = lists();
+                    input().click(cancel);
+                    input().focus(dialog);
+                    input().tapKey(KEY_Escape);
+                    ModalSeam::then([](FXTopWindow*) {}, [&](FXTopWindow* held) {
+                        unheard = lists() == heldAt && progress() == held;
+                        // The hold is lifted in the held loop, however the
+                        // events ran before it.
+                        laters.emplace_back(new gui::Later(
+                            app(),
+                            [&] {
+                                if (progress() && lists() == heldAt) app()->stopModal(progress());
+                                return !progress() || lists() != heldAt;
+                            },
+                            [] {}));
+                    })(dialog);
+                }));
+        }
+        // Done only when the Cancel never came.
+        return std::chrono::steady_clock::now() > deadline;
+    });
+    EXPECT_FALSE(command.run());
+    EXPECT_TRUE(met) << "the dialog held while the change went back";
+    EXPECT_TRUE(greyed) << "Cancel is greyed while the change goes back";
+    EXPECT_TRUE(finishing) << "the dialog says it is finishing";
+    EXPECT_TRUE(partWay) << "the change goes back in slices, the caller not yet told";
+    EXPECT_TRUE(unheard) << "Cancel and Escape change nothing while it goes back";
+    EXPECT_TRUE(lists() == before) << "the collection differs from that before the command";
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
+}
+
+// Cancel and Escape while the command finishes (decided, its records being
+// freed): the dialog says so, its Cancel is greyed, and the command goes
+// through whole.
+TEST_F(ChosenSetCommandTest, CancelWhileFinishingIsNotHeard) {
+    bool met = false, greyed = false, finishing = false;
+    modals().armProgress([&](FXTopWindow* dialog) {
+        met = true;
+        FXButton* cancel = gui::findButton(dialog, "Cancel");
+        greyed = cancel && !cancel->isEnabled();
+        finishing = says(dialog, "Finishing, please wait.");
+        if (cancel) input().click(cancel);
+        input().focus(dialog);
+        input().tapKey(KEY_Escape);
+        ModalSeam::then([](FXTopWindow*) {}, ModalSeam::letGo())(dialog);
+    });
+    steppedWorkFinishingHeld = true;
+    std::vector<int> applied;
+    EXPECT_TRUE(run(kItems, false, applied));
+    EXPECT_TRUE(met) << "the dialog held at the finishing";
+    EXPECT_TRUE(greyed) << "Cancel is greyed once finishing";
+    EXPECT_TRUE(finishing) << "the dialog says it is finishing";
+    EXPECT_EQ(get_elem_count(), 0);
+    ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
+    EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, SAVE_ITEMS_FULL);
 }
 
 // Once every record is applied, the caller's preparation runs slice after
