@@ -45,7 +45,11 @@ elem_queue* queue_tail = nullptr;
 // place (mark_db_modified, swaps).
 struct QueueIndex {
     bool valid = false;  // false until built, and after texts may have changed
-    ProbeTable<size_t, elem_queue> by_key;  // queued items by hash of category, question and answer
+    // Queued items by hash of category, question and answer. Its slots lie in
+    // ordinary pages: built a part at a time between a window's events, it
+    // would otherwise clear a huge page whole at each first touch, every one
+    // of them in its first part.
+    ProbeTable<size_t, elem_queue> by_key{false};
     // While it is built a part at a time: the next queued item to enter, the
     // items before it entered; null when no building is under way.
     elem_queue* next = nullptr;

@@ -19,9 +19,11 @@
 namespace {
 
 // Every item of the open database by id, built before a summary is sent and
-// freed with the rest of the sync state: one table in one block, filled and
-// freed in one go whatever the size.
-IdTable<elem> id_index;
+// freed with the rest of the sync state: one table in one block, freed in
+// one go whatever the size. Filled a part at a time between the windows'
+// events, its slots lie in ordinary pages, each cleared at its first touch:
+// a huge page is cleared whole, and the first part touches every one.
+IdTable<elem> id_index{false};
 // The items of the id index an import marked for deletion.
 std::unordered_set<elem*> marked_items;
 // The queued items as last sent, sorted by their key for the server's look-ups.
