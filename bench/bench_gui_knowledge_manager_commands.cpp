@@ -65,6 +65,7 @@
 #include <benchmark/benchmark.h>
 #include <fxkeys.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -370,15 +371,28 @@ void BM_KnowledgeManagerChangeCategory(benchmark::State& state) { measureCommand
 struct kmDrag {
     std::shared_ptr<std::pair<FXint, FXint>> from = std::make_shared<std::pair<FXint, FXint>>();
     std::shared_ptr<std::pair<FXint, FXint>> to = std::make_shared<std::pair<FXint, FXint>>();
+    // When the button went down.
+    std::shared_ptr<std::chrono::steady_clock::time_point> pressed = std::make_shared<std::chrono::steady_clock::time_point>();
 
     // The two entries scrolled into view together, as a user scrolls before
-    // a drag.
+    // a drag, with a few entries above the target in view too: a pointer
+    // resting by the view's edge during a drag has the tree scroll on.
     userStep aim(knowledge_manager* km, FXTreeItem* source, FXTreeItem* target) const {
         auto f = from, t = to;
         return {nullptr, [km, source, target, f, t] {
+                    FXTreeItem* above = target;
+                    for (int k = 0; k < 3 && above->getAbove(); k++) above = above->getAbove();
+                    km->getTree()->makeItemVisible(source);
+                    km->getTree()->makeItemVisible(above);
+                    // Both in view now: finding their points scrolls no more.
                     pointOn(km, source, f->first, f->second);
                     pointOn(km, target, t->first, t->second);
-                    pointOn(km, source, f->first, f->second);
+                    FXint x, y;
+                    pointOn(km, source, x, y);
+                    if (x != f->first || y != f->second) {
+                        fprintf(stderr, "the entries of the drag are not in view together\n");
+                        benchAbandon();
+                    }
                 }};
     }
     // The press on the source and the moves, until the tree takes the drop
@@ -386,9 +400,11 @@ struct kmDrag {
     std::vector<userStep> carry(knowledge_manager* km) const {
         FXTreeList* tree = km->getTree();
         auto f = from, t = to;
+        auto p = pressed;
         return {{nullptr,
-                 [tree, f] {
+                 [tree, f, p] {
                      benchInput().moveTo(tree, f->first, f->second);
+                     *p = std::chrono::steady_clock::now();
                      benchInput().pressButton(1);
                  }},
                 // The drag begins with a move along the pressed entry, as a
@@ -406,6 +422,15 @@ struct kmDrag {
     // The release, where the pointer is.
     static userStep release() {
         return {nullptr, [] { benchInput().releaseButton(1); }};
+    }
+    // A wait until a press would no longer make a double click with the
+    // drag's press.
+    userStep pastDoubleClick(FXApp* app) const {
+        auto p = pressed;
+        return {[app, p] {
+                    return std::chrono::steady_clock::now() - *p > std::chrono::milliseconds(app->getClickSpeed() + 50);
+                },
+                nullptr};
     }
 };
 
@@ -433,8 +458,24 @@ void BM_KnowledgeManagerDragMotion(benchmark::State& state) {
     kmDrag drag;
     kmCommand command = dragCommand(drag);
     command.steps = [drag](kmRun& run) { return drag.carry(run.km); };
+    // The pointer brought back onto the target (the tree may have scrolled
+    // under it since) and released there.
     command.finish = [](kmRun& run) {
-        return std::vector<userStep>{kmDrag::release(), {[&run] { return movedToTarget(run); }, nullptr}};
+        FXTreeList* tree = run.km->getTree();
+        return std::vector<userStep>{{nullptr,
+                                      [&run, tree] {
+                                          FXint x, y;
+                                          pointOn(run.km, run.target, x, y);
+                                          benchInput().moveTo(tree, x + 1, y);
+                                      }},
+                                     {[&run, tree] {
+                                          FXint x, y;
+                                          FXuint buttons;
+                                          tree->getCursorPosition(x, y, buttons);
+                                          return tree->didAccept() != DRAG_REJECT && tree->getItemAt(x, y) == run.target;
+                                      },
+                                      kmDrag::release().act},
+                                     {[&run] { return movedToTarget(run); }, nullptr}};
     };
     command.floor = nullptr;
     measureCommand(state, command);
@@ -461,14 +502,18 @@ bool tellsCategory(kmRun& run, FXTreeItem* entry) {
     return c && run.window->questionArea->getText().find(FXString("Category: ") + c->name + "\n") >= 0;
 }
 
-// A click on the target's entry right after the drop, until the main window
-// tells that category's figures.
+// A click on the target's entry right after the drop (the pointer brought
+// onto it where the tree shows it now), until the main window tells that
+// category's figures.
 void BM_KnowledgeManagerClickAfterDrop(benchmark::State& state) {
     kmDrag drag;
     kmCommand command = dragCommand(drag);
     command.leadIn = [drag](kmRun& run) {
         std::vector<userStep> steps{drag.aim(run.km, run.first, run.target)};
         for (const userStep& s : draggedRecords(run, drag)) steps.push_back(s);
+        steps.push_back(drag.pastDoubleClick(run.km->getApp()));
+        // The target where the tree shows it once the entries left.
+        steps.push_back(pointAt(run.km, run.target));
         return steps;
     };
     command.steps = [](kmRun& run) {

@@ -221,8 +221,6 @@ static void free_cat(category* c) {
     free(c);
 }
 
-namespace {
-
 // Marks in `going` (one byte per index) the categories at or below those
 // already marked; each chain of parents is walked once.
 void mark_subtrees(std::vector<char>& going) {
@@ -249,6 +247,8 @@ void mark_subtrees(std::vector<char>& going) {
     }
     for (int k = 0; k < count; k++) going[k] = state[k] == 1;
 }
+
+namespace {
 
 // The categories whose records a deletion takes, and the records it took of
 // one of them.

@@ -67,6 +67,9 @@ int delete_cat(int index);
 // each list that deletes and one that renumbers, whatever their number; an
 // id of no category is passed over.
 void delete_cats_by_ids(const std::vector<u16>& ids);
+// Marks in `going` (a byte per category index) the categories at or below
+// those already marked; each chain of parents is walked once.
+void mark_subtrees(std::vector<char>& going);
 // Drops the categories from index `first` to the table's end, which no item
 // is in (those an import created, taken back); the first category stays.
 void drop_cats_from(int first);

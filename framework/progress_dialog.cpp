@@ -85,12 +85,16 @@ steppedWork::steppedWork(FXWindow* o, const FXString& t, const FXString& m, std:
 
 steppedWork::~steppedWork() { delete dialog; }
 
-void steppedWork::showDialog() {
+void steppedWork::makeDialog() {
     if (dialog) return;
     dialog = new myProgressDialog(owner, title, message);
     if (finishingNow) dialog->setFinishing(message);
     dialog->create();
-    dialog->show(PLACEMENT_OWNER);
+}
+
+void steppedWork::showDialog() {
+    makeDialog();
+    if (!dialog->shown()) dialog->show(PLACEMENT_OWNER);
 }
 
 void steppedWork::setMessage(const FXString& text) {
@@ -116,11 +120,14 @@ bool steppedWork::step() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPaint < eventsEvery && !held) return true;
     lastPaint = now;
-    if (!dialog && now - start < kDialogAfter && !held) {
-        owner->getApp()->repaint();
-        return true;
-    }
-    showDialog();
+    // Until the work has taken long enough to be noticed its dialog is
+    // there unseen: the events run modal for it all the same, so that the
+    // windows repaint and the loop goes round between two steps, while no
+    // click or key reaches a window whose records the work is changing.
+    if (now - start >= kDialogAfter || held)
+        showDialog();
+    else
+        makeDialog();
     const bool going = runEvents();
     // The work gets its time between two runs of the events however long
     // they took (a large tree laid out again).

@@ -65,10 +65,12 @@ extern bool steppedWorkHeld;
 extern bool steppedWorkFinishingHeld;
 
 // Long work done a step at a time on the program's one thread: the work
-// calls step() often, which every few milliseconds has the windows
-// repainted, and once the work has taken long enough to be noticed shows a
-// progress dialog under which the program's events run, so that the windows
-// answer and Cancel is heard. The dialog goes with this object. What those
+// calls step() often, which every few milliseconds runs the program's
+// events modal for the work's progress dialog, so that the windows repaint
+// and no step holds the event loop longer than that. The dialog shows once
+// the work has taken long enough to be noticed; until then the events run
+// all the same, the clicks and keys on the other windows not heard, as
+// under the dialog; under it they answer and Cancel is heard. The dialog goes with this object. What those
 // events change in the database may free what the work reads: step() then
 // stops the work too, and through() starts it again.
 class steppedWork {
@@ -95,7 +97,7 @@ public:
     // Whether the user cancelled.
     bool cancelled() const { return dialog && dialog->isCancelled(); }
     // Whether the progress dialog is on the screen.
-    bool dialogShown() const { return dialog != nullptr; }
+    bool dialogShown() const { return dialog && dialog->shown(); }
     // For work that changes the database itself and holds its records so
     // that others' changes cannot free them under it (it looks each up when
     // its turn comes): from now on a change to the database while the
@@ -117,14 +119,16 @@ public:
 private:
     steppedWork(const steppedWork&);
     steppedWork& operator=(const steppedWork&);
-    // Runs the events under the dialog; false when they changed the
-    // database, or the user cancelled.
+    // Makes the dialog, not yet shown.
+    void makeDialog();
+    // Runs the events under the dialog, shown or not; false when they
+    // changed the database, or the user cancelled.
     bool runEvents();
 
     FXWindow* owner;                                  // the window the dialog belongs to
     FXString title, message;                          // the dialog's texts
     std::chrono::milliseconds eventsEvery;            // between repaints, and event runs under the dialog
-    myProgressDialog* dialog = nullptr;               // null until shown
+    myProgressDialog* dialog = nullptr;               // null until the events first run, hidden until shown
     bool changed = false;                             // whether events run since the work (re)started changed the database
     bool stopOnChanges = true;                        // whether such a change stops the work
     bool finishingNow = false;                        // past the point of no return (finishing)

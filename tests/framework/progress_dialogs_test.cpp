@@ -2,6 +2,7 @@
 // application: what each returns for its buttons and Escape, and Cancel of
 // the progress dialog stopping a transfer that waits on a silent server.
 #include <fcntl.h>
+#include <time.h>
 #include <fxkeys.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -134,6 +135,59 @@ TEST_F(SharedDialogs, SteppedWorkStartsAgainAfterAChangeAndEndsAtCancel) {
     EXPECT_EQ(modals().shown()[0].caption, "Work");
     EXPECT_EQ(modals().shown()[0].texts.at(0), "Working...");
     EXPECT_EQ(modals().shown()[0].buttons, std::vector<std::string>{"Cancel"});
+}
+
+// Counts the commands a widget sends it.
+class commandCounter : public FXObject {
+public:
+    long handle(FXObject*, FXSelector sel, void*) override {
+        if (FXSELTYPE(sel) != SEL_COMMAND) return 0;
+        commands++;
+        return 1;
+    }
+    int commands = 0;
+};
+
+double threadCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Before its dialog shows, stepped work goes round the event loop between
+// its steps: the thread is never away from the loop for longer than a few
+// steps, while a click on another window, which may show what the work is
+// changing, is not heard, then or after.
+TEST_F(SharedDialogs, SteppedWorkRunsTheEventsBeforeItsDialogShowsWithoutHearingClicks) {
+    commandCounter pressed;
+    FXButton* button = new FXButton(owner, "Press", nullptr, &pressed, 1, BUTTON_NORMAL | LAYOUT_FIX_WIDTH, 0, 0, 120);
+    button->create();
+    owner->layout();
+    runUntil([&] { return button->shown() && button->getWidth() > 0; });
+    input().focus(owner);
+    // The click waits in the application's queue as the work begins.
+    input().click(button);
+    app()->passes.start();
+    {
+        steppedWork work(owner, "Work", "Working...");
+        // 80 ms of work in steps of 2 ms: far from the dialog's time on an
+        // idle machine, where nothing but the events' runs cut it.
+        for (double done = 0; done < 80;) {
+            const double began = threadCpuMs();
+            while (threadCpuMs() - began < 2) {
+            }
+            done += threadCpuMs() - began;
+            ASSERT_TRUE(work.step());
+        }
+    }
+    const double longest = app()->passes.stop();
+    EXPECT_LT(longest, 25) << "the work held the thread away from the event loop";
+    runUntilIdle();
+    EXPECT_EQ(pressed.commands, 0) << "a click made while the work ran was heard";
+    // The window answers again once the work has ended.
+    input().click(button);
+    EXPECT_TRUE(runUntil([&] { return pressed.commands == 1; }));
+    delete button;
 }
 
 // A longer message for the work's next stage shows whole: the dialog grows.
