@@ -261,10 +261,11 @@ long ModalSeam::onTick(FXObject*, FXSelector, void*) {
     // answers, and the window under it is the same one, not a new one.
     if (modal && modal->isMemberOf(FXMETACLASS(FXPopup))) return 1;
     // Stepped work runs the events modal for its progress dialog before it
-    // shows it: a window the user cannot see is none to answer.
-    FXTopWindow* top = modal && modal->isMemberOf(FXMETACLASS(FXTopWindow)) && modal->shown()
-                           ? static_cast<FXTopWindow*>(modal)
-                           : nullptr;
+    // shows it: a window the user cannot see is none to answer, and the one
+    // under it stays the window on top.
+    if (modal && !modal->shown()) return 1;
+    FXTopWindow* top = modal && modal->isMemberOf(FXMETACLASS(FXTopWindow)) ? static_cast<FXTopWindow*>(modal)
+                                                                               : nullptr;
     // A box opened right after another may take its address; its window id
     // tells it apart.
     FXID topId = top ? top->id() : 0;
