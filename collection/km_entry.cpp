@@ -190,7 +190,6 @@ FXTreeItem* kmTreeList::takeEntries(const std::vector<FXTreeItem*>& entries) {
             first = e;
         last = e;
     }
-    recalc();
     return first;
 }
 
@@ -199,9 +198,20 @@ void kmTreeList::moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTre
         if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8], 1);
         kmEntry* e = static_cast<kmEntry*>(entries[i]);
         detach(e);
-        e->linkLastUnder(static_cast<kmEntry*>(parent));
+        if (parent) {
+            e->linkLastUnder(static_cast<kmEntry*>(parent));
+            continue;
+        }
+        // The top level's entries hang from the tree itself.
+        e->parent = nullptr;
+        e->prev = lastitem;
+        e->next = nullptr;
+        if (lastitem)
+            static_cast<kmEntry*>(lastitem)->next = e;
+        else
+            firstitem = e;
+        lastitem = e;
     }
-    recalc();
 }
 
 bool kmTreeList::lookUp(const FXEvent* event) {
@@ -260,7 +270,27 @@ void kmTreeList::keepAt(FXTreeItem* entry, FXint offset) {
     setPosition(pos_x, offset - static_cast<kmEntry*>(entry)->top());
 }
 
+void kmTreeList::layoutFromFirst(const std::vector<FXTreeItem*>& changed) {
+    FXTreeItem* first = nullptr;
+    for (FXTreeItem* e : changed) {
+        if (!e) {
+            recalc();
+            return;
+        }
+        // The children of an entry not shown open stand nowhere; the entry
+        // keeps its place and size.
+        bool open = e->isExpanded();
+        for (FXTreeItem* p = e->getParent(); p && open; p = p->getParent()) open = p->isExpanded();
+        if (open && (!first || beforeInTree(e, first))) first = e;
+    }
+    if (first) layoutFrom(first);
+}
+
 void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
+    if (!from) {
+        recalc();
+        return;
+    }
     if (flags & FLAG_RECALC) return;
     auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
     kmEntry* item = static_cast<kmEntry*>(from);

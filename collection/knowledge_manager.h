@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "collection/tree_selection.h"
 #include "engine/items.h"
 #include "framework/freed_blocks.h"
+
+class chosen_change;
 
 // Kinds of tree entries.
 enum kmEntryKind : unsigned char { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
@@ -103,11 +106,12 @@ public:
     // it as roots, for releaseLater. The current, anchor and extent entries
     // among them (or below them) move on as the toolkit moves them when it
     // removes an entry: to the next entry left after it, else the one
-    // before it, else its parent. The tree is laid out again once.
+    // before it, else its parent. The tree is not laid out again: the
+    // caller has it laid out (layoutFrom) once its entries are all out.
     FXTreeItem* takeEntries(const std::vector<FXTreeItem*>& entries);
     // Moves the entries (none below another, the parent below none of them)
-    // under the parent as its last children, in their order, and lays the
-    // tree out again once.
+    // under the parent (null: the top level) as its last children, in their
+    // order; laid out as after takeEntries.
     void moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTreeItem* parent);
     // A printable key typed in the tree makes the next entry whose label
     // starts with what was typed lately current, as the toolkit's tree does
@@ -124,12 +128,16 @@ public:
     // the expanded entries the sort orders arrange; the toolkit's own way
     // expands them without a word.
     virtual void makeItemVisible(FXTreeItem* entry);
-    // Entries were linked in among those shown, none before `from` (in the
-    // order shown) and none taken out: lays out `from` and those below it,
-    // as the toolkit lays out the whole tree, leaving those above as they
-    // stand; a tree to be laid out anyway is left to that. With `last`,
-    // those below it are the entries that stood there, moved down together.
+    // Entries were linked in or taken out, none before `from` (in the order
+    // shown): lays out `from` and those below it, as the toolkit lays out
+    // the whole tree, leaving those above as they stand; null lays out the
+    // whole tree, and a tree to be laid out anyway is left to that. With
+    // `last` (none taken out), those below it are the entries that stood
+    // there, moved down together.
     void layoutFrom(FXTreeItem* from, FXTreeItem* last = nullptr);
+    // The same from the first in tree order of the entries whose children
+    // changed (a null among them: the whole tree).
+    void layoutFromFirst(const std::vector<FXTreeItem*>& changed);
 
 private:
     // Takes the entry out of its parent's children or the top level,
@@ -224,7 +232,17 @@ protected:
         kmEntryKind kind;   // what the id names
         u32 id;             // category id or item id
     };
-    std::vector<entryRecord> dragged;  // the running drag's records, empty between drags
+    // What a drag notes when it begins; the order of its entries and their
+    // records are taken when it ends, a slice at a time.
+    struct dragNote {
+        entrySet entries;                // the entries chosen then, empty between drags
+        unsigned long changes = 0;       // the store's change count then
+        unsigned long entriesLeft = 0;   // the entries that had left the tree then (knowledge_manager::entriesLeft)
+        bool nonRootCategories = false;  // every chosen entry was a category entry and not a root
+    };
+    dragNote dragged;                    // the running drag's note
+    unsigned long entriesLeft = 0;       // entries that left the tree since the window was built
+    bool fillWaits = false;              // the fill's steps wait while the chosen entries are gathered
     // What the collection looked like when the fill's steps took their
     // places in the lists: they start again from the heads when it changed.
     // The store's change count tells every change; the change time, the
@@ -343,6 +361,8 @@ private:
     void showNeighbours(FXTreeItem* entry);
     void makeCurrent(FXTreeItem* entry);
     void moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before = nullptr);
+    // What the window keeps follows an entry about to move under parent.
+    void noteMoving(FXTreeItem* entry, FXTreeItem* parent);
     void relabel(FXTreeItem* entry);
     // The record entries among these show new labels: measured again.
     void measureAgain(const std::vector<FXTreeItem*>& entries);
@@ -354,15 +374,48 @@ private:
     void closeWindow(bool rememberEntry);
     void collectEntriesBelow(FXTreeItem* category, std::vector<FXTreeItem*>& out);
     bool isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const;
-    // The learning and queued items deleting the categories takes along;
-    // their records appended to `records` when given.
-    int itemsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>* records = nullptr);
+    // The learning and queued items deleting the categories takes along,
+    // appended to `records`; false when the user cancelled (see
+    // knowledge_manager_edit.cpp).
+    bool recordsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>& records);
+    // Records a walk of the lists looks at between two runs of the events.
+    static const size_t kRecordsWalkedPerSlice = 65536;
+    // Delete's part once its records are decided: the entries follow and
+    // the categories go, a slice a call.
+    std::function<bool()> deletionSettling(const std::vector<entryRecord>& entries, const std::vector<u16>& categoryIds);
+    void deleteCategories(const std::vector<u16>& ids);
     // Commands over the chosen entries (knowledge_manager_chosen.cpp).
     static entryRecord recordOf(FXTreeItem* entry);
     static bool recordNow(const entryRecord& r, elem*& item, elem_queue*& queued);
-    // The entries from `next` on leave, a slice of them (see
-    // inEntrySlices); true once all of them left.
-    bool removeChosenEntries(const std::vector<FXTreeItem*>& entries, size_t& next);
+    // The entries of the set in tree order with their records (topmostOnly:
+    // without those below another of the set), a slice at a time with the
+    // events between, under the progress dialog when they are many; the
+    // fill's steps wait meanwhile, so that the tree stays as it is. False
+    // when the user cancelled there or entries left the tree meanwhile: the
+    // command is then dropped.
+    bool chosenInOrder(const entrySet& set, bool topmostOnly, std::vector<entryRecord>& chosen);
+    // A command's part for each chosen record: part(i, item, queued,
+    // change) gets the record of records[i] as the store holds it under its
+    // id when its turn comes (a learning item or a queued one, the other
+    // null); a record gone is passed over.
+    template <class Part>
+    static auto eachRecordNow(const std::vector<entryRecord>& records, Part part) {
+        return [&records, part](size_t i, chosen_change& change) {
+            elem* item;
+            elem_queue* queued;
+            if (recordNow(records[i], item, queued)) part(i, item, queued, change);
+        };
+    }
+    // Entries leaving the tree a slice at a time (removeChosenEntries).
+    struct entryRemoval {
+        size_t next = 0;                            // the next entry to take out
+        std::vector<FXTreeItem*> parents;           // the entries they left so far, null for the top level
+        std::unordered_set<FXTreeItem*> parentsSeen;  // the same, to note each once
+    };
+    // The entries from removal.next on leave, a slice of them (see
+    // inEntrySlices); true once all of them left, the tree laid out again
+    // from the first entry they left.
+    bool removeChosenEntries(const std::vector<FXTreeItem*>& entries, entryRemoval& removal);
     // Entries a command's settling (chosenSetCommand::whenSettled) handles
     // in one slice.
     static const size_t kEntriesPerSlice = 2048;
@@ -381,11 +434,18 @@ private:
     // The category chooser: the chosen category's id, -1 when cancelled.
     int chooseCategoryId(const char* title);
     void noteDragged();
-    std::vector<FXTreeItem*> draggedStillThere();
-    void moveEntriesInto(FXTreeItem* target, const std::vector<FXTreeItem*>& entries);
+    bool draggedInOrder(std::vector<entryRecord>& chosen);
+    // The drag's note let go; the end of a drag's handling.
+    long dropped();
+    void moveEntriesInto(FXTreeItem* target, const std::vector<entryRecord>& chosen);
+    // moveEntriesInto's part once its records moved, a slice a call.
+    std::function<bool()> moveSettling(FXTreeItem* target, const std::vector<entryRecord>& records,
+                                       const std::vector<char>& moved, const std::vector<FXTreeItem*>& categories,
+                                       bool& merged);
     int downloadOnlineInto(FXTreeItem* destination, int categoryIndex, FXTreeItem* onlineEntry, bool wholeCategory);
     void stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind);
-    void makeRoots(const std::vector<FXTreeItem*>& entries);
+    void stickAfterChoice(FXTreeItem* entry, FXTreeItem* target);
+    void makeRoots(const std::vector<entryRecord>& chosen);
 
 public:
     enum {
@@ -498,6 +558,11 @@ public:
     bool releaseOverOnlineManager(FXint rootX, FXint rootY);
     // Publishes the chosen items into a server category; the number published.
     int publishItems(int serverCategoryId);
+    // Its parts (knowledge_manager_online.cpp).
+    struct publishRun;
+    bool makeServerCategories(publishRun& run, FXTreeItem* entry, int& srv);
+    bool textsToPublish(publishRun& run, FXTreeItem* entry, std::string& q, std::string& a, bool& skip);
+    int takePublishReplies(publishRun& run);
     void createOnlineCategory(int serverParentId, const char* name);
     // The highest selected ancestor of the entry, null when none; chain gets
     // the ancestors below it down to the entry's parent, from the top.
@@ -511,6 +576,7 @@ public:
     // The context menu's entries for the selection kinds c (bit 1 items,
     // bit 2 categories, bit 4 the pointer on the entry pointed).
     void fillPopup(FXMenuPane* menu, FXMenuPane* exportMenu, FXMenuPane* settingsMenu, int c, FXTreeItem* pointed);
+    void fillCategorySettings(FXMenuPane* settingsMenu);
 
     // Showing entries.
     long onClicked(FXObject*, FXSelector, void*);

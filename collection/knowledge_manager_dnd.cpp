@@ -4,9 +4,10 @@
 // empty space of the window the dragged categories become roots; onto a
 // server category of the online manager they are published.
 //
-// The drag carries no addresses: when it starts, the window notes the ids of
-// the dragged records; when it ends, every record is found again by its id
-// and whatever has gone meanwhile is left out.
+// The drag carries no addresses: when it starts, the window notes the entries
+// chosen; when it ends, those still in the tree are put in order and their
+// records noted, a slice at a time, and the command finds every record again
+// by its id when its turn comes.
 #include "collection/knowledge_manager.h"
 #include "collection/manager_dialogs.h"
 #include "collection/online_manager.h"
@@ -18,31 +19,48 @@
 #include "framework/main_window_services.h"
 #include "framework/message_box.h"
 #include "framework/my_dialog.h"
+#include "framework/progress_dialog.h"
 
-// In tree order, so that moved entries keep the order they had: put in
-// order now, when the drag begins, rather than again when it ends, which
-// holds the window long enough already over fifty thousand entries.
+// What the drag takes is noted in constant time, however many entries are
+// chosen: they are put in order, and their records noted, once it ends.
 void knowledge_manager::noteDragged() {
-    dragged.clear();
-    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries)) dragged.push_back(recordOf(e));
+    dragged.entries = selectedEntries;
+    dragged.changes = get_db_change_count();
+    dragged.entriesLeft = entriesLeft;
+    // Released inside the window, non-root categories would become roots:
+    // whether they all are is asked once, not at every move.
+    dragged.nonRootCategories = !selectedEntries.empty();
+    std::vector<int> indexOfId;
+    for (FXTreeItem* e : selectedEntries) {
+        if (!isCategoryEntry(e)) {
+            dragged.nonRootCategories = false;
+            break;
+        }
+        if (indexOfId.empty()) {
+            indexOfId.assign(0x10000, -1);
+            for (int i = 0; i < get_cat_count(); i++) indexOfId[cat_id_by_index(i)] = i;
+        }
+        const int index = indexOfId[(u16)entryCategoryId(e)];
+        if (index < 0 || is_root_cat(index)) {
+            dragged.nonRootCategories = false;
+            break;
+        }
+    }
 }
 
-std::vector<FXTreeItem*> knowledge_manager::draggedStillThere() {
-    std::vector<FXTreeItem*> alive;
-    for (const entryRecord& d : dragged) {
-        // The entry itself may have been removed: only its address is compared.
-        if (!selectedEntries.count(d.entry)) continue;
-        if (d.kind == KM_CATEGORY) {
-            if (cat_index_by_id((u16)d.id) < 0 || entryCategoryId(d.entry) != (int)d.id) continue;
-        } else {
-            elem* item;
-            elem_queue* queued;
-            if (!recordNow(d, item, queued) || d.entry->getData() != (item ? (void*)item : (void*)queued)) continue;
-        }
-        alive.push_back(d.entry);
+// The dragged entries still in the tree, in tree order, with their records:
+// when entries left the tree during the drag, those of them chosen still
+// (their addresses compared only, as they may be freed).
+bool knowledge_manager::draggedInOrder(std::vector<entryRecord>& chosen) {
+    entrySet entries;
+    entries.swap(dragged.entries);
+    if (entriesLeft != dragged.entriesLeft) {
+        entrySet still;
+        for (FXTreeItem* e : entries)
+            if (selectedEntries.count(e)) still.insert(e);
+        entries.swap(still);
     }
-    dragged.clear();
-    return alive;
+    return chosenInOrder(entries, false, chosen);
 }
 
 long knowledge_manager::onBeginDrag(FXObject* sender, FXSelector, void* ptr) {
@@ -57,7 +75,9 @@ long knowledge_manager::onBeginDrag(FXObject* sender, FXSelector, void* ptr) {
 
 long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = (FXEvent*)ptr;
-    mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
+    // The drop's moves and sticks are saved by this request; it costs
+    // nothing more while nothing changed.
+    mainWindow->requestAutosaveAhead(SAVE_QUEUE | SAVE_ITEM_DATA);
     tree->handleDrag(event->root_x, event->root_y, DRAG_MOVE);
     FXCursor* cursor = dragStopCursor;
     online_manager* om = openOnlineManager;
@@ -69,16 +89,7 @@ long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
         om->getTree()->translateCoordinatesFrom(x, y, getRoot(), event->root_x, event->root_y);
         if (online_manager::isCategoryEntry(om->getTree()->getItemAt(x, y))) cursor = dragMoveCursor;
     } else if (containsRootPoint(mainFrame, event->root_x, event->root_y)) {
-        // Released here, non-root categories would become roots.
-        bool allCategories = !selectedEntries.empty();
-        for (FXTreeItem* e : selectedEntries) {
-            int index = isCategoryEntry(e) ? cat_index_by_id((u16)entryCategoryId(e)) : -1;
-            if (index < 0 || is_root_cat(index)) {
-                allCategories = false;
-                break;
-            }
-        }
-        if (allCategories) cursor = dragMoveCursor;
+        if (dragged.nonRootCategories) cursor = dragMoveCursor;
     }
     tree->setDragCursor(cursor);
     return 1;
@@ -89,34 +100,25 @@ long knowledge_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
     bool accepted = tree->didAccept() != DRAG_REJECT;
     tree->endDrag(accepted);
     tree->setDragCursor(tree->getDefaultCursor());
-    std::vector<FXTreeItem*> entries = draggedStillThere();
+    // Released over nothing that takes it, the drag leaves no trace.
+    std::vector<entryRecord> entries;
     if (accepted) {
         FXTreeItem* target = tree->getItemAt(event->win_x, event->win_y);
-        if (!target || (selectedEntries.size() == 1 && *selectedEntries.begin() == target)) return 1;
-        if (isCategoryEntry(target)) {
+        if (!target || (selectedEntries.size() == 1 && *selectedEntries.begin() == target) || !draggedInOrder(entries))
+            return dropped();
+        if (isCategoryEntry(target))
             moveEntriesInto(target, entries);
-        } else if (entries.size() == 1 && selectedEntries.size() == 1 && !isCategoryEntry(entries[0])) {
-            if (entryCategoryIndex(entries[0]) != entryCategoryIndex(target)) {
-                myMessageBox::information(this, MBOX_OK, langText("Different Categories", "Różne kategorie"), "%s",
-                                          langText("Cannot stick items that are in different categories.",
-                                                   "Nie można kleić elementów z różnych kategorii."));
-                return 1;
-            }
-            my_dialog dialog(this, langText("Sticking Items", "Sklejanie elementów"));
-            FXHorizontalFrame* row = new FXHorizontalFrame(&dialog, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-            new myButton(row, langText("Stick Items Softly", "Sklej elementy lekko"), nullptr, &dialog,
-                         FXDialogBox::ID_ACCEPT, BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT);
-            new myButton(row, langText("Stick Items Hardly", "Sklej elementy mocno"), nullptr, &dialog,
-                         my_dialog::ID_CHOICE2, BUTTON_NORMAL);
-            new myButton(row, langText("Cancel Sticking Items", "Anuluj sklejanie elementów"), nullptr, &dialog,
-                         FXDialogBox::ID_CANCEL, BUTTON_NORMAL);
-            FXuint kind = dialog.execute(PLACEMENT_OWNER);
-            if (kind == 1 || kind == 2) stickEntryTo(entries[0], target, (int)kind);
-        }
+        else if (entries.size() == 1 && selectedEntries.size() == 1 && entries[0].kind != KM_CATEGORY)
+            stickAfterChoice(entries[0].entry, target);
         return 1;
     }
-    if (releaseOverOnlineManager(event->root_x, event->root_y)) return 1;
-    if (containsRootPoint(mainFrame, event->root_x, event->root_y)) makeRoots(entries);
+    if (releaseOverOnlineManager(event->root_x, event->root_y)) return dropped();
+    if (containsRootPoint(mainFrame, event->root_x, event->root_y) && draggedInOrder(entries)) makeRoots(entries);
+    return dropped();
+}
+
+long knowledge_manager::dropped() {
+    dragged.entries.clear();
     return 1;
 }
 
@@ -132,6 +134,27 @@ long knowledge_manager::onDNDIgnore(FXObject*, FXSelector, void*) { return 1; }
 
 // ---- The actions of a drop ----------------------------------------------------------
 
+// The item dropped onto another of its category is stuck to it, softly or
+// hardly as the user chooses.
+void knowledge_manager::stickAfterChoice(FXTreeItem* entry, FXTreeItem* target) {
+    if (entryCategoryIndex(entry) != entryCategoryIndex(target)) {
+        myMessageBox::information(this, MBOX_OK, langText("Different Categories", "Różne kategorie"), "%s",
+                                  langText("Cannot stick items that are in different categories.",
+                                           "Nie można kleić elementów z różnych kategorii."));
+        return;
+    }
+    my_dialog dialog(this, langText("Sticking Items", "Sklejanie elementów"));
+    FXHorizontalFrame* row = new FXHorizontalFrame(&dialog, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
+    new myButton(row, langText("Stick Items Softly", "Sklej elementy lekko"), nullptr, &dialog, FXDialogBox::ID_ACCEPT,
+                 BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT);
+    new myButton(row, langText("Stick Items Hardly", "Sklej elementy mocno"), nullptr, &dialog, my_dialog::ID_CHOICE2,
+                 BUTTON_NORMAL);
+    new myButton(row, langText("Cancel Sticking Items", "Anuluj sklejanie elementów"), nullptr, &dialog,
+                 FXDialogBox::ID_CANCEL, BUTTON_NORMAL);
+    FXuint kind = dialog.execute(PLACEMENT_OWNER);
+    if (kind == 1 || kind == 2) stickEntryTo(entry, target, (int)kind);
+}
+
 void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int kind) {
     u32 id = entryItemId(entry), partner = entryItemId(target);
     if (kind == 1)
@@ -142,21 +165,36 @@ void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int 
     if (entryKind(entry) == KM_QUEUED || entryKind(target) == KM_QUEUED) mainWindow->requestAutosave(SAVE_QUEUE);
 }
 
-void knowledge_manager::makeRoots(const std::vector<FXTreeItem*>& entries) {
-    std::vector<u16> ids;
-    for (FXTreeItem* e : entries) {
-        if (!isCategoryEntry(e)) continue;
-        int index = cat_index_by_id((u16)entryCategoryId(e));
+// The non-root categories among the entries become roots, a category a
+// slice, with the events between under the progress dialog when they are
+// many: a merge into a same-named root walks the lists. The tree is laid
+// out once they have all moved, and built anew when one merged.
+void knowledge_manager::makeRoots(const std::vector<entryRecord>& chosen) {
+    std::vector<FXTreeItem*> parents;
+    bool merged = false, moved = false;
+    steppedWork work(this, langText("Knowledge Manager", "Menedżer bazy nauki"),
+                     langText("Moving categories...", "Przenoszenie kategorii..."));
+    work.carryOnThroughChanges();
+    work.finishing();
+    for (const entryRecord& r : chosen) {
+        if (r.kind != KM_CATEGORY) continue;
+        const int index = cat_index_by_id((u16)r.id);
         if (index < 0 || is_root_cat(index)) continue;
-        ids.push_back((u16)entryCategoryId(e));
-        FXTreeItem* parent = e->getParent();
-        moveEntryUnder(e, nullptr);
-        if (parent) updateEmptyIcons(parent);
+        FXTreeItem* parent = r.entry->getParent();
+        noteMoving(r.entry, nullptr);
+        tree->moveEntriesUnder({r.entry}, nullptr);
+        if (parent) {
+            updateEmptyIcons(parent);
+            parents.push_back(parent);
+        }
+        if (make_cat_root_by_id((u16)r.id) != -1) merged = true;
+        moved = true;
+        work.step();
     }
-    if (ids.empty()) return;
-    bool merged = false;
-    for (u16 id : ids)
-        if (make_cat_root_by_id(id) != -1) merged = true;
+    if (!moved) return;
+    parents.push_back(nullptr);
+    tree->layoutFromFirst(parents);
+    tree->update();
     mainWindow->requestAutosave(SAVE_ITEM_DATA);
     if (merged) fillTree(-1, nullptr, nullptr);
 }

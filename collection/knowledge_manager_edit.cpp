@@ -66,45 +66,35 @@ bool knowledge_manager::isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const {
 }
 
 // Learning and queued items that deleting the categories (with their
-// sub-categories) takes along, whatever the filter shows, in one walk of
-// the lists.
-int knowledge_manager::itemsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>* records) {
-    if (ids.empty()) return 0;
-    int count = get_cat_count();
-    std::vector<char> going(count, 0);
-    for (u16 id : ids) {
-        int index = cat_index_by_id(id);
-        if (index >= 0) going[index] = 1;
-    }
-    // A category goes when it or one of its ancestors is chosen.
-    std::vector<char> decided(count, 0);
-    for (int i = 0; i < count; i++) {
-        std::vector<int> path;
-        int c = i;
-        while (!decided[c] && !going[c] && get_cat(c)->parent != c && get_cat(c)->parent < count &&
-               (int)path.size() <= count) {
-            path.push_back(c);
-            c = get_cat(c)->parent;
+// sub-categories) takes along, whatever the filter shows, appended to
+// `records`: the lists walked a slice at a time with the events between
+// (under the progress dialog when that takes long), again from their heads
+// when the events changed them. False when the user cancelled there.
+bool knowledge_manager::recordsInCategories(const std::vector<u16>& ids, std::vector<entryRecord>& records) {
+    if (ids.empty()) return true;
+    const size_t chosen = records.size();
+    steppedWork work(this, langText("Deleting", "Kasowanie"),
+                     langText("Gathering the chosen elements...", "Zbieranie zaznaczonych elementów..."));
+    return work.through([&] {
+        records.resize(chosen);
+        int count = get_cat_count();
+        std::vector<char> going(count, 0);
+        for (u16 id : ids) {
+            int index = cat_index_by_id(id);
+            if (index >= 0) going[index] = 1;
         }
-        char result = going[c];
-        for (int p : path) {
-            going[p] = result;
-            decided[p] = 1;
-        }
-        decided[c] = 1;
-    }
-    int items = 0;
-    for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr < count && going[e->ctgr]) {
-            items++;
-            if (records) records->push_back({nullptr, KM_ITEM, e->id});
-        }
-    for (elem_queue* q = queue_list; q; q = q->next)
-        if (q->ctgr < count && going[q->ctgr]) {
-            items++;
-            if (records) records->push_back({nullptr, KM_QUEUED, q->id});
-        }
-    return items;
+        // A category goes when it or one of its ancestors is chosen.
+        mark_subtrees(going);
+        auto gather = [&](auto* head, kmEntryKind kind) {
+            size_t walked = 0;
+            for (auto* r = head; r; r = r->next) {
+                if (r->ctgr < count && going[r->ctgr]) records.push_back({nullptr, kind, r->id});
+                if (++walked % kRecordsWalkedPerSlice == 0 && !work.step()) return false;
+            }
+            return true;
+        };
+        return gather(elem_list, KM_ITEM) && gather(queue_list, KM_QUEUED);
+    });
 }
 
 // ---- The context menu -------------------------------------------------------------
@@ -124,6 +114,31 @@ long knowledge_manager::onPopup(FXObject*, FXSelector, void* ptr) {
     fillPopup(&menu, &exportMenu, &settingsMenu, c, pointed);
     popUpAtPointer(&menu, event);
     return 1;
+}
+
+// The pane of one category's settings: its colours, fonts and images.
+void knowledge_manager::fillCategorySettings(FXMenuPane* settingsMenu) {
+    new FXMenuCommand(settingsMenu,
+                      langText("Change &Background Color...\t\tChange background color for items in the category.",
+                               "Zmień kolor tła...\t\tZmienia kolor tła dla elementów tej kategorii."),
+                      colorIcon, this, ID_BACK_COLOR);
+    new FXMenuCommand(settingsMenu,
+                      langText("Change Default Font Color...\t\tChange default font color for items in the category.",
+                               "Zmień domyślny kolor czcionki...\t\tZmienia domyślny kolor czcionki dla "
+                               "elementów tej kategorii."),
+                      colorIcon, this, ID_FONT_COLOR);
+    new FXMenuSeparator(settingsMenu);
+    new FXMenuCommand(settingsMenu,
+                      langText("Questions Font...\t\tChange question font for items in the the category.",
+                               "Czcionka pytań\t\tZmienia czcionkę pytań elementów tej kategorii."),
+                      fontIcon, this, ID_QUESTION_FONT);
+    new FXMenuCommand(settingsMenu,
+                      langText("Answers Font...\t\tChange answer font for items in the category.",
+                               "Czcionka odpowiedzi...\t\tZmienia czcionkę odpowiedzi elementów tej kategorii."),
+                      fontIcon, this, ID_ANSWER_FONT);
+    new FXMenuSeparator(settingsMenu);
+    new FXMenuCommand(settingsMenu, langText("Questions/Answers Images...", "Obrazki pytań/odpowiedzi..."),
+                      imagesIcon, this, ID_CATEGORY_IMAGES);
 }
 
 void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, FXMenuPane* settingsPane, int c,
@@ -184,27 +199,7 @@ void knowledge_manager::fillPopup(FXMenuPane* menuPane, FXMenuPane* exportPane, 
             new FXMenuSeparator(&menu);
         }
         if (oneCategory) {
-            new FXMenuCommand(&settingsMenu,
-                              langText("Change &Background Color...\t\tChange background color for items in the category.",
-                                       "Zmień kolor tła...\t\tZmienia kolor tła dla elementów tej kategorii."),
-                              colorIcon, this, ID_BACK_COLOR);
-            new FXMenuCommand(&settingsMenu,
-                              langText("Change Default Font Color...\t\tChange default font color for items in the category.",
-                                       "Zmień domyślny kolor czcionki...\t\tZmienia domyślny kolor czcionki dla "
-                                       "elementów tej kategorii."),
-                              colorIcon, this, ID_FONT_COLOR);
-            new FXMenuSeparator(&settingsMenu);
-            new FXMenuCommand(&settingsMenu,
-                              langText("Questions Font...\t\tChange question font for items in the the category.",
-                                       "Czcionka pytań\t\tZmienia czcionkę pytań elementów tej kategorii."),
-                              fontIcon, this, ID_QUESTION_FONT);
-            new FXMenuCommand(&settingsMenu,
-                              langText("Answers Font...\t\tChange answer font for items in the category.",
-                                       "Czcionka odpowiedzi...\t\tZmienia czcionkę odpowiedzi elementów tej kategorii."),
-                              fontIcon, this, ID_ANSWER_FONT);
-            new FXMenuSeparator(&settingsMenu);
-            new FXMenuCommand(&settingsMenu, langText("Questions/Answers Images...", "Obrazki pytań/odpowiedzi..."),
-                              imagesIcon, this, ID_CATEGORY_IMAGES);
+            fillCategorySettings(&settingsMenu);
             new FXMenuCascade(&menu, langText("Category Settings", "Ustawienia kategorii"), settingsIcon, &settingsMenu);
             new FXMenuSeparator(&menu);
             new FXMenuCommand(&menu, langText("Create New Subcategory...", "Stwórz nową podkategorię..."), newCategoryIcon,
@@ -262,16 +257,19 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     if (!finishFill()) return 1;
     if (selectedEntries.empty()) return 1;
     bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
-    std::vector<FXTreeItem*> entries = inTreeOrder(tree, selectedEntries);
+    // The chosen entries in tree order, a slice at a time.
+    std::vector<entryRecord> entries;
+    if (!chosenInOrder(selectedEntries, false, entries)) return 1;
     std::vector<u16> categoryIds;
-    for (FXTreeItem* e : entries)
-        if (isCategoryEntry(e)) categoryIds.push_back((u16)entryCategoryId(e));
+    for (const entryRecord& e : entries)
+        if (e.kind == KM_CATEGORY) categoryIds.push_back((u16)e.id);
     // The chosen items first, in tree order, then those the categories take along.
     std::vector<entryRecord> records;
-    for (FXTreeItem* e : entries)
-        if (!isCategoryEntry(e)) records.push_back(recordOf(e));
+    for (const entryRecord& e : entries)
+        if (e.kind != KM_CATEGORY) records.push_back(e);
     const size_t chosenItems = records.size();
-    int itemsGoing = itemsInCategories(categoryIds, &records);
+    if (!recordsInCategories(categoryIds, records)) return 1;
+    int itemsGoing = (int)(records.size() - chosenItems);
     // Shift+Del goes without a question, unless categories take items with them.
     if (FXSELID(sel) == ID_DELETE || itemsGoing > 0) {
         FXString question;
@@ -290,19 +288,14 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     }
     // The records go: the main window shows none of them meanwhile.
     mainWindow->clearBrowsingScreen(false);
-    // The entries that go with their records: the topmost chosen ones,
-    // categories taking theirs along.
-    const std::vector<FXTreeItem*> topmost = inTreeOrder(tree, selectedEntries, true);
     chosenSetCommand command(this, langText("Deleting", "Kasowanie"), langText("Deleting items...", "Kasowanie elementów..."),
-                             records.size(), [&](size_t i, chosen_change& change) {
-                                 elem* item;
-                                 elem_queue* queued;
-                                 if (!recordNow(records[i], item, queued)) return;
+                             records.size(),
+                             eachRecordNow(records, [](size_t, elem* item, elem_queue* queued, chosen_change& change) {
                                  if (item)
                                      change.remove_item(item);
                                  else
                                      change.remove_queued(queued);
-                             });
+                             }));
     // Only the chosen items' images are offered, as a category deleted
     // takes its items along without a question.
     std::unordered_set<const void*> offered;
@@ -310,51 +303,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
         for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].entry->getData());
         command.offerImagesOf([&offered](const void* record) { return offered.count(record) > 0; });
     }
-    // The entries of the records gone leave the tree, and the categories go,
-    // before the main window is told: the folder then holds all of the
-    // command or none.
-    // A slice at a time: the entries whose records went, then those
-    // entries taken out, then the categories.
-    std::vector<FXTreeItem*> going;
-    size_t checked = 0, removed = 0;
-    command.whenSettled([&]() {
-        if (checked < topmost.size()) {
-            inEntrySlices(checked, topmost.size(), [&](size_t i) {
-                FXTreeItem* e = topmost[i];
-                elem* item;
-                elem_queue* queued;
-                if (isCategoryEntry(e) || !recordNow(recordOf(e), item, queued)) going.push_back(e);
-            });
-            return false;
-        }
-        if (!removeChosenEntries(going, removed)) return false;
-        if (categoryIds.empty()) return true;
-        // Remembered categories are followed by id across the deletion.
-        myApp* app = theApp;
-        u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
-        bool lastKnown = get_cat(app->lastchosencategory) != nullptr;
-        std::vector<u16> chosenIds;
-        for (int index : app->lastchosencategories)
-            if (get_cat(index)) chosenIds.push_back(cat_id_by_index(index));
-        for (u16 id : categoryIds) delete_cat_by_id(id);
-        int index = lastKnown ? cat_index_by_id(lastId) : -1;
-        app->lastchosencategory = index >= 0 ? index : 0;
-        app->lastchosencategories.clear();
-        for (u16 id : chosenIds) {
-            int i = cat_index_by_id(id);
-            if (i >= 0) app->lastchosencategories.insert(i);
-        }
-        // The category the engine makes when none is left comes with the
-        // tree built anew.
-        for (int i = 0; i < get_cat_count(); i++)
-            if (!findCategoryEntryByIndex(i)) {
-                fillTree(-1, nullptr, nullptr);
-                break;
-            }
-        // The save that comes due writes the categories with their records.
-        mainWindow->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE | SAVE_ITEM_DATA);
-        return true;
-    });
+    command.whenSettled(deletionSettling(entries, categoryIds));
     if (!command.run()) {
         // Cancelled: every record is back, and the current entry is shown again.
         onClicked(this, 0, nullptr);
@@ -365,6 +314,66 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
         makeCurrent(tree->getCurrentItem());
     }
     return 1;
+}
+
+// The entries of the records gone leave the tree, and the categories go,
+// before the main window is told: the folder then holds all of the command
+// or none. A slice at a time: the topmost chosen entries whose records went
+// (categories taking theirs along), then those entries taken out, then the
+// categories in one pass over each list.
+std::function<bool()> knowledge_manager::deletionSettling(const std::vector<entryRecord>& entries,
+                                                          const std::vector<u16>& categoryIds) {
+    struct settling {
+        std::vector<FXTreeItem*> going;  // the entries that leave, topmost only
+        size_t checked = 0;              // the chosen entries looked at so far
+        entryRemoval removal;            // the leaving entries taken out so far
+    };
+    auto state = std::make_shared<settling>();
+    return [this, &entries, &categoryIds, state]() {
+        if (state->checked < entries.size()) {
+            inEntrySlices(state->checked, entries.size(), [&](size_t i) {
+                const entryRecord& e = entries[i];
+                // An entry below a chosen category goes with it.
+                for (FXTreeItem* p = e.entry->getParent(); p; p = p->getParent())
+                    if (selectedEntries.count(p)) return;
+                elem* item;
+                elem_queue* queued;
+                if (e.kind == KM_CATEGORY || !recordNow(e, item, queued)) state->going.push_back(e.entry);
+            });
+            return false;
+        }
+        if (!removeChosenEntries(state->going, state->removal)) return false;
+        if (!categoryIds.empty()) deleteCategories(categoryIds);
+        return true;
+    };
+}
+
+// The categories go with their sub-categories, in one pass over each list;
+// the remembered choices of categories follow them by id.
+void knowledge_manager::deleteCategories(const std::vector<u16>& ids) {
+    myApp* app = theApp;
+    u16 lastId = get_cat(app->lastchosencategory) ? cat_id_by_index(app->lastchosencategory) : 0;
+    bool lastKnown = get_cat(app->lastchosencategory) != nullptr;
+    std::vector<u16> chosenIds;
+    for (int index : app->lastchosencategories)
+        if (get_cat(index)) chosenIds.push_back(cat_id_by_index(index));
+    delete_cats_by_ids(ids);
+    int index = lastKnown ? cat_index_by_id(lastId) : -1;
+    app->lastchosencategory = index >= 0 ? index : 0;
+    app->lastchosencategories.clear();
+    for (u16 id : chosenIds) {
+        int i = cat_index_by_id(id);
+        if (i >= 0) app->lastchosencategories.insert(i);
+    }
+    // The category the engine makes when none is left comes with the tree
+    // built anew.
+    for (int i = 0; i < get_cat_count(); i++)
+        if (!findCategoryEntryByIndex(i)) {
+            fillTree(-1, nullptr, nullptr);
+            break;
+        }
+    // The save that comes due writes the categories with their records.
+    mainWindow->requestAutosave(SAVE_ITEMS_FULL | SAVE_QUEUE | SAVE_ITEM_DATA);
 }
 
 // ---- Invert question and answer ----------------------------------------------------
@@ -556,22 +565,19 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
     // once it is made.
     std::vector<elem_queue*> copies;
     int discarded = 0;
-    chosenSetCommand command(
-        this, langText("Copying Items", "Kopiowanie elementów"),
-        langText("Copying items to the queue...", "Kopiowanie elementów do kolejki..."), records.size(),
-        [&](size_t i, chosen_change& change) {
-            elem* item;
-            elem_queue* queued;
-            if (!recordNow(records[i], item, queued)) return;
-            const char* q = item ? item->q : queued->q;
-            const char* a = item ? item->a : queued->a;
-            if (!a) return;
-            if (elem_queue* copy = change.append_queued(a, q, destinationIndex))
-                copies.push_back(copy);
-            else
-                discarded++;
-        },
-        true);
+    chosenSetCommand command(this, langText("Copying Items", "Kopiowanie elementów"),
+                             langText("Copying items to the queue...", "Kopiowanie elementów do kolejki..."),
+                             records.size(),
+                             eachRecordNow(records, [&](size_t, elem* item, elem_queue* queued, chosen_change& change) {
+                                 const char* q = item ? item->q : queued->q;
+                                 const char* a = item ? item->a : queued->a;
+                                 if (!a) return;
+                                 if (elem_queue* copy = change.append_queued(a, q, destinationIndex))
+                                     copies.push_back(copy);
+                                 else
+                                     discarded++;
+                             }),
+                             true);
     size_t entered = 0;
     command.whenSettled([&]() {
         inEntrySlices(entered, copies.size(), [&](size_t i) {
@@ -645,18 +651,17 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
         single ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
                : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
         langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), records.size(),
-        [&](size_t i, chosen_change& change) {
-            elem* item;
-            elem_queue* queued;
-            if (!recordNow(records[i], item, queued)) return;
-            queuedOf[i] = change.to_queue(item);
-            moved[i] = 1;
-        },
+        eachRecordNow(records,
+                      [&](size_t i, elem* item, elem_queue*, chosen_change& change) {
+                          queuedOf[i] = change.to_queue(item);
+                          moved[i] = 1;
+                      }),
         true);
     // Each entry shows its queued item from now on, or leaves when an equal
     // one was queued already, before the main window is told.
     std::vector<FXTreeItem*> left;
-    size_t followed = 0, removed = 0;
+    size_t followed = 0;
+    entryRemoval removal;
     command.whenSettled([&]() {
         if (followed < items.size()) {
             inEntrySlices(followed, items.size(), [&](size_t i) {
@@ -672,7 +677,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
             tree->update();
             return false;
         }
-        return removeChosenEntries(left, removed);
+        return removeChosenEntries(left, removal);
     });
     command.run();
     onClicked(this, 0, nullptr);
@@ -710,8 +715,9 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
 // ---- Change the category -----------------------------------------------------------
 
 void knowledge_manager::changeCategoryTo(int destinationId) {
-    if (FXTreeItem* destination = findCategoryEntry(destinationId))
-        moveEntriesInto(destination, inTreeOrder(tree, selectedEntries));
+    FXTreeItem* destination = findCategoryEntry(destinationId);
+    std::vector<entryRecord> chosen;
+    if (destination && chosenInOrder(selectedEntries, false, chosen)) moveEntriesInto(destination, chosen);
 }
 
 long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {

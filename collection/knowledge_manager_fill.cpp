@@ -490,7 +490,7 @@ void knowledge_manager::endStepwiseFill() {
 }
 
 long knowledge_manager::onChoreFillStep(FXObject*, FXSelector, void*) {
-    if (kmFillHeld) return 1;
+    if (kmFillHeld || fillWaits) return 1;
     if (fillStep((size_t)kmFillStep)) getApp()->addChore(this, ID_FILL_STEP);
     return 1;
 }

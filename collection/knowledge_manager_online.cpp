@@ -39,9 +39,9 @@ bool connectionFailed(int result) { return result == 1 || result == -100; }
 // ---- Publishing ------------------------------------------------------------------------
 
 bool knowledge_manager::releaseOverOnlineManager(FXint rootX, FXint rootY) {
-    if (!finishFill()) return false;
     online_manager* om = openOnlineManager;
     if (!om || !om->shown() || !containsRootPoint(om, rootX, rootY)) return false;
+    if (!finishFill()) return true;
     FXint x, y;
     om->getTree()->translateCoordinatesFrom(x, y, getRoot(), rootX, rootY);
     FXTreeItem* target = om->getTree()->getItemAt(x, y);
@@ -86,112 +86,155 @@ FXTreeItem* knowledge_manager::topSelectedAncestor(FXTreeItem* entry, std::vecto
     return nullptr;
 }
 
-int knowledge_manager::publishItems(int serverCategoryId) {
-    std::vector<FXTreeItem*> entries;
-    collectSelectedItems(entries);
+// What a publishing keeps between its parts.
+struct knowledge_manager::publishRun {
+    // An item whose request went out, its reply still to read.
     struct sentItem {
-        FXTreeItem* entry;
-        int serverCategory;
+        FXTreeItem* entry;   // its entry
+        int serverCategory;  // the server category it went into
     };
-    std::vector<sentItem> sent;
-    std::deque<int> earlyReplies;
-    int unread = 0;
-    bool execWarned = false, failed = false;
-    int mediaDecision = 0;  // 0 undecided, 1 leave items with media out, 2 strip the media
-    netWait wait(this, langText("Publishing items, please wait.", "Publikowanie elementów, proszę czekać."));
-    auto readUnread = [&]() {
+    std::vector<sentItem> sent;    // the items whose requests went out, in order
+    std::deque<int> earlyReplies;  // replies read before a box, in order
+    int unread = 0;                // requests whose replies are still on the connection
+    bool execWarned = false;       // whether the box about exec tags was shown
+    bool failed = false;           // whether the connection broke
+    int mediaDecision = 0;         // 0 undecided, 1 leave items with media out, 2 strip the media
+    // Server categories made by this command, by the local category entry
+    // they stand for: every item below that entry goes into the one made.
+    std::map<FXTreeItem*, int> made;
+
+    void readUnread() {
         for (; unread > 0 && !failed; unread--) {
             int reply = vd_net_get_reply();
             earlyReplies.push_back(reply);
             if (connectionFailed(reply)) failed = true;
         }
-    };
+    }
     // A box may stay open longer than the server keeps an idle connection:
     // the replies due are read before it, so that the next request finds
     // none due and opens a new connection when the server closed this one.
-    auto beforeBox = [&]() {
+    bool beforeBox() {
         readUnread();
         return !failed;
-    };
-    // Server categories made by this command, by the local category entry
-    // they stand for: every item below that entry goes into the one made.
-    std::map<FXTreeItem*, int> made;
+    }
+};
+
+int knowledge_manager::publishItems(int serverCategoryId) {
+    std::vector<FXTreeItem*> entries;
+    collectSelectedItems(entries);
+    publishRun run;
+    netWait wait(this, langText("Publishing items, please wait.", "Publikowanie elementów, proszę czekać."));
     for (FXTreeItem* entry : entries) {
-        if (failed) break;
+        if (run.failed) break;
         int srv = serverCategoryId;
-        std::vector<FXTreeItem*> chain;
-        if (FXTreeItem* top = topSelectedAncestor(entry, chain)) {
-            chain.insert(chain.begin(), top);
-            for (FXTreeItem* c : chain) {
-                auto known = made.find(c);
-                if (known != made.end()) {
-                    srv = known->second;
-                    continue;
-                }
-                readUnread();
-                if (failed) break;
-                category* record = get_cat(cat_index_by_id((u16)entryCategoryId(c)));
-                if (!record) continue;
-                int newId = vd_net_create_category(srv, record->name);
-                if (newId <= 1) {
-                    failed = true;
-                    break;
-                }
-                if (openOnlineManager) openOnlineManager->addCategory(srv, record->name, newId);
-                made[c] = newId;
-                srv = newId;
-            }
-            if (failed) break;
-        }
-        elem* item = entryItem(entry);
-        elem_queue* queued = entryQueued(entry);
-        std::string q = item ? item->q : queued ? queued->q : "";
-        std::string a = item ? item->a : queued ? queued->a : "";
-        if (q.find("<exec>") != std::string::npos || a.find("<exec>") != std::string::npos) {
-            strip_exec_tags(&q[0]);
-            strip_exec_tags(&a[0]);
-            q.resize(strlen(q.c_str()));
-            a.resize(strlen(a.c_str()));
-            if (!execWarned) {
-                execWarned = true;
-                if (!beforeBox()) break;
-                myMessageBox::warning(this, MBOX_OK, langText("Exec Tags", "Tagi exec"), "%s",
-                                      langText("At least one of the item you're publishing contains exec tags.\nAll "
-                                               "exec tags will be discarded in the published database.",
-                                               "Przynajmniej jeden element, który publikujesz, zawiera tag exec.\n"
-                                               "Wszystkie tagi exec zostaną pominięte w opublikowanej bazie nauki."));
-            }
-        }
-        bool media = hasMediaTags(q) || hasMediaTags(a);
-        if (media && mediaDecision == 0) {
-            if (!beforeBox()) break;
-            mediaDecision = skipItemsWithMedia(this) ? 1 : 2;
-        }
-        if (media && mediaDecision == 1) continue;
-        if (media) {
-            q = stripMediaBlocks(q);
-            a = stripMediaBlocks(a);
-        }
-        if (q.empty() || a.empty()) continue;
+        if (!makeServerCategories(run, entry, srv)) break;
+        std::string q, a;
+        bool skip = false;
+        if (!textsToPublish(run, entry, q, a, skip)) break;
+        if (skip) continue;
         if (vd_net_publish_item(q.c_str(), a.c_str(), srv) != 0) {
-            failed = true;
+            run.failed = true;
             break;
         }
-        unread++;
-        sent.push_back({entry, srv});
+        run.unread++;
+        run.sent.push_back({entry, srv});
     }
-    // Replies of requests that went out are still on the connection, unless it broke.
+    const int published = takePublishReplies(run);
+    if (run.failed) {
+        FXString text;
+        text.format(langText("I/O error, cannot finish the operation.\n%d items were published before the error.",
+                             "Błąd we/wy, nie można wykonać operacji.\nPrzed błędem opublikowano elementów: %d."),
+                    published);
+        myMessageBox::warning(this, MBOX_OK, langText("Network I/O Error", "Błąd we/wy"), "%s", text.text());
+    }
+    return published;
+}
+
+// The chosen categories above the entry are made on the server, under srv,
+// once each; srv becomes the one the entry goes into. False when the
+// connection broke.
+bool knowledge_manager::makeServerCategories(publishRun& run, FXTreeItem* entry, int& srv) {
+    std::vector<FXTreeItem*> chain;
+    FXTreeItem* top = topSelectedAncestor(entry, chain);
+    if (!top) return true;
+    chain.insert(chain.begin(), top);
+    for (FXTreeItem* c : chain) {
+        auto known = run.made.find(c);
+        if (known != run.made.end()) {
+            srv = known->second;
+            continue;
+        }
+        run.readUnread();
+        if (run.failed) return false;
+        category* record = get_cat(cat_index_by_id((u16)entryCategoryId(c)));
+        if (!record) continue;
+        int newId = vd_net_create_category(srv, record->name);
+        if (newId <= 1) {
+            run.failed = true;
+            return false;
+        }
+        if (openOnlineManager) openOnlineManager->addCategory(srv, record->name, newId);
+        run.made[c] = newId;
+        srv = newId;
+    }
+    return true;
+}
+
+// The entry's texts as they are published: exec tags dropped (told once),
+// media left out or the item skipped as the user chooses once; an empty
+// text skips the item. False when the connection broke before a box.
+bool knowledge_manager::textsToPublish(publishRun& run, FXTreeItem* entry, std::string& q, std::string& a, bool& skip) {
+    elem* item = entryItem(entry);
+    elem_queue* queued = entryQueued(entry);
+    q = item ? item->q : queued ? queued->q : "";
+    a = item ? item->a : queued ? queued->a : "";
+    if (q.find("<exec>") != std::string::npos || a.find("<exec>") != std::string::npos) {
+        strip_exec_tags(&q[0]);
+        strip_exec_tags(&a[0]);
+        q.resize(strlen(q.c_str()));
+        a.resize(strlen(a.c_str()));
+        if (!run.execWarned) {
+            run.execWarned = true;
+            if (!run.beforeBox()) return false;
+            myMessageBox::warning(this, MBOX_OK, langText("Exec Tags", "Tagi exec"), "%s",
+                                  langText("At least one of the item you're publishing contains exec tags.\nAll "
+                                           "exec tags will be discarded in the published database.",
+                                           "Przynajmniej jeden element, który publikujesz, zawiera tag exec.\n"
+                                           "Wszystkie tagi exec zostaną pominięte w opublikowanej bazie nauki."));
+        }
+    }
+    bool media = hasMediaTags(q) || hasMediaTags(a);
+    if (media && run.mediaDecision == 0) {
+        if (!run.beforeBox()) return false;
+        run.mediaDecision = skipItemsWithMedia(this) ? 1 : 2;
+    }
+    if (media && run.mediaDecision == 1) {
+        skip = true;
+        return true;
+    }
+    if (media) {
+        q = stripMediaBlocks(q);
+        a = stripMediaBlocks(a);
+    }
+    skip = q.empty() || a.empty();
+    return true;
+}
+
+// Replies of requests that went out are still on the connection, unless it
+// broke: each item published shows in the online manager. The number
+// published.
+int knowledge_manager::takePublishReplies(publishRun& run) {
     int published = 0;
     std::set<int> touched;
-    for (const sentItem& s : sent) {
+    for (const publishRun::sentItem& s : run.sent) {
         int reply;
-        if (!earlyReplies.empty()) {
-            reply = earlyReplies.front();
-            earlyReplies.pop_front();
+        if (!run.earlyReplies.empty()) {
+            reply = run.earlyReplies.front();
+            run.earlyReplies.pop_front();
         } else {
-            if (failed && server_socket <= 0) break;
+            if (run.failed && server_socket <= 0) break;
             reply = vd_net_get_reply();
-            if (connectionFailed(reply)) failed = true;
+            if (connectionFailed(reply)) run.failed = true;
         }
         if (reply <= 1) continue;
         published++;
@@ -204,13 +247,6 @@ int knowledge_manager::publishItems(int serverCategoryId) {
     }
     for (int c : touched)
         if (openOnlineManager) openOnlineManager->sortCategory(c);
-    if (failed) {
-        FXString text;
-        text.format(langText("I/O error, cannot finish the operation.\n%d items were published before the error.",
-                             "Błąd we/wy, nie można wykonać operacji.\nPrzed błędem opublikowano elementów: %d."),
-                    published);
-        myMessageBox::warning(this, MBOX_OK, langText("Network I/O Error", "Błąd we/wy"), "%s", text.text());
-    }
     return published;
 }
 

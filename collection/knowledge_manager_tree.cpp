@@ -104,6 +104,7 @@ void knowledge_manager::relabel(FXTreeItem* entry) {
 // Drops an entry (and what lies below it) from every record the window keeps.
 void knowledge_manager::forgetEntry(FXTreeItem* entry, bool inASet) {
     for (FXTreeItem* child = entry->getFirst(); child; child = child->getNext()) forgetEntry(child);
+    entriesLeft++;
     treeSelection::forgetEntry(entry);
     if (entry == partnerEntry) partnerEntry = nullptr;
     stepFillsPast(entry);
@@ -150,18 +151,23 @@ void knowledge_manager::restartSortOf(FXTreeItem* category) {
         if (sort.category == category) sort = categorySort(sort.category, sortOrder);
 }
 
-void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before) {
+void knowledge_manager::noteMoving(FXTreeItem* entry, FXTreeItem* parent) {
     stepFillsPast(entry);
     restartSortOf(entry->getParent());
     restartSortOf(parent);
-    tree->moveItem(before, parent, entry);
     noteMoved();
+}
+
+void knowledge_manager::moveEntryUnder(FXTreeItem* entry, FXTreeItem* parent, FXTreeItem* before) {
+    noteMoving(entry, parent);
+    tree->moveItem(before, parent, entry);
 }
 
 // Every entry leaves the tree at once and is freed a step at a time while
 // the application is idle: freeing a large collection's entries in one go
 // would hold the window for seconds.
 void knowledge_manager::releaseEntries() {
+    entriesLeft++;
     releaseLater(getApp(), tree->takeAllEntries());
     selectedEntries.clear();
     expandedEntries.clear();

@@ -2,7 +2,7 @@
 // tree order.
 #include "collection/tree_selection.h"
 
-#include <unordered_map>
+#include <cstdint>
 
 FXTreeItem* nextInTree(FXTreeItem* e, FXTreeItem* within) {
     if (e->getFirst()) return e->getFirst();
@@ -48,56 +48,78 @@ void treeSelection::forgetEntry(FXTreeItem* entry) {
     if (entry->getFirst() || entry->isExpanded()) expandedEntries.erase(entry);
 }
 
+treeOrderWalk::treeOrderWalk(FXTreeList* tree, const treeEntrySet& set, bool topmostOnly)
+    : tree(tree), set(set), topmostOnly(topmostOnly), nextOfSet(set.begin()) {
+    if (set.empty()) at = DONE;
+}
+
+bool treeOrderWalk::step(size_t entries) {
+    size_t looked = 0;
+    if (at == GROUPING) {
+        // Many share a parent, whose own way up is placed once.
+        for (; nextOfSet != set.end() && looked < entries; ++nextOfSet, looked++) {
+            FXTreeItem* e = *nextOfSet;
+            FXTreeItem* parent = e->getParent();
+            if (!lastChildren || parent != lastParent) {
+                lastParent = parent;
+                lastChildren = &under[parent];
+                for (FXTreeItem* p = parent; p && !set.count(p) && above.insert(p); p = p->getParent())
+                    under[p->getParent()].push_back(p);
+            }
+            lastChildren->push_back(e);
+        }
+        if (nextOfSet != set.end()) return false;
+        at = ORDERING_SIBLINGS;
+        group = under.begin();
+    }
+    if (at == ORDERING_SIBLINGS) {
+        // Two or more among one parent's children: that parent's children
+        // are walked once, in order.
+        for (; group != under.end() && looked < entries;) {
+            std::vector<FXTreeItem*>& children = group->second;
+            if (!child) {
+                if (children.size() < 2) {
+                    ++group;
+                    continue;
+                }
+                wanted = children.size();
+                children.clear();
+                child = group->first ? group->first->getFirst() : tree->getFirstItem();
+            }
+            for (; child && children.size() < wanted && looked < entries; child = child->getNext(), looked++)
+                if (onTheWay(child)) children.push_back(child);
+            if (child && children.size() < wanted) return false;
+            child = nullptr;
+            ++group;
+        }
+        if (group != under.end()) return false;
+        at = DESCENDING;
+        stack.push_back({&under[nullptr], 0});
+        found.reserve(set.size());
+    }
+    if (at == DESCENDING) {
+        // Down from the top, along the way only.
+        while (!stack.empty() && looked < entries) {
+            stop& here = stack.back();
+            if (here.next == here.children->size()) {
+                stack.pop_back();
+                continue;
+            }
+            FXTreeItem* e = (*here.children)[here.next++];
+            looked++;
+            const bool chosen = !e->getFirst() || !above.count(e);
+            if (chosen) found.push_back(e);
+            auto below = e->getFirst() && !(chosen && topmostOnly) ? under.find(e) : under.end();
+            if (below != under.end()) stack.push_back({&below->second, 0});
+        }
+        if (!stack.empty()) return false;
+        at = DONE;
+    }
+    return true;
+}
+
 std::vector<FXTreeItem*> treeSelection::inTreeOrder(FXTreeList* tree, const entrySet& set, bool topmostOnly) {
-    std::vector<FXTreeItem*> found;
-    if (set.empty()) return found;
-    // The entries of the set and those above them, each among its parent's
-    // (null: the top level's) in no order yet. Many share a parent, whose
-    // own way up is placed once.
-    entrySet above;  // the entries above those of the set, not in it themselves
-    std::unordered_map<FXTreeItem*, std::vector<FXTreeItem*>> under;
-    FXTreeItem* lastParent = nullptr;
-    std::vector<FXTreeItem*>* lastChildren = nullptr;
-    for (FXTreeItem* e : set) {
-        FXTreeItem* parent = e->getParent();
-        if (!lastChildren || parent != lastParent) {
-            lastParent = parent;
-            lastChildren = &under[parent];
-            for (FXTreeItem* p = parent; p && !set.count(p) && above.insert(p); p = p->getParent())
-                under[p->getParent()].push_back(p);
-        }
-        lastChildren->push_back(e);
-    }
-    // Only an entry above others can be in `above`.
-    auto onTheWay = [&](FXTreeItem* e) { return set.count(e) || (e->getFirst() && above.count(e)); };
-    // Two or more among one parent's children: that parent's children are
-    // walked once, in order.
-    for (auto& group : under) {
-        std::vector<FXTreeItem*>& children = group.second;
-        if (children.size() < 2) continue;
-        const size_t count = children.size();
-        children.clear();
-        for (FXTreeItem* c = group.first ? group.first->getFirst() : tree->getFirstItem(); c && children.size() < count;
-             c = c->getNext())
-            if (onTheWay(c)) children.push_back(c);
-    }
-    // Down from the top, along the way only.
-    struct stop {
-        const std::vector<FXTreeItem*>* children;  // the children on the way of an entry
-        size_t next;                               // the next of them to visit
-    };
-    std::vector<stop> stack{{&under[nullptr], 0}};
-    while (!stack.empty()) {
-        stop& at = stack.back();
-        if (at.next == at.children->size()) {
-            stack.pop_back();
-            continue;
-        }
-        FXTreeItem* e = (*at.children)[at.next++];
-        const bool chosen = !e->getFirst() || !above.count(e);
-        if (chosen) found.push_back(e);
-        auto below = e->getFirst() && !(chosen && topmostOnly) ? under.find(e) : under.end();
-        if (below != under.end()) stack.push_back({&below->second, 0});
-    }
-    return found;
+    treeOrderWalk walk(tree, set, topmostOnly);
+    walk.step(SIZE_MAX);
+    return std::move(walk.order());
 }

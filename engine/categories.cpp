@@ -171,16 +171,6 @@ static void swap_slots(int i, int j) {
     }
 }
 
-// Gives every item and queued item the category number that new_index maps
-// its old one to.
-static void renumber_records(const std::vector<int>& new_index) {
-    forget_due_per_category();
-    for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr < new_index.size()) e->ctgr = (u16)new_index[e->ctgr];
-    for (elem_queue* q = queue_list; q; q = q->next)
-        if (q->ctgr < new_index.size()) q->ctgr = (u16)new_index[q->ctgr];
-}
-
 void swap_cats(int i, int j) {
     if (!is_valid_cat_index(i) || !is_valid_cat_index(j) || i == j) return;
     swap_slots(i, j);
@@ -188,7 +178,7 @@ void swap_cats(int i, int j) {
     for (int k = 0; k < categories_count; k++) new_index[k] = k;
     new_index[i] = j;
     new_index[j] = i;
-    renumber_records(new_index);
+    renumber_record_categories(new_index);
     cats_sorted = 0;
     mark_db_modified();
 }
@@ -216,7 +206,7 @@ void sort_cats() {
     if (swapped) {
         std::vector<int> new_index(categories_count);
         for (int k = 0; k < categories_count; k++) new_index[old_at[k]] = k;
-        renumber_records(new_index);
+        renumber_record_categories(new_index);
         mark_db_modified();
     }
     cats_sorted = 1;
@@ -231,26 +221,14 @@ static void free_cat(category* c) {
     free(c);
 }
 
-namespace {
-struct Doomed {
-    const std::vector<char>* in_subtree;
-};
-bool elem_in_doomed(const elem* e, void* ctx) {
-    auto* d = static_cast<Doomed*>(ctx);
-    return e->ctgr < d->in_subtree->size() && (*d->in_subtree)[e->ctgr];
-}
-bool elq_in_doomed(const elem_queue* q, void* ctx) {
-    auto* d = static_cast<Doomed*>(ctx);
-    return q->ctgr < d->in_subtree->size() && (*d->in_subtree)[q->ctgr];
-}
-}  // namespace
-
-int delete_cat(int index) {
-    if (!is_valid_cat_index(index)) return 0;
-    int count = categories_count;
-    // 0 unknown, 1 inside the subtree, 2 outside; each chain is walked once.
+// Marks in `going` (one byte per index) the categories at or below those
+// already marked; each chain of parents is walked once.
+void mark_subtrees(std::vector<char>& going) {
+    const int count = categories_count;
+    // 0 unknown, 1 inside a marked subtree, 2 outside.
     std::vector<char> state(count, 0);
-    state[index] = 1;
+    for (int k = 0; k < count; k++)
+        if (going[k]) state[k] = 1;
     std::vector<int> chain;
     for (int k = 0; k < count; k++) {
         int cur = k;
@@ -267,38 +245,86 @@ int delete_cat(int index) {
         char verdict = state[cur] ? state[cur] : 2;
         for (int c : chain) state[c] = verdict;
     }
-    std::vector<char> in_subtree(count);
-    for (int k = 0; k < count; k++) in_subtree[k] = state[k] == 1;
+    for (int k = 0; k < count; k++) going[k] = state[k] == 1;
+}
 
-    int own = 0;
-    for (elem* e = elem_list; e; e = e->next)
-        if (e->ctgr == index) own++;
-    for (elem_queue* q = queue_list; q; q = q->next)
-        if (q->ctgr == index) own++;
-    Doomed doomed{&in_subtree};
-    delete_elems_if(elem_in_doomed, &doomed);
-    delete_elqs_if(elq_in_doomed, &doomed);
+namespace {
 
-    std::vector<int> new_index(count, 0);
+// The categories whose records a deletion takes, and the records it took of
+// one of them.
+struct goingRecords {
+    const std::vector<char>& going;  // per index: its records go
+    int counted;                     // the index whose own records are counted, -1 for none
+    int own = 0;                     // those of them deleted
+    bool goes(u16 ctgr) {
+        if (ctgr >= going.size() || !going[ctgr]) return false;
+        own += ctgr == counted;
+        return true;
+    }
+};
+bool elem_in_going(const elem* e, void* records) { return static_cast<goingRecords*>(records)->goes(e->ctgr); }
+bool elq_in_going(const elem_queue* q, void* records) { return static_cast<goingRecords*>(records)->goes(q->ctgr); }
+
+// Takes out of the table the categories marked in `going`, deleting their
+// items and queued items, and those given a category to join in `into`
+// (into[k] >= 0: its children went there already, its records go there
+// now), the others closing up; the records follow their categories' new
+// numbers. One pass over each list deletes, one renumbers, whatever the
+// number of categories that go. The records deleted of the category of
+// index `counted` itself (-1: none).
+int take_out_cats(const std::vector<char>& going, const std::vector<int>& into, int counted = -1) {
+    const int count = categories_count;
+    goingRecords records{going, counted};
+    delete_elems_if(elem_in_going, &records);
+    delete_elqs_if(elq_in_going, &records);
+    std::vector<category*> gone;
+    std::vector<int> new_index(count, -1);
     int kept = 0;
     for (int k = 0; k < count; k++) {
-        if (in_subtree[k]) {
-            free_cat(categories[k]);
-        } else {
-            new_index[k] = kept;
-            categories[kept++] = categories[k];
+        if (going[k] || into[k] >= 0) {
+            gone.push_back(categories[k]);
+            continue;
         }
+        new_index[k] = kept;
+        categories[kept++] = categories[k];
     }
+    for (category* c : gone) free_cat(c);
+    for (int k = 0; k < count; k++)
+        if (into[k] >= 0) new_index[k] = new_index[into[k]];
     categories_count = (u16)kept;
     for (int k = 0; k < kept; k++) {
         u16& p = categories[k]->parent;
         if (p < count) p = (u16)new_index[p];
     }
-    renumber_records(new_index);
+    renumber_record_categories(new_index);
     if (categories_count == 0) create_root_cat();
     cats_sorted = 0;
     mark_db_modified();
-    return own;
+    return records.own;
+}
+
+}  // namespace
+
+int delete_cat(int index) {
+    if (!is_valid_cat_index(index)) return 0;
+    std::vector<char> going(categories_count, 0);
+    going[index] = 1;
+    mark_subtrees(going);
+    return take_out_cats(going, std::vector<int>(categories_count, -1), index);
+}
+
+void delete_cats_by_ids(const std::vector<u16>& ids) {
+    std::vector<char> going(categories_count, 0);
+    bool any = false;
+    for (u16 id : ids) {
+        const int index = cat_index_by_id(id);
+        if (index < 0) continue;
+        going[index] = 1;
+        any = true;
+    }
+    if (!any) return;
+    mark_subtrees(going);
+    take_out_cats(going, std::vector<int>(categories_count, -1));
 }
 
 void drop_cats_from(int first) {
@@ -320,14 +346,12 @@ int merge_same_named_cat(int index) {
     for (int j = categories_count - 1; j >= 0; j--) {
         if (j == index || strcmp(categories[j]->name, categories[index]->name) != 0) continue;
         if (!((root && categories[j]->parent == j) || categories[j]->parent == parent)) continue;
-        forget_due_per_category();
         for (int k = 0; k < categories_count; k++)
             if (k != index && categories[k]->parent == index) categories[k]->parent = (u16)j;
-        for (elem* e = elem_list; e; e = e->next)
-            if (e->ctgr == index) e->ctgr = (u16)j;
-        for (elem_queue* q = queue_list; q; q = q->next)
-            if (q->ctgr == index) q->ctgr = (u16)j;
-        delete_cat(index);
+        // The records join j as the table closes up over the category.
+        std::vector<int> into(categories_count, -1);
+        into[index] = j;
+        take_out_cats(std::vector<char>(categories_count, 0), into);
         return j;
     }
     return -1;

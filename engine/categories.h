@@ -3,6 +3,7 @@
 #include "engine/items.h"
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // The categories by index; a database always holds at least one.
 extern category** categories;
@@ -61,6 +62,14 @@ void swap_cats(int i, int j);
 void sort_cats();
 int delete_cat_by_id(u16 id);
 int delete_cat(int index);
+// Deletes the categories of the ids, each with its sub-categories, their
+// items and queued items, as delete_cat_by_id deletes one, in one pass over
+// each list that deletes and one that renumbers, whatever their number; an
+// id of no category is passed over.
+void delete_cats_by_ids(const std::vector<u16>& ids);
+// Marks in `going` (a byte per category index) the categories at or below
+// those already marked; each chain of parents is walked once.
+void mark_subtrees(std::vector<char>& going);
 // Drops the categories from index `first` to the table's end, which no item
 // is in (those an import created, taken back); the first category stays.
 void drop_cats_from(int first);

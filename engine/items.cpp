@@ -925,6 +925,49 @@ void forget_due_per_category() {
     items_counted = false;
 }
 
+void renumber_record_categories(const std::vector<int>& new_index) {
+    auto renumbered = [&new_index](u16 c) { return c < new_index.size() && new_index[c] >= 0 ? (u16)new_index[c] : c; };
+    for (elem* e = elem_list; e; e = e->next) {
+        const u16 ctgr = renumbered(e->ctgr), lctgr = renumbered(e->lctgr);
+        if (ctgr != e->ctgr) e->ctgr = ctgr;
+        if (lctgr != e->lctgr) e->lctgr = lctgr;
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) {
+        const u16 ctgr = renumbered(q->ctgr);
+        if (ctgr != q->ctgr) q->ctgr = ctgr;
+    }
+    // The chains follow their items' numbers; two joined on one day make
+    // one chain, put in list order when it is next read.
+    cat_run_table& table = cat_runs_table();
+    cat_run_table moved;
+    moved.reserve(table.size());
+    for (auto& entry : table) {
+        const u32 key = (u32)renumbered((u16)(entry.first >> 16)) << 16 | (entry.first & 0xFFFF);
+        cat_run& whole = moved[key];
+        const cat_run& run = entry.second;
+        if (!whole.last) {
+            whole = run;
+            continue;
+        }
+        whole.last->cnext = run.first;
+        run.first->cprev = whole.last;
+        whole.last = run.last;
+        whole.unordered = true;
+    }
+    table.swap(moved);
+    auto follow = [&](std::vector<int>& counts) {
+        std::vector<int> old(counts.size(), 0);
+        old.swap(counts);
+        for (size_t c = 0; c < old.size(); c++) {
+            const u16 to = renumbered((u16)c);
+            if (to >= counts.size()) counts.resize(to + 1);
+            counts[to] += old[c];
+        }
+    };
+    if (items_counted) follow(items_per_cat);
+    if (due_upto >= 0) follow(due_per_cat);
+}
+
 void set_elem_category(elem* e, int ctgr) {
     bool counted = e->lday <= due_upto;
     if (counted) count_due(e, -1);

@@ -166,6 +166,13 @@ int next_day_with_items(int day, int last);
 void forget_due_per_category();
 // Moves a linked item to another category, keeping the store's counts right.
 void set_elem_category(elem* e, int ctgr);
+// The categories were numbered anew (some closed up over, some joined to
+// others): every item and queued item of category k goes to category
+// new_index[k] (k past the table's end, or a negative new_index[k], stays),
+// in one pass over each list that writes only the records whose number
+// changes, and the store's counts and chains by category follow without
+// being counted again.
+void renumber_record_categories(const std::vector<int>& new_index);
 
 // Look-ups by id through the store's index, without a walk; where ids
 // repeat, the first item in list order.

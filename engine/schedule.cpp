@@ -323,19 +323,16 @@ static int* cat_table(bool due_only) {
     table[count * 5] = -1;
     std::vector<int> own_items(count), own_queued(count);
     u16 today = day_number(0);
-    if (due_only) {
-        // The store keeps these counts as items move: choosing the next item
-        // need not walk every due one.
-        const int* own_due = due_items_per_category(today, count);
-        for (int c = 0; c < count; c++) table[c * 5 + 2] = own_due[c];
-    } else {
+    // The store keeps the items' counts as items move: neither choosing the
+    // next item nor a category's figures walk the learning items, which at
+    // a large collection costs a cache miss each.
+    const int* own_due = due_items_per_category(today, count);
+    for (int c = 0; c < count; c++) table[c * 5 + 2] = own_due[c];
+    if (!due_only) {
+        const int* all = items_per_category(count);
+        own_items.assign(all, all + count);
         for (elem_queue* q = queue_list; q; q = q->next)
             if (q->ctgr < count) own_queued[q->ctgr]++;
-        for (elem* e = elem_list; e; e = e->next) {
-            if (e->ctgr >= count) continue;
-            own_items[e->ctgr]++;
-            if (e->tmtrpt <= today) table[e->ctgr * 5 + 2]++;
-        }
     }
     for (int c = count - 1; c >= 0; c--) {
         int* row = table + c * 5;

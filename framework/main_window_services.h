@@ -150,6 +150,14 @@ public:
     // Notes unsaved changes (saveFlags combined) and starts the autosave
     // countdown.
     virtual void requestAutosave(int flags) = 0;
+    // Asks ahead for a save of what the flags name, for changes that may
+    // come (a drag asks at every move for the moves its end makes): the
+    // flags are noted and the change time recorded, but nothing that
+    // follows a change of the collection moves (its change count, the
+    // look-ups dropped at a change, the countdown), so that asking costs
+    // nothing more while nothing changed; the change, when it comes, asks
+    // again.
+    virtual void requestAutosaveAhead(int flags) = 0;
     // A command over chosen records (another window's rows or entries)
     // begins to change the lists a part at a time: a save that comes due
     // waits for its end, so that the folder never holds part of it.

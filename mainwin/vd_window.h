@@ -670,9 +670,13 @@ public:
     // Autosave and the background chores on the database: duplicates, the
     // version check, the quotation, the backups offer (vd_window_autosave.cpp).
     virtual void requestAutosave(int flags);
+    virtual void requestAutosaveAhead(int flags);
     virtual void saveAddedItems(int flags);
     virtual void beginChosenSetCommand();
     virtual void endChosenSetCommand(const chosenSetOutcome& outcome);
+    // The flags of what is not saved yet gain these, those of what changes
+    // while a save is written too.
+    void noteUnsaved(int flags);
     long onAutosave(FXObject*, FXSelector, void*);
     long onSaveNow(FXObject*, FXSelector, void*);
     long onRemoveDuplicates(FXObject*, FXSelector, void*);

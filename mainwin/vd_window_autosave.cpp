@@ -50,16 +50,24 @@ static int failedFlags(int failedParts, int flags) {
     return failed;
 }
 
-void vd_window::requestAutosave(int flags) {
+void vd_window::noteUnsaved(int flags) {
     autosaveFlags |= flags;
     if (savingFlags) changedWhileSaving |= flags;
+}
+
+void vd_window::requestAutosave(int flags) {
+    noteUnsaved(flags);
     mark_db_modified();
     getApp()->addChore(this, ID_AUTOSAVE);
 }
 
+void vd_window::requestAutosaveAhead(int flags) {
+    noteUnsaved(flags);
+    mark_db_modified_time();
+}
+
 void vd_window::saveAddedItems(int flags) {
-    autosaveFlags |= flags;
-    if (savingFlags) changedWhileSaving |= flags;
+    noteUnsaved(flags);
     mark_db_modified();
     // Written by the background save's child, after the save under way if
     // any: the window is repainted meanwhile, and answers under the progress

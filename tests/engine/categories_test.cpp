@@ -2,6 +2,8 @@
 // sorting parents first, subtree deletion, re-parenting and merging.
 #include "file_fixture.h"
 
+#include <random>
+
 namespace {
 // Category names of the records, in list order, so that renumbering shows.
 std::vector<std::string> item_categories() {
@@ -261,4 +263,228 @@ TEST_F(EngineTest, WrittenFlagsFollowTheCount) {
     free_categories();
     EXPECT_EQ(get_cat_count(), 0);
     EXPECT_EQ(get_cat(0), nullptr);
+}
+
+// ---- Many categories deleted or merged at once, against one at a time ------
+
+namespace {
+
+// The deletion and the merge as they were written first, a category at a
+// time, each walking the lists: the oracle the one-pass ones must agree with.
+namespace oracle {
+
+void renumber_records(const std::vector<int>& new_index) {
+    forget_due_per_category();
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr < new_index.size()) e->ctgr = (u16)new_index[e->ctgr];
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr < new_index.size()) q->ctgr = (u16)new_index[q->ctgr];
+}
+
+bool elem_in(const elem* e, void* ctx) {
+    auto* in = static_cast<const std::vector<char>*>(ctx);
+    return e->ctgr < in->size() && (*in)[e->ctgr];
+}
+bool elq_in(const elem_queue* q, void* ctx) {
+    auto* in = static_cast<const std::vector<char>*>(ctx);
+    return q->ctgr < in->size() && (*in)[q->ctgr];
+}
+
+int delete_cat(int index) {
+    if (!is_valid_cat_index(index)) return 0;
+    int count = categories_count;
+    std::vector<char> state(count, 0);
+    state[index] = 1;
+    std::vector<int> chain;
+    for (int k = 0; k < count; k++) {
+        int cur = k;
+        chain.clear();
+        while (state[cur] == 0 && (int)chain.size() <= count) {
+            chain.push_back(cur);
+            int parent = categories[cur]->parent;
+            if (parent == cur || parent >= count) {
+                state[cur] = 2;
+                break;
+            }
+            cur = parent;
+        }
+        char verdict = state[cur] ? state[cur] : 2;
+        for (int c : chain) state[c] = verdict;
+    }
+    std::vector<char> in_subtree(count);
+    for (int k = 0; k < count; k++) in_subtree[k] = state[k] == 1;
+    int own = 0;
+    for (elem* e = elem_list; e; e = e->next)
+        if (e->ctgr == index) own++;
+    for (elem_queue* q = queue_list; q; q = q->next)
+        if (q->ctgr == index) own++;
+    delete_elems_if(elem_in, &in_subtree);
+    delete_elqs_if(elq_in, &in_subtree);
+    std::vector<int> new_index(count, 0);
+    int kept = 0;
+    for (int k = 0; k < count; k++) {
+        if (in_subtree[k]) {
+            category* c = categories[k];
+            free(c->name);
+            free(c);
+        } else {
+            new_index[k] = kept;
+            categories[kept++] = categories[k];
+        }
+    }
+    categories_count = (u16)kept;
+    for (int k = 0; k < kept; k++) {
+        u16& p = categories[k]->parent;
+        if (p < count) p = (u16)new_index[p];
+    }
+    renumber_records(new_index);
+    if (categories_count == 0) create_root_cat();
+    cats_sorted = 0;
+    mark_db_modified();
+    return own;
+}
+
+int delete_cat_by_id(u16 id) {
+    int index = cat_index_by_id(id);
+    return index < 0 ? 0 : delete_cat(index);
+}
+
+int merge_same_named_cat(int index) {
+    if (!is_valid_cat_index(index)) return -1;
+    int parent = categories[index]->parent;
+    bool root = parent == index;
+    for (int j = categories_count - 1; j >= 0; j--) {
+        if (j == index || strcmp(categories[j]->name, categories[index]->name) != 0) continue;
+        if (!((root && categories[j]->parent == j) || categories[j]->parent == parent)) continue;
+        forget_due_per_category();
+        for (int k = 0; k < categories_count; k++)
+            if (k != index && categories[k]->parent == index) categories[k]->parent = (u16)j;
+        for (elem* e = elem_list; e; e = e->next)
+            if (e->ctgr == index) e->ctgr = (u16)j;
+        for (elem_queue* q = queue_list; q; q = q->next)
+            if (q->ctgr == index) q->ctgr = (u16)j;
+        delete_cat(index);
+        return j;
+    }
+    return -1;
+}
+
+}  // namespace oracle
+
+// A collection of `categories` categories in a tree (some names repeated, so
+// that moves merge), items over a month of days and queued items, made the
+// same for the same seed.
+void random_collection(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    const char* names[] = {"words", "verbs", "maps", "dates", "notes"};
+    for (int i = 1; i < count; i++)
+        find_or_add_cat((std::string(names[rng() % 5]) + std::to_string(i % 3)).c_str(), rng() % 3 ? (int)(rng() % i) : -1);
+    for (int i = 0; i < 120; i++) {
+        const std::string q = "q" + std::to_string(i);
+        EngineTest::add_elem(q.c_str(), "a", (u16)(rng() % 30), 5000 + i, (u16)(rng() % get_cat_count()));
+    }
+    for (int i = 0; i < 40; i++) new_elq(("queued " + std::to_string(i)).c_str(), "a", (int)(rng() % get_cat_count()));
+}
+
+// The collection as a user meets it: the categories (id, name, parent's id),
+// every record in list order with its category's id, and what the store
+// counts and chains by category tell of it, checked against the records.
+std::string collection_state(u16 today) {
+    std::ostringstream o;
+    const int n = get_cat_count();
+    for (int i = 0; i < n; i++) o << "category " << get_cat(i)->id << " " << get_cat(i)->name << " in " << cat_id_by_index(get_cat(i)->parent) << "\n";
+    std::vector<int> items(n, 0), due(n, 0);
+    for (elem* e = elem_list; e; e = e->next) {
+        o << "item " << e->id << " in " << cat_id_by_index(e->ctgr) << "\n";
+        items[e->ctgr]++;
+        due[e->ctgr] += e->tmtrpt <= today;
+    }
+    for (elem_queue* q = queue_list; q; q = q->next) o << "queued " << q->q << " in " << cat_id_by_index(q->ctgr) << "\n";
+    const int* counted = items_per_category(n);
+    const int* counted_due = due_items_per_category(today, n);
+    for (int i = 0; i < n; i++) {
+        if (counted[i] != items[i]) o << "items of " << get_cat(i)->id << " counted " << counted[i] << "\n";
+        if (counted_due[i] != due[i]) o << "due of " << get_cat(i)->id << " counted " << counted_due[i] << "\n";
+        // Each category's chains hold its items of each day, in list order.
+        for (int day = next_day_with_items(0, 65535); day >= 0; day = next_day_with_items(day + 1, 65535)) {
+            std::vector<u32> chained, listed;
+            for (elem* e = first_elem_of_category_on_day(i, (u16)day); e; e = e->cnext) chained.push_back(e->id);
+            for (elem* e = elem_list; e; e = e->next)
+                if (e->ctgr == i && e->tmtrpt == day) listed.push_back(e->id);
+            if (chained != listed) o << "chain of " << get_cat(i)->id << " on day " << day << " differs\n";
+        }
+    }
+    return o.str();
+}
+
+}  // namespace
+
+// Categories deleted together (with sub-categories among them, an id of no
+// category, one twice) leave the same collection as deleted one at a time
+// by the first deletion, and the store's counts and chains by category stay
+// right without being counted again; the counts were taken before, so that
+// they are kept, not counted afresh.
+TEST_F(EngineTest, ManyCategoriesDeletedAtOnceMatchOneAtATime) {
+    const u16 today = 12;
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed * 7919);
+        random_collection(seed, 3 + seed % 10);
+        const int count = get_cat_count();
+        std::vector<u16> ids;
+        for (int k = 0, chosen = 1 + rng() % count; k < chosen; k++) ids.push_back(cat_id_by_index((int)(rng() % count)));
+        ids.push_back(ids.front());
+        ids.push_back(999);
+        if (seed % 5 == 0)
+            for (int i = 0; i < count; i++) ids.push_back(cat_id_by_index(i));
+        for (u16 id : ids) oracle::delete_cat_by_id(id);
+        const std::string expected = collection_state(today);
+        engine_reset();
+        random_collection(seed, 3 + seed % 10);
+        items_per_category(get_cat_count());
+        due_items_per_category(today, get_cat_count());
+        delete_cats_by_ids(ids);
+        EXPECT_EQ(collection_state(today), expected);
+        engine_reset();
+    }
+}
+
+// A category moved onto a same-named sibling, or made a root beside a
+// same-named root, merges as the first merge did: the same collection, the
+// same index returned, and the store's counts and chains right.
+TEST_F(EngineTest, MergesMatchTheFirstMerge) {
+    const u16 today = 12;
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        SCOPED_TRACE(seed);
+        random_collection(seed, 4 + seed % 9);
+        const int count = get_cat_count();
+        std::mt19937 rng(seed * 31);
+        // Pairs of same-named categories with other parents: one is moved beside the other.
+        std::vector<std::pair<int, int>> pairs;
+        for (int i = 0; i < count; i++)
+            for (int j = 0; j < count; j++)
+                if (i != j && !strcmp(get_cat(i)->name, get_cat(j)->name) && get_cat(i)->parent != get_cat(j)->parent)
+                    pairs.push_back({i, j});
+        if (pairs.empty()) {
+            engine_reset();
+            continue;
+        }
+        const std::pair<int, int> pair = pairs[rng() % pairs.size()];
+        const bool root = is_root_cat(pair.second);
+        const u16 moved = cat_id_by_index(pair.first), beside = cat_id_by_index(get_cat(pair.second)->parent);
+        auto place = [&] {
+            const int index = cat_index_by_id(moved);
+            get_cat(index)->parent = (u16)(root ? index : cat_index_by_id(beside));
+            return index;
+        };
+        const int expectedResult = oracle::merge_same_named_cat(place());
+        const std::string expected = collection_state(today);
+        engine_reset();
+        random_collection(seed, 4 + seed % 9);
+        items_per_category(get_cat_count());
+        due_items_per_category(today, get_cat_count());
+        EXPECT_EQ(merge_same_named_cat(place()), expectedResult);
+        EXPECT_EQ(collection_state(today), expected);
+        engine_reset();
+    }
 }

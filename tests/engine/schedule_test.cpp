@@ -358,7 +358,7 @@ TEST_F(ScheduleTest, CategoryTableSumsDescendants) {
     int es = find_or_add_cat("es", lang);
     int verbs = find_or_add_cat("verbs", es);
     int de = find_or_add_cat("de", lang);
-    due("yesterday", TODAY - 1, 3, OLD_ID, (u16)verbs);
+    elem* yesterday = due("yesterday", TODAY - 1, 3, OLD_ID, (u16)verbs);
     due("later", TODAY + 2, 3, OLD_ID, (u16)verbs);
     due("es today", TODAY, 3, OLD_ID, (u16)es);
     due("lang today", TODAY, 3, OLD_ID, (u16)lang);
@@ -376,6 +376,21 @@ TEST_F(ScheduleTest, CategoryTableSumsDescendants) {
         for (int col = 0; col < 5; col++) EXPECT_EQ(t[r.index * 5 + col], r.cols[col]) << r.index << " col " << col;
     EXPECT_EQ(t[get_cat_count() * 5], -1);
     free(t);
+    // An item moved, then one deleted, after a table was made count where
+    // they are now.
+    auto expectRows = [](const std::vector<Row>& expected, const char* when) {
+        int* now = make_cat_stats();
+        for (const Row& r : expected)
+            for (int col = 0; col < 5; col++)
+                EXPECT_EQ(now[r.index * 5 + col], r.cols[col]) << when << ", " << r.index << " col " << col;
+        free(now);
+    };
+    set_elem_category(yesterday, de);
+    expectRows({{lang, {4, 2, 1, 2, 3}}, {es, {2, 1, 1, 0, 1}}, {verbs, {1, 1, 0, 0, 0}}, {de, {1, 1, 1, 0, 0}}},
+               "after the move");
+    delete_elems_if([](const elem* e, void*) { return !strcmp(e->q, "es today"); }, nullptr);
+    expectRows({{lang, {3, 2, 1, 1, 3}}, {es, {1, 1, 0, 0, 1}}, {verbs, {1, 1, 0, 0, 0}}, {de, {1, 1, 1, 0, 0}}},
+               "after the deletion");
 }
 
 TEST_F(ScheduleTest, WithoutMixingSubCategoriesComeBeforeTheirParent) {

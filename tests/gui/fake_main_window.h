@@ -121,6 +121,7 @@ public:
         return nullptr;
     }
     void requestAutosave(int) override { calls.push_back("requestAutosave"); }
+    void requestAutosaveAhead(int) override { calls.push_back("requestAutosaveAhead"); }
     void beginChosenSetCommand() override {
         calls.push_back("beginChosenSetCommand");
         chosenSetRunning = true;

@@ -578,6 +578,43 @@ TEST_P(KnowledgeManagerChosenTest, CancelOnceFinishingTakesNothingBack) {
     }
 }
 
+// Fruit's records dragged across the tree and released between the windows,
+// where nothing takes them: the collection, its change count, the tree with
+// its chosen entries and the folder are as before.
+TEST_P(KnowledgeManagerChosenTest, ADragDroppedNowhereLeavesTheCollectionAndTheFolder) {
+    // Every change would come with a save.
+    theApp->save_items_ac = 0;
+    theApp->save_reviews_ac = 0;
+    openManager(fruitFolder());
+    chooseFruit();
+    const std::string before = state(), treeBefore = treeState();
+    const std::string elementsBefore = read_file(db + "elements.xml"), queueBefore = read_file(db + "queue.txt");
+    const unsigned long changesBefore = get_db_change_count();
+    // The gap between the main window and the knowledge manager, in the
+    // tree's coordinates, level with Box's entry: the pointer passes over
+    // the entries on its way.
+    FXint fx, fy, tx, ty;
+    ASSERT_TRUE(pointOf(categoryEntry("Box"), tx, ty));
+    ASSERT_TRUE(pointOf(categoryEntry("Fruit")->getFirst(), fx, fy));
+    FXint rootX, rootY;
+    tree()->translateCoordinatesTo(rootX, rootY, app()->getRootWindow(), 0, 0);
+    tx = window->getX() + window->getWidth() + 5 - rootX;
+    ASSERT_LT(window->getX() + window->getWidth(), km()->getX()) << "a gap between the windows";
+    input().focus(km());
+    settle();
+    ASSERT_TRUE(dragHeldTo(tree(), fx, fy, tx, ty)) << "the drag began";
+    ASSERT_EQ(tree()->didAccept(), DRAG_REJECT) << "nothing takes it there";
+    input().releaseButton(1);
+    ASSERT_TRUE(runUntil([&] { return app()->getDragWindow() == nullptr && !app()->getModalWindow(); }));
+    settle();
+    EXPECT_EQ(get_db_change_count(), changesBefore) << "the drag changed nothing";
+    EXPECT_TRUE(state() == before) << "the collection differs from the one before the drag";
+    EXPECT_EQ(treeState(), treeBefore);
+    ASSERT_TRUE(runUntil([&] { return !window->savingFlags && !window->saveHeld; }));
+    EXPECT_TRUE(read_file(db + "elements.xml") == elementsBefore);
+    EXPECT_TRUE(read_file(db + "queue.txt") == queueBefore);
+}
+
 // The program killed (SIGKILL) part way through each command, after a save
 // came due meanwhile, leaves the folder without any of it, as it does
 // killed while the command is finishing (decided, its records being
