@@ -13,6 +13,7 @@
 #include <fx.h>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "collection/alike_digits.h"
 #include "collection/released_memory.h"
@@ -840,6 +841,16 @@ void maskDigits(std::vector<uint32_t>& t) {
     for (uint32_t& c : t) c = maskedChar(c);
 }
 
+// The signature of a text's template: the text with its digits masked.
+signature templateSignatureOf(const std::vector<uint32_t>& t) {
+    signature s = {};
+    for (uint32_t c : t) {
+        uint8_t& n = s.count[maskedChar(c) & 15];
+        if (n < 255) n++;
+    }
+    return s;
+}
+
 // The number the index of matched entries goes by among the indexes that
 // take a group's template (the shelves count from 1 apart).
 const uint32_t kMatchedIndex = 1;
@@ -853,48 +864,6 @@ const size_t kMostKeysFiled = (size_t)1 << 22;
 // Keys all the indexes held at once may hold: past that, groups are walked
 // until indexes are let go.
 const size_t kMostKeysLive = (size_t)1 << 23;
-// Whether the templates of two groups meet, by the pair, by open
-// addressing: asked at every meeting of an entry with another group, far
-// more often than the pairs are tested.
-class templatePairs {
-public:
-    // 1 or 0 when the pair was tested, -1 otherwise.
-    int find(uint64_t pair) const {
-        if (keys.empty()) return -1;
-        for (size_t at = mixed(pair) & (keys.size() - 1); keys[at]; at = (at + 1) & (keys.size() - 1))
-            if (keys[at] == pair + 1) return meet[at];
-        return -1;
-    }
-    void add(uint64_t pair, bool meets) {
-        if (2 * (used + 1) > keys.size()) grow();
-        size_t at = mixed(pair) & (keys.size() - 1);
-        while (keys[at]) at = (at + 1) & (keys.size() - 1);
-        keys[at] = pair + 1;
-        meet[at] = meets;
-        used++;
-    }
-
-private:
-    static uint64_t mixed(uint64_t pair) { return (pair * 0x9E3779B97F4A7C15ULL) >> 20; }
-    void grow() {
-        std::vector<uint64_t> oldKeys(std::max<size_t>(64, 2 * keys.size()), 0);
-        std::vector<uint8_t> oldMeet(oldKeys.size(), 0);
-        oldKeys.swap(keys);
-        oldMeet.swap(meet);
-        for (size_t at = 0; at < oldKeys.size(); at++) {
-            if (!oldKeys[at]) continue;
-            size_t to = mixed(oldKeys[at] - 1) & (keys.size() - 1);
-            while (keys[to]) to = (to + 1) & (keys.size() - 1);
-            keys[to] = oldKeys[at];
-            meet[to] = oldMeet[at];
-        }
-    }
-
-    std::vector<uint64_t> keys;  // a pair + 1; 0 for an empty slot
-    std::vector<uint8_t> meet;   // whether its templates meet
-    size_t used = 0;             // pairs held
-};
-
 // Members of its own group an entry walks, nearest first, before it reads
 // its group's index for an earlier match: where a group's members match
 // one another, one of the nearest soon does.
@@ -913,14 +882,27 @@ public:
     // in characters), and how the look-ups go.
     bool measureTexts(std::vector<uint16_t>* measured = nullptr);
     bool groupAlike();
+    bool formGroups();
+    bool gatherMembers();
+    bool poolGroups();
     bool lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
 private:
+    // What the look-ups keep of a family: the groups whose compared texts
+    // are one once their digits are masked (where both texts are compared,
+    // whatever their answers; otherwise one group).
+    struct alikeFamily {
+        uint32_t meet = 0;             // the last pass that met it
+        bool listed = false;           // whether the families its template meets are listed yet
+        std::vector<uint32_t> later;   // the pooled families of its length or longer whose templates meet its own
+    };
+
     // A run a look-up walks, and how far its entries' signatures may lie
     // from the text looking's.
     struct chosenRun {
         run entries;
         int bound;
+        bool templates;  // found through the entry looking's template: only the groups standing for theirs count
     };
 
     // What the look-ups keep of a group of alike texts.
@@ -931,6 +913,8 @@ private:
         // answers, and the index of matched entries.
         uint32_t shelved = 0, answersShelved = 0, inMatched = 0;
         bool pooled = false;       // whether it stands in the index once, for its template
+        bool listed = false;       // whether the groups its template meets are listed yet
+        std::vector<uint32_t> later;  // the pooled groups of its length or longer whose templates are within reach of its own
         bool keyed = false;        // whether keyedText and keying are chosen
         int keyedText = 0;         // whose digits its index files: 0 the compared text, 1 the answer
         digitKeying keying = {NO_DIGIT_KEYS, 0, 0, 0, 0, 1.0};  // how it files them
@@ -961,6 +945,7 @@ private:
     }
     bool fullMatch(uint32_t y, int k);
     bool matchesAlike(const digitForm& b, uint32_t y, int k);
+    bool told();
     bool readsIndex(uint32_t g, size_t walk);
     bool fileDigits(uint32_t g);
     void releaseIndexes(int shortest);
@@ -969,16 +954,24 @@ private:
     bool alikeBefore();
     bool alikeAfter(size_t budget);
     bool templatesMeet(uint32_t h);
+    bool comparedTemplatesMeet(uint32_t h);
+    bool answerTemplatesMeet(uint32_t h);
+    bool listMeetingGroups(uint32_t g);
+    bool listMeetingFamilies(uint32_t f);
+    bool meetListed(uint32_t g, size_t budget);
     bool meetGroup(uint32_t h, bool before, size_t budget);
+    bool meetMembers(uint32_t h, bool before, size_t budget);
     bool addPending(uint32_t y, bool before);
     bool testPending(bool before);
+    template <class Take>
+    void pieceKeys(const prefixHashes& h, int own, int m, int k, Take&& take);
     template <class Ahead, class Find>
     size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead, Find&& find,
                         std::vector<chosenRun>& out);
     size_t answerRuns(int m, std::vector<chosenRun>& out);
     bool scan(bool before, size_t budget);
     size_t inMatched(uint64_t key, run& r) const;
-    size_t inAll(uint64_t key, int m, run& r) const;
+    size_t inAll(uint64_t key, int m, bool groupsToo, run& r) const;
     size_t inAnswers(const shelf& s, uint64_t key, int m, run& r) const;
     void lookUp(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
@@ -996,6 +989,11 @@ private:
     std::vector<digitForm> memberForms;  // their forms, alike: a walk of a group reads them in turn
     std::vector<uint32_t> memberMeets;   // per member, the last pass that met it within its own group
     std::vector<alikeGroup> alikeGroups; // by group
+    std::vector<signature> answerTemplates;  // by group, where both texts are compared: its answers' template's signature
+    std::vector<uint32_t> groupFamily;   // by group, its family: its own number, unless both texts are compared
+    std::vector<uint32_t> familyStart;   // family f's groups in familyGroups from familyStart[f]
+    std::vector<uint32_t> familyGroups;  // the groups of each family, in order
+    std::vector<alikeFamily> alikeFamilies;  // by family
     int maxLength = 0;              // the longest of them
     std::vector<uint64_t> powers;   // the hash base's powers up to the longest text cut, question or answer
     std::vector<uint32_t> order;    // the entries by category where categories count, else as they stand
@@ -1011,7 +1009,6 @@ private:
     // The groups' filed digits and the tests of their templates.
     std::vector<uint32_t> filed;    // the groups whose digits are filed
     size_t keysLive = 0;            // the keys their indexes hold
-    templatePairs templatesTested;  // (group, group) -> whether their templates are within reach
     std::vector<uint32_t> masked, answerMasked;  // another group's texts, digits masked
 
     // The look-ups.
@@ -1028,18 +1025,21 @@ private:
     bool ownAnswerDecoded = false;              // whether ownAnswer (and what follows) is the entry looking's yet
     prefixHashes answerHashes;                  // the prefix hashes of ownAnswer
     signature ownAnswerSignature = {};          // its signature
+    signature ownAnswerTemplate = {};           // the signature of its template
     signature ownSignature = {};
     digitPattern ownDigits[2];                  // the digits of its compared texts, ready to be measured
     // Its texts with their digits masked, where they hold digits (the
     // answer's made with the answer), and their prefix hashes.
     std::vector<uint32_t> ownMasked, ownAnswerMasked;
-    prefixHashes maskedHashes, maskedAnswerHashes;
+    prefixHashes maskedHashes;
+    signature ownTemplateSignature = {};  // the signature of its compared text with its digits masked
     std::vector<int> found;       // the later entries its scan found to match
     std::vector<chosenRun> chosen, byAnswer;  // the runs a scan walks, through either text
     // The candidates met and not yet tested.
     uint32_t pending[kPending];
     int pendingCount = 0;
     size_t walks = 0;             // the index entries the last scan walked
+    size_t steps = 0;             // steps of the look-ups' walks so far, told every kStepsPerReport
 };
 
 void similarSearch::ensurePowers(int length) {
@@ -1122,19 +1122,47 @@ bool similarSearch::measureTexts(std::vector<uint16_t>* measured) {
 }
 
 // Each entry's digits, and the groups of alike entries: entries whose
-// compared texts are the same once every digit is masked, found through a
-// table of the masked texts' hashes, each entry's texts compared with
-// those of its group's first.
+// compared texts are the same once every digit is masked; then each
+// group's entries, and which groups stand in the index for their template.
 bool similarSearch::groupAlike() {
+    return formGroups() && gatherMembers() && poolGroups();
+}
+
+// Each entry's digits and group, found through a table of the masked
+// texts' hashes, each entry's texts compared with those of its group's
+// first; where both texts are compared, each new group's family too.
+bool similarSearch::formGroups() {
     const bool both = mode == DUP_SIMILAR_QA;
     std::vector<uint32_t> firsts;  // each group's first entry
     std::vector<uint64_t> hashes;  // and its hash
     size_t size = 16;
     while (size < 2 * (size_t)n) size <<= 1;
     std::vector<uint32_t> slots;   // 1 + a group; 0 for an empty slot
+    // Where both texts are compared, the families alike, by the hash of the
+    // masked question: 1 + a family, each family's first group's first
+    // entry, and the hash.
+    std::vector<uint32_t> familySlots, familyFirsts;
+    std::vector<uint64_t> familyHashes;
     forms.reserve((size_t)n);
-    if (!appendInSlices(slots, size, 0u, report)) return false;
+    if (!appendInSlices(slots, size, 0u, report) || (both && !appendInSlices(familySlots, size, 0u, report)))
+        return false;
     std::vector<uint32_t> text[2], first[2];
+    // The family of a new group whose first entry e has that masked question.
+    auto familyOf = [&](uint64_t hash, int e) {
+        size_t at = hash & (size - 1);
+        for (; familySlots[at]; at = (at + 1) & (size - 1)) {
+            const uint32_t f = familySlots[at] - 1;
+            if (familyHashes[f] != hash || categoryOf((int)familyFirsts[f]) != categoryOf(e)) continue;
+            decodeUtf8(textOf((int)familyFirsts[f]), first[0]);
+            if (sameMasked(text[0], first[0])) break;
+        }
+        if (!familySlots[at]) {
+            familySlots[at] = (uint32_t)familyFirsts.size() + 1;
+            familyFirsts.push_back((uint32_t)e);
+            familyHashes.push_back(hash);
+        }
+        return familySlots[at] - 1;
+    };
     for (int e = 0; e < n; e++) {
         askAhead(cache, nullptr, e, n, both, mode);
         digitForm f{{{0, 0, true}, {0, 0, true}}, kNoGroup, 0};
@@ -1147,17 +1175,16 @@ bool similarSearch::groupAlike() {
         }
         if (digits) {
             const uint64_t seed = mixKey((uint64_t)categoryOf(e) + 2);
-            const uint64_t h = both ? maskedHash(text[1], maskedHash(text[0], seed)) : maskedHash(text[0], seed);
+            const uint64_t questionHash = maskedHash(text[0], seed);
+            const uint64_t h = both ? maskedHash(text[1], questionHash) : questionHash;
             size_t at = h & (size - 1);
             for (; slots[at]; at = (at + 1) & (size - 1)) {
                 const uint32_t g = slots[at] - 1;
-                if (hashes[g] != h) continue;
-                const qaCache* r = cache[firsts[g]];
-                if (categoryOf((int)firsts[g]) != categoryOf(e)) continue;
+                if (hashes[g] != h || categoryOf((int)firsts[g]) != categoryOf(e)) continue;
                 decodeUtf8(textOf((int)firsts[g]), first[0]);
                 if (!sameMasked(text[0], first[0])) continue;
                 if (both) {
-                    decodeUtf8(r->answerText(), first[1]);
+                    decodeUtf8(cache[firsts[g]]->answerText(), first[1]);
                     if (!sameMasked(text[1], first[1])) continue;
                 }
                 break;
@@ -1166,16 +1193,26 @@ bool similarSearch::groupAlike() {
                 slots[at] = (uint32_t)firsts.size() + 1;
                 firsts.push_back((uint32_t)e);
                 hashes.push_back(h);
+                if (both) {
+                    groupFamily.push_back(familyOf(questionHash, e));
+                    answerTemplates.push_back(templateSignatureOf(text[1]));
+                } else {
+                    groupFamily.push_back((uint32_t)groupFamily.size());
+                }
             }
             f.group = slots[at] - 1;
         }
         forms.push_back(f);
         if (!report.step((size_t)e)) return false;
     }
-    // Each group's entries, in order: counted one place further on,
-    // groupStart[g + 1] first holds where g starts and moves on as its
-    // entries land.
-    const size_t groups = firsts.size();
+    return report.tell();
+}
+
+// Each group's entries, in order, with their forms: counted one place
+// further on, groupStart[g + 1] first holds where g starts and moves on as
+// its entries land.
+bool similarSearch::gatherMembers() {
+    const size_t groups = groupFamily.size();
     if (!appendInSlices(groupStart, groups + 2, 0u, report)) return false;
     size_t members = 0;
     for (int e = 0; e < n; e++) {
@@ -1199,12 +1236,39 @@ bool similarSearch::groupAlike() {
         if (!report.step((size_t)e)) return false;
     }
     groupStart.pop_back();
-    alikeGroups.reserve(groupStart.size() - 1);
-    for (size_t g = 0; g + 1 < groupStart.size(); g++) {
-        alikeGroups.emplace_back();
-        alikeGroups.back().pooled = groupStart[g + 1] - groupStart[g] >= tuning.poolFrom;
+    return report.tell();
+}
+
+// Which groups stand in the index once, for their template: those whose
+// family (the groups of one masked compared text; where both texts are
+// compared, whatever their answers) holds at least tuning.poolFrom
+// entries. One question template and word with a dozen answers makes a
+// dozen small groups, whose entries would otherwise meet one another one
+// by one through the question's pieces. The families' groups, in order.
+bool similarSearch::poolGroups() {
+    const size_t groups = groupFamily.size();
+    size_t familyCount = 0;
+    for (uint32_t f : groupFamily) familyCount = std::max(familyCount, (size_t)f + 1);
+    std::vector<size_t> familySize;
+    if (!appendInSlices(familySize, familyCount, size_t{0}, report) ||
+        !appendInSlices(familyStart, familyCount + 2, 0u, report) ||
+        !appendInSlices(familyGroups, groups, 0u, report))
+        return false;
+    for (size_t g = 0; g < groups; g++) {
+        familySize[groupFamily[g]] += groupStart[g + 1] - groupStart[g];
+        familyStart[groupFamily[g] + 2]++;
         if (!report.step(g)) return false;
     }
+    for (size_t f = 2; f < familyStart.size(); f++) familyStart[f] += familyStart[f - 1];
+    alikeGroups.reserve(groups);
+    for (size_t g = 0; g < groups; g++) {
+        alikeGroups.emplace_back();
+        alikeGroups.back().pooled = familySize[groupFamily[g]] >= tuning.poolFrom;
+        familyGroups[familyStart[groupFamily[g] + 1]++] = (uint32_t)g;
+        if (!report.step(g)) return false;
+    }
+    familyStart.pop_back();
+    alikeFamilies.resize(familyCount);
     return report.tell();
 }
 
@@ -1289,6 +1353,10 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
         const uint32_t text = (uint32_t)(p - s.from);
         askAhead(cache, order.data(), p, s.to, false, askedMode);
         decodeUtf8(textAt(p), chars);
+        // A pooled group's entry stands for its template, and carries the
+        // template's signature.
+        const uint32_t g = forms[e].group;
+        if (g != kNoGroup && alikeGroups[g].pooled) maskDigits(chars);
         signs[text] = signatureOf(chars);
         entryPieces(chars, e, answers ? &alikeGroup::answersShelved : &alikeGroup::shelved, s.number,
                     [&](uint64_t key, uint32_t id) { pieces[made++] = {key, id, text}; });
@@ -1373,10 +1441,10 @@ void similarSearch::decodeOwnAnswer() {
     ensurePowers((int)ownAnswer.size());
     answerHashes.build(ownAnswer.data(), (int)ownAnswer.size());
     ownAnswerSignature = signatureOf(ownAnswer);
+    ownAnswerTemplate = templateSignatureOf(ownAnswer);
     if (mode == DUP_SIMILAR_QA && forms[(size_t)i].runs[1].count > 0) {
         ownAnswerMasked = ownAnswer;
         maskDigits(ownAnswerMasked);
-        maskedAnswerHashes.build(ownAnswerMasked.data(), (int)ownAnswerMasked.size());
     }
     ownAnswerDecoded = true;
 }
@@ -1434,6 +1502,15 @@ bool similarSearch::fileDigits(uint32_t g) {
     return true;
 }
 
+// Counts a step of a look-up's walk, telling the progress at every
+// kStepsPerReport-th: the walk of a group's first entry through a large
+// group, or through many candidates, can take a second. False once the
+// search is cancelled.
+bool similarSearch::told() {
+    if (++steps % kStepsPerReport == 0 && !report.tell()) cancelled = true;
+    return !cancelled;
+}
+
 // Whether the members of group g that a look-up would otherwise walk, this
 // many, are better read through its index: filed once the walks of the
 // group have cost what filing it does (so never where its first members
@@ -1477,17 +1554,14 @@ bool similarSearch::eachMember(uint32_t g, uint32_t from, uint32_t to, bool near
     alikeGroup& group = alikeGroups[g];
     if (readsIndex(g, to - from)) {
         size_t read = 0;
-        return group.index->candidates(forms[(size_t)i].runs[group.keyedText].packed, from, to, read, visit);
+        bool r = group.index->candidates(forms[(size_t)i].runs[group.keyedText].packed, from, to, read,
+                                         [&](uint32_t p) { return !told() || visit(p); });
+        return r;
     }
     if (cancelled) return true;
     for (uint32_t step = 0; step < to - from; step++) {
         group.walked++;
-        // A walk of a large group can take milliseconds: it is told.
-        if (step % 4096 == 4095 && !report.tell()) {
-            cancelled = true;
-            return true;
-        }
-        if (visit(nearestFirst ? to - 1 - step : from + step)) return true;
+        if (!told() || visit(nearestFirst ? to - 1 - step : from + step)) return true;
     }
     return false;
 }
@@ -1542,28 +1616,103 @@ bool similarSearch::alikeAfter(size_t budget) {
 // within reach of each other: masking never makes two texts further apart,
 // so a member of h can match only then; where the entry looking holds no
 // digit, its texts are their own template and the test is exactly whether
-// each member of h matches it. Kept per pair of groups.
-bool similarSearch::templatesMeet(uint32_t h) {
-    const uint32_t g = forms[(size_t)i].group;
-    const uint64_t pairOf = (uint64_t)std::min(g, h) << 32 | std::max(g, h);
-    if (g != kNoGroup) {
-        const int known = templatesTested.find(pairOf);
-        if (known >= 0) return known != 0;
-    }
-    const int member = (int)groupMembers[groupStart[h]];
-    decodeUtf8(textOf(member), masked);
+// each member of h matches it. The answers, where both texts are compared,
+// first: many groups share a question's template with answers far apart.
+bool similarSearch::templatesMeet(uint32_t h) { return answerTemplatesMeet(h) && comparedTemplatesMeet(h); }
+
+// The compared texts' part of templatesMeet.
+bool similarSearch::comparedTemplatesMeet(uint32_t h) {
+    decodeUtf8(textOf((int)groupMembers[groupStart[h]]), masked);
     maskDigits(masked);
     const std::vector<uint32_t>& mine = forms[(size_t)i].runs[0].count ? ownMasked : own.chars;
-    bool meet = is_similar(mine.data(), (int)mine.size(), masked.data(), (int)masked.size()) != 0;
-    if (meet && mode == DUP_SIMILAR_QA) {
-        decodeOwnAnswer();
-        decodeUtf8(cache[member]->answerText(), answerMasked);
-        maskDigits(answerMasked);
-        const std::vector<uint32_t>& answer = forms[(size_t)i].runs[1].count ? ownAnswerMasked : ownAnswer;
-        meet = is_similar(answer.data(), (int)answer.size(), answerMasked.data(), (int)answerMasked.size()) != 0;
+    return is_similar(mine.data(), (int)mine.size(), masked.data(), (int)masked.size()) != 0;
+}
+
+// The answers' part of templatesMeet, where both texts are compared (true
+// otherwise); the signatures of the two templates tell most.
+bool similarSearch::answerTemplatesMeet(uint32_t h) {
+    if (mode != DUP_SIMILAR_QA) return true;
+    decodeOwnAnswer();
+    const int longer = std::max((int)ownAnswer.size(), (int)memberForms[groupStart[h]].answerLength);
+    if (signatureDistance(ownAnswerTemplate, answerTemplates[h]) > 2 * allowed_edits(longer)) return false;
+    decodeUtf8(cache[groupMembers[groupStart[h]]]->answerText(), answerMasked);
+    maskDigits(answerMasked);
+    const std::vector<uint32_t>& answer = forms[(size_t)i].runs[1].count ? ownAnswerMasked : ownAnswer;
+    return is_similar(answer.data(), (int)answer.size(), answerMasked.data(), (int)answerMasked.size()) != 0;
+}
+
+// Lists the pooled groups of its length or longer whose templates are
+// within reach of that of group g, the entry looking's: groups of its
+// family, or of the families its family's template meets, whose answers'
+// templates meet (where both texts are compared). Found once for the
+// group, while the shelves hold those lengths: every later look-up of a
+// member reads the list, rather than meeting the groups through the pieces
+// that templates of one length share (their masked digits) pass by pass.
+// False when cancelled.
+bool similarSearch::listMeetingGroups(uint32_t g) {
+    alikeGroups[g].listed = true;
+    const uint32_t f = groupFamily[g];
+    if (!alikeFamilies[f].listed && !listMeetingFamilies(f)) return false;
+    auto take = [&](uint32_t family) {
+        for (uint32_t x = familyStart[family]; x < familyStart[family + 1]; x++) {
+            const uint32_t h = familyGroups[x];
+            if (!told()) return false;
+            if (h == g || !alikeGroups[h].pooled || !answerTemplatesMeet(h)) continue;
+            alikeGroups[g].later.push_back(h);
+        }
+        return true;
+    };
+    if (!take(f)) return false;
+    for (uint32_t other : alikeFamilies[f].later)
+        if (!take(other)) return false;
+    return true;
+}
+
+// Lists the pooled families of its length or longer whose templates meet
+// that of family f, the entry looking's: through the shelves of the
+// look-up's lengths, which hold each pooled group's template once, its
+// template's pieces walked once for the family. False when cancelled.
+bool similarSearch::listMeetingFamilies(uint32_t f) {
+    alikeFamilies[f].listed = true;
+    stamp++;
+    const prefixHashes& hashes = forms[(size_t)i].runs[0].count ? maskedHashes : ph;
+    for (int m = len; m <= std::min(maxLength, len + kMaxAllowance); m++) {
+        const int k = allowed_edits(m);
+        const shelf& all = window[m % (kMaxAllowance + 1)];
+        if (m - len > k || all.length != m) continue;
+        chosen.clear();
+        cheapestRuns(
+            hashes, len, m, k, 2 * k, [&](uint64_t key) { all.table.ahead(key); },
+            [&](uint64_t key, run& r) { return inAll(key, m, true, r); }, chosen);
+        for (const chosenRun& c : chosen) {
+            const run& r = c.entries;
+            const signature* sign = r.signs;
+            const uint32_t* group = r.groups;
+            for (const uint32_t* e = r.first; e < r.last; e++, sign++, group++) {
+                if (!told()) return false;
+                if (!(*e & kGroupEntry)) continue;
+                alikeFamily& other = alikeFamilies[groupFamily[*group]];
+                if (groupFamily[*group] == f || other.meet == stamp) continue;
+                other.meet = stamp;
+                if (signatureDistance(ownTemplateSignature, *sign) > c.bound ||
+                    !comparedTemplatesMeet(*group))
+                    continue;
+                alikeFamilies[f].later.push_back(groupFamily[*group]);
+            }
+        }
     }
-    if (g != kNoGroup) templatesTested.add(pairOf, meet);
-    return meet;
+    return true;
+}
+
+// The listed groups whose templates meet group g's (the entry looking's),
+// their members after the entry looking, as meetGroup meets them.
+bool similarSearch::meetListed(uint32_t g, size_t budget) {
+    for (uint32_t h : alikeGroups[g].later) {
+        if (alikeGroups[h].meet == stamp) continue;
+        alikeGroups[h].meet = stamp;
+        if (meetMembers(h, false, budget)) return true;
+    }
+    return false;
 }
 
 // Group h, met in a pass through a piece of its template:
@@ -1575,6 +1724,12 @@ bool similarSearch::meetGroup(uint32_t h, bool before, size_t budget) {
     if (group.meet == stamp) return false;
     group.meet = stamp;
     if (!templatesMeet(h)) return false;
+    return meetMembers(h, before, budget);
+}
+
+// The members of group h, whose template meets the entry looking's, as
+// meetGroup meets them.
+bool similarSearch::meetMembers(uint32_t h, bool before, size_t budget) {
     const uint32_t* first = groupMembers.data() + groupStart[h];
     const uint32_t size = groupStart[h + 1] - groupStart[h];
     const uint32_t at = (uint32_t)(std::lower_bound(first, first + size, (uint32_t)i) - first);
@@ -1583,7 +1738,7 @@ bool similarSearch::meetGroup(uint32_t h, bool before, size_t budget) {
     if (forms[(size_t)i].group == kNoGroup) {
         if (before) return true;
         for (uint32_t p = from; p < to; p++) {
-            if (++walks > budget) return true;
+            if (++walks > budget || !told()) return true;
             uint32_t& met = meets[first[p]];
             if (met == stamp) continue;
             met = stamp;
@@ -1649,35 +1804,52 @@ bool similarSearch::testPending(bool before) {
 // reappears moved by d places has at least |d| edits before it and at least
 // |own - m - d| after it, so only the shifts with |d| + |own - m - d| <= k
 // are looked up.
+// The shifts d, from the lowest on, with |d| + |own - m - d| <= k.
+int shiftsFor(int own, int m, int k) {
+    const int lengthening = own - m;
+    return std::abs(lengthening) + 2 * ((k - std::abs(lengthening)) / 2) + 1;
+}
+
+// The keys of the pieces of the cut of a text of length m for allowance
+// k, at every allowed shift of the text looking (own characters long, h its
+// prefix hashes): take(piece, shift, key).
+template <class Take>
+void similarSearch::pieceKeys(const prefixHashes& h, int own, int m, int k, Take&& take) {
+    const int lengthening = own - m;
+    const int s = piecesFor(k);
+    const int lowest = std::min(0, lengthening) - (k - std::abs(lengthening)) / 2;
+    const int shifts = shiftsFor(own, m, k);
+    for (int j = 0; j < s; j++) {
+        const int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+        const uint64_t scheme = pieceScheme(m, k, j, category);
+        for (int d = 0; d < shifts; d++) {
+            const int start = a + lowest + d;
+            if (start >= 0 && start + l <= own) take(j, d, pieceKey(h.piece(start, l, powers), scheme));
+        }
+    }
+}
+
 template <class Ahead, class Find>
 size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead,
                                    Find&& find, std::vector<chosenRun>& out) {
-    const int lengthening = own - m;
     const int s = piecesFor(k);
-    // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
-    const int spare = (k - std::abs(lengthening)) / 2;
-    const int lowest = std::min(0, lengthening) - spare;
-    const int shifts = std::abs(lengthening) + 2 * spare + 1;
+    const int shifts = shiftsFor(own, m, k);
     run runs[kMaxPieces][2 * kMaxAllowance + 1];
     // The key of each piece at each shift; 0 where there is none to look up.
     uint64_t keys[kMaxPieces][2 * kMaxAllowance + 1];
-    for (int j = 0; j < s; j++) {
-        int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-        const uint64_t scheme = pieceScheme(m, k, j, category);
+    for (int j = 0; j < s; j++)
         for (int d = 0; d < shifts; d++) {
             runs[j][d] = run{nullptr, nullptr, nullptr, nullptr, nullptr};
             keys[j][d] = 0;
-            int start = a + lowest + d;
-            if (start < 0 || start + l > own) continue;
-            const uint64_t key = pieceKey(h.piece(start, l, powers), scheme);
-            // A text holds one key per piece, so it stands in one run of
-            // the piece; places of a periodic text that give one key twice
-            // are looked up once.
-            if (std::find(keys[j], keys[j] + d, key) != keys[j] + d) continue;
-            keys[j][d] = key;
-            ahead(key);
         }
-    }
+    pieceKeys(h, own, m, k, [&](int j, int d, uint64_t key) {
+        // A text holds one key per piece, so it stands in one run of the
+        // piece; places of a periodic text that give one key twice are
+        // looked up once.
+        if (std::find(keys[j], keys[j] + d, key) != keys[j] + d) return;
+        keys[j][d] = key;
+        ahead(key);
+    });
     size_t cost[kMaxPieces];
     int cheapest[kMaxPieces];
     for (int j = 0; j < s; j++) {
@@ -1692,7 +1864,7 @@ size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k,
     for (int t = 0; t <= k; t++) {
         total += cost[cheapest[t]];
         for (int d = 0; d < shifts; d++)
-            if (runs[cheapest[t]][d].first) out.push_back({runs[cheapest[t]][d], bound});
+            if (runs[cheapest[t]][d].first) out.push_back({runs[cheapest[t]][d], bound, false});
     }
     return total;
 }
@@ -1706,16 +1878,13 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
     if (s.length != m || (!s.answersMade && !buildAnswerPieces(s))) return SIZE_MAX;
     decodeOwnAnswer();
     const int own = (int)ownAnswer.size();
-    const bool maskedToo = forms[(size_t)i].runs[1].count > 0;
     size_t total = 0;
     for (int other = std::max(0, own - kMaxAllowance); other <= own + kMaxAllowance; other++) {
         const int k = allowed_edits(std::max(own, other));
         if (std::abs(own - other) > k) continue;
-        for (int variant = 0; variant < (maskedToo ? 2 : 1); variant++)
-            total += cheapestRuns(
-                variant ? maskedAnswerHashes : answerHashes, own, other, k, 2 * k,
-                [&](uint64_t key) { s.answerTable.ahead(key); },
-                [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
+        total += cheapestRuns(
+            answerHashes, own, other, k, 2 * k, [&](uint64_t key) { s.answerTable.ahead(key); },
+            [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
     }
     return total;
 }
@@ -1727,35 +1896,54 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
 // for through its cut for the allowance of the longer text, in the index
 // of matched entries (inMatched) or in shelf m (inAll); the walk stops,
 // returning true, once it has taken more than budget steps. An entry whose
-// signature is too far cannot match and is passed over; a group that
-// stands in the index for its template is met as a whole. Where both texts
-// are compared, the later entries are found through the answer's pieces
-// where those bring fewer.
+// signature is too far cannot match and is passed over. A group that
+// stands in the index for its template is met as a whole: by an entry of
+// a group through the groups listed for its own, by the others as its
+// template is walked. Where both texts are compared, the later entries are
+// found through the answer's pieces where those bring fewer.
 bool similarSearch::scan(bool before, size_t budget) {
     walks = 0;
     stamp++;
     pendingCount = 0;
     const uint32_t ownGroup = forms[(size_t)i].group;
-    if (!before && ownGroup != kNoGroup && alikeAfter(budget)) return true;
+    if (!before && ownGroup != kNoGroup && (alikeAfter(budget) || meetListed(ownGroup, budget))) return true;
+    // The keys of every length are asked for at once, before any is read:
+    // in the shelves of a large collection each lies far beyond the
+    // processor's caches.
+    for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
+        const int k = allowed_edits(std::max(m, len));
+        const shelf& all = window[m % (kMaxAllowance + 1)];
+        if (std::abs(len - m) > k || (!before && all.length != m)) continue;
+        pieceKeys(ph, len, m, k, [&](int, int, uint64_t key) {
+            if (before) matched.ahead(key);
+            else all.table.ahead(key);
+        });
+    }
     for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
         const int k = allowed_edits(std::max(m, len));
         if (std::abs(len - m) > k) continue;
         chosen.clear();
         const shelf& all = window[m % (kMaxAllowance + 1)];
-        size_t cost = 0;
-        // Its texts as they are meet the entries filed one by one; with
-        // their digits masked, the groups filed for their templates.
-        for (int variant = 0; variant < (forms[(size_t)i].runs[0].count ? 2 : 1); variant++) {
-            const prefixHashes& h = variant ? maskedHashes : ph;
-            cost += before ? cheapestRuns(
-                                 h, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
-                                 [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
-                           : cheapestRuns(
-                                 h, len, m, k, 2 * k,
-                                 [&](uint64_t key) {
-                                     if (all.length == m) all.table.ahead(key);
-                                 },
-                                 [&](uint64_t key, run& r) { return inAll(key, m, r); }, chosen);
+        size_t cost =
+            before ? cheapestRuns(
+                         ph, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
+                         [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
+                   : cheapestRuns(
+                         ph, len, m, k, 2 * k,
+                         [&](uint64_t key) {
+                             if (all.length == m) all.table.ahead(key);
+                         },
+                         [&](uint64_t key, run& r) { return inAll(key, m, ownGroup == kNoGroup, r); }, chosen);
+        // Before it, an entry of a group meets the groups that stand for
+        // their templates in the index of matched entries through its own
+        // template.
+        if (before && ownGroup != kNoGroup) {
+            const size_t plain = chosen.size();
+            cost += cheapestRuns(
+                forms[(size_t)i].runs[0].count ? maskedHashes : ph, len, m, k, 2 * k,
+                [&](uint64_t key) { matched.ahead(key); }, [&](uint64_t key, run& r) { return inMatched(key, r); },
+                chosen);
+            for (size_t c = plain; c < chosen.size(); c++) chosen[c].templates = true;
         }
         if (cost == 0) continue;
         const signature* against = &ownSignature;
@@ -1767,19 +1955,31 @@ bool similarSearch::scan(bool before, size_t budget) {
                 walked = &byAnswer;
             }
         }
+        // The runs lie scattered in a shelf far larger than the processor's
+        // caches: each one's start is asked for before the first is read.
+        for (const chosenRun& c : *walked) {
+            __builtin_prefetch(c.entries.first);
+            __builtin_prefetch(c.entries.signs);
+            __builtin_prefetch(c.entries.groups);
+        }
         for (const chosenRun& c : *walked)
             for (run r = c.entries;; r = blockRun(*r.next)) {
                 const signature* sign = r.signs;
                 const uint32_t* group = r.groups;
                 for (const uint32_t* e = r.first; e < r.last; e++, sign++, group++) {
-                    if (++walks > budget) return true;
+                    if (++walks > budget || !told()) return true;
                     // The entry looking's own group was looked through apart.
                     if (*group == ownGroup && ownGroup != kNoGroup) continue;
-                    if (*e & kGroupEntry) {
+                    // A group standing for its template is met through the
+                    // entry looking's template where it has one (after it:
+                    // through its group's list), the others through its text.
+                    const bool forTemplate = (*e & kGroupEntry) != 0;
+                    if (forTemplate != c.templates && ownGroup != kNoGroup) continue;
+                    if (signatureDistance(c.templates ? ownTemplateSignature : *against, *sign) > c.bound) continue;
+                    if (forTemplate) {
                         if (meetGroup(*group, before, budget)) return true;
                         continue;
                     }
-                    if (signatureDistance(*against, *sign) > c.bound) continue;
                     if (addPending(*e, before)) return true;
                 }
                 if (!r.next) break;
@@ -1795,29 +1995,33 @@ size_t similarSearch::inMatched(uint64_t key, run& r) const {
     return first->count;
 }
 
-// The run of a key in a table of a shelf of length m, of the entries after i.
+// The run of a key in a table of a shelf of length m, of the entries after
+// i, with the groups that stand for their templates (the run's last
+// entries, by their numbers) or without them.
 static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entries,
                        const std::vector<signature>& signs, const std::vector<uint32_t>& groups, uint64_t key, int m,
-                       int len, int i, run& r) {
+                       int len, int i, bool groupsToo, run& r) {
     uint32_t b, e;
     if (!table.find(key, b, e)) return 0;
     const uint32_t* all = entries.data();
     // Entries are numbered by length: a longer one stands after i.
     r.first = m > len ? all + b : std::upper_bound(all + b, all + e, (uint32_t)i);
-    r.last = all + e;
+    r.last = groupsToo ? all + e : std::lower_bound(r.first, all + e, kGroupEntry);
     r.signs = signs.data() + (r.first - all);
     r.next = nullptr;
     r.groups = groups.data() + (r.first - all);
     return (size_t)(r.last - r.first);
 }
 
-size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
+size_t similarSearch::inAll(uint64_t key, int m, bool groupsToo, run& r) const {
     const shelf& s = window[m % (kMaxAllowance + 1)];
-    return s.length == m ? laterRun(s.table, s.entries, s.signs, s.groups, key, m, len, i, r) : 0;
+    return s.length == m ? laterRun(s.table, s.entries, s.signs, s.groups, key, m, len, i, groupsToo, r) : 0;
 }
 
+// An entry of a group meets the pooled groups through its group's lists.
 size_t similarSearch::inAnswers(const shelf& s, uint64_t key, int m, run& r) const {
-    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups, key, m, len, i, r);
+    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups, key, m, len, i,
+                    forms[(size_t)i].group == kNoGroup, r);
 }
 
 // Looks up the entry i: first among the matched entries before it, then,
@@ -1829,14 +2033,17 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
     countChars(own.chars, own.counts);
     ownSignature = signatureOf(own.chars);
     ownAnswerDecoded = false;
+    const uint32_t g = forms[(size_t)i].group;
     if (forms[(size_t)i].runs[0].count > 0) {
         ownMasked = own.chars;
         maskDigits(ownMasked);
         maskedHashes.build(ownMasked.data(), len);
     }
+    ownTemplateSignature = forms[(size_t)i].runs[0].count > 0 ? signatureOf(ownMasked) : ownSignature;
     for (int t = 0; t < 2; t++) ownDigits[t] = patternOf(forms[(size_t)i].runs[t].packed, forms[(size_t)i].runs[t].count);
     found.clear();
     ph.build(own.chars.data(), len);
+    if (g != kNoGroup && !alikeGroups[g].listed && !listMeetingGroups(g)) return;
     if (!earlier[i] && (alikeBefore() || (!matched.empty() && scan(true, SIZE_MAX)))) earlier[i] = 1;
     if (earlier[i]) {
         // An entry in a group marks the later entries that match it itself,
@@ -1848,19 +2055,26 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         const double allowed = tuning.markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
         const bool walkedOut = allowed < 1 || scan(false, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
+        // A pooled group's entry stands for its template, and carries the
+        // template's signature.
+        const signature& filed = g != kNoGroup && alikeGroups[g].pooled ? ownTemplateSignature : ownSignature;
         if (walkedOut)
-            entryPieces(own.chars, (uint32_t)i, &alikeGroup::inMatched, kMatchedIndex, [&](uint64_t key, uint32_t id) {
-                matched.add(key, id, ownSignature, forms[(size_t)i].group);
-            });
-        for (int y : found) earlier[y] = 1;
+            entryPieces(own.chars, (uint32_t)i, &alikeGroup::inMatched, kMatchedIndex,
+                        [&](uint64_t key, uint32_t id) { matched.add(key, id, filed, g); });
+        for (int y : found) {
+            earlier[y] = 1;
+            if (!told()) return;
+        }
         return;
     }
     scan(false, SIZE_MAX);
     headWalks += walks;
-    std::sort(found.begin(), found.end());
+    // Its matches can be thousands: marked a step at a time, and put in
+    // order with all the others at the end.
     for (int y : found) {
         earlier[y] = 1;
         later.push_back({i, y});
+        if (!told()) return;
     }
 }
 
@@ -1912,14 +2126,11 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
     }
     for (shelf& s : window) s = shelf();
     releaseIndexes(INT_MAX);
-    // Looked up by category, the groups' first entries came out of order:
-    // put in order a slice at a time, as hundreds of thousands of pairs are
-    // too many for one step.
-    if (catmode == 0) {
-        std::unique_ptr<std::pair<int, int>[]> spare(new std::pair<int, int>[later.size()]);
-        if (!sortBySlices(later.data(), spare.get(), later.size(), std::less<std::pair<int, int>>(), report))
-            return false;
-    }
+    // Looked up by category, the groups' first entries came out of order,
+    // and each one's matches as they were found: put in order a slice at a
+    // time, as hundreds of thousands of pairs are too many for one step.
+    std::unique_ptr<std::pair<int, int>[]> spare(new std::pair<int, int>[later.size()]);
+    if (!sortBySlices(later.data(), spare.get(), later.size(), std::less<std::pair<int, int>>(), report)) return false;
     return report.tell();
 }
 
