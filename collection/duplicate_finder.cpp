@@ -13,6 +13,7 @@
 #include <fx.h>
 #include <memory>
 #include <new>
+#include <utility>
 #include <unordered_map>
 
 #include "collection/alike_digits.h"
@@ -931,6 +932,7 @@ private:
     void entryPieces(const std::vector<uint32_t>& t, uint32_t e, uint32_t alikeGroup::*filedIn, uint32_t index,
                      Take&& take);
     bool prepareShelves(int from, int to);
+    void dropShelf(shelf& s);
     bool buildShelf(shelf& s, int m, int from, int to);
     bool buildAnswerPieces(shelf& s);
     bool fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
@@ -1143,7 +1145,17 @@ bool similarSearch::formGroups() {
     // entry, and the hash.
     std::vector<uint32_t> familySlots, familyFirsts;
     std::vector<uint64_t> familyHashes;
+    // Sized for the most there can be, so that none is moved as it grows
+    // (a group per entry at most): pages only come as they are written.
     forms.reserve((size_t)n);
+    firsts.reserve((size_t)n);
+    hashes.reserve((size_t)n);
+    groupFamily.reserve((size_t)n);
+    if (both) {
+        familyFirsts.reserve((size_t)n);
+        familyHashes.reserve((size_t)n);
+        answerTemplates.reserve((size_t)n);
+    }
     if (!appendInSlices(slots, size, 0u, report) || (both && !appendInSlices(familySlots, size, 0u, report)))
         return false;
     std::vector<uint32_t> text[2], first[2];
@@ -1299,10 +1311,16 @@ void similarSearch::keyGroup(uint32_t g) {
     if ((size_t)group.keying.storedKeys * size > kMostKeysFiled) group.keying.scheme = NO_DIGIT_KEYS;
 }
 
+// Empties a shelf, its tables (megabytes at a million items, whose pages
+// take milliseconds to hand back) freed on the helper thread.
+void similarSearch::dropShelf(shelf& s) {
+    if (s.length >= 0) releaseOnHelper(std::exchange(s, shelf()));
+}
+
 // The pieces of the texts at order[from, to), all of length m, sorted into
 // the shelf. The texts share their length, and so their count of pieces.
 bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
-    s = shelf();
+    dropShelf(s);
     s.length = m;
     s.from = from;
     s.to = to;
@@ -1425,7 +1443,7 @@ bool similarSearch::prepareShelves(int from, int to) {
         while (end < to && lengths[order[end]] == m) end++;
         if (s.length == m) continue;
         if (!could_be_similar(len, m) || start == end) {
-            s = shelf();
+            dropShelf(s);
             continue;
         }
         if (!buildShelf(s, m, start, end)) return false;
@@ -1536,7 +1554,7 @@ void similarSearch::releaseIndexes(int shortest) {
     for (uint32_t g : filed) {
         if ((int)lengths[groupMembers[groupStart[g]]] + kMaxAllowance < shortest) {
             keysLive -= alikeGroups[g].index->filed();
-            alikeGroups[g].index.reset();
+            releaseOnHelper(std::move(alikeGroups[g].index));
         } else {
             filed[kept++] = g;
         }
@@ -2103,11 +2121,11 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
             while (to < n && cache[order[to]]->category == cache[order[from]]->category) to++;
         else
             to = n;
-        for (shelf& s : window) s = shelf();
+        for (shelf& s : window) dropShelf(s);
         releaseIndexes(INT_MAX);
         // Where categories count, no entry of the last one can match one of
         // this: its matched entries go, and the index of them stays small.
-        if (catmode == 0 && !matched.empty()) matched = matchedIndex();
+        if (catmode == 0 && !matched.empty()) releaseOnHelper(std::exchange(matched, matchedIndex()));
         for (int p = from; p < to; p++) {
             // A look-up can take a millisecond: each is told.
             if (!report.tell()) return false;
@@ -2124,7 +2142,7 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
         }
         windowLength = -1;
     }
-    for (shelf& s : window) s = shelf();
+    for (shelf& s : window) dropShelf(s);
     releaseIndexes(INT_MAX);
     // Looked up by category, the groups' first entries came out of order,
     // and each one's matches as they were found: put in order a slice at a
@@ -2134,20 +2152,14 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
     return report.tell();
 }
 
-// The similar modes: the entries sorted by the length of the compared text
-// (stably, counting the entries of each length), entries equal in what the
-// mode compares (and in category, where that counts) gathered in classes,
-// the classes' first entries searched, and the classes spread out again.
-// Many equal texts (questions that are only an image) so cost one look-up,
-// not one per pair.
-bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
-                       reporter& report) {
+// The similar modes' sort: the entries by the length of the compared text,
+// stably, counting the entries of each length; lengthEnds[l] then holds
+// where the entries of length l end. Large arrays here are left unfilled,
+// or filled a slice at a time, page by page as they are written: ten
+// megabytes filled at once would hold the window. False when cancelled.
+bool sortByLength(std::vector<qaCache*>& cache, int mode, std::vector<size_t>& lengthEnds, reporter& report) {
     const int n = (int)cache.size();
-    // Large arrays here are left unfilled, or filled a slice at a time, page
-    // by page as they are written: ten megabytes filled at once would hold
-    // the window.
     std::unique_ptr<uint16_t[]> lengths(new uint16_t[(size_t)n]);
-    std::vector<size_t> lengthEnds;
     int longest = 0;
     for (int e = 0; e < n; e++) {
         askAhead(cache, nullptr, e, n, false, mode);
@@ -2155,30 +2167,42 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         longest = std::max(longest, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
     }
-    {
-        std::vector<size_t> start((size_t)longest + 2, 0);
-        for (int e = 0; e < n; e++) {
-            start[(size_t)lengths[e] + 1]++;
-            if (!report.step((size_t)e)) return false;
-        }
-        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-        std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
-        for (int e = 0; e < n; e++) {
-            sorted[start[lengths[e]]++] = cache[e];
-            if (!report.step((size_t)e)) return false;
-        }
-        for (size_t from = 0, slice; from < (size_t)n; from += slice) {
-            slice = std::min((size_t)n - from, kFillSlice);
-            std::copy(sorted.get() + from, sorted.get() + from + slice, cache.begin() + from);
-            if (!report.tell()) return false;
-        }
-        // Each length's entries now end where start[length] stands.
-        lengthEnds.swap(start);
+    std::vector<size_t> start((size_t)longest + 2, 0);
+    for (int e = 0; e < n; e++) {
+        start[(size_t)lengths[e] + 1]++;
+        if (!report.step((size_t)e)) return false;
     }
-    lengths.reset();
+    for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+    std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
+    for (int e = 0; e < n; e++) {
+        sorted[start[lengths[e]]++] = cache[e];
+        if (!report.step((size_t)e)) return false;
+    }
+    for (size_t from = 0, slice; from < (size_t)n; from += slice) {
+        slice = std::min((size_t)n - from, kFillSlice);
+        std::copy(sorted.get() + from, sorted.get() + from + slice, cache.begin() + from);
+        if (!report.tell()) return false;
+    }
+    lengthEnds.swap(start);
+    return true;
+}
 
-    // The classes, numbered in the order of their first entries, through a
-    // table of their texts' hashes.
+// Entries equal in what the mode compares (and in category, where that
+// counts), gathered in classes numbered in the order of their first
+// entries: only the classes' first entries are searched.
+struct similarClasses {
+    std::vector<qaCache*> firsts;         // each class's first entry
+    std::vector<uint16_t> lengths;        // the length of each class's texts
+    std::vector<uint32_t> start;          // class c's entries in members from start[c]
+    std::unique_ptr<uint32_t[]> members;  // the entries of each class, in search order, by their places
+};
+
+// The classes of the cache sorted by length (lengthEnds as sortByLength
+// leaves it), through a table of their texts' hashes. False when
+// cancelled.
+bool gatherClasses(const std::vector<qaCache*>& cache, int mode, int catmode, const std::vector<size_t>& lengthEnds,
+                   similarClasses& classes, reporter& report) {
+    const int n = (int)cache.size();
     auto hashOf = [&](const qaCache* e) {
         uint64_t h = catmode == 0 ? mixKey(e->category + 1) : 0;
         auto add = [&h](std::string_view t) {
@@ -2195,10 +2219,9 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
                (mode == DUP_SIMILAR_Q || a->answerText() == b->answerText());
     };
     std::unique_ptr<uint32_t[]> classOf(new uint32_t[(size_t)n]);
-    std::vector<qaCache*> firsts;
-    std::vector<uint16_t> firstLengths;  // the length of each class's texts
+    std::vector<qaCache*>& firsts = classes.firsts;
     firsts.reserve((size_t)n);
-    firstLengths.reserve((size_t)n);
+    classes.lengths.reserve((size_t)n);
     {
         size_t size = 16;
         while (size < 2 * (size_t)n) size <<= 1;
@@ -2218,60 +2241,68 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
             if (!slot[at]) {
                 slot[at] = (uint32_t)firsts.size() + 1;
                 firsts.push_back(cache[e]);
-                firstLengths.push_back((uint16_t)length);
+                classes.lengths.push_back((uint16_t)length);
                 classHash.push_back(h);
             }
             classOf[e] = slot[at] - 1;
             if (!report.step((size_t)e)) return false;
         }
     }
-    const size_t classes = firsts.size();
-    // Each class's entries, in search order: class c's from classStart[c].
-    // Counted one place further on, classStart[c + 1] first holds where c
-    // starts and moves on as its entries land, to where c + 1 starts.
-    std::vector<uint32_t> classStart;
-    if (!appendInSlices(classStart, classes + 2, 0u, report)) return false;
-    std::unique_ptr<uint32_t[]> members(new uint32_t[(size_t)n]);
+    // Counted one place further on, start[c + 1] first holds where c starts
+    // and moves on as its entries land, to where c + 1 starts.
+    if (!appendInSlices(classes.start, firsts.size() + 2, 0u, report)) return false;
+    classes.members.reset(new uint32_t[(size_t)n]);
     for (int e = 0; e < n; e++) {
-        classStart[classOf[e] + 2]++;
+        classes.start[classOf[e] + 2]++;
         if (!report.step((size_t)e)) return false;
     }
-    for (size_t c = 2; c < classStart.size(); c++) classStart[c] += classStart[c - 1];
+    for (size_t c = 2; c < classes.start.size(); c++) classes.start[c] += classes.start[c - 1];
     for (int e = 0; e < n; e++) {
-        members[classStart[classOf[e] + 1]++] = (uint32_t)e;
+        classes.members[classes.start[classOf[e] + 1]++] = (uint32_t)e;
         if (!report.step((size_t)e)) return false;
     }
-    classOf.reset();
+    classes.start.pop_back();
+    return true;
+}
 
-    std::vector<char> earlier;
-    std::vector<std::pair<int, int>> later;
-    {
-        std::unique_ptr<similarSearch> search(new similarSearch(firsts, mode, catmode, report, similarTuning()));
-        const bool found = search->measureTexts(&firstLengths) && search->lookUpAll(earlier, later);
-        // Its indexes and tables, many blocks at a million items, take
-        // longer to free than a step may last, done or cancelled alike.
-        releaseOnHelper(std::move(search));
-        if (!found) return false;
-    }
-    std::vector<qaCache*>().swap(firsts);
-    // A class's first entry heads a group when no entry before it matches
-    // it; the group lists every later entry that matches, in search order.
-    // Classes are numbered in the order of their first entries, and every
-    // entry of a later class stands after this class's first.
-    std::vector<uint32_t> listed;
+// The groups, the classes spread out again: a class's first entry heads a
+// group when no entry before it matches it (earlier, by class); the group
+// lists every later entry that matches (the classes paired with it in
+// later, in order), in search order. Classes are numbered in the order of
+// their first entries, and every entry of a later class stands after this
+// class's first. A group can list a large part of the collection: its
+// entries are gathered, put in order and listed a step at a time.
+bool spreadGroups(const std::vector<qaCache*>& cache, const similarClasses& classes, const std::vector<char>& earlier,
+                  const std::vector<std::pair<int, int>>& later, std::vector<duplicateGroup>& groups,
+                  reporter& report) {
+    const uint32_t* members = classes.members.get();
+    const std::vector<uint32_t>& start = classes.start;
+    std::vector<uint32_t> listed, spare;
+    size_t steps = 0;
+    auto append = [&](uint32_t from, uint32_t to) {
+        for (uint32_t x = from; x < to; x++) {
+            listed.push_back(members[x]);
+            if (!report.step(steps++)) return false;
+        }
+        return true;
+    };
     auto match = later.begin();
-    for (size_t c = 0; c < classes; c++) {
-        if (!report.step(c)) return false;
+    for (size_t c = 0; c + 1 < start.size(); c++) {
+        if (!report.step(steps++)) return false;
         if (earlier[c]) continue;
-        listed.assign(members.get() + classStart[c] + 1, members.get() + classStart[c + 1]);
+        listed.clear();
+        if (!append(start[c] + 1, start[c + 1])) return false;
         for (; match != later.end() && match->first == (int)c; ++match)
-            listed.insert(listed.end(), members.get() + classStart[match->second],
-                          members.get() + classStart[match->second + 1]);
+            if (!append(start[match->second], start[match->second + 1])) return false;
         if (listed.empty()) continue;
-        std::sort(listed.begin(), listed.end());
-        duplicateGroup g{cache[members[classStart[c]]], {}};
+        spare.resize(listed.size());
+        if (!sortBySlices(listed.data(), spare.data(), listed.size(), std::less<uint32_t>(), report)) return false;
+        duplicateGroup g{cache[members[start[c]]], {}};
         g.members.reserve(listed.size());
-        for (uint32_t position : listed) g.members.push_back(cache[position]);
+        for (uint32_t position : listed) {
+            g.members.push_back(cache[position]);
+            if (!report.step(steps++)) return false;
+        }
         groups.push_back(std::move(g));
     }
     // The arrays freed on return may give the heap's free memory back to
@@ -2279,14 +2310,36 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     return report.tell();
 }
 
+// The similar modes: the entries sorted by the length of the compared
+// text, gathered in classes of equal texts, the classes' first entries
+// searched, and the classes spread out again. Many equal texts (questions
+// that are only an image) so cost one look-up, not one per pair.
+bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
+                       reporter& report) {
+    std::vector<size_t> lengthEnds;
+    similarClasses classes;
+    std::vector<char> earlier;
+    std::vector<std::pair<int, int>> later;
+    if (!sortByLength(cache, mode, lengthEnds, report) || !gatherClasses(cache, mode, catmode, lengthEnds, classes, report) ||
+        !findSimilarMatches(classes.firsts, mode, catmode, earlier, later, report.progress, report.context,
+                            similarTuning(), &classes.lengths))
+        return false;
+    std::vector<qaCache*>().swap(classes.firsts);
+    return spreadGroups(cache, classes, earlier, later, groups, report);
+}
+
 }  // namespace
 
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress, void* context,
-                        const similarTuning& tuning) {
+                        const similarTuning& tuning, std::vector<uint16_t>* lengths) {
     reporter report{progress, context};
-    similarSearch search(cache, mode, catmode, report, tuning);
-    return search.measureTexts() && search.lookUpAll(earlier, later);
+    std::unique_ptr<similarSearch> search(new similarSearch(cache, mode, catmode, report, tuning));
+    const bool found = search->measureTexts(lengths) && search->lookUpAll(earlier, later);
+    // Its indexes and tables, many blocks at a million items, take longer
+    // to free than a step may last, done or cancelled alike.
+    releaseOnHelper(std::move(search));
+    return found;
 }
 
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
