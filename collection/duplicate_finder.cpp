@@ -134,6 +134,55 @@ bool appendInSlices(std::vector<T>& v, size_t count, const T& value, reporter& r
     return true;
 }
 
+// Numbers filed under the hashes of texts of one length at a time, by open
+// addressing: texts that can be equal, or equal once their digits are
+// masked, have one length, and a table sized for one length's texts stays
+// in the processor's caches where one for a million would not. Each slot
+// notes the length it was filled for, so the next length starts on it
+// without emptying it.
+class lengthTable {
+public:
+    // Room for `most` texts of one length; false when cancelled.
+    bool make(size_t most, reporter& report) {
+        size_t size = 16;
+        while (size < 2 * most) size <<= 1;
+        return appendInSlices(slots, size, slot{0, 0, 0}, report);
+    }
+    // The texts of the next length from now on.
+    void nextLength() { round++; }
+    // The number filed under hash for which same(number) holds, or else
+    // fresh, filed now.
+    template <class Same>
+    uint32_t find(uint64_t hash, uint32_t fresh, Same&& same) {
+        const size_t mask = slots.size() - 1;
+        size_t at = hash & mask;
+        for (; slots[at].round == round; at = (at + 1) & mask)
+            if (slots[at].hash == hash && same(slots[at].number)) return slots[at].number;
+        slots[at] = slot{hash, fresh, round};
+        return fresh;
+    }
+
+private:
+    struct slot {
+        uint64_t hash;    // a text's hash
+        uint32_t number;  // the number filed under it
+        uint32_t round;   // the length it was filled for (by number); an older one counts as empty
+    };
+    std::vector<slot> slots;  // at most half used by one length's texts
+    uint32_t round = 1;       // the length now, by number
+};
+
+// The most entries of one length among entries sorted by length.
+template <class LengthOf>
+size_t mostOfOneLength(size_t n, LengthOf&& lengthOf) {
+    size_t most = 0;
+    for (size_t from = 0, to; from < n; from = to) {
+        for (to = from + 1; to < n && lengthOf(to) == lengthOf(from);) to++;
+        most = std::max(most, to - from);
+    }
+    return most;
+}
+
 std::string_view comparedText(const qaCache* e, int mode) {
     return mode == DUP_SIMILAR_A || mode == DUP_SAME_A ? e->answerText() : e->questionText();
 }
@@ -507,6 +556,33 @@ int signatureDistance(const signature& a, const signature& b) {
 #endif
 }
 
+// A signature as the indexes file it, in half the room: each count stopping
+// at 15, four bits each, bucket 2j in the low half of byte j. Stopping at
+// 15 only brings two counts closer, like stopping at 255.
+typedef uint64_t filedSignature;
+
+filedSignature fileSignature(const signature& s) {
+    filedSignature f = 0;
+    for (int b = 0; b < 16; b++) f |= (uint64_t)std::min<uint8_t>(s.count[b], 15) << (4 * b);
+    return f;
+}
+
+// The distance of a signature and a filed one, the first's counts taken
+// stopping at 15 too.
+int signatureDistance(const signature& a, filedSignature b) {
+#if defined(__SSE2__)
+    const __m128i nibbles = _mm_cvtsi64_si128((long long)b), low = _mm_set1_epi8(15);
+    const __m128i counts = _mm_unpacklo_epi8(_mm_and_si128(nibbles, low), _mm_and_si128(_mm_srli_epi16(nibbles, 4), low));
+    const __m128i mine = _mm_min_epu8(_mm_loadu_si128((const __m128i*)a.count), low);
+    const __m128i sums = _mm_sad_epu8(mine, counts);
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int sum = 0;
+    for (int i = 0; i < 16; i++) sum += std::abs(std::min<int>(a.count[i], 15) - (int)(b >> (4 * i) & 15));
+    return sum;
+#endif
+}
+
 // Counts of a text's pairs of neighbouring characters in a few buckets,
 // each count stopping at 255. A changed character ends two pairs and
 // starts two, an inserted or deleted one ends one and starts two or the
@@ -602,20 +678,18 @@ struct keyTable {
 };
 
 // One block of a key's entries in the index of matched entries: its
-// entries, then their signatures, then their groups of alike texts,
-// follow it in the same memory.
+// entries, then their signatures, follow it in the same memory.
 struct matchedBlock {
     matchedBlock* next;  // the key's next block; null for its last
     matchedBlock* last;  // in a key's first block: the key's last block
     uint32_t used;       // the entries in this block
     uint32_t capacity;   // the entries it has room for
     uint32_t count;      // in a key's first block: the key's entries in all
+    // Capacities are even, so the signatures after the entries stand aligned.
     uint32_t* entries() { return reinterpret_cast<uint32_t*>(this + 1); }
-    signature* signs() { return reinterpret_cast<signature*>(entries() + capacity); }
-    uint32_t* groups() { return reinterpret_cast<uint32_t*>(signs() + capacity); }
+    filedSignature* signs() { return reinterpret_cast<filedSignature*>(entries() + capacity); }
     const uint32_t* entries() const { return reinterpret_cast<const uint32_t*>(this + 1); }
-    const signature* signs() const { return reinterpret_cast<const signature*>(entries() + capacity); }
-    const uint32_t* groups() const { return reinterpret_cast<const uint32_t*>(signs() + capacity); }
+    const filedSignature* signs() const { return reinterpret_cast<const filedSignature*>(entries() + capacity); }
 };
 
 // A key's blocks, each twice the last up to this many entries: a key few
@@ -672,7 +746,7 @@ struct matchedIndex {
         return true;
     }
     // Adds an entry under key; makeRoom has made room for the key.
-    void add(uint64_t key, uint32_t entry, const signature& sign, uint32_t group) {
+    void add(uint64_t key, uint32_t entry, filedSignature sign) {
         slot& s = slots[place(key)];
         if (!s.first) {
             s = slot{key, block(kFirstBlock)};
@@ -687,7 +761,6 @@ struct matchedIndex {
         }
         b->entries()[b->used] = entry;
         b->signs()[b->used] = sign;
-        b->groups()[b->used] = group;
         b->used++;
         s.first->count++;
     }
@@ -717,7 +790,7 @@ struct matchedIndex {
     }
     // A new empty block with room for capacity entries.
     matchedBlock* block(uint32_t capacity) {
-        const size_t entryBytes = sizeof(uint32_t) + sizeof(signature) + sizeof(uint32_t);
+        const size_t entryBytes = sizeof(uint32_t) + sizeof(filedSignature);
         const size_t bytes = (sizeof(matchedBlock) + capacity * entryBytes + 7) & ~size_t{7};
         if (bytes > chunkLeft) {
             chunks.emplace_back(new uint64_t[kChunkBytes / 8]);
@@ -736,9 +809,8 @@ struct matchedIndex {
 struct shelf {
     int length = -1;                // the texts' length; -1 for a shelf not made
     keyTable table;                 // a piece's key -> its run in entries
-    std::vector<uint32_t> entries;  // the runs' entries
-    std::vector<signature> signs;   // the signatures of those entries, alike
-    std::vector<uint32_t> groups;   // their groups of alike texts, alike
+    std::vector<uint32_t> entries;      // the runs' entries
+    std::vector<filedSignature> signs;  // the signatures of those entries, alike
     int from = 0, to = 0;           // the texts' places in the order of the look-ups
     uint32_t number = 0;            // the shelf's number among those made
     // In the mode that compares both texts, the pieces of the same texts'
@@ -746,21 +818,19 @@ struct shelf {
     bool answersMade = false;
     keyTable answerTable;
     std::vector<uint32_t> answerEntries;
-    std::vector<signature> answerSigns;  // the signatures of the answers
-    std::vector<uint32_t> answerGroups;  // the entries' groups of alike texts
+    std::vector<filedSignature> answerSigns;  // the signatures of the answers
 };
 
 // A run of index entries a look-up walks.
 struct run {
     const uint32_t* first;      // the run's first entry
     const uint32_t* last;       // past its last entry
-    const signature* signs;     // the first entry's signature, the others' following it
-    const matchedBlock* next;   // the block where the run goes on; null where it ends
-    const uint32_t* groups;     // the first entry's group of alike texts, the others' following it
+    const filedSignature* signs;  // the first entry's signature, the others' following it
+    const matchedBlock* next;     // the block where the run goes on; null where it ends
 };
 
 // The run of a block's entries and those of the blocks after it.
-run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next, b.groups()}; }
+run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next}; }
 
 // Candidates tested together, their memory asked for at once.
 const int kPending = 16;
@@ -936,9 +1006,9 @@ private:
     bool buildShelf(shelf& s, int m, int from, int to);
     bool buildAnswerPieces(shelf& s);
     bool fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
-                   std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
-    bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs, keyTable& table,
-                    std::vector<uint32_t>& entries, std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
+                   std::vector<filedSignature>& runSigns);
+    bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const filedSignature* signs, keyTable& table,
+                    std::vector<uint32_t>& entries, std::vector<filedSignature>& runSigns);
     void keyGroup(uint32_t g);
     void decodeOwnAnswer();
     int verdictOf(const digitForm& b, bool alike, int k) const;
@@ -1135,47 +1205,28 @@ bool similarSearch::groupAlike() {
 // first; where both texts are compared, each new group's family too.
 bool similarSearch::formGroups() {
     const bool both = mode == DUP_SIMILAR_QA;
-    std::vector<uint32_t> firsts;  // each group's first entry
-    std::vector<uint64_t> hashes;  // and its hash
-    size_t size = 16;
-    while (size < 2 * (size_t)n) size <<= 1;
-    std::vector<uint32_t> slots;   // 1 + a group; 0 for an empty slot
-    // Where both texts are compared, the families alike, by the hash of the
-    // masked question: 1 + a family, each family's first group's first
-    // entry, and the hash.
-    std::vector<uint32_t> familySlots, familyFirsts;
-    std::vector<uint64_t> familyHashes;
+    std::vector<uint32_t> firsts;        // each group's first entry
+    std::vector<uint32_t> familyFirsts;  // where both texts are compared, each family's first group's first entry
     // Sized for the most there can be, so that none is moved as it grows
     // (a group per entry at most): pages only come as they are written.
     forms.reserve((size_t)n);
     firsts.reserve((size_t)n);
-    hashes.reserve((size_t)n);
     groupFamily.reserve((size_t)n);
     if (both) {
         familyFirsts.reserve((size_t)n);
-        familyHashes.reserve((size_t)n);
         answerTemplates.reserve((size_t)n);
     }
-    if (!appendInSlices(slots, size, 0u, report) || (both && !appendInSlices(familySlots, size, 0u, report)))
-        return false;
+    // The groups, and where both texts are compared the families, by the
+    // hash of their masked texts.
+    lengthTable groups, families;
+    const size_t most = mostOfOneLength((size_t)n, [&](size_t e) { return lengths[e]; });
+    if (!groups.make(most, report) || (both && !families.make(most, report))) return false;
     std::vector<uint32_t> text[2], first[2];
-    // The family of a new group whose first entry e has that masked question.
-    auto familyOf = [&](uint64_t hash, int e) {
-        size_t at = hash & (size - 1);
-        for (; familySlots[at]; at = (at + 1) & (size - 1)) {
-            const uint32_t f = familySlots[at] - 1;
-            if (familyHashes[f] != hash || categoryOf((int)familyFirsts[f]) != categoryOf(e)) continue;
-            decodeUtf8(textOf((int)familyFirsts[f]), first[0]);
-            if (sameMasked(text[0], first[0])) break;
-        }
-        if (!familySlots[at]) {
-            familySlots[at] = (uint32_t)familyFirsts.size() + 1;
-            familyFirsts.push_back((uint32_t)e);
-            familyHashes.push_back(hash);
-        }
-        return familySlots[at] - 1;
-    };
     for (int e = 0; e < n; e++) {
+        if (e > 0 && lengths[e] != lengths[e - 1]) {
+            groups.nextLength();
+            families.nextLength();
+        }
         askAhead(cache, nullptr, e, n, both, mode);
         digitForm f{{{0, 0, true}, {0, 0, true}}, kNoGroup, 0};
         decodeUtf8(textOf(e), text[0]);
@@ -1189,30 +1240,29 @@ bool similarSearch::formGroups() {
             const uint64_t seed = mixKey((uint64_t)categoryOf(e) + 2);
             const uint64_t questionHash = maskedHash(text[0], seed);
             const uint64_t h = both ? maskedHash(text[1], questionHash) : questionHash;
-            size_t at = h & (size - 1);
-            for (; slots[at]; at = (at + 1) & (size - 1)) {
-                const uint32_t g = slots[at] - 1;
-                if (hashes[g] != h || categoryOf((int)firsts[g]) != categoryOf(e)) continue;
-                decodeUtf8(textOf((int)firsts[g]), first[0]);
-                if (!sameMasked(text[0], first[0])) continue;
-                if (both) {
-                    decodeUtf8(cache[firsts[g]]->answerText(), first[1]);
-                    if (!sameMasked(text[1], first[1])) continue;
-                }
-                break;
-            }
-            if (!slots[at]) {
-                slots[at] = (uint32_t)firsts.size() + 1;
+            // Alike to the entry looking: of its category, with its masked texts.
+            auto alike = [&](uint32_t other, bool answerToo) {
+                if (categoryOf((int)other) != categoryOf(e)) return false;
+                decodeUtf8(textOf((int)other), first[0]);
+                if (!sameMasked(text[0], first[0])) return false;
+                if (!answerToo) return true;
+                decodeUtf8(cache[other]->answerText(), first[1]);
+                return sameMasked(text[1], first[1]);
+            };
+            const uint32_t fresh = (uint32_t)firsts.size();
+            f.group = groups.find(h, fresh, [&](uint32_t g) { return alike(firsts[g], both); });
+            if (f.group == fresh) {
                 firsts.push_back((uint32_t)e);
-                hashes.push_back(h);
                 if (both) {
-                    groupFamily.push_back(familyOf(questionHash, e));
+                    const uint32_t newFamily = (uint32_t)familyFirsts.size();
+                    groupFamily.push_back(families.find(questionHash, newFamily,
+                                                        [&](uint32_t family) { return alike(familyFirsts[family], false); }));
+                    if (groupFamily.back() == newFamily) familyFirsts.push_back((uint32_t)e);
                     answerTemplates.push_back(templateSignatureOf(text[1]));
                 } else {
                     groupFamily.push_back((uint32_t)groupFamily.size());
                 }
             }
-            f.group = slots[at] - 1;
         }
         forms.push_back(f);
         if (!report.step((size_t)e)) return false;
@@ -1325,7 +1375,7 @@ bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
     s.from = from;
     s.to = to;
     s.number = ++shelvesMade;
-    return from == to || fileTexts(s, false, s.table, s.entries, s.signs, s.groups);
+    return from == to || fileTexts(s, false, s.table, s.entries, s.signs);
 }
 
 // The pieces of the answers of the shelf's texts, for look-ups through
@@ -1335,7 +1385,7 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
     s.answerTable = keyTable();
     s.answerEntries.clear();
     s.answerSigns.clear();
-    if (!fileTexts(s, true, s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups)) return false;
+    if (!fileTexts(s, true, s.answerTable, s.answerEntries, s.answerSigns)) return false;
     s.answersMade = true;
     return true;
 }
@@ -1344,7 +1394,7 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
 // sorted into a table and runs. The answers' lengths differ, so they are
 // measured first.
 bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
-                              std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups) {
+                              std::vector<filedSignature>& runSigns) {
     const int texts = s.to - s.from;
     const int askedMode = answers ? DUP_SIMILAR_A : mode;
     auto textAt = [&](int p) { return answers ? cache[order[p]]->answerText() : textOf((int)order[p]); };
@@ -1363,7 +1413,7 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
         count = (size_t)texts * (size_t)piecesPerText(s.length);
     }
     std::unique_ptr<piece[]> pieces(new piece[count]);
-    std::unique_ptr<signature[]> signs(new signature[(size_t)texts]);
+    std::unique_ptr<filedSignature[]> signs(new filedSignature[(size_t)texts]);
     std::vector<uint32_t> chars;
     size_t made = 0;
     for (int p = s.from; p < s.to; p++) {
@@ -1375,12 +1425,12 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
         // template's signature.
         const uint32_t g = forms[e].group;
         if (g != kNoGroup && alikeGroups[g].pooled) maskDigits(chars);
-        signs[text] = signatureOf(chars);
+        signs[text] = fileSignature(signatureOf(chars));
         entryPieces(chars, e, answers ? &alikeGroup::answersShelved : &alikeGroup::shelved, s.number,
                     [&](uint64_t key, uint32_t id) { pieces[made++] = {key, id, text}; });
         if (!report.step((size_t)(p - s.from))) return false;
     }
-    return sortPieces(pieces, made, signs.get(), table, entries, runSigns, runGroups);
+    return sortPieces(pieces, made, signs.get(), table, entries, runSigns);
 }
 
 // Sorts the pieces into a table of their keys and the runs' entries with
@@ -1389,9 +1439,8 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
 // step takes long. Every array is sized at once and left unfilled, its
 // pages first touched as it is written, between reports; where all texts
 // are alike, the pieces they share fill one part, sorted by slices.
-bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs,
-                               keyTable& table, std::vector<uint32_t>& entries, std::vector<signature>& runSigns,
-                               std::vector<uint32_t>& runGroups) {
+bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const filedSignature* signs,
+                               keyTable& table, std::vector<uint32_t>& entries, std::vector<filedSignature>& runSigns) {
     std::unique_ptr<piece[]> sorted(new piece[count]);
     size_t start[257] = {0};
     for (size_t x = 0; x < count; x++) {
@@ -1417,12 +1466,10 @@ bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, c
     if (!table.build(sorted.get(), count, report)) return false;
     entries.reserve(count);
     runSigns.reserve(count);
-    runGroups.reserve(count);
     for (size_t x = 0; x < count; x++) {
         const uint32_t id = sorted[x].entry;
         entries.push_back(id);
         runSigns.push_back(signs[sorted[x].text]);
-        runGroups.push_back(id & kGroupEntry ? id & ~kGroupEntry : forms[id].group);
         if (!report.step(x)) return false;
     }
     return true;
@@ -1704,18 +1751,18 @@ bool similarSearch::listMeetingFamilies(uint32_t f) {
             [&](uint64_t key, run& r) { return inAll(key, m, true, r); }, chosen);
         for (const chosenRun& c : chosen) {
             const run& r = c.entries;
-            const signature* sign = r.signs;
-            const uint32_t* group = r.groups;
-            for (const uint32_t* e = r.first; e < r.last; e++, sign++, group++) {
+            const filedSignature* sign = r.signs;
+            for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
                 if (!told()) return false;
                 if (!(*e & kGroupEntry)) continue;
-                alikeFamily& other = alikeFamilies[groupFamily[*group]];
-                if (groupFamily[*group] == f || other.meet == stamp) continue;
+                const uint32_t group = *e & ~kGroupEntry;
+                alikeFamily& other = alikeFamilies[groupFamily[group]];
+                if (groupFamily[group] == f || other.meet == stamp) continue;
                 other.meet = stamp;
                 if (signatureDistance(ownTemplateSignature, *sign) > c.bound ||
-                    !comparedTemplatesMeet(*group))
+                    !comparedTemplatesMeet(group))
                     continue;
-                alikeFamilies[f].later.push_back(groupFamily[*group]);
+                alikeFamilies[f].later.push_back(groupFamily[group]);
             }
         }
     }
@@ -1857,7 +1904,7 @@ size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k,
     uint64_t keys[kMaxPieces][2 * kMaxAllowance + 1];
     for (int j = 0; j < s; j++)
         for (int d = 0; d < shifts; d++) {
-            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr, nullptr};
+            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr};
             keys[j][d] = 0;
         }
     pieceKeys(h, own, m, k, [&](int j, int d, uint64_t key) {
@@ -1978,26 +2025,24 @@ bool similarSearch::scan(bool before, size_t budget) {
         for (const chosenRun& c : *walked) {
             __builtin_prefetch(c.entries.first);
             __builtin_prefetch(c.entries.signs);
-            __builtin_prefetch(c.entries.groups);
         }
         for (const chosenRun& c : *walked)
             for (run r = c.entries;; r = blockRun(*r.next)) {
-                const signature* sign = r.signs;
-                const uint32_t* group = r.groups;
-                for (const uint32_t* e = r.first; e < r.last; e++, sign++, group++) {
+                const filedSignature* sign = r.signs;
+                for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
                     if (++walks > budget || !told()) return true;
-                    // The entry looking's own group was looked through apart.
-                    if (*group == ownGroup && ownGroup != kNoGroup) continue;
                     // A group standing for its template is met through the
                     // entry looking's template where it has one (after it:
                     // through its group's list), the others through its text.
                     const bool forTemplate = (*e & kGroupEntry) != 0;
                     if (forTemplate != c.templates && ownGroup != kNoGroup) continue;
                     if (signatureDistance(c.templates ? ownTemplateSignature : *against, *sign) > c.bound) continue;
+                    // The entry looking's own group was looked through apart.
                     if (forTemplate) {
-                        if (meetGroup(*group, before, budget)) return true;
+                        if ((*e & ~kGroupEntry) != ownGroup && meetGroup(*e & ~kGroupEntry, before, budget)) return true;
                         continue;
                     }
+                    if (ownGroup != kNoGroup && forms[*e].group == ownGroup) continue;
                     if (addPending(*e, before)) return true;
                 }
                 if (!r.next) break;
@@ -2017,8 +2062,8 @@ size_t similarSearch::inMatched(uint64_t key, run& r) const {
 // i, with the groups that stand for their templates (the run's last
 // entries, by their numbers) or without them.
 static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entries,
-                       const std::vector<signature>& signs, const std::vector<uint32_t>& groups, uint64_t key, int m,
-                       int len, int i, bool groupsToo, run& r) {
+                       const std::vector<filedSignature>& signs, uint64_t key, int m, int len, int i, bool groupsToo,
+                       run& r) {
     uint32_t b, e;
     if (!table.find(key, b, e)) return 0;
     const uint32_t* all = entries.data();
@@ -2027,19 +2072,18 @@ static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entri
     r.last = groupsToo ? all + e : std::lower_bound(r.first, all + e, kGroupEntry);
     r.signs = signs.data() + (r.first - all);
     r.next = nullptr;
-    r.groups = groups.data() + (r.first - all);
     return (size_t)(r.last - r.first);
 }
 
 size_t similarSearch::inAll(uint64_t key, int m, bool groupsToo, run& r) const {
     const shelf& s = window[m % (kMaxAllowance + 1)];
-    return s.length == m ? laterRun(s.table, s.entries, s.signs, s.groups, key, m, len, i, groupsToo, r) : 0;
+    return s.length == m ? laterRun(s.table, s.entries, s.signs, key, m, len, i, groupsToo, r) : 0;
 }
 
 // An entry of a group meets the pooled groups through its group's lists.
 size_t similarSearch::inAnswers(const shelf& s, uint64_t key, int m, run& r) const {
-    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups, key, m, len, i,
-                    forms[(size_t)i].group == kNoGroup, r);
+    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, key, m, len, i, forms[(size_t)i].group == kNoGroup,
+                    r);
 }
 
 // Looks up the entry i: first among the matched entries before it, then,
@@ -2075,10 +2119,11 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         markingWalks += walks;
         // A pooled group's entry stands for its template, and carries the
         // template's signature.
-        const signature& filed = g != kNoGroup && alikeGroups[g].pooled ? ownTemplateSignature : ownSignature;
+        const filedSignature filed =
+            fileSignature(g != kNoGroup && alikeGroups[g].pooled ? ownTemplateSignature : ownSignature);
         if (walkedOut)
             entryPieces(own.chars, (uint32_t)i, &alikeGroup::inMatched, kMatchedIndex,
-                        [&](uint64_t key, uint32_t id) { matched.add(key, id, filed, g); });
+                        [&](uint64_t key, uint32_t id) { matched.add(key, id, filed); });
         for (int y : found) {
             earlier[y] = 1;
             if (!told()) return;
@@ -2222,31 +2267,23 @@ bool gatherClasses(const std::vector<qaCache*>& cache, int mode, int catmode, co
     std::vector<qaCache*>& firsts = classes.firsts;
     firsts.reserve((size_t)n);
     classes.lengths.reserve((size_t)n);
-    {
-        size_t size = 16;
-        while (size < 2 * (size_t)n) size <<= 1;
-        // 1 + a class; 0 for an empty slot.
-        std::vector<uint32_t> slots;
-        if (!appendInSlices(slots, size, 0u, report)) return false;
-        std::vector<uint64_t> classHash;
-        classHash.reserve((size_t)n);
-        for (int e = 0, length = 0; e < n; e++) {
-            while ((size_t)e >= lengthEnds[(size_t)length]) length++;
-            askAhead(cache, nullptr, e, n, true, mode);
-            const uint64_t h = hashOf(cache[e]);
-            size_t at = h & (size - 1);
-            uint32_t* slot = slots.data();
-            while (slot[at] && !(classHash[slot[at] - 1] == h && sameClass(firsts[slot[at] - 1], cache[e])))
-                at = (at + 1) & (size - 1);
-            if (!slot[at]) {
-                slot[at] = (uint32_t)firsts.size() + 1;
-                firsts.push_back(cache[e]);
-                classes.lengths.push_back((uint16_t)length);
-                classHash.push_back(h);
-            }
-            classOf[e] = slot[at] - 1;
-            if (!report.step((size_t)e)) return false;
+    lengthTable table;
+    size_t most = 0;
+    for (size_t l = 0; l < lengthEnds.size(); l++) most = std::max(most, lengthEnds[l] - (l ? lengthEnds[l - 1] : 0));
+    if (!table.make(most, report)) return false;
+    for (int e = 0, length = 0; e < n; e++) {
+        while ((size_t)e >= lengthEnds[(size_t)length]) {
+            length++;
+            table.nextLength();
         }
+        askAhead(cache, nullptr, e, n, true, mode);
+        const uint32_t fresh = (uint32_t)firsts.size();
+        classOf[e] = table.find(hashOf(cache[e]), fresh, [&](uint32_t c) { return sameClass(firsts[c], cache[e]); });
+        if (classOf[e] == fresh) {
+            firsts.push_back(cache[e]);
+            classes.lengths.push_back((uint16_t)length);
+        }
+        if (!report.step((size_t)e)) return false;
     }
     // Counted one place further on, start[c + 1] first holds where c starts
     // and moves on as its entries land, to where c + 1 starts.
