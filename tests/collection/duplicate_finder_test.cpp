@@ -378,6 +378,23 @@ void expectSameMatchesWhetherMarkingOrLookedFor(const std::vector<qaCache*>& cac
     }
 }
 
+// The search finds the plain scan's groups over cache in every similar
+// mode, within and across categories, however it divides its work; the
+// plain scan finds more than `fewest` groups in each, so that the case
+// shows something.
+void expectPlainScansGroupsInEverySimilarMode(std::vector<qaCache*>& cache, unsigned seed, size_t fewest) {
+    for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
+        for (int catmode = 0; catmode < 2; catmode++) {
+            groupList expected = plainScan(cache, mode, catmode);
+            groupList got = find(cache, mode, catmode);
+            EXPECT_GT(expected.size(), fewest) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+            EXPECT_EQ(captions(got), captions(expected))
+                << "seed " << seed << " mode " << mode << " catmode " << catmode;
+            EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+            expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
+        }
+}
+
 // The piece index finds the very groups of the plain scan, for every mode and
 // category mode, over successive searches on one cache (each search starting
 // from the order the previous one left), however the matched entries find
@@ -428,14 +445,7 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
             it.add(q, a, (int)(rng() % 3), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                EXPECT_FALSE(expected.empty()) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 0);
     }
 }
 
@@ -500,16 +510,7 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongTextsAlikeButForThei
             it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                EXPECT_GT(expected.size(), 10u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_EQ(captions(got), captions(expected))
-                    << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 10);
     }
 }
 
@@ -568,16 +569,9 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongGroupsOfAlikeTexts) 
             it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                // Numbers of three digits lie within reach of each other:
-                // their groups are few.
-                EXPECT_GT(expected.size(), 3u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        // Numbers of three digits lie within reach of each other: their
+        // groups are few.
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 3);
     }
 }
 
@@ -608,16 +602,7 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongItemsCarryingTheirRu
             it.add(question, answer, (int)(rng() % 2), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                EXPECT_GT(expected.size(), 5u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_EQ(captions(got), captions(expected))
-                    << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 5);
     }
 }
 
