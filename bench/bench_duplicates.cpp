@@ -1,11 +1,12 @@
 // The duplicate manager's search over the generated collections, the plain
 // one with 2,000 queued items, the one shaped as users' folders are and
-// theirs with numbered items, in two shapes: the exact and the similar
+// theirs with numbered items, in three shapes: the exact and the similar
 // modes, with and without categories, as a change of mode runs them (the
 // normalised texts are made once, when the dialog opens, and measured
 // apart). The growth pairs run the same scan over 100,000 and 1,000,000
-// items, one after the other in each run, and report both times and their
-// ratio. A collection of texts alike, from one template, shows how long
+// items, one after the other in each run, and report both times, their
+// ratio and the longest the search at a million items went without
+// reporting its progress. A collection of texts alike, from one template, shows how long
 // the similar search goes between its reports.
 #include <benchmark/benchmark.h>
 
@@ -120,14 +121,34 @@ double threadSeconds() {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-// The search's wall time in seconds; *cpu gets its processor time.
+// The longest time a search went without reporting its progress: a window
+// waiting on the search answers only when it reports.
+struct reportGaps {
+    std::chrono::steady_clock::time_point last;  // the last report, or the start
+    double longest = 0;                          // ms
+};
+
+bool noteReportGap(void* context) {
+    reportGaps* g = static_cast<reportGaps*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    g->longest = std::max(g->longest, std::chrono::duration<double, std::milli>(now - g->last).count());
+    g->last = now;
+    return true;
+}
+
+// The search's wall time in seconds; *cpu gets its processor time, *gap
+// (when given) the longest time between its reports in ms.
 double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
-                       double* cpu) {
+                       double* cpu, double* gap = nullptr) {
+    reportGaps gaps;
     auto start = std::chrono::steady_clock::now();
+    gaps.last = start;
     const double cpuStart = threadSeconds();
-    findDuplicateGroups(cache, mode, catmode, groups);
+    findDuplicateGroups(cache, mode, catmode, groups, noteReportGap, &gaps);
     *cpu = threadSeconds() - cpuStart;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    if (gap) *gap = std::max(gaps.longest, std::chrono::duration<double, std::milli>(end - gaps.last).count());
+    return std::chrono::duration<double>(end - start).count();
 }
 
 // Runs of the scan at 100,000 items beside each at 1,000,000: a run of a
@@ -138,14 +159,16 @@ const int kSmallRuns = 3;
 // The scan at 1,000,000 items (the time reported) paired with the same scan
 // at 100,000 items in each run, the median of kSmallRuns: "ms_100k" and
 // "x_100k", the ratio of the two, and "cpu_x_100k", the ratio of their
-// processor times.
+// processor times; "gap_ms_1m", the longest the search at 1,000,000 items
+// went without reporting its progress, and the groups found at each size.
 void BM_DuplicateSearchGrowth(benchmark::State& state) {
     const bench_shape shape = (bench_shape)state.range(0);
     std::vector<qaCache*>& small = collectionCache(100000, shape);
     std::vector<qaCache*>& large = collectionCache(1000000, shape);
     const int mode = (int)state.range(1), catmode = (int)state.range(2);
     std::vector<duplicateGroup> groups;
-    double smallTotal = 0, largeTotal = 0, smallCpu = 0, largeCpu = 0;
+    double smallTotal = 0, largeTotal = 0, smallCpu = 0, largeCpu = 0, gap = 0;
+    size_t smallGroups = 0;
     for (auto _ : state) {
         double cpu = 0;
         std::vector<double> smallTimes, smallCpus;
@@ -153,17 +176,20 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
             smallTimes.push_back(secondsOfSearch(small, mode, catmode, groups, &cpu));
             smallCpus.push_back(cpu);
         }
+        smallGroups = groups.size();
         std::sort(smallTimes.begin(), smallTimes.end());
         std::sort(smallCpus.begin(), smallCpus.end());
         const double smallTime = smallTimes[kSmallRuns / 2];
         smallCpu += smallCpus[kSmallRuns / 2];
-        double largeTime = secondsOfSearch(large, mode, catmode, groups, &cpu);
+        double largeTime = secondsOfSearch(large, mode, catmode, groups, &cpu, &gap);
         largeCpu += cpu;
         state.SetIterationTime(largeTime);
         smallTotal += smallTime;
         largeTotal += largeTime;
     }
+    state.counters["groups_100k"] = (double)smallGroups;
     state.counters["groups_1m"] = (double)groups.size();
+    state.counters["gap_ms_1m"] = gap;
     state.counters["ms_100k"] = smallTotal * 1000 / (double)state.iterations();
     state.counters["x_100k"] = smallTotal > 0 ? largeTotal / smallTotal : 0;
     state.counters["cpu_x_100k"] = smallCpu > 0 ? largeCpu / smallCpu : 0;
@@ -200,6 +226,18 @@ BENCHMARK(BM_DuplicateSearchGrowth)
     ->Iterations(1)
     ->Apply(medianWithMinimum<3>);
 
+// Every similar mode, within and across categories, over numbered items
+// that carry their running number (the running shape): the numbers gain a
+// digit as the items grow tenfold, so each text's allowance meets more of
+// them, and the answers are one of a dozen words.
+BENCHMARK(BM_DuplicateSearchGrowth)
+    ->ArgNames({"shape", "mode", "catmode"})
+    ->ArgsProduct({{(int)bench_shape::running}, {DUP_SIMILAR_QA, DUP_SIMILAR_Q, DUP_SIMILAR_A}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(medianWithMinimum<3>);
+
 // Texts alike: one question with its number changed, as in a collection of
 // vocabulary items made from one template.
 struct alikeTexts {
@@ -221,19 +259,6 @@ struct alikeTexts {
         }
     }
 };
-
-struct reportGaps {
-    std::chrono::steady_clock::time_point last;  // the last report, or the start
-    double longest = 0;                          // ms
-};
-
-bool noteReportGap(void* context) {
-    reportGaps* g = static_cast<reportGaps*>(context);
-    const auto now = std::chrono::steady_clock::now();
-    g->longest = std::max(g->longest, std::chrono::duration<double, std::milli>(now - g->last).count());
-    g->last = now;
-    return true;
-}
 
 // The similar search across categories over texts alike (the time
 // reported), and "longest_gap_ms", the longest it went without reporting

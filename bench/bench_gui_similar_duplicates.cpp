@@ -13,7 +13,9 @@
 // any window of the program ("longest_stall_ms"), the search's and the
 // listing's, beside the floor: the main window left idle for 5 s. Quiet
 // and busy ("busy" 1: sixteen other processes spinning meanwhile); medians
-// of five repetitions, with the minimum beside them.
+// of five repetitions, with the minimum beside them. Over numbered items
+// that carry their running number (the running shape), every similar mode
+// runs, within and across categories.
 #include "collection/duplicate_finder.h"
 #include "collection/duplicate_manager.h"
 #include "gui_support/gui_bench.h"
@@ -28,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -61,17 +64,17 @@ vd_window* numberedWindow(int items, bench_shape shape) {
 // The duplicate manager, from its making until it is deleted; null otherwise.
 duplicate_manager* duplicateManager() { return benchWindowOf<duplicate_manager>(false); }
 
-// The processor times at 100,000 items of this run, by shape and busy, for
-// the ratio.
-std::map<std::pair<int, bool>, std::vector<double>> cpuAt100k;
+// The processor times at 100,000 items of this run, by shape, mode,
+// category mode and busy, for the ratio.
+std::map<std::tuple<int, int, int, bool>, std::vector<double>> cpuAt100k;
 
-void similarDuplicateSearch(benchmark::State& state, bench_shape shape) {
+void similarDuplicateSearch(benchmark::State& state, bench_shape shape, int mode = DUP_SIMILAR_QA, int catmode = 0) {
     const int items = (int)state.range(0);
     const bool busy = state.range(1) != 0;
     vd_window* window = numberedWindow(items, shape);
     FXApp* app = window->getApp();
-    app->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SIMILAR_QA);
-    app->reg().writeIntEntry("Duplicate Manager", "catmode", 0);
+    app->reg().writeIntEntry("Duplicate Manager", "mode", mode);
+    app->reg().writeIntEntry("Duplicate Manager", "catmode", catmode);
     for (auto _ : state) {
         FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_DUPLICATE_MANAGER);
         if (!entry) {
@@ -106,7 +109,7 @@ void similarDuplicateSearch(benchmark::State& state, bench_shape shape) {
         reportUserAction(state, figures);
         state.counters["cpu_ms"] = cpu;
         state.counters["groups"] = groups;
-        std::vector<double>& small = cpuAt100k[{(int)shape, busy}];
+        std::vector<double>& small = cpuAt100k[{(int)shape, mode, catmode, busy}];
         if (items == 100000) small.push_back(cpu);
         if (items == 1000000 && !small.empty()) state.counters["x_100k"] = cpu / median(small);
         benchSettle();
@@ -117,6 +120,13 @@ void BM_SimilarDuplicateSearch(benchmark::State& state) { similarDuplicateSearch
 
 void BM_SimilarDuplicateSearchManyGroups(benchmark::State& state) {
     similarDuplicateSearch(state, bench_shape::numbered_many);
+}
+
+// Numbered items carrying their running number (the running shape), in
+// every similar mode, within and across categories.
+template <int mode, int catmode>
+void BM_SimilarSearchRunningNumbers(benchmark::State& state) {
+    similarDuplicateSearch(state, bench_shape::running, mode, catmode);
 }
 
 // The floor: the same window left idle for 5 s.
@@ -131,6 +141,12 @@ void BM_IdleWindowStallFloor(benchmark::State& state) {
 const int registered = registerUserPaths({
     {"BM_SimilarDuplicateSearch", BM_SimilarDuplicateSearch},
     {"BM_SimilarDuplicateSearchManyGroups", BM_SimilarDuplicateSearchManyGroups},
+    {"BM_SimilarSearchRunningNumbers/mode:3/catmode:0", BM_SimilarSearchRunningNumbers<DUP_SIMILAR_QA, 0>},
+    {"BM_SimilarSearchRunningNumbers/mode:3/catmode:1", BM_SimilarSearchRunningNumbers<DUP_SIMILAR_QA, 1>},
+    {"BM_SimilarSearchRunningNumbers/mode:4/catmode:0", BM_SimilarSearchRunningNumbers<DUP_SIMILAR_Q, 0>},
+    {"BM_SimilarSearchRunningNumbers/mode:4/catmode:1", BM_SimilarSearchRunningNumbers<DUP_SIMILAR_Q, 1>},
+    {"BM_SimilarSearchRunningNumbers/mode:5/catmode:0", BM_SimilarSearchRunningNumbers<DUP_SIMILAR_A, 0>},
+    {"BM_SimilarSearchRunningNumbers/mode:5/catmode:1", BM_SimilarSearchRunningNumbers<DUP_SIMILAR_A, 1>},
     {"BM_IdleWindowStallFloor", BM_IdleWindowStallFloor},
 });
 

@@ -237,10 +237,12 @@ bool digitIndex::build(const digitKeying& k, const std::vector<uint64_t>& runs, 
     return true;
 }
 
-int digitIndex::lookupKeys(uint64_t packed, uint64_t* out) const {
+// Writes the first `room` keys into out; returns how many there are.
+int digitIndex::lookupKeys(uint64_t packed, uint64_t* out, int room) const {
     int count = 0;
     eachKey(keying, packed, false, [&](uint64_t key) {
-        if (count < kMostLookupKeys) out[count++] = key;
+        if (count < room) out[count] = key;
+        count++;
     });
     return count;
 }

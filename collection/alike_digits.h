@@ -163,7 +163,7 @@ public:
 private:
     digitIndex(const digitIndex&);
     digitIndex& operator=(const digitIndex&);
-    int lookupKeys(uint64_t packed, uint64_t* out) const;
+    int lookupKeys(uint64_t packed, uint64_t* out, int room) const;
     bool find(uint64_t key, const uint32_t*& begin, const uint32_t*& end) const;
 
     struct slot {
@@ -175,13 +175,21 @@ private:
     std::vector<uint32_t> places;  // each key's places, one key's after another
 };
 
-// Keys a look-up reads at most.
+// Keys a look-up holds at hand; the keyings chosen read no more (a keying
+// that reads more is read whole all the same, its keys held apart).
 const int kMostLookupKeys = 64;
 
 template <class Visit>
 bool digitIndex::candidates(uint64_t packed, uint32_t from, uint32_t to, size_t& read, Visit&& visit) const {
-    uint64_t keys[kMostLookupKeys];
-    const int count = lookupKeys(packed, keys);
+    uint64_t atHand[kMostLookupKeys];
+    std::vector<uint64_t> apart;
+    const uint64_t* keys = atHand;
+    const int count = lookupKeys(packed, atHand, kMostLookupKeys);
+    if (count > kMostLookupKeys) {
+        apart.resize((size_t)count);
+        lookupKeys(packed, apart.data(), count);
+        keys = apart.data();
+    }
     for (int k = 0; k < count; k++) {
         const uint32_t *begin, *end;
         if (!find(keys[k], begin, end)) continue;

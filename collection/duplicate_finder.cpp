@@ -13,6 +13,8 @@
 #include <fx.h>
 #include <memory>
 #include <new>
+#include <utility>
+#include <unordered_map>
 
 #include "collection/alike_digits.h"
 #include "collection/released_memory.h"
@@ -130,6 +132,55 @@ bool appendInSlices(std::vector<T>& v, size_t count, const T& value, reporter& r
         if (!report.tell()) return false;
     }
     return true;
+}
+
+// Numbers filed under the hashes of texts of one length at a time, by open
+// addressing: texts that can be equal, or equal once their digits are
+// masked, have one length, and a table sized for one length's texts stays
+// in the processor's caches where one for a million would not. Each slot
+// notes the length it was filled for, so the next length starts on it
+// without emptying it.
+class lengthTable {
+public:
+    // Room for `most` texts of one length; false when cancelled.
+    bool make(size_t most, reporter& report) {
+        size_t size = 16;
+        while (size < 2 * most) size <<= 1;
+        return appendInSlices(slots, size, slot{0, 0, 0}, report);
+    }
+    // The texts of the next length from now on.
+    void nextLength() { round++; }
+    // The number filed under hash for which same(number) holds, or else
+    // fresh, filed now.
+    template <class Same>
+    uint32_t find(uint64_t hash, uint32_t fresh, Same&& same) {
+        const size_t mask = slots.size() - 1;
+        size_t at = hash & mask;
+        for (; slots[at].round == round; at = (at + 1) & mask)
+            if (slots[at].hash == hash && same(slots[at].number)) return slots[at].number;
+        slots[at] = slot{hash, fresh, round};
+        return fresh;
+    }
+
+private:
+    struct slot {
+        uint64_t hash;    // a text's hash
+        uint32_t number;  // the number filed under it
+        uint32_t round;   // the length it was filled for (by number); an older one counts as empty
+    };
+    std::vector<slot> slots;  // at most half used by one length's texts
+    uint32_t round = 1;       // the length now, by number
+};
+
+// The most entries of one length among entries sorted by length.
+template <class LengthOf>
+size_t mostOfOneLength(size_t n, LengthOf&& lengthOf) {
+    size_t most = 0;
+    for (size_t from = 0, to; from < n; from = to) {
+        for (to = from + 1; to < n && lengthOf(to) == lengthOf(from);) to++;
+        most = std::max(most, to - from);
+    }
+    return most;
 }
 
 std::string_view comparedText(const qaCache* e, int mode) {
@@ -505,6 +556,33 @@ int signatureDistance(const signature& a, const signature& b) {
 #endif
 }
 
+// A signature as the indexes file it, in half the room: each count stopping
+// at 15, four bits each, bucket 2j in the low half of byte j. Stopping at
+// 15 only brings two counts closer, like stopping at 255.
+typedef uint64_t filedSignature;
+
+filedSignature fileSignature(const signature& s) {
+    filedSignature f = 0;
+    for (int b = 0; b < 16; b++) f |= (uint64_t)std::min<uint8_t>(s.count[b], 15) << (4 * b);
+    return f;
+}
+
+// The distance of a signature and a filed one, the first's counts taken
+// stopping at 15 too.
+int signatureDistance(const signature& a, filedSignature b) {
+#if defined(__SSE2__)
+    const __m128i nibbles = _mm_cvtsi64_si128((long long)b), low = _mm_set1_epi8(15);
+    const __m128i counts = _mm_unpacklo_epi8(_mm_and_si128(nibbles, low), _mm_and_si128(_mm_srli_epi16(nibbles, 4), low));
+    const __m128i mine = _mm_min_epu8(_mm_loadu_si128((const __m128i*)a.count), low);
+    const __m128i sums = _mm_sad_epu8(mine, counts);
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int sum = 0;
+    for (int i = 0; i < 16; i++) sum += std::abs(std::min<int>(a.count[i], 15) - (int)(b >> (4 * i) & 15));
+    return sum;
+#endif
+}
+
 // Counts of a text's pairs of neighbouring characters in a few buckets,
 // each count stopping at 255. A changed character ends two pairs and
 // starts two, an inserted or deleted one ends one and starts two or the
@@ -600,20 +678,18 @@ struct keyTable {
 };
 
 // One block of a key's entries in the index of matched entries: its
-// entries, then their signatures, then their groups of alike texts,
-// follow it in the same memory.
+// entries, then their signatures, follow it in the same memory.
 struct matchedBlock {
     matchedBlock* next;  // the key's next block; null for its last
     matchedBlock* last;  // in a key's first block: the key's last block
     uint32_t used;       // the entries in this block
     uint32_t capacity;   // the entries it has room for
     uint32_t count;      // in a key's first block: the key's entries in all
+    // Capacities are even, so the signatures after the entries stand aligned.
     uint32_t* entries() { return reinterpret_cast<uint32_t*>(this + 1); }
-    signature* signs() { return reinterpret_cast<signature*>(entries() + capacity); }
-    uint32_t* groups() { return reinterpret_cast<uint32_t*>(signs() + capacity); }
+    filedSignature* signs() { return reinterpret_cast<filedSignature*>(entries() + capacity); }
     const uint32_t* entries() const { return reinterpret_cast<const uint32_t*>(this + 1); }
-    const signature* signs() const { return reinterpret_cast<const signature*>(entries() + capacity); }
-    const uint32_t* groups() const { return reinterpret_cast<const uint32_t*>(signs() + capacity); }
+    const filedSignature* signs() const { return reinterpret_cast<const filedSignature*>(entries() + capacity); }
 };
 
 // A key's blocks, each twice the last up to this many entries: a key few
@@ -670,7 +746,7 @@ struct matchedIndex {
         return true;
     }
     // Adds an entry under key; makeRoom has made room for the key.
-    void add(uint64_t key, uint32_t entry, const signature& sign, uint32_t group) {
+    void add(uint64_t key, uint32_t entry, filedSignature sign) {
         slot& s = slots[place(key)];
         if (!s.first) {
             s = slot{key, block(kFirstBlock)};
@@ -685,7 +761,6 @@ struct matchedIndex {
         }
         b->entries()[b->used] = entry;
         b->signs()[b->used] = sign;
-        b->groups()[b->used] = group;
         b->used++;
         s.first->count++;
     }
@@ -715,7 +790,7 @@ struct matchedIndex {
     }
     // A new empty block with room for capacity entries.
     matchedBlock* block(uint32_t capacity) {
-        const size_t entryBytes = sizeof(uint32_t) + sizeof(signature) + sizeof(uint32_t);
+        const size_t entryBytes = sizeof(uint32_t) + sizeof(filedSignature);
         const size_t bytes = (sizeof(matchedBlock) + capacity * entryBytes + 7) & ~size_t{7};
         if (bytes > chunkLeft) {
             chunks.emplace_back(new uint64_t[kChunkBytes / 8]);
@@ -734,9 +809,8 @@ struct matchedIndex {
 struct shelf {
     int length = -1;                // the texts' length; -1 for a shelf not made
     keyTable table;                 // a piece's key -> its run in entries
-    std::vector<uint32_t> entries;  // the runs' entries
-    std::vector<signature> signs;   // the signatures of those entries, alike
-    std::vector<uint32_t> groups;   // their groups of alike texts, alike
+    std::vector<uint32_t> entries;      // the runs' entries
+    std::vector<filedSignature> signs;  // the signatures of those entries, alike
     int from = 0, to = 0;           // the texts' places in the order of the look-ups
     uint32_t number = 0;            // the shelf's number among those made
     // In the mode that compares both texts, the pieces of the same texts'
@@ -744,21 +818,19 @@ struct shelf {
     bool answersMade = false;
     keyTable answerTable;
     std::vector<uint32_t> answerEntries;
-    std::vector<signature> answerSigns;  // the signatures of the answers
-    std::vector<uint32_t> answerGroups;  // the entries' groups of alike texts
+    std::vector<filedSignature> answerSigns;  // the signatures of the answers
 };
 
 // A run of index entries a look-up walks.
 struct run {
     const uint32_t* first;      // the run's first entry
     const uint32_t* last;       // past its last entry
-    const signature* signs;     // the first entry's signature, the others' following it
-    const matchedBlock* next;   // the block where the run goes on; null where it ends
-    const uint32_t* groups;     // the first entry's group of alike texts, the others' following it
+    const filedSignature* signs;  // the first entry's signature, the others' following it
+    const matchedBlock* next;     // the block where the run goes on; null where it ends
 };
 
 // The run of a block's entries and those of the blocks after it.
-run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next, b.groups()}; }
+run blockRun(const matchedBlock& b) { return run{b.entries(), b.entries() + b.used, b.signs(), b.next}; }
 
 // Candidates tested together, their memory asked for at once.
 const int kPending = 16;
@@ -840,6 +912,16 @@ void maskDigits(std::vector<uint32_t>& t) {
     for (uint32_t& c : t) c = maskedChar(c);
 }
 
+// The signature of a text's template: the text with its digits masked.
+signature templateSignatureOf(const std::vector<uint32_t>& t) {
+    signature s = {};
+    for (uint32_t c : t) {
+        uint8_t& n = s.count[maskedChar(c) & 15];
+        if (n < 255) n++;
+    }
+    return s;
+}
+
 // The number the index of matched entries goes by among the indexes that
 // take a group's template (the shelves count from 1 apart).
 const uint32_t kMatchedIndex = 1;
@@ -853,48 +935,6 @@ const size_t kMostKeysFiled = (size_t)1 << 22;
 // Keys all the indexes held at once may hold: past that, groups are walked
 // until indexes are let go.
 const size_t kMostKeysLive = (size_t)1 << 23;
-// Whether the templates of two groups meet, by the pair, by open
-// addressing: asked at every meeting of an entry with another group, far
-// more often than the pairs are tested.
-class templatePairs {
-public:
-    // 1 or 0 when the pair was tested, -1 otherwise.
-    int find(uint64_t pair) const {
-        if (keys.empty()) return -1;
-        for (size_t at = mixed(pair) & (keys.size() - 1); keys[at]; at = (at + 1) & (keys.size() - 1))
-            if (keys[at] == pair + 1) return meet[at];
-        return -1;
-    }
-    void add(uint64_t pair, bool meets) {
-        if (2 * (used + 1) > keys.size()) grow();
-        size_t at = mixed(pair) & (keys.size() - 1);
-        while (keys[at]) at = (at + 1) & (keys.size() - 1);
-        keys[at] = pair + 1;
-        meet[at] = meets;
-        used++;
-    }
-
-private:
-    static uint64_t mixed(uint64_t pair) { return (pair * 0x9E3779B97F4A7C15ULL) >> 20; }
-    void grow() {
-        std::vector<uint64_t> oldKeys(std::max<size_t>(64, 2 * keys.size()), 0);
-        std::vector<uint8_t> oldMeet(oldKeys.size(), 0);
-        oldKeys.swap(keys);
-        oldMeet.swap(meet);
-        for (size_t at = 0; at < oldKeys.size(); at++) {
-            if (!oldKeys[at]) continue;
-            size_t to = mixed(oldKeys[at] - 1) & (keys.size() - 1);
-            while (keys[to]) to = (to + 1) & (keys.size() - 1);
-            keys[to] = oldKeys[at];
-            meet[to] = oldMeet[at];
-        }
-    }
-
-    std::vector<uint64_t> keys;  // a pair + 1; 0 for an empty slot
-    std::vector<uint8_t> meet;   // whether its templates meet
-    size_t used = 0;             // pairs held
-};
-
 // Members of its own group an entry walks, nearest first, before it reads
 // its group's index for an earlier match: where a group's members match
 // one another, one of the nearest soon does.
@@ -913,14 +953,27 @@ public:
     // in characters), and how the look-ups go.
     bool measureTexts(std::vector<uint16_t>* measured = nullptr);
     bool groupAlike();
+    bool formGroups();
+    bool gatherMembers();
+    bool poolGroups();
     bool lookUpAll(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
 private:
+    // What the look-ups keep of a family: the groups whose compared texts
+    // are one once their digits are masked (where both texts are compared,
+    // whatever their answers; otherwise one group).
+    struct alikeFamily {
+        uint32_t meet = 0;             // the last pass that met it
+        bool listed = false;           // whether the families its template meets are listed yet
+        std::vector<uint32_t> later;   // the pooled families of its length or longer whose templates meet its own
+    };
+
     // A run a look-up walks, and how far its entries' signatures may lie
     // from the text looking's.
     struct chosenRun {
         run entries;
         int bound;
+        bool templates;  // found through the entry looking's template: only the groups standing for theirs count
     };
 
     // What the look-ups keep of a group of alike texts.
@@ -931,6 +984,8 @@ private:
         // answers, and the index of matched entries.
         uint32_t shelved = 0, answersShelved = 0, inMatched = 0;
         bool pooled = false;       // whether it stands in the index once, for its template
+        bool listed = false;       // whether the groups its template meets are listed yet
+        std::vector<uint32_t> later;  // the pooled groups of its length or longer whose templates are within reach of its own
         bool keyed = false;        // whether keyedText and keying are chosen
         int keyedText = 0;         // whose digits its index files: 0 the compared text, 1 the answer
         digitKeying keying = {NO_DIGIT_KEYS, 0, 0, 0, 0, 1.0};  // how it files them
@@ -947,12 +1002,13 @@ private:
     void entryPieces(const std::vector<uint32_t>& t, uint32_t e, uint32_t alikeGroup::*filedIn, uint32_t index,
                      Take&& take);
     bool prepareShelves(int from, int to);
+    void dropShelf(shelf& s);
     bool buildShelf(shelf& s, int m, int from, int to);
     bool buildAnswerPieces(shelf& s);
     bool fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
-                   std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
-    bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs, keyTable& table,
-                    std::vector<uint32_t>& entries, std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups);
+                   std::vector<filedSignature>& runSigns);
+    bool sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const filedSignature* signs, keyTable& table,
+                    std::vector<uint32_t>& entries, std::vector<filedSignature>& runSigns);
     void keyGroup(uint32_t g);
     void decodeOwnAnswer();
     int verdictOf(const digitForm& b, bool alike, int k) const;
@@ -961,6 +1017,7 @@ private:
     }
     bool fullMatch(uint32_t y, int k);
     bool matchesAlike(const digitForm& b, uint32_t y, int k);
+    bool told();
     bool readsIndex(uint32_t g, size_t walk);
     bool fileDigits(uint32_t g);
     void releaseIndexes(int shortest);
@@ -969,16 +1026,24 @@ private:
     bool alikeBefore();
     bool alikeAfter(size_t budget);
     bool templatesMeet(uint32_t h);
+    bool comparedTemplatesMeet(uint32_t h);
+    bool answerTemplatesMeet(uint32_t h);
+    bool listMeetingGroups(uint32_t g);
+    bool listMeetingFamilies(uint32_t f);
+    bool meetListed(uint32_t g, size_t budget);
     bool meetGroup(uint32_t h, bool before, size_t budget);
+    bool meetMembers(uint32_t h, bool before, size_t budget);
     bool addPending(uint32_t y, bool before);
     bool testPending(bool before);
+    template <class Take>
+    void pieceKeys(const prefixHashes& h, int own, int m, int k, Take&& take);
     template <class Ahead, class Find>
     size_t cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead, Find&& find,
                         std::vector<chosenRun>& out);
     size_t answerRuns(int m, std::vector<chosenRun>& out);
     bool scan(bool before, size_t budget);
     size_t inMatched(uint64_t key, run& r) const;
-    size_t inAll(uint64_t key, int m, run& r) const;
+    size_t inAll(uint64_t key, int m, bool groupsToo, run& r) const;
     size_t inAnswers(const shelf& s, uint64_t key, int m, run& r) const;
     void lookUp(std::vector<char>& earlier, std::vector<std::pair<int, int>>& later);
 
@@ -996,6 +1061,11 @@ private:
     std::vector<digitForm> memberForms;  // their forms, alike: a walk of a group reads them in turn
     std::vector<uint32_t> memberMeets;   // per member, the last pass that met it within its own group
     std::vector<alikeGroup> alikeGroups; // by group
+    std::vector<signature> answerTemplates;  // by group, where both texts are compared: its answers' template's signature
+    std::vector<uint32_t> groupFamily;   // by group, its family: its own number, unless both texts are compared
+    std::vector<uint32_t> familyStart;   // family f's groups in familyGroups from familyStart[f]
+    std::vector<uint32_t> familyGroups;  // the groups of each family, in order
+    std::vector<alikeFamily> alikeFamilies;  // by family
     int maxLength = 0;              // the longest of them
     std::vector<uint64_t> powers;   // the hash base's powers up to the longest text cut, question or answer
     std::vector<uint32_t> order;    // the entries by category where categories count, else as they stand
@@ -1011,7 +1081,6 @@ private:
     // The groups' filed digits and the tests of their templates.
     std::vector<uint32_t> filed;    // the groups whose digits are filed
     size_t keysLive = 0;            // the keys their indexes hold
-    templatePairs templatesTested;  // (group, group) -> whether their templates are within reach
     std::vector<uint32_t> masked, answerMasked;  // another group's texts, digits masked
 
     // The look-ups.
@@ -1028,18 +1097,21 @@ private:
     bool ownAnswerDecoded = false;              // whether ownAnswer (and what follows) is the entry looking's yet
     prefixHashes answerHashes;                  // the prefix hashes of ownAnswer
     signature ownAnswerSignature = {};          // its signature
+    signature ownAnswerTemplate = {};           // the signature of its template
     signature ownSignature = {};
     digitPattern ownDigits[2];                  // the digits of its compared texts, ready to be measured
     // Its texts with their digits masked, where they hold digits (the
     // answer's made with the answer), and their prefix hashes.
     std::vector<uint32_t> ownMasked, ownAnswerMasked;
-    prefixHashes maskedHashes, maskedAnswerHashes;
+    prefixHashes maskedHashes;
+    signature ownTemplateSignature = {};  // the signature of its compared text with its digits masked
     std::vector<int> found;       // the later entries its scan found to match
     std::vector<chosenRun> chosen, byAnswer;  // the runs a scan walks, through either text
     // The candidates met and not yet tested.
     uint32_t pending[kPending];
     int pendingCount = 0;
     size_t walks = 0;             // the index entries the last scan walked
+    size_t steps = 0;             // steps of the look-ups' walks so far, told every kStepsPerReport
 };
 
 void similarSearch::ensurePowers(int length) {
@@ -1122,20 +1194,39 @@ bool similarSearch::measureTexts(std::vector<uint16_t>* measured) {
 }
 
 // Each entry's digits, and the groups of alike entries: entries whose
-// compared texts are the same once every digit is masked, found through a
-// table of the masked texts' hashes, each entry's texts compared with
-// those of its group's first.
+// compared texts are the same once every digit is masked; then each
+// group's entries, and which groups stand in the index for their template.
 bool similarSearch::groupAlike() {
+    return formGroups() && gatherMembers() && poolGroups();
+}
+
+// Each entry's digits and group, found through a table of the masked
+// texts' hashes, each entry's texts compared with those of its group's
+// first; where both texts are compared, each new group's family too.
+bool similarSearch::formGroups() {
     const bool both = mode == DUP_SIMILAR_QA;
-    std::vector<uint32_t> firsts;  // each group's first entry
-    std::vector<uint64_t> hashes;  // and its hash
-    size_t size = 16;
-    while (size < 2 * (size_t)n) size <<= 1;
-    std::vector<uint32_t> slots;   // 1 + a group; 0 for an empty slot
+    std::vector<uint32_t> firsts;        // each group's first entry
+    std::vector<uint32_t> familyFirsts;  // where both texts are compared, each family's first group's first entry
+    // Sized for the most there can be, so that none is moved as it grows
+    // (a group per entry at most): pages only come as they are written.
     forms.reserve((size_t)n);
-    if (!appendInSlices(slots, size, 0u, report)) return false;
+    firsts.reserve((size_t)n);
+    groupFamily.reserve((size_t)n);
+    if (both) {
+        familyFirsts.reserve((size_t)n);
+        answerTemplates.reserve((size_t)n);
+    }
+    // The groups, and where both texts are compared the families, by the
+    // hash of their masked texts.
+    lengthTable groups, families;
+    const size_t most = mostOfOneLength((size_t)n, [&](size_t e) { return lengths[e]; });
+    if (!groups.make(most, report) || (both && !families.make(most, report))) return false;
     std::vector<uint32_t> text[2], first[2];
     for (int e = 0; e < n; e++) {
+        if (e > 0 && lengths[e] != lengths[e - 1]) {
+            groups.nextLength();
+            families.nextLength();
+        }
         askAhead(cache, nullptr, e, n, both, mode);
         digitForm f{{{0, 0, true}, {0, 0, true}}, kNoGroup, 0};
         decodeUtf8(textOf(e), text[0]);
@@ -1147,35 +1238,43 @@ bool similarSearch::groupAlike() {
         }
         if (digits) {
             const uint64_t seed = mixKey((uint64_t)categoryOf(e) + 2);
-            const uint64_t h = both ? maskedHash(text[1], maskedHash(text[0], seed)) : maskedHash(text[0], seed);
-            size_t at = h & (size - 1);
-            for (; slots[at]; at = (at + 1) & (size - 1)) {
-                const uint32_t g = slots[at] - 1;
-                if (hashes[g] != h) continue;
-                const qaCache* r = cache[firsts[g]];
-                if (categoryOf((int)firsts[g]) != categoryOf(e)) continue;
-                decodeUtf8(textOf((int)firsts[g]), first[0]);
-                if (!sameMasked(text[0], first[0])) continue;
-                if (both) {
-                    decodeUtf8(r->answerText(), first[1]);
-                    if (!sameMasked(text[1], first[1])) continue;
-                }
-                break;
-            }
-            if (!slots[at]) {
-                slots[at] = (uint32_t)firsts.size() + 1;
+            const uint64_t questionHash = maskedHash(text[0], seed);
+            const uint64_t h = both ? maskedHash(text[1], questionHash) : questionHash;
+            // Alike to the entry looking: of its category, with its masked texts.
+            auto alike = [&](uint32_t other, bool answerToo) {
+                if (categoryOf((int)other) != categoryOf(e)) return false;
+                decodeUtf8(textOf((int)other), first[0]);
+                if (!sameMasked(text[0], first[0])) return false;
+                if (!answerToo) return true;
+                decodeUtf8(cache[other]->answerText(), first[1]);
+                return sameMasked(text[1], first[1]);
+            };
+            const uint32_t fresh = (uint32_t)firsts.size();
+            f.group = groups.find(h, fresh, [&](uint32_t g) { return alike(firsts[g], both); });
+            if (f.group == fresh) {
                 firsts.push_back((uint32_t)e);
-                hashes.push_back(h);
+                if (both) {
+                    const uint32_t newFamily = (uint32_t)familyFirsts.size();
+                    groupFamily.push_back(families.find(questionHash, newFamily,
+                                                        [&](uint32_t family) { return alike(familyFirsts[family], false); }));
+                    if (groupFamily.back() == newFamily) familyFirsts.push_back((uint32_t)e);
+                    answerTemplates.push_back(templateSignatureOf(text[1]));
+                } else {
+                    groupFamily.push_back((uint32_t)groupFamily.size());
+                }
             }
-            f.group = slots[at] - 1;
         }
         forms.push_back(f);
         if (!report.step((size_t)e)) return false;
     }
-    // Each group's entries, in order: counted one place further on,
-    // groupStart[g + 1] first holds where g starts and moves on as its
-    // entries land.
-    const size_t groups = firsts.size();
+    return report.tell();
+}
+
+// Each group's entries, in order, with their forms: counted one place
+// further on, groupStart[g + 1] first holds where g starts and moves on as
+// its entries land.
+bool similarSearch::gatherMembers() {
+    const size_t groups = groupFamily.size();
     if (!appendInSlices(groupStart, groups + 2, 0u, report)) return false;
     size_t members = 0;
     for (int e = 0; e < n; e++) {
@@ -1199,12 +1298,39 @@ bool similarSearch::groupAlike() {
         if (!report.step((size_t)e)) return false;
     }
     groupStart.pop_back();
-    alikeGroups.reserve(groupStart.size() - 1);
-    for (size_t g = 0; g + 1 < groupStart.size(); g++) {
-        alikeGroups.emplace_back();
-        alikeGroups.back().pooled = groupStart[g + 1] - groupStart[g] >= tuning.poolFrom;
+    return report.tell();
+}
+
+// Which groups stand in the index once, for their template: those whose
+// family (the groups of one masked compared text; where both texts are
+// compared, whatever their answers) holds at least tuning.poolFrom
+// entries. One question template and word with a dozen answers makes a
+// dozen small groups, whose entries would otherwise meet one another one
+// by one through the question's pieces. The families' groups, in order.
+bool similarSearch::poolGroups() {
+    const size_t groups = groupFamily.size();
+    size_t familyCount = 0;
+    for (uint32_t f : groupFamily) familyCount = std::max(familyCount, (size_t)f + 1);
+    std::vector<size_t> familySize;
+    if (!appendInSlices(familySize, familyCount, size_t{0}, report) ||
+        !appendInSlices(familyStart, familyCount + 2, 0u, report) ||
+        !appendInSlices(familyGroups, groups, 0u, report))
+        return false;
+    for (size_t g = 0; g < groups; g++) {
+        familySize[groupFamily[g]] += groupStart[g + 1] - groupStart[g];
+        familyStart[groupFamily[g] + 2]++;
         if (!report.step(g)) return false;
     }
+    for (size_t f = 2; f < familyStart.size(); f++) familyStart[f] += familyStart[f - 1];
+    alikeGroups.reserve(groups);
+    for (size_t g = 0; g < groups; g++) {
+        alikeGroups.emplace_back();
+        alikeGroups.back().pooled = familySize[groupFamily[g]] >= tuning.poolFrom;
+        familyGroups[familyStart[groupFamily[g] + 1]++] = (uint32_t)g;
+        if (!report.step(g)) return false;
+    }
+    familyStart.pop_back();
+    alikeFamilies.resize(familyCount);
     return report.tell();
 }
 
@@ -1235,15 +1361,21 @@ void similarSearch::keyGroup(uint32_t g) {
     if ((size_t)group.keying.storedKeys * size > kMostKeysFiled) group.keying.scheme = NO_DIGIT_KEYS;
 }
 
+// Empties a shelf, its tables (megabytes at a million items, whose pages
+// take milliseconds to hand back) freed on the helper thread.
+void similarSearch::dropShelf(shelf& s) {
+    if (s.length >= 0) releaseOnHelper(std::exchange(s, shelf()));
+}
+
 // The pieces of the texts at order[from, to), all of length m, sorted into
 // the shelf. The texts share their length, and so their count of pieces.
 bool similarSearch::buildShelf(shelf& s, int m, int from, int to) {
-    s = shelf();
+    dropShelf(s);
     s.length = m;
     s.from = from;
     s.to = to;
     s.number = ++shelvesMade;
-    return from == to || fileTexts(s, false, s.table, s.entries, s.signs, s.groups);
+    return from == to || fileTexts(s, false, s.table, s.entries, s.signs);
 }
 
 // The pieces of the answers of the shelf's texts, for look-ups through
@@ -1253,7 +1385,7 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
     s.answerTable = keyTable();
     s.answerEntries.clear();
     s.answerSigns.clear();
-    if (!fileTexts(s, true, s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups)) return false;
+    if (!fileTexts(s, true, s.answerTable, s.answerEntries, s.answerSigns)) return false;
     s.answersMade = true;
     return true;
 }
@@ -1262,7 +1394,7 @@ bool similarSearch::buildAnswerPieces(shelf& s) {
 // sorted into a table and runs. The answers' lengths differ, so they are
 // measured first.
 bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vector<uint32_t>& entries,
-                              std::vector<signature>& runSigns, std::vector<uint32_t>& runGroups) {
+                              std::vector<filedSignature>& runSigns) {
     const int texts = s.to - s.from;
     const int askedMode = answers ? DUP_SIMILAR_A : mode;
     auto textAt = [&](int p) { return answers ? cache[order[p]]->answerText() : textOf((int)order[p]); };
@@ -1281,7 +1413,7 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
         count = (size_t)texts * (size_t)piecesPerText(s.length);
     }
     std::unique_ptr<piece[]> pieces(new piece[count]);
-    std::unique_ptr<signature[]> signs(new signature[(size_t)texts]);
+    std::unique_ptr<filedSignature[]> signs(new filedSignature[(size_t)texts]);
     std::vector<uint32_t> chars;
     size_t made = 0;
     for (int p = s.from; p < s.to; p++) {
@@ -1289,12 +1421,16 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
         const uint32_t text = (uint32_t)(p - s.from);
         askAhead(cache, order.data(), p, s.to, false, askedMode);
         decodeUtf8(textAt(p), chars);
-        signs[text] = signatureOf(chars);
+        // A pooled group's entry stands for its template, and carries the
+        // template's signature.
+        const uint32_t g = forms[e].group;
+        if (g != kNoGroup && alikeGroups[g].pooled) maskDigits(chars);
+        signs[text] = fileSignature(signatureOf(chars));
         entryPieces(chars, e, answers ? &alikeGroup::answersShelved : &alikeGroup::shelved, s.number,
                     [&](uint64_t key, uint32_t id) { pieces[made++] = {key, id, text}; });
         if (!report.step((size_t)(p - s.from))) return false;
     }
-    return sortPieces(pieces, made, signs.get(), table, entries, runSigns, runGroups);
+    return sortPieces(pieces, made, signs.get(), table, entries, runSigns);
 }
 
 // Sorts the pieces into a table of their keys and the runs' entries with
@@ -1303,9 +1439,8 @@ bool similarSearch::fileTexts(shelf& s, bool answers, keyTable& table, std::vect
 // step takes long. Every array is sized at once and left unfilled, its
 // pages first touched as it is written, between reports; where all texts
 // are alike, the pieces they share fill one part, sorted by slices.
-bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const signature* signs,
-                               keyTable& table, std::vector<uint32_t>& entries, std::vector<signature>& runSigns,
-                               std::vector<uint32_t>& runGroups) {
+bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, const filedSignature* signs,
+                               keyTable& table, std::vector<uint32_t>& entries, std::vector<filedSignature>& runSigns) {
     std::unique_ptr<piece[]> sorted(new piece[count]);
     size_t start[257] = {0};
     for (size_t x = 0; x < count; x++) {
@@ -1331,12 +1466,10 @@ bool similarSearch::sortPieces(std::unique_ptr<piece[]>& pieces, size_t count, c
     if (!table.build(sorted.get(), count, report)) return false;
     entries.reserve(count);
     runSigns.reserve(count);
-    runGroups.reserve(count);
     for (size_t x = 0; x < count; x++) {
         const uint32_t id = sorted[x].entry;
         entries.push_back(id);
         runSigns.push_back(signs[sorted[x].text]);
-        runGroups.push_back(id & kGroupEntry ? id & ~kGroupEntry : forms[id].group);
         if (!report.step(x)) return false;
     }
     return true;
@@ -1357,7 +1490,7 @@ bool similarSearch::prepareShelves(int from, int to) {
         while (end < to && lengths[order[end]] == m) end++;
         if (s.length == m) continue;
         if (!could_be_similar(len, m) || start == end) {
-            s = shelf();
+            dropShelf(s);
             continue;
         }
         if (!buildShelf(s, m, start, end)) return false;
@@ -1373,10 +1506,10 @@ void similarSearch::decodeOwnAnswer() {
     ensurePowers((int)ownAnswer.size());
     answerHashes.build(ownAnswer.data(), (int)ownAnswer.size());
     ownAnswerSignature = signatureOf(ownAnswer);
+    ownAnswerTemplate = templateSignatureOf(ownAnswer);
     if (mode == DUP_SIMILAR_QA && forms[(size_t)i].runs[1].count > 0) {
         ownAnswerMasked = ownAnswer;
         maskDigits(ownAnswerMasked);
-        maskedAnswerHashes.build(ownAnswerMasked.data(), (int)ownAnswerMasked.size());
     }
     ownAnswerDecoded = true;
 }
@@ -1434,6 +1567,15 @@ bool similarSearch::fileDigits(uint32_t g) {
     return true;
 }
 
+// Counts a step of a look-up's walk, telling the progress at every
+// kStepsPerReport-th: the walk of a group's first entry through a large
+// group, or through many candidates, can take a second. False once the
+// search is cancelled.
+bool similarSearch::told() {
+    if (++steps % kStepsPerReport == 0 && !report.tell()) cancelled = true;
+    return !cancelled;
+}
+
 // Whether the members of group g that a look-up would otherwise walk, this
 // many, are better read through its index: filed once the walks of the
 // group have cost what filing it does (so never where its first members
@@ -1459,7 +1601,7 @@ void similarSearch::releaseIndexes(int shortest) {
     for (uint32_t g : filed) {
         if ((int)lengths[groupMembers[groupStart[g]]] + kMaxAllowance < shortest) {
             keysLive -= alikeGroups[g].index->filed();
-            alikeGroups[g].index.reset();
+            releaseOnHelper(std::move(alikeGroups[g].index));
         } else {
             filed[kept++] = g;
         }
@@ -1477,17 +1619,14 @@ bool similarSearch::eachMember(uint32_t g, uint32_t from, uint32_t to, bool near
     alikeGroup& group = alikeGroups[g];
     if (readsIndex(g, to - from)) {
         size_t read = 0;
-        return group.index->candidates(forms[(size_t)i].runs[group.keyedText].packed, from, to, read, visit);
+        bool r = group.index->candidates(forms[(size_t)i].runs[group.keyedText].packed, from, to, read,
+                                         [&](uint32_t p) { return !told() || visit(p); });
+        return r;
     }
     if (cancelled) return true;
     for (uint32_t step = 0; step < to - from; step++) {
         group.walked++;
-        // A walk of a large group can take milliseconds: it is told.
-        if (step % 4096 == 4095 && !report.tell()) {
-            cancelled = true;
-            return true;
-        }
-        if (visit(nearestFirst ? to - 1 - step : from + step)) return true;
+        if (!told() || visit(nearestFirst ? to - 1 - step : from + step)) return true;
     }
     return false;
 }
@@ -1542,28 +1681,103 @@ bool similarSearch::alikeAfter(size_t budget) {
 // within reach of each other: masking never makes two texts further apart,
 // so a member of h can match only then; where the entry looking holds no
 // digit, its texts are their own template and the test is exactly whether
-// each member of h matches it. Kept per pair of groups.
-bool similarSearch::templatesMeet(uint32_t h) {
-    const uint32_t g = forms[(size_t)i].group;
-    const uint64_t pairOf = (uint64_t)std::min(g, h) << 32 | std::max(g, h);
-    if (g != kNoGroup) {
-        const int known = templatesTested.find(pairOf);
-        if (known >= 0) return known != 0;
-    }
-    const int member = (int)groupMembers[groupStart[h]];
-    decodeUtf8(textOf(member), masked);
+// each member of h matches it. The answers, where both texts are compared,
+// first: many groups share a question's template with answers far apart.
+bool similarSearch::templatesMeet(uint32_t h) { return answerTemplatesMeet(h) && comparedTemplatesMeet(h); }
+
+// The compared texts' part of templatesMeet.
+bool similarSearch::comparedTemplatesMeet(uint32_t h) {
+    decodeUtf8(textOf((int)groupMembers[groupStart[h]]), masked);
     maskDigits(masked);
     const std::vector<uint32_t>& mine = forms[(size_t)i].runs[0].count ? ownMasked : own.chars;
-    bool meet = is_similar(mine.data(), (int)mine.size(), masked.data(), (int)masked.size()) != 0;
-    if (meet && mode == DUP_SIMILAR_QA) {
-        decodeOwnAnswer();
-        decodeUtf8(cache[member]->answerText(), answerMasked);
-        maskDigits(answerMasked);
-        const std::vector<uint32_t>& answer = forms[(size_t)i].runs[1].count ? ownAnswerMasked : ownAnswer;
-        meet = is_similar(answer.data(), (int)answer.size(), answerMasked.data(), (int)answerMasked.size()) != 0;
+    return is_similar(mine.data(), (int)mine.size(), masked.data(), (int)masked.size()) != 0;
+}
+
+// The answers' part of templatesMeet, where both texts are compared (true
+// otherwise); the signatures of the two templates tell most.
+bool similarSearch::answerTemplatesMeet(uint32_t h) {
+    if (mode != DUP_SIMILAR_QA) return true;
+    decodeOwnAnswer();
+    const int longer = std::max((int)ownAnswer.size(), (int)memberForms[groupStart[h]].answerLength);
+    if (signatureDistance(ownAnswerTemplate, answerTemplates[h]) > 2 * allowed_edits(longer)) return false;
+    decodeUtf8(cache[groupMembers[groupStart[h]]]->answerText(), answerMasked);
+    maskDigits(answerMasked);
+    const std::vector<uint32_t>& answer = forms[(size_t)i].runs[1].count ? ownAnswerMasked : ownAnswer;
+    return is_similar(answer.data(), (int)answer.size(), answerMasked.data(), (int)answerMasked.size()) != 0;
+}
+
+// Lists the pooled groups of its length or longer whose templates are
+// within reach of that of group g, the entry looking's: groups of its
+// family, or of the families its family's template meets, whose answers'
+// templates meet (where both texts are compared). Found once for the
+// group, while the shelves hold those lengths: every later look-up of a
+// member reads the list, rather than meeting the groups through the pieces
+// that templates of one length share (their masked digits) pass by pass.
+// False when cancelled.
+bool similarSearch::listMeetingGroups(uint32_t g) {
+    alikeGroups[g].listed = true;
+    const uint32_t f = groupFamily[g];
+    if (!alikeFamilies[f].listed && !listMeetingFamilies(f)) return false;
+    auto take = [&](uint32_t family) {
+        for (uint32_t x = familyStart[family]; x < familyStart[family + 1]; x++) {
+            const uint32_t h = familyGroups[x];
+            if (!told()) return false;
+            if (h == g || !alikeGroups[h].pooled || !answerTemplatesMeet(h)) continue;
+            alikeGroups[g].later.push_back(h);
+        }
+        return true;
+    };
+    if (!take(f)) return false;
+    for (uint32_t other : alikeFamilies[f].later)
+        if (!take(other)) return false;
+    return true;
+}
+
+// Lists the pooled families of its length or longer whose templates meet
+// that of family f, the entry looking's: through the shelves of the
+// look-up's lengths, which hold each pooled group's template once, its
+// template's pieces walked once for the family. False when cancelled.
+bool similarSearch::listMeetingFamilies(uint32_t f) {
+    alikeFamilies[f].listed = true;
+    stamp++;
+    const prefixHashes& hashes = forms[(size_t)i].runs[0].count ? maskedHashes : ph;
+    for (int m = len; m <= std::min(maxLength, len + kMaxAllowance); m++) {
+        const int k = allowed_edits(m);
+        const shelf& all = window[m % (kMaxAllowance + 1)];
+        if (m - len > k || all.length != m) continue;
+        chosen.clear();
+        cheapestRuns(
+            hashes, len, m, k, 2 * k, [&](uint64_t key) { all.table.ahead(key); },
+            [&](uint64_t key, run& r) { return inAll(key, m, true, r); }, chosen);
+        for (const chosenRun& c : chosen) {
+            const run& r = c.entries;
+            const filedSignature* sign = r.signs;
+            for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
+                if (!told()) return false;
+                if (!(*e & kGroupEntry)) continue;
+                const uint32_t group = *e & ~kGroupEntry;
+                alikeFamily& other = alikeFamilies[groupFamily[group]];
+                if (groupFamily[group] == f || other.meet == stamp) continue;
+                other.meet = stamp;
+                if (signatureDistance(ownTemplateSignature, *sign) > c.bound ||
+                    !comparedTemplatesMeet(group))
+                    continue;
+                alikeFamilies[f].later.push_back(groupFamily[group]);
+            }
+        }
     }
-    if (g != kNoGroup) templatesTested.add(pairOf, meet);
-    return meet;
+    return true;
+}
+
+// The listed groups whose templates meet group g's (the entry looking's),
+// their members after the entry looking, as meetGroup meets them.
+bool similarSearch::meetListed(uint32_t g, size_t budget) {
+    for (uint32_t h : alikeGroups[g].later) {
+        if (alikeGroups[h].meet == stamp) continue;
+        alikeGroups[h].meet = stamp;
+        if (meetMembers(h, false, budget)) return true;
+    }
+    return false;
 }
 
 // Group h, met in a pass through a piece of its template:
@@ -1575,6 +1789,12 @@ bool similarSearch::meetGroup(uint32_t h, bool before, size_t budget) {
     if (group.meet == stamp) return false;
     group.meet = stamp;
     if (!templatesMeet(h)) return false;
+    return meetMembers(h, before, budget);
+}
+
+// The members of group h, whose template meets the entry looking's, as
+// meetGroup meets them.
+bool similarSearch::meetMembers(uint32_t h, bool before, size_t budget) {
     const uint32_t* first = groupMembers.data() + groupStart[h];
     const uint32_t size = groupStart[h + 1] - groupStart[h];
     const uint32_t at = (uint32_t)(std::lower_bound(first, first + size, (uint32_t)i) - first);
@@ -1583,7 +1803,7 @@ bool similarSearch::meetGroup(uint32_t h, bool before, size_t budget) {
     if (forms[(size_t)i].group == kNoGroup) {
         if (before) return true;
         for (uint32_t p = from; p < to; p++) {
-            if (++walks > budget) return true;
+            if (++walks > budget || !told()) return true;
             uint32_t& met = meets[first[p]];
             if (met == stamp) continue;
             met = stamp;
@@ -1649,35 +1869,52 @@ bool similarSearch::testPending(bool before) {
 // reappears moved by d places has at least |d| edits before it and at least
 // |own - m - d| after it, so only the shifts with |d| + |own - m - d| <= k
 // are looked up.
+// The shifts d, from the lowest on, with |d| + |own - m - d| <= k.
+int shiftsFor(int own, int m, int k) {
+    const int lengthening = own - m;
+    return std::abs(lengthening) + 2 * ((k - std::abs(lengthening)) / 2) + 1;
+}
+
+// The keys of the pieces of the cut of a text of length m for allowance
+// k, at every allowed shift of the text looking (own characters long, h its
+// prefix hashes): take(piece, shift, key).
+template <class Take>
+void similarSearch::pieceKeys(const prefixHashes& h, int own, int m, int k, Take&& take) {
+    const int lengthening = own - m;
+    const int s = piecesFor(k);
+    const int lowest = std::min(0, lengthening) - (k - std::abs(lengthening)) / 2;
+    const int shifts = shiftsFor(own, m, k);
+    for (int j = 0; j < s; j++) {
+        const int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
+        const uint64_t scheme = pieceScheme(m, k, j, category);
+        for (int d = 0; d < shifts; d++) {
+            const int start = a + lowest + d;
+            if (start >= 0 && start + l <= own) take(j, d, pieceKey(h.piece(start, l, powers), scheme));
+        }
+    }
+}
+
 template <class Ahead, class Find>
 size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k, int bound, Ahead&& ahead,
                                    Find&& find, std::vector<chosenRun>& out) {
-    const int lengthening = own - m;
     const int s = piecesFor(k);
-    // The shifts d with |d| + |lengthening - d| <= k, from the lowest on.
-    const int spare = (k - std::abs(lengthening)) / 2;
-    const int lowest = std::min(0, lengthening) - spare;
-    const int shifts = std::abs(lengthening) + 2 * spare + 1;
+    const int shifts = shiftsFor(own, m, k);
     run runs[kMaxPieces][2 * kMaxAllowance + 1];
     // The key of each piece at each shift; 0 where there is none to look up.
     uint64_t keys[kMaxPieces][2 * kMaxAllowance + 1];
-    for (int j = 0; j < s; j++) {
-        int a = pieceStart(m, s, j), l = pieceStart(m, s, j + 1) - a;
-        const uint64_t scheme = pieceScheme(m, k, j, category);
+    for (int j = 0; j < s; j++)
         for (int d = 0; d < shifts; d++) {
-            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr, nullptr};
+            runs[j][d] = run{nullptr, nullptr, nullptr, nullptr};
             keys[j][d] = 0;
-            int start = a + lowest + d;
-            if (start < 0 || start + l > own) continue;
-            const uint64_t key = pieceKey(h.piece(start, l, powers), scheme);
-            // A text holds one key per piece, so it stands in one run of
-            // the piece; places of a periodic text that give one key twice
-            // are looked up once.
-            if (std::find(keys[j], keys[j] + d, key) != keys[j] + d) continue;
-            keys[j][d] = key;
-            ahead(key);
         }
-    }
+    pieceKeys(h, own, m, k, [&](int j, int d, uint64_t key) {
+        // A text holds one key per piece, so it stands in one run of the
+        // piece; places of a periodic text that give one key twice are
+        // looked up once.
+        if (std::find(keys[j], keys[j] + d, key) != keys[j] + d) return;
+        keys[j][d] = key;
+        ahead(key);
+    });
     size_t cost[kMaxPieces];
     int cheapest[kMaxPieces];
     for (int j = 0; j < s; j++) {
@@ -1692,7 +1929,7 @@ size_t similarSearch::cheapestRuns(const prefixHashes& h, int own, int m, int k,
     for (int t = 0; t <= k; t++) {
         total += cost[cheapest[t]];
         for (int d = 0; d < shifts; d++)
-            if (runs[cheapest[t]][d].first) out.push_back({runs[cheapest[t]][d], bound});
+            if (runs[cheapest[t]][d].first) out.push_back({runs[cheapest[t]][d], bound, false});
     }
     return total;
 }
@@ -1706,16 +1943,13 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
     if (s.length != m || (!s.answersMade && !buildAnswerPieces(s))) return SIZE_MAX;
     decodeOwnAnswer();
     const int own = (int)ownAnswer.size();
-    const bool maskedToo = forms[(size_t)i].runs[1].count > 0;
     size_t total = 0;
     for (int other = std::max(0, own - kMaxAllowance); other <= own + kMaxAllowance; other++) {
         const int k = allowed_edits(std::max(own, other));
         if (std::abs(own - other) > k) continue;
-        for (int variant = 0; variant < (maskedToo ? 2 : 1); variant++)
-            total += cheapestRuns(
-                variant ? maskedAnswerHashes : answerHashes, own, other, k, 2 * k,
-                [&](uint64_t key) { s.answerTable.ahead(key); },
-                [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
+        total += cheapestRuns(
+            answerHashes, own, other, k, 2 * k, [&](uint64_t key) { s.answerTable.ahead(key); },
+            [&](uint64_t key, run& r) { return inAnswers(s, key, m, r); }, out);
     }
     return total;
 }
@@ -1727,35 +1961,54 @@ size_t similarSearch::answerRuns(int m, std::vector<chosenRun>& out) {
 // for through its cut for the allowance of the longer text, in the index
 // of matched entries (inMatched) or in shelf m (inAll); the walk stops,
 // returning true, once it has taken more than budget steps. An entry whose
-// signature is too far cannot match and is passed over; a group that
-// stands in the index for its template is met as a whole. Where both texts
-// are compared, the later entries are found through the answer's pieces
-// where those bring fewer.
+// signature is too far cannot match and is passed over. A group that
+// stands in the index for its template is met as a whole: by an entry of
+// a group through the groups listed for its own, by the others as its
+// template is walked. Where both texts are compared, the later entries are
+// found through the answer's pieces where those bring fewer.
 bool similarSearch::scan(bool before, size_t budget) {
     walks = 0;
     stamp++;
     pendingCount = 0;
     const uint32_t ownGroup = forms[(size_t)i].group;
-    if (!before && ownGroup != kNoGroup && alikeAfter(budget)) return true;
+    if (!before && ownGroup != kNoGroup && (alikeAfter(budget) || meetListed(ownGroup, budget))) return true;
+    // The keys of every length are asked for at once, before any is read:
+    // in the shelves of a large collection each lies far beyond the
+    // processor's caches.
+    for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
+        const int k = allowed_edits(std::max(m, len));
+        const shelf& all = window[m % (kMaxAllowance + 1)];
+        if (std::abs(len - m) > k || (!before && all.length != m)) continue;
+        pieceKeys(ph, len, m, k, [&](int, int, uint64_t key) {
+            if (before) matched.ahead(key);
+            else all.table.ahead(key);
+        });
+    }
     for (int m = before ? std::max(0, len - 3) : len; m <= (before ? len : std::min(maxLength, len + 3)); m++) {
         const int k = allowed_edits(std::max(m, len));
         if (std::abs(len - m) > k) continue;
         chosen.clear();
         const shelf& all = window[m % (kMaxAllowance + 1)];
-        size_t cost = 0;
-        // Its texts as they are meet the entries filed one by one; with
-        // their digits masked, the groups filed for their templates.
-        for (int variant = 0; variant < (forms[(size_t)i].runs[0].count ? 2 : 1); variant++) {
-            const prefixHashes& h = variant ? maskedHashes : ph;
-            cost += before ? cheapestRuns(
-                                 h, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
-                                 [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
-                           : cheapestRuns(
-                                 h, len, m, k, 2 * k,
-                                 [&](uint64_t key) {
-                                     if (all.length == m) all.table.ahead(key);
-                                 },
-                                 [&](uint64_t key, run& r) { return inAll(key, m, r); }, chosen);
+        size_t cost =
+            before ? cheapestRuns(
+                         ph, len, m, k, 2 * k, [&](uint64_t key) { matched.ahead(key); },
+                         [&](uint64_t key, run& r) { return inMatched(key, r); }, chosen)
+                   : cheapestRuns(
+                         ph, len, m, k, 2 * k,
+                         [&](uint64_t key) {
+                             if (all.length == m) all.table.ahead(key);
+                         },
+                         [&](uint64_t key, run& r) { return inAll(key, m, ownGroup == kNoGroup, r); }, chosen);
+        // Before it, an entry of a group meets the groups that stand for
+        // their templates in the index of matched entries through its own
+        // template.
+        if (before && ownGroup != kNoGroup) {
+            const size_t plain = chosen.size();
+            cost += cheapestRuns(
+                forms[(size_t)i].runs[0].count ? maskedHashes : ph, len, m, k, 2 * k,
+                [&](uint64_t key) { matched.ahead(key); }, [&](uint64_t key, run& r) { return inMatched(key, r); },
+                chosen);
+            for (size_t c = plain; c < chosen.size(); c++) chosen[c].templates = true;
         }
         if (cost == 0) continue;
         const signature* against = &ownSignature;
@@ -1767,19 +2020,29 @@ bool similarSearch::scan(bool before, size_t budget) {
                 walked = &byAnswer;
             }
         }
+        // The runs lie scattered in a shelf far larger than the processor's
+        // caches: each one's start is asked for before the first is read.
+        for (const chosenRun& c : *walked) {
+            __builtin_prefetch(c.entries.first);
+            __builtin_prefetch(c.entries.signs);
+        }
         for (const chosenRun& c : *walked)
             for (run r = c.entries;; r = blockRun(*r.next)) {
-                const signature* sign = r.signs;
-                const uint32_t* group = r.groups;
-                for (const uint32_t* e = r.first; e < r.last; e++, sign++, group++) {
-                    if (++walks > budget) return true;
+                const filedSignature* sign = r.signs;
+                for (const uint32_t* e = r.first; e < r.last; e++, sign++) {
+                    if (++walks > budget || !told()) return true;
+                    // A group standing for its template is met through the
+                    // entry looking's template where it has one (after it:
+                    // through its group's list), the others through its text.
+                    const bool forTemplate = (*e & kGroupEntry) != 0;
+                    if (forTemplate != c.templates && ownGroup != kNoGroup) continue;
+                    if (signatureDistance(c.templates ? ownTemplateSignature : *against, *sign) > c.bound) continue;
                     // The entry looking's own group was looked through apart.
-                    if (*group == ownGroup && ownGroup != kNoGroup) continue;
-                    if (*e & kGroupEntry) {
-                        if (meetGroup(*group, before, budget)) return true;
+                    if (forTemplate) {
+                        if ((*e & ~kGroupEntry) != ownGroup && meetGroup(*e & ~kGroupEntry, before, budget)) return true;
                         continue;
                     }
-                    if (signatureDistance(*against, *sign) > c.bound) continue;
+                    if (ownGroup != kNoGroup && forms[*e].group == ownGroup) continue;
                     if (addPending(*e, before)) return true;
                 }
                 if (!r.next) break;
@@ -1795,29 +2058,32 @@ size_t similarSearch::inMatched(uint64_t key, run& r) const {
     return first->count;
 }
 
-// The run of a key in a table of a shelf of length m, of the entries after i.
+// The run of a key in a table of a shelf of length m, of the entries after
+// i, with the groups that stand for their templates (the run's last
+// entries, by their numbers) or without them.
 static size_t laterRun(const keyTable& table, const std::vector<uint32_t>& entries,
-                       const std::vector<signature>& signs, const std::vector<uint32_t>& groups, uint64_t key, int m,
-                       int len, int i, run& r) {
+                       const std::vector<filedSignature>& signs, uint64_t key, int m, int len, int i, bool groupsToo,
+                       run& r) {
     uint32_t b, e;
     if (!table.find(key, b, e)) return 0;
     const uint32_t* all = entries.data();
     // Entries are numbered by length: a longer one stands after i.
     r.first = m > len ? all + b : std::upper_bound(all + b, all + e, (uint32_t)i);
-    r.last = all + e;
+    r.last = groupsToo ? all + e : std::lower_bound(r.first, all + e, kGroupEntry);
     r.signs = signs.data() + (r.first - all);
     r.next = nullptr;
-    r.groups = groups.data() + (r.first - all);
     return (size_t)(r.last - r.first);
 }
 
-size_t similarSearch::inAll(uint64_t key, int m, run& r) const {
+size_t similarSearch::inAll(uint64_t key, int m, bool groupsToo, run& r) const {
     const shelf& s = window[m % (kMaxAllowance + 1)];
-    return s.length == m ? laterRun(s.table, s.entries, s.signs, s.groups, key, m, len, i, r) : 0;
+    return s.length == m ? laterRun(s.table, s.entries, s.signs, key, m, len, i, groupsToo, r) : 0;
 }
 
+// An entry of a group meets the pooled groups through its group's lists.
 size_t similarSearch::inAnswers(const shelf& s, uint64_t key, int m, run& r) const {
-    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, s.answerGroups, key, m, len, i, r);
+    return laterRun(s.answerTable, s.answerEntries, s.answerSigns, key, m, len, i, forms[(size_t)i].group == kNoGroup,
+                    r);
 }
 
 // Looks up the entry i: first among the matched entries before it, then,
@@ -1829,14 +2095,17 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
     countChars(own.chars, own.counts);
     ownSignature = signatureOf(own.chars);
     ownAnswerDecoded = false;
+    const uint32_t g = forms[(size_t)i].group;
     if (forms[(size_t)i].runs[0].count > 0) {
         ownMasked = own.chars;
         maskDigits(ownMasked);
         maskedHashes.build(ownMasked.data(), len);
     }
+    ownTemplateSignature = forms[(size_t)i].runs[0].count > 0 ? signatureOf(ownMasked) : ownSignature;
     for (int t = 0; t < 2; t++) ownDigits[t] = patternOf(forms[(size_t)i].runs[t].packed, forms[(size_t)i].runs[t].count);
     found.clear();
     ph.build(own.chars.data(), len);
+    if (g != kNoGroup && !alikeGroups[g].listed && !listMeetingGroups(g)) return;
     if (!earlier[i] && (alikeBefore() || (!matched.empty() && scan(true, SIZE_MAX)))) earlier[i] = 1;
     if (earlier[i]) {
         // An entry in a group marks the later entries that match it itself,
@@ -1848,19 +2117,27 @@ void similarSearch::lookUp(std::vector<char>& earlier, std::vector<std::pair<int
         const double allowed = tuning.markingShare * (double)(headWalks + kMarkingStart) - (double)markingWalks;
         const bool walkedOut = allowed < 1 || scan(false, (size_t)std::min(allowed, 1e18));
         markingWalks += walks;
+        // A pooled group's entry stands for its template, and carries the
+        // template's signature.
+        const filedSignature filed =
+            fileSignature(g != kNoGroup && alikeGroups[g].pooled ? ownTemplateSignature : ownSignature);
         if (walkedOut)
-            entryPieces(own.chars, (uint32_t)i, &alikeGroup::inMatched, kMatchedIndex, [&](uint64_t key, uint32_t id) {
-                matched.add(key, id, ownSignature, forms[(size_t)i].group);
-            });
-        for (int y : found) earlier[y] = 1;
+            entryPieces(own.chars, (uint32_t)i, &alikeGroup::inMatched, kMatchedIndex,
+                        [&](uint64_t key, uint32_t id) { matched.add(key, id, filed); });
+        for (int y : found) {
+            earlier[y] = 1;
+            if (!told()) return;
+        }
         return;
     }
     scan(false, SIZE_MAX);
     headWalks += walks;
-    std::sort(found.begin(), found.end());
+    // Its matches can be thousands: marked a step at a time, and put in
+    // order with all the others at the end.
     for (int y : found) {
         earlier[y] = 1;
         later.push_back({i, y});
+        if (!told()) return;
     }
 }
 
@@ -1889,11 +2166,11 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
             while (to < n && cache[order[to]]->category == cache[order[from]]->category) to++;
         else
             to = n;
-        for (shelf& s : window) s = shelf();
+        for (shelf& s : window) dropShelf(s);
         releaseIndexes(INT_MAX);
         // Where categories count, no entry of the last one can match one of
         // this: its matched entries go, and the index of them stays small.
-        if (catmode == 0 && !matched.empty()) matched = matchedIndex();
+        if (catmode == 0 && !matched.empty()) releaseOnHelper(std::exchange(matched, matchedIndex()));
         for (int p = from; p < to; p++) {
             // A look-up can take a millisecond: each is told.
             if (!report.tell()) return false;
@@ -1910,33 +2187,24 @@ bool similarSearch::lookUpAll(std::vector<char>& earlier, std::vector<std::pair<
         }
         windowLength = -1;
     }
-    for (shelf& s : window) s = shelf();
+    for (shelf& s : window) dropShelf(s);
     releaseIndexes(INT_MAX);
-    // Looked up by category, the groups' first entries came out of order:
-    // put in order a slice at a time, as hundreds of thousands of pairs are
-    // too many for one step.
-    if (catmode == 0) {
-        std::unique_ptr<std::pair<int, int>[]> spare(new std::pair<int, int>[later.size()]);
-        if (!sortBySlices(later.data(), spare.get(), later.size(), std::less<std::pair<int, int>>(), report))
-            return false;
-    }
+    // Looked up by category, the groups' first entries came out of order,
+    // and each one's matches as they were found: put in order a slice at a
+    // time, as hundreds of thousands of pairs are too many for one step.
+    std::unique_ptr<std::pair<int, int>[]> spare(new std::pair<int, int>[later.size()]);
+    if (!sortBySlices(later.data(), spare.get(), later.size(), std::less<std::pair<int, int>>(), report)) return false;
     return report.tell();
 }
 
-// The similar modes: the entries sorted by the length of the compared text
-// (stably, counting the entries of each length), entries equal in what the
-// mode compares (and in category, where that counts) gathered in classes,
-// the classes' first entries searched, and the classes spread out again.
-// Many equal texts (questions that are only an image) so cost one look-up,
-// not one per pair.
-bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
-                       reporter& report) {
+// The similar modes' sort: the entries by the length of the compared text,
+// stably, counting the entries of each length; lengthEnds[l] then holds
+// where the entries of length l end. Large arrays here are left unfilled,
+// or filled a slice at a time, page by page as they are written: ten
+// megabytes filled at once would hold the window. False when cancelled.
+bool sortByLength(std::vector<qaCache*>& cache, int mode, std::vector<size_t>& lengthEnds, reporter& report) {
     const int n = (int)cache.size();
-    // Large arrays here are left unfilled, or filled a slice at a time, page
-    // by page as they are written: ten megabytes filled at once would hold
-    // the window.
     std::unique_ptr<uint16_t[]> lengths(new uint16_t[(size_t)n]);
-    std::vector<size_t> lengthEnds;
     int longest = 0;
     for (int e = 0; e < n; e++) {
         askAhead(cache, nullptr, e, n, false, mode);
@@ -1944,30 +2212,42 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
         longest = std::max(longest, (int)lengths[e]);
         if (!report.step((size_t)e)) return false;
     }
-    {
-        std::vector<size_t> start((size_t)longest + 2, 0);
-        for (int e = 0; e < n; e++) {
-            start[(size_t)lengths[e] + 1]++;
-            if (!report.step((size_t)e)) return false;
-        }
-        for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-        std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
-        for (int e = 0; e < n; e++) {
-            sorted[start[lengths[e]]++] = cache[e];
-            if (!report.step((size_t)e)) return false;
-        }
-        for (size_t from = 0, slice; from < (size_t)n; from += slice) {
-            slice = std::min((size_t)n - from, kFillSlice);
-            std::copy(sorted.get() + from, sorted.get() + from + slice, cache.begin() + from);
-            if (!report.tell()) return false;
-        }
-        // Each length's entries now end where start[length] stands.
-        lengthEnds.swap(start);
+    std::vector<size_t> start((size_t)longest + 2, 0);
+    for (int e = 0; e < n; e++) {
+        start[(size_t)lengths[e] + 1]++;
+        if (!report.step((size_t)e)) return false;
     }
-    lengths.reset();
+    for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+    std::unique_ptr<qaCache*[]> sorted(new qaCache*[(size_t)n]);
+    for (int e = 0; e < n; e++) {
+        sorted[start[lengths[e]]++] = cache[e];
+        if (!report.step((size_t)e)) return false;
+    }
+    for (size_t from = 0, slice; from < (size_t)n; from += slice) {
+        slice = std::min((size_t)n - from, kFillSlice);
+        std::copy(sorted.get() + from, sorted.get() + from + slice, cache.begin() + from);
+        if (!report.tell()) return false;
+    }
+    lengthEnds.swap(start);
+    return true;
+}
 
-    // The classes, numbered in the order of their first entries, through a
-    // table of their texts' hashes.
+// Entries equal in what the mode compares (and in category, where that
+// counts), gathered in classes numbered in the order of their first
+// entries: only the classes' first entries are searched.
+struct similarClasses {
+    std::vector<qaCache*> firsts;         // each class's first entry
+    std::vector<uint16_t> lengths;        // the length of each class's texts
+    std::vector<uint32_t> start;          // class c's entries in members from start[c]
+    std::unique_ptr<uint32_t[]> members;  // the entries of each class, in search order, by their places
+};
+
+// The classes of the cache sorted by length (lengthEnds as sortByLength
+// leaves it), through a table of their texts' hashes. False when
+// cancelled.
+bool gatherClasses(const std::vector<qaCache*>& cache, int mode, int catmode, const std::vector<size_t>& lengthEnds,
+                   similarClasses& classes, reporter& report) {
+    const int n = (int)cache.size();
     auto hashOf = [&](const qaCache* e) {
         uint64_t h = catmode == 0 ? mixKey(e->category + 1) : 0;
         auto add = [&h](std::string_view t) {
@@ -1984,83 +2264,82 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
                (mode == DUP_SIMILAR_Q || a->answerText() == b->answerText());
     };
     std::unique_ptr<uint32_t[]> classOf(new uint32_t[(size_t)n]);
-    std::vector<qaCache*> firsts;
-    std::vector<uint16_t> firstLengths;  // the length of each class's texts
+    std::vector<qaCache*>& firsts = classes.firsts;
     firsts.reserve((size_t)n);
-    firstLengths.reserve((size_t)n);
-    {
-        size_t size = 16;
-        while (size < 2 * (size_t)n) size <<= 1;
-        // 1 + a class; 0 for an empty slot.
-        std::vector<uint32_t> slots;
-        if (!appendInSlices(slots, size, 0u, report)) return false;
-        std::vector<uint64_t> classHash;
-        classHash.reserve((size_t)n);
-        for (int e = 0, length = 0; e < n; e++) {
-            while ((size_t)e >= lengthEnds[(size_t)length]) length++;
-            askAhead(cache, nullptr, e, n, true, mode);
-            const uint64_t h = hashOf(cache[e]);
-            size_t at = h & (size - 1);
-            uint32_t* slot = slots.data();
-            while (slot[at] && !(classHash[slot[at] - 1] == h && sameClass(firsts[slot[at] - 1], cache[e])))
-                at = (at + 1) & (size - 1);
-            if (!slot[at]) {
-                slot[at] = (uint32_t)firsts.size() + 1;
-                firsts.push_back(cache[e]);
-                firstLengths.push_back((uint16_t)length);
-                classHash.push_back(h);
-            }
-            classOf[e] = slot[at] - 1;
-            if (!report.step((size_t)e)) return false;
+    classes.lengths.reserve((size_t)n);
+    lengthTable table;
+    size_t most = 0;
+    for (size_t l = 0; l < lengthEnds.size(); l++) most = std::max(most, lengthEnds[l] - (l ? lengthEnds[l - 1] : 0));
+    if (!table.make(most, report)) return false;
+    for (int e = 0, length = 0; e < n; e++) {
+        while ((size_t)e >= lengthEnds[(size_t)length]) {
+            length++;
+            table.nextLength();
         }
-    }
-    const size_t classes = firsts.size();
-    // Each class's entries, in search order: class c's from classStart[c].
-    // Counted one place further on, classStart[c + 1] first holds where c
-    // starts and moves on as its entries land, to where c + 1 starts.
-    std::vector<uint32_t> classStart;
-    if (!appendInSlices(classStart, classes + 2, 0u, report)) return false;
-    std::unique_ptr<uint32_t[]> members(new uint32_t[(size_t)n]);
-    for (int e = 0; e < n; e++) {
-        classStart[classOf[e] + 2]++;
+        askAhead(cache, nullptr, e, n, true, mode);
+        const uint32_t fresh = (uint32_t)firsts.size();
+        classOf[e] = table.find(hashOf(cache[e]), fresh, [&](uint32_t c) { return sameClass(firsts[c], cache[e]); });
+        if (classOf[e] == fresh) {
+            firsts.push_back(cache[e]);
+            classes.lengths.push_back((uint16_t)length);
+        }
         if (!report.step((size_t)e)) return false;
     }
-    for (size_t c = 2; c < classStart.size(); c++) classStart[c] += classStart[c - 1];
+    // Counted one place further on, start[c + 1] first holds where c starts
+    // and moves on as its entries land, to where c + 1 starts.
+    if (!appendInSlices(classes.start, firsts.size() + 2, 0u, report)) return false;
+    classes.members.reset(new uint32_t[(size_t)n]);
     for (int e = 0; e < n; e++) {
-        members[classStart[classOf[e] + 1]++] = (uint32_t)e;
+        classes.start[classOf[e] + 2]++;
         if (!report.step((size_t)e)) return false;
     }
-    classOf.reset();
+    for (size_t c = 2; c < classes.start.size(); c++) classes.start[c] += classes.start[c - 1];
+    for (int e = 0; e < n; e++) {
+        classes.members[classes.start[classOf[e] + 1]++] = (uint32_t)e;
+        if (!report.step((size_t)e)) return false;
+    }
+    classes.start.pop_back();
+    return true;
+}
 
-    std::vector<char> earlier;
-    std::vector<std::pair<int, int>> later;
-    {
-        std::unique_ptr<similarSearch> search(new similarSearch(firsts, mode, catmode, report, similarTuning()));
-        const bool found = search->measureTexts(&firstLengths) && search->lookUpAll(earlier, later);
-        // Its indexes and tables, many blocks at a million items, take
-        // longer to free than a step may last, done or cancelled alike.
-        releaseOnHelper(std::move(search));
-        if (!found) return false;
-    }
-    std::vector<qaCache*>().swap(firsts);
-    // A class's first entry heads a group when no entry before it matches
-    // it; the group lists every later entry that matches, in search order.
-    // Classes are numbered in the order of their first entries, and every
-    // entry of a later class stands after this class's first.
-    std::vector<uint32_t> listed;
+// The groups, the classes spread out again: a class's first entry heads a
+// group when no entry before it matches it (earlier, by class); the group
+// lists every later entry that matches (the classes paired with it in
+// later, in order), in search order. Classes are numbered in the order of
+// their first entries, and every entry of a later class stands after this
+// class's first. A group can list a large part of the collection: its
+// entries are gathered, put in order and listed a step at a time.
+bool spreadGroups(const std::vector<qaCache*>& cache, const similarClasses& classes, const std::vector<char>& earlier,
+                  const std::vector<std::pair<int, int>>& later, std::vector<duplicateGroup>& groups,
+                  reporter& report) {
+    const uint32_t* members = classes.members.get();
+    const std::vector<uint32_t>& start = classes.start;
+    std::vector<uint32_t> listed, spare;
+    size_t steps = 0;
+    auto append = [&](uint32_t from, uint32_t to) {
+        for (uint32_t x = from; x < to; x++) {
+            listed.push_back(members[x]);
+            if (!report.step(steps++)) return false;
+        }
+        return true;
+    };
     auto match = later.begin();
-    for (size_t c = 0; c < classes; c++) {
-        if (!report.step(c)) return false;
+    for (size_t c = 0; c + 1 < start.size(); c++) {
+        if (!report.step(steps++)) return false;
         if (earlier[c]) continue;
-        listed.assign(members.get() + classStart[c] + 1, members.get() + classStart[c + 1]);
+        listed.clear();
+        if (!append(start[c] + 1, start[c + 1])) return false;
         for (; match != later.end() && match->first == (int)c; ++match)
-            listed.insert(listed.end(), members.get() + classStart[match->second],
-                          members.get() + classStart[match->second + 1]);
+            if (!append(start[match->second], start[match->second + 1])) return false;
         if (listed.empty()) continue;
-        std::sort(listed.begin(), listed.end());
-        duplicateGroup g{cache[members[classStart[c]]], {}};
+        spare.resize(listed.size());
+        if (!sortBySlices(listed.data(), spare.data(), listed.size(), std::less<uint32_t>(), report)) return false;
+        duplicateGroup g{cache[members[start[c]]], {}};
         g.members.reserve(listed.size());
-        for (uint32_t position : listed) g.members.push_back(cache[position]);
+        for (uint32_t position : listed) {
+            g.members.push_back(cache[position]);
+            if (!report.step(steps++)) return false;
+        }
         groups.push_back(std::move(g));
     }
     // The arrays freed on return may give the heap's free memory back to
@@ -2068,14 +2347,36 @@ bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std:
     return report.tell();
 }
 
+// The similar modes: the entries sorted by the length of the compared
+// text, gathered in classes of equal texts, the classes' first entries
+// searched, and the classes spread out again. Many equal texts (questions
+// that are only an image) so cost one look-up, not one per pair.
+bool findSimilarGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,
+                       reporter& report) {
+    std::vector<size_t> lengthEnds;
+    similarClasses classes;
+    std::vector<char> earlier;
+    std::vector<std::pair<int, int>> later;
+    if (!sortByLength(cache, mode, lengthEnds, report) || !gatherClasses(cache, mode, catmode, lengthEnds, classes, report) ||
+        !findSimilarMatches(classes.firsts, mode, catmode, earlier, later, report.progress, report.context,
+                            similarTuning(), &classes.lengths))
+        return false;
+    std::vector<qaCache*>().swap(classes.firsts);
+    return spreadGroups(cache, classes, earlier, later, groups, report);
+}
+
 }  // namespace
 
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress, void* context,
-                        const similarTuning& tuning) {
+                        const similarTuning& tuning, std::vector<uint16_t>* lengths) {
     reporter report{progress, context};
-    similarSearch search(cache, mode, catmode, report, tuning);
-    return search.measureTexts() && search.lookUpAll(earlier, later);
+    std::unique_ptr<similarSearch> search(new similarSearch(cache, mode, catmode, report, tuning));
+    const bool found = search->measureTexts(lengths) && search->lookUpAll(earlier, later);
+    // Its indexes and tables, many blocks at a million items, take longer
+    // to free than a step may last, done or cancelled alike.
+    releaseOnHelper(std::move(search));
+    return found;
 }
 
 bool findDuplicateGroups(std::vector<qaCache*>& cache, int mode, int catmode, std::vector<duplicateGroup>& groups,

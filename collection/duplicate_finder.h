@@ -104,11 +104,13 @@ struct similarTuning {
 };
 
 // The similar search over a cache sorted by the length in characters of the
-// texts the mode compares (3 to 5), as findDuplicateGroups sorts it:
-// earlier[i] is 1 when an entry before position i matches it; for each
-// entry that none before it matches, later holds (its position, the
-// position of an entry after it that matches), ordered by both. Returns
-// false when cancelled.
+// texts the mode compares (3 to 5), as findDuplicateGroups sorts it (and
+// runs it over one entry of each set of equal texts): earlier[i] is 1 when
+// an entry before position i matches it; for each entry that none before
+// it matches, later holds (its position, the position of an entry after it
+// that matches), ordered by both. lengths, when given, holds those lengths
+// already, and is taken. Returns false when cancelled.
 bool findSimilarMatches(const std::vector<qaCache*>& cache, int mode, int catmode, std::vector<char>& earlier,
                         std::vector<std::pair<int, int>>& later, duplicateProgress progress = nullptr,
-                        void* context = nullptr, const similarTuning& tuning = similarTuning());
+                        void* context = nullptr, const similarTuning& tuning = similarTuning(),
+                        std::vector<uint16_t>* lengths = nullptr);

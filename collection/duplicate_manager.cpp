@@ -317,11 +317,16 @@ bool duplicate_manager::listGroups(duplicateSearchSteps& steps) {
     for (const duplicateGroup& g : groups) members += g.members.size();
     groupOf.reserve(count);
     recordOf.reserve(count + members);
-    for (size_t g = 0; g < count; g++) {
+    // A group can list a large part of the collection: its members are
+    // entered a few dozen at a time.
+    for (size_t g = 0, entered = 0; g < count; g++) {
         void* row = groups[g].key->row;
         groupOf[row] = g;
         recordOf[row] = groups[g].key;
-        for (qaCache* m : groups[g].members) recordOf[m->row] = m;
+        for (qaCache* m : groups[g].members) {
+            recordOf[m->row] = m;
+            if (++entered % kRecordsPerStep == 0 && !tell()) return false;
+        }
         if (!tell()) return false;
     }
     for (std::unique_ptr<itemRow>& r : made) r.release();

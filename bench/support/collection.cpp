@@ -147,18 +147,18 @@ private:
 // Question templates of numbered items, short and long: a word, then the
 // item's number.
 const char* const kTemplates[] = {
-    "%s [%06u]",
-    "Słowo: %s [%06u]",
-    "Jak jest po angielsku „%s”? [%06u]",
-    "Przetłumacz: %s [%06u]",
-    "What does „%s” mean? [%06u]",
-    "Podaj znaczenie słowa %s [%06u]",
-    "%s – tłumaczenie [%06u]",
-    "Lekcja 4, słówko: %s [%06u]",
-    "Wymowa: %s [%06u]",
-    "Liczba mnoga: %s [%06u]",
-    "Uzupełnij zdanie słowem %s [%06u]",
-    "Rodzaj rzeczownika %s [%06u]",
+    "%s [%s]",
+    "Słowo: %s [%s]",
+    "Jak jest po angielsku „%s”? [%s]",
+    "Przetłumacz: %s [%s]",
+    "What does „%s” mean? [%s]",
+    "Podaj znaczenie słowa %s [%s]",
+    "%s – tłumaczenie [%s]",
+    "Lekcja 4, słówko: %s [%s]",
+    "Wymowa: %s [%s]",
+    "Liczba mnoga: %s [%s]",
+    "Uzupełnij zdanie słowem %s [%s]",
+    "Rodzaj rzeczownika %s [%s]",
 };
 const int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
@@ -179,20 +179,26 @@ const int kWordPairCount = sizeof kWordPairs / sizeof kWordPairs[0];
 // The share of a category's texts that are numbered.
 const double kNumberedShare = 0.6;
 
-// The templates and words each category draws its numbered items from.
+// Answers of the running shape's numbered items: the first dozen words' answers.
+const int kRunningAnswers = 12;
+
+// The templates and words each category draws its numbered items from, and
+// how the items are numbered.
 struct numbered_spread {
     int templates;  // templates to a category
     int words;      // words to a category
+    bool running;   // whether item k carries k, and its answer is one of kRunningAnswers
 };
 
 numbered_spread spread_of(bench_shape shape) {
-    return shape == bench_shape::numbered_many ? numbered_spread{kTemplateCount, kWordPairCount}
-                                               : numbered_spread{2, 4};
+    if (shape == bench_shape::running) return numbered_spread{kTemplateCount, kWordPairCount, true};
+    return shape == bench_shape::numbered_many ? numbered_spread{kTemplateCount, kWordPairCount, false}
+                                               : numbered_spread{2, 4, false};
 }
 
-// The texts of an item of category `category` in a numbered shape: a
-// numbered item, or the users' shape's texts.
-void numbered_texts(int category, numbered_spread spread, std::mt19937& rng, shaped_texts& texts,
+// The texts of the item numbered `k` of category `category` in a numbered
+// shape: a numbered item, or the users' shape's texts.
+void numbered_texts(int category, int k, numbered_spread spread, std::mt19937& rng, shaped_texts& texts,
                     double question_median, double answer_median, std::string& q, std::string& a) {
     if (std::uniform_real_distribution<double>(0.0, 1.0)(rng) >= kNumberedShare) {
         q = texts.make(question_median);
@@ -201,10 +207,13 @@ void numbered_texts(int category, numbered_spread spread, std::mt19937& rng, sha
     }
     const char* form = kTemplates[(category * 5 + (int)(rng() % spread.templates)) % kTemplateCount];
     const char* const* pair = kWordPairs[(category * 7 + (int)(rng() % spread.words)) % kWordPairCount];
+    char number[16];
+    if (spread.running) snprintf(number, sizeof number, "%d", k);
+    else snprintf(number, sizeof number, "%06u", (unsigned)(rng() % 1000000));
     char text[256];
-    snprintf(text, sizeof text, form, pair[0], (unsigned)(rng() % 1000000));
+    snprintf(text, sizeof text, form, pair[0], number);
     q = text;
-    a = pair[1];
+    a = spread.running ? kWordPairs[rng() % kRunningAnswers][1] : pair[1];
 }
 
 // Medians the drawn lengths aim at (the words appended to reach them add a
@@ -226,7 +235,8 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
     vd_seed_random(seed);
     time_of_start = kNow - (time_t)kAgeDays * 86400;
     std::mt19937 rng(seed);
-    const bool numbered = shape == bench_shape::numbered || shape == bench_shape::numbered_many;
+    const bool numbered =
+        shape == bench_shape::numbered || shape == bench_shape::numbered_many || shape == bench_shape::running;
     const bool users = shape == bench_shape::users || numbered;
     const numbered_spread spread = spread_of(shape);
     if (users) users_categories(categories);
@@ -265,7 +275,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         const elem& d = drawn[i];
         std::string q, a;
         if (numbered) {
-            numbered_texts(d.ctgr, spread, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
+            numbered_texts(d.ctgr, i, spread, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
         } else {
             q = users ? texts.make(kQuestionMedian) : plain_text("question", i, rng);
             a = users ? texts.make(kAnswerMedian) : plain_text("answer", i, rng);
@@ -291,7 +301,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         if (numbered) {
             // A numbered item's texts follow its category.
             ctgr = stick_next ? previous->ctgr : (int)(rng() % cat_count);
-            numbered_texts(ctgr, spread, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
+            numbered_texts(ctgr, items + made, spread, rng, texts, kQuestionMedian, kAnswerMedian, q, a);
         } else {
             q = users ? texts.make(kQuestionMedian) : plain_text("new question", made, rng);
             a = users ? texts.make(kAnswerMedian) : plain_text("new answer", made, rng);
@@ -321,7 +331,7 @@ void bench_make_numbered_collection(int items, unsigned seed, double due, bench_
 void bench_make_shaped_collection(bench_shape shape, int items, int categories, int queued, unsigned seed,
                                   double due) {
     if (shape == bench_shape::users) bench_make_users_collection(items, seed, due);
-    else if (shape == bench_shape::numbered || shape == bench_shape::numbered_many)
+    else if (shape == bench_shape::numbered || shape == bench_shape::numbered_many || shape == bench_shape::running)
         bench_make_numbered_collection(items, seed, due, shape);
     else bench_make_collection(items, categories, queued, seed, due);
 }

@@ -33,6 +33,11 @@ enum class bench_shape {
     // many of them meeting through a common template, and on the order of
     // a hundred and seventy thousand groups of similar items at a million.
     numbered_many = 3,
+    // The numbered_many shape with a running number: item k carries k itself,
+    // unpadded ("Słowo: kot [48213]"; the queued items numbered on after the
+    // items), so that the numbers gain a digit when the collection grows
+    // tenfold, and each numbered item's answer is one of a dozen words.
+    running = 4,
 };
 
 // Categories of the users' shape: 20, so that a million items give about
@@ -57,7 +62,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
 // of about 107 MB and a queue.txt of about 24 MB.
 void bench_make_users_collection(int items, unsigned seed, double due = 0.05);
 
-// bench_make_collection in a numbered shape (numbered or numbered_many),
+// bench_make_collection in a numbered shape (numbered, numbered_many or running),
 // with the users' shape's categories and queue.
 void bench_make_numbered_collection(int items, unsigned seed, double due = 0.05,
                                     bench_shape shape = bench_shape::numbered);

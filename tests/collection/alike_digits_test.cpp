@@ -71,14 +71,15 @@ TEST(AlikeDigitsTest, DistanceOfRunsIsTheClassicTables) {
 
 // Every keying the index offers, for runs of 1 to 16 digits and every
 // allowance, finds each pair of runs within the allowance of each other,
-// for look-ups over all the runs and over part of them.
+// for look-ups over all the runs and over part of them; so do the keyings
+// whose look-ups read more keys than a look-up holds at hand (deletion
+// keys of long runs: hundreds).
 TEST(AlikeDigitsTest, IndexBringsEveryRunWithinTheAllowance) {
     std::mt19937 rng(11);
     int pairsWithin = 0;
     for (int count = 1; count <= kPackedDigits; count++)
         for (int allowance = 0; allowance <= 3; allowance++)
             for (const digitKeying& keying : {deletionKeying(count, allowance), segmentKeying(count, allowance)}) {
-                if (keying.storedKeys > kMostLookupKeys) continue;
                 const std::vector<std::string> runs = editedRuns(rng, count, count % 2 ? 10 : 3, 120);
                 std::vector<uint64_t> packedRuns;
                 for (const std::string& r : runs) packedRuns.push_back(packed(r));
@@ -102,7 +103,9 @@ TEST(AlikeDigitsTest, IndexBringsEveryRunWithinTheAllowance) {
                         pairsWithin++;
                         EXPECT_TRUE(all.count(p)) << "keying " << keying.scheme << " allowance " << allowance << ": "
                                                   << runs[q] << " misses " << runs[p];
-                        if (p >= from && p < to) EXPECT_TRUE(part.count(p)) << runs[q] << " misses " << runs[p];
+                        if (p >= from && p < to) {
+                            EXPECT_TRUE(part.count(p)) << runs[q] << " misses " << runs[p];
+                        }
                     }
                 }
             }

@@ -378,6 +378,23 @@ void expectSameMatchesWhetherMarkingOrLookedFor(const std::vector<qaCache*>& cac
     }
 }
 
+// The search finds the plain scan's groups over cache in every similar
+// mode, within and across categories, however it divides its work; the
+// plain scan finds more than `fewest` groups in each, so that the case
+// shows something.
+void expectPlainScansGroupsInEverySimilarMode(std::vector<qaCache*>& cache, unsigned seed, size_t fewest) {
+    for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
+        for (int catmode = 0; catmode < 2; catmode++) {
+            groupList expected = plainScan(cache, mode, catmode);
+            groupList got = find(cache, mode, catmode);
+            EXPECT_GT(expected.size(), fewest) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+            EXPECT_EQ(captions(got), captions(expected))
+                << "seed " << seed << " mode " << mode << " catmode " << catmode;
+            EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
+            expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
+        }
+}
+
 // The piece index finds the very groups of the plain scan, for every mode and
 // category mode, over successive searches on one cache (each search starting
 // from the order the previous one left), however the matched entries find
@@ -428,14 +445,7 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongNumberedTextsOnFewWo
             it.add(q, a, (int)(rng() % 3), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                EXPECT_FALSE(expected.empty()) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 0);
     }
 }
 
@@ -500,16 +510,7 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongTextsAlikeButForThei
             it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                EXPECT_GT(expected.size(), 10u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_EQ(captions(got), captions(expected))
-                    << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 10);
     }
 }
 
@@ -568,16 +569,40 @@ TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongGroupsOfAlikeTexts) 
             it.add(q, a, (int)(rng() % 2), rng() % 5 == 0);
         }
         std::vector<qaCache*> cache = it.cache();
-        for (int mode = DUP_SIMILAR_QA; mode <= DUP_SIMILAR_A; mode++)
-            for (int catmode = 0; catmode < 2; catmode++) {
-                groupList expected = plainScan(cache, mode, catmode);
-                groupList got = find(cache, mode, catmode);
-                // Numbers of three digits lie within reach of each other:
-                // their groups are few.
-                EXPECT_GT(expected.size(), 3u) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                EXPECT_TRUE(got == expected) << "seed " << seed << " mode " << mode << " catmode " << catmode;
-                expectSameMatchesWhetherMarkingOrLookedFor(cache, mode, catmode);
-            }
+        // Numbers of three digits lie within reach of each other: their
+        // groups are few.
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 3);
+    }
+}
+
+// Numbered items that carry their running number, as a collection made by
+// a script numbers them: a few templates (two of them a letter apart), each
+// with a few words, item k carrying k itself, so that the numbers gain a
+// digit across the collection (998, 999, 1000, ...) and each question
+// meets those a digit longer; answers one of a few words, so that one
+// question template meets a few answers, and now and then a number of its
+// own; a few texts without digits close to a template. The search finds the
+// plain scan's groups in every similar mode, within and across categories,
+// however it divides its work.
+TEST(DuplicateFinderTest, IndexFindsThePlainScansGroupsAmongItemsCarryingTheirRunningNumbers) {
+    static const char* templates[] = {"Słowo: %s [%d]", "Slowo: %s [%d]", "Jak jest po angielsku „%s”? [%d]",
+                                      "%s – tłumaczenie %d"};
+    static const char* words[] = {"kot", "dom", "pies", "łódź"};
+    static const char* answers[] = {"cat", "house", "dog", "boat", "cats"};
+    for (unsigned seed = 1; seed <= 2; seed++) {
+        std::mt19937 rng(seed);
+        items it;
+        const int first = seed == 1 ? 900 : 9700;
+        for (int k = first; k < first + 1100; k++) {
+            char q[128];
+            snprintf(q, sizeof q, templates[rng() % 4], words[rng() % 4], k);
+            std::string question = q, answer = answers[rng() % 5];
+            if (rng() % 10 == 0) answer += " " + std::to_string(k % 100);
+            if (rng() % 25 == 0) question = std::string("Słowo: ") + words[rng() % 4] + " []";
+            it.add(question, answer, (int)(rng() % 2), rng() % 5 == 0);
+        }
+        std::vector<qaCache*> cache = it.cache();
+        expectPlainScansGroupsInEverySimilarMode(cache, seed, 5);
     }
 }
 
@@ -772,6 +797,60 @@ TEST(DuplicateFinderTest, ExactModesFindThePlainScansGroupsInLargeCollections) {
                     });
                     EXPECT_TRUE(sorted == cache) << "seed " << seed << " mode " << mode << " catmode " << catmode;
                 }
+    }
+}
+
+// Counts the progress reports of a search.
+bool countReport(void* reports) {
+    ++*static_cast<size_t*>(reports);
+    return true;
+}
+
+// A look-up can walk thousands of texts: those of its own group of texts
+// alike but for their digits, when none lies within reach of another (and
+// its digits are never filed, as a small group's are not), or those the
+// index brings because they share most of its pieces, when none is close
+// enough to match. Each entry is then a group's first and walks every text
+// after it: the search tells its progress as the walks go, at least once
+// for every hundred-odd texts walked, not once a look-up.
+TEST(DuplicateFinderTest, LookUpsTellTheirProgressAsTheyWalk) {
+    const int count = 2000;
+    std::mt19937 rng(5);
+    auto letters = [&](int length) {
+        std::string s;
+        for (int c = 0; c < length; c++) s += (char)('a' + rng() % 26);
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::string (*opening)();
+        bool digits;
+    } walks[] = {
+        {"a group of numbers out of each other's reach", [] { return std::string("numer "); }, true},
+        {"texts sharing most of their pieces", [] { return std::string("the same long opening of a text "); }, false},
+    };
+    for (const auto& walk : walks) {
+        items it;
+        for (int i = 0; i < count; i++) {
+            std::string tail;
+            // Twelve random digits, or ten letters: no two within three edits.
+            if (walk.digits)
+                for (int d = 0; d < 12; d++) tail += (char)('0' + rng() % 10);
+            else
+                tail = letters(10);
+            it.add(walk.opening() + tail, "a");
+        }
+        std::vector<qaCache*> cache = it.cache();
+        std::vector<char> earlier;
+        std::vector<std::pair<int, int>> later;
+        similarTuning walked;
+        walked.filing = -1;
+        size_t reports = 0;
+        ASSERT_TRUE(findSimilarMatches(cache, DUP_SIMILAR_Q, 1, earlier, later, countReport, &reports, walked));
+        EXPECT_TRUE(later.empty()) << walk.what;
+        // Every entry walks at least every one after it.
+        const size_t textsWalked = (size_t)count * (count - 1) / 2;
+        EXPECT_GE(reports, textsWalked / 128) << walk.what;
     }
 }
 
