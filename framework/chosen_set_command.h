@@ -17,6 +17,8 @@
 // - tells the main window the command begins (mainWindowServices::
 //   beginChosenSetCommand: a save that comes due waits, so that a kill at any
 //   moment leaves all or none of the command in the folder);
+// - the caller's work before the records, if it set one (firstPrepare),
+//   slice after slice with the events between;
 // - calls apply(i, change) for i = 0 .. count-1 in that order, each once,
 //   never again (a change to the database by others meanwhile does not
 //   start the command over: apply asks after its record when its turn
@@ -75,6 +77,8 @@
 
 #include "engine/chosen_change.h"
 
+struct chosenSetOutcome;
+
 class chosenSetCommand {
 public:
     // Commands over this many records or fewer run at once.
@@ -89,6 +93,11 @@ public:
     chosenSetCommand(const chosenSetCommand&) = delete;
     chosenSetCommand& operator=(const chosenSetCommand&) = delete;
 
+    // Work of the caller's before the first record (finding which records
+    // the command is over, say): called again and again, a slice each time,
+    // with the events between, until it returns true. It changes nothing: a
+    // Cancel meanwhile has nothing to take back.
+    void firstPrepare(std::function<bool()> slice) { before = std::move(slice); }
     // Work of the caller's once every record is applied: called again and
     // again, a slice each time, with the events between (as between the
     // records' slices), until it returns true. It prepares what the window
@@ -118,17 +127,19 @@ public:
 
 private:
     // Applies every record, a slice at a time with the events between,
-    // then the caller's preparation, then finds the images to offer; when
-    // the user cancelled, takes the change back in slices and returns
-    // false. Else, past the point of no return, the caller's settling and
-    // the commit, in slices too.
-    bool applyAll(chosen_change& change, std::vector<FXString>& images);
+    // then the caller's preparation, then notes the ids of the records that
+    // left and finds the images to offer (outcome's); when the user
+    // cancelled, takes the change back in slices and returns false. Else,
+    // past the point of no return, the caller's settling and the commit, in
+    // slices too.
+    bool applyAll(chosen_change& change, chosenSetOutcome& outcome);
 
     FXWindow* owner;                        // the progress dialog's owner
     FXString title, message;                // its texts
     size_t count;                           // the records
     applyFn apply;                          // one record's part
     bool withQueue;                         // the queue's duplicate look-up is built first
+    std::function<bool()> before;           // the caller's work before the first record, a slice a call; null for none
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
     std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty
     std::function<bool(const void*)> offered;  // whose images are offered, or empty for every deleted record's
