@@ -392,6 +392,9 @@ void itemList::removeRows(const std::vector<FXint>& indices) {
     std::vector<FXListItem*> gone;
     gone.reserve(indices.size());
     size_t chosenGone = 0;
+    // A few rows out of many chosen (a slice of a large removal) leave the
+    // chosen rows one by one, the others not read; else one pass over them.
+    const bool fewOfMany = indices.size() * 4 < chosen.size();
     FXint kept = indices[0];
     size_t next = 0;
     for (FXint i = indices[0]; i < items.no(); i++) {
@@ -399,7 +402,9 @@ void itemList::removeRows(const std::vector<FXint>& indices) {
             // The rows taken out lie far apart: each is read once, fetched ahead.
             if (next + kAhead < indices.size()) __builtin_prefetch(items[indices[next + kAhead]], 1);
             itemRow* r = row(i);
-            if (r->chosenBy == this) {
+            if (r->chosenBy == this && fewOfMany) {
+                forget(r);
+            } else if (r->chosenBy == this) {
                 r->chosenBy = nullptr;
                 chosenGone++;
             }

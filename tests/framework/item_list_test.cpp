@@ -265,10 +265,16 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
             }
             case 12: {
                 // Many rows at once, and on the toolkit's list one by one
-                // from the last to the first.
+                // from the last to the first; now and then a few out of
+                // many chosen, as a large removal goes a slice at a time.
                 what = "remove rows";
                 std::vector<FXint> rows;
-                const unsigned share = 1 + random() % 4;
+                const bool fewOfMany = mode != LIST_SINGLESELECT && random() % 4 == 0;
+                for (FXint i = 0; fewOfMany && i < n; i++) {
+                    ours->selectItem(i);
+                    toolkits->selectItem(i);
+                }
+                const unsigned share = fewOfMany ? 8 : 1 + random() % 4;
                 for (FXint i = 0; i < n; i++)
                     if (random() % share == 0) rows.push_back(i);
                 ours->removeRows(rows);
