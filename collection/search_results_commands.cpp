@@ -1,6 +1,7 @@
 // The search results' commands on the selected rows: the pop-up menu,
 // deleting, moving back to the queue, changing the category, setting images
 // and sounds, and exporting.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,31 +48,48 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     return 1;
 }
 
-bool search_results::changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
-                                         const rowChange& apply, bool withQueue,
-                                         const std::function<void()>& rowsAsBefore) {
-    // The rows' records as the rows name them now, and the rows from the
-    // last to the first.
-    std::vector<rowRecord> records(rows.size());
-    for (size_t k = 0; k < rows.size(); k++) itemOf(row(rows[k]), records[k].item, records[k].queued);
-    std::vector<matchRow*> named;
-    named.reserve(rows.size());
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) named.push_back(row(*i));
+namespace {
+// Rows taken out of the list between two looks at the clock.
+const size_t kRowsPerRemoval = 8192;
+}  // namespace
+
+bool search_results::changeChosenRecords(const FXString& title, const FXString& message, const rowChange& apply,
+                                         std::vector<int>* rows, const std::function<bool(size_t i)>& leaves,
+                                         bool withQueue,
+                                         const std::function<void(const std::vector<int>& rows)>& rowsAsBefore) {
     chosenCommandRuns = true;
     // The commands that free what the main window shows let it go first,
     // its edits stored (releaseShownItem).
-    chosenRows command(this, title, message, records,
-                       [&](size_t i, const rowRecord& r, chosen_change& change) { apply(i, *named[i], r, change); },
+    chosenRows command(this, title, message, resultList,
+                       [this](FXint at) {
+                           rowRecord r;
+                           itemOf(row(at), r.item, r.queued);
+                           return r;
+                       },
+                       [&](size_t i, FXint at, const rowRecord& r, chosen_change& change) { apply(i, *row(at), r, change); },
                        withQueue);
+    // Once it goes through, the rows that leave go a slice at a time.
+    std::vector<int> leaving;
+    bool begun = false;
+    command.command().whenSettled([&] {
+        if (!begun) {
+            const std::vector<int>& chosen = command.rows();
+            for (size_t k = 0; leaves && k < chosen.size(); k++)
+                if (leaves(chosen.size() - 1 - k)) leaving.push_back(chosen[k]);
+            begun = true;
+        }
+        return chosenRows::removeSome(resultList, leaving, kRowsPerRemoval);
+    });
     const bool done = command.run(true, [&] {
         // Every record is back, and so are the rows and the shown item.
         if (rowsAsBefore) {
-            rowsAsBefore();
+            rowsAsBefore(command.rows());
             resultList->update();
         }
         showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
     });
     chosenCommandRuns = false;
+    if (done) *rows = command.rows();
     return done;
 }
 
@@ -79,16 +97,15 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     const int count = resultList->getNumSelected();
     const bool one = count == 1;
     if (!confirmedDelete(this, count, DELETE_UNCOUNTED)) return 1;
-    // Read after the question: rows may have lost their items meanwhile.
-    std::vector<int> rows = selectedRows();
     releaseShownItem();
     auto remove = [](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
         removeRowRecord(record, change);
     };
-    if (!changeChosenRecords(rows, deleteCaption(count, DELETE_UNCOUNTED),
-                             langText("Deleting items...", "Kasowanie elementów..."), remove))
+    std::vector<int> rows;
+    if (!changeChosenRecords(deleteCaption(count, DELETE_UNCOUNTED),
+                             langText("Deleting items...", "Kasowanie elementów..."), remove, &rows,
+                             [](size_t) { return true; }))
         return 1;
-    dropRows(rows);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     rememberLists();
     if (!resultList->getNumItems()) {
@@ -106,16 +123,16 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
 }
 
 long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
-    bool one = resultList->getNumSelected() == 1;
+    const size_t count = (size_t)resultList->getNumSelected();
+    bool one = count == 1;
     if (!confirmedReset(this, !one)) return 1;
-    std::vector<int> rows = selectedRows();
     releaseShownItem();
     // What became of each row's item, the rows counted from the last: queued
     // (its row then names the queued item, its text kept), discarded as the
     // twin of an item queued already, or gone before its turn.
     enum { STAYS, QUEUED, DISCARDED, GONE };
-    std::vector<char> outcome(rows.size(), STAYS);
-    std::vector<u32> itemIds(rows.size(), 0);  // a queued row's item's id, for a Cancel
+    std::vector<char> outcome(count, STAYS);
+    std::vector<u32> itemIds(count, 0);  // a queued row's item's id, for a Cancel
     auto toQueue = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         // Queued rows are not offered this command.
         if (r.queued) return;
@@ -129,33 +146,28 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
         r.setIcon(queueIcon);
     };
     // Cancelled, the items are back under their ids: so are their rows.
-    auto rowsAsBefore = [&] {
-        for (size_t i = 0; i < rows.size(); i++) {
-            const size_t from = rows.size() - 1 - i;
-            if (outcome[from] != QUEUED) continue;
-            matchRow* r = row(rows[i]);
+    auto rowsAsBefore = [&](const std::vector<int>& rows) {
+        for (size_t k = 0; k < rows.size(); k++) {
+            const size_t i = rows.size() - 1 - k;
+            if (outcome[i] != QUEUED) continue;
+            matchRow* r = row(rows[k]);
             r->queued = false;
-            r->id = itemIds[from];
+            r->id = itemIds[i];
             r->setIcon(itemIcon);
         }
     };
     const char* title =
         one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
             : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów");
-    if (!changeChosenRecords(rows, title,
-                             langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), toQueue,
+    std::vector<int> rows;
+    if (!changeChosenRecords(title, langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."),
+                             toQueue, &rows, [&](size_t i) { return outcome[i] != STAYS && outcome[i] != QUEUED; },
                              true, rowsAsBefore))
         return 1;
-    std::vector<int> dropped;
-    int discarded = 0;
-    for (size_t i = 0; i < rows.size(); i++) {
-        const char what = outcome[rows.size() - 1 - i];
-        if (what != STAYS && what != QUEUED) dropped.push_back(rows[i]);
-        if (what == DISCARDED) discarded++;
-    }
-    dropRows(dropped);
+    const int discarded = (int)std::count(outcome.begin(), outcome.end(), DISCARDED);
     rememberLists();
-    if (!dropped.empty()) setTitleCount();
+    if (std::any_of(outcome.begin(), outcome.end(), [](char what) { return what != STAYS && what != QUEUED; }))
+        setTitleCount();
     if (one && discarded)
         tellDuplicateDiscarded(this);
     else
@@ -177,11 +189,10 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
         chosen = chooser.getChosenCategory();
     }
     if (chosen < 0 || chosen >= categories_count) return 1;
-    std::vector<int> rows = selectedRows();
     // Each row shows its item's new category as the item moves; what it
     // showed before is kept here (the rows counted from the last), empty
     // where the item is gone.
-    std::vector<FXString> before(rows.size());
+    std::vector<FXString> before((size_t)resultList->getNumSelected());
     auto move = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         const char* question = nullptr;
         if (record.queued) {
@@ -195,16 +206,17 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
         before[i] = rowText(chosen, question);
         r.swapText(before[i]);
     };
-    auto rowsAsBefore = [&] {
-        for (size_t i = 0; i < rows.size(); i++) {
-            FXString& text = before[rows.size() - 1 - i];
-            if (!text.empty()) row(rows[i])->swapText(text);
+    auto rowsAsBefore = [&](const std::vector<int>& rows) {
+        for (size_t k = 0; k < rows.size(); k++) {
+            FXString& text = before[rows.size() - 1 - k];
+            if (!text.empty()) row(rows[k])->swapText(text);
         }
     };
+    std::vector<int> rows;
     const bool moved =
-        changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
+        changeChosenRecords(langText("Matched Elements", "Pasujące elementy"),
                             langText("Changing the items' category...", "Zmienianie kategorii elementów..."), move,
-                            false, rowsAsBefore);
+                            &rows, nullptr, false, rowsAsBefore);
     // Half a million texts take longer to free than a frame.
     releaseOnHelper(std::move(before));
     if (!moved) return 1;
@@ -234,7 +246,6 @@ void search_results::setMedia(bool sounds) {
         picker.getQImg(questionPath);
         picker.getAImg(answerPath);
     }
-    std::vector<int> rows = selectedRows();
     int tooLong = 0;
     auto retag = [&](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
         elem* item = record.item;
@@ -250,11 +261,12 @@ void search_results::setMedia(bool sounds) {
         else
             change.replace_texts(queued, q.text(), a.text());
     };
+    std::vector<int> rows;
     const bool done = changeChosenRecords(
-        rows, langText("Matched Elements", "Pasujące elementy"),
+        langText("Matched Elements", "Pasujące elementy"),
         sounds ? langText("Setting the items' sounds...", "Ustawianie dźwięków elementów...")
                : langText("Setting the items' images...", "Ustawianie obrazków elementów..."),
-        retag);
+        retag, &rows, nullptr);
     if (!done) return;
     rememberLists();
     if (wasShown) showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
