@@ -113,21 +113,27 @@ private:
     // the row names when its turn comes, none (both null) when it is gone
     // (chosenRows).
     typedef std::function<void(size_t i, matchRow& r, const rowRecord& record, chosen_change& change)> rowChange;
+    // What a command over the chosen rows does besides each record's part
+    // (apply), each a slice a call with the events between until it returns
+    // true, given the chosen rows' indices top to bottom; each may be empty.
+    struct rowsCommand {
+        rowChange apply;                                             // one record's part
+        std::function<bool(size_t i)> leaves;                        // whether the i-th row (as apply's) leaves the list once it goes through
+        std::function<bool(const std::vector<int>& rows)> settled;   // the window's part once it goes through, after those rows left
+        std::function<bool(const std::vector<int>& rows)> rowsBack;  // the rows put back as they were (what apply showed undone) once cancelled
+        bool withQueue = false;                                      // it queues items
+    };
     // Runs it from the last chosen row to the first as one change of the
     // collection, in slices under the progress dialog with the title and
-    // message (chosenRows; withQueue when it queues items); the rows stay
-    // in the list, unchecked, meanwhile. A command that frees what the main
-    // window shows lets it go first (releaseShownItem). Once it goes
-    // through, the rows `leaves` names (by i, as apply's) leave the list a
-    // slice at a time, and *rows holds the chosen rows' indices, top to
-    // bottom, as they were. False when the user cancelled: every record is
-    // back, the rows are shown as before (rowsAsBefore, given the chosen
-    // rows' indices, undoes what apply showed) and the shown row is shown
-    // again.
-    bool changeChosenRecords(const FXString& title, const FXString& message, const rowChange& apply,
-                             std::vector<int>* rows, const std::function<bool(size_t i)>& leaves,
-                             bool withQueue = false,
-                             const std::function<void(const std::vector<int>& rows)>& rowsAsBefore = nullptr);
+    // message (chosenRows); the rows stay in the list, unchecked,
+    // meanwhile. A command that frees what the main window shows lets it go
+    // first (releaseShownItem). Once it goes through, the rows that leave
+    // go a slice at a time, then the window's part, and *rows holds the
+    // chosen rows' indices, top to bottom, as they were. False when the user
+    // cancelled: every record is back, the rows are shown as before and the
+    // shown row is shown again.
+    bool changeChosenRecords(const FXString& title, const FXString& message, const rowsCommand& command,
+                             std::vector<int>* rows);
     // The main window back to Find, and this window hidden.
     void closeToFind();
     // The selected items' images or sounds: the tags of their texts replaced.

@@ -10,7 +10,6 @@
 #include "collection/export_file.h"
 #include "collection/manager_dialogs.h"
 #include "collection/media_tag_edit.h"
-#include "collection/released_memory.h"
 #include "collection/search_results.h"
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
@@ -53,10 +52,8 @@ namespace {
 const size_t kRowsPerRemoval = 8192;
 }  // namespace
 
-bool search_results::changeChosenRecords(const FXString& title, const FXString& message, const rowChange& apply,
-                                         std::vector<int>* rows, const std::function<bool(size_t i)>& leaves,
-                                         bool withQueue,
-                                         const std::function<void(const std::vector<int>& rows)>& rowsAsBefore) {
+bool search_results::changeChosenRecords(const FXString& title, const FXString& message, const rowsCommand& how,
+                                         std::vector<int>* rows) {
     chosenCommandRuns = true;
     // The commands that free what the main window shows let it go first,
     // its edits stored (releaseShownItem).
@@ -66,26 +63,25 @@ bool search_results::changeChosenRecords(const FXString& title, const FXString& 
                            itemOf(row(at), r.item, r.queued);
                            return r;
                        },
-                       [&](size_t i, FXint at, const rowRecord& r, chosen_change& change) { apply(i, *row(at), r, change); },
-                       withQueue);
-    // Once it goes through, the rows that leave go a slice at a time.
+                       [&](size_t i, FXint at, const rowRecord& r, chosen_change& change) { how.apply(i, *row(at), r, change); },
+                       how.withQueue);
+    // Once it goes through, the rows that leave go a slice at a time, then
+    // the window's part.
     std::vector<int> leaving;
     bool begun = false;
     command.command().whenSettled([&] {
+        const std::vector<int>& chosen = command.rows();
         if (!begun) {
-            const std::vector<int>& chosen = command.rows();
-            for (size_t k = 0; leaves && k < chosen.size(); k++)
-                if (leaves(chosen.size() - 1 - k)) leaving.push_back(chosen[k]);
+            for (size_t k = 0; how.leaves && k < chosen.size(); k++)
+                if (how.leaves(chosen.size() - 1 - k)) leaving.push_back(chosen[k]);
             begun = true;
         }
-        return chosenRows::removeSome(resultList, leaving, kRowsPerRemoval);
+        return chosenRows::removeSome(resultList, leaving, kRowsPerRemoval) && (!how.settled || how.settled(chosen));
     });
+    if (how.rowsBack) command.command().whenTakenBack([&] { return how.rowsBack(command.rows()); });
     const bool done = command.run(true, [&] {
         // Every record is back, and so are the rows and the shown item.
-        if (rowsAsBefore) {
-            rowsAsBefore(command.rows());
-            resultList->update();
-        }
+        resultList->update();
         showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
     });
     chosenCommandRuns = false;
@@ -101,10 +97,12 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     auto remove = [](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
         removeRowRecord(record, change);
     };
+    rowsCommand how;
+    how.apply = remove;
+    how.leaves = [](size_t) { return true; };
     std::vector<int> rows;
-    if (!changeChosenRecords(deleteCaption(count, DELETE_UNCOUNTED),
-                             langText("Deleting items...", "Kasowanie elementów..."), remove, &rows,
-                             [](size_t) { return true; }))
+    if (!changeChosenRecords(deleteCaption(count, DELETE_UNCOUNTED), langText("Deleting items...", "Kasowanie elementów..."),
+                             how, &rows))
         return 1;
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     rememberLists();
@@ -145,24 +143,29 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
         r.id = queued->id;
         r.setIcon(queueIcon);
     };
+    rowsCommand how;
+    how.apply = toQueue;
+    how.leaves = [&](size_t i) { return outcome[i] != STAYS && outcome[i] != QUEUED; };
     // Cancelled, the items are back under their ids: so are their rows.
-    auto rowsAsBefore = [&](const std::vector<int>& rows) {
-        for (size_t k = 0; k < rows.size(); k++) {
-            const size_t i = rows.size() - 1 - k;
+    size_t back = 0;
+    how.rowsBack = [&](const std::vector<int>& rows) {
+        for (const size_t end = std::min(rows.size(), back + kRowsPerRemoval); back < end; back++) {
+            const size_t i = rows.size() - 1 - back;
             if (outcome[i] != QUEUED) continue;
-            matchRow* r = row(rows[k]);
+            matchRow* r = row(rows[back]);
             r->queued = false;
             r->id = itemIds[i];
             r->setIcon(itemIcon);
         }
+        return back == rows.size();
     };
+    how.withQueue = true;
     const char* title =
         one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
             : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów");
     std::vector<int> rows;
     if (!changeChosenRecords(title, langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."),
-                             toQueue, &rows, [&](size_t i) { return outcome[i] != STAYS && outcome[i] != QUEUED; },
-                             true, rowsAsBefore))
+                             how, &rows))
         return 1;
     const int discarded = (int)std::count(outcome.begin(), outcome.end(), DISCARDED);
     rememberLists();
@@ -206,19 +209,30 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
         before[i] = rowText(chosen, question);
         r.swapText(before[i]);
     };
-    auto rowsAsBefore = [&](const std::vector<int>& rows) {
-        for (size_t k = 0; k < rows.size(); k++) {
-            FXString& text = before[rows.size() - 1 - k];
-            if (!text.empty()) row(rows[k])->swapText(text);
+    rowsCommand how;
+    how.apply = move;
+    // The texts the rows no longer show are freed a slice at a time: half a
+    // million take longer to free than a frame. Cancelled, the rows show
+    // their texts again first.
+    size_t freed = 0;
+    auto freeSome = [&] {
+        for (const size_t end = std::min(before.size(), freed + kRowsPerRemoval); freed < end; freed++)
+            before[freed] = FXString();
+        return freed == before.size();
+    };
+    how.settled = [&](const std::vector<int>&) { return freeSome(); };
+    size_t back = 0;
+    how.rowsBack = [&](const std::vector<int>& rows) {
+        for (const size_t end = std::min(rows.size(), back + kRowsPerRemoval); back < end; back++) {
+            FXString& text = before[rows.size() - 1 - back];
+            if (!text.empty()) row(rows[back])->swapText(text);
         }
+        return back == rows.size() && freeSome();
     };
     std::vector<int> rows;
     const bool moved =
         changeChosenRecords(langText("Matched Elements", "Pasujące elementy"),
-                            langText("Changing the items' category...", "Zmienianie kategorii elementów..."), move,
-                            &rows, nullptr, false, rowsAsBefore);
-    // Half a million texts take longer to free than a frame.
-    releaseOnHelper(std::move(before));
+                            langText("Changing the items' category...", "Zmienianie kategorii elementów..."), how, &rows);
     if (!moved) return 1;
     resultList->update();
     rememberLists();
@@ -261,12 +275,14 @@ void search_results::setMedia(bool sounds) {
         else
             change.replace_texts(queued, q.text(), a.text());
     };
+    rowsCommand how;
+    how.apply = retag;
     std::vector<int> rows;
     const bool done = changeChosenRecords(
         langText("Matched Elements", "Pasujące elementy"),
         sounds ? langText("Setting the items' sounds...", "Ustawianie dźwięków elementów...")
                : langText("Setting the items' images...", "Ustawianie obrazków elementów..."),
-        retag, &rows, nullptr);
+        how, &rows);
     if (!done) return;
     rememberLists();
     if (wasShown) showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);

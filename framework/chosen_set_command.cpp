@@ -45,19 +45,23 @@ bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome
         work.reset(new steppedWork(owner, title, message));
         work->carryOnThroughChanges();
     }
-    auto step = [&work] { return !work || work->step(); };
+    // Each slice's freed blocks (the records, texts and rows a commit, a
+    // Cancel or the caller frees) merged after it: left to pile up, the
+    // next large allocation would merge them all at once.
+    auto step = [&work] {
+        if (!work) return true;
+        mergeFreedBlocks();
+        return work->step();
+    };
     // Cancelled: the change goes back a slice at a time under the dialog,
-    // whose Cancel is greyed meanwhile, as the finishing's is; the caller
-    // hears of it once the collection is whole again. The records and texts
-    // each slice frees (the queued items it made) are merged after it, as
-    // the commit's are.
+    // whose Cancel is greyed meanwhile, as the finishing's is, then the
+    // caller's own putting back; the caller hears of it once the collection
+    // is whole again.
     auto takeBack = [&] {
         work->finishing();
-        while (!change.take_back_some(kTakenBackPerStep)) {
-            mergeFreedBlocks();
-            work->step();
-        }
-        mergeFreedBlocks();
+        while (!change.take_back_some(kTakenBackPerStep)) step();
+        while (takenBack && !takenBack()) step();
+        step();
         return false;
     };
     while (before && !before())
@@ -104,10 +108,8 @@ bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome
                 if (!step()) return takeBack();
             used = scan.used();
             // Its look-up of a large set takes longer to free than a frame.
-            while (!scan.release(kSearchedPerStep)) {
-                mergeFreedBlocks();
+            while (!scan.release(kSearchedPerStep))
                 if (!step()) return takeBack();
-            }
         } else {
             // A few records leave a few images: the texts are searched at
             // once, on helper threads while this one waits.
@@ -127,13 +129,7 @@ bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome
     if (work) work->finishing();
     // The caller's entries follow while the records that leave are still there.
     while (settled && !settled()) step();
-    // Each slice's freed blocks merged after it: left to pile up, the next
-    // large allocation would merge them all at once.
-    while (!change.commit_some(work ? kCommittedPerStep : SIZE_MAX)) {
-        mergeFreedBlocks();
-        step();
-    }
-    mergeFreedBlocks();
+    while (!change.commit_some(work ? kCommittedPerStep : SIZE_MAX)) step();
     step();
     return true;
 }

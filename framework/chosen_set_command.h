@@ -43,7 +43,8 @@
 // - Cancel in the progress dialog takes the change back, a slice at a time
 //   with the events between, under the dialog, which says it is finishing
 //   and whose Cancel is greyed meanwhile (a million records take longer to
-//   put back than a frame); run() returns false once the collection is as
+//   put back than a frame), then the caller's own putting back
+//   (whenTakenBack) likewise; run() returns false once the collection is as
 //   before the command;
 // - otherwise the change is decided: from here on the dialog says it is
 //   finishing and its Cancel is greyed; the caller's own bringing in line
@@ -112,6 +113,11 @@ public:
     // windows may repaint between slices: what the caller has brought in
     // line so far and what it has not must both be drawable.
     void whenSettled(std::function<bool()> slice) { settled = std::move(slice); }
+    // The caller's part once a Cancel has taken the change back (what its
+    // rows showed put back, say): called again and again, a slice each
+    // time, with the events between, until it returns true, before run()
+    // returns false. Never called when the command went through.
+    void whenTakenBack(std::function<bool()> slice) { takenBack = std::move(slice); }
     // Only the images of deleted records this accepts (by the record's
     // address, compared only) are offered; without it, those of every
     // deleted record.
@@ -142,6 +148,7 @@ private:
     std::function<bool()> before;           // the caller's work before the first record, a slice a call; null for none
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
     std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty
+    std::function<bool()> takenBack;        // the caller's part once cancelled, a slice a call, or empty
     std::function<bool(const void*)> offered;  // whose images are offered, or empty for every deleted record's
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run
