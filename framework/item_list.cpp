@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/background_save.h"
 #include "framework/freed_blocks.h"
 
 FXDEFMAP(itemList) itemListMap[] = {
@@ -22,6 +23,8 @@ const size_t kAhead = 16;
 
 // Rows deleted by one step of their release: about a millisecond's work.
 const size_t kRowsPerRelease = 8192;
+// How often a release waiting for a save's end looks again, in ms.
+const FXuint kSaveLookEvery = 50;
 
 // The rows waiting to be deleted, and the chore that deletes them.
 class rowReleaser : public FXObject {
@@ -40,6 +43,13 @@ public:
     }
     bool pending() const { return !waiting.empty(); }
     long onStep(FXObject*, FXSelector, void*) {
+        // While a save's child holds the memory as it was, each page the
+        // release writes is copied for it first (two megabytes at a time
+        // where the heap has huge pages): the rows wait for its end.
+        if (background_save_writing()) {
+            FXApp::instance()->addTimeout(this, ID_STEP, kSaveLookEvery);
+            return 1;
+        }
         for (size_t n = 0; n < kRowsPerRelease && !waiting.empty(); n++) {
             std::vector<FXListItem*>& rows = waiting.back();
             delete rows.back();
@@ -58,7 +68,8 @@ private:
     std::vector<std::vector<FXListItem*>> waiting;  // the rows handed over, each list deleted from its end
 };
 
-FXDEFMAP(rowReleaser) rowReleaserMap[] = {FXMAPFUNC(SEL_CHORE, rowReleaser::ID_STEP, rowReleaser::onStep)};
+FXDEFMAP(rowReleaser) rowReleaserMap[] = {FXMAPFUNC(SEL_CHORE, rowReleaser::ID_STEP, rowReleaser::onStep),
+                                           FXMAPFUNC(SEL_TIMEOUT, rowReleaser::ID_STEP, rowReleaser::onStep)};
 FXIMPLEMENT(rowReleaser, FXObject, rowReleaserMap, ARRAYNUMBER(rowReleaserMap))
 
 rowReleaser& releaser() {
