@@ -3,6 +3,8 @@
 // construction to the window mapped and idle (the folder opened and loaded),
 // a switch of screen state, the next item's question shown, and the shown
 // item deleted or reset. Each counts as done once the X server has drawn it.
+// Then at 1,000,000 items of users' folders' shape, a user's Delete of the
+// shown item whose image nothing else names, until the image is offered.
 #include "engine/categories.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
@@ -10,7 +12,13 @@
 #include "engine/log.h"
 #include "engine/schedule.h"
 #include "framework/app.h"
+#include "editor/img_delete_dialog.h"
+#include "engine/paths.h"
+#include "gui_support/command_runs.h"
+#include "gui_support/dialog_steps.h"
 #include "gui_support/gui_bench.h"
+#include "gui_support/user_steps.h"
+#include "tests/mainwin/menu_clicks.h"
 #include "support/minimum.h"
 #include "mainwin/vd_window.h"
 #include <algorithm>
@@ -108,6 +116,50 @@ BENCHMARK(BM_DeleteOrResetShownItem)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30)
     ->Apply(medianWithMinimum<3>);
+
+// The shown item of Force deleted, at 1,000,000 items of users' folders'
+// shape on a fresh copy, its question naming an image of the database
+// folder that no other text names: the menu entry clicked and Yes answered,
+// measured from the click until the question whether to delete the image
+// shows (the texts searched for the image), quiet and busy.
+void BM_DeleteShownItemWithImage(benchmark::State& state) {
+    const char* image = "bench_delete_image.png";
+    for (auto _ : state) {
+        vd_window* window = benchFreshUsersWindow((int)state.range(0));
+        FXApp* app = window->getApp();
+        if (FILE* f = fopen((std::string(path_to_data_dir) + image).c_str(), "wb")) {
+            fputs("not shown", f);
+            fclose(f);
+        }
+        elem* item = elem_list;
+        free_item_text(item->q);
+        item->q = strdup((std::string("A question <img>") + image + "</img>").c_str());
+        window->setScreenMode(SCREEN_FORCE);
+        mainWindowState::currentElem = item;
+        window->showQuestion(item->q, 0);
+        benchSettle();
+        benchInput().focus(window);
+        // Reached before the steps run: the way opens menus in loops of its
+        // own, inside which the steps' timer would run the next step early.
+        FXWindow* entry = menuClicks::pointAtMenuEntry(app, benchInput(), window, vd_window::ID_DELETE_ITEM);
+        if (!entry) {
+            state.SkipWithError("the Delete menu entry could not be reached");
+            benchCloseFreshWindow(window);
+            return;
+        }
+        const userActionFigures figures = measureCommandSteps(
+            window, state.range(1), {},
+            {{nullptr, [entry] { benchInput().click(entry); }},
+             answerYes(),
+             {[] { return benchWindowOf<imgDeleteDialog>() != nullptr; }, nullptr}},
+            [app] { benchWindowOf<imgDeleteDialog>()->handle(app, FXSEL(SEL_COMMAND, imgDeleteDialog::ID_NO), nullptr); });
+        runUserSteps(app, {{[] { return !benchWindowOf<imgDeleteDialog>(false); }, nullptr}});
+        benchCloseFreshWindow(window);
+        reportUserAction(state, figures);
+    }
+}
+
+const int registered = registerUserPaths({{"BM_DeleteShownItemWithImage", BM_DeleteShownItemWithImage}}, {1000000});
 
 // A typed item stored with OK in Input, with the duplicate check over all
 // items and queued items (question and answer in any category, the widest

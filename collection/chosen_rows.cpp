@@ -1,9 +1,17 @@
-// A command over a window's chosen rows: the rows' records from the last to
-// the first, each asked after when its turn comes, and the main window's
-// shown item let go around it.
+// A command over a window's chosen rows: the chosen rows found, their
+// records from the last to the first, each read and asked after when its
+// turn comes, and the main window's shown item let go around it.
 #include "collection/chosen_rows.h"
 
+#include <algorithm>
+
+#include "framework/item_list.h"
 #include "framework/main_window_services.h"
+
+namespace {
+// Rows looked at for being chosen between two looks at the clock.
+const FXint kRowsPerLook = 16384;
+}  // namespace
 
 void removeRowRecord(const rowRecord& record, chosen_change& change) {
     if (record.item)
@@ -12,17 +20,35 @@ void removeRowRecord(const rowRecord& record, chosen_change& change) {
         change.remove_queued(record.queued);
 }
 
-chosenRows::chosenRows(FXWindow* owner, const FXString& title, const FXString& message,
-                       const std::vector<rowRecord>& topToBottom, rowPart p, bool withQueue)
-    : records(topToBottom.rbegin(), topToBottom.rend()), part(std::move(p)),
-      setCommand(owner, title, message, records.size(),
+chosenRows::chosenRows(FXWindow* owner, const FXString& title, const FXString& message, itemList* rows,
+                       rowReader r, rowPart p, bool withQueue)
+    : list(rows), read(std::move(r)), part(std::move(p)),
+      setCommand(owner, title, message, (size_t)rows->getNumSelected(),
                  [this](size_t i, chosen_change& made) {
-                     rowRecord r = records[i];
-                     if (r.item && !made.still_there(r.item)) r.item = nullptr;
-                     if (r.queued && !made.still_there(r.queued)) r.queued = nullptr;
-                     part(i, r, made);
+                     if (i >= chosen.size()) return;
+                     const FXint at = chosen[chosen.size() - 1 - i];
+                     rowRecord record = read(at);
+                     if (record.item && !made.still_there(record.item)) record.item = nullptr;
+                     if (record.queued && !made.still_there(record.queued)) record.queued = nullptr;
+                     part(i, at, record, made);
                  },
-                 withQueue) {}
+                 withQueue) {
+    setCommand.firstPrepare([this] { return findSome(); });
+}
+
+bool chosenRows::findSome() {
+    const size_t count = (size_t)list->getNumSelected();
+    if (count <= chosenSetCommand::kFewRecords) {
+        // A few rows are found among the rows' addresses, no row read.
+        chosen = list->getSelectedIndices();
+        return true;
+    }
+    chosen.reserve(count);
+    const FXint end = std::min(list->getNumItems(), looked + kRowsPerLook);
+    for (; looked < end; looked++)
+        if (list->isItemSelected(looked)) chosen.push_back(looked);
+    return looked == list->getNumItems();
+}
 
 bool chosenRows::run(bool keepShown, const std::function<void()>& shownAgain) {
     elem* item = mainWindow->getCurrentElem();
@@ -34,4 +60,11 @@ bool chosenRows::run(bool keepShown, const std::function<void()>& shownAgain) {
     else if (!keepShown && (item || queued))
         mainWindow->showItemForReading(item, queued);
     return false;
+}
+
+bool chosenRows::removeSome(itemList* list, std::vector<FXint>& rows, size_t count) {
+    const size_t from = rows.size() - std::min(count, rows.size());
+    list->removeRows(std::vector<FXint>(rows.begin() + (std::ptrdiff_t)from, rows.end()));
+    rows.resize(from);
+    return rows.empty();
 }

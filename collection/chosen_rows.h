@@ -1,16 +1,25 @@
 // A command over a window's chosen rows as the collection windows run it
-// (chosenSetCommand): the rows' records handed to the command's part from
-// the last row to the first, each asked after when its turn comes (between
-// two slices the program's events run, and what others do to the database
-// may free a row's record), and the item the main window shows let go
-// before, as the command may free it, and shown again when the user
-// cancels.
+// (chosenSetCommand): the chosen rows found a slice at a time, then their
+// records handed to the command's part from the last row to the first, each
+// read and asked after when its turn comes (between two slices the
+// program's events run, and what others do to the database may free a
+// row's record), and the item the main window shows let go before, as the
+// command may free it, and shown again when the user cancels.
 //
-//   std::vector<rowRecord> chosen = ...;    // the chosen rows' records, top to bottom, read after the question
-//   chosenRows rows(this, title, message, chosen, [&](size_t i, const rowRecord& r, chosen_change& change) {
-//       removeRowRecord(r, change);
-//   });
+//   chosenRows rows(this, title, message, list,
+//                   [&](FXint row) { return rowRecord{itemOfRow(row), nullptr}; },
+//                   [&](size_t i, FXint row, const rowRecord& r, chosen_change& change) {
+//                       removeRowRecord(r, change);
+//                   });
 //   if (!rows.run()) return 1;              // cancelled: the collection, and the main window, as before
+//   list->removeRows(rows.rows());
+//
+// At a million rows none of it is one step: finding the chosen rows reads
+// every row, and reading their records every chosen one, each far from the
+// last in memory (a tenth of a second each at a million). The window's rows
+// stay as they are while it runs (the events run modal for its progress
+// dialog, and the window holds its own chores), so that the rows found
+// first are the rows read afterwards.
 #pragma once
 #include <fx.h>
 
@@ -18,6 +27,8 @@
 #include <vector>
 
 #include "framework/chosen_set_command.h"
+
+class itemList;
 
 // What a row holds: a learning item or a queued item (by its address), or
 // neither when it is gone.
@@ -31,15 +42,17 @@ void removeRowRecord(const rowRecord& record, chosen_change& change);
 
 class chosenRows {
 public:
-    // The part of the i-th row counted from the last: its record, or none
-    // (both null) when others freed it since the command began (one rule
-    // for every window, by address: right where ids repeat and where a new
-    // record took a freed one's address).
-    typedef std::function<void(size_t i, const rowRecord& record, chosen_change& change)> rowPart;
+    // The record the row at this index of the list names now.
+    typedef std::function<rowRecord(FXint row)> rowReader;
+    // The part of the i-th chosen row counted from the last, at this index of
+    // the list: its record, or none (both null) when others freed it since
+    // the command began (one rule for every window, by address: right where
+    // ids repeat and where a new record took a freed one's address).
+    typedef std::function<void(size_t i, FXint row, const rowRecord& record, chosen_change& change)> rowPart;
 
-    // owner, title, message, withQueue: as chosenSetCommand's; topToBottom:
-    // the chosen rows' records, top to bottom, as the rows hold them now.
-    chosenRows(FXWindow* owner, const FXString& title, const FXString& message, const std::vector<rowRecord>& topToBottom,
+    // owner, title, message, withQueue: as chosenSetCommand's; list: the
+    // rows, those chosen now the command's; read: a row's record.
+    chosenRows(FXWindow* owner, const FXString& title, const FXString& message, itemList* list, rowReader read,
                rowPart part, bool withQueue = false);
     chosenRows(const chosenRows&) = delete;
     chosenRows& operator=(const chosenRows&) = delete;
@@ -54,8 +67,24 @@ public:
     // else the item let go is shown again for reading.
     bool run(bool keepShown = false, const std::function<void()>& shownAgain = nullptr);
 
+    // The chosen rows' indices, top to bottom, once they are found: in the
+    // command's parts, in whenSettled and after run().
+    const std::vector<FXint>& rows() const { return chosen; }
+
+    // Takes the last `count` of these rows (ascending indices of the list)
+    // out of the list and off the vector: the rows of many chosen a slice at
+    // a time, from the bottom, in whenSettled (reading each row taken out
+    // takes a tenth of a second at a million). True once none is left.
+    static bool removeSome(itemList* list, std::vector<FXint>& rows, size_t count);
+
 private:
-    std::vector<rowRecord> records;  // the rows' records, from the last row to the first
-    rowPart part;                    // one row's part
-    chosenSetCommand setCommand;     // the command
+    // Finds a slice more of the chosen rows; true once all are found.
+    bool findSome();
+
+    itemList* list;               // the rows
+    rowReader read;               // a row's record
+    rowPart part;                 // one row's part
+    std::vector<FXint> chosen;    // the chosen rows' indices found so far, top to bottom
+    FXint looked = 0;             // the rows looked at so far, from the top
+    chosenSetCommand setCommand;  // the command
 };

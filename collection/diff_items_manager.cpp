@@ -532,16 +532,26 @@ long diff_items_manager::onCmdEditDifficult(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-bool diff_items_manager::changeChosenItems(const std::vector<FXint>& rows, const char* title, const char* message,
+bool diff_items_manager::changeChosenItems(const char* title, const char* message,
                                            const std::function<void(elem*, chosen_change&)>& change, bool withQueue) {
-    std::vector<rowRecord> records(rows.size());
-    for (size_t i = 0; i < rows.size(); i++)
-        records[i].item = itemOfRow(static_cast<const itemRow*>(difficultList->getItem(rows[i])));
-    chosenRows command(this, title, message, records,
-                       [&](size_t, const rowRecord& r, chosen_change& made) {
+    chosenRows command(this, title, message, difficultList,
+                       [this](FXint row) {
+                           rowRecord r;
+                           r.item = itemOfRow(static_cast<const itemRow*>(difficultList->getItem(row)));
+                           return r;
+                       },
+                       [&](size_t, FXint, const rowRecord& r, chosen_change& made) {
                            if (r.item) change(r.item, made);
                        },
                        withQueue);
+    // Once it goes through, the rows leave a slice at a time.
+    std::vector<FXint> leaving;
+    bool begun = false;
+    command.command().whenSettled([&] {
+        if (!begun) leaving = command.rows();
+        begun = true;
+        return chosenRows::removeSome(difficultList, leaving, kItemsPerStep);
+    });
     return command.run();
 }
 
@@ -549,11 +559,9 @@ long diff_items_manager::onCmdDeleteDifficult(FXObject*, FXSelector, void*) {
     int count = difficultList->getNumSelected();
     if (count == 0) return 1;
     if (!confirmedDelete(this, count, DELETE_COUNTED)) return 1;
-    const std::vector<FXint> rows = difficultList->getSelectedIndices();
-    if (!changeChosenItems(rows, deleteCaption(count, DELETE_COUNTED), langText("Deleting items...", "Kasowanie elementów..."),
+    if (!changeChosenItems(deleteCaption(count, DELETE_COUNTED), langText("Deleting items...", "Kasowanie elementów..."),
                            [](elem* e, chosen_change& change) { change.remove_item(e); }, false))
         return 1;
-    difficultList->removeRows(rows);
     mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
     updateTitle();
@@ -571,17 +579,15 @@ long diff_items_manager::onCmdResetDifficult(FXObject*, FXSelector, void*) {
     if (count == 0) return 1;
     const bool several = count > 1;
     if (!confirmedReset(this, several)) return 1;
-    const std::vector<FXint> rows = difficultList->getSelectedIndices();
     // Items whose equal stood in the queue already: they went all the same.
     int discarded = 0;
-    if (!changeChosenItems(rows, resetCaption(several),
+    if (!changeChosenItems(resetCaption(several),
                            langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."),
                            [&discarded](elem* e, chosen_change& change) {
                                if (!change.to_queue(e)) discarded++;
                            },
                            true))
         return 1;
-    difficultList->removeRows(rows);
     if (!several) {
         if (discarded) tellDuplicateDiscarded(this);
     } else {

@@ -43,13 +43,13 @@ private:
     // The rows sorted again by the key and direction, a slice at a time;
     // false when the user cancelled it, the rows left as they were.
     bool sortList();
-    // Changes the items of the rows (indices top to bottom) from the last
-    // row to the first, each passed over should it have gone meanwhile, as
-    // one command in slices under the progress dialog (title, message;
-    // chosenRows); the rows stay as they are. False when the user cancelled
-    // it: the collection is as before, and the item the main window showed
-    // shown again.
-    bool changeChosenItems(const std::vector<FXint>& rows, const char* title, const char* message,
+    // Changes the items of the chosen rows from the last row to the first,
+    // each passed over should it have gone meanwhile, as one command in
+    // slices under the progress dialog (title, message; chosenRows); once it
+    // goes through, the rows leave the list. False when the user cancelled
+    // it: the collection and the rows are as before, and the item the main
+    // window showed shown again.
+    bool changeChosenItems(const char* title, const char* message,
                            const std::function<void(elem*, chosen_change&)>& change, bool withQueue);
 
 public:

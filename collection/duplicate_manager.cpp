@@ -585,25 +585,26 @@ std::vector<FXint> duplicate_manager::groupRowsOf(const std::vector<qaCache*>& r
 bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& groupRows) {
     int count = list->getNumSelected();
     if (count == 0 || !confirmedDelete(this, count, DELETE_COUNTED_IN_BRACKETS)) return false;
-    const std::vector<FXint> indices = list->getSelectedIndices();
-    // The rows' records and window records, from the top row to the bottom.
-    std::vector<qaCache*> chosen;
-    std::vector<rowRecord> records(indices.size());
-    for (size_t i = 0; i < indices.size(); i++) {
-        qaCache* r = recordOf.at(list->getItem(indices[i])->getData());
-        chosen.push_back(r);
-        records[i] = {r->item(), r->queued()};
-    }
+    // A row's window record.
+    auto cached = [this, list](FXint row) { return recordOf.at(list->getItem(row)->getData()); };
     forgetting forgotten(*this);
     chosenRows command(this, deleteCaption(count, DELETE_COUNTED_IN_BRACKETS),
-                       langText("Deleting items...", "Kasowanie elementów..."), records,
-                       [&](size_t i, const rowRecord& r, chosen_change& change) {
+                       langText("Deleting items...", "Kasowanie elementów..."), list,
+                       [&cached](FXint row) {
+                           const qaCache* r = cached(row);
+                           rowRecord record;
+                           record.item = r->item();
+                           record.queued = r->queued();
+                           return record;
+                       },
+                       [&](size_t, FXint row, const rowRecord& r, chosen_change& change) {
                            // An item gone meanwhile goes from the window's lists all the same.
-                           forgotten.note(chosen[chosen.size() - 1 - i]);
+                           forgotten.note(cached(row));
                            removeRowRecord(r, change);
                        });
     command.command().thenPrepare([&forgotten] { return forgotten.step(); });
     if (!command.run()) return false;
+    const std::vector<FXint>& indices = command.rows();
     groupRows = list == groupList ? indices : groupRowsOf(forgotten.noted());
     forgotten.apply(cache, groups);
     if (list != groupList) list->removeRows(indices);

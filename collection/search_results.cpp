@@ -405,8 +405,6 @@ void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
     if (!resultList->getNumItems() && shown()) closeToFind();
 }
 
-std::vector<int> search_results::selectedRows() { return resultList->getSelectedIndices(); }
-
 void search_results::dropRows(const std::vector<int>& rows) { resultList->removeRows(rows); }
 
 // ---- Sorting ----

@@ -99,8 +99,6 @@ private:
     void setTitleCount();
     // The row after one was removed at index: made current and shown.
     void showRowAfterRemoval(int index);
-    // The selected rows' indices, top to bottom.
-    std::vector<int> selectedRows();
     // The shown item's corrections stored, while it still exists; release
     // also takes it off the screen's current item (before commands that
     // change items).
@@ -109,23 +107,33 @@ private:
     // The rows at these indices (top to bottom) taken out of the list at
     // once, the others kept in their order and as chosen as they were.
     void dropRows(const std::vector<int>& rows);
-    // A command over the chosen rows' records (the rows at these indices,
-    // top to bottom): one record's part, for the i-th of the rows counted
-    // from the last, r its row, which it may show otherwise (its text, its
-    // icon) but not take away, and the record the row named when the
-    // command began, none (both null) when it is gone (chosenRows).
+    // A command over the chosen rows' records: one record's part, for the
+    // i-th of the chosen rows counted from the last, r its row, which it may
+    // show otherwise (its text, its icon) but not take away, and the record
+    // the row names when its turn comes, none (both null) when it is gone
+    // (chosenRows).
     typedef std::function<void(size_t i, matchRow& r, const rowRecord& record, chosen_change& change)> rowChange;
-    // Runs it from the last row to the first as one change of the
+    // What a command over the chosen rows does besides each record's part
+    // (apply), each a slice a call with the events between until it returns
+    // true, given the chosen rows' indices top to bottom; each may be empty.
+    struct rowsCommand {
+        rowChange apply;                                             // one record's part
+        std::function<bool(size_t i)> leaves;                        // whether the i-th row (as apply's) leaves the list once it goes through
+        std::function<bool(const std::vector<int>& rows)> settled;   // the window's part once it goes through, after those rows left
+        std::function<bool(const std::vector<int>& rows)> rowsBack;  // the rows put back as they were (what apply showed undone) once cancelled
+        bool withQueue = false;                                      // it queues items
+    };
+    // Runs it from the last chosen row to the first as one change of the
     // collection, in slices under the progress dialog with the title and
-    // message (chosenRows; withQueue when it queues items); the rows stay
-    // in the list, unchecked, meanwhile. A command that frees what the main
-    // window shows lets it go first (releaseShownItem). False when the user
-    // cancelled: every record is back, the rows are shown as before
-    // (rowsAsBefore undoes what apply showed) and the shown row is shown
-    // again.
-    bool changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
-                             const rowChange& apply, bool withQueue = false,
-                             const std::function<void()>& rowsAsBefore = nullptr);
+    // message (chosenRows); the rows stay in the list, unchecked,
+    // meanwhile. A command that frees what the main window shows lets it go
+    // first (releaseShownItem). Once it goes through, the rows that leave
+    // go a slice at a time, then the window's part, and *rows holds the
+    // chosen rows' indices, top to bottom, as they were. False when the user
+    // cancelled: every record is back, the rows are shown as before and the
+    // shown row is shown again.
+    bool changeChosenRecords(const FXString& title, const FXString& message, const rowsCommand& command,
+                             std::vector<int>* rows);
     // The main window back to Find, and this window hidden.
     void closeToFind();
     // The selected items' images or sounds: the tags of their texts replaced.

@@ -1,6 +1,7 @@
 // The search results' commands on the selected rows: the pop-up menu,
 // deleting, moving back to the queue, changing the category, setting images
 // and sounds, and exporting.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +10,6 @@
 #include "collection/export_file.h"
 #include "collection/manager_dialogs.h"
 #include "collection/media_tag_edit.h"
-#include "collection/released_memory.h"
 #include "collection/search_results.h"
 #include "editor/img_dialog.h"
 #include "editor/snd_dialog.h"
@@ -47,31 +47,45 @@ long search_results::onRightBtnRelease(FXObject*, FXSelector, void* ptr) {
     return 1;
 }
 
-bool search_results::changeChosenRecords(const std::vector<int>& rows, const FXString& title, const FXString& message,
-                                         const rowChange& apply, bool withQueue,
-                                         const std::function<void()>& rowsAsBefore) {
-    // The rows' records as the rows name them now, and the rows from the
-    // last to the first.
-    std::vector<rowRecord> records(rows.size());
-    for (size_t k = 0; k < rows.size(); k++) itemOf(row(rows[k]), records[k].item, records[k].queued);
-    std::vector<matchRow*> named;
-    named.reserve(rows.size());
-    for (auto i = rows.rbegin(); i != rows.rend(); ++i) named.push_back(row(*i));
+namespace {
+// Rows taken out of the list between two looks at the clock.
+const size_t kRowsPerRemoval = 8192;
+}  // namespace
+
+bool search_results::changeChosenRecords(const FXString& title, const FXString& message, const rowsCommand& how,
+                                         std::vector<int>* rows) {
     chosenCommandRuns = true;
     // The commands that free what the main window shows let it go first,
     // its edits stored (releaseShownItem).
-    chosenRows command(this, title, message, records,
-                       [&](size_t i, const rowRecord& r, chosen_change& change) { apply(i, *named[i], r, change); },
-                       withQueue);
+    chosenRows command(this, title, message, resultList,
+                       [this](FXint at) {
+                           rowRecord r;
+                           itemOf(row(at), r.item, r.queued);
+                           return r;
+                       },
+                       [&](size_t i, FXint at, const rowRecord& r, chosen_change& change) { how.apply(i, *row(at), r, change); },
+                       how.withQueue);
+    // Once it goes through, the rows that leave go a slice at a time, then
+    // the window's part.
+    std::vector<int> leaving;
+    bool begun = false;
+    command.command().whenSettled([&] {
+        const std::vector<int>& chosen = command.rows();
+        if (!begun) {
+            for (size_t k = 0; how.leaves && k < chosen.size(); k++)
+                if (how.leaves(chosen.size() - 1 - k)) leaving.push_back(chosen[k]);
+            begun = true;
+        }
+        return chosenRows::removeSome(resultList, leaving, kRowsPerRemoval) && (!how.settled || how.settled(chosen));
+    });
+    if (how.rowsBack) command.command().whenTakenBack([&] { return how.rowsBack(command.rows()); });
     const bool done = command.run(true, [&] {
         // Every record is back, and so are the rows and the shown item.
-        if (rowsAsBefore) {
-            rowsAsBefore();
-            resultList->update();
-        }
+        resultList->update();
         showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);
     });
     chosenCommandRuns = false;
+    if (done) *rows = command.rows();
     return done;
 }
 
@@ -79,16 +93,17 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
     const int count = resultList->getNumSelected();
     const bool one = count == 1;
     if (!confirmedDelete(this, count, DELETE_UNCOUNTED)) return 1;
-    // Read after the question: rows may have lost their items meanwhile.
-    std::vector<int> rows = selectedRows();
     releaseShownItem();
     auto remove = [](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
         removeRowRecord(record, change);
     };
-    if (!changeChosenRecords(rows, deleteCaption(count, DELETE_UNCOUNTED),
-                             langText("Deleting items...", "Kasowanie elementów..."), remove))
+    rowsCommand how;
+    how.apply = remove;
+    how.leaves = [](size_t) { return true; };
+    std::vector<int> rows;
+    if (!changeChosenRecords(deleteCaption(count, DELETE_UNCOUNTED), langText("Deleting items...", "Kasowanie elementów..."),
+                             how, &rows))
         return 1;
-    dropRows(rows);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     rememberLists();
     if (!resultList->getNumItems()) {
@@ -106,16 +121,16 @@ long search_results::onCmdDeleteSelected(FXObject*, FXSelector, void*) {
 }
 
 long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
-    bool one = resultList->getNumSelected() == 1;
+    const size_t count = (size_t)resultList->getNumSelected();
+    bool one = count == 1;
     if (!confirmedReset(this, !one)) return 1;
-    std::vector<int> rows = selectedRows();
     releaseShownItem();
     // What became of each row's item, the rows counted from the last: queued
     // (its row then names the queued item, its text kept), discarded as the
     // twin of an item queued already, or gone before its turn.
     enum { STAYS, QUEUED, DISCARDED, GONE };
-    std::vector<char> outcome(rows.size(), STAYS);
-    std::vector<u32> itemIds(rows.size(), 0);  // a queued row's item's id, for a Cancel
+    std::vector<char> outcome(count, STAYS);
+    std::vector<u32> itemIds(count, 0);  // a queued row's item's id, for a Cancel
     auto toQueue = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         // Queued rows are not offered this command.
         if (r.queued) return;
@@ -128,34 +143,34 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
         r.id = queued->id;
         r.setIcon(queueIcon);
     };
+    rowsCommand how;
+    how.apply = toQueue;
+    how.leaves = [&](size_t i) { return outcome[i] != STAYS && outcome[i] != QUEUED; };
     // Cancelled, the items are back under their ids: so are their rows.
-    auto rowsAsBefore = [&] {
-        for (size_t i = 0; i < rows.size(); i++) {
-            const size_t from = rows.size() - 1 - i;
-            if (outcome[from] != QUEUED) continue;
-            matchRow* r = row(rows[i]);
+    size_t back = 0;
+    how.rowsBack = [&](const std::vector<int>& rows) {
+        for (const size_t end = std::min(rows.size(), back + kRowsPerRemoval); back < end; back++) {
+            const size_t i = rows.size() - 1 - back;
+            if (outcome[i] != QUEUED) continue;
+            matchRow* r = row(rows[back]);
             r->queued = false;
-            r->id = itemIds[from];
+            r->id = itemIds[i];
             r->setIcon(itemIcon);
         }
+        return back == rows.size();
     };
+    how.withQueue = true;
     const char* title =
         one ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
             : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów");
-    if (!changeChosenRecords(rows, title,
-                             langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), toQueue,
-                             true, rowsAsBefore))
+    std::vector<int> rows;
+    if (!changeChosenRecords(title, langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."),
+                             how, &rows))
         return 1;
-    std::vector<int> dropped;
-    int discarded = 0;
-    for (size_t i = 0; i < rows.size(); i++) {
-        const char what = outcome[rows.size() - 1 - i];
-        if (what != STAYS && what != QUEUED) dropped.push_back(rows[i]);
-        if (what == DISCARDED) discarded++;
-    }
-    dropRows(dropped);
+    const int discarded = (int)std::count(outcome.begin(), outcome.end(), DISCARDED);
     rememberLists();
-    if (!dropped.empty()) setTitleCount();
+    if (std::any_of(outcome.begin(), outcome.end(), [](char what) { return what != STAYS && what != QUEUED; }))
+        setTitleCount();
     if (one && discarded)
         tellDuplicateDiscarded(this);
     else
@@ -177,11 +192,10 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
         chosen = chooser.getChosenCategory();
     }
     if (chosen < 0 || chosen >= categories_count) return 1;
-    std::vector<int> rows = selectedRows();
     // Each row shows its item's new category as the item moves; what it
     // showed before is kept here (the rows counted from the last), empty
     // where the item is gone.
-    std::vector<FXString> before(rows.size());
+    std::vector<FXString> before((size_t)resultList->getNumSelected());
     auto move = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         const char* question = nullptr;
         if (record.queued) {
@@ -195,18 +209,30 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
         before[i] = rowText(chosen, question);
         r.swapText(before[i]);
     };
-    auto rowsAsBefore = [&] {
-        for (size_t i = 0; i < rows.size(); i++) {
-            FXString& text = before[rows.size() - 1 - i];
-            if (!text.empty()) row(rows[i])->swapText(text);
-        }
+    rowsCommand how;
+    how.apply = move;
+    // The texts the rows no longer show are freed a slice at a time: half a
+    // million take longer to free than a frame. Cancelled, the rows show
+    // their texts again first.
+    size_t freed = 0;
+    auto freeSome = [&] {
+        for (const size_t end = std::min(before.size(), freed + kRowsPerRemoval); freed < end; freed++)
+            before[freed] = FXString();
+        return freed == before.size();
     };
+    how.settled = [&](const std::vector<int>&) { return freeSome(); };
+    size_t back = 0;
+    how.rowsBack = [&](const std::vector<int>& rows) {
+        for (const size_t end = std::min(rows.size(), back + kRowsPerRemoval); back < end; back++) {
+            FXString& text = before[rows.size() - 1 - back];
+            if (!text.empty()) row(rows[back])->swapText(text);
+        }
+        return back == rows.size() && freeSome();
+    };
+    std::vector<int> rows;
     const bool moved =
-        changeChosenRecords(rows, langText("Matched Elements", "Pasujące elementy"),
-                            langText("Changing the items' category...", "Zmienianie kategorii elementów..."), move,
-                            false, rowsAsBefore);
-    // Half a million texts take longer to free than a frame.
-    releaseOnHelper(std::move(before));
+        changeChosenRecords(langText("Matched Elements", "Pasujące elementy"),
+                            langText("Changing the items' category...", "Zmienianie kategorii elementów..."), how, &rows);
     if (!moved) return 1;
     resultList->update();
     rememberLists();
@@ -234,7 +260,6 @@ void search_results::setMedia(bool sounds) {
         picker.getQImg(questionPath);
         picker.getAImg(answerPath);
     }
-    std::vector<int> rows = selectedRows();
     int tooLong = 0;
     auto retag = [&](size_t, matchRow&, const rowRecord& record, chosen_change& change) {
         elem* item = record.item;
@@ -250,11 +275,14 @@ void search_results::setMedia(bool sounds) {
         else
             change.replace_texts(queued, q.text(), a.text());
     };
+    rowsCommand how;
+    how.apply = retag;
+    std::vector<int> rows;
     const bool done = changeChosenRecords(
-        rows, langText("Matched Elements", "Pasujące elementy"),
+        langText("Matched Elements", "Pasujące elementy"),
         sounds ? langText("Setting the items' sounds...", "Ustawianie dźwięków elementów...")
                : langText("Setting the items' images...", "Ustawianie obrazków elementów..."),
-        retag);
+        how, &rows);
     if (!done) return;
     rememberLists();
     if (wasShown) showCurrentRow(this, FXSEL(SEL_SELECTED, ID_RESULT_LIST), nullptr);

@@ -159,6 +159,8 @@ int background_save_outcome(int* failed, bool wait) {
     return 1;
 }
 
+bool background_save_writing() { return !reap(false); }
+
 void background_save_settle() { reap(true); }
 
 void background_save_reset() {

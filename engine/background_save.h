@@ -26,6 +26,9 @@ void background_save_start(int what);
 // abnormally); 0 while it is still writing (only without `wait`); -1 when
 // there is no such save.
 int background_save_outcome(int* failed, bool wait);
+// Whether a save's child is still writing, its outcome (once it ended) kept
+// for background_save_outcome.
+bool background_save_writing();
 // Waits for a save under way, its outcome kept for background_save_outcome:
 // everything that writes or reads the folder's files calls it first.
 void background_save_settle();

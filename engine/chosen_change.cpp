@@ -138,6 +138,9 @@ elem_queue* chosen_change::append_queued(const char* question, const char* answe
 }
 
 bool chosen_change::left_some(size_t* next, size_t count, std::vector<leaving>* out) const {
+    // Room for every record at the first part: a vector of half a million
+    // grown as it goes copies itself whole, each time longer than a frame.
+    if (*next == 0) out->reserve(out->size() + ops.size());
     for (size_t end = ops.size() - *next > count ? *next + count : ops.size(); *next < end; ++*next) {
         const op& o = ops[*next];
         if (o.kind == op::ITEM_OUT) {
@@ -153,7 +156,6 @@ bool chosen_change::left_some(size_t* next, size_t count, std::vector<leaving>* 
 
 std::vector<chosen_change::leaving> chosen_change::left() const {
     std::vector<leaving> out;
-    out.reserve(ops.size());
     size_t next = 0;
     left_some(&next, SIZE_MAX, &out);
     return out;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/freed_blocks.h"
 #include "framework/main_window_services.h"
 #include "framework/media_paths.h"
 #include "framework/media_usage.h"
@@ -37,22 +38,34 @@ const size_t kFilesPerStep = 64;
 chosenSetCommand::chosenSetCommand(FXWindow* o, const FXString& t, const FXString& m, size_t n, applyFn a, bool q)
     : owner(o), title(t), message(m), count(n), apply(std::move(a)), withQueue(q) {}
 
-bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& images) {
+bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome) {
     // A few records at once, as the single-record commands always went.
     std::unique_ptr<steppedWork> work;
     if (count > kFewRecords) {
         work.reset(new steppedWork(owner, title, message));
         work->carryOnThroughChanges();
     }
-    auto step = [&work] { return !work || work->step(); };
+    // Each slice's freed blocks (the records, texts and rows a commit, a
+    // Cancel or the caller frees) merged after it: left to pile up, the
+    // next large allocation would merge them all at once.
+    auto step = [&work] {
+        if (!work) return true;
+        mergeFreedBlocks();
+        return work->step();
+    };
     // Cancelled: the change goes back a slice at a time under the dialog,
-    // whose Cancel is greyed meanwhile, as the finishing's is; the caller
-    // hears of it once the collection is whole again.
+    // whose Cancel is greyed meanwhile, as the finishing's is, then the
+    // caller's own putting back; the caller hears of it once the collection
+    // is whole again.
     auto takeBack = [&] {
         work->finishing();
-        while (!change.take_back_some(kTakenBackPerStep)) work->step();
+        while (!change.take_back_some(kTakenBackPerStep)) step();
+        while (takenBack && !takenBack()) step();
+        step();
         return false;
     };
+    while (before && !before())
+        if (!step()) return takeBack();
     for (size_t i = 0; i < count;) {
         // Events may have dropped the look-up (a change recorded by others).
         while (withQueue && !change.prepare(work ? kQueuedPerStep : SIZE_MAX))
@@ -66,15 +79,21 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
     // else names any more, found by a walk of every text.
     for (size_t read = 0; !change.left_some(&read, work ? kLeftReadPerStep : SIZE_MAX, &gone);)
         if (!step()) return takeBack();
+    // Read once, each record's id noted for the main window and its texts
+    // forgotten: they go with the commit.
     std::vector<FXString> named;
+    outcome.leftIds.reserve(gone.size());
     for (size_t i = 0; i < gone.size(); i++) {
-        if (gone[i].deleted && (!offered || offered(gone[i].record))) {
-            for (const char* text : {gone[i].q, gone[i].a}) {
+        chosen_change::leaving& l = gone[i];
+        if (l.deleted && (!offered || offered(l.record))) {
+            for (const char* text : {l.q, l.a}) {
                 char* image = extractRelativeImgPath(text);
                 if (image && *image) named.push_back(image);
                 free(image);
             }
         }
+        outcome.leftIds.push_back(l.id);
+        l.q = l.a = nullptr;
         if ((i + 1) % kLeftPerStep == 0 && !step()) return takeBack();
     }
     mediaPathsOnce once(std::move(named));
@@ -88,18 +107,18 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
             while (!scan.walk(kSearchedPerStep))
                 if (!step()) return takeBack();
             used = scan.used();
+            // Its look-up of a large set takes longer to free than a frame.
+            while (!scan.release(kSearchedPerStep))
+                if (!step()) return takeBack();
         } else {
             // A few records leave a few images: the texts are searched at
             // once, on helper threads while this one waits.
             used = mediaFilesUsed(distinct);
         }
-        // The scan's look-up of a set this large takes part of a frame to
-        // free: the events run before the disk is asked.
-        if (!step()) return takeBack();
         // Only the program's own files are offered: each is looked for on
         // the disk, which takes a few microseconds a file.
         for (size_t i = 0; i < distinct.size(); i++) {
-            if (!used[i] && ownMediaFile(distinct[i])) images.push_back(distinct[i]);
+            if (!used[i] && ownMediaFile(distinct[i])) outcome.images.push_back(distinct[i]);
             if ((i + 1) % kFilesPerStep == 0 && !step()) return takeBack();
         }
     }
@@ -107,7 +126,6 @@ bool chosenSetCommand::applyAll(chosen_change& change, std::vector<FXString>& im
     // records that left are freed, each a slice at a time with the events
     // between, under the dialog, whose Cancel no longer takes anything back.
     kinds = change.changed_kinds();
-    for (chosen_change::leaving& l : gone) l.q = l.a = nullptr;
     if (work) work->finishing();
     // The caller's entries follow while the records that leave are still there.
     while (settled && !settled()) step();
@@ -122,13 +140,13 @@ bool chosenSetCommand::run() {
     mainWindow->beginChosenSetCommand();
     chosen_change change;
     chosenSetOutcome outcome;
-    const bool done = applyAll(change, outcome.images);
+    const bool done = applyAll(change, outcome);
     if (done) {
-        for (const chosen_change::leaving& l : gone) outcome.leftIds.push_back(l.id);
         outcome.saveFlags = (kinds & CHANGED_ITEM_LIST ? SAVE_ITEMS_FULL : 0) | (kinds & CHANGED_QUEUE ? SAVE_QUEUE : 0) |
                             (kinds & CHANGED_ITEM_DATA ? SAVE_ITEM_DATA : 0);
     } else {
         gone.clear();
+        outcome.leftIds.clear();
         outcome.images.clear();
     }
     mainWindow->endChosenSetCommand(outcome);

@@ -17,6 +17,8 @@
 // - tells the main window the command begins (mainWindowServices::
 //   beginChosenSetCommand: a save that comes due waits, so that a kill at any
 //   moment leaves all or none of the command in the folder);
+// - the caller's work before the records, if it set one (firstPrepare),
+//   slice after slice with the events between;
 // - calls apply(i, change) for i = 0 .. count-1 in that order, each once,
 //   never again (a change to the database by others meanwhile does not
 //   start the command over: apply asks after its record when its turn
@@ -41,7 +43,8 @@
 // - Cancel in the progress dialog takes the change back, a slice at a time
 //   with the events between, under the dialog, which says it is finishing
 //   and whose Cancel is greyed meanwhile (a million records take longer to
-//   put back than a frame); run() returns false once the collection is as
+//   put back than a frame), then the caller's own putting back
+//   (whenTakenBack) likewise; run() returns false once the collection is as
 //   before the command;
 // - otherwise the change is decided: from here on the dialog says it is
 //   finishing and its Cancel is greyed; the caller's own bringing in line
@@ -75,6 +78,8 @@
 
 #include "engine/chosen_change.h"
 
+struct chosenSetOutcome;
+
 class chosenSetCommand {
 public:
     // Commands over this many records or fewer run at once.
@@ -89,6 +94,11 @@ public:
     chosenSetCommand(const chosenSetCommand&) = delete;
     chosenSetCommand& operator=(const chosenSetCommand&) = delete;
 
+    // Work of the caller's before the first record (finding which records
+    // the command is over, say): called again and again, a slice each time,
+    // with the events between, until it returns true. It changes nothing: a
+    // Cancel meanwhile has nothing to take back.
+    void firstPrepare(std::function<bool()> slice) { before = std::move(slice); }
     // Work of the caller's once every record is applied: called again and
     // again, a slice each time, with the events between (as between the
     // records' slices), until it returns true. It prepares what the window
@@ -103,6 +113,11 @@ public:
     // windows may repaint between slices: what the caller has brought in
     // line so far and what it has not must both be drawable.
     void whenSettled(std::function<bool()> slice) { settled = std::move(slice); }
+    // The caller's part once a Cancel has taken the change back (what its
+    // rows showed put back, say): called again and again, a slice each
+    // time, with the events between, until it returns true, before run()
+    // returns false. Never called when the command went through.
+    void whenTakenBack(std::function<bool()> slice) { takenBack = std::move(slice); }
     // Only the images of deleted records this accepts (by the record's
     // address, compared only) are offered; without it, those of every
     // deleted record.
@@ -118,19 +133,22 @@ public:
 
 private:
     // Applies every record, a slice at a time with the events between,
-    // then the caller's preparation, then finds the images to offer; when
-    // the user cancelled, takes the change back in slices and returns
-    // false. Else, past the point of no return, the caller's settling and
-    // the commit, in slices too.
-    bool applyAll(chosen_change& change, std::vector<FXString>& images);
+    // then the caller's preparation, then notes the ids of the records that
+    // left and finds the images to offer (outcome's); when the user
+    // cancelled, takes the change back in slices and returns false. Else,
+    // past the point of no return, the caller's settling and the commit, in
+    // slices too.
+    bool applyAll(chosen_change& change, chosenSetOutcome& outcome);
 
     FXWindow* owner;                        // the progress dialog's owner
     FXString title, message;                // its texts
     size_t count;                           // the records
     applyFn apply;                          // one record's part
     bool withQueue;                         // the queue's duplicate look-up is built first
+    std::function<bool()> before;           // the caller's work before the first record, a slice a call; null for none
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
     std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty
+    std::function<bool()> takenBack;        // the caller's part once cancelled, a slice a call, or empty
     std::function<bool(const void*)> offered;  // whose images are offered, or empty for every deleted record's
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run

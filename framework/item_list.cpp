@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/background_save.h"
 #include "framework/freed_blocks.h"
 
 FXDEFMAP(itemList) itemListMap[] = {
@@ -22,6 +23,8 @@ const size_t kAhead = 16;
 
 // Rows deleted by one step of their release: about a millisecond's work.
 const size_t kRowsPerRelease = 8192;
+// How often a release waiting for a save's end looks again, in ms.
+const FXuint kSaveLookEvery = 50;
 
 // The rows waiting to be deleted, and the chore that deletes them.
 class rowReleaser : public FXObject {
@@ -40,6 +43,13 @@ public:
     }
     bool pending() const { return !waiting.empty(); }
     long onStep(FXObject*, FXSelector, void*) {
+        // While a save's child holds the memory as it was, each page the
+        // release writes is copied for it first (two megabytes at a time
+        // where the heap has huge pages): the rows wait for its end.
+        if (background_save_writing()) {
+            FXApp::instance()->addTimeout(this, ID_STEP, kSaveLookEvery);
+            return 1;
+        }
         for (size_t n = 0; n < kRowsPerRelease && !waiting.empty(); n++) {
             std::vector<FXListItem*>& rows = waiting.back();
             delete rows.back();
@@ -58,7 +68,8 @@ private:
     std::vector<std::vector<FXListItem*>> waiting;  // the rows handed over, each list deleted from its end
 };
 
-FXDEFMAP(rowReleaser) rowReleaserMap[] = {FXMAPFUNC(SEL_CHORE, rowReleaser::ID_STEP, rowReleaser::onStep)};
+FXDEFMAP(rowReleaser) rowReleaserMap[] = {FXMAPFUNC(SEL_CHORE, rowReleaser::ID_STEP, rowReleaser::onStep),
+                                           FXMAPFUNC(SEL_TIMEOUT, rowReleaser::ID_STEP, rowReleaser::onStep)};
 FXIMPLEMENT(rowReleaser, FXObject, rowReleaserMap, ARRAYNUMBER(rowReleaserMap))
 
 rowReleaser& releaser() {
@@ -392,6 +403,9 @@ void itemList::removeRows(const std::vector<FXint>& indices) {
     std::vector<FXListItem*> gone;
     gone.reserve(indices.size());
     size_t chosenGone = 0;
+    // A few rows out of many chosen (a slice of a large removal) leave the
+    // chosen rows one by one, the others not read; else one pass over them.
+    const bool fewOfMany = indices.size() * 4 < chosen.size();
     FXint kept = indices[0];
     size_t next = 0;
     for (FXint i = indices[0]; i < items.no(); i++) {
@@ -399,7 +413,9 @@ void itemList::removeRows(const std::vector<FXint>& indices) {
             // The rows taken out lie far apart: each is read once, fetched ahead.
             if (next + kAhead < indices.size()) __builtin_prefetch(items[indices[next + kAhead]], 1);
             itemRow* r = row(i);
-            if (r->chosenBy == this) {
+            if (r->chosenBy == this && fewOfMany) {
+                forget(r);
+            } else if (r->chosenBy == this) {
                 r->chosenBy = nullptr;
                 chosenGone++;
             }

@@ -96,6 +96,11 @@ mediaUsageScan::~mediaUsageScan() { delete files; }
 
 const std::vector<bool>& mediaUsageScan::used() const { return files->used; }
 
+bool mediaUsageScan::release(size_t records) {
+    for (; records && !files->byName.empty(); records--) files->byName.erase(files->byName.begin());
+    return files->byName.empty();
+}
+
 bool mediaUsageScan::walk(size_t records) {
     if (!begun || get_db_change_count() != changes) {
         // Paths found used before the change may be used no more: anew.

@@ -49,6 +49,8 @@ struct mediaFiles;
 // the database starts the walk again (the records it stood at may be gone).
 class mediaUsageScan {
 public:
+    // paths: the caller's, read (never copied: a large set takes longer to
+    // copy than a frame) until this goes.
     explicit mediaUsageScan(const std::vector<FXString>& paths);
     ~mediaUsageScan();
     mediaUsageScan(const mediaUsageScan&) = delete;
@@ -59,9 +61,13 @@ public:
     bool walk(size_t records);
     // One answer per path, in their order; whole once walk() returned true.
     const std::vector<bool>& used() const;
+    // Frees up to `records` more entries of the look-up the walk made of the
+    // paths, for a caller whose windows may not wait while a large one is
+    // freed; true once it is all freed. used() stays as it was.
+    bool release(size_t records);
 
 private:
-    std::vector<FXString> paths;  // the paths asked about
+    const std::vector<FXString>& paths;  // the paths asked about, the caller's
     mediaFiles* files;            // their answers so far
     const elem* item = nullptr;   // the next item to read, once begun
     const elem_queue* queued = nullptr;  // the next queued item, once the items are read

@@ -8,8 +8,26 @@
 #include "engine/engine.h"
 #include "engine/items.h"
 #include "engine/log.h"
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+
+// The collection as a user's folder would hold it, the records' addresses
+// beside them: equal before and after a change that went back only when
+// everything (addresses, order, ids, texts, categories, sticks, counts,
+// change time) is as it was.
+inline std::string collectionRead() {
+    std::ostringstream o;
+    for (elem* e = elem_list; e; e = e->next)
+        o << (const void*)e << " " << e->id << " " << e->q << "|" << e->a << " c" << e->ctgr << " d" << e->tmtrpt
+          << " s" << e->sstick << " h" << e->hstick << "\n";
+    for (elem_queue* q = queue_list; q; q = q->next)
+        o << (const void*)q << " queued " << q->id << " " << q->q << "|" << q->a << " c" << q->ctgr << " s"
+          << q->sstick << " h" << q->hstick << "\n";
+    o << "counts " << get_elem_count() << " " << get_elq_count() << " next " << elq_next_id << " changed "
+      << get_db_modified_time() << "\n";
+    return o.str();
+}
 
 // A learning item record not yet in the list, as a loader hands the store
 // one (for merge_elems_by_day and take_elem_contents), with the fields the

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -347,18 +346,6 @@ TEST_F(DiffItemsManagerTest, DeleteOfManyRowsTakesEachRowsOwnItem) {
         dialog = nullptr;
         delete_elem(easy);
     }
-}
-
-// The collection as a folder holds it, the records' addresses beside them.
-std::string collectionRead() {
-    std::ostringstream o;
-    for (elem* e = elem_list; e; e = e->next)
-        o << (const void*)e << " " << e->id << " " << e->q << "|" << e->a << " c" << e->ctgr << " d" << e->tmtrpt
-          << " s" << e->sstick << " h" << e->hstick << "\n";
-    for (elem_queue* q = queue_list; q; q = q->next)
-        o << (const void*)q << " queued " << q->id << " " << q->q << "|" << q->a << " c" << q->ctgr << "\n";
-    o << get_elem_count() << " " << get_elq_count() << " " << elq_next_id << " " << get_db_modified_time() << "\n";
-    return o.str();
 }
 
 // Delete and Move To The Queue of many rows, Cancel clicked in the progress

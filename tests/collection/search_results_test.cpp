@@ -820,6 +820,104 @@ TEST_F(SearchResultsTest, ChangeCategoryOfSeveralRows) {
     EXPECT_EQ(static_cast<engineMainWindow*>(main)->autosaveFlags & both, both);
 }
 
+// Move To The Queue and Change Category of many rows, Cancel clicked in the
+// progress dialog once thousands of items have changed: the change goes
+// back, and the collection and every row (its text and its icon) are
+// exactly as before, the rows put back a slice at a time.
+TEST_F(SearchResultsTest, CancelGivesTheCollectionAndTheRowsBackWhole) {
+    const int many = 20000;
+    for (int i = 0; i < many; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    db_modified_time = 1700000000;
+    const int target = find_or_add_cat("Target", zeta);
+    open();
+    auto shown = [&] {
+        std::vector<std::pair<std::string, FXIcon*>> out;
+        for (int i = 0; i < list()->getNumItems(); i++)
+            out.emplace_back(list()->getItemText(i).text(), list()->getItemIcon(i));
+        return out;
+    };
+    const auto rowsBefore = shown();
+    ASSERT_EQ(rowsBefore.size(), (size_t)many + 6);
+    const std::string before = collectionRead();
+    auto moved = [&] {
+        int n = 0;
+        for (elem* e = elem_list; e; e = e->next) n += e->ctgr == target;
+        return n;
+    };
+    for (FXSelector command : {(FXSelector)search_results::ID_MOVE_SELECTED_TO_QUEUE,
+                               (FXSelector)search_results::ID_CHANGE_CATEGORY}) {
+        const bool toQueue = command == search_results::ID_MOVE_SELECTED_TO_QUEUE;
+        SCOPED_TRACE(toQueue ? "Move To The Queue" : "Change Category");
+        // The items' rows, not the queued ones.
+        list()->killSelection();
+        for (int i = 0; i < list()->getNumItems(); i++)
+            if (list()->getItemIcon(i) != window->getQueueIcon()) list()->selectItem(i);
+        if (toQueue)
+            modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+        else
+            modals().arm([&](FXTopWindow* d) {
+                static_cast<catListDialog*>(d)->selectCategory(cat_id_by_index(target));
+                d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            });
+        FXTopWindow* progress = nullptr;
+        modals().armProgress([&](FXTopWindow* dialog) {
+            progress = dialog;
+            gui::ModalSeam::letGo()(dialog);
+        });
+        steppedWorkHeld = true;
+        gui::Later cancel(app(), [&] { return progress && (toQueue ? get_elem_count() < many - 3000 : moved() > 3000); },
+                          [&] { input().click(gui::findButton(progress, "Cancel")); });
+        send(command);
+        steppedWorkHeld = false;
+        EXPECT_TRUE(collectionRead() == before) << "the collection differs from that before the command";
+        EXPECT_TRUE(shown() == rowsBefore) << "the rows differ from those before the command";
+    }
+}
+
+// Delete of many rows, Cancel and Escape while the rows that left go a
+// slice at a time: the dialog says it is finishing, and the command goes
+// through whole.
+TEST_F(SearchResultsTest, CancelWhileTheRowsLeaveIsNotHeard) {
+    const int many = 20000;
+    for (int i = 0; i < many; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    open();
+    // Every filler's row; the six planted ones stay.
+    list()->killSelection();
+    const std::vector<std::string> listed = rows();
+    std::vector<std::string> stay;
+    for (size_t i = 0; i < listed.size(); i++) {
+        if (listed[i].compare(0, 6, "filler") == 0)
+            list()->selectItem((int)i);
+        else
+            stay.push_back(listed[i]);
+    }
+    ASSERT_EQ(stay.size(), 6u);
+    bool met = false, finishing = false, partWay = false;
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    modals().armProgress([&](FXTopWindow* dialog) {
+        met = true;
+        finishing = gui::findWidget(dialog, [](FXWindow* w) {
+                        return w->getMetaClass() == FXMETACLASS(FXLabel) &&
+                               static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
+                    }) != nullptr;
+        partWay = list()->getNumItems() > 6 && list()->getNumItems() < many + 6;
+        if (FXButton* cancel = gui::findButton(dialog, "Cancel")) input().click(cancel);
+        input().focus(dialog);
+        input().tapKey(KEY_Escape);
+        gui::ModalSeam::then([](FXTopWindow*) {}, gui::ModalSeam::letGo())(dialog);
+    });
+    steppedWorkFinishingHeld = true;
+    send(search_results::ID_DELETE_SELECTED);
+    steppedWorkFinishingHeld = false;
+    EXPECT_TRUE(met) << "the dialog held while the rows left";
+    EXPECT_TRUE(finishing) << "the dialog says it is finishing";
+    EXPECT_TRUE(partWay) << "the rows leave a slice at a time";
+    EXPECT_EQ(rows(), stay);
+    EXPECT_EQ(get_elem_count(), 4);
+    EXPECT_EQ(get_elq_count(), 2);
+    EXPECT_EQ(title(), "Matched Elements (6)");
+}
+
 TEST_F(SearchResultsTest, SetSoundsAndImages) {
     free(apfel->q);
     apfel->q = xstrdup("Apfel<snd>old.mp3</snd>");

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <sstream>
 #include <unistd.h>
 #include <fxkeys.h>
 
@@ -60,20 +59,6 @@ protected:
         engine_reset();
         memcpy(path_to_data_dir, dataDirBefore, sizeof dataDirBefore);
         DialogTest::TearDown();
-    }
-    // The collection as a user's folder would hold it, the records'
-    // addresses beside them.
-    static std::string lists() {
-        std::ostringstream o;
-        for (elem* e = elem_list; e; e = e->next)
-            o << (const void*)e << " " << e->id << " " << e->q << "|" << e->a << " c" << e->ctgr << " d" << e->tmtrpt
-              << " s" << e->sstick << " h" << e->hstick << "\n";
-        for (elem_queue* q = queue_list; q; q = q->next)
-            o << (const void*)q << " queued " << q->id << " " << q->q << "|" << q->a << " c" << q->ctgr << " s"
-              << q->sstick << " h" << q->hstick << "\n";
-        o << "counts " << get_elem_count() << " " << get_elq_count() << " next " << elq_next_id << " changed "
-          << get_db_modified_time() << "\n";
-        return o.str();
     }
     // The label of the dialog that says this, if any.
     static bool says(FXTopWindow* dialog, const char* text) {
@@ -243,13 +228,13 @@ TEST_F(ChosenSetCommandTest, ChangesBetweenSlicesNeitherRedoNorLoseRecords) {
 // Cancel clicked part way: every record is back in its place, the main
 // window is told the command ended with nothing to do.
 TEST_F(ChosenSetCommandTest, CancelTakesTheChangeBack) {
-    const std::string before = lists();
+    const std::string before = collectionRead();
     std::vector<int> applied;
     modals().armProgress(ModalSeam::clickButton(input(), "Cancel"));
     steppedWorkHeld = true;
     EXPECT_FALSE(run(kItems, true, applied));
     steppedWorkHeld = false;
-    EXPECT_TRUE(lists() == before) << "the lists differ from those before the command";
+    EXPECT_TRUE(collectionRead() == before) << "the lists differ from those before the command";
     EXPECT_GT(std::count(applied.begin(), applied.end(), 1), 0);
     EXPECT_EQ(std::count(applied.begin(), applied.end(), 2), 0);
     ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
@@ -274,7 +259,7 @@ TEST_F(ChosenSetCommandTest, CancelTakesALongChangeBackInSlicesUnderTheDialog) {
         note_elem_sticks(e);
     }
     db_modified_time = 1700000000;
-    const std::string before = lists();
+    const std::string before = collectionRead();
     auto progress = [this] { return dynamic_cast<myProgressDialog*>(app()->getModalWindow()); };
     // The work held at its first step, let go; held again at the first step
     // of the take-back.
@@ -310,19 +295,19 @@ TEST_F(ChosenSetCommandTest, CancelTakesALongChangeBackInSlicesUnderTheDialog) {
                     greyed = cancel && !cancel->isEnabled();
                     finishing = says(dialog, "Finishing, please wait.");
                     partWay = get_elem_count() > 0 && get_elem_count() < (int)many && main->chosenSetOutcomes.empty();
-                    heldAt = lists();
+                    heldAt = collectionRead();
                     input().click(cancel);
                     input().focus(dialog);
                     input().tapKey(KEY_Escape);
                     ModalSeam::then([](FXTopWindow*) {}, [&](FXTopWindow* held) {
-                        unheard = lists() == heldAt && progress() == held;
+                        unheard = collectionRead() == heldAt && progress() == held;
                         // The hold is lifted in the held loop, however the
                         // events ran before it.
                         laters.emplace_back(new gui::Later(
                             app(),
                             [&] {
-                                if (progress() && lists() == heldAt) app()->stopModal(progress());
-                                return !progress() || lists() != heldAt;
+                                if (progress() && collectionRead() == heldAt) app()->stopModal(progress());
+                                return !progress() || collectionRead() != heldAt;
                             },
                             [] {}));
                     })(dialog);
@@ -337,7 +322,7 @@ TEST_F(ChosenSetCommandTest, CancelTakesALongChangeBackInSlicesUnderTheDialog) {
     EXPECT_TRUE(finishing) << "the dialog says it is finishing";
     EXPECT_TRUE(partWay) << "the change goes back in slices, the caller not yet told";
     EXPECT_TRUE(unheard) << "Cancel and Escape change nothing while it goes back";
-    EXPECT_TRUE(lists() == before) << "the collection differs from that before the command";
+    EXPECT_TRUE(collectionRead() == before) << "the collection differs from that before the command";
     ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
     EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
 }
@@ -411,7 +396,7 @@ TEST_F(ChosenSetCommandTest, ThePreparationAndTheImagesFollowTheRecords) {
 // Cancel clicked while the caller prepares: the change is taken back, the
 // preparation goes no further, and the main window has nothing to do.
 TEST_F(ChosenSetCommandTest, CancelWhileTheCallerPreparesTakesItAllBack) {
-    const std::string before = lists();
+    const std::string before = collectionRead();
     FXTopWindow* progress = nullptr;
     modals().armProgress([&](FXTopWindow* dialog) {
         progress = dialog;
@@ -434,7 +419,7 @@ TEST_F(ChosenSetCommandTest, CancelWhileTheCallerPreparesTakesItAllBack) {
     EXPECT_FALSE(command->run());
     steppedWorkHeld = false;
     EXPECT_GT(slices, 0);
-    EXPECT_TRUE(lists() == before) << "the lists differ from those before the command";
+    EXPECT_TRUE(collectionRead() == before) << "the lists differ from those before the command";
     ASSERT_EQ(main->chosenSetOutcomes.size(), 1u);
     EXPECT_EQ(main->chosenSetOutcomes[0].saveFlags, 0);
     EXPECT_TRUE(main->chosenSetOutcomes[0].images.empty());

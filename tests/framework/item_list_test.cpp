@@ -13,7 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/background_save.h"
+#include "engine/dbfolder.h"
+#include "engine/engine.h"
 #include "gui/gui_test.h"
+#include "held_save.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -265,10 +270,16 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
             }
             case 12: {
                 // Many rows at once, and on the toolkit's list one by one
-                // from the last to the first.
+                // from the last to the first; now and then a few out of
+                // many chosen, as a large removal goes a slice at a time.
                 what = "remove rows";
                 std::vector<FXint> rows;
-                const unsigned share = 1 + random() % 4;
+                const bool fewOfMany = mode != LIST_SINGLESELECT && random() % 4 == 0;
+                for (FXint i = 0; fewOfMany && i < n; i++) {
+                    ours->selectItem(i);
+                    toolkits->selectItem(i);
+                }
+                const unsigned share = fewOfMany ? 8 : 1 + random() % 4;
                 for (FXint i = 0; i < n; i++)
                     if (random() % share == 0) rows.push_back(i);
                 ours->removeRows(rows);
@@ -353,5 +364,28 @@ TEST_P(ItemListChoosingTest, ClicksAndKeysChooseAsOnTheToolkitsList) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ItemListChoosingTest,
                          ::testing::Values(listShape{false, "MixedRows"}, listShape{true, "EvenRows"}),
                          [](const ::testing::TestParamInfo<listShape>& info) { return info.param.name; });
+
+// Rows let go while a save's child is writing wait for its end (each page
+// their deletion writes would first be copied for the child); then they go.
+class RowReleaseTest : public gui::GuiTest {};
+TEST_F(RowReleaseTest, RowsLetGoWaitForTheSaveUnderWay) {
+    TempDir folder, marks;
+    engine_reset();
+    ASSERT_EQ(vd_init(folder.slashed().c_str()), VD_NEW_DATABASE);
+    heldSave::holdAt("elements.bin", marks.slashed());
+    background_save_start(BG_SAVE_ITEMS);
+    ASSERT_TRUE(runUntil(heldSave::reached));
+    releaseRows({new FXListItem("a"), new FXListItem("b")});
+    // A while of the events with the child still writing: the rows wait.
+    runFor(300);
+    EXPECT_TRUE(rowsReleasePending()) << "the rows went while the save's child was writing";
+    heldSave::release();
+    EXPECT_TRUE(runUntil([] { return !rowsReleasePending(); }));
+    int failed = -1;
+    EXPECT_EQ(background_save_outcome(&failed, true), 1);
+    EXPECT_EQ(failed, 0);
+    save_step_fault = nullptr;
+    engine_reset();
+}
 
 }  // namespace
