@@ -99,10 +99,26 @@ public:
 
     size_t size() const { return used_; }
 
+    // Gives up to `bytes` more of the slots their first touch, from where the
+    // last call stopped; true once all have had it. Scattered insertions
+    // made a part at a time would otherwise meet a fresh page at nearly every
+    // slot of their first part, and the kernel's clearing of nearly all the
+    // table's pages would fall on that part alone.
+    bool touch_some(size_t bytes) {
+        const size_t all = size_ * sizeof(slot);
+        const size_t end = all - touched_ < bytes ? all : touched_ + bytes;
+        volatile char* block = reinterpret_cast<volatile char*>(slots_);
+        // The slots are zero until entered, and none is entered before the
+        // touching is over: writing a zero keeps them empty.
+        for (size_t at = touched_; at < end; at += kPage) block[at] = 0;
+        touched_ = end;
+        return touched_ == all;
+    }
+
     void clear() {
         heap_block_free(slots_, size_ * sizeof(slot), mapped_);
         slots_ = nullptr;
-        size_ = used_ = 0;
+        size_ = used_ = touched_ = 0;
     }
 
 private:
@@ -111,6 +127,7 @@ private:
         Value value;  // Value() = empty
     };
     static const size_t kSlotsPerLine = 64 / sizeof(slot);  // slots in a cache line of 64 bytes
+    static const size_t kPage = 4096;                         // the kernel's ordinary page
     size_t mask() const { return size_ - 1; }
     bool held(size_t i) const { return !(slots_[i].value == Value()); }
     // Ids are often consecutive: a multiplicative hash spreads them over the table.
@@ -122,7 +139,7 @@ private:
         bool old_mapped = mapped_;
         slots_ = static_cast<slot*>(heap_block(size * sizeof(slot), &mapped_, huge_));
         size_ = size;
-        used_ = 0;
+        used_ = touched_ = 0;
         for (size_t i = 0; i < old_size; i++)
             if (!(old[i].value == Value())) insert(old[i].key, old[i].value);
         heap_block_free(old, old_size * sizeof(slot), old_mapped);
@@ -131,6 +148,7 @@ private:
     slot* slots_ = nullptr;  // size_ of them, a power of two, or none
     size_t size_ = 0;        // slots allocated
     size_t used_ = 0;        // entries held
+    size_t touched_ = 0;     // bytes of slots_ from its start given their first touch by touch_some
     bool mapped_ = false;    // slots_ was mapped by heap_block rather than allocated
     bool huge_ = true;       // its slots are mapped with huge pages
 };

@@ -619,6 +619,10 @@ void queue_index_drop() {
     qindex.by_key.clear();
 }
 
+// Bytes of the index's table touched in a part per record a part enters:
+// touching a page costs about what entering a few records does.
+const size_t kTouchedPerRecord = 128;
+
 // Enters up to `records` more queued items into the index (see
 // index_queue_some); a building begins with room for `more` appends beyond
 // the queue: a table made small and replaced at once would be freed beside
@@ -631,7 +635,12 @@ bool queue_index_part(size_t records, size_t more) {
         ix.by_key.clear();
         ix.by_key.reserve(elq_count + more);
         ix.next = queue_list;
+        ix.entered_at = db_change_count;
     }
+    // A building in parts first touches the table's pages, a few in each
+    // part and in order: entered scattered, the first part's items would
+    // meet a fresh page nearly each.
+    if (ix.next && records != SIZE_MAX && !ix.by_key.touch_some(records * kTouchedPerRecord)) return false;
     // Each item's slot is fetched some items ahead of its entry, its key
     // kept meanwhile: a walk would otherwise wait on each slot in turn.
     const size_t kAhead = 16;
