@@ -3,7 +3,6 @@
 // of a step that does not wait on the socket, so that no part keeps the
 // windows from answering for long, whatever the size of the database.
 #pragma once
-#include <chrono>
 
 // Parts end after `records` records, whatever the time, when it is not 0.
 // A seam kept on purpose: tests cross many parts' ends in a small import.
@@ -11,7 +10,6 @@ void set_sync_part_records(unsigned records);
 
 class sync_breaks {
 public:
-    sync_breaks();
     // Asked once per record or change: true once the part has run long
     // enough. The caller then brings what it changes to a state a window may
     // read, and calls take().
@@ -25,6 +23,5 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point partStart;  // when the running part began
-    unsigned asked = 0;                                // due() calls, so the clock is read every few
+    unsigned asked = 0;  // due() calls, so the clock is read every few
 };
