@@ -2,12 +2,12 @@
 #include "netclient/sync_breaks.h"
 #include "netclient/connection.h"
 
-#include <chrono>
-
 namespace {
 // A part's length: well inside what a window may take to answer, counted in
 // wall time, which a busy machine only lengthens beside the processor time.
 const auto kPart = std::chrono::milliseconds(8);
+// A part of a step that frees.
+const auto kFreeingPart = std::chrono::milliseconds(3);
 // Records between two readings of the clock: each costs far less than a
 // reading.
 const unsigned kAskedPerReading = 32;
@@ -21,10 +21,12 @@ std::chrono::steady_clock::time_point part_start;
 
 void set_sync_part_records(unsigned records) { part_records = records; }
 
+sync_breaks::sync_breaks(sync_part kind) : part(kind == sync_part::freeing ? kFreeingPart : kPart) {}
+
 bool sync_breaks::due() {
     if (part_records) return ++asked % part_records == 0;
     if (++asked % kAskedPerReading) return false;
-    return std::chrono::steady_clock::now() - part_start >= kPart;
+    return std::chrono::steady_clock::now() - part_start >= part;
 }
 
 void sync_breaks::take() {
