@@ -109,6 +109,8 @@ public:
     // every page is ready.
     bool ready_some(size_t bytes) {
         const size_t all = size_ * sizeof(slot);
+        // The last page readied may end past a small array's end.
+        if (ready_ >= all) return true;
         for (const size_t end = all - ready_ > bytes ? ready_ + bytes : all; ready_ < end; ready_ += kPage)
             __atomic_fetch_or(reinterpret_cast<char*>(slots_) + ready_, 0, __ATOMIC_RELAXED);
         return ready_ >= all;

@@ -631,6 +631,7 @@ bool queue_index_part(size_t records, size_t more) {
         ix.by_key.clear();
         ix.by_key.reserve(elq_count + more);
         ix.next = queue_list;
+        ix.entered_at = db_change_count;
     }
     // The table's pages first, a part's share at a time.
     const size_t kReadiedPerRecord = 64;  // bytes of the table readied in the place of entering a record

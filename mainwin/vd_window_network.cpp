@@ -8,6 +8,7 @@
 #include "engine/schedule.h"
 #include "framework/app.h"
 #include "framework/button_row.h"
+#include "framework/freed_blocks.h"
 #include "framework/hotkey_button.h"
 #include "framework/language.h"
 #include "framework/login_dialog.h"
@@ -34,6 +35,10 @@ void vd_window::pumpNetworkProgress() {
         netBusy--;
         return;
     }
+    // The blocks the last part freed are merged now, a part's worth: left
+    // to pile up over the whole command, they were merged all at once by the
+    // first large allocation after it, the window waiting.
+    mergeFreedBlocks();
     if (++pumpCalls > 20) {
         pumpCalls = 0;
         if (progressDialog) static_cast<myProgressDialog*>(progressDialog)->increment();
@@ -131,6 +136,9 @@ int vd_window::runNetSync(unsigned char mode, const char* progress, char* media)
     } else {
         result = netsync(mode, annFlag, nullptr, nullptr, nullptr, 0, 0, nullptr);
     }
+    // The windows answer once more after the last part, which freed much:
+    // its blocks are merged here, not beside the closing of the dialog.
+    pumpNetworkProgress();
     getApp()->endWaitCursor();
     closeProgressDialog();
     mediaSyncText(media, mediaResult, mode, received, sent, tooBig);

@@ -211,9 +211,10 @@ int scan_media_files(sync_breaks* breaks) {
 
 void free_media_scan(sync_breaks* breaks) {
     // A reference a node of its own: a large set goes in parts.
+    sync_breaks freeing(sync_part::freeing);
     while (breaks && !media_refs.empty()) {
         media_refs.erase(media_refs.begin());
-        breaks->offer();
+        freeing.offer();
     }
     media_refs.clear();
     media_files.clear();

@@ -9,9 +9,14 @@
 // A seam kept on purpose: tests cross many parts' ends in a small import.
 void set_sync_part_records(unsigned records);
 
+// A step that frees many small blocks has shorter parts: what each part
+// freed is merged before the windows answer, which takes about twice as long
+// as the freeing.
+enum class sync_part { usual, freeing };
+
 class sync_breaks {
 public:
-    sync_breaks();
+    explicit sync_breaks(sync_part kind = sync_part::usual);
     // Asked once per record or change: true once the part has run long
     // enough. The caller then brings what it changes to a state a window may
     // read, and calls take().
@@ -25,6 +30,6 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point partStart;  // when the running part began
-    unsigned asked = 0;                                // due() calls, so the clock is read every few
+    std::chrono::steady_clock::duration part;  // how long a part runs
+    unsigned asked = 0;                         // due() calls, so the clock is read every few
 };

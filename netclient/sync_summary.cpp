@@ -208,7 +208,7 @@ bool id_index_marked(const elem* e) { return !marked_items.empty() && marked_ite
 void free_sync_state() {
     // One at a time, each unlinked where it stands, between breaks for the
     // windows: a pass over the whole list would hold them at a large one.
-    sync_breaks breaks;
+    sync_breaks breaks(sync_part::freeing);
     for (elem* e : marked_items) {
         delete_elem(e);
         breaks.offer();

@@ -254,6 +254,25 @@ TEST_F(ItemIndexTest, StickPartnersFollowSticksUnsticksAndDeletions) {
     }
 }
 
+// The queue's duplicate index built a record at a time, as the windows'
+// long steps build it, gets whole, over an empty queue as over a large one,
+// and then refuses every queued item's duplicate.
+TEST_F(ItemIndexTest, TheQueueIndexBuiltInPartsGetsWholeAndRefusesDuplicates) {
+    for (int queued : {0, 3000}) {
+        engine_reset();
+        for (int i = 0; i < queued; i++)
+            ASSERT_NE(new_elq(("question " + std::to_string(i)).c_str(), "answer", i % 3), nullptr);
+        // Texts that may have changed in place: the index the appends kept goes.
+        mark_db_modified();
+        size_t parts = 1;
+        for (; !index_queue_some(1); parts++) ASSERT_LT(parts, 100000u) << queued << " queued";
+        for (int i = 0; i < queued; i++)
+            ASSERT_EQ(new_elq(("question " + std::to_string(i)).c_str(), "answer", i % 3), nullptr) << i;
+        EXPECT_NE(new_elq("question 0", "answer", 2), nullptr) << queued << " queued";
+        EXPECT_EQ(get_elq_count(), queued + 1);
+    }
+}
+
 TEST_F(ItemIndexTest, LastStuckIsTheLastInListOrderWithTheQueueAfterTheList) {
     elem* target = add_elem("target", "a", 0, 3000);
     elem* soon = add_elem("soon", "a", 1, 3001);
@@ -574,6 +593,37 @@ TEST(ProbeTableTest, EntriesSurviveGrowthIntoAMappedBlockAndAClear) {
         table.clear();
         EXPECT_EQ(table.find(1), nullptr);
     }
+}
+
+// Readied a part at a time, a table stays empty and answers as before; its
+// readying ends once the whole block had it, begins anew with the next
+// block, and has nothing to do once the table is cleared.
+TEST(ProbeTableTest, ReadiedInPartsItStaysEmptyAndAnswers) {
+    const u32 count = 200000;
+    const size_t part = 64 << 10;
+    std::vector<int> records(count + 1);
+    IdTable<int> table;
+    for (int pass = 0; pass < 2; pass++) {
+        table.reserve(count);
+        size_t parts = 1;
+        for (; !table.ready_some(part); parts++) ASSERT_LT(parts, 10000u) << "pass " << pass;
+        // 200,000 entries take 2^19 slots of 16 bytes: 8 MiB.
+        EXPECT_EQ(parts, (size_t)(8 << 20) / part) << "pass " << pass;
+        EXPECT_TRUE(table.ready_some(part));
+        for (u32 id = 1; id <= count; id++) ASSERT_EQ(table.find(id), nullptr) << "pass " << pass;
+        for (u32 id = 1; id <= count; id += 7) ASSERT_TRUE(table.insert_unique(id, &records[id]));
+        for (u32 id = 1; id <= count; id++)
+            ASSERT_EQ(table.find(id), id % 7 == 1 ? &records[id] : nullptr) << "pass " << pass;
+        table.clear();
+        EXPECT_TRUE(table.ready_some(part)) << "an empty table has nothing to ready";
+    }
+    // A table smaller than a page is readied by one touch, and asked again
+    // reaches past its end nowhere.
+    IdTable<int> small;
+    small.reserve(3);
+    for (int ask = 0; ask < 3; ask++) EXPECT_TRUE(small.ready_some(part)) << "ask " << ask;
+    small.insert_unique(5, &records[5]);
+    EXPECT_EQ(small.find(5), &records[5]);
 }
 
 TEST(ProbeTableTest, AnEraseForAnotherRecordLeavesTheEntry) {
