@@ -894,18 +894,23 @@ TEST_F(SearchResultsTest, CancelWhileTheRowsLeaveIsNotHeard) {
     ASSERT_EQ(stay.size(), 6u);
     bool met = false, finishing = false, partWay = false;
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
-    modals().armProgress([&](FXTopWindow* dialog) {
+    // The dialog may show while the records change, on a busy machine:
+    // met once the work holds at the finishing's first step.
+    auto saysFinishing = [](FXTopWindow* dialog) {
+        return gui::findWidget(dialog, [](FXWindow* w) {
+                   return w->getMetaClass() == FXMETACLASS(FXLabel) &&
+                          static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
+               }) != nullptr;
+    };
+    modals().armProgress(gui::ModalSeam::when([](FXTopWindow*) {}, saysFinishing, [&](FXTopWindow* dialog) {
         met = true;
-        finishing = gui::findWidget(dialog, [](FXWindow* w) {
-                        return w->getMetaClass() == FXMETACLASS(FXLabel) &&
-                               static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
-                    }) != nullptr;
+        finishing = saysFinishing(dialog);
         partWay = list()->getNumItems() > 6 && list()->getNumItems() < many + 6;
         if (FXButton* cancel = gui::findButton(dialog, "Cancel")) input().click(cancel);
         input().focus(dialog);
         input().tapKey(KEY_Escape);
         gui::ModalSeam::then([](FXTopWindow*) {}, gui::ModalSeam::letGo())(dialog);
-    });
+    }));
     steppedWorkFinishingHeld = true;
     send(search_results::ID_DELETE_SELECTED);
     steppedWorkFinishingHeld = false;
