@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "collection/knowledge_manager.h"
 
@@ -75,6 +80,27 @@ TEST(KmEntryPool, EntriesComeFromThePool) {
     EXPECT_GT(kmEntryPool::mappedBytes(), before);
     for (FXTreeItem* e : entries) delete e;
     EXPECT_EQ(kmEntryPool::mappedBytes(), before);
+}
+
+// A background save's child gets no copy of the entries' pages: a copy
+// would leave each of them to fault here at its first write after the save
+// (a click letting a hundred thousand chosen entries go wrote as many pages).
+TEST(KmEntryPool, AForkedChildHasNoCopyOfTheEntries) {
+    long record = 0;
+    kmEntry* entry = new kmEntry(nullptr, &record, KM_ITEM);
+    void* page = (void*)((uintptr_t)entry & ~(uintptr_t)(sysconf(_SC_PAGESIZE) - 1));
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // mincore tells a page the process does not map by ENOMEM.
+        unsigned char in = 0;
+        _exit(mincore(page, 1, &in) == -1 && errno == ENOMEM ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child holds a copy of the entry's page";
+    delete entry;
 }
 
 }  // namespace
