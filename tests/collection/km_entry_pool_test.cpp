@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "collection/entry_slots.h"
 #include "collection/knowledge_manager.h"
 
 namespace {
@@ -82,24 +83,34 @@ TEST(KmEntryPool, EntriesComeFromThePool) {
     EXPECT_EQ(kmEntryPool::mappedBytes(), before);
 }
 
-// A background save's child gets no copy of the entries' pages: a copy
-// would leave each of them to fault here at its first write after the save
-// (a click letting a hundred thousand chosen entries go wrote as many pages).
-TEST(KmEntryPool, AForkedChildHasNoCopyOfTheEntries) {
+// A background save's child gets no copy of the trees' large memory (the
+// entries, the arrays of their sets): a copy would leave each page to fault
+// here at its first write after the save (a click letting a hundred
+// thousand chosen entries go wrote as many pages).
+TEST(KmEntryPool, AForkedChildHasNoCopyOfTheTreesMemory) {
     long record = 0;
     kmEntry* entry = new kmEntry(nullptr, &record, KM_ITEM);
-    void* page = (void*)((uintptr_t)entry & ~(uintptr_t)(sysconf(_SC_PAGESIZE) - 1));
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // mincore tells a page the process does not map by ENOMEM.
-        unsigned char in = 0;
-        _exit(mincore(page, 1, &in) == -1 && errno == ENOMEM ? 0 : 1);
+    const size_t slotCount = (size_t)1 << 18;
+    FXTreeItem** slots = newEntrySlots(slotCount);
+    const uintptr_t pageMask = ~(uintptr_t)(sysconf(_SC_PAGESIZE) - 1);
+    const struct {
+        const char* what;
+        void* page;
+    } cases[] = {{"an entry", (void*)((uintptr_t)entry & pageMask)}, {"a large set's array", (void*)slots}};
+    for (const auto& c : cases) {
+        fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // mincore tells a page the process does not map by ENOMEM.
+            unsigned char in = 0;
+            _exit(mincore(c.page, 1, &in) == -1 && errno == ENOMEM ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child holds a copy of " << c.what;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child holds a copy of the entry's page";
+    deleteEntrySlots(slots, slotCount);
     delete entry;
 }
 
