@@ -419,6 +419,25 @@ struct kmDrag {
                  }},
                 {[tree] { return tree->didAccept() != DRAG_REJECT; }, nullptr}};
     }
+    // The pointer brought back onto the target, where the tree shows it now
+    // (a pointer resting by the view's edge has the tree scroll on under
+    // it), until the tree takes the drop there.
+    static std::vector<userStep> backOnto(knowledge_manager* km, FXTreeItem* target) {
+        FXTreeList* tree = km->getTree();
+        return {{nullptr,
+                 [km, tree, target] {
+                     FXint x, y;
+                     pointOn(km, target, x, y);
+                     benchInput().moveTo(tree, x + 1, y);
+                 }},
+                {[tree, target] {
+                     FXint x, y;
+                     FXuint buttons;
+                     tree->getCursorPosition(x, y, buttons);
+                     return tree->didAccept() != DRAG_REJECT && tree->getItemAt(x, y) == target;
+                 },
+                 nullptr}};
+    }
     // The release, where the pointer is.
     static userStep release() {
         return {nullptr, [] { benchInput().releaseButton(1); }};
@@ -461,21 +480,10 @@ void BM_KnowledgeManagerDragMotion(benchmark::State& state) {
     // The pointer brought back onto the target (the tree may have scrolled
     // under it since) and released there.
     command.finish = [](kmRun& run) {
-        FXTreeList* tree = run.km->getTree();
-        return std::vector<userStep>{{nullptr,
-                                      [&run, tree] {
-                                          FXint x, y;
-                                          pointOn(run.km, run.target, x, y);
-                                          benchInput().moveTo(tree, x + 1, y);
-                                      }},
-                                     {[&run, tree] {
-                                          FXint x, y;
-                                          FXuint buttons;
-                                          tree->getCursorPosition(x, y, buttons);
-                                          return tree->didAccept() != DRAG_REJECT && tree->getItemAt(x, y) == run.target;
-                                      },
-                                      kmDrag::release().act},
-                                     {[&run] { return movedToTarget(run); }, nullptr}};
+        std::vector<userStep> steps = kmDrag::backOnto(run.km, run.target);
+        steps.push_back(kmDrag::release());
+        steps.push_back({[&run] { return movedToTarget(run); }, nullptr});
+        return steps;
     };
     command.floor = nullptr;
     measureCommand(state, command);
@@ -565,6 +573,7 @@ void BM_KnowledgeManagerMoveCategories(benchmark::State& state) {
     command.leadIn = [drag](kmRun& run) {
         std::vector<userStep> steps{drag.aim(run.km, run.categories[0], run.subject)};
         for (const userStep& s : drag.carry(run.km)) steps.push_back(s);
+        for (const userStep& s : kmDrag::backOnto(run.km, run.subject)) steps.push_back(s);
         return steps;
     };
     command.steps = [](kmRun& run) {

@@ -23,7 +23,13 @@ FXTreeItem** newEntrySlots(size_t count) {
     void* array = bytes >= kMappedBytes ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                         : calloc(count, sizeof(FXTreeItem*));
     if (!array || array == MAP_FAILED) throw std::bad_alloc();
-    if (bytes >= kMappedBytes) mapped += bytes;
+    if (bytes >= kMappedBytes) {
+        mapped += bytes;
+        // As the entries' pages (km_entry_pool.cpp): no background save's
+        // child reads a tree, and a copy would have each page fault here
+        // at its first write after the save.
+        madvise(array, bytes, MADV_DONTFORK);
+    }
     return static_cast<FXTreeItem**>(array);
 }
 

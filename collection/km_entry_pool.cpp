@@ -72,6 +72,11 @@ run* newRun(size_t size) {
     }
     if (start > area) munmap(area, (size_t)(start - area));
     if (start + bytes < end) munmap(start + bytes, (size_t)(end - start - bytes));
+    // A background save's child writes the store, never the tree: without
+    // a copy of these pages it leaves them writable here, where a click
+    // after a save would otherwise fault once on each page of the entries
+    // it lets go (a hundred thousand chosen entries lie on as many pages).
+    madvise(start, bytes, MADV_DONTFORK);
     mapped += bytes;
     run* r = reinterpret_cast<run*>(start);
     r->freed = nullptr;

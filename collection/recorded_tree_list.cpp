@@ -117,7 +117,32 @@ FXbool recordedTreeList::extendSelection(FXTreeItem* item, FXbool notify) {
     return marked > 0;
 }
 
+FXTreeItem* recordedTreeList::shownNext(FXTreeItem* e, bool below) const {
+    auto open = [this](const FXTreeItem* x) { return x->getFirst() && ((options & TREELIST_AUTOSELECT) || x->isExpanded()); };
+    if (below) {
+        if (open(e)) return e->getFirst();
+        while (!e->getNext() && e->getParent()) e = e->getParent();
+        return e->getNext();
+    }
+    if (!e->getPrev()) return e->getParent();
+    for (e = e->getPrev(); open(e);) e = e->getLast();
+    return e;
+}
+
+FXTreeItem* recordedTreeList::getItemAt(FXint x, FXint y) const {
+    FXTreeItem* e = lastFound;
+    // Laid out, the entries shown stand one under the other, each where the
+    // layout put it.
+    if (!e || (flags & FLAG_RECALC) || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
+    const FXint at = y - pos_y;
+    while (e && at < laidOut::top(e)) e = shownNext(e, false);
+    while (e && at >= laidOut::top(e) + e->getHeight(this)) e = shownNext(e, true);
+    if (e) lastFound = e;
+    return e;
+}
+
 void recordedTreeList::forgetBelow(FXTreeItem* entry) {
+    lastFound = nullptr;
     if (record.empty()) return;
     record.erase(entry);
     for (FXTreeItem* e = entry->getFirst(); e; e = nextInTree(e, entry)) record.erase(e);
@@ -135,5 +160,6 @@ void recordedTreeList::removeItems(FXTreeItem* fm, FXTreeItem* to, FXbool notify
 
 void recordedTreeList::clearItems(FXbool notify) {
     record.clear();
+    lastFound = nullptr;
     FXTreeList::clearItems(notify);
 }

@@ -26,6 +26,11 @@ public:
     // extent took in beyond it are let go.
     virtual FXbool extendSelection(FXTreeItem* item, FXbool notify = FALSE);
     virtual FXbool killSelection(FXbool notify = FALSE);
+    // As the toolkit's, which walks every entry shown above the point from
+    // the top (at a million entries, milliseconds at every move of the
+    // pointer and every ask for its tip): once laid out, from the entry it
+    // last found, by where the entries were laid out.
+    virtual FXTreeItem* getItemAt(FXint x, FXint y) const;
     // Every entry selected (inside collapsed ones too), the target not told,
     // the view repainted once rather than each entry measured and repainted.
     void selectAllItems();
@@ -39,7 +44,10 @@ public:
 protected:
     // Empties the record, when a subclass takes every entry out of the tree
     // by itself.
-    void forgetSelection() { record.clear(); }
+    void forgetSelection() {
+        record.clear();
+        lastFound = nullptr;
+    }
     // Drops the entry and those below it from the record, when a subclass
     // takes them out of the tree by itself.
     void forgetBelow(FXTreeItem* entry);
@@ -62,5 +70,9 @@ private:
     // The record follows the entry's state after the toolkit changed it.
     void follow(FXTreeItem* entry);
 
+    // The entry shown after (below: true) or before the entry, null past the last or the first.
+    FXTreeItem* shownNext(FXTreeItem* entry, bool below) const;
+
     entrySet record;  // every entry of the tree that is selected, and no other
+    mutable FXTreeItem* lastFound = nullptr;  // the entry getItemAt last found; null once entries left the tree
 };

@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "collection/entry_slots.h"
 #include "collection/knowledge_manager.h"
 
 namespace {
@@ -75,6 +81,37 @@ TEST(KmEntryPool, EntriesComeFromThePool) {
     EXPECT_GT(kmEntryPool::mappedBytes(), before);
     for (FXTreeItem* e : entries) delete e;
     EXPECT_EQ(kmEntryPool::mappedBytes(), before);
+}
+
+// A background save's child gets no copy of the trees' large memory (the
+// entries, the arrays of their sets): a copy would leave each page to fault
+// here at its first write after the save (a click letting a hundred
+// thousand chosen entries go wrote as many pages).
+TEST(KmEntryPool, AForkedChildHasNoCopyOfTheTreesMemory) {
+    long record = 0;
+    kmEntry* entry = new kmEntry(nullptr, &record, KM_ITEM);
+    const size_t slotCount = (size_t)1 << 18;
+    FXTreeItem** slots = newEntrySlots(slotCount);
+    const uintptr_t pageMask = ~(uintptr_t)(sysconf(_SC_PAGESIZE) - 1);
+    const struct {
+        const char* what;
+        void* page;
+    } cases[] = {{"an entry", (void*)((uintptr_t)entry & pageMask)}, {"a large set's array", (void*)slots}};
+    for (const auto& c : cases) {
+        fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // mincore tells a page the process does not map by ENOMEM.
+            unsigned char in = 0;
+            _exit(mincore(c.page, 1, &in) == -1 && errno == ENOMEM ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child holds a copy of " << c.what;
+    }
+    deleteEntrySlots(slots, slotCount);
+    delete entry;
 }
 
 }  // namespace

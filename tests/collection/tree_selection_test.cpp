@@ -258,6 +258,47 @@ TEST_F(RecordedTreeListTest, SelectsAsTheToolkitsTreeDoes) {
     }
 }
 
+// The entry at a point, against the toolkit's walk from the top of the same
+// tree, as the tree changes, scrolls and is laid out or waits to be: points
+// up and down the view and past its ends, in turn, so that each search
+// starts from where the last one ended.
+TEST_F(RecordedTreeListTest, FindsTheEntryAtAPointAsTheToolkitsTreeDoes) {
+    build(TREELIST_EXTENDEDSELECT);
+    std::mt19937 random(5);
+    for (int step = 0; step < 600; step++) {
+        std::vector<FXTreeItem*> entries = everyEntry(recorded);
+        FXTreeItem* e = entries.empty() ? nullptr : entries[random() % entries.size()];
+        switch (random() % 6) {
+        case 0:
+            if (e) e->isExpanded() ? recorded->collapseTree(e) : recorded->expandTree(e);
+            break;
+        case 1:
+            // Often the entry last found, or the one above it.
+            if (random() % 2) e = recorded->getItemAt(10, (FXint)(random() % (FXuint)recorded->getHeight()));
+            if (e && random() % 2 && e->getParent()) e = e->getParent();
+            if (e && (e->getParent() || e->getNext() || e->getPrev())) recorded->removeItem(e);
+            // Laid out before any point is asked for, at times.
+            if (random() % 2) recorded->layout();
+            break;
+        case 2:
+            recorded->appendItem(random() % 4 ? e : nullptr, "new");
+            break;
+        case 3:
+            recorded->setPosition(0, -(FXint)(random() % (FXuint)std::max(1, recorded->getContentHeight())));
+            break;
+        default:
+            // Laid out, as between a user's steps.
+            recorded->layout();
+            break;
+        }
+        for (int k = 0; k < 40; k++) {
+            const FXint y = (FXint)(random() % (FXuint)(recorded->getHeight() + 40)) - 20;
+            const FXint x = (FXint)(random() % 200);
+            ASSERT_EQ(recorded->getItemAt(x, y), recorded->FXTreeList::getItemAt(x, y)) << "step " << step << ", y " << y;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
