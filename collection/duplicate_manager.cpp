@@ -507,6 +507,9 @@ namespace {
 // forgotten, and groups.
 const size_t kRecordsForgottenPerSlice = 16384;
 const size_t kGroupsForgottenPerSlice = 4096;
+// Rows taken out of a list between two looks at the clock once a deletion
+// goes through: each row taken out is read, far from the last.
+const size_t kRowsLeavingPerSlice = 8192;
 
 }  // namespace
 
@@ -520,6 +523,14 @@ const size_t kGroupsForgottenPerSlice = 4096;
 class duplicate_manager::forgetting {
 public:
     explicit forgetting(const duplicate_manager& window) : owner(window) { kept.reserve(window.cache.size()); }
+    // The records noted and the lists let go (the window's former records
+    // once put in place) are freed on the helper thread: a million items'
+    // worth, node by node, takes several frames.
+    ~forgetting() {
+        releaseOnHelper(std::move(gone), std::move(records), std::move(kept), std::move(dropped), std::move(thinned));
+    }
+    forgetting(const forgetting&) = delete;
+    forgetting& operator=(const forgetting&) = delete;
     // Takes note of a record deleted (or gone meanwhile), while the deletion goes.
     void note(qaCache* r) {
         gone.insert(r);
@@ -603,11 +614,20 @@ bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& g
                            removeRowRecord(r, change);
                        });
     command.command().thenPrepare([&forgotten] { return forgotten.step(); });
+    // Once it goes through, the chosen rows leave a slice at a time, then
+    // the window's own lists forget the deleted items.
+    std::vector<FXint> leaving;
+    bool begun = false;
+    command.command().whenSettled([&] {
+        if (!begun) leaving = command.rows();
+        begun = true;
+        if (!chosenRows::removeSome(list, leaving, kRowsLeavingPerSlice)) return false;
+        groupRows.clear();
+        if (list != groupList) groupRows = groupRowsOf(forgotten.noted());
+        forgotten.apply(cache, groups);
+        return true;
+    });
     if (!command.run()) return false;
-    const std::vector<FXint>& indices = command.rows();
-    groupRows = list == groupList ? indices : groupRowsOf(forgotten.noted());
-    forgotten.apply(cache, groups);
-    if (list != groupList) list->removeRows(indices);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->showQuestion("", PREFIX_NONE);
     mainWindow->showAnswer("");
@@ -617,7 +637,6 @@ bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& g
 long duplicate_manager::onCmdDeleteGroup(FXObject*, FXSelector, void*) {
     std::vector<FXint> groupRows;
     if (!deleteSelectedRows(groupList, groupRows)) return 1;
-    groupList->removeRows(groupRows);
     duplicateList->clearItems();
     onClickedGroup(this, 0, nullptr);
     updateTitle();

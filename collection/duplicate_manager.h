@@ -55,11 +55,12 @@ private:
     void updateTitle();
     // Asks, then deletes the items of the list's chosen rows as one command,
     // in slices under the progress dialog when they are many, Cancel taking
-    // it back; then the items leave the groups and the records (worked out
-    // in slices beside the deletion, put in place at once), and a duplicate
-    // list's rows go. groupRows: the group list's rows, top to bottom, whose
-    // items went, for the caller to take out. False when nothing was
-    // deleted (No, or cancelled).
+    // it back; once it goes through, the list's chosen rows leave a slice
+    // at a time, then the items leave the groups and the records (worked
+    // out in slices beside the deletion). groupRows: when the list is the
+    // duplicate list, the group list's rows, top to bottom, whose items
+    // went, for the caller to take out. False when nothing was deleted (No,
+    // or cancelled).
     bool deleteSelectedRows(itemList* list, std::vector<FXint>& groupRows);
     long popupMenu(itemList* list, FXSelector editId, FXSelector deleteId, void* ptr);
 

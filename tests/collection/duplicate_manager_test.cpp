@@ -211,6 +211,45 @@ TEST_F(DuplicateManagerTest, DeletionsReachTheEngine) {
     EXPECT_NE(std::string(dialog->getGroupInfo()->getText().text()).find("No duplicates found."), std::string::npos);
 }
 
+// More group rows chosen than leave the list in one slice: once the
+// deletion goes through exactly the chosen rows are gone, the others stay in
+// their order, and a later search sees only the items kept.
+TEST_F(DuplicateManagerTest, ManyDeletedGroupsLeaveExactly) {
+    const int kGroups = 12400;
+    for (int i = 0; i < kGroups; i++) {
+        const std::string q = "word " + std::to_string(i);
+        add(q.c_str(), "first", 0);
+        add(q.c_str(), "second", 0);
+    }
+    // The exact search from the start: a similar one of so many takes long.
+    app()->reg().writeIntEntry("Duplicate Manager", "mode", DUP_SAME_Q);
+    open();
+    FXList* groups = dialog->getGroupList();
+    ASSERT_EQ(groups->getNumItems(), kGroups);
+    std::vector<void*> kept;
+    std::set<void*> chosen;
+    for (int i = 0; i < groups->getNumItems(); i++) {
+        if (i % 3 == 0) {
+            kept.push_back(groups->getItemData(i));
+        } else {
+            chosen.insert(groups->getItemData(i));
+            groups->selectItem(i);
+        }
+    }
+    modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+    dialog->handle(app(), FXSEL(SEL_COMMAND, duplicate_manager::ID_DELETE_GROUP), nullptr);
+    EXPECT_EQ(data(groups), kept);
+    EXPECT_EQ(get_elem_count(), 2 * kGroups - (int)chosen.size());
+    std::set<void*> left;
+    for (elem* e = elem_list; e; e = e->next) left.insert(e);
+    for (void* gone : chosen) EXPECT_EQ(left.count(gone), 0u);
+    // A new search finds the groups kept, and those only.
+    delete dialog;
+    dialog = nullptr;
+    open();
+    EXPECT_EQ(dataSet(dialog->getGroupList()), std::set<void*>(kept.begin(), kept.end()));
+}
+
 // A similar question of A and C, and of B and C (A and B too far apart):
 // both groups list C, and deleting it from one list takes it from the other.
 TEST_F(DuplicateManagerTest, DeletedDuplicateLeavesEveryGroup) {
