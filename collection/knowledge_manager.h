@@ -236,7 +236,6 @@ protected:
     // records are taken when it ends, a slice at a time.
     struct dragNote {
         entrySet entries;                // the entries chosen then, empty between drags
-        unsigned long changes = 0;       // the store's change count then
         unsigned long entriesLeft = 0;   // the entries that had left the tree then (knowledge_manager::entriesLeft)
         bool nonRootCategories = false;  // every chosen entry was a category entry and not a root
     };

@@ -25,7 +25,6 @@
 // chosen: they are put in order, and their records noted, once it ends.
 void knowledge_manager::noteDragged() {
     dragged.entries = selectedEntries;
-    dragged.changes = get_db_change_count();
     dragged.entriesLeft = entriesLeft;
     // Released inside the window, non-root categories would become roots:
     // whether they all are is asked once, not at every move.
@@ -75,8 +74,9 @@ long knowledge_manager::onBeginDrag(FXObject* sender, FXSelector, void* ptr) {
 
 long knowledge_manager::onDragged(FXObject*, FXSelector, void* ptr) {
     FXEvent* event = (FXEvent*)ptr;
-    // The drop's moves and sticks are saved by this request; it costs
-    // nothing more while nothing changed.
+    // Asked at every move for the moves and sticks a drop may make (each
+    // asks again when it comes): it counts no change, so it costs nothing
+    // more while nothing changed.
     mainWindow->requestAutosaveAhead(SAVE_QUEUE | SAVE_ITEM_DATA);
     tree->handleDrag(event->root_x, event->root_y, DRAG_MOVE);
     FXCursor* cursor = dragStopCursor;

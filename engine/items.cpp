@@ -635,10 +635,8 @@ bool queue_index_part(size_t records, size_t more) {
     }
     // The table's pages first, a part's share at a time.
     const size_t kReadiedPerRecord = 64;  // bytes of the table readied in the place of entering a record
-    if (ix.next && !ix.by_key.ready_some(records < SIZE_MAX / kReadiedPerRecord ? records * kReadiedPerRecord : SIZE_MAX)) {
-        ix.entered_at = db_change_count;
+    if (ix.next && !ix.by_key.ready_some(records < SIZE_MAX / kReadiedPerRecord ? records * kReadiedPerRecord : SIZE_MAX))
         return false;
-    }
     // Each item's slot is fetched some items ahead of its entry, its key
     // kept meanwhile: a walk would otherwise wait on each slot in turn.
     const size_t kAhead = 16;

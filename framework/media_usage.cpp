@@ -7,10 +7,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/categories.h"
+#include "engine/helper_thread.h"
 #include "engine/items.h"
 #include "framework/media_paths.h"
 
@@ -166,10 +168,22 @@ std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
         size_t all = SIZE_MAX;
         found.back()->add(all);
     }
+    // Where no helper can be had, this thread searches the part itself.
     std::vector<std::thread> helpers;
-    for (size_t i = 0; i < cuts.size(); i++)
-        helpers.emplace_back(noteTexts<elem>, std::ref(*found[i]), cuts[i], i + 1 < cuts.size() ? cuts[i + 1] : nullptr);
-    helpers.emplace_back(noteTexts<elem_queue>, std::ref(*found.back()), queue_list, nullptr);
+    auto search = [&helpers](std::function<void()> part) {
+        try {
+            helpers.push_back(start_helper_thread("media scan", part));
+        } catch (const std::system_error&) {
+            part();
+        }
+    };
+    for (size_t i = 0; i < cuts.size(); i++) {
+        mediaFiles& files = *found[i];
+        elem* from = cuts[i];
+        elem* to = i + 1 < cuts.size() ? cuts[i + 1] : nullptr;
+        search([&files, from, to] { noteTexts<elem>(files, from, to); });
+    }
+    search([&found] { noteTexts<elem_queue>(*found.back(), queue_list, nullptr); });
     for (std::thread& helper : helpers) helper.join();
     mediaFiles& files = *found.back();
     for (size_t p = 0; p < paths.size(); p++)

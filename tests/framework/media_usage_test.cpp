@@ -121,4 +121,24 @@ TEST_F(MediaUsage, TheWalkInPartsAnswersAsTheWholeWalk) {
     }
 }
 
+// Over a collection large enough to be searched on helper threads, each a
+// part of the list, the answer is the one walk's: a path named only in the
+// last item, only in a part's first item or only in the queue is found,
+// and one named nowhere is not.
+TEST_F(MediaUsage, TheSearchOnHelperThreadsAnswersAsTheWalk) {
+    const std::vector<FXString> asked = {"imgs/a.png", "imgs/b.png", "imgs/c.png", "imgs/d.png"};
+    const int many = 70000;
+    for (int i = 0; i < many; i++) {
+        std::string q = "item " + std::to_string(i);
+        if (i == many / 3) q += "<img>imgs/a.png</img>";
+        if (i == many - 1) q += "<snd>imgs/b.png</snd>";
+        addItem(q.c_str(), 2000000 + i);
+    }
+    addQueued("queued<img>imgs/d.png</img>");
+    mediaUsageScan scan(asked);
+    scan.walk(SIZE_MAX);
+    EXPECT_EQ(scan.used(), (std::vector<bool>{true, true, false, true}));
+    EXPECT_EQ(mediaFilesUsed(asked), scan.used());
+}
+
 }  // namespace
