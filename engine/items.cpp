@@ -703,7 +703,10 @@ void number_queue_afresh() {
     for (elem_queue* q = queue_list; q; q = q->next) q->qorder = n += kQueueOrderStep;
 }
 
-// Gives a record just linked an order number between its neighbours'.
+// Gives a record just linked an order number between its neighbours'. A
+// record put back where it stood keeps its own: records put back one by one
+// behind one neighbour (a run of deletions taken back) would otherwise halve
+// one gap each, and number the whole queue afresh every few dozen.
 void order_linked_elq(elem_queue* rec) {
     uint64_t low = rec->qprev ? rec->qprev->qorder : 0;
     if (!rec->next) {
@@ -711,6 +714,7 @@ void order_linked_elq(elem_queue* rec) {
         return;
     }
     uint64_t high = rec->next->qorder;
+    if (rec->qorder > low && rec->qorder < high) return;
     if (high > low + 1)
         rec->qorder = low + (high - low) / 2;
     else

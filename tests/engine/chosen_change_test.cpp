@@ -385,6 +385,26 @@ TEST_F(ChosenChangeTest, ADroppedChangeIsTakenBack) {
     expect_same_collection(before, capture(), "dropped");
 }
 
+// A run of queued items deleted and taken back stands where it stood under
+// the order numbers it had, the others' untouched: put back one by one
+// behind one neighbour, each halving one gap, they ran out of room within a
+// few dozen and the whole queue was numbered afresh, again and again.
+TEST_F(ChosenChangeTest, ARunOfQueuedItemsTakenBackKeepsTheQueuesOrderNumbers) {
+    build(120, 120, 5);
+    std::vector<std::pair<const elem_queue*, uint64_t>> numbers;
+    for (elem_queue* q = queue_list; q; q = q->next) numbers.push_back({q, q->qorder});
+    ASSERT_GT(numbers.size(), 100u);
+    {
+        chosen_change change;
+        for (size_t k = 10; k < 90; k++) change.remove_queued(const_cast<elem_queue*>(numbers[k].first));
+        while (!change.take_back_some(7)) {
+        }
+    }
+    std::vector<std::pair<const elem_queue*, uint64_t>> after;
+    for (elem_queue* q = queue_list; q; q = q->next) after.push_back({q, q->qorder});
+    EXPECT_TRUE(after == numbers);
+}
+
 // The commit tells the hook of each item that left, before they are
 // freed: the forced review's selection and the ring of recent items forget
 // them (deleted and moved to the queue alike), and keep the others.
