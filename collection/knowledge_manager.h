@@ -20,10 +20,9 @@
 #include "collection/km_sort_keys.h"
 #include "collection/recorded_tree_list.h"
 #include "collection/tree_selection.h"
+#include "engine/chosen_change.h"
 #include "engine/items.h"
 #include "framework/freed_blocks.h"
-
-class chosen_change;
 
 // Kinds of tree entries.
 enum kmEntryKind : unsigned char { KM_CATEGORY = 0, KM_ITEM = 1, KM_QUEUED = 2 };
@@ -225,12 +224,17 @@ protected:
     FXCursor* dragMoveCursor;         // drag feedback: a drop is possible here
     FXCursor* dragStopCursor;         // drag feedback: nothing happens here
     // A record a drag or a command over the chosen entries takes along: its
-    // entry and the id that finds the record again when its turn comes (the
-    // drag's end, the command's slice), whatever happened meanwhile.
+    // entry and the record (or category) it showed when gathered. Between
+    // the gathering and the record's turn (the drag's end, the command's
+    // slice) the events run, and others may free the record, whose address a
+    // new one may take: a record_watch begun before the gathering tells,
+    // where ids would not (they repeat within a list, and a learning and a
+    // queued item may share one).
     struct entryRecord {
         FXTreeItem* entry;  // compared as an address only until found again; null for a record without one
-        kmEntryKind kind;   // what the id names
-        u32 id;             // category id or item id
+        kmEntryKind kind;   // what the entry shows
+        void* record;       // the learning or queued item (by kind), read only once found there; null for a category
+        u16 category;       // a category entry's category id
     };
     // What a drag notes when it begins; the order of its entries and their
     // records are taken when it ends, a slice at a time.
@@ -385,7 +389,6 @@ private:
     void deleteCategories(const std::vector<u16>& ids);
     // Commands over the chosen entries (knowledge_manager_chosen.cpp).
     static entryRecord recordOf(FXTreeItem* entry);
-    static bool recordNow(const entryRecord& r, elem*& item, elem_queue*& queued);
     // The entries of the set in tree order with their records (topmostOnly:
     // without those below another of the set), a slice at a time with the
     // events between, under the progress dialog when they are many; the
@@ -394,15 +397,19 @@ private:
     // command is then dropped.
     bool chosenInOrder(const entrySet& set, bool topmostOnly, std::vector<entryRecord>& chosen);
     // A command's part for each chosen record: part(i, item, queued,
-    // change) gets the record of records[i] as the store holds it under its
-    // id when its turn comes (a learning item or a queued one, the other
-    // null); a record gone is passed over.
+    // change) gets the record of records[i] (a learning item or a queued
+    // one, the other null) unless the store freed it since `watch` began,
+    // which was before the records were gathered; a record gone is passed
+    // over. From the first part on the change's own watch tells, and
+    // `watch` notes no more (the commit's frees would fill it).
     template <class Part>
-    static auto eachRecordNow(const std::vector<entryRecord>& records, Part part) {
-        return [&records, part](size_t i, chosen_change& change) {
-            elem* item;
-            elem_queue* queued;
-            if (recordNow(records[i], item, queued)) part(i, item, queued, change);
+    static auto eachRecordNow(const std::vector<entryRecord>& records, record_watch& watch, Part part) {
+        return [&records, &watch, part](size_t i, chosen_change& change) {
+            watch.listen(false);
+            const entryRecord& r = records[i];
+            if (!r.record || watch.freed(r.record) || !change.still_there(r.record)) return;
+            part(i, r.kind == KM_ITEM ? static_cast<elem*>(r.record) : nullptr,
+                 r.kind == KM_QUEUED ? static_cast<elem_queue*>(r.record) : nullptr, change);
         };
     }
     // Entries leaving the tree a slice at a time (removeChosenEntries).
@@ -436,7 +443,7 @@ private:
     bool draggedInOrder(std::vector<entryRecord>& chosen);
     // The drag's note let go; the end of a drag's handling.
     long dropped();
-    void moveEntriesInto(FXTreeItem* target, const std::vector<entryRecord>& chosen);
+    void moveEntriesInto(FXTreeItem* target, const std::vector<entryRecord>& chosen, record_watch& watch);
     // moveEntriesInto's part once its records moved, a slice a call.
     std::function<bool()> moveSettling(FXTreeItem* target, const std::vector<entryRecord>& records,
                                        const std::vector<char>& moved, const std::vector<FXTreeItem*>& categories,

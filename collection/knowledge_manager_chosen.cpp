@@ -1,6 +1,6 @@
 // What the knowledge manager's commands over many chosen entries share: the
-// records behind the entries found again by their ids when their turn
-// comes, the entries of records gone taken out of the tree, and the move of
+// records behind the entries gathered, each asked after when its turn comes,
+// the entries of records gone taken out of the tree, and the move of
 // entries into a category (a drop onto a category entry, Change Category).
 //
 // The records change in one change of the collection, in slices under the
@@ -21,16 +21,8 @@
 #include "framework/progress_dialog.h"
 
 knowledge_manager::entryRecord knowledge_manager::recordOf(FXTreeItem* entry) {
-    if (isCategoryEntry(entry)) return {entry, KM_CATEGORY, (u32)entryCategoryId(entry)};
-    const kmEntryKind kind = entryKind(entry);
-    return {entry, kind, kind == KM_ITEM ? entryItem(entry)->id : entryQueued(entry)->id};
-}
-
-// The record of its kind the store holds under the id now.
-bool knowledge_manager::recordNow(const entryRecord& r, elem*& item, elem_queue*& queued) {
-    item = r.kind == KM_ITEM ? find_elem_by_id(r.id) : nullptr;
-    queued = r.kind == KM_QUEUED ? find_elq_by_id(r.id) : nullptr;
-    return item || queued;
+    if (isCategoryEntry(entry)) return {entry, KM_CATEGORY, nullptr, (u16)entryCategoryId(entry)};
+    return {entry, entryKind(entry), entry->getData(), 0};
 }
 
 // The chosen entries are put in order and their records noted a slice at
@@ -178,7 +170,8 @@ std::function<bool()> knowledge_manager::moveSettling(FXTreeItem* target, const 
 // The items among the entries move into the target's category and the
 // categories among them below it: the items first, in the order given, then
 // the categories, but for one the target lies in or stands under already.
-void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<entryRecord>& chosen) {
+void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<entryRecord>& chosen,
+                                        record_watch& watch) {
     const int targetId = entryCategoryId(target);
     if (cat_index_by_id((u16)targetId) < 0) return;
     std::vector<entryRecord> records;
@@ -195,7 +188,7 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<en
     std::vector<char> moved(records.size(), 0);
     chosenSetCommand command(this, langText("Changing Category", "Zmiana kategorii"),
                              langText("Moving items...", "Przenoszenie elementów..."), records.size(),
-                             eachRecordNow(records, [&](size_t i, elem* item, elem_queue* queued, chosen_change& change) {
+                             eachRecordNow(records, watch, [&](size_t i, elem* item, elem_queue* queued, chosen_change& change) {
                                  if (item)
                                      change.move_item(item, destination);
                                  else

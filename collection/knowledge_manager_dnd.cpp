@@ -101,13 +101,14 @@ long knowledge_manager::onEndDrag(FXObject*, FXSelector, void* ptr) {
     tree->endDrag(accepted);
     tree->setDragCursor(tree->getDefaultCursor());
     // Released over nothing that takes it, the drag leaves no trace.
+    record_watch watch;
     std::vector<entryRecord> entries;
     if (accepted) {
         FXTreeItem* target = tree->getItemAt(event->win_x, event->win_y);
         if (!target || (selectedEntries.size() == 1 && *selectedEntries.begin() == target) || !draggedInOrder(entries))
             return dropped();
         if (isCategoryEntry(target))
-            moveEntriesInto(target, entries);
+            moveEntriesInto(target, entries, watch);
         else if (entries.size() == 1 && selectedEntries.size() == 1 && entries[0].kind != KM_CATEGORY)
             stickAfterChoice(entries[0].entry, target);
         return 1;
@@ -178,7 +179,7 @@ void knowledge_manager::makeRoots(const std::vector<entryRecord>& chosen) {
     work.finishing();
     for (const entryRecord& r : chosen) {
         if (r.kind != KM_CATEGORY) continue;
-        const int index = cat_index_by_id((u16)r.id);
+        const int index = cat_index_by_id(r.category);
         if (index < 0 || is_root_cat(index)) continue;
         FXTreeItem* parent = r.entry->getParent();
         noteMoving(r.entry, nullptr);
@@ -187,7 +188,7 @@ void knowledge_manager::makeRoots(const std::vector<entryRecord>& chosen) {
             updateEmptyIcons(parent);
             parents.push_back(parent);
         }
-        if (make_cat_root_by_id((u16)r.id) != -1) merged = true;
+        if (make_cat_root_by_id(r.category) != -1) merged = true;
         moved = true;
         work.step();
     }

@@ -88,7 +88,7 @@ bool knowledge_manager::recordsInCategories(const std::vector<u16>& ids, std::ve
         auto gather = [&](auto* head, kmEntryKind kind) {
             size_t walked = 0;
             for (auto* r = head; r; r = r->next) {
-                if (r->ctgr < count && going[r->ctgr]) records.push_back({nullptr, kind, r->id});
+                if (r->ctgr < count && going[r->ctgr]) records.push_back({nullptr, kind, r, 0});
                 if (++walked % kRecordsWalkedPerSlice == 0 && !work.step()) return false;
             }
             return true;
@@ -257,12 +257,15 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     if (!finishFill()) return 1;
     if (selectedEntries.empty()) return 1;
     bool single = selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin());
+    // What others free from the gathering on, through the question, to the
+    // command's first part.
+    record_watch watch;
     // The chosen entries in tree order, a slice at a time.
     std::vector<entryRecord> entries;
     if (!chosenInOrder(selectedEntries, false, entries)) return 1;
     std::vector<u16> categoryIds;
     for (const entryRecord& e : entries)
-        if (e.kind == KM_CATEGORY) categoryIds.push_back((u16)e.id);
+        if (e.kind == KM_CATEGORY) categoryIds.push_back(e.category);
     // The chosen items first, in tree order, then those the categories take along.
     std::vector<entryRecord> records;
     for (const entryRecord& e : entries)
@@ -290,7 +293,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     mainWindow->clearBrowsingScreen(false);
     chosenSetCommand command(this, langText("Deleting", "Kasowanie"), langText("Deleting items...", "Kasowanie elementów..."),
                              records.size(),
-                             eachRecordNow(records, [](size_t, elem* item, elem_queue* queued, chosen_change& change) {
+                             eachRecordNow(records, watch, [](size_t, elem* item, elem_queue* queued, chosen_change& change) {
                                  if (item)
                                      change.remove_item(item);
                                  else
@@ -300,7 +303,7 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     // takes its items along without a question.
     std::unordered_set<const void*> offered;
     if (!categoryIds.empty()) {
-        for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].entry->getData());
+        for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].record);
         command.offerImagesOf([&offered](const void* record) { return offered.count(record) > 0; });
     }
     command.whenSettled(deletionSettling(entries, categoryIds));
@@ -316,11 +319,12 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
     return 1;
 }
 
-// The entries of the records gone leave the tree, and the categories go,
-// before the main window is told: the folder then holds all of the command
-// or none. A slice at a time: the topmost chosen entries whose records went
-// (categories taking theirs along), then those entries taken out, then the
-// categories in one pass over each list.
+// The chosen entries leave the tree, and the categories go, before the main
+// window is told: the folder then holds all of the command or none. Every
+// chosen record went, with the change or with others before its turn. A
+// slice at a time: the topmost chosen entries (categories taking theirs
+// along), then those entries taken out, then the categories in one pass
+// over each list.
 std::function<bool()> knowledge_manager::deletionSettling(const std::vector<entryRecord>& entries,
                                                           const std::vector<u16>& categoryIds) {
     struct settling {
@@ -336,9 +340,7 @@ std::function<bool()> knowledge_manager::deletionSettling(const std::vector<entr
                 // An entry below a chosen category goes with it.
                 for (FXTreeItem* p = e.entry->getParent(); p; p = p->getParent())
                     if (selectedEntries.count(p)) return;
-                elem* item;
-                elem_queue* queued;
-                if (e.kind == KM_CATEGORY || !recordNow(e, item, queued)) state->going.push_back(e.entry);
+                state->going.push_back(e.entry);
             });
             return false;
         }
@@ -549,6 +551,8 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
         return;
     }
     int destinationIndex = cat_index_by_id((u16)destinationId);
+    // What others free while the shown item is saved, to the command's first part.
+    record_watch watch;
     std::vector<FXTreeItem*> entries;
     collectSelectedItems(entries);
     if (selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin())) {
@@ -568,7 +572,7 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
     chosenSetCommand command(this, langText("Copying Items", "Kopiowanie elementów"),
                              langText("Copying items to the queue...", "Kopiowanie elementów do kolejki..."),
                              records.size(),
-                             eachRecordNow(records, [&](size_t, elem* item, elem_queue* queued, chosen_change& change) {
+                             eachRecordNow(records, watch, [&](size_t, elem* item, elem_queue* queued, chosen_change& change) {
                                  const char* q = item ? item->q : queued->q;
                                  const char* a = item ? item->a : queued->a;
                                  if (!a) return;
@@ -613,6 +617,8 @@ long knowledge_manager::onCmdCopyInverted(FXObject*, FXSelector, void*) {
 
 long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     if (!finishFill()) return 1;
+    // What others free through the question, to the command's first part.
+    record_watch watch;
     std::vector<FXTreeItem*> entries;
     collectSelectedItems(entries);
     std::vector<FXTreeItem*> items;
@@ -651,7 +657,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
         single ? langText("Reset Selected Element's Learning Data", "Resetowanie nauki wybranego elementu")
                : langText("Reset Selected Elements' Learning Data", "Resetowanie nauki zaznaczonych elementów"),
         langText("Moving items to the queue...", "Przenoszenie elementów do kolejki..."), records.size(),
-        eachRecordNow(records,
+        eachRecordNow(records, watch,
                       [&](size_t i, elem* item, elem_queue*, chosen_change& change) {
                           queuedOf[i] = change.to_queue(item);
                           moved[i] = 1;
@@ -716,8 +722,9 @@ long knowledge_manager::onCmdRemoveStick(FXObject*, FXSelector, void*) {
 
 void knowledge_manager::changeCategoryTo(int destinationId) {
     FXTreeItem* destination = findCategoryEntry(destinationId);
+    record_watch watch;
     std::vector<entryRecord> chosen;
-    if (destination && chosenInOrder(selectedEntries, false, chosen)) moveEntriesInto(destination, chosen);
+    if (destination && chosenInOrder(selectedEntries, false, chosen)) moveEntriesInto(destination, chosen, watch);
 }
 
 long knowledge_manager::onCmdChangeCategory(FXObject*, FXSelector, void*) {

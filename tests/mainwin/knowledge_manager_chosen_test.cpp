@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -63,9 +64,10 @@ protected:
 
     // The roots "root" with pears, an empty "Box", and "Fruit" with apples,
     // learning and queued, over several days; two apples name an image
-    // only they use.
-    std::string fruitFolder(const std::string& name = "db") {
-        const std::string folder = makeFolder([] {
+    // only they use. With `twinIds` each pear has the id of an apple (a
+    // folder may repeat ids) and its own answer.
+    std::string fruitFolder(const std::string& name = "db", bool twinIds = false) {
+        const std::string folder = makeFolder([twinIds] {
             find_or_add_cat("Box", -1);
             int fruit = find_or_add_cat("Fruit", -1);
             char q[64], a[64];
@@ -81,7 +83,7 @@ protected:
             }
             for (int i = 0; i < kPears; i++) {
                 snprintf(q, sizeof q, "pear %02d", i);
-                addItem(1600001000 + i, q, "fruit", 0, i % 5 - 2);
+                addItem((twinIds ? 1600000000 : 1600001000) + i, q, twinIds ? "pear" : "fruit", 0, i % 5 - 2);
             }
             for (int i = 0; i < kQueuedPears; i++) {
                 snprintf(q, sizeof q, "pear queued %02d", i);
@@ -391,6 +393,26 @@ TEST_P(KnowledgeManagerChosenTest, DragAndChangeCategoryMoveEveryChosenRecord) {
         EXPECT_TRUE(recordsUnder(categoryEntry("Fruit")).empty());
         EXPECT_EQ(categoryEntry("Fruit")->getClosedIcon(), kmEntryIcons[0]);
         EXPECT_EQ(box->getClosedIcon(), kmEntryIcons[2]);
+        closeAll();
+    }
+}
+
+// Where each pear shares its id with an apple, every command takes the
+// chosen apples and leaves the pears: a chosen record is the one its entry
+// showed, whichever record of its id comes first in the list.
+TEST_P(KnowledgeManagerChosenTest, EveryCommandTakesTheChosenRecordsWhereIdsRepeat) {
+    for (int c = 0; c < COMMANDS; c++) {
+        SCOPED_TRACE(kNames[c]);
+        openManager(fruitFolder("db" + std::to_string(c), true));
+        std::set<u32> applesSeen;
+        bool pearFirst = false;
+        for (elem* e = elem_list; e; e = e->next) {
+            if (std::string(e->q).rfind("apple", 0) == 0) applesSeen.insert(e->id);
+            pearFirst = pearFirst || (std::string(e->q).rfind("pear", 0) == 0 && !applesSeen.count(e->id));
+        }
+        ASSERT_TRUE(pearFirst) << "some pear comes before the apple of its id";
+        run((command)c);
+        expectAllOrNone((command)c, true, "ids repeating");
         closeAll();
     }
 }
