@@ -172,7 +172,7 @@ private:
     }
     // The entries move into a larger array at once.
     void rehash(size_t size) {
-        while (old_) move_some(SIZE_MAX);
+        finish_growth();
         slot* previous = slots_;
         size_t previous_size = size_;
         bool previous_mapped = mapped_;
@@ -185,7 +185,7 @@ private:
     }
     // The entries begin to move into a larger array, a few at each insertion.
     void grow(size_t size) {
-        while (old_) move_some(SIZE_MAX);
+        finish_growth();
         old_ = slots_;
         old_size_ = size_;
         old_mapped_ = mapped_;
@@ -198,6 +198,10 @@ private:
         size_ = size;
         used_ = ready_ = 0;
         move_some(0);
+    }
+    // A growth under way ends at once: the entries left in the old array move.
+    void finish_growth() {
+        if (old_) move_some(SIZE_MAX);
     }
     // Moves the entries of about `count` more slots of the old array into the
     // new one, from its start, the rest of a probe run with each; the old

@@ -211,10 +211,9 @@ int scan_media_files(sync_breaks* breaks) {
 
 void free_media_scan(sync_breaks* breaks) {
     // A reference a node of its own: a large set goes in parts.
-    sync_breaks freeing(sync_part::freeing);
     while (breaks && !media_refs.empty()) {
         media_refs.erase(media_refs.begin());
-        freeing.offer();
+        breaks->offer();
     }
     media_refs.clear();
     media_files.clear();
@@ -270,7 +269,7 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
     *sc = 0;
     auto failed = [] {
         close_server_connection();
-        sync_breaks breaks;
+        sync_breaks breaks(sync_part::freeing);
         free_media_scan(&breaks);
         return net_abort ? 2 : 3;
     };
@@ -303,7 +302,7 @@ int netsync_media(int* received, int* sent, int* too_big, int shrink_above_kib) 
             if (k == -1) {
                 std::vector<download_entry> entries = read_download_entries();
                 int result = download(entries, rc);
-                sync_breaks breaks;
+                sync_breaks breaks(sync_part::freeing);
                 free_media_scan(&breaks);
                 return result;
             }

@@ -27,7 +27,8 @@ int is_media_referenced(const char* relative_path);
 // With `breaks` (a synchronisation's scan), the windows answer between
 // parts of the walk over the items.
 int scan_media_files(sync_breaks* breaks = nullptr);
-// With `breaks`, the windows answer between parts of a large scan's freeing.
+// With `breaks` (a freeing kind's: see sync_breaks), the windows answer
+// between parts of a large scan's freeing.
 void free_media_scan(sync_breaks* breaks = nullptr);
 
 // 1 done, 2 aborted, 3 failed. Each listed file is uploaded at most once;
