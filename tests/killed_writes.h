@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,10 +27,15 @@ inline void killWhenAFileGrowsPast(rlim_t bytes) {
 }
 
 // Runs `write` in a child process that is killed once a file it writes grows
-// past `bytes`. True when the child was killed so.
-inline bool killedWhileWriting(rlim_t bytes, const std::function<void()>& write) {
+// past `bytes`. True when the child was killed so. `quiet`, when given, is a
+// lock another thread of this process holds whenever it may allocate (a
+// loopback server's): held around the fork, so that the child, which has
+// only this thread, never inherits a lock that thread held.
+inline bool killedWhileWriting(rlim_t bytes, const std::function<void()>& write, std::mutex* quiet = nullptr) {
     fflush(nullptr);
+    if (quiet) quiet->lock();
     const pid_t child = fork();
+    if (quiet && child != 0) quiet->unlock();
     if (child == 0) {
         killWhenAFileGrowsPast(bytes);
         write();

@@ -193,7 +193,8 @@ TEST_F(HttpGetTest, ADownloadKilledPartWayLeavesNothingUnderTheName) {
     server->route("/big.png", HttpServer::reply("200 OK", "Content-Length: 5000\r\n", body));
     // The body is written in blocks of 512 bytes: the kill comes with the third.
     for (int kills = 0; kills < 3; kills++)
-        ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); }));
+        ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); },
+                                       &server->serving()));
     const std::set<std::string> left = names_in(dir);
     EXPECT_EQ(left.count("image.png"), 0u);
     EXPECT_EQ(left.size(), 1u) << "one temporary, whatever the kills";
@@ -204,7 +205,8 @@ TEST_F(HttpGetTest, ADownloadKilledPartWayLeavesNothingUnderTheName) {
     EXPECT_TRUE(names_in(dir).empty());
 
     for (int kills = 0; kills < 2; kills++)
-        ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); }));
+        ASSERT_TRUE(killedWhileWriting(1024, [&] { http_get_file(url("/big.png").c_str(), target.c_str()); },
+                                       &server->serving()));
     ASSERT_EQ(http_get_file(url("/big.png").c_str(), target.c_str()), HTTP_SAVED);
     EXPECT_EQ(names_in(dir), std::set<std::string>{"image.png"});
     std::string content;

@@ -140,7 +140,7 @@ TEST_F(SyncTest, ASynchronisationKilledWhileAFileComesDownLeavesNoPartOfIt) {
         ASSERT_TRUE(killedWhileWriting(4096, [] {
             int received, sent, too_big, media_result;
             netsync(SYNC_FORCE_EXPORT, 1, &received, &sent, &too_big, 1024, 0, &media_result);
-        }));
+        }, &server->serving()));
     auto after = folder_files(client_dir);
     for (const auto& file : before) {
         EXPECT_TRUE(after[file.first] == file.second) << file.first;

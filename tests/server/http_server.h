@@ -19,6 +19,8 @@ public:
     static std::string reply(const std::string& status, const std::string& headers, const std::string& body);
     // The request texts received, one per connection, in order.
     std::vector<std::string> requests();
+    // Held through each connection served (TestServer::serving()).
+    std::mutex& serving() { return server_.serving(); }
 
 private:
     void serve(Peer& peer);

@@ -83,6 +83,7 @@ void TestServer::run() {
         if (poll(&p, 1, 50) <= 0) continue;
         int fd = accept(listen_fd_, nullptr, nullptr);
         if (fd < 0) continue;
+        std::lock_guard<std::mutex> busy(serving_lock_);
         std::string* record;
         {
             std::lock_guard<std::mutex> lock(record_lock_);

@@ -88,6 +88,11 @@ public:
     // request past the login, as a server does with a connection left idle
     // too long.
     void close_idle_connection();
+    // Held by the server's thread through each connection it serves, from
+    // the accept to the close, and free while it waits for the next: a test
+    // that forks holds it around the fork, so that the child never inherits
+    // a lock that thread held (the allocator's, under the sanitizers).
+    std::mutex& serving() { return serving_lock_; }
 
 private:
     void run();
@@ -102,6 +107,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex state_lock_;
     std::mutex record_lock_;
+    std::mutex serving_lock_;  // held while a connection is served (serving())
     OnlineStore store_;
     ServerScript script_;
     std::function<void(Peer&)> handler_;
