@@ -44,6 +44,9 @@ bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome
     if (count > kFewRecords) {
         work.reset(new steppedWork(owner, title, message));
         work->carryOnThroughChanges();
+        // The window has been away from its events since the user's click:
+        // the question closed, the caller's rows and vectors made.
+        work->eventsAtNextStep();
     }
     // Each slice's freed blocks (the records, texts and rows a commit, a
     // Cancel or the caller frees) merged after it: left to pile up, the

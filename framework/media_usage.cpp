@@ -199,17 +199,20 @@ std::vector<bool> mediaFilesUsed(const std::vector<FXString>& paths) {
 mediaPathsOnce::mediaPathsOnce(std::vector<FXString> paths) : named(std::move(paths)), left(named.size()) {}
 
 bool mediaPathsOnce::sift(size_t paths) {
-    if (!left) return true;
     // From the last path to the first: a path is kept where it is met first.
     for (; left && paths; left--, paths--) {
         FXString& path = named[left - 1];
         if (!path.empty() && seen.insert(path.text()).second) kept.push_back(std::move(path));
     }
     if (left) return false;
-    std::reverse(kept.begin(), kept.end());
-    seen.clear();
-    named.clear();
-    return true;
+    if (!inOrder) std::reverse(kept.begin(), kept.end());
+    inOrder = true;
+    // What the sifting noted goes a part at a time as well: the repeats and
+    // the set of half a million paths take longer to free than a window may
+    // wait.
+    for (; paths && !seen.empty(); paths--) seen.erase(seen.begin());
+    for (; paths && !named.empty(); paths--) named.pop_back();
+    return seen.empty() && named.empty();
 }
 
 std::vector<FXString> eachMediaPathOnce(const std::vector<FXString>& paths) {

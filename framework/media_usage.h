@@ -39,6 +39,7 @@ private:
     size_t left;                              // those not gone through yet, counted from the end
     std::unordered_set<std::string> seen;     // the paths met so far
     std::vector<FXString> kept;               // each once; backwards until the last part puts them in order
+    bool inOrder = false;                     // whether kept is in order (every path gone through)
 };
 
 struct mediaFiles;

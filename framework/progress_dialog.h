@@ -104,6 +104,11 @@ public:
     // events run does not stop it; step() is false only once the user
     // cancelled.
     void carryOnThroughChanges() { stopOnChanges = false; }
+    // The next step runs the events however soon it comes: for work that
+    // begins once its caller has held the window a while already (a
+    // command's question answered, its rows read), whose first slice would
+    // otherwise add a whole slice to that stretch.
+    void eventsAtNextStep() { lastPaint = std::chrono::steady_clock::time_point(); }
     // Runs attempt, which does the work by step() and returns whether it got
     // through, until it does: again from its start when a change to the
     // database stopped it. False when the user cancelled.

@@ -130,6 +130,28 @@ TEST_F(ChosenSetCommandTest, AFewRecordsRunAtOnceAndTheMainWindowIsToldOnce) {
     EXPECT_FALSE(main->called("requestAutosave")) << "the main window's end of the command asks for the save";
 }
 
+// The events run at the command's first step, not a slice of records into
+// it: the window has been away from them since the user's click already.
+TEST_F(ChosenSetCommandTest, TheEventsRunAtTheFirstStep) {
+    struct waitingChore : FXObject {
+        std::function<void()> f;  // what the chore does
+        long handle(FXObject*, FXSelector, void*) override {
+            f();
+            return 1;
+        }
+    } waiting;
+    size_t applied = 0, appliedWhenRan = SIZE_MAX;
+    waiting.f = [&] { appliedWhenRan = applied; };
+    app()->addChore(&waiting, 0);
+    chosenSetCommand command(owner, "Deleting", "Deleting items...", kItems, [&](size_t i, chosen_change& change) {
+        applied++;
+        if (elem* e = find_elem_by_id(1000 + (u32)i)) change.remove_item(e);
+    });
+    ASSERT_TRUE(command.run());
+    app()->removeChore(&waiting, 0);
+    EXPECT_LT(appliedWhenRan, (size_t)kItems) << "the events waited for a whole slice of the records";
+}
+
 // Many records deleted: only the images no record left names are in the
 // outcome, and only those of the records offerImagesOf accepts; the
 // caller's part comes slice after slice until it says it is done, before

@@ -119,6 +119,12 @@ TEST_F(MediaUsage, TheWalkInPartsAnswersAsTheWholeWalk) {
         }
         EXPECT_EQ(once.distinct(), (std::vector<FXString>{"x", "z", "y"})) << part;
     }
+    // What the sifting noted is let go a part at a time as well, a path a
+    // part here: half a million paths freed at once hold the window.
+    mediaPathsOnce once(named);
+    size_t parts = 1;
+    while (!once.sift(1)) parts++;
+    EXPECT_GE(parts, named.size() + 3);
 }
 
 // Over a collection large enough to be searched on helper threads, each a
