@@ -24,7 +24,7 @@ bool recordedTreeList::shown(const FXTreeItem* entry) const {
 
 bool recordedTreeList::before(FXTreeItem* a, FXTreeItem* b) const {
     // Entries shown lie one under the other in tree order once laid out.
-    if (!(flags & FLAG_RECALC) && shown(a) && shown(b)) {
+    if (placesKnown() && shown(a) && shown(b)) {
         const FXint ya = laidOut::top(a), yb = laidOut::top(b);
         if (ya != yb) return ya < yb;
     }
@@ -133,7 +133,7 @@ FXTreeItem* recordedTreeList::getItemAt(FXint x, FXint y) const {
     FXTreeItem* e = lastFound;
     // Laid out, the entries shown stand one under the other, each where the
     // layout put it.
-    if (!e || (flags & FLAG_RECALC) || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
+    if (!e || !placesKnown() || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
     const FXint at = y - pos_y;
     while (e && at < laidOut::top(e)) e = shownNext(e, false);
     while (e && at >= laidOut::top(e) + e->getHeight(this)) e = shownNext(e, true);

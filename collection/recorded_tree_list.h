@@ -51,6 +51,8 @@ protected:
     // Drops the entry and those below it from the record, when a subclass
     // takes them out of the tree by itself.
     void forgetBelow(FXTreeItem* entry);
+    // Whether the entries shown stand where the tree last laid them out.
+    virtual bool placesKnown() const { return !(flags & FLAG_RECALC); }
 
 private:
     // Whether a comes before b in tree order: by where the tree laid them out

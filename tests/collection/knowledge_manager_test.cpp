@@ -989,6 +989,46 @@ TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills
     EXPECT_EQ(all, sorted);
 }
 
+// The tree laid out a slice at a time after entries moved (as a command's
+// last steps lay it out) puts every entry where the toolkit's own layout of
+// the whole tree puts it; between the slices the entry under a point is the
+// one the toolkit finds walking the tree, though the entries not yet reached
+// stand where they stood.
+TEST_F(KnowledgeManagerStepsTest, TheTreeLaidOutInSlicesStandsAsTheToolkitLaysItOut) {
+    open();
+    expand("root");
+    expand("Languages");
+    expand("Zeta");
+    expand("Late child");
+    runUntilIdle();
+    kmTreeList* list = static_cast<kmTreeList*>(tree());
+    FXTreeItem* languages = entry("Languages");
+    FXTreeItem* lateChild = entry("Late child");
+    // Two items leave the first category for the last one: every entry
+    // below them moves.
+    list->moveEntriesUnder({entry("Apfel"), entry("Katze")}, lateChild);
+    list->beginLayoutFromFirst({languages, lateChild});
+    const FXint height = list->getContentHeight();
+    int slices = 0;
+    for (bool done = false; !done && slices < 10000; slices++) {
+        done = list->layOutSome(100);
+        for (FXint y = 0; y < height; y += height / 37)
+            ASSERT_EQ(list->getItemAt(0, y), list->FXTreeList::getItemAt(0, y)) << "at " << y << " after slice " << slices;
+    }
+    EXPECT_GT(slices, 10);
+    std::vector<std::pair<FXint, FXint>> sliced;
+    const std::vector<FXTreeItem*> all = allEntries();
+    for (FXTreeItem* e : all) sliced.push_back({static_cast<kmEntry*>(e)->left(), static_cast<kmEntry*>(e)->top()});
+    const FXint slicedHeight = list->getContentHeight();
+    list->recalc();
+    list->layout();
+    for (size_t i = 0; i < all.size(); i++) {
+        ASSERT_EQ(sliced[i].first, static_cast<kmEntry*>(all[i])->left()) << knowledge_manager::entryLabel(all[i]).text();
+        ASSERT_EQ(sliced[i].second, static_cast<kmEntry*>(all[i])->top()) << knowledge_manager::entryLabel(all[i]).text();
+    }
+    EXPECT_EQ(slicedHeight, list->getContentHeight());
+}
+
 // Ctrl+A during the fill takes every entry: the fill ends first.
 TEST_F(KnowledgeManagerStepsTest, ACommandDuringTheFillTakesTheWholeTree) {
     std::vector<std::string> full;
