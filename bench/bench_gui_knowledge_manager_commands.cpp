@@ -701,8 +701,9 @@ int sourceItems(const kmRun& run) {
 // once `halfway` holds, measured until the dialog is gone and `back` holds;
 // `restored` tells, once the meter stopped, whether the store holds every
 // chosen record as before. A command that ends before its progress dialog
-// shows (at 100,000 items, a few do) leaves nothing to cancel: the run
-// notes it and ends with no click.
+// offers Cancel leaves nothing to cancel: the run notes it, ends with no
+// click, and closes what the command's end showed as the command's own run
+// does.
 kmCommand cancelled(const kmCommand& base, std::function<bool(kmRun&)> halfway, std::function<bool(kmRun&)> back,
                     std::function<bool(kmRun&)> restored) {
     kmCommand command;
@@ -728,6 +729,9 @@ kmCommand cancelled(const kmCommand& base, std::function<bool(kmRun&)> halfway, 
                                       }},
                                      {[&run, back] { return run.endedUncancelled || (!progressShown() && back(run)); },
                                       nullptr}};
+    };
+    command.afterwards = [base](kmRun& run) {
+        if (run.endedUncancelled && base.afterwards) base.afterwards(run);
     };
     command.done = restored;
     return command;
