@@ -125,12 +125,14 @@ FXTreeItem* kmTreeList::takeAllEntries() {
 void kmTreeList::recalc() {
     // The whole tree is laid out anew: a walk under way has nothing left to do.
     walk = layoutWalk();
+    linksChanged = false;
     recordedTreeList::recalc();
 }
 
 void kmTreeList::detach(kmEntry* e) {
     // A walk under way never meets an entry taken out.
     finishWalk();
+    linksChanged = true;
     if (e->parent) {
         e->unlink();
         return;
@@ -312,11 +314,13 @@ void kmTreeList::beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed) {
         layoutFrom(nullptr);
     else if (first)
         beginWalk(first, nullptr);
+    else
+        linksChanged = false;  // no entry shown moved
 }
 
 bool kmTreeList::layOutSome(size_t entries) { return walkOn(entries); }
 
-bool kmTreeList::placesKnown() const { return recordedTreeList::placesKnown() && !walk.item; }
+bool kmTreeList::placesKnown() const { return recordedTreeList::placesKnown() && !walk.item && !linksChanged; }
 
 void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
     beginWalk(from, last);
@@ -330,7 +334,11 @@ void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
         recalc();
         return;
     }
-    if (flags & FLAG_RECALC) return;
+    if (flags & FLAG_RECALC) {
+        // The toolkit lays the whole tree out before any place is read.
+        linksChanged = false;
+        return;
+    }
     auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
     kmEntry* item = static_cast<kmEntry*>(from);
     FXTreeItem* parent = item->getParent();
@@ -407,6 +415,7 @@ bool kmTreeList::walkOn(size_t entries) {
     if (item) return false;
     treeHeight = below ? treeHeight + moved : y;
     walk = layoutWalk();
+    linksChanged = false;
     // The view's scroll range follows.
     layout();
     return true;

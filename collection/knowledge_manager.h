@@ -174,10 +174,12 @@ private:
     // The walk under way, if any, ends now.
     void finishWalk() { walkOn(SIZE_MAX); }
 
-    // Not while a layout walk is under way.
+    // Not while a layout walk is under way, nor once entries were taken
+    // out or moved until the tree is laid out again.
     bool placesKnown() const override;
 
-    layoutWalk walk;  // the layout walk under way, a slice at a time
+    layoutWalk walk;            // the layout walk under way, a slice at a time
+    bool linksChanged = false;  // entries were taken out or moved since the tree was last laid out
     // Takes the entry out of its parent's children or the top level,
     // leaving it in the tree's care.
     void detach(kmEntry* e);
