@@ -320,6 +320,10 @@ void kmTreeList::beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed) {
 
 bool kmTreeList::layOutSome(size_t entries) { return walkOn(entries); }
 
+bool kmTreeList::showsChildren(const FXTreeItem* e) const {
+    return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());
+}
+
 bool kmTreeList::placesKnown() const { return recordedTreeList::placesKnown() && !walk.item && !linksChanged; }
 
 void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
@@ -339,14 +343,13 @@ void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
         linksChanged = false;
         return;
     }
-    auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
     kmEntry* item = static_cast<kmEntry*>(from);
     FXTreeItem* parent = item->getParent();
     FXint x, y;
     // Where the toolkit's walk of the tree would have stood when it met the entry.
     if (FXTreeItem* above = item->getPrev()) {
         x = static_cast<kmEntry*>(above)->left();
-        while (shown(above)) above = above->getLast();
+        while (showsChildren(above)) above = above->getLast();
         y = static_cast<kmEntry*>(above)->top() + above->getHeight(this);
     } else if (parent) {
         FXint h = parent->getHeight(this);
@@ -370,7 +373,6 @@ bool kmTreeList::walkOn(size_t entries) {
         walk = layoutWalk();
         return true;
     }
-    auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
     kmEntry* item = walk.item;
     FXint x = walk.x, y = walk.y;
     // Those below `last` keep their widths and places but for the height
@@ -386,14 +388,14 @@ bool kmTreeList::walkOn(size_t entries) {
             FXint w = item->getWidth(this), h = item->getHeight(this);
             treeWidth = std::max(treeWidth, x + w);
             y += h;
-            if (shown(item)) {
+            if (showsChildren(item)) {
                 x += indent + h / 2;
                 item = static_cast<kmEntry*>(item->first);
                 continue;
             }
         }
         const bool passedLast = item == walk.last;
-        if (below && shown(item)) {
+        if (below && showsChildren(item)) {
             item = static_cast<kmEntry*>(item->first);
             continue;
         }

@@ -173,6 +173,8 @@ private:
     bool walkOn(size_t entries);
     // The walk under way, if any, ends now.
     void finishWalk() { walkOn(SIZE_MAX); }
+    // Whether the entry's children are shown below it.
+    bool showsChildren(const FXTreeItem* e) const;
 
     // Not while a layout walk is under way, nor once entries were taken
     // out or moved until the tree is laid out again.
