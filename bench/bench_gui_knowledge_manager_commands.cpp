@@ -108,6 +108,7 @@ struct kmRun {
     std::vector<int> categoryIds;         // their ids
     FXTreeItem* subject = nullptr;        // the subject category the chosen categories are moved to
     int sourceItemsBefore = 0;            // the learning items of the chosen records' category before the command
+    bool endedUncancelled = false;        // the command ended before its Cancel could be clicked
 };
 
 // A category entry shown right above the category's records: its last
@@ -286,6 +287,12 @@ void measureCommand(benchmark::State& state, const kmCommand& command) {
             if (command.afterwards) command.afterwards(run);
         });
         if (command.finish) runUserSteps(run.window->getApp(), command.finish(run));
+        if (run.endedUncancelled) {
+            closeManager(run.window);
+            benchCloseFreshWindow(run.window);
+            state.SkipWithError("the command ended before its progress dialog offered Cancel: nothing to take back");
+            return;
+        }
         const bool done = command.done(run);
         double floorMs = done && command.floorMs ? liveFloorMs([&] { return command.floorMs(run); }, state.range(1)) : 0;
         closeManager(run.window);
@@ -693,7 +700,10 @@ int sourceItems(const kmRun& run) {
 // the last, whose state is its end), its progress dialog's Cancel clicked
 // once `halfway` holds, measured until the dialog is gone and `back` holds;
 // `restored` tells, once the meter stopped, whether the store holds every
-// chosen record as before.
+// chosen record as before. A command that ends before its progress dialog
+// offers Cancel leaves nothing to cancel: the run notes it, ends with no
+// click, and closes what the command's end showed as the command's own run
+// does.
 kmCommand cancelled(const kmCommand& base, std::function<bool(kmRun&)> halfway, std::function<bool(kmRun&)> back,
                     std::function<bool(kmRun&)> restored) {
     kmCommand command;
@@ -701,14 +711,27 @@ kmCommand cancelled(const kmCommand& base, std::function<bool(kmRun&)> halfway, 
     command.leadIn = [base, halfway](kmRun& run) {
         std::vector<userStep> steps = base.leadIn ? base.leadIn(run) : std::vector<userStep>{};
         std::vector<userStep> start = base.steps(run);
+        const std::function<bool()> ended = start.back().ready;
         start.pop_back();
         steps.insert(steps.end(), start.begin(), start.end());
-        steps.push_back({[&run, halfway] { return cancelButton() && halfway(run); }, nullptr});
+        steps.push_back({[&run, halfway, ended] {
+                             if (cancelButton() && halfway(run)) return true;
+                             run.endedUncancelled = ended();
+                             return run.endedUncancelled;
+                         },
+                         nullptr});
         return steps;
     };
     command.steps = [back](kmRun& run) {
-        return std::vector<userStep>{{nullptr, [] { benchInput().click(cancelButton()); }},
-                                     {[&run, back] { return !progressShown() && back(run); }, nullptr}};
+        return std::vector<userStep>{{nullptr,
+                                      [&run] {
+                                          if (!run.endedUncancelled) benchInput().click(cancelButton());
+                                      }},
+                                     {[&run, back] { return run.endedUncancelled || (!progressShown() && back(run)); },
+                                      nullptr}};
+    };
+    command.afterwards = [base](kmRun& run) {
+        if (run.endedUncancelled && base.afterwards) base.afterwards(run);
     };
     command.done = restored;
     return command;

@@ -122,7 +122,17 @@ FXTreeItem* kmTreeList::takeAllEntries() {
     return first;
 }
 
+void kmTreeList::recalc() {
+    // The whole tree is laid out anew: a walk under way has nothing left to do.
+    walk = layoutWalk();
+    linksChanged = false;
+    recordedTreeList::recalc();
+}
+
 void kmTreeList::detach(kmEntry* e) {
+    // A walk under way never meets an entry taken out.
+    finishWalk();
+    linksChanged = true;
     if (e->parent) {
         e->unlink();
         return;
@@ -244,6 +254,7 @@ bool kmTreeList::lookUp(const FXEvent* event) {
 }
 
 FXTreeItem* kmTreeList::steadyEntry(FXint& offset) {
+    finishWalk();
     if (flags & FLAG_RECALC) layout();
     FXTreeItem* entry = currentitem;
     if (entry) {
@@ -262,20 +273,25 @@ void kmTreeList::makeItemVisible(FXTreeItem* entry) {
     for (FXTreeItem* p = entry ? entry->getParent() : nullptr; p; p = p->getParent())
         if (!p->isExpanded()) collapsed.push_back(p);
     for (auto p = collapsed.rbegin(); p != collapsed.rend(); ++p) expandTree(*p, TRUE);
+    finishWalk();
     FXTreeList::makeItemVisible(entry);
 }
 
 void kmTreeList::keepAt(FXTreeItem* entry, FXint offset) {
+    finishWalk();
     layout();
     setPosition(pos_x, offset - static_cast<kmEntry*>(entry)->top());
 }
 
-void kmTreeList::layoutFromFirst(const std::vector<FXTreeItem*>& changed) {
+// The first in tree order of the entries whose children changed that is
+// shown open; null when none is, and `whole` set for a null among them.
+static FXTreeItem* firstChanged(const std::vector<FXTreeItem*>& changed, bool& whole) {
     FXTreeItem* first = nullptr;
+    whole = false;
     for (FXTreeItem* e : changed) {
         if (!e) {
-            recalc();
-            return;
+            whole = true;
+            return nullptr;
         }
         // The children of an entry not shown open stand nowhere; the entry
         // keeps its place and size.
@@ -283,23 +299,57 @@ void kmTreeList::layoutFromFirst(const std::vector<FXTreeItem*>& changed) {
         for (FXTreeItem* p = e->getParent(); p && open; p = p->getParent()) open = p->isExpanded();
         if (open && (!first || beforeInTree(e, first))) first = e;
     }
-    if (first) layoutFrom(first);
+    return first;
 }
 
+void kmTreeList::layoutFromFirst(const std::vector<FXTreeItem*>& changed) {
+    beginLayoutFromFirst(changed);
+    finishWalk();
+}
+
+void kmTreeList::beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed) {
+    bool whole;
+    FXTreeItem* first = firstChanged(changed, whole);
+    if (whole)
+        layoutFrom(nullptr);
+    else if (first)
+        beginWalk(first, nullptr);
+    else
+        linksChanged = false;  // no entry shown moved
+}
+
+bool kmTreeList::layOutSome(size_t entries) { return walkOn(entries); }
+
+bool kmTreeList::showsChildren(const FXTreeItem* e) const {
+    return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());
+}
+
+bool kmTreeList::placesKnown() const { return recordedTreeList::placesKnown() && !walk.item && !linksChanged; }
+
 void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
+    beginWalk(from, last);
+    finishWalk();
+}
+
+void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
+    // The places above `from` are those a walk under way gives them.
+    finishWalk();
     if (!from) {
         recalc();
         return;
     }
-    if (flags & FLAG_RECALC) return;
-    auto shown = [this](const FXTreeItem* e) { return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded()); };
+    if (flags & FLAG_RECALC) {
+        // The toolkit lays the whole tree out before any place is read.
+        linksChanged = false;
+        return;
+    }
     kmEntry* item = static_cast<kmEntry*>(from);
     FXTreeItem* parent = item->getParent();
     FXint x, y;
     // Where the toolkit's walk of the tree would have stood when it met the entry.
     if (FXTreeItem* above = item->getPrev()) {
         x = static_cast<kmEntry*>(above)->left();
-        while (shown(above)) above = above->getLast();
+        while (showsChildren(above)) above = above->getLast();
         y = static_cast<kmEntry*>(above)->top() + above->getHeight(this);
     } else if (parent) {
         FXint h = parent->getHeight(this);
@@ -309,11 +359,27 @@ void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
         x = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
         y = 0;
     }
+    walk = layoutWalk();
+    walk.item = item;
+    walk.last = last;
+    walk.x = x;
+    walk.y = y;
+}
+
+bool kmTreeList::walkOn(size_t entries) {
+    if (!walk.item) return true;
+    // A tree to be laid out whole needs no walk.
+    if (flags & FLAG_RECALC) {
+        walk = layoutWalk();
+        return true;
+    }
+    kmEntry* item = walk.item;
+    FXint x = walk.x, y = walk.y;
     // Those below `last` keep their widths and places but for the height
     // the entries linked in added: no entry need be measured again.
-    bool below = false;
-    FXint moved = 0;
-    while (item) {
+    bool below = walk.below;
+    FXint moved = walk.moved;
+    for (size_t placed = 0; item && placed < entries; placed++) {
         if (below) {
             item->y += moved;
         } else {
@@ -322,14 +388,14 @@ void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
             FXint w = item->getWidth(this), h = item->getHeight(this);
             treeWidth = std::max(treeWidth, x + w);
             y += h;
-            if (shown(item)) {
+            if (showsChildren(item)) {
                 x += indent + h / 2;
                 item = static_cast<kmEntry*>(item->first);
                 continue;
             }
         }
-        const bool passedLast = item == last;
-        if (below && shown(item)) {
+        const bool passedLast = item == walk.last;
+        if (below && showsChildren(item)) {
             item = static_cast<kmEntry*>(item->first);
             continue;
         }
@@ -343,7 +409,16 @@ void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
             moved = y - item->y;
         }
     }
+    walk.item = item;
+    walk.x = x;
+    walk.y = y;
+    walk.below = below;
+    walk.moved = moved;
+    if (item) return false;
     treeHeight = below ? treeHeight + moved : y;
+    walk = layoutWalk();
+    linksChanged = false;
     // The view's scroll range follows.
     layout();
+    return true;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -137,8 +138,50 @@ public:
     // The same from the first in tree order of the entries whose children
     // changed (a null among them: the whole tree).
     void layoutFromFirst(const std::vector<FXTreeItem*>& changed);
+    // The same a slice at a time, for a command's last steps: at a million
+    // entries the walk below the change takes several frames. begin starts
+    // it; layOutSome places `entries` entries at most and tells whether the
+    // tree is laid out. Until then the entries not reached keep their old
+    // places: the entry under a point is found by walking the tree, and
+    // whatever else asks for places (a layout, a scroll to an entry) has
+    // the walk finished first.
+    void beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed);
+    bool layOutSome(size_t entries);
+    // Entries layOutSome places in one slice of a command.
+    static const size_t kLaidOutPerSlice = 8192;
+    // Drops a layout walk under way: the toolkit lays the whole tree out.
+    void recalc() override;
 
 private:
+    // Where a layout walk stands: the entry it places next (null: none
+    // under way), the last one whose place may change (null: every one
+    // to the end), where the toolkit's walk would stand there, and once
+    // past the last, how far those after it move.
+    struct layoutWalk {
+        kmEntry* item = nullptr;   // the entry placed next; null while no walk is under way
+        FXTreeItem* last = nullptr;  // the entry after which the others only move; null for none
+        FXint x = 0;               // the left of the entry placed next
+        FXint y = 0;               // its top
+        bool below = false;        // whether the walk is past `last`
+        FXint moved = 0;           // how far the entries past `last` move down
+    };
+    // Starts a walk from the entry (see layoutFrom); none when the tree is
+    // to be laid out whole anyway.
+    void beginWalk(FXTreeItem* from, FXTreeItem* last);
+    // Places `entries` entries at most of the walk under way; true once it
+    // ended, the tree's size and the view's scroll range following.
+    bool walkOn(size_t entries);
+    // The walk under way, if any, ends now.
+    void finishWalk() { walkOn(SIZE_MAX); }
+    // Whether the entry's children are shown below it.
+    bool showsChildren(const FXTreeItem* e) const;
+
+    // Not while a layout walk is under way, nor once entries were taken
+    // out or moved until the tree is laid out again.
+    bool placesKnown() const override;
+
+    layoutWalk walk;            // the layout walk under way, a slice at a time
+    bool linksChanged = false;  // entries were taken out or moved since the tree was last laid out
     // Takes the entry out of its parent's children or the top level,
     // leaving it in the tree's care.
     void detach(kmEntry* e);
@@ -420,8 +463,10 @@ private:
     };
     // The entries from removal.next on leave, a slice of them (see
     // inEntrySlices); true once all of them left, the tree laid out again
-    // from the first entry they left.
+    // from the first entry they left (a slice of the layout a call).
     bool removeChosenEntries(const std::vector<FXTreeItem*>& entries, entryRemoval& removal);
+    // A slice of removeChosenEntries' entries taken out of the tree.
+    void takeOutSome(const std::vector<FXTreeItem*>& entries, entryRemoval& removal);
     // Entries a command's settling (chosenSetCommand::whenSettled) handles
     // in one slice.
     static const size_t kEntriesPerSlice = 2048;

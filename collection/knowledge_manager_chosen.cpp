@@ -59,7 +59,20 @@ bool knowledge_manager::chosenInOrder(const entrySet& set, bool topmostOnly, std
 // shown.
 bool knowledge_manager::removeChosenEntries(const std::vector<FXTreeItem*>& entries, entryRemoval& removal) {
     size_t& next = removal.next;
-    if (next >= entries.size()) return true;
+    if (next < entries.size()) {
+        takeOutSome(entries, removal);
+        if (next < entries.size()) return false;
+        tree->beginLayoutFromFirst(removal.parents);
+    }
+    // The tree is laid out again from the first entry they left, a slice at
+    // a time: at a million entries the walk below it takes several frames.
+    if (!tree->layOutSome(kmTreeList::kLaidOutPerSlice)) return false;
+    tree->update();
+    return true;
+}
+
+void knowledge_manager::takeOutSome(const std::vector<FXTreeItem*>& entries, entryRemoval& removal) {
+    size_t& next = removal.next;
     std::vector<FXTreeItem*> slice;
     // When the chosen entries are all among those that go, the selection
     // is let go whole rather than entry by entry.
@@ -93,19 +106,15 @@ bool knowledge_manager::removeChosenEntries(const std::vector<FXTreeItem*>& entr
     releaseLater(getApp(), tree->takeEntries(slice));
     for (size_t i = parentsBefore; i < removal.parents.size(); i++)
         if (removal.parents[i]) updateEmptyIcons(removal.parents[i]);
-    if (next < entries.size()) return false;
-    tree->layoutFromFirst(removal.parents);
-    tree->update();
-    return true;
 }
 
 // The entries follow their records, and the categories move, before the
 // main window is told: the folder then holds all of the command or none.
 // A slice at a time: the moved items' entries noted, then moved under the
 // target, each in constant time; then the categories, one a slice. The tree
-// is laid out and repainted once at the end, from the first entry whose
-// children changed: a slice's own would walk every entry shown. `merged`
-// tells whether a category merged into a same-named one.
+// is laid out once at the end, from the first entry whose children changed
+// (a slice's own would walk every entry shown), in slices too, and then
+// repainted. `merged` tells whether a category merged into a same-named one.
 std::function<bool()> knowledge_manager::moveSettling(FXTreeItem* target, const std::vector<entryRecord>& records,
                                                       const std::vector<char>& moved,
                                                       const std::vector<FXTreeItem*>& categories, bool& merged) {
@@ -116,6 +125,7 @@ std::function<bool()> knowledge_manager::moveSettling(FXTreeItem* target, const 
         size_t noted = 0;                           // the records looked at so far
         size_t linked = 0;                          // the moved entries linked under the target so far
         size_t categoriesMoved = 0;                 // the categories moved so far
+        bool layoutBegun = false;                   // whether the tree's layout walk began
         void noteParent(FXTreeItem* e) {
             if (leftOnce.insert(e->getParent()).second) left.push_back(e->getParent());
         }
@@ -156,11 +166,15 @@ std::function<bool()> knowledge_manager::moveSettling(FXTreeItem* target, const 
             if (make_cat_child_by_id((u16)entryCategoryId(target), id) >= 0) merged = true;
             return false;
         }
-        for (FXTreeItem* parent : s.left)
-            if (parent) updateEmptyIcons(parent);
-        markPathFilled(target);
-        s.left.push_back(target);
-        tree->layoutFromFirst(s.left);
+        if (!s.layoutBegun) {
+            for (FXTreeItem* parent : s.left)
+                if (parent) updateEmptyIcons(parent);
+            markPathFilled(target);
+            s.left.push_back(target);
+            tree->beginLayoutFromFirst(s.left);
+            s.layoutBegun = true;
+        }
+        if (!tree->layOutSome(kmTreeList::kLaidOutPerSlice)) return false;
         tree->update();
         mainWindow->requestAutosave(SAVE_QUEUE | SAVE_ITEM_DATA);
         return true;

@@ -324,13 +324,16 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
 // chosen record went, with the change or with others before its turn. A
 // slice at a time: the topmost chosen entries (categories taking theirs
 // along), then those entries taken out, then the categories in one pass
-// over each list.
+// over each list, in a slice of their own: at a million items the tree's
+// layout after the last entries went and the walks of the lists each take
+// several frames.
 std::function<bool()> knowledge_manager::deletionSettling(const std::vector<entryRecord>& entries,
                                                           const std::vector<u16>& categoryIds) {
     struct settling {
         std::vector<FXTreeItem*> going;  // the entries that leave, topmost only
         size_t checked = 0;              // the chosen entries looked at so far
         entryRemoval removal;            // the leaving entries taken out so far
+        bool entriesOut = false;         // whether every leaving entry is out and the tree laid out
     };
     auto state = std::make_shared<settling>();
     return [this, &entries, &categoryIds, state]() {
@@ -344,7 +347,10 @@ std::function<bool()> knowledge_manager::deletionSettling(const std::vector<entr
             });
             return false;
         }
-        if (!removeChosenEntries(state->going, state->removal)) return false;
+        if (!state->entriesOut) {
+            state->entriesOut = removeChosenEntries(state->going, state->removal);
+            if (!categoryIds.empty() || !state->entriesOut) return false;
+        }
         if (!categoryIds.empty()) deleteCategories(categoryIds);
         return true;
     };

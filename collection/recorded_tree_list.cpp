@@ -12,9 +12,20 @@ namespace {
 // Where the tree last laid an entry out, which the toolkit keeps to itself.
 struct laidOut : FXTreeItem {
     static FXint top(const FXTreeItem* entry) { return entry->*(&laidOut::y); }
+    static FXint left(const FXTreeItem* entry) { return entry->*(&laidOut::x); }
 };
 
+// Entries tried above the one under the top of the area painted for one
+// whose place keeps the stipple pattern.
+const int kPaintStartTries = 8;
+
 }  // namespace
+
+FXDEFMAP(recordedTreeList) recordedTreeListMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, recordedTreeList::onPaint),
+};
+
+FXIMPLEMENT(recordedTreeList, FXTreeList, recordedTreeListMap, ARRAYNUMBER(recordedTreeListMap))
 
 bool recordedTreeList::shown(const FXTreeItem* entry) const {
     for (const FXTreeItem* p = entry->getParent(); p; p = p->getParent())
@@ -24,7 +35,7 @@ bool recordedTreeList::shown(const FXTreeItem* entry) const {
 
 bool recordedTreeList::before(FXTreeItem* a, FXTreeItem* b) const {
     // Entries shown lie one under the other in tree order once laid out.
-    if (!(flags & FLAG_RECALC) && shown(a) && shown(b)) {
+    if (placesKnown() && shown(a) && shown(b)) {
         const FXint ya = laidOut::top(a), yb = laidOut::top(b);
         if (ya != yb) return ya < yb;
     }
@@ -133,12 +144,44 @@ FXTreeItem* recordedTreeList::getItemAt(FXint x, FXint y) const {
     FXTreeItem* e = lastFound;
     // Laid out, the entries shown stand one under the other, each where the
     // layout put it.
-    if (!e || (flags & FLAG_RECALC) || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
+    if (!e || !placesKnown() || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
     const FXint at = y - pos_y;
     while (e && at < laidOut::top(e)) e = shownNext(e, false);
     while (e && at >= laidOut::top(e) + e->getHeight(this)) e = shownNext(e, true);
     if (e) lastFound = e;
     return e;
+}
+
+FXTreeItem* recordedTreeList::paintedFrom(FXint y) const {
+    if (!placesKnown() || !firstitem) return nullptr;
+    FXTreeItem* e = getItemAt(0, y);
+    // The toolkit's walk starts at the left of the roots; the dotted lines'
+    // pattern follows the scroll position's oddness, which the start moved
+    // to the entry's place must keep.
+    const FXint rootsLeft = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
+    for (int tries = 0; e && tries < kPaintStartTries; tries++, e = shownNext(e, false))
+        if ((laidOut::top(e) & 1) == 0 && ((laidOut::left(e) - rootsLeft) & 1) == 0) return e;
+    return nullptr;
+}
+
+long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
+    FXEvent* event = static_cast<FXEvent*>(ptr);
+    FXTreeItem* from = paintedFrom(event->rect.y);
+    if (!from || from == firstitem) return FXTreeList::onPaint(sender, sel, ptr);
+    // The toolkit's walk from the first root, whose place is the scroll
+    // position: for the time of the painting, the entry is first, where it
+    // stands; the walk goes up to its parents and on as it would have.
+    FXTreeItem* first = firstitem;
+    const FXint x = pos_x, y = pos_y;
+    const FXint rootsLeft = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
+    firstitem = from;
+    pos_x += laidOut::left(from) - rootsLeft;
+    pos_y += laidOut::top(from);
+    const long handled = FXTreeList::onPaint(sender, sel, ptr);
+    firstitem = first;
+    pos_x = x;
+    pos_y = y;
+    return handled;
 }
 
 void recordedTreeList::forgetBelow(FXTreeItem* entry) {

@@ -10,10 +10,19 @@
 #include "collection/tree_entry_set.h"
 
 class recordedTreeList : public FXTreeList {
+    FXDECLARE(recordedTreeList)
 public:
     typedef treeEntrySet entrySet;
 
     using FXTreeList::FXTreeList;
+
+    // The toolkit's painting, which walks every entry shown from the top
+    // until the area painted (at a million entries, tens of milliseconds at
+    // every repaint of a view far down): once laid out, begun at an entry
+    // just above the area, found by where the entries were laid out, the
+    // toolkit painting from there as it would have painted when its walk
+    // reached it.
+    long onPaint(FXObject* sender, FXSelector sel, void* ptr);
 
     // The entries selected now.
     const entrySet& selectedItems() const { return record; }
@@ -51,6 +60,8 @@ protected:
     // Drops the entry and those below it from the record, when a subclass
     // takes them out of the tree by itself.
     void forgetBelow(FXTreeItem* entry);
+    // Whether the entries shown stand where the tree last laid them out.
+    virtual bool placesKnown() const { return !(flags & FLAG_RECALC); }
 
 private:
     // Whether a comes before b in tree order: by where the tree laid them out
@@ -72,6 +83,11 @@ private:
 
     // The entry shown after (below: true) or before the entry, null past the last or the first.
     FXTreeItem* shownNext(FXTreeItem* entry, bool below) const;
+    // The entry the painting of the area from `y` (the view's coordinates)
+    // may begin at: at or above it, its place in the tree's stipple pattern
+    // as the top's; null when none is known (the toolkit's walk from the top
+    // then paints).
+    FXTreeItem* paintedFrom(FXint y) const;
 
     entrySet record;  // every entry of the tree that is selected, and no other
     mutable FXTreeItem* lastFound = nullptr;  // the entry getItemAt last found; null once entries left the tree

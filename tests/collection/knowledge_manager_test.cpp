@@ -18,6 +18,7 @@
 #include "framework/app.h"
 #include "framework/my_dialog.h"
 #include "gui/find_widget.h"
+#include "gui/foreign_windows.h"
 #include "interrupted_export.h"
 #include "knowledge_manager_fixture.h"
 
@@ -987,6 +988,95 @@ TEST_F(KnowledgeManagerStepsTest, TheShownEntryStaysInPlaceWhileItsCategoryFills
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(all.size(), 3001u);
     EXPECT_EQ(all, sorted);
+}
+
+// The tree laid out a slice at a time after entries moved (as a command's
+// last steps lay it out) puts every entry where the toolkit's own layout of
+// the whole tree puts it; from the move on, and between the slices, the
+// entry under a point is the one the toolkit finds walking the tree, though
+// the entries not yet reached stand where they stood.
+TEST_F(KnowledgeManagerStepsTest, TheTreeLaidOutInSlicesStandsAsTheToolkitLaysItOut) {
+    open();
+    expand("root");
+    expand("Languages");
+    expand("Zeta");
+    expand("Late child");
+    runUntilIdle();
+    kmTreeList* list = static_cast<kmTreeList*>(tree());
+    FXTreeItem* languages = entry("Languages");
+    FXTreeItem* lateChild = entry("Late child");
+    // Two items leave the first category for the last one: every entry
+    // below them moves.
+    list->moveEntriesUnder({entry("Apfel"), entry("Katze")}, lateChild);
+    const FXint height = list->getContentHeight();
+    auto foundAsTheToolkitFinds = [&](int slice) {
+        for (FXint y = 0; y < height; y += height / 37)
+            ASSERT_EQ(list->getItemAt(0, y), list->FXTreeList::getItemAt(0, y)) << "at " << y << " after slice " << slice;
+    };
+    foundAsTheToolkitFinds(-1);
+    list->beginLayoutFromFirst({languages, lateChild});
+    int slices = 0;
+    for (bool done = false; !done && slices < 10000; slices++) {
+        done = list->layOutSome(100);
+        foundAsTheToolkitFinds(slices);
+    }
+    EXPECT_GT(slices, 10);
+    std::vector<std::pair<FXint, FXint>> sliced;
+    const std::vector<FXTreeItem*> all = allEntries();
+    for (FXTreeItem* e : all) sliced.push_back({static_cast<kmEntry*>(e)->left(), static_cast<kmEntry*>(e)->top()});
+    const FXint slicedHeight = list->getContentHeight();
+    list->recalc();
+    list->layout();
+    for (size_t i = 0; i < all.size(); i++) {
+        ASSERT_EQ(sliced[i].first, static_cast<kmEntry*>(all[i])->left()) << knowledge_manager::entryLabel(all[i]).text();
+        ASSERT_EQ(sliced[i].second, static_cast<kmEntry*>(all[i])->top()) << knowledge_manager::entryLabel(all[i]).text();
+    }
+    EXPECT_EQ(slicedHeight, list->getContentHeight());
+}
+
+// The tree's painting begun at an entry by the area painted gives the
+// pixels of the toolkit's painting from the top, wherever the view stands
+// (an odd scroll position moves the dotted lines' pattern) and at every
+// depth of the entry the area begins at.
+TEST_F(KnowledgeManagerStepsTest, ThePaintingFromAnEntryByTheAreaGivesTheToolkitsPixels) {
+    open();
+    expand("root");
+    expand("Languages");
+    expand("Empty");
+    expand("Zeta");
+    expand("Late child");
+    runUntilIdle();
+    FXTreeList* list = tree();
+    const FXint width = list->getViewportWidth(), height = list->getViewportHeight();
+    // The area painted one way, over a colour no painting leaves, as the
+    // screen then holds it.
+    auto painted = [&](const std::function<void(FXEvent*)>& paint, FXint top) {
+        {
+            FXDCWindow dc(list);
+            dc.setForeground(FXRGB(255, 0, 255));
+            dc.fillRectangle(0, 0, width, height);
+        }
+        FXEvent event;
+        event.type = SEL_PAINT;
+        event.rect.x = 0;
+        event.rect.y = top;
+        event.rect.w = width;
+        event.rect.h = height - top;
+        paint(&event);
+        app()->flush(true);
+        return gui::screenPicture(app());
+    };
+    const FXint rows = list->getContentHeight();
+    for (FXint down : {0, 1, 20, 37, rows / 3 + 1, rows / 2, rows - height + 3}) {
+        list->setPosition(0, -down);
+        runUntilIdle();
+        for (FXint top : {0, 5, height / 2}) {
+            const std::string own = painted([&](FXEvent* e) { list->handle(list, FXSEL(SEL_PAINT, 0), e); }, top);
+            const std::string toolkits =
+                painted([&](FXEvent* e) { list->FXTreeList::onPaint(list, FXSEL(SEL_PAINT, 0), e); }, top);
+            ASSERT_TRUE(own == toolkits) << "scrolled " << down << " painted from " << top;
+        }
+    }
 }
 
 // Ctrl+A during the fill takes every entry: the fill ends first.
