@@ -62,9 +62,20 @@ bool chosenRows::run(bool keepShown, const std::function<void()>& shownAgain) {
     return false;
 }
 
-bool chosenRows::removeSome(itemList* list, std::vector<FXint>& rows, size_t count) {
-    const size_t from = rows.size() - std::min(count, rows.size());
-    list->removeRows(std::vector<FXint>(rows.begin() + (std::ptrdiff_t)from, rows.end()));
-    rows.resize(from);
-    return rows.empty();
+void chosenRows::leaveOnceSettled(size_t perSlice, std::function<bool(size_t i)> leaves, std::function<bool()> then) {
+    setCommand.whenSettled([this, perSlice, leaves, then] {
+        if (!leavingFound) {
+            for (size_t k = 0; k < chosen.size(); k++)
+                if (!leaves || leaves(chosen.size() - 1 - k)) leaving.push_back(chosen[k]);
+            leavingFound = true;
+        }
+        return leaveSome(perSlice) && (!then || then());
+    });
+}
+
+bool chosenRows::leaveSome(size_t perSlice) {
+    const size_t from = leaving.size() - std::min(perSlice, leaving.size());
+    list->removeRows(std::vector<FXint>(leaving.begin() + (std::ptrdiff_t)from, leaving.end()));
+    leaving.resize(from);
+    return leaving.empty();
 }

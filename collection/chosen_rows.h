@@ -11,8 +11,8 @@
 //                   [&](size_t i, FXint row, const rowRecord& r, chosen_change& change) {
 //                       removeRowRecord(r, change);
 //                   });
-//   if (!rows.run()) return 1;              // cancelled: the collection, and the main window, as before
-//   list->removeRows(rows.rows());
+//   rows.leaveOnceSettled(8192);            // the chosen rows leave once it goes through
+//   if (!rows.run()) return 1;              // cancelled: the collection, the rows and the main window as before
 //
 // At a million rows none of it is one step: finding the chosen rows reads
 // every row, and reading their records every chosen one, each far from the
@@ -71,20 +71,27 @@ public:
     // command's parts, in whenSettled and after run().
     const std::vector<FXint>& rows() const { return chosen; }
 
-    // Takes the last `count` of these rows (ascending indices of the list)
-    // out of the list and off the vector: the rows of many chosen a slice at
-    // a time, from the bottom, in whenSettled (reading each row taken out
-    // takes a tenth of a second at a million). True once none is left.
-    static bool removeSome(itemList* list, std::vector<FXint>& rows, size_t count);
+    // Once the command goes through, before its records are freed, the
+    // chosen rows for which `leaves(i)` holds (i counted from the last, as
+    // the parts'; every one when null) leave the list `perSlice` at a time
+    // from the bottom (reading each row taken out takes a tenth of a second
+    // at a million), then `then` runs a slice a call until it returns true.
+    // It is the command's whenSettled.
+    void leaveOnceSettled(size_t perSlice, std::function<bool(size_t i)> leaves = nullptr,
+                          std::function<bool()> then = nullptr);
 
 private:
     // Finds a slice more of the chosen rows; true once all are found.
     bool findSome();
+    // Takes a slice of the leaving rows out; true once none is left.
+    bool leaveSome(size_t perSlice);
 
     itemList* list;               // the rows
     rowReader read;               // a row's record
     rowPart part;                 // one row's part
     std::vector<FXint> chosen;    // the chosen rows' indices found so far, top to bottom
     FXint looked = 0;             // the rows looked at so far, from the top
+    std::vector<FXint> leaving;   // the chosen rows still to leave, ascending: those on top leave last
+    bool leavingFound = false;    // whether `leaving` was filled
     chosenSetCommand setCommand;  // the command
 };

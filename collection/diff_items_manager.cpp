@@ -544,14 +544,7 @@ bool diff_items_manager::changeChosenItems(const char* title, const char* messag
                            if (r.item) change(r.item, made);
                        },
                        withQueue);
-    // Once it goes through, the rows leave a slice at a time.
-    std::vector<FXint> leaving;
-    bool begun = false;
-    command.command().whenSettled([&] {
-        if (!begun) leaving = command.rows();
-        begun = true;
-        return chosenRows::removeSome(difficultList, leaving, kItemsPerStep);
-    });
+    command.leaveOnceSettled(kItemsPerStep);
     return command.run();
 }
 

@@ -616,12 +616,7 @@ bool duplicate_manager::deleteSelectedRows(itemList* list, std::vector<FXint>& g
     command.command().thenPrepare([&forgotten] { return forgotten.step(); });
     // Once it goes through, the chosen rows leave a slice at a time, then
     // the window's own lists forget the deleted items.
-    std::vector<FXint> leaving;
-    bool begun = false;
-    command.command().whenSettled([&] {
-        if (!begun) leaving = command.rows();
-        begun = true;
-        if (!chosenRows::removeSome(list, leaving, kRowsLeavingPerSlice)) return false;
+    command.leaveOnceSettled(kRowsLeavingPerSlice, nullptr, [&] {
         groupRows.clear();
         if (list != groupList) groupRows = groupRowsOf(forgotten.noted());
         forgotten.apply(cache, groups);

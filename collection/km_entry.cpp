@@ -356,7 +356,7 @@ void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
         x = static_cast<kmEntry*>(parent)->left() + indent + h / 2;
         y = static_cast<kmEntry*>(parent)->top() + h;
     } else {
-        x = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
+        x = rootsLeft();
         y = 0;
     }
     walk = layoutWalk();

@@ -470,13 +470,10 @@ private:
     // Entries a command's settling (chosenSetCommand::whenSettled) handles
     // in one slice.
     static const size_t kEntriesPerSlice = 2048;
-    // Calls part(i) for the indices from `next` on below `count`,
-    // kEntriesPerSlice of them at most, `next` moving past them; true once
-    // every index was done.
+    // inSlices of kEntriesPerSlice.
     template <class Part>
     static bool inEntrySlices(size_t& next, size_t count, Part part) {
-        for (size_t end = std::min(count, next + kEntriesPerSlice); next < end; next++) part(next);
-        return next == count;
+        return inSlices(next, count, kEntriesPerSlice, part);
     }
     void exportCategories(int format, const FXString& name, bool replace);
     // The entries were collected at the database's change count `collected`.

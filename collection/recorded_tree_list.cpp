@@ -158,9 +158,8 @@ FXTreeItem* recordedTreeList::paintedFrom(FXint y) const {
     // The toolkit's walk starts at the left of the roots; the dotted lines'
     // pattern follows the scroll position's oddness, which the start moved
     // to the entry's place must keep.
-    const FXint rootsLeft = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
     for (int tries = 0; e && tries < kPaintStartTries; tries++, e = shownNext(e, false))
-        if ((laidOut::top(e) & 1) == 0 && ((laidOut::left(e) - rootsLeft) & 1) == 0) return e;
+        if ((laidOut::top(e) & 1) == 0 && ((laidOut::left(e) - rootsLeft()) & 1) == 0) return e;
     return nullptr;
 }
 
@@ -173,9 +172,8 @@ long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
     // stands; the walk goes up to its parents and on as it would have.
     FXTreeItem* first = firstitem;
     const FXint x = pos_x, y = pos_y;
-    const FXint rootsLeft = (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0;
     firstitem = from;
-    pos_x += laidOut::left(from) - rootsLeft;
+    pos_x += laidOut::left(from) - rootsLeft();
     pos_y += laidOut::top(from);
     const long handled = FXTreeList::onPaint(sender, sel, ptr);
     firstitem = first;

@@ -62,6 +62,8 @@ protected:
     void forgetBelow(FXTreeItem* entry);
     // Whether the entries shown stand where the tree last laid them out.
     virtual bool placesKnown() const { return !(flags & FLAG_RECALC); }
+    // Where the toolkit's layout puts the roots' left edge.
+    FXint rootsLeft() const { return (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0; }
 
 private:
     // Whether a comes before b in tree order: by where the tree laid them out

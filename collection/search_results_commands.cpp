@@ -67,17 +67,8 @@ bool search_results::changeChosenRecords(const FXString& title, const FXString& 
                        how.withQueue);
     // Once it goes through, the rows that leave go a slice at a time, then
     // the window's part.
-    std::vector<int> leaving;
-    bool begun = false;
-    command.command().whenSettled([&] {
-        const std::vector<int>& chosen = command.rows();
-        if (!begun) {
-            for (size_t k = 0; how.leaves && k < chosen.size(); k++)
-                if (how.leaves(chosen.size() - 1 - k)) leaving.push_back(chosen[k]);
-            begun = true;
-        }
-        return chosenRows::removeSome(resultList, leaving, kRowsPerRemoval) && (!how.settled || how.settled(chosen));
-    });
+    command.leaveOnceSettled(kRowsPerRemoval, how.leaves ? how.leaves : [](size_t) { return false; },
+                             [&] { return !how.settled || how.settled(command.rows()); });
     if (how.rowsBack) command.command().whenTakenBack([&] { return how.rowsBack(command.rows()); });
     const bool done = command.run(true, [&] {
         // Every record is back, and so are the rows and the shown item.
@@ -149,15 +140,14 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
     // Cancelled, the items are back under their ids: so are their rows.
     size_t back = 0;
     how.rowsBack = [&](const std::vector<int>& rows) {
-        for (const size_t end = std::min(rows.size(), back + kRowsPerRemoval); back < end; back++) {
-            const size_t i = rows.size() - 1 - back;
-            if (outcome[i] != QUEUED) continue;
-            matchRow* r = row(rows[back]);
+        return inSlices(back, rows.size(), kRowsPerRemoval, [&](size_t k) {
+            const size_t i = rows.size() - 1 - k;
+            if (outcome[i] != QUEUED) return;
+            matchRow* r = row(rows[k]);
             r->queued = false;
             r->id = itemIds[i];
             r->setIcon(itemIcon);
-        }
-        return back == rows.size();
+        });
     };
     how.withQueue = true;
     const char* title =
@@ -215,19 +205,15 @@ long search_results::onCmdChangeCategory(FXObject*, FXSelector, void*) {
     // million take longer to free than a frame. Cancelled, the rows show
     // their texts again first.
     size_t freed = 0;
-    auto freeSome = [&] {
-        for (const size_t end = std::min(before.size(), freed + kRowsPerRemoval); freed < end; freed++)
-            before[freed] = FXString();
-        return freed == before.size();
-    };
+    auto freeSome = [&] { return inSlices(freed, before.size(), kRowsPerRemoval, [&](size_t i) { before[i] = FXString(); }); };
     how.settled = [&](const std::vector<int>&) { return freeSome(); };
     size_t back = 0;
     how.rowsBack = [&](const std::vector<int>& rows) {
-        for (const size_t end = std::min(rows.size(), back + kRowsPerRemoval); back < end; back++) {
-            FXString& text = before[rows.size() - 1 - back];
-            if (!text.empty()) row(rows[back])->swapText(text);
-        }
-        return back == rows.size() && freeSome();
+        return inSlices(back, rows.size(), kRowsPerRemoval, [&](size_t k) {
+                   FXString& text = before[rows.size() - 1 - k];
+                   if (!text.empty()) row(rows[k])->swapText(text);
+               }) &&
+               freeSome();
     };
     std::vector<int> rows;
     const bool moved =

@@ -73,12 +73,23 @@
 #pragma once
 #include <fx.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "engine/chosen_change.h"
 
 struct chosenSetOutcome;
+
+// Calls part(i) for the indices from `next` on below `count`, `perSlice` of
+// them at most, `next` moving past them: one call a slice of a command's
+// own work over many (its rows put back, its entries followed); true once
+// every index was done.
+template <class Part>
+bool inSlices(size_t& next, size_t count, size_t perSlice, Part part) {
+    for (size_t end = std::min(count, next + perSlice); next < end; next++) part(next);
+    return next == count;
+}
 
 class chosenSetCommand {
 public:
