@@ -9,6 +9,7 @@
 #include "engine/clock.h"
 #include "engine/dbfolder.h"
 #include "engine/engine.h"
+#include "engine/heap.h"
 #include "engine/items.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -269,7 +270,11 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         }
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const elem& a, const elem& b) { return a.tmtrpt < b.tmtrpt; });
-    // Records are allocated in list order, as loading a saved database does.
+    // Records are allocated in list order, as loading a saved database does,
+    // and on the heap as a load prepares it: the folders the windows load
+    // later reuse these pages, and each fork of the autosave copies an entry
+    // for every page of them, as in a user's process.
+    heap_expect((size_t)(items + queued) * (sizeof(elem) + 2 * 64 + (size_t)(kQuestionMedian + kAnswerMedian)));
     TestItemLoad load;
     for (int i = 0; i < items; i++) {
         const elem& d = drawn[i];
@@ -318,6 +323,7 @@ void bench_make_collection(int items, int categories, int queued, unsigned seed,
         stick_next = users && unit(rng) < kStuckShare;
         hard = stick_next && unit(rng) < kHardShare;
     }
+    heap_expect_end();
 }
 
 void bench_make_users_collection(int items, unsigned seed, double due) {
