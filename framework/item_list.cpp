@@ -21,8 +21,11 @@ const FXuint kSelectionModes = LIST_SINGLESELECT | LIST_BROWSESELECT | LIST_MULT
 // lie far apart, and waiting for each in turn takes most of the walk.
 const size_t kAhead = 16;
 
-// Rows deleted by one step of their release: about a millisecond's work.
-const size_t kRowsPerRelease = 8192;
+// Rows deleted by one step of their release: their blocks, merged at the
+// step's end, lie scattered over a large heap, and merging them costs the
+// step far more than deleting them (up to 40 ms for 8192 rows of a
+// million-item collection's search).
+const size_t kRowsPerRelease = 2048;
 // How often a release waiting for a save's end looks again, in ms.
 const FXuint kSaveLookEvery = 50;
 
