@@ -18,6 +18,12 @@ public:
     // Ends it: the longest stretch of the thread's own processor time
     // between two marks, in milliseconds.
     double stop();
+    // The thread spent `ms` of processor time since the last mark on what
+    // is not the program's (a benchmark's look at the program's state): it
+    // is left out of the stretch under way.
+    void discount(double ms) {
+        if (lastCpuMs >= 0) lastCpuMs += ms;
+    }
     // The debug option: every stretch over `ms` of processor time is told
     // on standard error; 0 tells none.
     void tellOver(double ms) { tellOverMs = ms; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <time.h>
 
 #include "gui_support/gui_bench.h"
 #include "mainwin/vd_window.h"
@@ -16,9 +17,23 @@ namespace {
 
 typedef std::chrono::steady_clock stepClock;
 
-// How often the due step's state is checked: each check costs the program's
-// thread a few microseconds, and a state is seen at most this late.
+// How often the due step's state is checked: a state is seen at most this
+// late. Most checks cost the program's thread a few microseconds; those
+// that count a large tree's entries or find a million records cost it tens
+// of milliseconds, which the pass meter leaves out (checkedState).
 const FXuint kCheckMs = 2;
+
+// Whether the state holds, its check's processor time left out of the
+// window thread's stretch under way: the benchmark's look is no work of
+// the program's.
+bool checkedState(const std::function<bool()>& ready) {
+    timespec before, after;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const bool holds = ready();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    benchGuiApp()->passes.discount((after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
+    return holds;
+}
 
 // How long a state may take to come on a busy machine: a million items'
 // full save or a search's first part under sixteen other processes.
@@ -52,7 +67,7 @@ public:
 
 private:
     void advance() {
-        while (!finished() && (!steps[at].ready || steps[at].ready())) {
+        while (!finished() && (!steps[at].ready || checkedState(steps[at].ready))) {
             // The step moves on before it acts: an act may run a loop whose
             // timer comes back here.
             const userStep& step = steps[at++];
