@@ -411,8 +411,7 @@ bool knowledge_manager::sortStep(categorySort& sort, stepBudget& take) {
         sort = categorySort(sort.category, sortOrder);
         return false;
     }
-    kmEntry::relinkChildren(static_cast<kmEntry*>(sort.category), order);
-    if (sort.category->isExpanded()) tree->recalc();
+    tree->hangChildren(sort.category, order);
     return true;
 }
 
@@ -484,8 +483,9 @@ void knowledge_manager::endStepwiseFill() {
     getApp()->removeChore(this, ID_FILL_STEP);
     nextFillItem = nullptr;
     nextFillQueued = nullptr;
+    // The boxes of categories that got no entry go; every entry stands laid
+    // out already (a whole tree's layout would hold the window at a million).
     for (auto& c : categoryEntryOf) c.second->setHasItems(false);
-    tree->recalc();
     tree->update();
 }
 
