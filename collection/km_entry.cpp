@@ -165,7 +165,7 @@ void kmTreeList::changedAt(FXTreeItem* at, const FXTreeItem* gone) {
 
 void kmTreeList::collapseUnlaid(FXTreeItem* e) {
     if (!e->isExpanded()) return;
-    const bool shown = showsChildren(e) && shownEntry(e);
+    const bool shown = showsOpen(e);
     if (shown) anchorClosing(e);
     e->setExpanded(false);
     if (shown) changedAt(e, e);
@@ -259,14 +259,28 @@ void kmTreeList::hangChildren(FXTreeItem* parent, const std::vector<kmEntry*>& o
     }
     if (previous) previous->next = nullptr;
     under->last = previous;
-    bool open = showsChildren(parent);
-    for (FXTreeItem* p = parent->getParent(); p && open; p = p->getParent()) open = showsChildren(p);
-    if (!open) return;
+    if (!showsOpen(parent)) return;
     // The same entries take the same room: those shown below the last of
     // them keep their places.
     FXTreeItem* last = parent->getLast();
     while (showsChildren(last)) last = last->getLast();
     layoutFrom(parent->getFirst(), last);
+}
+
+void kmTreeList::reordered(FXTreeItem* parent) {
+    if (!showsOpen(parent)) return;
+    FXTreeItem* last = parent->getLast();
+    while (showsChildren(last)) last = last->getLast();
+    // Another walk under way goes on from their first, or meets them.
+    if (walk.item && walk.last != last) {
+        changedAt(parent->getFirst(), nullptr);
+        return;
+    }
+    anchorView();
+    for (const FXTreeItem* p = anchor.entry ? anchor.entry->getParent() : nullptr; p; p = p->getParent())
+        if (p == parent) anchor.entry = nullptr;
+    walk = layoutWalk();
+    walkFrom(parent->getFirst(), last);
 }
 
 bool kmTreeList::lookUp(const FXEvent* event) {

@@ -160,6 +160,14 @@ public:
     // Closes the entry (one about to leave the tree) without the toolkit
     // laying the whole tree out: the walk lays out from it.
     void collapseUnlaid(FXTreeItem* e);
+    // The entry's children were moved among themselves (the same entries,
+    // none gone): those shown are laid out again from the first by the
+    // walk (layOutSome), which ends past them, the entries below them
+    // keeping their places, as does the entry in view outside them.
+    void reordered(FXTreeItem* parent);
+    // Whether the entry's children are shown: it is expanded, and so is
+    // every entry above it.
+    bool showsOpen(const FXTreeItem* e) const { return showsChildren(e) && shownEntry(e); }
 
 private:
     // Where a layout walk stands: the entry it places next (null: none
@@ -404,6 +412,8 @@ protected:
         FXTreeItem* category;   // the category's entry
         FXTreeItem* next;       // the next child whose key is to be taken; null once all are
         kmSortKeys keys;        // the children's keys in the order they stand in, then sorted
+        size_t hung = 0;        // the sorted children hung in their places so far
+        FXTreeItem* lastHung = nullptr;  // the last of them; null before the first
         categorySort(FXTreeItem* category, int order)
             : category(category), next(category->getFirst()), keys(order, sortSlice()) {}
     };

@@ -1191,6 +1191,37 @@ TEST_F(KnowledgeManagerStepsTest, CancelWhileACommandWaitsForTheFillDropsItAndTh
     EXPECT_TRUE(modals().failures().empty());
 }
 
+// A large category expanded once the fill ended is put in order a step at
+// a time: after every step the view, scrolled into it, is painted as the
+// toolkit paints the tree as it then stands, and in the end every entry
+// stands where the toolkit lays it out.
+TEST_F(KnowledgeManagerStepsTest, ACategoryPutInOrderInStepsIsPaintedAsItStandsAfterEachStep) {
+    openInSteps();
+    ASSERT_TRUE(fillEnds());
+    kmFillHeld = true;
+    kmFillStep = 200;
+    expand("Zeta");
+    FXTreeItem* category = entry("Late child");
+    tree()->expandTree(category, TRUE);
+    ASSERT_TRUE(window->fillPending());
+    kmTreeList* list = static_cast<kmTreeList*>(tree());
+    list->setPosition(0, -(list->getContentHeight() / 2 + 1));
+    runUntilIdle();
+    const FXint height = list->getViewportHeight();
+    int steps = 0;
+    for (; window->fillPending() && steps < 10000; steps++) {
+        window->runPendingWork();
+        if (steps % 4 == 0)
+            for (FXint top : {0, height / 2})
+                ASSERT_TRUE(painted(false, top) == painted(true, top)) << "painted from " << top << " after step " << steps;
+    }
+    EXPECT_GT(steps, 10);
+    labels all = childLabels(category), sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(all, sorted);
+    expectPlacedAsTheToolkitLaysOut();
+}
+
 // Records deleted and added in the engine while entries are still due: the
 // deleted ones never get one, the added ones do.
 TEST_F(KnowledgeManagerStepsTest, TheFillFollowsTheCollectionChangingUnderIt) {
