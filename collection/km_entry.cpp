@@ -361,11 +361,6 @@ static FXTreeItem* firstChanged(const std::vector<FXTreeItem*>& changed, bool& w
     return first;
 }
 
-void kmTreeList::layoutFromFirst(const std::vector<FXTreeItem*>& changed) {
-    beginLayoutFromFirst(changed);
-    finishWalk();
-}
-
 void kmTreeList::beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed) {
     bool whole;
     FXTreeItem* first = firstChanged(changed, whole);

@@ -107,7 +107,7 @@ public:
     // before it, else its parent. The tree is not laid out again: a walk
     // starts where the first of them stood (the places above it hold
     // meanwhile, and a painting below it starts there), which the caller
-    // ends (layoutFromFirst, layOutSome) once its entries are all out.
+    // ends (beginLayoutFromFirst, layOutSome) once its entries are all out.
     FXTreeItem* takeEntries(const std::vector<FXTreeItem*>& entries);
     // Moves the entries (none below another, the parent below none of them)
     // under the parent (null: the top level) as its last children, in their
@@ -140,12 +140,10 @@ public:
     // there, moved down together.
     void layoutFrom(FXTreeItem* from, FXTreeItem* last = nullptr);
     // The same from the first in tree order of the entries whose children
-    // changed (a null among them: the whole tree).
-    void layoutFromFirst(const std::vector<FXTreeItem*>& changed);
-    // The same a slice at a time, for a command's last steps: at a million
-    // entries the walk below the change takes several frames. begin starts
-    // it; layOutSome places `entries` entries at most and tells whether the
-    // tree is laid out. Until then the entries not reached keep their old
+    // changed (a null among them: the whole tree), a slice at a time, for a
+    // command's last steps: at a million entries the walk below the change
+    // takes several frames. begin starts it; layOutSome places `entries`
+    // entries at most and tells whether the tree is laid out. Until then the entries not reached keep their old
     // places: the entry under a point below those reached is found by
     // walking the tree, a painting there starts at the entry that stood at
     // the view's top, followed as the entries moved (else the walk reaches

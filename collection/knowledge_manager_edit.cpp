@@ -684,6 +684,9 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     std::vector<FXTreeItem*> left;
     size_t followed = 0;
     entryRemoval removal;
+    // However few entries leave, the tree is laid out below the first one:
+    // at a million entries, several frames.
+    command.eventsBetweenSlices();
     command.whenSettled([&]() {
         if (followed < items.size()) {
             inEntrySlices(followed, items.size(), [&](size_t i) {
