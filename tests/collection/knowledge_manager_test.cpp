@@ -860,6 +860,12 @@ protected:
         window->runPendingWork();
         return runUntil([&] { return !window->fillPending(); });
     }
+    // The window opened with every category expanded.
+    void openAllExpanded() {
+        open();
+        for (const char* category : {"root", "Languages", "Empty", "Zeta", "Late child"}) expand(category);
+        runUntilIdle();
+    }
     // Every entry stands where the toolkit's own layout of the whole tree
     // puts it, and the tree is as high.
     void expectPlacedAsTheToolkitLaysOut() {
@@ -1087,13 +1093,7 @@ TEST_F(KnowledgeManagerStepsTest, TheViewPaintedWhileEntriesMoveShowsTheToolkits
     };
     for (const change& c : changes) {
         SCOPED_TRACE(c.name);
-        open();
-        expand("root");
-        expand("Languages");
-        expand("Empty");
-        expand("Zeta");
-        expand("Late child");
-        runUntilIdle();
+        openAllExpanded();
         kmTreeList* list = static_cast<kmTreeList*>(tree());
         list->setPosition(0, -(list->getContentHeight() / 2 + 1));
         runUntilIdle();
@@ -1122,13 +1122,7 @@ TEST_F(KnowledgeManagerStepsTest, TheViewPaintedWhileEntriesMoveShowsTheToolkits
 // (an odd scroll position moves the dotted lines' pattern) and at every
 // depth of the entry the area begins at.
 TEST_F(KnowledgeManagerStepsTest, ThePaintingFromAnEntryByTheAreaGivesTheToolkitsPixels) {
-    open();
-    expand("root");
-    expand("Languages");
-    expand("Empty");
-    expand("Zeta");
-    expand("Late child");
-    runUntilIdle();
+    openAllExpanded();
     FXTreeList* list = tree();
     const FXint height = list->getViewportHeight();
     const FXint rows = list->getContentHeight();
