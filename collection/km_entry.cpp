@@ -98,20 +98,6 @@ void kmEntry::unlink() {
     prev = next = nullptr;
 }
 
-void kmEntry::relinkChildren(kmEntry* parent, const std::vector<kmEntry*>& order) {
-    kmEntry* previous = nullptr;
-    for (kmEntry* e : order) {
-        e->prev = previous;
-        if (previous)
-            previous->next = e;
-        else
-            parent->first = e;
-        previous = e;
-    }
-    if (previous) previous->next = nullptr;
-    parent->last = previous;
-}
-
 // ---- The tree ---------------------------------------------------------------
 
 FXTreeItem* kmTreeList::takeAllEntries() {
@@ -125,29 +111,64 @@ FXTreeItem* kmTreeList::takeAllEntries() {
 void kmTreeList::recalc() {
     // The whole tree is laid out anew: a walk under way has nothing left to do.
     walk = layoutWalk();
-    linksChanged = false;
+    anchor = viewAnchor();
     recordedTreeList::recalc();
 }
 
+bool kmTreeList::shownEntry(const FXTreeItem* e) const {
+    for (const FXTreeItem* p = e->getParent(); p; p = p->getParent())
+        if (!showsChildren(p)) return false;
+    return true;
+}
+
 void kmTreeList::detach(kmEntry* e) {
-    // A walk under way never meets an entry taken out.
-    finishWalk();
-    linksChanged = true;
+    // Shown, its place goes to the entry after it; with none, the places
+    // from its parent's, or the entry before it, on may change.
+    const bool shown = shownEntry(e);
+    if (shown) anchorLeaves(e);
+    FXTreeItem* at = e->next ? e->next : e->parent ? e->parent : e->prev;
     if (e->parent) {
         e->unlink();
-        return;
+    } else {
+        kmEntry* before = static_cast<kmEntry*>(e->prev);
+        kmEntry* after = static_cast<kmEntry*>(e->next);
+        if (before)
+            before->next = after;
+        else
+            firstitem = after;
+        if (after)
+            after->prev = before;
+        else
+            lastitem = before;
+        e->prev = e->next = nullptr;
     }
-    kmEntry* before = static_cast<kmEntry*>(e->prev);
-    kmEntry* after = static_cast<kmEntry*>(e->next);
-    if (before)
-        before->next = after;
-    else
-        firstitem = after;
-    if (after)
-        after->prev = before;
-    else
-        lastitem = before;
-    e->prev = e->next = nullptr;
+    if (shown) changedAt(at, e);
+}
+
+void kmTreeList::linked(kmEntry* e) {
+    if (!shownEntry(e)) return;
+    anchorJoined(e);
+    changedAt(e, nullptr);
+}
+
+void kmTreeList::changedAt(FXTreeItem* at, const FXTreeItem* gone) {
+    if (walk.item && walk.item != at) {
+        // The walk meets a change past the entry it lays out next, unless
+        // that entry went with the one gone.
+        bool inside = false;
+        for (const FXTreeItem* p = walk.item; gone && p && !inside; p = p->getParent()) inside = p == gone;
+        if (!inside && beforeInTree(walk.item, at)) return;
+    }
+    walk = layoutWalk();
+    walkFrom(at, nullptr);
+}
+
+void kmTreeList::collapseUnlaid(FXTreeItem* e) {
+    if (!e->isExpanded()) return;
+    const bool shown = showsOpen(e);
+    if (shown) anchorClosing(e);
+    e->setExpanded(false);
+    if (shown) changedAt(e, e);
 }
 
 FXTreeItem* kmTreeList::takeEntries(const std::vector<FXTreeItem*>& entries) {
@@ -210,18 +231,56 @@ void kmTreeList::moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTre
         detach(e);
         if (parent) {
             e->linkLastUnder(static_cast<kmEntry*>(parent));
-            continue;
+        } else {
+            // The top level's entries hang from the tree itself.
+            e->parent = nullptr;
+            e->prev = lastitem;
+            e->next = nullptr;
+            if (lastitem)
+                static_cast<kmEntry*>(lastitem)->next = e;
+            else
+                firstitem = e;
+            lastitem = e;
         }
-        // The top level's entries hang from the tree itself.
-        e->parent = nullptr;
-        e->prev = lastitem;
-        e->next = nullptr;
-        if (lastitem)
-            static_cast<kmEntry*>(lastitem)->next = e;
-        else
-            firstitem = e;
-        lastitem = e;
+        linked(e);
     }
+}
+
+void kmTreeList::hangChildren(FXTreeItem* parent, const std::vector<kmEntry*>& order) {
+    kmEntry* under = static_cast<kmEntry*>(parent);
+    kmEntry* previous = nullptr;
+    for (kmEntry* e : order) {
+        e->prev = previous;
+        if (previous)
+            previous->next = e;
+        else
+            under->first = e;
+        previous = e;
+    }
+    if (previous) previous->next = nullptr;
+    under->last = previous;
+    if (!showsOpen(parent)) return;
+    // The same entries take the same room: those shown below the last of
+    // them keep their places.
+    FXTreeItem* last = parent->getLast();
+    while (showsChildren(last)) last = last->getLast();
+    layoutFrom(parent->getFirst(), last);
+}
+
+void kmTreeList::reordered(FXTreeItem* parent) {
+    if (!showsOpen(parent)) return;
+    FXTreeItem* last = parent->getLast();
+    while (showsChildren(last)) last = last->getLast();
+    // Another walk under way goes on from their first, or meets them.
+    if (walk.item && walk.last != last) {
+        changedAt(parent->getFirst(), nullptr);
+        return;
+    }
+    anchorView();
+    for (const FXTreeItem* p = anchor.entry ? anchor.entry->getParent() : nullptr; p; p = p->getParent())
+        if (p == parent) anchor.entry = nullptr;
+    walk = layoutWalk();
+    walkFrom(parent->getFirst(), last);
 }
 
 bool kmTreeList::lookUp(const FXEvent* event) {
@@ -302,20 +361,13 @@ static FXTreeItem* firstChanged(const std::vector<FXTreeItem*>& changed, bool& w
     return first;
 }
 
-void kmTreeList::layoutFromFirst(const std::vector<FXTreeItem*>& changed) {
-    beginLayoutFromFirst(changed);
-    finishWalk();
-}
-
 void kmTreeList::beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed) {
     bool whole;
     FXTreeItem* first = firstChanged(changed, whole);
     if (whole)
         layoutFrom(nullptr);
     else if (first)
-        beginWalk(first, nullptr);
-    else
-        linksChanged = false;  // no entry shown moved
+        changedAt(first, nullptr);
 }
 
 bool kmTreeList::layOutSome(size_t entries) { return walkOn(entries); }
@@ -324,7 +376,106 @@ bool kmTreeList::showsChildren(const FXTreeItem* e) const {
     return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());
 }
 
-bool kmTreeList::placesKnown() const { return recordedTreeList::placesKnown() && !walk.item && !linksChanged; }
+FXint kmTreeList::placesHoldAbove() const {
+    if (flags & FLAG_RECALC) return INT_MIN;
+    if (!walk.item) return INT_MAX;
+    // Past `last`, the entries not reached yet stand where they stood, moved down together.
+    return walk.below ? walk.item->y + walk.moved : walk.y;
+}
+
+void kmTreeList::layOutDownTo(FXint y) {
+    while (walk.item && placesHoldAbove() < y) walkOn(kLaidOutPerLook, false);
+}
+
+FXTreeItem* kmTreeList::knownBelow(FXint& top) const {
+    if (!walk.item || !anchor.entry) return nullptr;
+    top = anchor.top;
+    return anchor.entry;
+}
+
+// ---- The entry in view while the entries move ---------------------------------
+
+void kmTreeList::anchorView() {
+    // A walk under way kept it; with none, every place holds.
+    if (walk.item || (flags & FLAG_RECALC)) return;
+    anchor = viewAnchor();
+    anchor.entry = getItemAt(0, 0);
+    if (anchor.entry) anchor.top = anchor.laidTop = static_cast<kmEntry*>(anchor.entry)->top();
+}
+
+FXint kmTreeList::rowsHeight(const FXTreeItem* e, bool own) {
+    FXint height = own ? e->getHeight(this) : 0;
+    size_t rows = 0;
+    if (showsChildren(e))
+        for (const FXTreeItem* d = e->getFirst(); d; rows++) {
+            if (rows == kAnchorRows) {
+                // Too many to count at each move: the anchor is let go.
+                anchor.entry = nullptr;
+                return 0;
+            }
+            height += d->getHeight(this);
+            if (showsChildren(d)) {
+                d = d->getFirst();
+                continue;
+            }
+            while (!d->getNext() && d->getParent() != e) d = d->getParent();
+            d = d->getNext();
+        }
+    return height;
+}
+
+bool kmTreeList::lostAnchor(const FXTreeItem* e) {
+    for (const FXTreeItem* p = anchor.entry; p; p = p->getParent())
+        if (p == e) {
+            anchor.entry = nullptr;
+            return true;
+        }
+    return false;
+}
+
+const kmTreeList::viewAnchor::parentPlace& kmTreeList::askAbout(FXTreeItem* parent) {
+    auto known = anchor.parents.find(parent);
+    if (known != anchor.parents.end()) return known->second;
+    viewAnchor::parentPlace place;
+    for (FXTreeItem* p = anchor.entry; p && !place.under; p = p->getParent())
+        if (p->getParent() == parent) place.under = p;
+    place.before = !place.under && beforeInTree(parent, anchor.entry);
+    return anchor.parents[parent] = place;
+}
+
+bool kmTreeList::laidAboveAnchor(const FXTreeItem* e) {
+    // Laid out since, an entry may stand anywhere: the anchor is let go.
+    if (anchor.walked) {
+        anchor.entry = nullptr;
+        return false;
+    }
+    return static_cast<const kmEntry*>(e)->top() < anchor.laidTop;
+}
+
+void kmTreeList::anchorLeaves(kmEntry* e) {
+    anchorView();
+    if (!anchor.entry || lostAnchor(e)) return;
+    const bool above = laidAboveAnchor(e);
+    const FXint height = rowsHeight(e, true);
+    if (above) anchor.top -= height;
+}
+
+void kmTreeList::anchorJoined(kmEntry* e) {
+    if (!anchor.entry) return;
+    // The last child: before the anchor when its parent is and holds not
+    // the anchor.
+    const viewAnchor::parentPlace place = askAbout(e->getParent());
+    const FXint height = rowsHeight(e, true);
+    if (!place.under && place.before) anchor.top += height;
+}
+
+void kmTreeList::anchorClosing(FXTreeItem* e) {
+    anchorView();
+    if (!anchor.entry || anchor.entry == e || lostAnchor(e)) return;
+    const bool above = laidAboveAnchor(e);
+    const FXint height = rowsHeight(e, false);
+    if (above) anchor.top -= height;
+}
 
 void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
     beginWalk(from, last);
@@ -334,24 +485,27 @@ void kmTreeList::layoutFrom(FXTreeItem* from, FXTreeItem* last) {
 void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
     // The places above `from` are those a walk under way gives them.
     finishWalk();
+    walkFrom(from, last);
+}
+
+void kmTreeList::walkFrom(FXTreeItem* from, FXTreeItem* last) {
     if (!from) {
         recalc();
         return;
     }
-    if (flags & FLAG_RECALC) {
-        // The toolkit lays the whole tree out before any place is read.
-        linksChanged = false;
-        return;
-    }
+    // The toolkit lays the whole tree out before any place is read.
+    if (flags & FLAG_RECALC) return;
     kmEntry* item = static_cast<kmEntry*>(from);
     FXTreeItem* parent = item->getParent();
     FXint x, y;
-    // Where the toolkit's walk of the tree would have stood when it met the entry.
-    if (FXTreeItem* above = item->getPrev()) {
+    // Where the toolkit's walk of the tree would have stood when it met the
+    // entry, from the entry shown above it.
+    FXTreeItem* above = item->getPrev();
+    if (above) {
         x = static_cast<kmEntry*>(above)->left();
         while (showsChildren(above)) above = above->getLast();
         y = static_cast<kmEntry*>(above)->top() + above->getHeight(this);
-    } else if (parent) {
+    } else if ((above = parent)) {
         FXint h = parent->getHeight(this);
         x = static_cast<kmEntry*>(parent)->left() + indent + h / 2;
         y = static_cast<kmEntry*>(parent)->top() + h;
@@ -359,6 +513,8 @@ void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
         x = rootsLeft();
         y = 0;
     }
+    // Those below it may stand anywhere until reached.
+    lookUpAbove(y, above);
     walk = layoutWalk();
     walk.item = item;
     walk.last = last;
@@ -366,7 +522,7 @@ void kmTreeList::beginWalk(FXTreeItem* from, FXTreeItem* last) {
     walk.y = y;
 }
 
-bool kmTreeList::walkOn(size_t entries) {
+bool kmTreeList::walkOn(size_t entries, bool settle) {
     if (!walk.item) return true;
     // A tree to be laid out whole needs no walk.
     if (flags & FLAG_RECALC) {
@@ -379,12 +535,23 @@ bool kmTreeList::walkOn(size_t entries) {
     // the entries linked in added: no entry need be measured again.
     bool below = walk.below;
     FXint moved = walk.moved;
+    // The look-ups start in the view once the walk reached its top.
+    const FXint viewTop = -pos_y;
+    bool viewAbove = walk.viewAbove;
     for (size_t placed = 0; item && placed < entries; placed++) {
         if (below) {
             item->y += moved;
         } else {
             item->x = x;
             item->y = y;
+        }
+        if (viewAbove && item->y >= viewTop) {
+            lookUpFrom(item);
+            viewAbove = false;
+        }
+        if (item == anchor.entry) anchor.top = item->y;
+        anchor.walked = true;
+        if (!below) {
             FXint w = item->getWidth(this), h = item->getHeight(this);
             treeWidth = std::max(treeWidth, x + w);
             y += h;
@@ -407,6 +574,8 @@ bool kmTreeList::walkOn(size_t entries) {
         if (passedLast && item && !below) {
             below = true;
             moved = y - item->y;
+            // Nothing below moves: the walk is done.
+            if (!moved) item = nullptr;
         }
     }
     walk.item = item;
@@ -414,11 +583,15 @@ bool kmTreeList::walkOn(size_t entries) {
     walk.y = y;
     walk.below = below;
     walk.moved = moved;
+    walk.viewAbove = viewAbove;
     if (item) return false;
     treeHeight = below ? treeHeight + moved : y;
     walk = layoutWalk();
-    linksChanged = false;
-    // The view's scroll range follows.
-    layout();
+    anchor = viewAnchor();
+    // The view's scroll range follows, at once or at the next layout.
+    if (settle)
+        layout();
+    else
+        FXScrollArea::recalc();
     return true;
 }

@@ -69,8 +69,6 @@ public:
     // Takes the entry out of its parent's children, leaving it in the tree's
     // care: the caller links it again at once.
     void unlink();
-    // Hangs the children of an entry anew in the given order.
-    static void relinkChildren(kmEntry* parent, const std::vector<kmEntry*>& order);
     // Where the tree last laid the entry out, in its content.
     FXint top() const { return y; }
     FXint left() const { return x; }
@@ -106,13 +104,19 @@ public:
     // it as roots, for releaseLater. The current, anchor and extent entries
     // among them (or below them) move on as the toolkit moves them when it
     // removes an entry: to the next entry left after it, else the one
-    // before it, else its parent. The tree is not laid out again: the
-    // caller has it laid out (layoutFrom) once its entries are all out.
+    // before it, else its parent. The tree is not laid out again: a walk
+    // starts where the first of them stood (the places above it hold
+    // meanwhile, and a painting below it starts there), which the caller
+    // ends (beginLayoutFromFirst, layOutSome) once its entries are all out.
     FXTreeItem* takeEntries(const std::vector<FXTreeItem*>& entries);
     // Moves the entries (none below another, the parent below none of them)
     // under the parent (null: the top level) as its last children, in their
     // order; laid out as after takeEntries.
     void moveEntriesUnder(const std::vector<FXTreeItem*>& entries, FXTreeItem* parent);
+    // Hangs the children of the entry anew in the given order (the same
+    // entries), laying out those shown: the entries below them stay where
+    // they stand.
+    void hangChildren(FXTreeItem* parent, const std::vector<kmEntry*>& order);
     // A printable key typed in the tree makes the next entry whose label
     // starts with what was typed lately current, as the toolkit's tree does
     // with labels it keeps; false for any other key.
@@ -136,21 +140,32 @@ public:
     // there, moved down together.
     void layoutFrom(FXTreeItem* from, FXTreeItem* last = nullptr);
     // The same from the first in tree order of the entries whose children
-    // changed (a null among them: the whole tree).
-    void layoutFromFirst(const std::vector<FXTreeItem*>& changed);
-    // The same a slice at a time, for a command's last steps: at a million
-    // entries the walk below the change takes several frames. begin starts
-    // it; layOutSome places `entries` entries at most and tells whether the
-    // tree is laid out. Until then the entries not reached keep their old
-    // places: the entry under a point is found by walking the tree, and
-    // whatever else asks for places (a layout, a scroll to an entry) has
-    // the walk finished first.
+    // changed (a null among them: the whole tree), a slice at a time, for a
+    // command's last steps: at a million entries the walk below the change
+    // takes several frames. begin starts it; layOutSome places `entries`
+    // entries at most and tells whether the tree is laid out. Until then the entries not reached keep their old
+    // places: the entry under a point below those reached is found by
+    // walking the tree, a painting there starts at the entry that stood at
+    // the view's top, followed as the entries moved (else the walk reaches
+    // the area first), and whatever else asks for places (a layout, a
+    // scroll to an entry) has the walk finished first.
     void beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed);
     bool layOutSome(size_t entries);
     // Entries layOutSome places in one slice of a command.
     static const size_t kLaidOutPerSlice = 8192;
     // Drops a layout walk under way: the toolkit lays the whole tree out.
     void recalc() override;
+    // Closes the entry (one about to leave the tree) without the toolkit
+    // laying the whole tree out: the walk lays out from it.
+    void collapseUnlaid(FXTreeItem* e);
+    // The entry's children were moved among themselves (the same entries,
+    // none gone): those shown are laid out again from the first by the
+    // walk (layOutSome), which ends past them, the entries below them
+    // keeping their places, as does the entry in view outside them.
+    void reordered(FXTreeItem* parent);
+    // Whether the entry's children are shown: it is expanded, and so is
+    // every entry above it.
+    bool showsOpen(const FXTreeItem* e) const { return showsChildren(e) && shownEntry(e); }
 
 private:
     // Where a layout walk stands: the entry it places next (null: none
@@ -164,26 +179,87 @@ private:
         FXint y = 0;               // its top
         bool below = false;        // whether the walk is past `last`
         FXint moved = 0;           // how far the entries past `last` move down
+        bool viewAbove = true;     // whether the walk has not reached the view's top yet
     };
-    // Starts a walk from the entry (see layoutFrom); none when the tree is
-    // to be laid out whole anyway.
+    // Starts a walk from the entry (see layoutFrom), a walk under way
+    // finished first; none when the tree is to be laid out whole anyway.
     void beginWalk(FXTreeItem* from, FXTreeItem* last);
+    // The same, a walk under way dropped: the places from `from` on are
+    // taken anew.
+    void walkFrom(FXTreeItem* from, FXTreeItem* last);
+    // The places of the entries shown from `at` on may have changed (null:
+    // the whole tree's); `gone`, when not null, and what lies below it
+    // left the tree or the view. The walk under way starts from there
+    // when it had passed that place (or its entry was among those gone),
+    // else goes on to meet it; with none, one starts there. So the places
+    // above the walk always hold, however the entries move before it is
+    // laid out again.
+    void changedAt(FXTreeItem* at, const FXTreeItem* gone);
+    // The entry was linked in: the places from it on may change.
+    void linked(kmEntry* e);
+    // Whether every entry above the entry shows its children.
+    bool shownEntry(const FXTreeItem* e) const;
+
+    // The entry at the view's top when entries began to move (the places
+    // all holding), and where it stands as they move, the height of each
+    // that moves before it counted: a painting below the walk's reach
+    // starts there, rather than the walk reaching the view first (at a
+    // million entries, many frames below the first that moved).
+    struct viewAnchor {
+        // Where the entry stands as seen from a parent whose children move.
+        struct parentPlace {
+            FXTreeItem* under = nullptr;  // among its children, the entry or the one it lies below; null for none
+            bool before = false;          // with none, whether the parent comes before the entry
+        };
+        FXTreeItem* entry = nullptr;  // the entry; null while none is known
+        FXint top = 0;                // its top now, in the content
+        FXint laidTop = 0;            // its top as last laid out, when it was taken
+        bool walked = false;          // whether the walk placed entries since
+        std::unordered_map<const FXTreeItem*, parentPlace> parents;  // each parent asked about (null: the top level)
+    };
+    // Takes the entry at the view's top unless a walk under way kept one.
+    void anchorView();
+    // The anchor follows an entry shown that leaves its place, one that
+    // came as its parent's last child, one whose children are no longer shown.
+    void anchorLeaves(kmEntry* e);
+    void anchorJoined(kmEntry* e);
+    void anchorClosing(FXTreeItem* e);
+    // The height of the entry's rows, its own when `own` and those shown
+    // below it; past kAnchorRows the anchor is let go.
+    FXint rowsHeight(const FXTreeItem* e, bool own);
+    // Lets the anchor go when it is the entry or lies below it.
+    bool lostAnchor(const FXTreeItem* e);
+    // Where the anchor stands as seen from the parent, noted once.
+    const viewAnchor::parentPlace& askAbout(FXTreeItem* parent);
+    // Whether the entry (not moved since the anchor was taken) came before
+    // the anchor: until the walk places entries, the places of those that
+    // did not move are those of the last layout, in the order shown.
+    bool laidAboveAnchor(const FXTreeItem* e);
+    // Rows counted for an entry that moves before the anchor is let go.
+    static const size_t kAnchorRows = 4096;
+
+    viewAnchor anchor;  // the entry in view while entries move
     // Places `entries` entries at most of the walk under way; true once it
-    // ended, the tree's size and the view's scroll range following.
-    bool walkOn(size_t entries);
+    // ended, the tree's size following, and the view's scroll range, at
+    // once when `settle`, else at the next layout (from a painting).
+    bool walkOn(size_t entries, bool settle = true);
     // The walk under way, if any, ends now.
     void finishWalk() { walkOn(SIZE_MAX); }
     // Whether the entry's children are shown below it.
     bool showsChildren(const FXTreeItem* e) const;
 
-    // Not while a layout walk is under way, nor once entries were taken
-    // out or moved until the tree is laid out again.
-    bool placesKnown() const override;
+    // Those above the walk under way.
+    FXint placesHoldAbove() const override;
+    // The entry in view when the entries began to move, where it stands now.
+    FXTreeItem* knownBelow(FXint& top) const override;
+    // The walk goes on from a painting.
+    void layOutDownTo(FXint y) override;
+    // Entries placed between two looks at how far the walk reached.
+    static const size_t kLaidOutPerLook = 512;
 
-    layoutWalk walk;            // the layout walk under way, a slice at a time
-    bool linksChanged = false;  // entries were taken out or moved since the tree was last laid out
+    layoutWalk walk;  // the layout walk under way, a slice at a time
     // Takes the entry out of its parent's children or the top level,
-    // leaving it in the tree's care.
+    // leaving it in the tree's care; the walk starts where it stood.
     void detach(kmEntry* e);
 };
 
@@ -334,6 +410,8 @@ protected:
         FXTreeItem* category;   // the category's entry
         FXTreeItem* next;       // the next child whose key is to be taken; null once all are
         kmSortKeys keys;        // the children's keys in the order they stand in, then sorted
+        size_t hung = 0;        // the sorted children hung in their places so far
+        FXTreeItem* lastHung = nullptr;  // the last of them; null before the first
         categorySort(FXTreeItem* category, int order)
             : category(category), next(category->getFirst()), keys(order, sortSlice()) {}
     };

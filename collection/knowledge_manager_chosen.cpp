@@ -83,7 +83,7 @@ void knowledge_manager::takeOutSome(const std::vector<FXTreeItem*>& entries, ent
         // A category that goes is closed first: the tree, laid out again at
         // the end, then passes over what it still held.
         for (FXTreeItem* e : entries)
-            if (e->getFirst() && e->isExpanded()) e->setExpanded(false);
+            if (e->getFirst()) tree->collapseUnlaid(e);
     }
     const size_t parentsBefore = removal.parents.size();
     while (next < entries.size() && slice.size() < kEntriesPerSlice) {
@@ -210,6 +210,9 @@ void knowledge_manager::moveEntriesInto(FXTreeItem* target, const std::vector<en
                                  moved[i] = 1;
                              }));
     bool merged = false;
+    // However few records move, the tree is laid out below the first entry
+    // that moved: at a million entries, several frames.
+    command.eventsBetweenSlices();
     command.whenSettled(moveSettling(target, records, moved, categories, merged));
     if (!command.run()) return;
     // The target's entries are put in order while the window is idle: a

@@ -169,7 +169,8 @@ void knowledge_manager::stickEntryTo(FXTreeItem* entry, FXTreeItem* target, int 
 // The non-root categories among the entries become roots, a category a
 // slice, with the events between under the progress dialog when they are
 // many: a merge into a same-named root walks the lists. The tree is laid
-// out once they have all moved, and built anew when one merged.
+// out once they have all moved, a slice at a time, and built anew when one
+// merged.
 void knowledge_manager::makeRoots(const std::vector<entryRecord>& chosen) {
     std::vector<FXTreeItem*> parents;
     bool merged = false, moved = false;
@@ -193,8 +194,10 @@ void knowledge_manager::makeRoots(const std::vector<entryRecord>& chosen) {
         work.step();
     }
     if (!moved) return;
-    parents.push_back(nullptr);
-    tree->layoutFromFirst(parents);
+    // Laid out a slice at a time: at a million entries, the walk below the
+    // first that moved takes several frames.
+    tree->beginLayoutFromFirst(parents);
+    while (!tree->layOutSome(kmTreeList::kLaidOutPerSlice)) work.step();
     tree->update();
     mainWindow->requestAutosave(SAVE_ITEM_DATA);
     if (merged) fillTree(-1, nullptr, nullptr);

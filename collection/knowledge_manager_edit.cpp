@@ -85,6 +85,13 @@ bool knowledge_manager::recordsInCategories(const std::vector<u16>& ids, std::ve
         }
         // A category goes when it or one of its ancestors is chosen.
         mark_subtrees(going);
+        // Room for them all at once (the queue's are not counted by
+        // category): a vector of a few hundred thousand grown as they come
+        // copies itself whole within one slice.
+        const int* items = items_per_category(count);
+        size_t room = chosen + (size_t)get_elq_count();
+        for (int i = 0; i < count; i++) room += going[i] ? (size_t)items[i] : 0;
+        records.reserve(room);
         auto gather = [&](auto* head, kmEntryKind kind) {
             size_t walked = 0;
             for (auto* r = head; r; r = r->next) {
@@ -306,6 +313,9 @@ long knowledge_manager::onCmdDelete(FXObject*, FXSelector sel, void*) {
         for (size_t i = 0; i < chosenItems; i++) offered.insert(records[i].record);
         command.offerImagesOf([&offered](const void* record) { return offered.count(record) > 0; });
     }
+    // However few records go, the tree is laid out below the first entry
+    // that left: at a million entries, several frames.
+    command.eventsBetweenSlices();
     command.whenSettled(deletionSettling(entries, categoryIds));
     if (!command.run()) {
         // Cancelled: every record is back, and the current entry is shown again.
@@ -674,6 +684,9 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     std::vector<FXTreeItem*> left;
     size_t followed = 0;
     entryRemoval removal;
+    // However few entries leave, the tree is laid out below the first one:
+    // at a million entries, several frames.
+    command.eventsBetweenSlices();
     command.whenSettled([&]() {
         if (followed < items.size()) {
             inEntrySlices(followed, items.size(), [&](size_t i) {

@@ -384,9 +384,10 @@ void knowledge_manager::sortStepNow() {
 }
 
 // Takes the keys of the next children, then sorts them a slice at a time;
-// once sorted, hangs the children anew in that order, unless they are no
-// longer those whose keys were taken (entries came or went meanwhile), when
-// it begins again. True once they hang in order.
+// once sorted, hangs the children anew in that order, a slice at a time,
+// unless they are no longer those whose keys were taken (entries came or
+// went meanwhile), when it begins again. True once they hang in order,
+// laid out.
 bool knowledge_manager::sortStep(categorySort& sort, stepBudget& take) {
     for (; sort.next; sort.next = sort.next->getNext()) {
         if (!take()) return false;
@@ -398,21 +399,32 @@ bool knowledge_manager::sortStep(categorySort& sort, stepBudget& take) {
     }
     while (sort.keys.sortSlice())
         if (!take(sortSlice())) return false;
-    std::vector<kmEntry*> order(sort.keys.size());
-    treeEntrySet taken;
-    for (size_t i = 0; i < order.size(); i++) {
-        order[i] = static_cast<kmEntry*>(sort.keys[i]);
-        taken.insert(order[i]);
+    // The children are hung in order a step at a time, each moved after the
+    // one before it (a large category's in one go would hold the window):
+    // whatever came meanwhile stands after them, and a change that took one
+    // away began the sort again. Those shown are laid out again after each
+    // step's moves, a slice at a time once they all hang.
+    kmEntry* category = static_cast<kmEntry*>(sort.category);
+    while (sort.hung < sort.keys.size()) {
+        if (!take()) {
+            tree->reordered(category);
+            return false;
+        }
+        kmEntry* e = static_cast<kmEntry*>(sort.keys[sort.hung++]);
+        if (e->getParent() != category) {
+            sort = categorySort(category, sortOrder);
+            return false;
+        }
+        kmEntry* after = static_cast<kmEntry*>(sort.lastHung);
+        if (e->getPrev() != after) {
+            e->unlink();
+            e->linkUnder(category, after);
+        }
+        sort.lastHung = e;
+        if (sort.hung == sort.keys.size()) tree->reordered(category);
     }
-    size_t standing = 0;
-    bool same = true;
-    for (FXTreeItem* c = sort.category->getFirst(); c && same; c = c->getNext(), standing++) same = taken.count(c) > 0;
-    if (!same || standing != order.size()) {
-        sort = categorySort(sort.category, sortOrder);
-        return false;
-    }
-    kmEntry::relinkChildren(static_cast<kmEntry*>(sort.category), order);
-    if (sort.category->isExpanded()) tree->recalc();
+    while (!tree->layOutSome(kmTreeList::kLaidOutPerSlice))
+        if (!take(kmTreeList::kLaidOutPerSlice)) return false;
     return true;
 }
 
@@ -484,8 +496,9 @@ void knowledge_manager::endStepwiseFill() {
     getApp()->removeChore(this, ID_FILL_STEP);
     nextFillItem = nullptr;
     nextFillQueued = nullptr;
+    // The boxes of categories that got no entry go; every entry stands laid
+    // out already (a whole tree's layout would hold the window at a million).
     for (auto& c : categoryEntryOf) c.second->setHasItems(false);
-    tree->recalc();
     tree->update();
 }
 

@@ -243,8 +243,7 @@ void knowledge_manager::sortChildren(FXTreeItem* entry) {
     keys.sort();
     std::vector<kmEntry*> order(keys.size());
     for (size_t i = 0; i < keys.size(); i++) order[i] = static_cast<kmEntry*>(keys[i]);
-    kmEntry::relinkChildren(static_cast<kmEntry*>(entry), order);
-    if (entry->isExpanded()) tree->recalc();
+    tree->hangChildren(entry, order);
 }
 
 void knowledge_manager::sortExpanded() {

@@ -141,31 +141,75 @@ FXTreeItem* recordedTreeList::shownNext(FXTreeItem* e, bool below) const {
 }
 
 FXTreeItem* recordedTreeList::getItemAt(FXint x, FXint y) const {
+    const FXint at = y - pos_y;
+    // Below the places that hold, the toolkit's walk from the top finds it.
+    if (at >= placesHoldAbove()) return FXTreeList::getItemAt(x, y);
     FXTreeItem* e = lastFound;
     // Laid out, the entries shown stand one under the other, each where the
     // layout put it.
-    if (!e || !placesKnown() || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
-    const FXint at = y - pos_y;
+    if (!e || !shown(e)) return lastFound = FXTreeList::getItemAt(x, y);
     while (e && at < laidOut::top(e)) e = shownNext(e, false);
     while (e && at >= laidOut::top(e) + e->getHeight(this)) e = shownNext(e, true);
     if (e) lastFound = e;
     return e;
 }
 
-FXTreeItem* recordedTreeList::paintedFrom(FXint y) const {
-    if (!placesKnown() || !firstitem) return nullptr;
-    FXTreeItem* e = getItemAt(0, y);
+void recordedTreeList::lookUpAbove(FXint y, FXTreeItem* above) {
+    // Above the new layout's start, the entry stands where the last layout
+    // put it: every entry above it too.
+    if (!lastFound || !shown(lastFound) || laidOut::top(lastFound) >= y) lastFound = above;
+}
+
+FXint recordedTreeList::leftOf(const FXTreeItem* entry) const {
+    FXint x = rootsLeft();
+    for (const FXTreeItem* p = entry->getParent(); p; p = p->getParent()) x += indent + p->getHeight(this) / 2;
+    return x;
+}
+
+FXTreeItem* recordedTreeList::paintedFrom(FXint y, FXint& left, FXint& top) const {
+    if (!firstitem) return nullptr;
+    const FXint at = y - pos_y;
     // The toolkit's walk starts at the left of the roots; the dotted lines'
     // pattern follows the scroll position's oddness, which the start moved
     // to the entry's place must keep.
-    for (int tries = 0; e && tries < kPaintStartTries; tries++, e = shownNext(e, false))
-        if ((laidOut::top(e) & 1) == 0 && ((laidOut::left(e) - rootsLeft()) & 1) == 0) return e;
+    auto keepsPattern = [this](FXint x, FXint y) { return (y & 1) == 0 && ((x - rootsLeft()) & 1) == 0; };
+    if (at < placesHoldAbove()) {
+        FXTreeItem* e = getItemAt(0, y);
+        for (int tries = 0; e && tries < kPaintStartTries; tries++, e = shownNext(e, false))
+            if (keepsPattern(laidOut::left(e), laidOut::top(e))) {
+                left = laidOut::left(e);
+                top = laidOut::top(e);
+                return e;
+            }
+        return nullptr;
+    }
+    // Beyond them, from the entry known there, or the row above it the
+    // area's top lies in: rows stand one under the other.
+    FXint eTop;
+    FXTreeItem* e = knownBelow(eTop);
+    while (e && eTop > at) {
+        e = shownNext(e, false);
+        if (e) eTop -= e->getHeight(this);
+    }
+    for (int tries = 0; e && tries < kPaintStartTries; tries++) {
+        if (keepsPattern(leftOf(e), eTop)) {
+            left = leftOf(e);
+            top = eTop;
+            return e;
+        }
+        e = shownNext(e, false);
+        if (e) eTop -= e->getHeight(this);
+    }
     return nullptr;
 }
 
 long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
-    FXTreeItem* from = paintedFrom(event->rect.y);
+    FXint left = 0, top = 0;
+    // With no entry known below the places that hold, the layout reaches
+    // the area first.
+    if (event->rect.y - pos_y >= placesHoldAbove() && !knownBelow(top)) layOutDownTo(event->rect.y - pos_y + 1);
+    FXTreeItem* from = paintedFrom(event->rect.y, left, top);
     if (!from || from == firstitem) return FXTreeList::onPaint(sender, sel, ptr);
     // The toolkit's walk from the first root, whose place is the scroll
     // position: for the time of the painting, the entry is first, where it
@@ -173,8 +217,8 @@ long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
     FXTreeItem* first = firstitem;
     const FXint x = pos_x, y = pos_y;
     firstitem = from;
-    pos_x += laidOut::left(from) - rootsLeft();
-    pos_y += laidOut::top(from);
+    pos_x += left - rootsLeft();
+    pos_y += top;
     const long handled = FXTreeList::onPaint(sender, sel, ptr);
     firstitem = first;
     pos_x = x;
@@ -183,7 +227,11 @@ long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
 }
 
 void recordedTreeList::forgetBelow(FXTreeItem* entry) {
-    lastFound = nullptr;
+    for (FXTreeItem* p = lastFound; p; p = p->getParent())
+        if (p == entry) {
+            lastFound = nullptr;
+            break;
+        }
     if (record.empty()) return;
     record.erase(entry);
     for (FXTreeItem* e = entry->getFirst(); e; e = nextInTree(e, entry)) record.erase(e);

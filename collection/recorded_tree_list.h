@@ -7,6 +7,8 @@
 #pragma once
 #include <fx.h>
 
+#include <climits>
+
 #include "collection/tree_entry_set.h"
 
 class recordedTreeList : public FXTreeList {
@@ -21,7 +23,9 @@ public:
     // every repaint of a view far down): once laid out, begun at an entry
     // just above the area, found by where the entries were laid out, the
     // toolkit painting from there as it would have painted when its walk
-    // reached it.
+    // reached it. Below the reach of a layout under way, begun at the entry
+    // whose place is known there (knownBelow), or else once the layout
+    // reached the area.
     long onPaint(FXObject* sender, FXSelector sel, void* ptr);
 
     // The entries selected now.
@@ -60,8 +64,27 @@ protected:
     // Drops the entry and those below it from the record, when a subclass
     // takes them out of the tree by itself.
     void forgetBelow(FXTreeItem* entry);
-    // Whether the entries shown stand where the tree last laid them out.
-    virtual bool placesKnown() const { return !(flags & FLAG_RECALC); }
+    // How far the places the tree keeps hold while a layout of its own is
+    // under way: the entries shown whose tops lie above the content's y
+    // returned stand where laid out. Every place holds once laid out, none
+    // while the toolkit is to lay the tree out.
+    virtual FXint placesHoldAbove() const { return (flags & FLAG_RECALC) ? INT_MIN : INT_MAX; }
+    // Whether every entry shown stands where the tree last laid it out.
+    bool placesKnown() const { return placesHoldAbove() == INT_MAX; }
+    // Beyond the places that hold, an entry shown whose top (given) is
+    // known all the same; null when none is.
+    virtual FXTreeItem* knownBelow(FXint& top) const { return nullptr; }
+    // A layout of its own under way goes on until the places hold down to
+    // the content's y.
+    virtual void layOutDownTo(FXint) {}
+    // A layout under way begins anew from the content's y: the look-up of
+    // the entry at a point starts from the one it last found when that
+    // stands above, else from `above` (shown, its place laid out; null:
+    // from the top).
+    void lookUpAbove(FXint y, FXTreeItem* above);
+    // The look-up of the entry at a point starts from the entry (shown,
+    // its place laid out).
+    void lookUpFrom(FXTreeItem* entry) { lastFound = entry; }
     // Where the toolkit's layout puts the roots' left edge.
     FXint rootsLeft() const { return (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0; }
 
@@ -86,11 +109,14 @@ private:
     // The entry shown after (below: true) or before the entry, null past the last or the first.
     FXTreeItem* shownNext(FXTreeItem* entry, bool below) const;
     // The entry the painting of the area from `y` (the view's coordinates)
-    // may begin at: at or above it, its place in the tree's stipple pattern
-    // as the top's; null when none is known (the toolkit's walk from the top
-    // then paints).
-    FXTreeItem* paintedFrom(FXint y) const;
+    // may begin at, with its place in `left` and `top`: at or above it, its
+    // place in the tree's stipple pattern as the top's; null when none is
+    // known (the toolkit's walk from the top then paints).
+    FXTreeItem* paintedFrom(FXint y, FXint& left, FXint& top) const;
+    // Where the toolkit's layout puts the entry's left edge, from the
+    // entries above it.
+    FXint leftOf(const FXTreeItem* entry) const;
 
     entrySet record;  // every entry of the tree that is selected, and no other
-    mutable FXTreeItem* lastFound = nullptr;  // the entry getItemAt last found; null once entries left the tree
+    mutable FXTreeItem* lastFound = nullptr;  // the entry getItemAt last found, its place laid out; null once it left the tree
 };

@@ -41,7 +41,7 @@ chosenSetCommand::chosenSetCommand(FXWindow* o, const FXString& t, const FXStrin
 bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome) {
     // A few records at once, as the single-record commands always went.
     std::unique_ptr<steppedWork> work;
-    if (count > kFewRecords) {
+    if (count > kFewRecords || stepped) {
         work.reset(new steppedWork(owner, title, message));
         work->carryOnThroughChanges();
         // The window has been away from its events since the user's click:

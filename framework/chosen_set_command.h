@@ -55,7 +55,8 @@
 //   more, one autosave request, counters and title).
 // A command over a few records (kFewRecords or fewer) runs at once, without
 // the progress dialog or the events between records, as the single-record
-// commands always did; the texts are searched for the images those records
+// commands always did, unless the caller asks for them
+// (eventsBetweenSlices); the texts are searched for the images those records
 // leave on helper threads while the window's thread waits (at a million
 // items, a walk of every text takes several frames).
 //
@@ -133,6 +134,11 @@ public:
     // address, compared only) are offered; without it, those of every
     // deleted record.
     void offerImagesOf(std::function<bool(const void* record)> offered) { this->offered = std::move(offered); }
+    // The events run between slices, under the progress dialog once it
+    // takes long, however few the records: for a caller whose own part is
+    // long whatever their number (a window laying out every entry below
+    // the first one that moved).
+    void eventsBetweenSlices() { stepped = true; }
 
     // Runs it (see above): true when committed, false when cancelled.
     bool run();
@@ -156,6 +162,7 @@ private:
     size_t count;                           // the records
     applyFn apply;                          // one record's part
     bool withQueue;                         // the queue's duplicate look-up is built first
+    bool stepped = false;                   // the events run between slices however few the records
     std::function<bool()> before;           // the caller's work before the first record, a slice a call; null for none
     std::function<bool()> prepare;          // the caller's preparation, a slice a call; null for none
     std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty

@@ -860,6 +860,52 @@ protected:
         window->runPendingWork();
         return runUntil([&] { return !window->fillPending(); });
     }
+    // The window opened with every category expanded.
+    void openAllExpanded() {
+        open();
+        for (const char* category : {"root", "Languages", "Empty", "Zeta", "Late child"}) expand(category);
+        runUntilIdle();
+    }
+    // Every entry stands where the toolkit's own layout of the whole tree
+    // puts it, and the tree is as high.
+    void expectPlacedAsTheToolkitLaysOut() {
+        kmTreeList* list = static_cast<kmTreeList*>(tree());
+        std::vector<std::pair<FXint, FXint>> places;
+        const std::vector<FXTreeItem*> all = allEntries();
+        for (FXTreeItem* e : all) places.push_back({static_cast<kmEntry*>(e)->left(), static_cast<kmEntry*>(e)->top()});
+        const FXint height = list->getContentHeight();
+        list->recalc();
+        list->layout();
+        for (size_t i = 0; i < all.size(); i++) {
+            ASSERT_EQ(places[i].first, static_cast<kmEntry*>(all[i])->left()) << knowledge_manager::entryLabel(all[i]).text();
+            ASSERT_EQ(places[i].second, static_cast<kmEntry*>(all[i])->top()) << knowledge_manager::entryLabel(all[i]).text();
+        }
+        EXPECT_EQ(height, list->getContentHeight());
+    }
+    // The view's area from `top` down painted by the tree, or by the
+    // toolkit's own painting from the first root when `toolkits`, over a
+    // colour no painting leaves, as the screen then holds it.
+    std::string painted(bool toolkits, FXint top) {
+        FXTreeList* list = tree();
+        const FXint width = list->getViewportWidth(), height = list->getViewportHeight();
+        {
+            FXDCWindow dc(list);
+            dc.setForeground(FXRGB(255, 0, 255));
+            dc.fillRectangle(0, 0, width, height);
+        }
+        FXEvent event;
+        event.type = SEL_PAINT;
+        event.rect.x = 0;
+        event.rect.y = top;
+        event.rect.w = width;
+        event.rect.h = height - top;
+        if (toolkits)
+            list->FXTreeList::onPaint(list, FXSEL(SEL_PAINT, 0), &event);
+        else
+            list->handle(list, FXSEL(SEL_PAINT, 0), &event);
+        app()->flush(true);
+        return gui::screenPicture(app());
+    }
     const int savedStep = kmFillStep;
 };
 
@@ -1021,17 +1067,54 @@ TEST_F(KnowledgeManagerStepsTest, TheTreeLaidOutInSlicesStandsAsTheToolkitLaysIt
         foundAsTheToolkitFinds(slices);
     }
     EXPECT_GT(slices, 10);
-    std::vector<std::pair<FXint, FXint>> sliced;
-    const std::vector<FXTreeItem*> all = allEntries();
-    for (FXTreeItem* e : all) sliced.push_back({static_cast<kmEntry*>(e)->left(), static_cast<kmEntry*>(e)->top()});
-    const FXint slicedHeight = list->getContentHeight();
-    list->recalc();
-    list->layout();
-    for (size_t i = 0; i < all.size(); i++) {
-        ASSERT_EQ(sliced[i].first, static_cast<kmEntry*>(all[i])->left()) << knowledge_manager::entryLabel(all[i]).text();
-        ASSERT_EQ(sliced[i].second, static_cast<kmEntry*>(all[i])->top()) << knowledge_manager::entryLabel(all[i]).text();
+    expectPlacedAsTheToolkitLaysOut();
+}
+
+// Entries moving or leaving above the view, or the one at its top, before
+// the tree is laid out again and between its slices: the view painted gives
+// the pixels of the toolkit's painting from the top, which walks the tree
+// as it now stands.
+TEST_F(KnowledgeManagerStepsTest, TheViewPaintedWhileEntriesMoveShowsTheToolkitsPixels) {
+    struct change {
+        const char* name;
+        std::function<void(kmTreeList*, FXTreeItem* atTop)> make;
+    };
+    const std::vector<change> changes = {
+        {"two items move below the view",
+         [&](kmTreeList* list, FXTreeItem*) { list->moveEntriesUnder({entry("Apfel"), entry("Katze")}, entry("Late child")); }},
+        {"an item moves among the entries above",
+         [&](kmTreeList* list, FXTreeItem*) { list->moveEntriesUnder({entry("Hund <img> animal")}, entry("Empty")); }},
+        {"a category above closes, as one that leaves does first",
+         [&](kmTreeList* list, FXTreeItem*) { list->collapseUnlaid(entry("Languages")); }},
+        {"a category above becomes a root",
+         [&](kmTreeList* list, FXTreeItem*) { list->moveEntriesUnder({entry("Languages")}, nullptr); }},
+        {"the entry at the view's top moves",
+         [&](kmTreeList* list, FXTreeItem* atTop) { list->moveEntriesUnder({atTop}, entry("Languages")); }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.name);
+        openAllExpanded();
+        kmTreeList* list = static_cast<kmTreeList*>(tree());
+        list->setPosition(0, -(list->getContentHeight() / 2 + 1));
+        runUntilIdle();
+        c.make(list, list->getItemAt(0, 0));
+        const FXint height = list->getViewportHeight();
+        auto paintsAsTheToolkit = [&](int slice) {
+            for (FXint top : {0, 7, height / 2})
+                ASSERT_TRUE(painted(false, top) == painted(true, top)) << "painted from " << top << " after slice " << slice;
+        };
+        paintsAsTheToolkit(-1);
+        list->beginLayoutFromFirst({});
+        int slices = 0;
+        for (bool done = false; !done && slices < 10000; slices++) {
+            done = list->layOutSome(100);
+            if (slices % 8 == 0) paintsAsTheToolkit(slices);
+        }
+        paintsAsTheToolkit(slices);
+        expectPlacedAsTheToolkitLaysOut();
+        delete window;
+        window = nullptr;
     }
-    EXPECT_EQ(slicedHeight, list->getContentHeight());
 }
 
 // The tree's painting begun at an entry by the area painted gives the
@@ -1039,43 +1122,15 @@ TEST_F(KnowledgeManagerStepsTest, TheTreeLaidOutInSlicesStandsAsTheToolkitLaysIt
 // (an odd scroll position moves the dotted lines' pattern) and at every
 // depth of the entry the area begins at.
 TEST_F(KnowledgeManagerStepsTest, ThePaintingFromAnEntryByTheAreaGivesTheToolkitsPixels) {
-    open();
-    expand("root");
-    expand("Languages");
-    expand("Empty");
-    expand("Zeta");
-    expand("Late child");
-    runUntilIdle();
+    openAllExpanded();
     FXTreeList* list = tree();
-    const FXint width = list->getViewportWidth(), height = list->getViewportHeight();
-    // The area painted one way, over a colour no painting leaves, as the
-    // screen then holds it.
-    auto painted = [&](const std::function<void(FXEvent*)>& paint, FXint top) {
-        {
-            FXDCWindow dc(list);
-            dc.setForeground(FXRGB(255, 0, 255));
-            dc.fillRectangle(0, 0, width, height);
-        }
-        FXEvent event;
-        event.type = SEL_PAINT;
-        event.rect.x = 0;
-        event.rect.y = top;
-        event.rect.w = width;
-        event.rect.h = height - top;
-        paint(&event);
-        app()->flush(true);
-        return gui::screenPicture(app());
-    };
+    const FXint height = list->getViewportHeight();
     const FXint rows = list->getContentHeight();
     for (FXint down : {0, 1, 20, 37, rows / 3 + 1, rows / 2, rows - height + 3}) {
         list->setPosition(0, -down);
         runUntilIdle();
-        for (FXint top : {0, 5, height / 2}) {
-            const std::string own = painted([&](FXEvent* e) { list->handle(list, FXSEL(SEL_PAINT, 0), e); }, top);
-            const std::string toolkits =
-                painted([&](FXEvent* e) { list->FXTreeList::onPaint(list, FXSEL(SEL_PAINT, 0), e); }, top);
-            ASSERT_TRUE(own == toolkits) << "scrolled " << down << " painted from " << top;
-        }
+        for (FXint top : {0, 5, height / 2})
+            ASSERT_TRUE(painted(false, top) == painted(true, top)) << "scrolled " << down << " painted from " << top;
     }
 }
 
@@ -1128,6 +1183,37 @@ TEST_F(KnowledgeManagerStepsTest, CancelWhileACommandWaitsForTheFillDropsItAndTh
     EXPECT_EQ(window->selected().size(), selectedBefore);
     EXPECT_EQ(allEntries().size(), (size_t)(get_cat_count() + get_elem_count() + get_elq_count()));
     EXPECT_TRUE(modals().failures().empty());
+}
+
+// A large category expanded once the fill ended is put in order a step at
+// a time: after every step the view, scrolled into it, is painted as the
+// toolkit paints the tree as it then stands, and in the end every entry
+// stands where the toolkit lays it out.
+TEST_F(KnowledgeManagerStepsTest, ACategoryPutInOrderInStepsIsPaintedAsItStandsAfterEachStep) {
+    openInSteps();
+    ASSERT_TRUE(fillEnds());
+    kmFillHeld = true;
+    kmFillStep = 200;
+    expand("Zeta");
+    FXTreeItem* category = entry("Late child");
+    tree()->expandTree(category, TRUE);
+    ASSERT_TRUE(window->fillPending());
+    kmTreeList* list = static_cast<kmTreeList*>(tree());
+    list->setPosition(0, -(list->getContentHeight() / 2 + 1));
+    runUntilIdle();
+    const FXint height = list->getViewportHeight();
+    int steps = 0;
+    for (; window->fillPending() && steps < 10000; steps++) {
+        window->runPendingWork();
+        if (steps % 4 == 0)
+            for (FXint top : {0, height / 2})
+                ASSERT_TRUE(painted(false, top) == painted(true, top)) << "painted from " << top << " after step " << steps;
+    }
+    EXPECT_GT(steps, 10);
+    labels all = childLabels(category), sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(all, sorted);
+    expectPlacedAsTheToolkitLaysOut();
 }
 
 // Records deleted and added in the engine while entries are still due: the
@@ -1287,4 +1373,7 @@ TEST_F(KnowledgeManagerStepsInputTest, ALargeCategoryExpandedAfterTheFillIsSorte
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(all.size(), 3000u);
     EXPECT_EQ(all, sorted);
+    // Hung anew in order, they stand where the toolkit lays them out, as
+    // does every entry below them.
+    expectPlacedAsTheToolkitLaysOut();
 }
