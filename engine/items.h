@@ -430,6 +430,19 @@ public:
     void listen(bool on) { listening = on; }
     // The frees noted so far are forgotten: from now on, as new.
     void forget() { gone.clear(); }
+    // The same, the frees noted handed over: a watcher may free a million
+    // of them elsewhere, which takes longer than a window may keep the user.
+    std::unordered_set<const void*> take_freed() {
+        std::unordered_set<const void*> noted;
+        noted.swap(gone);
+        return noted;
+    }
+    // The watcher takes up the record now at this address (one the store
+    // made after freeing another there): it counts as freed again only once
+    // the store frees it.
+    void renew(const void* record) {
+        if (!gone.empty()) gone.erase(record);
+    }
 
 private:
     friend void note_records_freed(const void* record);
