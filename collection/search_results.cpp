@@ -11,7 +11,6 @@
 #include "collection/collection_icons.h"
 #include "collection/km_icons.h"
 #include "collection/manager_dialogs.h"
-#include "collection/released_memory.h"
 #include "engine/categories.h"
 #include "framework/app.h"
 #include "framework/button_row.h"
@@ -321,17 +320,9 @@ void search_results::setRowItem(int index, elem* item, elem_queue* queued) {
     resultList->updateItem(index);
 }
 
-// The addresses let go off the window's thread (a million take tens of
-// milliseconds to free), the set left empty.
-static void letGo(std::unordered_set<const void*>& freed) {
-    if (!freed.empty()) releaseOnHelper(std::move(freed));
-    freed.clear();
-}
-
 void search_results::forgetFreed() {
-    std::unordered_set<const void*> noted = watch.take_freed();
-    letGo(noted);
-    letGo(check.freed);
+    watch.forget();
+    check.freed.clear();
 }
 
 void search_results::rememberLists() { seenChanges = get_db_change_count(); }
@@ -387,7 +378,7 @@ long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
     gone.swap(check.gone);
     seenChanges = check.changes;
     if (!gone.empty()) dropVanishedRows(gone);
-    letGo(check.freed);
+    check.freed.clear();
     return 1;
 }
 

@@ -16,7 +16,6 @@
 #include <fx.h>
 
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 #include "collection/chosen_rows.h"
@@ -54,7 +53,7 @@ protected:
         std::vector<FXint> gone;         // the rows looked at whose items are gone
         // The frees the watch noted before the walk began, taken from it:
         // once the walk passed every row they name none, and are let go.
-        std::unordered_set<const void*> freed;
+        address_set freed;
     } check;
     // The records the store freed while the window holds rows (their
     // addresses, which new records may take); begun before the first row.
@@ -77,7 +76,7 @@ private:
     // Whether the store freed the record (an address a row or the shown
     // item names) since the window took it up.
     bool recordGone(const void* record) const {
-        return watch.freed(record) || (!check.freed.empty() && check.freed.count(record));
+        return watch.freed(record) || check.freed.contains(record);
     }
     // The row's item, exactly one of the two; false (both null) when it is
     // gone.
@@ -90,8 +89,8 @@ private:
     // Makes the row name this item, its text and icon too (after the item
     // was moved to the queue, or its texts swapped).
     void setRowItem(int index, elem* item, elem_queue* queued);
-    // No row names a record freed so far (none is left, or every one left
-    // was tested): every free noted is let go, off the window's thread.
+    // No row names a record freed so far (none is left): every free noted
+    // is forgotten.
     void forgetFreed();
     // The row of the item the main window shows, -1 when none is.
     int shownRow() const;

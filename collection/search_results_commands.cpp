@@ -65,6 +65,9 @@ bool search_results::changeChosenRecords(const FXString& title, const FXString& 
                        },
                        [&](size_t i, FXint at, const rowRecord& r, chosen_change& change) { how.apply(i, *row(at), r, change); },
                        how.withQueue);
+    // What the change frees no row names any more: the window's watch need
+    // not hear it.
+    command.command().ownFreesUnheardBy(&watch);
     // Once it goes through, the rows that leave go a slice at a time, then
     // the window's part.
     command.leaveOnceSettled(kRowsPerRemoval, how.leaves ? how.leaves : [](size_t) { return false; },
