@@ -1,7 +1,8 @@
 // The record watch's set of addresses against std::unordered_set, which it
 // replaced: after every insert and removal both hold the same addresses,
 // whether the addresses lie apart or side by side (records carved from one
-// block), through growth, removals that move the probes after them, and
+// block), through growth (a block left a few slots at a time, with inserts
+// and removals meanwhile), removals that move the probes after them, and
 // moves of the whole set.
 #include "engine/address_set.h"
 
@@ -53,7 +54,10 @@ TEST(AddressSetTest, AnswersAsAnUnorderedSetThroughInsertsAndRemovals) {
                     set.erase(a);
                     oracle.erase(a);
                 }
-                if (step % 997 == 0) ASSERT_TRUE(sameAs(set, oracle, pool)) << "step " << step;
+                ASSERT_EQ(set.contains(a), oracle.count(a) > 0) << "step " << step;
+                if (step % 97 == 0) {
+                    ASSERT_TRUE(sameAs(set, oracle, pool)) << "step " << step;
+                }
             }
         ASSERT_TRUE(sameAs(set, oracle, pool));
         for (const void* a : pool) {
