@@ -109,13 +109,11 @@ void writeMediaFiles() {
     }
 }
 
-// The category index of a row's item.
+// The category index of a row's item (read where no record was freed: the
+// rows are chosen, or a command that frees none changed them).
 int rowCategory(itemList* list, FXint index) {
     const matchRow* row = static_cast<const matchRow*>(list->getItem(index));
-    elem* item = nullptr;
-    elem_queue* queued = nullptr;
-    find_by_id(row->id, &item, &queued);
-    return row->queued ? (queued ? queued->ctgr : -1) : (item ? item->ctgr : -1);
+    return row->queued ? row->queuedItem()->ctgr : row->item()->ctgr;
 }
 
 // The rows' items, and what the commands start from.
@@ -123,7 +121,10 @@ void noteChosen(resultsRun& run) {
     itemList* list = resultsList();
     for (FXint i = 0; i < list->getNumItems(); i++) {
         const matchRow* row = static_cast<const matchRow*>(list->getItem(i));
-        (row->queued ? run.chosen.queued : run.chosen.items).push_back(row->id);
+        if (row->queued)
+            run.chosen.queued.push_back(row->queuedItem()->id);
+        else
+            run.chosen.items.push_back(row->item()->id);
     }
     run.itemsBefore = get_elem_count();
     run.queuedBefore = get_elq_count();
@@ -421,7 +422,7 @@ void BM_SearchResultsSetImagesCancelled(benchmark::State& state) {
     // Whether the question of the row's item ends in the tag.
     auto tagged = [tag](FXint index) {
         const matchRow* row = static_cast<const matchRow*>(resultsList()->getItem(index));
-        const char* q = questionOf(row->id, row->queued);
+        const char* q = row->queued ? row->queuedItem()->q : row->item()->q;
         const size_t n = q ? strlen(q) : 0;
         return n >= tag.size() && tag == q + n - tag.size();
     };

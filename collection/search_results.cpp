@@ -77,22 +77,6 @@ const char* const kOrders[SORT_ORDER_COUNT][2] = {
 
 }  // namespace
 
-search_results::itemIndex::itemIndex() {
-    items.reserve((size_t)elem_count);
-    queued.reserve((size_t)elq_count);
-    for (elem* e = elem_list; e; e = e->next) items.emplace_back(e->id, e);
-    for (elem_queue* q = queue_list; q; q = q->next) queued.emplace_back(q->id, q);
-    std::sort(items.begin(), items.end());
-    std::sort(queued.begin(), queued.end());
-}
-
-// The record of an id in an index's sorted pairs, or null.
-template <class T>
-static T* lookUp(const std::vector<std::pair<u32, T*>>& pairs, u32 id) {
-    auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(id, (T*)nullptr));
-    return at != pairs.end() && at->first == id ? at->second : nullptr;
-}
-
 search_results::search_results(FXWindow* owner, int* categories)
     : FXDialogBox(owner, FXString::null, DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MAXIMIZE | DECOR_RESIZE,
                   0, 0, 0, 0, 1, 1, 1, 1, 0, 0),
@@ -195,21 +179,25 @@ FXString search_results::rowText(int category, const char* question) {
     return itemRowText(category, question, paths.data());
 }
 
-matchRow* search_results::makeRow(bool queued, u32 id, int category, const char* question) {
+matchRow* search_results::makeRow(elem* item, elem_queue* queued, int category, const char* question) {
     FXString text = rowText(category, question);
-    return new matchRow(text, queued ? queueIcon : itemIcon, queued, id);
+    return new matchRow(text, queued ? queueIcon : itemIcon, item, queued);
 }
 
 void search_results::clearList() {
     resultList->clearItems();
     paths.clear();
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    shownId = 0;
+    shownElem = nullptr;
+    shownElq = nullptr;
+    check.running = false;
+    getApp()->removeChore(this, ID_CHECK_ROWS);
+    forgetFreed();
 }
 
-void search_results::appendElem(elem* item) { resultList->appendItem(makeRow(false, item->id, item->ctgr, item->q)); }
+void search_results::appendElem(elem* item) { resultList->appendItem(makeRow(item, nullptr, item->ctgr, item->q)); }
 
-void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRow(true, item->id, item->ctgr, item->q)); }
+void search_results::appendElq(elem_queue* item) { resultList->appendItem(makeRow(nullptr, item, item->ctgr, item->q)); }
 
 namespace {
 
@@ -243,13 +231,16 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     // Each row gets its sort key as it is made, from the item at hand.
     auto make = [&](auto* item) {
         constexpr bool queued = std::is_same<decltype(item), elem_queue*>::value;
-        matchRow* r = makeRow(queued, item->id, item->ctgr, item->q);
+        elem* learning = nullptr;
+        elem_queue* waiting = nullptr;
+        if constexpr (queued)
+            waiting = item;
+        else
+            learning = item;
+        matchRow* r = makeRow(learning, waiting, item->ctgr, item->q);
         if (order == SORT_ROW_TEXT) return r;
         r->question = item->q;
-        if constexpr (queued)
-            r->key = sortKeyOf(order, nullptr, item, pattern, caseSensitive, buffer);
-        else
-            r->key = sortKeyOf(order, item, nullptr, pattern, caseSensitive, buffer);
+        r->key = sortKeyOf(order, learning, waiting, pattern, caseSensitive, buffer);
         return r;
     };
     const int scope = theApp->searchScope;
@@ -262,6 +253,7 @@ bool search_results::fillList(elem* firstElem, elem_queue* firstElq) {
     const bool filled = work.through([&] {
         for (matchRow* r : found) delete r;
         found.clear();
+        forgetFreed();
         error = nullptr;
         bool complete = true;
         if (withItems) {
@@ -307,29 +299,30 @@ void search_results::updateTitleAndSort() {
 
 // ---- Rows and their items ----
 
-bool search_results::itemOf(const matchRow* r, elem*& item, elem_queue*& queued, const itemIndex* index) const {
-    item = nullptr;
-    queued = nullptr;
-    if (index) {
-        if (r->queued)
-            queued = lookUp(index->queued, r->id);
-        else
-            item = lookUp(index->items, r->id);
-    } else if (r->queued) {
-        queued = find_elq_by_id(r->id);
-    } else {
-        item = find_elem_by_id(r->id);
-    }
-    return item || queued;
+bool search_results::itemOf(const matchRow* r, elem*& item, elem_queue*& queued) const {
+    const bool gone = recordGone(r->record);
+    item = gone ? nullptr : r->item();
+    queued = gone ? nullptr : r->queuedItem();
+    return !gone;
+}
+
+void search_results::rowTakesUp(matchRow& r, elem* item, elem_queue* queued) {
+    r.name(item, queued);
+    watch.renew(r.record);
+    check.freed.erase(r.record);
+    r.setIcon(queued ? queueIcon : itemIcon);
 }
 
 void search_results::setRowItem(int index, elem* item, elem_queue* queued) {
     matchRow* r = row(index);
-    r->queued = queued != nullptr;
-    r->id = queued ? queued->id : item->id;
-    r->setIcon(queued ? queueIcon : itemIcon);
+    rowTakesUp(*r, item, queued);
     r->setText(rowText(queued ? queued->ctgr : item->ctgr, queued ? queued->q : item->q));
     resultList->updateItem(index);
+}
+
+void search_results::forgetFreed() {
+    watch.forget();
+    check.freed.clear();
 }
 
 void search_results::rememberLists() { seenChanges = get_db_change_count(); }
@@ -343,6 +336,10 @@ void search_results::checkRows() {
     check.arrangement = resultList->getArrangement();
     check.next = 0;
     check.gone.clear();
+    // The walk tests every row against the frees noted so far, taken from
+    // the watch now (a walk begun again keeps those it took, and tests
+    // against both); the watch notes the frees meanwhile for the next walk.
+    if (check.freed.empty()) check.freed = watch.take_freed();
     getApp()->addChore(this, ID_CHECK_ROWS);
 }
 
@@ -381,6 +378,7 @@ long search_results::onChoreCheckRows(FXObject*, FXSelector, void*) {
     gone.swap(check.gone);
     seenChanges = check.changes;
     if (!gone.empty()) dropVanishedRows(gone);
+    check.freed.clear();
     return 1;
 }
 
@@ -391,11 +389,12 @@ void search_results::dropVanishedRows(const std::vector<FXint>& rows) {
         elem* item;
         elem_queue* queued;
         if (itemOf(r, item, queued)) continue;
-        if (shownId && r->id == shownId && r->queued == shownQueued) {
+        if (r->record == (r->queued ? (void*)shownElq : (void*)shownElem)) {
             // The shown item was deleted elsewhere: nothing is left to store.
             if (mainWindow->getCurrentElem() == shownElem && mainWindow->getCurrentElq() == shownElq)
                 mainWindow->clearShownItem(CLEAR_EMPTY_TEXTS);
-            shownId = 0;
+            shownElem = nullptr;
+            shownElq = nullptr;
         }
         gone.push_back(i);
     }
@@ -495,19 +494,19 @@ long search_results::onCmdSortDirection(FXObject*, FXSelector, void* ptr) {
 // The edits of the item this window shows, written back while it still
 // exists; an item deleted elsewhere is never written to.
 void search_results::storeShownEdits() {
-    if (!shownId) return;
     elem* item = mainWindow->getCurrentElem();
     elem_queue* queued = mainWindow->getCurrentElq();
-    if (item && item == shownElem && !shownQueued && find_elem_by_id(shownId) == shownElem)
+    if (item && item == shownElem && !recordGone(shownElem))
         mainWindow->saveEditedItem(item, false);
-    else if (queued && queued == shownElq && shownQueued && find_elq_by_id(shownId) == shownElq)
+    else if (queued && queued == shownElq && !recordGone(shownElq))
         mainWindow->saveEditedQueueItem(queued, false);
 }
 
 void search_results::releaseShownItem() {
     storeShownEdits();
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    shownId = 0;
+    shownElem = nullptr;
+    shownElq = nullptr;
 }
 
 long search_results::showCurrentRow(FXObject*, FXSelector, void*) {
@@ -523,8 +522,6 @@ long search_results::showCurrentRow(FXObject*, FXSelector, void*) {
     storeShownEdits();
     shownElem = item;
     shownElq = queued;
-    shownId = item ? item->id : queued->id;
-    shownQueued = queued != nullptr;
     mainWindow->showItemForBrowsing(item, queued, PANES_KEPT,
                                     langText("Changes will be automatically saved.", "Ewentualne zmiany zostaną zachowane."));
     return 1;
@@ -591,19 +588,18 @@ void search_results::showRowAfterRemoval(int index) {
     setTitleCount();
 }
 
-// The row of the item the main window shows, -1 when none is.
-static int shownRow(FXList* list) {
-    int current = list->getCurrentItem();
+int search_results::shownRow() const {
+    int current = resultList->getCurrentItem();
     if (current < 0) return -1;
-    const matchRow* r = static_cast<const matchRow*>(list->getItem(current));
-    elem* item = mainWindow->getCurrentElem();
-    elem_queue* queued = mainWindow->getCurrentElq();
-    bool shown = r->queued ? queued && find_elq_by_id(r->id) == queued : item && find_elem_by_id(r->id) == item;
+    elem* item;
+    elem_queue* queued;
+    if (!itemOf(row(current), item, queued)) return -1;
+    bool shown = queued ? queued == mainWindow->getCurrentElq() : item == mainWindow->getCurrentElem();
     return shown ? current : -1;
 }
 
 long search_results::onCmdDeleteShown(FXObject*, FXSelector, void*) {
-    int current = shownRow(resultList);
+    int current = shownRow();
     if (current < 0) return 1;
     if (elem_queue* queued = mainWindow->getCurrentElq())
         mainWindow->deleteQueueItem(queued);
@@ -612,20 +608,22 @@ long search_results::onCmdDeleteShown(FXObject*, FXSelector, void*) {
     resultList->removeItem(current);
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    shownId = 0;
+    shownElem = nullptr;
+    shownElq = nullptr;
     rememberLists();
     showRowAfterRemoval(current);
     return 1;
 }
 
 long search_results::onCmdMoveShownToQueue(FXObject*, FXSelector, void*) {
-    int current = shownRow(resultList);
+    int current = shownRow();
     elem* item = mainWindow->getCurrentElem();
     if (current < 0 || !item) return 1;
     getApp()->addChore(mainWindow, mainWindowIds::ID_REFRESH_COUNTERS);
     mainWindow->saveEditedItem(item, false);
     mainWindow->clearShownItem(CLEAR_KEEP_TEXTS);
-    shownId = 0;
+    shownElem = nullptr;
+    shownElq = nullptr;
     elem_queue* queued = mainWindow->resetItem(item);
     rememberLists();
     if (queued) {

@@ -4,8 +4,10 @@
 // menu deletes, re-queues, re-categorises, gives images and sounds to and
 // exports the chosen items. Closing returns the main window to Find.
 //
-// Rows name their items by id: an item deleted elsewhere while it is listed
-// loses its row instead of being read.
+// Rows name their records by address, and the window's record_watch tells
+// which of them the store freed since: a record deleted elsewhere while it
+// is listed loses its row instead of being read, and twins of an id stay
+// apart.
 //
 // The main window opens it and deletes it through its chore once it hid:
 //   search_results* s = new search_results(this, searchCategories);
@@ -49,16 +51,20 @@ protected:
         unsigned long arrangement = 0;   // the list's arrangement it walks
         FXint next = 0;                  // the next row to look at
         std::vector<FXint> gone;         // the rows looked at whose items are gone
+        // The frees the watch noted before the walk began, taken from it:
+        // once the walk passed every row they name none, and are let go.
+        address_set freed;
     } check;
+    // The records the store freed while the window holds rows (their
+    // addresses, which new records may take); begun before the first row.
+    record_watch watch;
     // A command over the chosen rows changes their items a part at a time:
     // the rows stay as they were, unchecked, until it ended.
     bool chosenCommandRuns = false;
     int rowsOrder = 0;                 // the order the rows stand in (SORT_ROW_TEXT ...)
     bool rowsAscending = false;        // and its direction
-    elem* shownElem = nullptr;         // what this window put on the main window's screen, by address
-    elem_queue* shownElq = nullptr;    // (compared with currentElem/currentElq, never read through)
-    u32 shownId = 0;                   // its id, 0 = none shown
-    bool shownQueued = false;          // whether it is a queued item
+    elem* shownElem = nullptr;         // what this window put on the main window's screen, by address,
+    elem_queue* shownElq = nullptr;    // both null when none (a row's record, read only while not freed)
 
     search_results() {}
 
@@ -66,21 +72,28 @@ private:
     search_results(const search_results&);
     search_results& operator=(const search_results&);
 
-    // Items by id, made from the lists for an export: each list's (id, item)
-    // pairs sorted by id.
-    struct itemIndex {
-        std::vector<std::pair<u32, elem*>> items;
-        std::vector<std::pair<u32, elem_queue*>> queued;
-        itemIndex();
-    };
     matchRow* row(int index) const { return static_cast<matchRow*>(resultList->getItem(index)); }
+    // Whether the store freed the record (an address a row or the shown
+    // item names) since the window took it up.
+    bool recordGone(const void* record) const {
+        return watch.freed(record) || check.freed.contains(record);
+    }
     // The row's item, exactly one of the two; false (both null) when it is
-    // gone. Without an index it is looked up in the store.
-    bool itemOf(const matchRow* r, elem*& item, elem_queue*& queued, const itemIndex* index = nullptr) const;
+    // gone.
+    bool itemOf(const matchRow* r, elem*& item, elem_queue*& queued) const;
     FXString rowText(int category, const char* question);
-    matchRow* makeRow(bool queued, u32 id, int category, const char* question);
-    // Makes the row name this item (after the item was moved to the queue).
+    matchRow* makeRow(elem* item, elem_queue* queued, int category, const char* question);
+    // The row names this record from now on, one the store made (exactly
+    // one given), with its icon.
+    void rowTakesUp(matchRow& r, elem* item, elem_queue* queued);
+    // Makes the row name this item, its text and icon too (after the item
+    // was moved to the queue, or its texts swapped).
     void setRowItem(int index, elem* item, elem_queue* queued);
+    // No row names a record freed so far (none is left): every free noted
+    // is forgotten.
+    void forgetFreed();
+    // The row of the item the main window shows, -1 when none is.
+    int shownRow() const;
     // Drops the rows at these indices, top to bottom, whose items are gone;
     // the shown one leaves the main window's screen unstored, and the last
     // one gone closes the window.

@@ -65,6 +65,9 @@ bool search_results::changeChosenRecords(const FXString& title, const FXString& 
                        },
                        [&](size_t i, FXint at, const rowRecord& r, chosen_change& change) { how.apply(i, *row(at), r, change); },
                        how.withQueue);
+    // What the change frees no row names any more: the window's watch need
+    // not hear it.
+    command.command().ownFreesUnheardBy(&watch);
     // Once it goes through, the rows that leave go a slice at a time, then
     // the window's part.
     command.leaveOnceSettled(kRowsPerRemoval, how.leaves ? how.leaves : [](size_t) { return false; },
@@ -121,7 +124,7 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
     // twin of an item queued already, or gone before its turn.
     enum { STAYS, QUEUED, DISCARDED, GONE };
     std::vector<char> outcome(count, STAYS);
-    std::vector<u32> itemIds(count, 0);  // a queued row's item's id, for a Cancel
+    std::vector<elem*> items(count, nullptr);  // a queued row's item, for a Cancel
     auto toQueue = [&](size_t i, matchRow& r, const rowRecord& record, chosen_change& change) {
         // Queued rows are not offered this command.
         if (r.queued) return;
@@ -129,24 +132,18 @@ long search_results::onCmdMoveSelectedToQueue(FXObject*, FXSelector, void*) {
         elem_queue* queued = item ? change.to_queue(item) : nullptr;
         outcome[i] = !item ? GONE : queued ? QUEUED : DISCARDED;
         if (!queued) return;
-        itemIds[i] = r.id;
-        r.queued = true;
-        r.id = queued->id;
-        r.setIcon(queueIcon);
+        items[i] = item;
+        rowTakesUp(r, nullptr, queued);
     };
     rowsCommand how;
     how.apply = toQueue;
     how.leaves = [&](size_t i) { return outcome[i] != STAYS && outcome[i] != QUEUED; };
-    // Cancelled, the items are back under their ids: so are their rows.
+    // Cancelled, the items are back, the same records: so are their rows.
     size_t back = 0;
     how.rowsBack = [&](const std::vector<int>& rows) {
         return inSlices(back, rows.size(), kRowsPerRemoval, [&](size_t k) {
             const size_t i = rows.size() - 1 - k;
-            if (outcome[i] != QUEUED) return;
-            matchRow* r = row(rows[k]);
-            r->queued = false;
-            r->id = itemIds[i];
-            r->setIcon(itemIcon);
+            if (outcome[i] == QUEUED) rowTakesUp(*row(rows[k]), items[i], nullptr);
         });
     };
     how.withQueue = true;
@@ -232,7 +229,7 @@ void search_results::setMedia(bool sounds) {
     // The picker also hands its paths to the main window's shown item: that
     // item's corrections are stored first, and it is shown again from its
     // record afterwards.
-    bool wasShown = shownId != 0;
+    bool wasShown = shownElem || shownElq;
     releaseShownItem();
     FXString questionPath, answerPath;
     if (sounds) {
@@ -295,8 +292,8 @@ void search_results::exportSelected(exportFormat format) {
     FXString path;
     bool replace = false;
     if (!chooseExportFile(this, path, &replace)) return;
-    // The rows are read as the export goes, each item looked up by its id:
-    // a row whose item is gone meanwhile is passed over.
+    // The rows are read as the export goes: a row whose item is gone
+    // meanwhile is passed over.
     chosen_items items;
     items.gather = [this] { return (size_t)resultList->getNumItems(); };
     items.item = [this](size_t place, exported_item* out) {

@@ -14,18 +14,28 @@
 // The sort orders, as the window's sort box lists them.
 enum { SORT_ROW_TEXT = 0, SORT_QUESTION, SORT_REVIEWS, SORT_NEXT_REVIEW, SORT_SIMILARITY, SORT_LIFETIME, SORT_ORDER_COUNT };
 
-// One match: a row that names its item by kind and id, never by address, so
-// that an item deleted while the row is listed is found missing instead of
-// read. The sort key is filled in just before each sort.
+// One match: a row that names its record by address, one rule with the
+// other collection windows' rows: ids repeat within a list. The window
+// never reads the record before asking its record_watch whether the store
+// freed it. The sort key is filled in just before each sort.
 class matchRow : public itemRow {
 public:
-    // Takes the text over, leaving text empty.
-    matchRow(FXString& text, FXIcon* icon, bool isQueued, u32 itemId)
-        : itemRow(FXString::null, icon, nullptr), queued(isQueued), id(itemId) {
+    // Takes the text over, leaving text empty; exactly one of item and
+    // queuedItem is given.
+    matchRow(FXString& text, FXIcon* icon, elem* item, elem_queue* queuedItem)
+        : itemRow(FXString::null, icon, nullptr) {
         adoptText(text);
+        name(item, queuedItem);
     }
-    bool queued;                       // a queued item's row, else a learning item's
-    u32 id;                            // the item's id (queued items count their own ids)
+    // The row names this record from now on (exactly one given).
+    void name(elem* item, elem_queue* queuedItem) {
+        queued = queuedItem != nullptr;
+        record = queued ? static_cast<void*>(queuedItem) : static_cast<void*>(item);
+    }
+    elem* item() const { return queued ? nullptr : static_cast<elem*>(record); }
+    elem_queue* queuedItem() const { return queued ? static_cast<elem_queue*>(record) : nullptr; }
+    bool queued = false;               // a queued item's row, else a learning item's
+    void* record = nullptr;            // the elem or elem_queue (by queued), read only while the watch says it lives
     long long key = 0;                 // the number the current order compares
     const char* question = nullptr;    // the item's question while a sort by question runs
 };

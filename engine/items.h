@@ -6,7 +6,10 @@
 #include <ctime>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "engine/address_set.h"
 
 typedef uint16_t u16;
 typedef uint32_t u32;
@@ -425,15 +428,22 @@ public:
     record_watch& operator=(const record_watch&) = delete;
     // Whether the store freed the record since the watch began (or since
     // forget()).
-    bool freed(const void* record) const { return !gone.empty() && gone.count(record); }
+    bool freed(const void* record) const { return gone.contains(record); }
     // The watcher's own frees (it knows of them) are not noted while off.
     void listen(bool on) { listening = on; }
     // The frees noted so far are forgotten: from now on, as new.
     void forget() { gone.clear(); }
+    // The same, the frees noted handed over, for a watcher that asks of
+    // them a while longer.
+    address_set take_freed() { return std::move(gone); }
+    // The watcher takes up the record now at this address (one the store
+    // made after freeing another there): it counts as freed again only once
+    // the store frees it.
+    void renew(const void* record) { gone.erase(record); }
 
 private:
     friend void note_records_freed(const void* record);
-    std::unordered_set<const void*> gone;  // the addresses freed while listening
+    address_set gone;                       // the addresses freed while listening
     record_watch* next_watch = nullptr;     // the watch begun before this one and still alive, or null
     bool listening = true;                  // whether frees are noted
 };

@@ -56,13 +56,20 @@ bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome
         mergeFreedBlocks();
         return work->step();
     };
+    // A slice of the change's own frees, which the caller's watch does not hear.
+    auto unheardBy = [this](const std::function<bool()>& slice) {
+        if (unheard) unheard->listen(false);
+        const bool whole = slice();
+        if (unheard) unheard->listen(true);
+        return whole;
+    };
     // Cancelled: the change goes back a slice at a time under the dialog,
     // whose Cancel is greyed meanwhile, as the finishing's is, then the
     // caller's own putting back; the caller hears of it once the collection
     // is whole again.
     auto takeBack = [&] {
         work->finishing();
-        while (!change.take_back_some(kTakenBackPerStep)) step();
+        while (!unheardBy([&] { return change.take_back_some(kTakenBackPerStep); })) step();
         while (takenBack && !takenBack()) step();
         step();
         return false;
@@ -132,7 +139,7 @@ bool chosenSetCommand::applyAll(chosen_change& change, chosenSetOutcome& outcome
     if (work) work->finishing();
     // The caller's entries follow while the records that leave are still there.
     while (settled && !settled()) step();
-    while (!change.commit_some(work ? kCommittedPerStep : SIZE_MAX)) step();
+    while (!unheardBy([&] { return change.commit_some(work ? kCommittedPerStep : SIZE_MAX); })) step();
     step();
     return true;
 }

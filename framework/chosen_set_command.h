@@ -139,6 +139,12 @@ public:
     // long whatever their number (a window laying out every entry below
     // the first one that moved).
     void eventsBetweenSlices() { stepped = true; }
+    // A listening watch of the caller's (over its rows' records) that does
+    // not hear the change's own frees, its commit's and its take-back's:
+    // the caller's rows no longer name what they free, and half a million
+    // frees noted would cost the caller's thread long steps. It hears
+    // others' frees between the slices as ever.
+    void ownFreesUnheardBy(record_watch* watch) { unheard = watch; }
 
     // Runs it (see above): true when committed, false when cancelled.
     bool run();
@@ -168,6 +174,7 @@ private:
     std::function<bool()> settled;          // the caller's part once decided, a slice a call, or empty
     std::function<bool()> takenBack;        // the caller's part once cancelled, a slice a call, or empty
     std::function<bool(const void*)> offered;  // whose images are offered, or empty for every deleted record's
+    record_watch* unheard = nullptr;        // the caller's watch deaf to the change's own frees, or null
     std::vector<chosen_change::leaving> gone;  // what left, once run
     int kinds = 0;                          // what changed, once run
 };

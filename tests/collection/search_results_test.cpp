@@ -646,7 +646,7 @@ TEST_F(SearchResultsTest, MainWindowCommandsOnTheShownMatch) {
     // Deleting the only row left closes the window back to Find.
     list()->clearItems();
     FXString text("[Zeta] Auto");
-    list()->appendItem(new matchRow(text, window->getQueueIcon(), true, autoQ->id));
+    list()->appendItem(new matchRow(text, window->getQueueIcon(), nullptr, autoQ));
     list()->setCurrentItem(0);
     click("Auto");
     send(search_results::ID_DELETE_SHOWN);

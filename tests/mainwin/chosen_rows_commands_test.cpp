@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -134,8 +135,10 @@ protected:
         itemList* list = results()->getList();
         for (int i = 0; i < list->getNumItems(); i++) {
             const matchRow* r = static_cast<const matchRow*>(list->getItem(i));
-            out.push_back(list->getItemText(i).text() + std::string(r->queued ? " queued " : " item ") +
-                          std::to_string(r->id) + (list->getItemIcon(i) == results()->getQueueIcon() ? " q" : " i"));
+            std::ostringstream named;
+            named << list->getItemText(i).text() << (r->queued ? " queued " : " item ") << r->record
+                  << (list->getItemIcon(i) == results()->getQueueIcon() ? " q" : " i");
+            out.push_back(named.str());
         }
         return out;
     }
@@ -143,7 +146,10 @@ protected:
     std::vector<u32> rowIds() {
         std::vector<u32> ids;
         itemList* list = results()->getList();
-        for (int i = 0; i < list->getNumItems(); i++) ids.push_back(static_cast<const matchRow*>(list->getItem(i))->id);
+        for (int i = 0; i < list->getNumItems(); i++) {
+            const matchRow* r = static_cast<const matchRow*>(list->getItem(i));
+            ids.push_back(r->queued ? r->queuedItem()->id : r->item()->id);
+        }
         return ids;
     }
     // The window's folder opened, the apples of the command's scope found
@@ -238,8 +244,9 @@ TEST_P(ChosenRowsCommandTest, TheRowsRecordsChangeAsTheCommandSaysAndAreSaved) {
         for (int i = 0; i < list->getNumItems(); i++) {
             const matchRow* r = static_cast<const matchRow*>(list->getItem(i));
             ASSERT_TRUE(r->queued) << i;
-            const elem_queue* queued = find_elq_by_id(r->id);
-            ASSERT_NE(queued, nullptr) << i;
+            const elem_queue* queued = queue_list;
+            while (queued && queued != r->queuedItem()) queued = queued->next;
+            ASSERT_NE(queued, nullptr) << i << ": the row names no queued item";
             const std::string caption = kept[i].substr(kept[i].find("] ") + 2);
             EXPECT_EQ(std::string(queued->q).compare(0, caption.size(), caption), 0) << kept[i];
             EXPECT_EQ(list->getItemIcon(i), results()->getQueueIcon());

@@ -21,7 +21,7 @@
 #include "gui/popup_click.h"
 #include "gui/screenshot.h"
 #include "chosen_rows_fixture.h"
-#include "language_fixture.h"
+#include "fruit_roots_fixture.h"
 #include "menu_clicks.h"
 
 #include <fxkeys.h>
@@ -43,56 +43,19 @@ const char kCommandVar[] = "TESSAVORAN_TEST_KM_CHOSEN_COMMAND";  // the killed r
 const char kKillVar[] = "TESSAVORAN_TEST_KM_CHOSEN_KILL";        // when the killed run dies: "midway", "finishing" or "saved"
 
 // Fruit's records are the chosen ones: more than a command runs at once.
-const int kApples = 200, kQueuedApples = 60, kPears = 40, kQueuedPears = 10;
-const int kChosen = kApples + kQueuedApples;
+const int kChosen = FruitRootsTest::kApples + FruitRootsTest::kQueuedApples;
 
 enum command { DELETE_RECORDS, DELETE_CATEGORY, DRAG, CHANGE_CATEGORY, COPY_INVERTED, MOVE_TO_QUEUE, COMMANDS };
 const char* const kNames[COMMANDS] = {"Delete", "Delete category", "Drag", "Change Category", "Copy Inverted",
                                       "Move To The Queue"};
 
-class KnowledgeManagerChosenTest : public LanguageWindowTest {
+class KnowledgeManagerChosenTest : public FruitRootsTest {
 protected:
-    // A folder of this size gets the backups offer once opened: made already.
-    std::string moreSettings() const override { return "splash=0\nbackup_dialog_displayed=2000000000\n"; }
-
     void TearDown() override {
         steppedWorkHeld = false;
         steppedWorkFinishingHeld = false;
         laters.clear();
-        LanguageWindowTest::TearDown();
-    }
-
-    // The roots "root" with pears, an empty "Box", and "Fruit" with apples,
-    // learning and queued, over several days; two apples name an image
-    // only they use. With `twinIds` each pear has the id of an apple (a
-    // folder may repeat ids) and its own answer.
-    std::string fruitFolder(const std::string& name = "db", bool twinIds = false) {
-        const std::string folder = makeFolder([twinIds] {
-            find_or_add_cat("Box", -1);
-            int fruit = find_or_add_cat("Fruit", -1);
-            char q[64], a[64];
-            for (int i = 0; i < kApples; i++) {
-                snprintf(q, sizeof q, "apple %03d%s", i, i < 2 ? "<img>imgs/apples.png</img>" : "");
-                snprintf(a, sizeof a, "fruit %03d", i);
-                addItem(1600000000 + i, q, a, fruit, i % 7 - 3);
-            }
-            for (int i = 0; i < kQueuedApples; i++) {
-                snprintf(q, sizeof q, "apple queued %02d", i);
-                snprintf(a, sizeof a, "fruit queued %02d", i);
-                new_elq(q, a, fruit);
-            }
-            for (int i = 0; i < kPears; i++) {
-                snprintf(q, sizeof q, "pear %02d", i);
-                addItem((twinIds ? 1600000000 : 1600001000) + i, q, twinIds ? "pear" : "fruit", 0, i % 5 - 2);
-            }
-            for (int i = 0; i < kQueuedPears; i++) {
-                snprintf(q, sizeof q, "pear queued %02d", i);
-                new_elq(q, "fruit", 0);
-            }
-        }, name);
-        mkdir((folder + "imgs").c_str(), 0755);
-        write_file(folder + "imgs/apples.png", "apples");
-        return folder;
+        FruitRootsTest::TearDown();
     }
 
     static std::string state() { return collectionState(true); }
