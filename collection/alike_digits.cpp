@@ -8,13 +8,17 @@
 #include <memory>
 
 bool digitsOf(const uint32_t* text, size_t length, digitRun& r) {
-    r = digitRun{0, 0, true};
+    r = digitRun{0, 0, 0, true};
     long lastDigit = -2;
     for (size_t at = 0; at < length; at++) {
         if (!isDigitChar(text[at])) continue;
         if (r.count > 0 && lastDigit != (long)at - 1) r.oneRun = false;
         lastDigit = (long)at;
-        if (r.count < kPackedDigits) r.packed |= (uint64_t)(text[at] - '0') << (4 * r.count);
+        if (r.count < kPackedDigits) {
+            const int digit = (int)(text[at] - '0');
+            r.packed |= (uint64_t)digit << (4 * r.count);
+            if ((r.tally >> (4 * digit) & 15) < 15) r.tally += (uint64_t)1 << (4 * digit);
+        }
         if (r.count <= kPackedDigits) r.count++;
     }
     return r.count > 0;

@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Digits of a text packed, four bits each; longer runs are not packed.
 const int kPackedDigits = 16;
@@ -16,6 +21,7 @@ const int kPackedDigits = 16;
 // The digits of one text.
 struct digitRun {
     uint64_t packed;  // the digits, the first in the lowest four bits
+    uint64_t tally;   // of the digits packed, how many of each (stopping at 15), four bits each, 0 in the lowest
     uint8_t count;    // how many; above kPackedDigits when they are not packed
     bool oneRun;      // whether they stand together in the text
 };
@@ -83,6 +89,38 @@ inline int placesDiffering(uint64_t a, uint64_t b) {
     return (int)((differ * 0x0101010101010101ULL) >> 56);
 }
 
+#if defined(__SSE2__)
+// A value's sixteen four-bit counts (count 2j in the low half of byte j),
+// one to a byte.
+inline __m128i nibbleBytes(uint64_t v) {
+    const __m128i x = _mm_cvtsi64_si128((long long)v), low = _mm_set1_epi8(15);
+    return _mm_unpacklo_epi8(_mm_and_si128(x, low), _mm_and_si128(_mm_srli_epi16(x, 4), low));
+}
+#endif
+
+// The sum of the differences of two values' sixteen four-bit counts: where
+// the processor has it, one instruction for all sixteen.
+inline int nibbleDistance(uint64_t a, uint64_t b) {
+#if defined(__SSE2__)
+    const __m128i sums = _mm_sad_epu8(nibbleBytes(a), nibbleBytes(b));
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int sum = 0;
+    for (int i = 0; i < 16; i++) sum += std::abs((int)(a >> (4 * i) & 15) - (int)(b >> (4 * i) & 15));
+    return sum;
+#endif
+}
+
+// Whether two runs of digits may lie within k edits, from how many of each
+// digit they hold: a change alters two of those counts by one, an
+// insertion or deletion one, and the runs' lengths differ by at least the
+// insertions and deletions, so runs within k edits have tallies at most 2k
+// less that difference apart (counts stopping at 15 only come closer). A
+// quick test that turns away most runs before the distance is measured.
+inline bool talliesWithin(const digitRun& a, const digitRun& b, int k) {
+    return nibbleDistance(a.tally, b.tally) <= 2 * k - std::abs((int)a.count - (int)b.count);
+}
+
 // Whether two texts with these digits are within k edits, as far as their
 // digits tell: 1 yes, 0 no, -1 when only the full test can tell. pa is a's
 // pattern. Texts alike (the same once every digit is masked) have one
@@ -96,9 +134,9 @@ inline int placesDiffering(uint64_t a, uint64_t b) {
 // does not change a distance: the texts' distance is that of their digits.
 inline int digitsVerdict(const digitRun& a, const digitPattern& pa, const digitRun& b, bool alike, int k) {
     if (a.count > kPackedDigits || b.count > kPackedDigits) return -1;
-    if (!alike) return digitsWithin(pa, b.packed, b.count, k) ? -1 : 0;
+    if (!alike) return talliesWithin(a, b, k) && digitsWithin(pa, b.packed, b.count, k) ? -1 : 0;
     if (placesDiffering(a.packed, b.packed) <= k) return 1;
-    if (!digitsWithin(pa, b.packed, b.count, k)) return 0;
+    if (!talliesWithin(a, b, k) || !digitsWithin(pa, b.packed, b.count, k)) return 0;
     return a.oneRun ? 1 : -1;
 }
 

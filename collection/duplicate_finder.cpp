@@ -571,10 +571,8 @@ filedSignature fileSignature(const signature& s) {
 // stopping at 15 too.
 int signatureDistance(const signature& a, filedSignature b) {
 #if defined(__SSE2__)
-    const __m128i nibbles = _mm_cvtsi64_si128((long long)b), low = _mm_set1_epi8(15);
-    const __m128i counts = _mm_unpacklo_epi8(_mm_and_si128(nibbles, low), _mm_and_si128(_mm_srli_epi16(nibbles, 4), low));
-    const __m128i mine = _mm_min_epu8(_mm_loadu_si128((const __m128i*)a.count), low);
-    const __m128i sums = _mm_sad_epu8(mine, counts);
+    const __m128i mine = _mm_min_epu8(_mm_loadu_si128((const __m128i*)a.count), _mm_set1_epi8(15));
+    const __m128i sums = _mm_sad_epu8(mine, nibbleBytes(b));
     return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 #else
     int sum = 0;
@@ -1228,7 +1226,7 @@ bool similarSearch::formGroups() {
             families.nextLength();
         }
         askAhead(cache, nullptr, e, n, both, mode);
-        digitForm f{{{0, 0, true}, {0, 0, true}}, kNoGroup, 0};
+        digitForm f{{{0, 0, 0, true}, {0, 0, 0, true}}, kNoGroup, 0};
         decodeUtf8(textOf(e), text[0]);
         bool digits = digitsOf(text[0].data(), text[0].size(), f.runs[0]);
         if (both) {

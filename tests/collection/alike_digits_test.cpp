@@ -1,7 +1,8 @@
-// Runs of digits: their distance against the classic table, and the index
-// of runs of one length, whose look-ups must bring every run within the
-// allowance, whatever the edits between them: digits changed, inserted and
-// deleted at the ends of the run or inside it, the run shifted whole.
+// Runs of digits: their distance against the classic table, the verdict
+// two texts' digits give, and the index of runs of one length, whose
+// look-ups must bring every run within the allowance, whatever the edits
+// between them: digits changed, inserted and deleted at the ends of the
+// run or inside it, the run shifted whole.
 #include "collection/alike_digits.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,39 @@ TEST(AlikeDigitsTest, DistanceOfRunsIsTheClassicTables) {
                 const int real = distance(a, b);
                 for (int k = 0; k <= 4; k++) EXPECT_EQ(digitsWithin(packed(a), n, packed(b), m, k), real <= k) << a << " " << b << " " << k;
             }
+}
+
+// The verdict two texts' digits give agrees with the texts' distance: texts
+// that are digits alone (alike where of one length), of none to more than
+// can be packed, over three digits or all ten, so that many pairs lie at
+// the allowance or just beyond it; a pair within the allowance is never
+// turned away, and texts alike of one run are told apart exactly.
+TEST(AlikeDigitsTest, VerdictFromDigitsAgreesWithTheDistance) {
+    std::mt19937 rng(7);
+    int within = 0, beyond = 0;
+    for (int n = 0; n <= kPackedDigits + 1; n++)
+        for (int m = std::max(0, n - 4); m <= std::min(kPackedDigits + 1, n + 4); m++)
+            for (int trial = 0; trial < 60; trial++) {
+                const int digits = trial % 2 ? 3 : 10;
+                std::string a, b;
+                for (int d = 0; d < n; d++) a += (char)('0' + rng() % digits);
+                for (int d = 0; d < m; d++) b += (char)('0' + rng() % digits);
+                const std::vector<uint32_t> x(a.begin(), a.end()), y(b.begin(), b.end());
+                digitRun ra, rb;
+                digitsOf(x.data(), x.size(), ra);
+                digitsOf(y.data(), y.size(), rb);
+                const digitPattern pa = patternOf(ra.packed, ra.count);
+                const int real = distance(a, b);
+                for (int k = 0; k <= 3; k++) {
+                    const int verdict = digitsVerdict(ra, pa, rb, n == m, k);
+                    (real <= k ? within : beyond)++;
+                    if (real <= k) EXPECT_NE(verdict, 0) << a << " " << b << " " << k;
+                    else EXPECT_NE(verdict, 1) << a << " " << b << " " << k;
+                    if (n == m && n <= kPackedDigits) EXPECT_NE(verdict, -1) << a << " " << b << " " << k;
+                }
+            }
+    EXPECT_GT(within, 2000);
+    EXPECT_GT(beyond, 2000);
 }
 
 // Every keying the index offers, for runs of 1 to 16 digits and every
