@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <functional>
+#include <memory>
 
 #include "gui/gui_test.h"
 
@@ -91,11 +92,14 @@ TEST_F(PassMeterTest, AModalLoopsPassesAreStretchesOfTheirOwn) {
     // its timers do is measured step by step, not as one stretch.
     FXDialogBox* box = new FXDialogBox(app(), "modal");
     box->create();
-    // The timers close it themselves.
-    modals().arm([](FXTopWindow*) {});
+    // The timers close it themselves, started once the seam has met it: a
+    // dialog closed before the seam's look would leave its answer unused.
+    std::unique_ptr<burner> timers;
+    modals().arm([&](FXTopWindow*) {
+        timers.reset(new burner(app(), true, 4, 12,
+                                [box] { box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr); }));
+    });
     app()->passes.start();
-    burner timers(app(), true, 4, 12,
-                  [box] { box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr); });
     box->execute(PLACEMENT_OWNER);
     const double longest = app()->passes.stop();
     EXPECT_GE(longest, 12);
