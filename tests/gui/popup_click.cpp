@@ -64,8 +64,15 @@ long PopupClick::handle(FXObject*, FXSelector, void*) {
             clicked = true;
         }
     }
-    if (!clicked && std::chrono::steady_clock::now() < deadline_)
+    if (clicked) return 1;
+    if (std::chrono::steady_clock::now() < deadline_) {
         app_->addTimeout(this, 0, entry_ || cascadeEntry_ ? TAKE_MS : LOOK_MS);
+    } else if (modal && modal->isMemberOf(FXMETACLASS(FXMenuPane))) {
+        // A menu left up would hold the test in its loop for ever.
+        ADD_FAILURE() << (entry_ ? "the menu's entry never took the pointer" : "the menu had no such entry");
+        static_cast<FXMenuPane*>(modal)->popdown();
+        app_->stopModal(modal);
+    }
     return 1;
 }
 

@@ -19,7 +19,8 @@ class PopupClick : public FXObject {
 public:
     // Looks every 50 ms, for up to patienceMs, for an open pop-up menu with an
     // entry that `pick` chooses, moves the real pointer onto that entry and
-    // clicks it once the entry has taken the pointer.
+    // clicks it once the entry has taken the pointer; a menu still up at the
+    // end of that time is closed and the test fails.
     PopupClick(FXApp* app, RealInput& input, std::function<bool(FXMenuCommand*)> pick);
     // The same for an entry of the pane of the menu's cascade entry labelled
     // `cascade`: the pointer rests on the cascade until its pane shows, then

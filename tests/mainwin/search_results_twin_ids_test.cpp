@@ -137,6 +137,10 @@ TEST_P(SearchResultsTwinIdsTest, EachCommandActsOnTheChosenTwin) {
                 gui::PopupClick entry(app(), input(),
                                       [&](FXMenuCommand* m) { return m->getText() == label.c_str(); });
                 input().moveTo(list, 40, list->getItemHeight(0) * rowOf(twin.second) + list->getItemHeight(0) / 2);
+                // The click's own work done first (the row shown in the main
+                // window, the focus handed to it), as a user's pause between
+                // the two clicks lets it be.
+                runUntilIdle();
                 ASSERT_TRUE(entry.rightClickThrough(modals()));
                 ASSERT_TRUE(runUntil([&] { return queued(twin.first) || queued(twin.second); }));
                 EXPECT_TRUE(queued(twin.second));
