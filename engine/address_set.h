@@ -1,59 +1,40 @@
-// A set of addresses held in one block of memory, for the many a
-// record_watch may note: a command over a million records frees them all.
-// A node per address (std::unordered_set) costs an allocation each, and
-// freeing half a million nodes at once leaves as many small chunks for the
-// allocator to merge at its next large request, in one go: over a second.
-// Here an address costs a slot, and the whole set goes with one free. The
-// set grows into a block twice as large a few slots at a time, as
-// addresses come: the block's memory first (each page the system hands
-// over costs microseconds, and a million slots take thousands of pages),
-// then the addresses moved into it; growing in one go at half a million
-// takes longer than a window may keep the user.
+// A set of addresses, for the many a record_watch may note: a command over
+// a million records frees them all. It is a table by address of the
+// addresses themselves (ProbeMap): one block instead of a node each, which
+// std::unordered_set would allocate and, freed half a million at once,
+// leave the allocator to merge in one go at its next large request (over a
+// second); growing, it moves into its larger block a few entries at each
+// insert, and the whole set goes with one free.
 #pragma once
-#include <cstddef>
 #include <cstdint>
+
+#include "engine/id_table.h"
 
 class address_set {
 public:
     address_set() = default;
-    address_set(address_set&& other) noexcept { take(other); }
-    address_set& operator=(address_set&& other) noexcept;
-    address_set(const address_set&) = delete;
-    address_set& operator=(const address_set&) = delete;
-    ~address_set() { clear(); }
+    address_set(address_set&& other) noexcept { table.swap(other.table); }
+    address_set& operator=(address_set&& other) noexcept {
+        if (this != &other) {
+            table.clear();
+            table.swap(other.table);
+        }
+        return *this;
+    }
 
-    bool empty() const { return count_ == 0; }
-    size_t size() const { return count_; }
-    bool contains(const void* address) const;
+    bool empty() const { return table.size() == 0; }
+    size_t size() const { return table.size(); }
+    bool contains(const void* address) const { return address && table.find(key(address)); }
     // Null is never held.
-    void insert(const void* address);
-    void erase(const void* address);
+    void insert(const void* address) {
+        if (address) table.insert_unique(key(address), address);
+    }
+    void erase(const void* address) { table.erase(key(address), address); }
     // Empty, its blocks freed.
-    void clear();
+    void clear() { table.clear(); }
 
 private:
-    // One block of slots: open addressing with linear probing.
-    struct table {
-        const void** slots = nullptr;  // capacity slots, null where empty
-        size_t capacity = 0;           // a power of two, or 0 for none
-        unsigned shift = 64;           // 64 - log2(capacity): home()'s shift
-        // Where the address's probing starts.
-        size_t home(const void* address) const {
-            return (size_t)(((uintptr_t)address * UINT64_C(0x9E3779B97F4A7C15)) >> shift);
-        }
-        // The slot that holds the address, or the empty one where it would go.
-        size_t slot_of(const void* address) const;
-    };
-    // A few more slots of the growth: of the block being readied, then of
-    // the addresses moved out of the block being left, which is freed once
-    // all are moved; all of it when whole.
-    void grow_some(bool whole);
-    // Takes other's blocks over, leaving it empty.
-    void take(address_set& other);
-
-    table now_;           // where addresses go: at most half its slots used
-    table next_;          // the block twice as large being readied (zeroed), or none
-    table old_;           // the block being left once next_ took over (every address it held), or none
-    size_t done_ = 0;     // next_'s slots zeroed so far, or old_'s slots moved so far
-    size_t count_ = 0;    // the addresses held, in both blocks
+    static uintptr_t key(const void* address) { return (uintptr_t)address; }
+    // Slots filled a few at a time over many steps: ordinary pages.
+    ProbeMap<uintptr_t, const void*> table{false};
 };

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/heap.h"
 
@@ -30,6 +31,20 @@ public:
     }
     ProbeMap(const ProbeMap&) = delete;
     ProbeMap& operator=(const ProbeMap&) = delete;
+    // Exchanges the two tables' arrays and entries.
+    void swap(ProbeMap& other) {
+        std::swap(slots_, other.slots_);
+        std::swap(size_, other.size_);
+        std::swap(used_, other.used_);
+        std::swap(mapped_, other.mapped_);
+        std::swap(old_, other.old_);
+        std::swap(old_size_, other.old_size_);
+        std::swap(old_used_, other.old_used_);
+        std::swap(old_mapped_, other.old_mapped_);
+        std::swap(moved_, other.moved_);
+        std::swap(ready_, other.ready_);
+        std::swap(huge_, other.huge_);
+    }
 
     // Room for n entries without growing, made at once.
     void reserve(size_t n) {
