@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collection/duplicate_finder.h"
@@ -151,6 +153,30 @@ double secondsOfSearch(std::vector<qaCache*>& cache, int mode, int catmode, std:
     return std::chrono::duration<double>(end - start).count();
 }
 
+// A short fingerprint of groups: their items' texts and categories in the
+// order the groups list them, folded into six decimal digits, which the
+// counters show whole. Two builds whose searches found the same groups
+// show the same digits; the search leaves the cache sorted its own way,
+// so only runs of one filter, where each search starts from the same
+// order, compare.
+double groupsDigest(const std::vector<duplicateGroup>& groups) {
+    uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+    auto item = [&](const qaCache* c) {
+        for (std::string_view t : {c->questionText(), c->answerText()}) {
+            for (unsigned char ch : t) mix(ch);
+            mix(0x100);
+        }
+        mix(0x200 + c->category);
+    };
+    for (const duplicateGroup& g : groups) {
+        item(g.key);
+        for (const qaCache* m : g.members) item(m);
+        mix(0x10000);
+    }
+    return (double)(h % 1000000);
+}
+
 // Runs of the scan at 100,000 items beside each at 1,000,000: a run of a
 // second, unlike one of ten, can fall wholly in a moment when the computer
 // is busiest, and one such would make the ratio of the two say little.
@@ -159,8 +185,11 @@ const int kSmallRuns = 3;
 // The scan at 1,000,000 items (the time reported) paired with the same scan
 // at 100,000 items in each run, the median of kSmallRuns: "ms_100k" and
 // "x_100k", the ratio of the two, and "cpu_x_100k", the ratio of their
-// processor times; "gap_ms_1m", the longest the search at 1,000,000 items
-// went without reporting its progress, and the groups found at each size.
+// processor times, beside those times ("cpu_ms_100k", "cpu_ms_1m": a
+// change that speeds the smaller search most worsens the ratio, one that
+// slows it betters it); "gap_ms_1m", the longest the search at 1,000,000
+// items went without reporting its progress, the groups found at each
+// size, and groupsDigest of those at 1,000,000 items ("digest_1m").
 void BM_DuplicateSearchGrowth(benchmark::State& state) {
     const bench_shape shape = (bench_shape)state.range(0);
     std::vector<qaCache*>& small = collectionCache(100000, shape);
@@ -189,10 +218,13 @@ void BM_DuplicateSearchGrowth(benchmark::State& state) {
     }
     state.counters["groups_100k"] = (double)smallGroups;
     state.counters["groups_1m"] = (double)groups.size();
+    state.counters["digest_1m"] = groupsDigest(groups);
     state.counters["gap_ms_1m"] = gap;
     state.counters["ms_100k"] = smallTotal * 1000 / (double)state.iterations();
     state.counters["x_100k"] = smallTotal > 0 ? largeTotal / smallTotal : 0;
     state.counters["cpu_x_100k"] = smallCpu > 0 ? largeCpu / smallCpu : 0;
+    state.counters["cpu_ms_100k"] = smallCpu * 1000 / (double)state.iterations();
+    state.counters["cpu_ms_1m"] = largeCpu * 1000 / (double)state.iterations();
 }
 // The three exact modes, the similar questions and answers, and the
 // similar questions within and across categories: each of the similar
