@@ -241,6 +241,13 @@ protected:
         app()->removeTimeout(&reader, 0);  // when nothing popped up
         return entries;
     }
+    // Whether a progress dialog says its work is finishing.
+    static bool saysFinishing(FXTopWindow* dialog) {
+        return gui::findWidget(dialog, [](FXWindow* w) {
+                   return w->getMetaClass() == FXMETACLASS(FXLabel) &&
+                          static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
+               }) != nullptr;
+    }
     static bool inElemList(const elem* e) {
         for (elem* x = elem_list; x; x = x->next)
             if (x == e) return true;
@@ -587,12 +594,6 @@ TEST_F(SearchResultsTest, SortLetsManyChosenRowsGoASliceAtATime) {
     std::vector<std::string> byQuestion = rows();
     std::sort(byQuestion.begin(), byQuestion.end());
     bool met = false, partWay = false;
-    auto saysFinishing = [](FXTopWindow* dialog) {
-        return gui::findWidget(dialog, [](FXWindow* w) {
-                   return w->getMetaClass() == FXMETACLASS(FXLabel) &&
-                          static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
-               }) != nullptr;
-    };
     modals().armProgress(gui::ModalSeam::when([](FXTopWindow*) {}, saysFinishing, [&](FXTopWindow* dialog) {
         met = true;
         partWay = rows() == byQuestion && list()->getNumSelected() > 1 && list()->getNumSelected() < count;
@@ -943,12 +944,6 @@ TEST_F(SearchResultsTest, CancelWhileTheRowsLeaveIsNotHeard) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     // The dialog may show while the records change, on a busy machine:
     // met once the work holds at the finishing's first step.
-    auto saysFinishing = [](FXTopWindow* dialog) {
-        return gui::findWidget(dialog, [](FXWindow* w) {
-                   return w->getMetaClass() == FXMETACLASS(FXLabel) &&
-                          static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
-               }) != nullptr;
-    };
     modals().armProgress(gui::ModalSeam::when([](FXTopWindow*) {}, saysFinishing, [&](FXTopWindow* dialog) {
         met = true;
         finishing = saysFinishing(dialog);
