@@ -448,12 +448,17 @@ bool search_results::sortRows(bool showFirst) {
         dropVanishedRows(gone);
         return !resultList->getNumItems() || sortRows(showFirst);
     }
-    if (showFirst) resultList->killSelection();
     resultList->arrange(rows);
     resultList->setAnchorItem(resultList->getCurrentItem());
     rowsOrder = order;
     rowsAscending = sortAscending;
-    if (showFirst) showFirstRow();
+    if (!showFirst) return true;
+    // Hundreds of thousands of chosen rows take longer to let go than a
+    // frame: a slice at a time, the sort past recall by now. The rows are
+    // in the list already, so what the events do to it meanwhile is theirs.
+    work.finishing();
+    while (resultList->letGoOfSome(kRowsPerCheck)) work.step();
+    showFirstRow();
     return true;
 }
 

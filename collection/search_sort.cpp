@@ -61,40 +61,46 @@ long long sortKeyOf(int order, const elem* item, const elem_queue* queued, const
     return similarityValue(pattern, item ? item->q : queued->q, caseSensitive, buffer);
 }
 
-// Rows sorted between two steps of a sort in slices.
-const size_t kRowsPerSlice = 2048;
+// Rows gathered, sorted into a run, or merged between two steps of a sort
+// in slices. Sorting a run compares each row about log2(slice) times, each
+// comparison two questions far apart in memory: runs of 2048 rows held the
+// window over 15 ms on a busy machine. The merge passes that shorter runs
+// add stream through the pairs, which lie side by side.
+const size_t kRowsPerSlice = 512;
 
-// Sorts the (value, row) pairs stably, in slices when there is a step.
-template <class Pair, class Less>
-static bool sortPairs(std::vector<Pair>& pairs, Less less, const std::function<bool()>& step) {
-    if (!step) {
-        std::stable_sort(pairs.begin(), pairs.end(), less);
-        return true;
+// Sorts the rows stably by value(row), compared by less: each value is read
+// once into a pair beside its row, so that a comparison follows no pointer
+// to a row. With a step, the pairs are gathered and sorted in slices: the
+// rows lie far apart in memory, and reading hundreds of thousands of them
+// takes longer than a frame.
+template <class Value, class Less>
+static bool sortByValues(std::vector<matchRow*>& rows, Value value, Less less, const std::function<bool()>& step) {
+    typedef std::pair<decltype(value(rows.front())), matchRow*> valued;
+    std::vector<valued> pairs;
+    pairs.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); i++) {
+        pairs.emplace_back(value(rows[i]), rows[i]);
+        if (step && (i + 1) % kRowsPerSlice == 0 && !step()) return false;
     }
-    return stableSortInSlices(pairs.begin(), pairs.end(), less, kRowsPerSlice, step);
+    auto before = [&less](const valued& a, const valued& b) { return less(a.first, b.first); };
+    if (!step)
+        std::stable_sort(pairs.begin(), pairs.end(), before);
+    else if (!stableSortInSlices(pairs.begin(), pairs.end(), before, kRowsPerSlice, step))
+        return false;
+    for (size_t i = 0; i < rows.size(); i++) rows[i] = pairs[i].second;
+    return true;
 }
 
 bool sortMatchRows(std::vector<matchRow*>& rows, int order, bool ascending, const std::function<bool()>& step) {
     if (order == SORT_ROW_TEXT || order == SORT_QUESTION) {
-        // The texts side by side with their rows: fewer pointers followed per comparison.
-        std::vector<std::pair<const char*, matchRow*>> texts;
-        texts.reserve(rows.size());
-        for (matchRow* r : rows) texts.emplace_back(order == SORT_ROW_TEXT ? r->getText().text() : r->question, r);
-        auto before = [ascending](const std::pair<const char*, matchRow*>& a, const std::pair<const char*, matchRow*>& b) {
-            int d = strcmp(a.first, b.first);
+        auto text = [order](const matchRow* r) { return order == SORT_ROW_TEXT ? r->getText().text() : r->question; };
+        auto less = [ascending](const char* a, const char* b) {
+            int d = strcmp(a, b);
             return ascending ? d < 0 : d > 0;
         };
-        if (!sortPairs(texts, before, step)) return false;
-        for (size_t i = 0; i < rows.size(); i++) rows[i] = texts[i].second;
-        return true;
+        return sortByValues(rows, text, less, step);
     }
-    std::vector<std::pair<long long, matchRow*>> keys;
-    keys.reserve(rows.size());
-    for (matchRow* r : rows) keys.emplace_back(r->key, r);
-    auto before = [ascending](const std::pair<long long, matchRow*>& a, const std::pair<long long, matchRow*>& b) {
-        return ascending ? a.first < b.first : a.first > b.first;
-    };
-    if (!sortPairs(keys, before, step)) return false;
-    for (size_t i = 0; i < rows.size(); i++) rows[i] = keys[i].second;
-    return true;
+    auto key = [](const matchRow* r) { return r->key; };
+    auto less = [ascending](long long a, long long b) { return ascending ? a < b : a > b; };
+    return sortByValues(rows, key, less, step);
 }

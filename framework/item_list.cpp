@@ -353,15 +353,23 @@ FXbool itemList::extendSelection(FXint index, FXbool notify) {
 
 FXbool itemList::killSelection(FXbool notify) {
     if (chosen.empty()) return FALSE;
-    for (size_t i = 0; i < chosen.size(); i++) {
-        if (i + kAhead < chosen.size()) __builtin_prefetch(chosen[i + kAhead], 1);
+    letGoOfSome(chosen.size());
+    if (notify) tell(SEL_DESELECTED, -1);
+    return TRUE;
+}
+
+bool itemList::letGoOfSome(size_t most) {
+    if (chosen.empty()) return false;
+    // The rows lie far apart: each is fetched some way ahead of its turn.
+    const size_t stop = chosen.size() - std::min(most, chosen.size());
+    for (size_t i = chosen.size(); i-- > stop;) {
+        if (i >= stop + kAhead) __builtin_prefetch(chosen[i - kAhead], 1);
         chosen[i]->setSelected(FALSE);
         chosen[i]->chosenBy = nullptr;
     }
-    chosen.clear();
+    chosen.resize(stop);
     update();
-    if (notify) tell(SEL_DESELECTED, -1);
-    return TRUE;
+    return !chosen.empty();
 }
 
 std::vector<FXint> itemList::getSelectedIndices() const {

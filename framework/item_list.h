@@ -133,6 +133,11 @@ public:
     virtual FXbool toggleItem(FXint index, FXbool notify = FALSE);
     virtual FXbool extendSelection(FXint index, FXbool notify = FALSE);
     virtual FXbool killSelection(FXbool notify = FALSE);
+    // Lets go of at most `most` of the chosen rows, which ones unsaid,
+    // telling the target nothing: for a caller that lets hundreds of
+    // thousands go a slice at a time, the windows answering in between.
+    // True while chosen rows remain.
+    bool letGoOfSome(size_t most);
 
     // How many rows are chosen, without a walk.
     FXint getNumSelected() const { return (FXint)chosen.size(); }

@@ -241,6 +241,13 @@ protected:
         app()->removeTimeout(&reader, 0);  // when nothing popped up
         return entries;
     }
+    // Whether a progress dialog says its work is finishing.
+    static bool saysFinishing(FXTopWindow* dialog) {
+        return gui::findWidget(dialog, [](FXWindow* w) {
+                   return w->getMetaClass() == FXMETACLASS(FXLabel) &&
+                          static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
+               }) != nullptr;
+    }
     static bool inElemList(const elem* e) {
         for (elem* x = elem_list; x; x = x->next)
             if (x == e) return true;
@@ -567,6 +574,47 @@ TEST_F(SearchResultsTest, CancelledSortLeavesTheRowsAsTheyStood) {
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(window->getSortBox()->getCurrentItem(), SORT_QUESTION);
     EXPECT_EQ(theApp->find_sort_by, SORT_QUESTION);
+}
+
+// A sort from the sort box shows the new order from its first row, alone
+// chosen: many chosen rows are let go a slice at a time, the dialog saying
+// it is finishing, Cancel not heard any more.
+TEST_F(SearchResultsTest, SortLetsManyChosenRowsGoASliceAtATime) {
+    const int many = 10000;
+    for (int i = 0; i < many; i++) item(("filler " + std::to_string(i)).c_str(), languages, 1, 100, kId + 100 + i);
+    theApp->find_sort_by = SORT_ROW_TEXT;
+    app()->reg().writeBoolEntry(kSection, "sort_asscending", true);
+    open();
+    const int count = list()->getNumItems();
+    ASSERT_EQ(count, many + 6);
+    input().focus(window);
+    clickRow(0);
+    input().tapKey(KEY_End, SHIFTMASK);
+    ASSERT_TRUE(runUntil([&] { return list()->getNumSelected() == count; }));
+    std::vector<std::string> byQuestion = rows();
+    std::sort(byQuestion.begin(), byQuestion.end());
+    bool met = false, partWay = false;
+    modals().armProgress(gui::ModalSeam::when([](FXTopWindow*) {}, saysFinishing, [&](FXTopWindow* dialog) {
+        met = true;
+        partWay = rows() == byQuestion && list()->getNumSelected() > 1 && list()->getNumSelected() < count;
+        if (FXButton* cancel = gui::findButton(dialog, "Cancel")) input().click(cancel);
+        gui::ModalSeam::then([](FXTopWindow*) {}, gui::ModalSeam::letGo())(dialog);
+    }));
+    steppedWorkFinishingHeld = true;
+    const unsigned long arrangement = list()->getArrangement();
+    // A notch of the wheel over the sort box: the next order, by question.
+    input().moveTo(window->getSortBox());
+    input().pressButton(5);
+    input().releaseButton(5);
+    ASSERT_TRUE(runUntil([&] { return list()->getArrangement() != arrangement && !app()->getModalWindow(); }));
+    steppedWorkFinishingHeld = false;
+    EXPECT_TRUE(met) << "the dialog held while the rows were let go";
+    EXPECT_TRUE(partWay) << "the rows, in their new order, are let go a slice at a time";
+    EXPECT_EQ(window->getSortBox()->getCurrentItem(), SORT_QUESTION);
+    EXPECT_EQ(rows(), byQuestion);
+    EXPECT_EQ(chosen(), std::vector<int>{0});
+    EXPECT_EQ(list()->getCurrentItem(), 0);
+    EXPECT_EQ(main->currentElem, apfel);
 }
 
 // A match deleted while the fill's progress dialog ran the events is not
@@ -896,12 +944,6 @@ TEST_F(SearchResultsTest, CancelWhileTheRowsLeaveIsNotHeard) {
     modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
     // The dialog may show while the records change, on a busy machine:
     // met once the work holds at the finishing's first step.
-    auto saysFinishing = [](FXTopWindow* dialog) {
-        return gui::findWidget(dialog, [](FXWindow* w) {
-                   return w->getMetaClass() == FXMETACLASS(FXLabel) &&
-                          static_cast<FXLabel*>(w)->getText() == "Finishing, please wait.";
-               }) != nullptr;
-    };
     modals().armProgress(gui::ModalSeam::when([](FXTopWindow*) {}, saysFinishing, [&](FXTopWindow* dialog) {
         met = true;
         finishing = saysFinishing(dialog);

@@ -216,7 +216,7 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
             FXint n = ours->getNumItems();
             FXint index = n ? (FXint)(random() % n) : 0;
             FXbool notify = random() % 2;
-            int op = (int)(random() % 13);
+            int op = (int)(random() % 14);
             FXbool a = FALSE, b = FALSE;
             std::string what;
             if (n == 0) op = 11;
@@ -245,6 +245,14 @@ TEST_P(ItemListChoosingTest, CallsChooseAsTheToolkitsListDoes) {
                 what = "kill";
                 a = ours->killSelection(notify);
                 b = toolkits->killSelection(notify);
+                break;
+            case 13:
+                // Ours a few rows at a time, as a long command lets go of
+                // hundreds of thousands between two runs of the events.
+                what = "kill in slices";
+                while (ours->letGoOfSome(1 + random() % 3)) {
+                }
+                toolkits->killSelection(FALSE);
                 break;
             case 7:
                 what = "anchor";
