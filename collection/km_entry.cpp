@@ -103,6 +103,7 @@ void kmEntry::unlink() {
 FXTreeItem* kmTreeList::takeAllEntries() {
     FXTreeItem* first = firstitem;
     forgetSelection();
+    lookUpFrom(nullptr);
     firstitem = lastitem = anchoritem = currentitem = extentitem = cursoritem = viewableitem = nullptr;
     recalc();
     return first;

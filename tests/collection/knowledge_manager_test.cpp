@@ -1117,6 +1117,57 @@ TEST_F(KnowledgeManagerStepsTest, TheViewPaintedWhileEntriesMoveShowsTheToolkits
     }
 }
 
+// Delete of the entries in view, deep in a large category whose records
+// stand one level down ("Zeta") or two ("Late child"): the view painted
+// since begins by the area, never walking the entries from the top (an
+// entry above the category, its width forgotten, is measured again only by
+// such a walk), and gives the toolkit's pixels, wherever in the dotted
+// lines' pattern the entry the area begins at stands.
+TEST_F(KnowledgeManagerStepsTest, TheViewPaintedAfterItsEntriesWereDeletedBeginsByTheArea) {
+    for (int i = 0; i < 600; i++) item(("top filler " + std::to_string(1000 + i)).c_str(), "a", zeta, 50, kId + 4000 + i);
+    mark_db_modified();
+    for (const char* category : {"Zeta", "Late child"}) {
+        for (int down : {300, 301}) {
+            SCOPED_TRACE(std::string(category) + " " + std::to_string(down));
+            openAllExpanded();
+            FXTreeList* list = tree();
+            FXTreeItem* far = entry("Apfel");
+            FXTreeItem* top = entry(category)->getFirst();
+            while (static_cast<kmEntry*>(top)->kind == KM_CATEGORY) top = top->getNext();
+            for (int i = 0; i < down; i++) top = top->getNext();
+            list->setPosition(0, -static_cast<kmEntry*>(top)->top());
+            runUntilIdle();
+            labels inView;
+            for (FXTreeItem* e = top; static_cast<kmEntry*>(e)->top() + list->getYPosition() < list->getViewportHeight();
+                 e = e->getNext())
+                inView.push_back(knowledge_manager::entryLabel(e).text());
+            choose(inView);
+            elem* record = knowledge_manager::entryItem(far);
+            char* question = record->q;
+            std::string wide(200, 'W');
+            record->q = &wide[0];
+            static_cast<kmEntry*>(far)->forgetWidth();
+            modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+            input().focus(window);
+            tree()->setFocus();
+            input().tapKey(KEY_Delete);
+            ASSERT_TRUE(runUntil([&] { return !entry(inView.front()) && !entry(inView.back()); }));
+            runUntilIdle();
+            const FXint height = list->getViewportHeight();
+            const std::vector<FXint> tops = {0, 7, height / 2};
+            std::vector<std::string> ours;
+            for (FXint top : tops) ours.push_back(painted(false, top));
+            record->q = question;
+            EXPECT_LT(far->getWidth(list), list->getFont()->getTextWidth(wide.c_str(), (FXint)wide.size()))
+                << "walked from the top";
+            for (size_t i = 0; i < tops.size(); i++)
+                EXPECT_TRUE(ours[i] == painted(true, tops[i])) << "painted from " << tops[i];
+            delete window;
+            window = nullptr;
+        }
+    }
+}
+
 // The tree's painting begun at an entry by the area painted gives the
 // pixels of the toolkit's painting from the top, wherever the view stands
 // (an odd scroll position moves the dotted lines' pattern) and at every
