@@ -1168,6 +1168,40 @@ TEST_F(KnowledgeManagerStepsTest, TheViewPaintedAfterItsEntriesWereDeletedBegins
     }
 }
 
+// The entry at the view's top, deep in a large category, moving into a
+// category far above it before the tree is laid out again: a painting of
+// the view begins at the entry that took its place, without laying out the
+// entries between the first that moved and the view (one among them, its
+// width forgotten, is measured again only by such a layout), and gives the
+// toolkit's pixels.
+TEST_F(KnowledgeManagerStepsTest, ThePaintingAfterTheEntryAtTheViewsTopMovedAwayLaysNothingOut) {
+    openAllExpanded();
+    kmTreeList* list = static_cast<kmTreeList*>(tree());
+    FXTreeItem* between = entry("filler 1000");
+    list->setPosition(0, -static_cast<kmEntry*>(entry("filler 2000"))->top());
+    runUntilIdle();
+    FXTreeItem* atTop = list->getItemAt(0, 0);
+    ASSERT_EQ(knowledge_manager::entryLabel(atTop), "filler 2000");
+    elem* record = knowledge_manager::entryItem(between);
+    char* question = record->q;
+    std::string wide(200, 'W');
+    record->q = &wide[0];
+    static_cast<kmEntry*>(between)->forgetWidth();
+    list->moveEntriesUnder({atTop}, entry("Languages"));
+    list->beginLayoutFromFirst({entry("Late child"), entry("Languages")});
+    const FXint height = list->getViewportHeight();
+    const std::vector<FXint> tops = {0, 7, height / 2};
+    std::vector<std::string> ours;
+    for (FXint top : tops) ours.push_back(painted(false, top));
+    record->q = question;
+    EXPECT_LT(between->getWidth(list), list->getFont()->getTextWidth(wide.c_str(), (FXint)wide.size()))
+        << "laid out down to the view";
+    for (size_t i = 0; i < tops.size(); i++) EXPECT_TRUE(ours[i] == painted(true, tops[i])) << "painted from " << tops[i];
+    while (!list->layOutSome(100)) {
+    }
+    expectPlacedAsTheToolkitLaysOut();
+}
+
 // The tree's painting begun at an entry by the area painted gives the
 // pixels of the toolkit's painting from the top, wherever the view stands
 // (an odd scroll position moves the dotted lines' pattern) and at every
