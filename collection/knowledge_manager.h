@@ -669,7 +669,11 @@ public:
 
     // The selection as the commands take it.
     int selectionKinds();
-    void collectSelectedItems(std::vector<FXTreeItem*>& entries);
+    // The items chosen, those of the chosen categories among them, in tree
+    // order; in slices unless `inSlices` is false (inside work in steps of
+    // its own). False when the user cancelled the slices, or entries left
+    // the tree meanwhile.
+    bool collectSelectedItems(std::vector<FXTreeItem*>& entries, bool inSlices = true);
     bool onlyCategoriesSelected();
     int* selectedCategorySet();
 
