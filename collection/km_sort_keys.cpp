@@ -23,8 +23,10 @@ void kmSortKeys::add(void* what, kmEntryKind kind, const void* shown) {
         const char* question = kind == KM_ITEM ? static_cast<const elem*>(shown)->q : static_cast<const elem_queue*>(shown)->q;
         const char* label = treeLabel(question);
         const size_t length = strlen(label);
-        if (labelBlocks.empty() || blockUsed + length + 1 > kLabelBlock) {
-            labelBlocks.emplace_back(new char[kLabelBlock]);
+        if (labelBlocks.empty() || blockUsed + length + 1 > blockSize) {
+            // A few children's labels take a small block; a large category's, blocks twice as large up to the largest.
+            blockSize = labelBlocks.empty() ? kFirstLabelBlock : std::min(kLabelBlock, 2 * blockSize);
+            labelBlocks.emplace_back(new char[blockSize]);
             blockUsed = 0;
         }
         k.text = (unsigned)((labelBlocks.size() - 1) << kBlockBits | blockUsed);

@@ -56,10 +56,11 @@ private:
     void add(void* what, kmEntryKind kind, const void* shown);
     before keyOrder() const { return {labelBlocks.data(), order == 0}; }
 
-    // Bytes of a block of labels (a label is a few hundred at most), and
-    // the bits of a place in one.
-    static const unsigned kBlockBits = 20;
-    static const size_t kLabelBlock = size_t(1) << kBlockBits;
+    // Bytes of the largest block of labels, and the bits of a place in
+    // one; bytes of the first (a label is a few hundred at most).
+    static constexpr unsigned kBlockBits = 20;
+    static constexpr size_t kLabelBlock = size_t(1) << kBlockBits;
+    static constexpr size_t kFirstLabelBlock = 4096;
 
     int order;               // the sort order: 0 alphabetical, 1 by next review, 2 by time of adding
     std::vector<key> keys;   // in the order added, then sorted
@@ -67,6 +68,7 @@ private:
     // in blocks that stay where they are as more come: one block grown
     // whole would copy, and the system clear, megabytes at once.
     std::vector<std::unique_ptr<char[]>> labelBlocks;
-    size_t blockUsed = 0;    // the bytes of the last block in use
+    size_t blockSize = 0;    // the bytes of the last block
+    size_t blockUsed = 0;    // those of them in use
     slicedStableSort<key> slices;  // the sort in slices, where sortSlice left it
 };
