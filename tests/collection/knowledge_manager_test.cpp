@@ -906,6 +906,37 @@ protected:
         app()->flush(true);
         return gui::screenPicture(app());
     }
+    // An entry far from the view whose record shows, for a while, a label
+    // wider than any other, its width forgotten: measured again only by a
+    // walk over it (a layout, or a painting or a look-up from the top).
+    struct widthProbe {
+        explicit widthProbe(FXTreeItem* e)
+            : entry(static_cast<kmEntry*>(e)), record(knowledge_manager::entryItem(e)), question(record->q) {
+            record->q = &wide[0];
+            entry->forgetWidth();
+        }
+        widthProbe(const widthProbe&) = delete;
+        // The record's question back; whether the entry was measured since.
+        bool walked(FXTreeList* list) {
+            record->q = question;
+            return entry->getWidth(list) >= list->getFont()->getTextWidth(wide.c_str(), (FXint)wide.size());
+        }
+        std::string wide = std::string(200, 'W');  // the wide label's question
+        kmEntry* entry;                            // the entry
+        elem* record;                              // its record
+        char* question;                            // the record's own question
+    };
+    // The view painted by the tree from a few tops leaves the probe's entry
+    // unwalked (`walk` names the fault), and gives the pixels the toolkit's
+    // painting from the first root then gives.
+    void expectPaintedByTheArea(widthProbe& probe, const char* walk) {
+        const FXint height = tree()->getViewportHeight();
+        const std::vector<FXint> tops = {0, 7, height / 2};
+        std::vector<std::string> ours;
+        for (FXint top : tops) ours.push_back(painted(false, top));
+        EXPECT_FALSE(probe.walked(tree())) << walk;
+        for (size_t i = 0; i < tops.size(); i++) EXPECT_TRUE(ours[i] == painted(true, tops[i])) << "painted from " << tops[i];
+    }
     const int savedStep = kmFillStep;
 };
 
@@ -1142,26 +1173,14 @@ TEST_F(KnowledgeManagerStepsTest, TheViewPaintedAfterItsEntriesWereDeletedBegins
                  e = e->getNext())
                 inView.push_back(knowledge_manager::entryLabel(e).text());
             choose(inView);
-            elem* record = knowledge_manager::entryItem(far);
-            char* question = record->q;
-            std::string wide(200, 'W');
-            record->q = &wide[0];
-            static_cast<kmEntry*>(far)->forgetWidth();
+            widthProbe probe(far);
             modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
             input().focus(window);
             tree()->setFocus();
             input().tapKey(KEY_Delete);
             ASSERT_TRUE(runUntil([&] { return !entry(inView.front()) && !entry(inView.back()); }));
             runUntilIdle();
-            const FXint height = list->getViewportHeight();
-            const std::vector<FXint> tops = {0, 7, height / 2};
-            std::vector<std::string> ours;
-            for (FXint top : tops) ours.push_back(painted(false, top));
-            record->q = question;
-            EXPECT_LT(far->getWidth(list), list->getFont()->getTextWidth(wide.c_str(), (FXint)wide.size()))
-                << "walked from the top";
-            for (size_t i = 0; i < tops.size(); i++)
-                EXPECT_TRUE(ours[i] == painted(true, tops[i])) << "painted from " << tops[i];
+            expectPaintedByTheArea(probe, "walked from the top");
             delete window;
             window = nullptr;
         }
@@ -1182,21 +1201,10 @@ TEST_F(KnowledgeManagerStepsTest, ThePaintingAfterTheEntryAtTheViewsTopMovedAway
     runUntilIdle();
     FXTreeItem* atTop = list->getItemAt(0, 0);
     ASSERT_EQ(knowledge_manager::entryLabel(atTop), "filler 2000");
-    elem* record = knowledge_manager::entryItem(between);
-    char* question = record->q;
-    std::string wide(200, 'W');
-    record->q = &wide[0];
-    static_cast<kmEntry*>(between)->forgetWidth();
+    widthProbe probe(between);
     list->moveEntriesUnder({atTop}, entry("Languages"));
     list->beginLayoutFromFirst({entry("Late child"), entry("Languages")});
-    const FXint height = list->getViewportHeight();
-    const std::vector<FXint> tops = {0, 7, height / 2};
-    std::vector<std::string> ours;
-    for (FXint top : tops) ours.push_back(painted(false, top));
-    record->q = question;
-    EXPECT_LT(between->getWidth(list), list->getFont()->getTextWidth(wide.c_str(), (FXint)wide.size()))
-        << "laid out down to the view";
-    for (size_t i = 0; i < tops.size(); i++) EXPECT_TRUE(ours[i] == painted(true, tops[i])) << "painted from " << tops[i];
+    expectPaintedByTheArea(probe, "laid out down to the view");
     while (!list->layOutSome(100)) {
     }
     expectPlacedAsTheToolkitLaysOut();
