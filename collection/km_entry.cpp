@@ -103,6 +103,7 @@ void kmEntry::unlink() {
 FXTreeItem* kmTreeList::takeAllEntries() {
     FXTreeItem* first = firstitem;
     forgetSelection();
+    lookUpFrom(nullptr);
     firstitem = lastitem = anchoritem = currentitem = extentitem = cursoritem = viewableitem = nullptr;
     recalc();
     return first;
@@ -454,7 +455,17 @@ bool kmTreeList::laidAboveAnchor(const FXTreeItem* e) {
 
 void kmTreeList::anchorLeaves(kmEntry* e) {
     anchorView();
-    if (!anchor.entry || lostAnchor(e)) return;
+    if (!anchor.entry) return;
+    if (anchor.entry == e) {
+        // The entry shown after it and what lies below it takes its place:
+        // the anchor follows, where the entries in view leave a command.
+        FXTreeItem* after = e;
+        while (!after->getNext() && after->getParent()) after = after->getParent();
+        anchor.entry = after->getNext();
+        anchor.parents.clear();
+        return;
+    }
+    if (lostAnchor(e)) return;
     const bool above = laidAboveAnchor(e);
     const FXint height = rowsHeight(e, true);
     if (above) anchor.top -= height;

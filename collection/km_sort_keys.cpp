@@ -20,14 +20,21 @@ void kmSortKeys::add(void* what, kmEntryKind kind, const void* shown) {
     if (kind == KM_CATEGORY) {
         k.number = (long)(FXival)static_cast<FXTreeItem*>(what)->getData();
     } else if (order == 0) {
-        k.text = (unsigned)labels.size();
         const char* question = kind == KM_ITEM ? static_cast<const elem*>(shown)->q : static_cast<const elem_queue*>(shown)->q;
         const char* label = treeLabel(question);
         const size_t length = strlen(label);
+        if (labelBlocks.empty() || blockUsed + length + 1 > blockSize) {
+            // A few children's labels take a small block; a large category's, blocks twice as large up to the largest.
+            blockSize = labelBlocks.empty() ? kFirstLabelBlock : std::min(kLabelBlock, 2 * blockSize);
+            labelBlocks.emplace_back(new char[blockSize]);
+            blockUsed = 0;
+        }
+        k.text = (unsigned)((labelBlocks.size() - 1) << kBlockBits | blockUsed);
         unsigned long start = 0;
         for (size_t i = 0; i < sizeof start; i++) start = start << 8 | (i < length ? (unsigned char)label[i] : 0);
         k.number = (long)start;
-        labels.append(label, length + 1);
+        memcpy(labelBlocks.back().get() + blockUsed, label, length + 1);
+        blockUsed += length + 1;
     } else if (kind == KM_ITEM) {
         const elem* item = static_cast<const elem*>(shown);
         k.number = order == 1 ? (long)item->tmtrpt : (long)item->id;
@@ -36,7 +43,7 @@ void kmSortKeys::add(void* what, kmEntryKind kind, const void* shown) {
 }
 
 const char* kmSortKeys::labelOf(size_t i) const {
-    return order == 0 && keys[i].kind != KM_CATEGORY ? labels.data() + keys[i].text : nullptr;
+    return order == 0 && keys[i].kind != KM_CATEGORY ? keyOrder().label(keys[i].text) : nullptr;
 }
 
 bool kmSortKeys::before::operator()(const key& a, const key& b) const {
@@ -46,7 +53,7 @@ bool kmSortKeys::before::operator()(const key& a, const key& b) const {
     // Labels differing in their first bytes are told apart without reading
     // them, which a large category's sort would do scattered over memory.
     if (a.number != b.number) return (unsigned long)a.number < (unsigned long)b.number;
-    return strcmp(text + a.text, text + b.text) < 0;
+    return strcmp(label(a.text), label(b.text)) < 0;
 }
 
 void kmSortKeys::sort() { std::stable_sort(keys.begin(), keys.end(), keyOrder()); }

@@ -6,7 +6,7 @@
 #pragma once
 #include <fx.h>
 
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/items.h"
@@ -42,20 +42,33 @@ private:
     struct key {
         void* what;         // the entry, or the record
         long number;        // a category's id, or a record's day of next review or time of adding (0 for a queued item), or the first eight bytes of its label read as one unsigned number (alphabetical order)
-        unsigned text;      // where its label starts in labels (alphabetical order)
+        unsigned text;      // where its label starts: the block's index above kBlockBits, the place in it below (alphabetical order)
         kmEntryKind kind;   // what it shows
     };
     // The order of two keys.
     struct before {
-        const char* text;  // the labels
-        bool byLabel;      // alphabetical order
+        const std::unique_ptr<char[]>* blocks;  // the labels' blocks
+        bool byLabel;                           // alphabetical order
         bool operator()(const key& a, const key& b) const;
+        // The label a key's `text` names.
+        const char* label(unsigned text) const { return blocks[text >> kBlockBits].get() + (text & (kLabelBlock - 1)); }
     };
     void add(void* what, kmEntryKind kind, const void* shown);
-    before keyOrder() const { return {labels.data(), order == 0}; }
+    before keyOrder() const { return {labelBlocks.data(), order == 0}; }
+
+    // Bytes of the largest block of labels, and the bits of a place in
+    // one; bytes of the first (a label is a few hundred at most).
+    static constexpr unsigned kBlockBits = 20;
+    static constexpr size_t kLabelBlock = size_t(1) << kBlockBits;
+    static constexpr size_t kFirstLabelBlock = 4096;
 
     int order;               // the sort order: 0 alphabetical, 1 by next review, 2 by time of adding
     std::vector<key> keys;   // in the order added, then sorted
-    std::string labels;      // the labels of the records, each ended by a zero (alphabetical order)
+    // The labels of the records, each ended by a zero (alphabetical order),
+    // in blocks that stay where they are as more come: one block grown
+    // whole would copy, and the system clear, megabytes at once.
+    std::vector<std::unique_ptr<char[]>> labelBlocks;
+    size_t blockSize = 0;    // the bytes of the last block
+    size_t blockUsed = 0;    // those of them in use
     slicedStableSort<key> slices;  // the sort in slices, where sortSlice left it
 };

@@ -202,9 +202,10 @@ private:
 
     // The entry at the view's top when entries began to move (the places
     // all holding), and where it stands as they move, the height of each
-    // that moves before it counted: a painting below the walk's reach
-    // starts there, rather than the walk reaching the view first (at a
-    // million entries, many frames below the first that moved).
+    // that moves before it counted; once it leaves itself, the entry that
+    // takes its place: a painting below the walk's reach starts there,
+    // rather than the walk reaching the view first (at a million entries,
+    // many frames below the first that moved).
     struct viewAnchor {
         // Where the entry stands as seen from a parent whose children move.
         struct parentPlace {
@@ -213,14 +214,15 @@ private:
         };
         FXTreeItem* entry = nullptr;  // the entry; null while none is known
         FXint top = 0;                // its top now, in the content
-        FXint laidTop = 0;            // its top as last laid out, when it was taken
+        FXint laidTop = 0;            // the top, as last laid out, of the entry taken first: those laid out above it came before it
         bool walked = false;          // whether the walk placed entries since
         std::unordered_map<const FXTreeItem*, parentPlace> parents;  // each parent asked about (null: the top level)
     };
     // Takes the entry at the view's top unless a walk under way kept one.
     void anchorView();
-    // The anchor follows an entry shown that leaves its place, one that
-    // came as its parent's last child, one whose children are no longer shown.
+    // The anchor follows an entry shown that leaves its place (the anchor
+    // itself: the entry after it becomes the anchor), one that came as its
+    // parent's last child, one whose children are no longer shown.
     void anchorLeaves(kmEntry* e);
     void anchorJoined(kmEntry* e);
     void anchorClosing(FXTreeItem* e);
@@ -250,7 +252,8 @@ private:
 
     // Those above the walk under way.
     FXint placesHoldAbove() const override;
-    // The entry in view when the entries began to move, where it stands now.
+    // The entry in view when the entries began to move, or the one that
+    // took its place, where it stands now.
     FXTreeItem* knownBelow(FXint& top) const override;
     // The walk goes on from a painting.
     void layOutDownTo(FXint y) override;
@@ -666,7 +669,11 @@ public:
 
     // The selection as the commands take it.
     int selectionKinds();
-    void collectSelectedItems(std::vector<FXTreeItem*>& entries);
+    // The items chosen, those of the chosen categories among them, in tree
+    // order; in slices unless `inSlices` is false (inside work in steps of
+    // its own). False when the user cancelled the slices, or entries left
+    // the tree meanwhile.
+    bool collectSelectedItems(std::vector<FXTreeItem*>& entries, bool inSlices = true);
     bool onlyCategoriesSelected();
     int* selectedCategorySet();
 

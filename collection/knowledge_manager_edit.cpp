@@ -48,15 +48,27 @@ void knowledge_manager::collectEntriesBelow(FXTreeItem* category, std::vector<FX
 
 // Selected entries are taken in tree order, so that what the commands do and
 // write does not depend on the order of clicks; an entry below a selected
-// category comes with the category, once.
-void knowledge_manager::collectSelectedItems(std::vector<FXTreeItem*>& entries) {
+// category comes with the category, once. In slices (chosenInOrder), false
+// when they did not all come: tens of thousands put in order at once hold
+// the window for several frames.
+bool knowledge_manager::collectSelectedItems(std::vector<FXTreeItem*>& entries, bool inSlices) {
     entries.clear();
-    for (FXTreeItem* e : inTreeOrder(tree, selectedEntries, true)) {
+    std::vector<FXTreeItem*> order;
+    if (inSlices) {
+        std::vector<entryRecord> chosen;
+        if (!chosenInOrder(selectedEntries, true, chosen)) return false;
+        order.reserve(chosen.size());
+        for (const entryRecord& r : chosen) order.push_back(r.entry);
+    } else {
+        order = inTreeOrder(tree, selectedEntries, true);
+    }
+    for (FXTreeItem* e : order) {
         if (isCategoryEntry(e))
             collectEntriesBelow(e, entries);
         else
             entries.push_back(e);
     }
+    return true;
 }
 
 bool knowledge_manager::isBelow(FXTreeItem* entry, FXTreeItem* ancestor) const {
@@ -570,7 +582,7 @@ void knowledge_manager::copyInvertedInto(int destinationId) {
     // What others free while the shown item is saved, to the command's first part.
     record_watch watch;
     std::vector<FXTreeItem*> entries;
-    collectSelectedItems(entries);
+    if (!collectSelectedItems(entries)) return;
     if (selectedEntries.size() == 1 && !isCategoryEntry(*selectedEntries.begin())) {
         FXTreeItem* only = *selectedEntries.begin();
         elem* shown = mainWindow->getCurrentElem();
@@ -636,7 +648,7 @@ long knowledge_manager::onCmdReset(FXObject*, FXSelector, void*) {
     // What others free through the question, to the command's first part.
     record_watch watch;
     std::vector<FXTreeItem*> entries;
-    collectSelectedItems(entries);
+    if (!collectSelectedItems(entries)) return 1;
     std::vector<FXTreeItem*> items;
     for (FXTreeItem* e : entries)
         if (e->getClosedIcon() == itemIcon && entryKind(e) == KM_ITEM) items.push_back(e);

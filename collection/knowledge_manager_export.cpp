@@ -35,7 +35,7 @@ void knowledge_manager::exportItems(int format, const FXString& name, bool repla
     chosen_items items;
     items.gather = [this, &entries, collected]() mutable {
         if (get_db_change_count() != collected) {
-            collectSelectedItems(entries);
+            collectSelectedItems(entries, false);
             collected = get_db_change_count();
         }
         return entries.size();
@@ -60,7 +60,7 @@ long knowledge_manager::onCmdExport(FXObject*, FXSelector sel, void*) {
     // entries are never collected.
     const bool categories = onlyCategoriesSelected();
     std::vector<FXTreeItem*> entries;
-    if (!categories) collectSelectedItems(entries);
+    if (!categories && !collectSelectedItems(entries)) return 1;
     const unsigned long collected = get_db_change_count();
     FXString name;
     bool replace = false;

@@ -121,7 +121,7 @@ struct knowledge_manager::publishRun {
 
 int knowledge_manager::publishItems(int serverCategoryId) {
     std::vector<FXTreeItem*> entries;
-    collectSelectedItems(entries);
+    if (!collectSelectedItems(entries)) return 0;
     publishRun run;
     netWait wait(this, langText("Publishing items, please wait.", "Publikowanie elementów, proszę czekać."));
     for (FXTreeItem* entry : entries) {

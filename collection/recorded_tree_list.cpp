@@ -15,9 +15,23 @@ struct laidOut : FXTreeItem {
     static FXint left(const FXTreeItem* entry) { return entry->*(&laidOut::x); }
 };
 
-// Entries tried above the one under the top of the area painted for one
-// whose place keeps the stipple pattern.
-const int kPaintStartTries = 8;
+// A row one pixel high the toolkit's painting walks first, just above the
+// entry it then goes on to, as that entry's sibling before it: it draws
+// nothing, and whatever lines the toolkit draws for it lie above the area
+// painted, which the painting is clipped to.
+struct pixelRow : FXTreeItem {
+    explicit pixelRow(FXTreeItem* before) : FXTreeItem(FXString::null) {
+        parent = before->getParent();
+        prev = before->getPrev();
+        next = before;
+    }
+    ~pixelRow() override { parent = prev = next = nullptr; }
+    FXint getWidth(const FXTreeList*) const override { return 0; }
+    FXint getHeight(const FXTreeList*) const override { return 1; }
+
+protected:
+    void draw(const FXTreeList*, FXDC&, FXint, FXint, FXint, FXint) const override {}
+};
 
 }  // namespace
 
@@ -169,19 +183,14 @@ FXint recordedTreeList::leftOf(const FXTreeItem* entry) const {
 FXTreeItem* recordedTreeList::paintedFrom(FXint y, FXint& left, FXint& top) const {
     if (!firstitem) return nullptr;
     const FXint at = y - pos_y;
-    // The toolkit's walk starts at the left of the roots; the dotted lines'
-    // pattern follows the scroll position's oddness, which the start moved
-    // to the entry's place must keep.
-    auto keepsPattern = [this](FXint x, FXint y) { return (y & 1) == 0 && ((x - rootsLeft()) & 1) == 0; };
     if (at < placesHoldAbove()) {
         FXTreeItem* e = getItemAt(0, y);
-        for (int tries = 0; e && tries < kPaintStartTries; tries++, e = shownNext(e, false))
-            if (keepsPattern(laidOut::left(e), laidOut::top(e))) {
-                left = laidOut::left(e);
-                top = laidOut::top(e);
-                return e;
-            }
-        return nullptr;
+        // Below every entry, the painting begins at the last one shown.
+        if (!e)
+            for (e = lastitem; e->getLast() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());) e = e->getLast();
+        left = laidOut::left(e);
+        top = laidOut::top(e);
+        return e;
     }
     // Beyond them, from the entry known there, or the row above it the
     // area's top lies in: rows stand one under the other.
@@ -191,16 +200,10 @@ FXTreeItem* recordedTreeList::paintedFrom(FXint y, FXint& left, FXint& top) cons
         e = shownNext(e, false);
         if (e) eTop -= e->getHeight(this);
     }
-    for (int tries = 0; e && tries < kPaintStartTries; tries++) {
-        if (keepsPattern(leftOf(e), eTop)) {
-            left = leftOf(e);
-            top = eTop;
-            return e;
-        }
-        e = shownNext(e, false);
-        if (e) eTop -= e->getHeight(this);
-    }
-    return nullptr;
+    if (!e) return nullptr;
+    left = leftOf(e);
+    top = eTop;
+    return e;
 }
 
 long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
@@ -214,11 +217,16 @@ long recordedTreeList::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
     // The toolkit's walk from the first root, whose place is the scroll
     // position: for the time of the painting, the entry is first, where it
     // stands; the walk goes up to its parents and on as it would have.
+    // The dotted lines' pattern, a checkerboard, starts at the scroll
+    // position's oddness: a start moved by an odd number of pixels in all
+    // is begun one pixel higher, at a row drawn above the area.
+    pixelRow row(from);
+    const bool odd = ((left - rootsLeft() + top) & 1) != 0;
     FXTreeItem* first = firstitem;
     const FXint x = pos_x, y = pos_y;
-    firstitem = from;
+    firstitem = odd ? &row : from;
     pos_x += left - rootsLeft();
-    pos_y += top;
+    pos_y += odd ? top - 1 : top;
     const long handled = FXTreeList::onPaint(sender, sel, ptr);
     firstitem = first;
     pos_x = x;

@@ -55,12 +55,9 @@ public:
     void clearItems(FXbool notify = FALSE);
 
 protected:
-    // Empties the record, when a subclass takes every entry out of the tree
-    // by itself.
-    void forgetSelection() {
-        record.clear();
-        lastFound = nullptr;
-    }
+    // Empties the record, when a subclass takes every selected entry out of
+    // the tree by itself.
+    void forgetSelection() { record.clear(); }
     // Drops the entry and those below it from the record, when a subclass
     // takes them out of the tree by itself.
     void forgetBelow(FXTreeItem* entry);
@@ -83,7 +80,7 @@ protected:
     // from the top).
     void lookUpAbove(FXint y, FXTreeItem* above);
     // The look-up of the entry at a point starts from the entry (shown,
-    // its place laid out).
+    // its place laid out; null: from the top).
     void lookUpFrom(FXTreeItem* entry) { lastFound = entry; }
     // Where the toolkit's layout puts the roots' left edge.
     FXint rootsLeft() const { return (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0; }
@@ -109,9 +106,9 @@ private:
     // The entry shown after (below: true) or before the entry, null past the last or the first.
     FXTreeItem* shownNext(FXTreeItem* entry, bool below) const;
     // The entry the painting of the area from `y` (the view's coordinates)
-    // may begin at, with its place in `left` and `top`: at or above it, its
-    // place in the tree's stipple pattern as the top's; null when none is
-    // known (the toolkit's walk from the top then paints).
+    // may begin at, with its place in `left` and `top`: the one the area's
+    // top lies in, or the last one shown when it lies below every entry;
+    // null when none is known (the toolkit's walk from the top then paints).
     FXTreeItem* paintedFrom(FXint y, FXint& left, FXint& top) const;
     // Where the toolkit's layout puts the entry's left edge, from the
     // entries above it.

@@ -906,6 +906,37 @@ protected:
         app()->flush(true);
         return gui::screenPicture(app());
     }
+    // An entry far from the view whose record shows, for a while, a label
+    // wider than any other, its width forgotten: measured again only by a
+    // walk over it (a layout, or a painting or a look-up from the top).
+    struct widthProbe {
+        explicit widthProbe(FXTreeItem* e)
+            : entry(static_cast<kmEntry*>(e)), record(knowledge_manager::entryItem(e)), question(record->q) {
+            record->q = &wide[0];
+            entry->forgetWidth();
+        }
+        widthProbe(const widthProbe&) = delete;
+        // The record's question back; whether the entry was measured since.
+        bool walked(FXTreeList* list) {
+            record->q = question;
+            return entry->getWidth(list) >= list->getFont()->getTextWidth(wide.c_str(), (FXint)wide.size());
+        }
+        std::string wide = std::string(200, 'W');  // the wide label's question
+        kmEntry* entry;                            // the entry
+        elem* record;                              // its record
+        char* question;                            // the record's own question
+    };
+    // The view painted by the tree from a few tops leaves the probe's entry
+    // unwalked (`walk` names the fault), and gives the pixels the toolkit's
+    // painting from the first root then gives.
+    void expectPaintedByTheArea(widthProbe& probe, const char* walk) {
+        const FXint height = tree()->getViewportHeight();
+        const std::vector<FXint> tops = {0, 7, height / 2};
+        std::vector<std::string> ours;
+        for (FXint top : tops) ours.push_back(painted(false, top));
+        EXPECT_FALSE(probe.walked(tree())) << walk;
+        for (size_t i = 0; i < tops.size(); i++) EXPECT_TRUE(ours[i] == painted(true, tops[i])) << "painted from " << tops[i];
+    }
     const int savedStep = kmFillStep;
 };
 
@@ -1115,6 +1146,68 @@ TEST_F(KnowledgeManagerStepsTest, TheViewPaintedWhileEntriesMoveShowsTheToolkits
         delete window;
         window = nullptr;
     }
+}
+
+// Delete of the entries in view, deep in a large category whose records
+// stand one level down ("Zeta") or two ("Late child"): the view painted
+// since begins by the area, never walking the entries from the top (an
+// entry above the category, its width forgotten, is measured again only by
+// such a walk), and gives the toolkit's pixels, wherever in the dotted
+// lines' pattern the entry the area begins at stands.
+TEST_F(KnowledgeManagerStepsTest, TheViewPaintedAfterItsEntriesWereDeletedBeginsByTheArea) {
+    for (int i = 0; i < 600; i++) item(("top filler " + std::to_string(1000 + i)).c_str(), "a", zeta, 50, kId + 4000 + i);
+    mark_db_modified();
+    for (const char* category : {"Zeta", "Late child"}) {
+        for (int down : {300, 301}) {
+            SCOPED_TRACE(std::string(category) + " " + std::to_string(down));
+            openAllExpanded();
+            FXTreeList* list = tree();
+            FXTreeItem* far = entry("Apfel");
+            FXTreeItem* top = entry(category)->getFirst();
+            while (static_cast<kmEntry*>(top)->kind == KM_CATEGORY) top = top->getNext();
+            for (int i = 0; i < down; i++) top = top->getNext();
+            list->setPosition(0, -static_cast<kmEntry*>(top)->top());
+            runUntilIdle();
+            labels inView;
+            for (FXTreeItem* e = top; static_cast<kmEntry*>(e)->top() + list->getYPosition() < list->getViewportHeight();
+                 e = e->getNext())
+                inView.push_back(knowledge_manager::entryLabel(e).text());
+            choose(inView);
+            widthProbe probe(far);
+            modals().arm(gui::ModalSeam::send(FXMessageBox::ID_CLICKED_YES));
+            input().focus(window);
+            tree()->setFocus();
+            input().tapKey(KEY_Delete);
+            ASSERT_TRUE(runUntil([&] { return !entry(inView.front()) && !entry(inView.back()); }));
+            runUntilIdle();
+            expectPaintedByTheArea(probe, "walked from the top");
+            delete window;
+            window = nullptr;
+        }
+    }
+}
+
+// The entry at the view's top, deep in a large category, moving into a
+// category far above it before the tree is laid out again: a painting of
+// the view begins at the entry that took its place, without laying out the
+// entries between the first that moved and the view (one among them, its
+// width forgotten, is measured again only by such a layout), and gives the
+// toolkit's pixels.
+TEST_F(KnowledgeManagerStepsTest, ThePaintingAfterTheEntryAtTheViewsTopMovedAwayLaysNothingOut) {
+    openAllExpanded();
+    kmTreeList* list = static_cast<kmTreeList*>(tree());
+    FXTreeItem* between = entry("filler 1000");
+    list->setPosition(0, -static_cast<kmEntry*>(entry("filler 2000"))->top());
+    runUntilIdle();
+    FXTreeItem* atTop = list->getItemAt(0, 0);
+    ASSERT_EQ(knowledge_manager::entryLabel(atTop), "filler 2000");
+    widthProbe probe(between);
+    list->moveEntriesUnder({atTop}, entry("Languages"));
+    list->beginLayoutFromFirst({entry("Late child"), entry("Languages")});
+    expectPaintedByTheArea(probe, "laid out down to the view");
+    while (!list->layOutSome(100)) {
+    }
+    expectPlacedAsTheToolkitLaysOut();
 }
 
 // The tree's painting begun at an entry by the area painted gives the
