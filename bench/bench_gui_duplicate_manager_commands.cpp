@@ -148,15 +148,29 @@ void measureDelete(benchmark::State& state, bool cancelled) {
                           }});
         const std::vector<userStep> start = {{nullptr, [] { benchInput().tapKey(KEY_Delete); }}, answerYes()};
         std::vector<userStep> steps;
+        // A Delete that ends before its progress dialog offers Cancel (a
+        // busy moment lets it run on past the dialog's short life) leaves
+        // nothing to take back: the run notes it and ends with no click.
+        bool endedUncancelled = false;
+        auto ended = [&] {
+            endedUncancelled = !progressShown() && groupList()->getNumItems() == 0 &&
+                               get_total_count() == totalBefore - (int)chosen.size();
+            return endedUncancelled;
+        };
         if (cancelled) {
             // The meter starts once the progress dialog shows: its events
             // let the windows answer meanwhile.
             leadIn = joinedSteps(leadIn, start);
-            leadIn.push_back({progressShown, nullptr});
-            steps = {cancelProgressWhen([&] { return get_total_count() <= totalBefore - (int)(chosen.size() / 2); }),
+            leadIn.push_back({[&] { return progressShown() || ended(); }, nullptr});
+            const userStep cancel =
+                cancelProgressWhen([&] { return get_total_count() <= totalBefore - (int)(chosen.size() / 2); });
+            steps = {{[&, cancel] { return endedUncancelled || cancel.ready() || ended(); },
+                      [&, cancel] {
+                          if (!endedUncancelled) cancel.act();
+                      }},
                      {[&] {
-                          return !progressShown() && groupList()->getNumItems() == rowsBefore &&
-                                 get_total_count() == totalBefore;
+                          return endedUncancelled || (!progressShown() && groupList()->getNumItems() == rowsBefore &&
+                                                      get_total_count() == totalBefore);
                       },
                       nullptr}};
         } else {
@@ -174,6 +188,10 @@ void measureDelete(benchmark::State& state, bool cancelled) {
         const bool done = recordsLeft(chosen) == (cancelled ? chosen.size() : 0);
         runUserSteps(app, {{[] { return duplicateManager() == nullptr; }, nullptr}});
         benchCloseFreshWindow(window);
+        if (endedUncancelled) {
+            state.SkipWithError("the command ended before its progress dialog offered Cancel: nothing to take back");
+            return;
+        }
         if (!done) {
             state.SkipWithError(cancelled ? "the store lost records the rows named" : "the store still holds records the rows named");
             return;
