@@ -39,9 +39,10 @@ private:
     size_t width = 0;           // the length of the runs the pass under way merges, 0 before the first pass
     size_t start = 0;           // where the pair of runs being merged begins
     size_t a = 0, b = 0;        // the next record of the pair's first run and of its second
+    size_t movedBack = 0;       // records moved back from the buffer at the end
     bool inBuffer = false;      // whether the records lie in the buffer (the last pass wrote it)
     bool done = false;          // whether the range is sorted
-    std::vector<T> buffer;      // the other half of each pass, made at the first
+    std::vector<T> buffer;      // the other half of each pass, made a slice at a time as the first writes it
 };
 
 template <class T>
@@ -74,12 +75,17 @@ bool slicedStableSort<T>::step(It first, It last, Less& less) {
         return true;
     }
     if (!width && count > slice) {
-        buffer.resize(count);
+        // Made whole at once, a million records' buffer held the window
+        // while the system gave it its pages.
+        buffer.reserve(count);
         width = slice;
         b = width;
     }
     size_t moved = 0;
     while (width && width < count) {
+        // The first pass writes the buffer in order, a slice at most past
+        // what it wrote: the buffer is made that far.
+        if (buffer.size() < count) buffer.resize(std::min(count, a + b - std::min(count, start + width) + slice));
         if (inBuffer ? merge(buffer.begin(), first, count, less, moved) : merge(first, buffer.begin(), count, less, moved))
             return true;
         // The pass is over: the next merges runs twice as long, counting its
@@ -89,7 +95,12 @@ bool slicedStableSort<T>::step(It first, It last, Less& less) {
         start = a = moved = 0;
         b = std::min(count, width);
     }
-    if (inBuffer) std::move(buffer.begin(), buffer.end(), first);
+    if (inBuffer && movedBack < count) {
+        const size_t end = std::min(count, movedBack + slice);
+        std::move(buffer.begin() + (long)movedBack, buffer.begin() + (long)end, first + (long)movedBack);
+        movedBack = end;
+        if (movedBack < count) return true;
+    }
     std::vector<T>().swap(buffer);
     done = true;
     return false;

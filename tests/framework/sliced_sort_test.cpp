@@ -53,6 +53,52 @@ TEST(SlicedSortTest, NoStepDoesMoreThanASlicesWorth) {
     EXPECT_TRUE(std::is_sorted(many.begin(), many.end(), byKey));
 }
 
+// A record that counts how often one is made or written: the buffer's
+// making and the move back out of it cost as comparisons do, a million
+// records' worth in one step holding the window as long.
+struct tallied {
+    static size_t writes;  // records made, or moved into, since the last step
+    int key = 0;
+    size_t start = 0;
+    tallied() { writes++; }
+    tallied(int k, size_t s) : key(k), start(s) { writes++; }
+    tallied(tallied&& o) noexcept : key(o.key), start(o.start) { writes++; }
+    tallied& operator=(tallied&& o) noexcept {
+        key = o.key;
+        start = o.start;
+        writes++;
+        return *this;
+    }
+};
+size_t tallied::writes = 0;
+
+TEST(SlicedSortTest, NoStepWritesMoreThanAFewSlicesOfRecords) {
+    const size_t slice = 16;
+    // An odd number of merge passes leaves the records in the buffer, to be moved back.
+    for (size_t count : {slice * 512, slice * 256}) {
+        std::vector<tallied> many;
+        many.reserve(count);
+        for (const auto& r : records(count)) many.emplace_back(r.first, r.second);
+        size_t most = 0;
+        tallied::writes = 0;
+        auto less = [](const tallied& a, const tallied& b) { return a.key < b.key; };
+        ASSERT_TRUE(stableSortInSlices(many.begin(), many.end(), less, slice, [&] {
+            most = std::max(most, tallied::writes);
+            tallied::writes = 0;
+            return true;
+        }));
+        // No more than a run sorted the slowest way; the buffer made, or
+        // moved back, whole would be thousands.
+        EXPECT_LE(std::max(most, tallied::writes), slice * slice) << count << " records";
+        EXPECT_TRUE(std::is_sorted(many.begin(), many.end(), less));
+        for (size_t i = 1; i < count; i++) {
+            if (many[i - 1].key == many[i].key) {
+                ASSERT_LT(many[i - 1].start, many[i].start) << "stable";
+            }
+        }
+    }
+}
+
 TEST(SlicedSortTest, StopsWhenAStepSaysSo) {
     // In the sorting of the slices, in the first merge pass, and the last step.
     for (size_t stopAt : {2, 20, 80}) {
