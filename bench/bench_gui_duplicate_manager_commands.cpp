@@ -164,7 +164,7 @@ void measureDelete(benchmark::State& state, bool cancelled) {
             leadIn.push_back({[&] { return progressShown() || ended(); }, nullptr});
             const userStep cancel =
                 cancelProgressWhen([&] { return get_total_count() <= totalBefore - (int)(chosen.size() / 2); });
-            steps = {{[&, cancel] { return endedUncancelled || cancel.ready() || ended(); },
+            steps = {{[&, cancel] { return cancel.ready() || ended(); },
                       [&, cancel] {
                           if (!endedUncancelled) cancel.act();
                       }},
@@ -189,7 +189,7 @@ void measureDelete(benchmark::State& state, bool cancelled) {
         runUserSteps(app, {{[] { return duplicateManager() == nullptr; }, nullptr}});
         benchCloseFreshWindow(window);
         if (endedUncancelled) {
-            state.SkipWithError("the command ended before its progress dialog offered Cancel: nothing to take back");
+            state.SkipWithError(kEndedBeforeCancel);
             return;
         }
         if (!done) {

@@ -290,7 +290,7 @@ void measureCommand(benchmark::State& state, const kmCommand& command) {
         if (run.endedUncancelled) {
             closeManager(run.window);
             benchCloseFreshWindow(run.window);
-            state.SkipWithError("the command ended before its progress dialog offered Cancel: nothing to take back");
+            state.SkipWithError(kEndedBeforeCancel);
             return;
         }
         const bool done = command.done(run);

@@ -373,10 +373,6 @@ void kmTreeList::beginLayoutFromFirst(const std::vector<FXTreeItem*>& changed) {
 
 bool kmTreeList::layOutSome(size_t entries) { return walkOn(entries); }
 
-bool kmTreeList::showsChildren(const FXTreeItem* e) const {
-    return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());
-}
-
 FXint kmTreeList::placesHoldAbove() const {
     if (flags & FLAG_RECALC) return INT_MIN;
     if (!walk.item) return INT_MAX;

@@ -247,8 +247,6 @@ private:
     bool walkOn(size_t entries, bool settle = true);
     // The walk under way, if any, ends now.
     void finishWalk() { walkOn(SIZE_MAX); }
-    // Whether the entry's children are shown below it.
-    bool showsChildren(const FXTreeItem* e) const;
 
     // Those above the walk under way.
     FXint placesHoldAbove() const override;

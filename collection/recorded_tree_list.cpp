@@ -43,7 +43,7 @@ FXIMPLEMENT(recordedTreeList, FXTreeList, recordedTreeListMap, ARRAYNUMBER(recor
 
 bool recordedTreeList::shown(const FXTreeItem* entry) const {
     for (const FXTreeItem* p = entry->getParent(); p; p = p->getParent())
-        if (!(options & TREELIST_AUTOSELECT) && !p->isExpanded()) return false;
+        if (!showsChildren(p)) return false;
     return true;
 }
 
@@ -143,14 +143,13 @@ FXbool recordedTreeList::extendSelection(FXTreeItem* item, FXbool notify) {
 }
 
 FXTreeItem* recordedTreeList::shownNext(FXTreeItem* e, bool below) const {
-    auto open = [this](const FXTreeItem* x) { return x->getFirst() && ((options & TREELIST_AUTOSELECT) || x->isExpanded()); };
     if (below) {
-        if (open(e)) return e->getFirst();
+        if (showsChildren(e)) return e->getFirst();
         while (!e->getNext() && e->getParent()) e = e->getParent();
         return e->getNext();
     }
     if (!e->getPrev()) return e->getParent();
-    for (e = e->getPrev(); open(e);) e = e->getLast();
+    for (e = e->getPrev(); showsChildren(e);) e = e->getLast();
     return e;
 }
 
@@ -187,7 +186,7 @@ FXTreeItem* recordedTreeList::paintedFrom(FXint y, FXint& left, FXint& top) cons
         FXTreeItem* e = getItemAt(0, y);
         // Below every entry, the painting begins at the last one shown.
         if (!e)
-            for (e = lastitem; e->getLast() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());) e = e->getLast();
+            for (e = lastitem; showsChildren(e);) e = e->getLast();
         left = laidOut::left(e);
         top = laidOut::top(e);
         return e;

@@ -84,6 +84,10 @@ protected:
     void lookUpFrom(FXTreeItem* entry) { lastFound = entry; }
     // Where the toolkit's layout puts the roots' left edge.
     FXint rootsLeft() const { return (options & TREELIST_ROOT_BOXES) ? 4 + indent : 0; }
+    // Whether the entry's children are shown below it.
+    bool showsChildren(const FXTreeItem* e) const {
+        return e->getFirst() && ((options & TREELIST_AUTOSELECT) || e->isExpanded());
+    }
 
 private:
     // Whether a comes before b in tree order: by where the tree laid them out

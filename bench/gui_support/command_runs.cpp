@@ -195,6 +195,8 @@ userActionFigures measureCommandSteps(vd_window* window, bool busy, std::vector<
         leadIn);
 }
 
+const char* const kEndedBeforeCancel = "the command ended before its progress dialog offered Cancel: nothing to take back";
+
 userStep cancelProgressWhen(const std::function<bool()>& ready) {
     auto cancel = [] {
         myProgressDialog* dialog = benchWindowOf<myProgressDialog>();

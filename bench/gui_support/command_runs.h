@@ -86,6 +86,9 @@ userActionFigures measureCommandSteps(vd_window* window, bool busy, std::vector<
 // dialog shows and `ready` holds (the command has gone far enough, as read
 // from the store without a walk), a click on the dialog's Cancel.
 userStep cancelProgressWhen(const std::function<bool()>& ready);
+// What a Cancel run whose command ended before its progress dialog offered
+// Cancel is skipped with.
+extern const char* const kEndedBeforeCancel;
 // Reports a command's run: reportUserAction's figures, "wall_ms" (the
 // wall time again, for the program to read), "chosen" (the records it acted
 // on), "floor_ms" and "x_floor" (its wall time over the floor).
